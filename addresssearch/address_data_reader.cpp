@@ -17,8 +17,7 @@ StreetHit::StreetHit(const NameIndexHit& hit)
 CityHit::CityHit(const NameIndexHit& hit)
     : name_(hit.name), kind_(hit.kind), flag_(hit.flag), special_(hit.special), reference_(hit.reference),
       mask_(hit.highlight)
-{
-}
+{}
 
 template <class Hit> bool NameHitIterator<Hit>::Fill()
 {
@@ -123,7 +122,10 @@ bool HouseNumberIterator::MakeHit()
     return true;
 }
 
-bool HouseNumberIterator::Start() { return MakeHit(); }
+bool HouseNumberIterator::Start()
+{
+    return MakeHit();
+}
 
 bool HouseNumberIterator::Next()
 {
@@ -216,8 +218,8 @@ void AddressDataReader::RememberQuery(uint32_t kind, const StreetRef* street)
     cache_.count = 0;
 }
 
-bool AddressDataReader::RestrictionList(uint32_t kind, const StreetRef& first, const StreetRef* second,
-                                        uint32_t number, uint32_t& count, const std::vector<uint32_t>*& list)
+bool AddressDataReader::RestrictionList(uint32_t kind, const StreetRef& first, const StreetRef* second, uint32_t number,
+                                        uint32_t& count, const std::vector<uint32_t>*& list)
 {
     if (cache_.kind == kind && cache_.region == filter_.region && cache_.regionKey == (filter_.regionKey & 0xFFFF) &&
         cache_.first == first && (kind != 5 || (second && cache_.second == *second)) &&
@@ -277,8 +279,7 @@ bool AddressDataReader::RestrictionList(uint32_t kind, const StreetRef& first, c
 namespace {
 
 // The hits of a started name index search, read up to the iterator's first fill.
-template <class Iterator>
-AddressHitIteratorPtr StartHits(NameIndex& index, const std::wstring& text, CharSet256* next)
+template <class Iterator> AddressHitIteratorPtr StartHits(NameIndex& index, const std::wstring& text, CharSet256* next)
 {
     if (!index.StartSearch(text, next))
         return {};

@@ -86,7 +86,8 @@ private:
 class HouseNumberHit : public AddressHit {
 public:
     HouseNumberHit(std::wstring text, uint32_t number, const CharSet256& mask)
-        : name_(std::move(text)), number_(number), mask_(mask) {}
+        : name_(std::move(text)), number_(number), mask_(mask)
+    {}
     std::wstring GetName() const override { return name_; }
     uint32_t GetKind() const override { return 0xFFFFFFFFu; }
     uint8_t GetFlag() const override { return 1; }
@@ -192,15 +193,13 @@ public:
     virtual AddressHitIteratorPtr FindStreets(const std::wstring& text, CharSet256* next);
     virtual AddressHitIteratorPtr FindCrossingStreets(const StreetRef& street, const std::wstring& text,
                                                       CharSet256* next);
-    virtual AddressHitIteratorPtr FindHouseNumbers(const StreetRef& street, const std::wstring& text,
-                                                   CharSet256* next);
+    virtual AddressHitIteratorPtr FindHouseNumbers(const StreetRef& street, const std::wstring& text, CharSet256* next);
     virtual AddressHitIteratorPtr FindCitiesOfHouseNumber(const StreetRef& street, const uint32_t& number,
-                                                          const std::wstring& text, uint32_t& count,
-                                                          CharSet256* next);
+                                                          const std::wstring& text, uint32_t& count, CharSet256* next);
     virtual AddressHitIteratorPtr FindCitiesOfCrossing(const StreetRef& street, const StreetRef& other,
                                                        const std::wstring& text, uint32_t& count, CharSet256* next);
-    virtual AddressHitIteratorPtr FindCitiesOfStreet(const StreetRef& street, const std::wstring& text,
-                                                     uint32_t& count, CharSet256* next);
+    virtual AddressHitIteratorPtr FindCitiesOfStreet(const StreetRef& street, const std::wstring& text, uint32_t& count,
+                                                     CharSet256* next);
     virtual AddressHitIteratorPtr FindCities(const std::wstring& text, CharSet256* next);
 
 private:
@@ -219,10 +218,8 @@ private:
     bool RestrictionList(uint32_t kind, const StreetRef& first, const StreetRef* second, uint32_t number,
                          uint32_t& count, const std::vector<uint32_t>*& list);
     void RememberQuery(uint32_t kind, const StreetRef* street);
-    AddressHitIteratorPtr SearchStreets(const std::vector<uint32_t>* list, const std::wstring& text,
-                                        CharSet256* next);
-    AddressHitIteratorPtr SearchCities(const std::vector<uint32_t>* list, const std::wstring& text,
-                                       CharSet256* next);
+    AddressHitIteratorPtr SearchStreets(const std::vector<uint32_t>* list, const std::wstring& text, CharSet256* next);
+    AddressHitIteratorPtr SearchCities(const std::vector<uint32_t>* list, const std::wstring& text, CharSet256* next);
 
     std::unique_ptr<NameIndex> cities_;
     std::unique_ptr<NameIndex> streets_;

@@ -34,8 +34,14 @@ private:
 namespace {
 
 // A city reference with bit 0 set names a map object and has no street data.
-bool HasStreetData(const CityHit& city) { return (*city.GetReference() & 1u) == 0; }
-uint32_t AreaKeyOf(const CityHit& city) { return *city.GetReference() >> 1; }
+bool HasStreetData(const CityHit& city)
+{
+    return (*city.GetReference() & 1u) == 0;
+}
+uint32_t AreaKeyOf(const CityHit& city)
+{
+    return *city.GetReference() >> 1;
+}
 
 std::wstring FirstName(IStreetMapAccess* map, uint32_t id)
 {
@@ -56,7 +62,10 @@ bool EndPoints(IStreetMapAccess* map, uint32_t id, GeoPoint& first, GeoPoint& la
     return true;
 }
 
-bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 } // namespace
 
 AddressDetailReader::AddressDetailReader(const std::wstring& folder, IStreetEngineState* engine)
@@ -162,9 +171,8 @@ bool AddressDetailReader::GetStreetObjectsInArea(const StreetRef& street, const 
     return areaReps_->ReadObjects(value, objects);
 }
 
-bool AddressDetailReader::FindHouseNumberPositions(const StreetHit& street, const CityHit& city,
-                                                   const uint32_t& number, std::vector<MapPlaceResultPtr>& out,
-                                                   uint8_t& found)
+bool AddressDetailReader::FindHouseNumberPositions(const StreetHit& street, const CityHit& city, const uint32_t& number,
+                                                   std::vector<MapPlaceResultPtr>& out, uint8_t& found)
 {
     return FindHouseNumberPositions(street.GetStreetRef(), street.GetName(), city, number, out, found);
 }
@@ -224,8 +232,8 @@ bool AddressDetailReader::FindCrossingsInArea(const StreetRef& street, const std
 bool AddressDetailReader::FindCrossings(const StreetHit& street, const StreetHit& other,
                                         std::vector<CrossingHitPtr>& out, uint8_t& found)
 {
-    return CollectCrossings(street.GetStreetRef(), street.GetName(), other.GetStreetRef(), other.GetName(), nullptr, out,
-                            found);
+    return CollectCrossings(street.GetStreetRef(), street.GetName(), other.GetStreetRef(), other.GetName(), nullptr,
+                            out, found);
 }
 
 bool AddressDetailReader::CollectCrossings(const StreetRef& a, const std::wstring& aName, const StreetRef& b,
@@ -280,8 +288,9 @@ bool AddressDetailReader::CollectCrossings(const StreetRef& a, const std::wstrin
         for (const auto& [shared, point] : {std::pair{startShared, pFirst}, std::pair{endShared, pLast}}) {
             if (!shared)
                 continue;
-            CrossingHitPtr hit(pIsA && qIsB ? new (std::nothrow) CrossingHit(pair.first, pair.second, pa + L"|" + qb, point)
-                                            : new (std::nothrow) CrossingHit(pair.second, pair.first, qa + L"|" + pb, point));
+            CrossingHitPtr hit(pIsA && qIsB
+                                   ? new (std::nothrow) CrossingHit(pair.first, pair.second, pa + L"|" + qb, point)
+                                   : new (std::nothrow) CrossingHit(pair.second, pair.first, qa + L"|" + pb, point));
             if (!hit) {
                 RaiseAddressError(kAddressErrorAllocation);
                 return false;

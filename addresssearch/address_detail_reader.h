@@ -50,8 +50,14 @@ public:
                              uint8_t& found);
 
 private:
-    enum Need : uint32_t { kNeedIndex = 1, kNeedAreas = 2, kNeedAreaReps = 4, kNeedCross = 8, kNeedCrossReps = 16,
-                           kNeedNumbers = 32 };
+    enum Need : uint32_t {
+        kNeedIndex = 1,
+        kNeedAreas = 2,
+        kNeedAreaReps = 4,
+        kNeedCross = 8,
+        kNeedCrossReps = 16,
+        kNeedNumbers = 32
+    };
     bool Prepare(uint32_t needs);
     bool CollectCrossings(const StreetRef& a, const std::wstring& aName, const StreetRef& b, const std::wstring& bName,
                           const CityHit* city, std::vector<CrossingHitPtr>& out, uint8_t& found);

@@ -11,10 +11,10 @@ enum AddressErrorCode : int32_t {
     kAddressErrorExStreetVersion = 11, // "ExStreetsVersion" is above 1 (severity 1)
     kAddressErrorNoLStreet = 12,       // "LStreet.stre" cannot be opened or is empty (severity 1)
     kAddressErrorLStreetVersion = 13,  // "LStreetVersion" is not 0 (severity 1)
-    kAddressErrorAllocation = 17, // an object, reader or buffer cannot be created
-    kAddressErrorFile = 18,       // a file cannot be opened, positioned or read, or its record is damaged
-    kAddressErrorNoRegion = 19,   // a street query without region, region key or matching group
-    kAddressErrorNoKeys = 22,     // a keyed list holds no keys
+    kAddressErrorAllocation = 17,      // an object, reader or buffer cannot be created
+    kAddressErrorFile = 18,            // a file cannot be opened, positioned or read, or its record is damaged
+    kAddressErrorNoRegion = 19,        // a street query without region, region key or matching group
+    kAddressErrorNoKeys = 22,          // a keyed list holds no keys
 };
 
 void RaiseAddressError(int32_t code);

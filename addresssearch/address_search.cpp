@@ -7,13 +7,15 @@
 
 namespace {
 
-bool IsSignalledNow(plat::Event& event) {
+bool IsSignalledNow(plat::Event& event)
+{
     return plat::WaitForObject(&event, 0) == plat::kWaitObject0;
 }
 
 } // namespace
 
-bool AddressDatabaseInfo::CapabilityByte(int index) {
+bool AddressDatabaseInfo::CapabilityByte(int index)
+{
     if (!context_)
         return false;
     six::RefCntPtr<StreetIndexEngine> index_engine;
@@ -25,36 +27,61 @@ bool AddressDatabaseInfo::CapabilityByte(int index) {
     return capabilities.bytes[index] != 0;
 }
 
-bool AddressDatabaseInfo::HasPostalCodes() { return CapabilityByte(1); }
-bool AddressDatabaseInfo::HasGlobalPois() { return CapabilityByte(0); }
-bool AddressDatabaseInfo::HasGeoStreets() { return CapabilityByte(2); }
-bool AddressDatabaseInfo::HasFullPostalCodes() { return CapabilityByte(3); }
-bool AddressDatabaseInfo::HasCrossingData() { return CapabilityByte(5); }
+bool AddressDatabaseInfo::HasPostalCodes()
+{
+    return CapabilityByte(1);
+}
+bool AddressDatabaseInfo::HasGlobalPois()
+{
+    return CapabilityByte(0);
+}
+bool AddressDatabaseInfo::HasGeoStreets()
+{
+    return CapabilityByte(2);
+}
+bool AddressDatabaseInfo::HasFullPostalCodes()
+{
+    return CapabilityByte(3);
+}
+bool AddressDatabaseInfo::HasCrossingData()
+{
+    return CapabilityByte(5);
+}
 
-AddressResultIterator::AddressResultIterator(const AddressSearchListPtr& list) : list_(list) {
+AddressResultIterator::AddressResultIterator(const AddressSearchListPtr& list) : list_(list)
+{
     if (list_)
         list_->GetFirst(current_);
 }
 
-bool AddressResultIterator::Next() {
+bool AddressResultIterator::Next()
+{
     if (!IsValid())
         return false;
     list_->GetNext(current_);
     return static_cast<bool>(current_);
 }
 
-void AddressResultIterator::Current(AddressResultItem& out) const { out = current_; }
+void AddressResultIterator::Current(AddressResultItem& out) const
+{
+    out = current_;
+}
 
-bool AddressResultIterator::IsValid() const { return list_ && current_; }
+bool AddressResultIterator::IsValid() const
+{
+    return list_ && current_;
+}
 
-IAddressSearch::IAddressSearch() {
+IAddressSearch::IAddressSearch()
+{
     ListenerList::Create(searchStarted_);
     ListenerList::Create(resultFound_);
     ListenerList::Create(searchFinished_);
     ListenerList::Create(nextCharacterSet_);
 }
 
-IAddressSearch::~IAddressSearch() {
+IAddressSearch::~IAddressSearch()
+{
     ListenerList::Delete(searchStarted_);
     ListenerList::Delete(resultFound_);
     ListenerList::Delete(searchFinished_);
@@ -63,11 +90,13 @@ IAddressSearch::~IAddressSearch() {
 
 AddressSearchWorker::AddressSearchWorker(AddressSearchImpl* owner)
     : requestEvent_(plat::Event::Create(false, false)), runEvent_(plat::Event::Create(true, true)),
-      idleEvent_(plat::Event::Create(true, true)), stopEvent_(plat::Event::Create(false, false)), owner_(owner) {
+      idleEvent_(plat::Event::Create(true, true)), stopEvent_(plat::Event::Create(false, false)), owner_(owner)
+{
     Start(&AddressSearchWorker::ThreadBody, this);
 }
 
-AddressSearchWorker::~AddressSearchWorker() {
+AddressSearchWorker::~AddressSearchWorker()
+{
     runEvent_->Reset();
     GetEvent()->Set();
     stopEvent_->Set();
@@ -79,7 +108,8 @@ AddressSearchWorker::~AddressSearchWorker() {
     active_.Reset();
 }
 
-void AddressSearchWorker::Request(const AddressSearchListPtr& list) {
+void AddressSearchWorker::Request(const AddressSearchListPtr& list)
+{
     Stop(true);
     AddressSearchListPtr clone = list ? list->Clone() : AddressSearchListPtr();
     MutexGuard guard(pendingLock_);
@@ -91,11 +121,18 @@ void AddressSearchWorker::Request(const AddressSearchListPtr& list) {
     requestEvent_->Set();
 }
 
-void AddressSearchWorker::Pause() { runEvent_->Reset(); }
+void AddressSearchWorker::Pause()
+{
+    runEvent_->Reset();
+}
 
-void AddressSearchWorker::Resume() { runEvent_->Set(); }
+void AddressSearchWorker::Resume()
+{
+    runEvent_->Set();
+}
 
-void AddressSearchWorker::Stop(bool wait) {
+void AddressSearchWorker::Stop(bool wait)
+{
     {
         // A request not yet taken is stopped too; it would otherwise start after the stop.
         MutexGuard pendingGuard(pendingLock_);
@@ -108,7 +145,8 @@ void AddressSearchWorker::Stop(bool wait) {
         plat::WaitForObject(idleEvent_.get(), kStopWaitMs);
 }
 
-bool AddressSearchWorker::TakePending() {
+bool AddressSearchWorker::TakePending()
+{
     MutexGuard pendingGuard(pendingLock_);
     if (!pending_)
         return false;
@@ -118,17 +156,20 @@ bool AddressSearchWorker::TakePending() {
     return true;
 }
 
-bool AddressSearchWorker::HasPending() {
+bool AddressSearchWorker::HasPending()
+{
     MutexGuard guard(pendingLock_);
     return static_cast<bool>(pending_);
 }
 
-uint32_t AddressSearchWorker::ThreadBody(void* self) {
+uint32_t AddressSearchWorker::ThreadBody(void* self)
+{
     static_cast<AddressSearchWorker*>(self)->Run();
     return 0;
 }
 
-void AddressSearchWorker::Run() {
+void AddressSearchWorker::Run()
+{
     // The list is fetched outside the active lock, so Stop never waits out a fetch; a search
     // stays ours only while the active slot still holds the same list.
     const auto stillActive = [this](const AddressSearchListPtr& list) {
@@ -218,24 +259,28 @@ void AddressSearchWorker::Run() {
 
 AddressSearchImpl::AddressSearchImpl() : worker_(this) {}
 
-AddressSearchImpl::~AddressSearchImpl() {
+AddressSearchImpl::~AddressSearchImpl()
+{
     MutexGuard guard(lock_);
     databaseInfo_.Reset();
     context_.Reset();
     current_.Reset();
 }
 
-void AddressSearchImpl::SetContext(const six::IntfPtr<IComponentContext>& context) {
+void AddressSearchImpl::SetContext(const six::IntfPtr<IComponentContext>& context)
+{
     MutexGuard guard(lock_);
     context_ = context;
 }
 
-six::IntfPtr<IComponentContext> AddressSearchImpl::ContextClone() {
+six::IntfPtr<IComponentContext> AddressSearchImpl::ContextClone()
+{
     MutexGuard guard(lock_);
     return context_;
 }
 
-bool AddressSearchImpl::Prepare(IAddressSearchList& list, bool asynchronous) {
+bool AddressSearchImpl::Prepare(IAddressSearchList& list, bool asynchronous)
+{
     bool nextCharacters = false;
     six::IntfPtr<IComponentContext> context;
     {
@@ -253,14 +298,16 @@ bool AddressSearchImpl::Prepare(IAddressSearchList& list, bool asynchronous) {
 }
 
 void AddressSearchImpl::CreateResultIterator(std::unique_ptr<AddressResultIterator>& out,
-                                             const AddressSearchListPtr& list) {
+                                             const AddressSearchListPtr& list)
+{
     out.reset();
     if (!list || !Prepare(*list, false))
         return;
     out = std::make_unique<AddressResultIterator>(list);
 }
 
-bool AddressSearchImpl::StartSearch(const AddressSearchListPtr& list, bool synchronous) {
+bool AddressSearchImpl::StartSearch(const AddressSearchListPtr& list, bool synchronous)
+{
     StopCurrentSearch(false);
     // Prepared before it becomes current: another thread's ContinueSearch must never see it
     // half prepared (an asynchronous list taken for a synchronous one runs in that thread).
@@ -300,12 +347,14 @@ bool AddressSearchImpl::StartSearch(const AddressSearchListPtr& list, bool synch
     return true;
 }
 
-bool AddressSearchImpl::PauseSearch() {
+bool AddressSearchImpl::PauseSearch()
+{
     worker_.Pause();
     return true;
 }
 
-bool AddressSearchImpl::ContinueSearch() {
+bool AddressSearchImpl::ContinueSearch()
+{
     AddressResultItem result;
     CharSet256 mask;
     {
@@ -329,9 +378,13 @@ bool AddressSearchImpl::ContinueSearch() {
     return true;
 }
 
-bool AddressSearchImpl::StopSearch(bool wait) { return StopCurrentSearch(wait); }
+bool AddressSearchImpl::StopSearch(bool wait)
+{
+    return StopCurrentSearch(wait);
+}
 
-bool AddressSearchImpl::StopCurrentSearch(bool wait) {
+bool AddressSearchImpl::StopCurrentSearch(bool wait)
+{
     {
         MutexGuard guard(lock_);
         if (!current_)
@@ -346,7 +399,8 @@ bool AddressSearchImpl::StopCurrentSearch(bool wait) {
     return true;
 }
 
-int32_t AddressSearchImpl::CountResults(const AddressSearchListPtr& list, uint32_t limit) {
+int32_t AddressSearchImpl::CountResults(const AddressSearchListPtr& list, uint32_t limit)
+{
     if (!list || !Prepare(*list, false))
         return -1;
     if (limit == 0)
@@ -355,7 +409,8 @@ int32_t AddressSearchImpl::CountResults(const AddressSearchListPtr& list, uint32
     return static_cast<int32_t>(std::min<uint32_t>(count, 0x7FFFFFFFu));
 }
 
-void AddressSearchImpl::GetDatabaseInfo(six::IntfPtr<AddressDatabaseInfo>& out) {
+void AddressSearchImpl::GetDatabaseInfo(six::IntfPtr<AddressDatabaseInfo>& out)
+{
     MutexGuard guard(lock_);
     if (!databaseInfo_ && context_) {
         six::RefCntPtr<StreetIndexEngine> index;
@@ -366,12 +421,14 @@ void AddressSearchImpl::GetDatabaseInfo(six::IntfPtr<AddressDatabaseInfo>& out) 
     out = six::IntfPtr<AddressDatabaseInfo>(databaseInfo_);
 }
 
-void AddressSearchImpl::SetNextCharacterEvent(const NextCharacterOptions& options) {
+void AddressSearchImpl::SetNextCharacterEvent(const NextCharacterOptions& options)
+{
     MutexGuard guard(lock_);
     nextCharacterFlag_ = (options.words[1] & 0xFFu) != 0;
 }
 
-bool AddressSearchImpl::CollectPoiCategoryIds(std::set<uint32_t>& out) {
+bool AddressSearchImpl::CollectPoiCategoryIds(std::set<uint32_t>& out)
+{
     const six::IntfPtr<IComponentContext> context = ContextClone();
     if (!IsNaviLibOpen(context))
         return false;
@@ -379,7 +436,8 @@ bool AddressSearchImpl::CollectPoiCategoryIds(std::set<uint32_t>& out) {
     return !out.empty();
 }
 
-void AddressSearchImpl::GetSearchablePoiTypes(std::set<uint32_t>& out) {
+void AddressSearchImpl::GetSearchablePoiTypes(std::set<uint32_t>& out)
+{
     if (const std::shared_ptr<IPoiTypeSource> types = ServiceSlot<IPoiTypeSource>::Get())
         types->GetAllTypes(out);
     for (uint32_t type = 1001; type <= 1091; ++type)

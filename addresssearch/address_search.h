@@ -175,8 +175,7 @@ public:
     AddressSearchImpl();
     ~AddressSearchImpl() override;
 
-    void CreateResultIterator(std::unique_ptr<AddressResultIterator>& out,
-                              const AddressSearchListPtr& list) override;
+    void CreateResultIterator(std::unique_ptr<AddressResultIterator>& out, const AddressSearchListPtr& list) override;
     bool StartSearch(const AddressSearchListPtr& list, bool synchronous) override;
     bool PauseSearch() override;
     bool ContinueSearch() override;
@@ -213,7 +212,7 @@ private:
     AddressSearchWorker worker_;
     AddressSearchListPtr current_; // guarded by lock_
     CountedMutex lock_;
-    six::IntfPtr<IComponentContext> context_;           // guarded by lock_
+    six::IntfPtr<IComponentContext> context_;          // guarded by lock_
     six::RefCntPtr<AddressDatabaseInfo> databaseInfo_; // guarded by lock_
     BaseObject baseObject_;
     bool nextCharacterFlag_ = false; // guarded by lock_

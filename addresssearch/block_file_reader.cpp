@@ -146,8 +146,8 @@ bool ReadSingleValueList(BlockFileReader& reader, uint32_t offset, std::vector<u
     return ReadList(reader, offset, values, &one);
 }
 
-bool PackedList::ValueAt(const uint8_t* buffer, uint32_t bufferSize, uint32_t position, uint32_t count,
-                         uint32_t index, uint32_t& value, bool* damaged)
+bool PackedList::ValueAt(const uint8_t* buffer, uint32_t bufferSize, uint32_t position, uint32_t count, uint32_t index,
+                         uint32_t& value, bool* damaged)
 {
     value = 0;
     if (damaged)

@@ -52,15 +52,18 @@ void AppendEntry(CandidateList& list, const NeighbourArea* area, uint16_t typeCo
     list.Entries().push_back(e);
 }
 
-bool ReadBytes(IFile& file, void* buffer, uint32_t count) { return file.Read(buffer, count) == count; }
+bool ReadBytes(IFile& file, void* buffer, uint32_t count)
+{
+    return file.Read(buffer, count) == count;
+}
 
 } // namespace
 
 int32_t EstimateCount(const StreetQuery& criteria)
 {
     const GeoPoint a{static_cast<float>(criteria.rect.left * 1e-6), static_cast<float>(criteria.rect.bottom * 1e-6)};
-    const float metres = static_cast<float>(FlatDistance(a, static_cast<float>(criteria.rect.right * 1e-6),
-                                                         static_cast<float>(criteria.rect.top * 1e-6)));
+    const float metres = static_cast<float>(
+        FlatDistance(a, static_cast<float>(criteria.rect.right * 1e-6), static_cast<float>(criteria.rect.top * 1e-6)));
     const int32_t n = static_cast<int32_t>(metres * 0.24f);
     return std::clamp(n, 100, 5000);
 }
@@ -158,8 +161,7 @@ void CollectByCriteria(IStreetEngineState& engine, CandidateList& list, const St
     list.MergeSorted(fileEntries);
 }
 
-void CollectInRect(IStreetMapAccess& map, const NeighbourArea* area, CandidateList& list,
-                   const StreetQuery& criteria)
+void CollectInRect(IStreetMapAccess& map, const NeighbourArea* area, CandidateList& list, const StreetQuery& criteria)
 {
     std::vector<StreetObjectRecord> records;
     map.QueryRect(criteria.rect, records);
@@ -347,9 +349,8 @@ bool LoadAreaBlock(const StreetFileIndex& index, int32_t areaCode, CandidateList
         e.name = copy;
         e.id = byteorder::ReadLE32(head + 4);
         e.typeCode = type;
-        e.flags = static_cast<uint16_t>(((flags & 1) ? 0x10 : 0) | ((flags & 2) ? 0x20 : 0) |
-                                        ((flags & 4) ? 0x40 : 0) | ((flags & 8) ? 0x80 : 0) | ((flags >> 4) & 0x0F) |
-                                        CandidateEntry::kGrouped);
+        e.flags = static_cast<uint16_t>(((flags & 1) ? 0x10 : 0) | ((flags & 2) ? 0x20 : 0) | ((flags & 4) ? 0x40 : 0) |
+                                        ((flags & 8) ? 0x80 : 0) | ((flags >> 4) & 0x0F) | CandidateEntry::kGrouped);
         e.SetDistance(kNoDistance);
         block.push_back(e);
     }
@@ -357,8 +358,8 @@ bool LoadAreaBlock(const StreetFileIndex& index, int32_t areaCode, CandidateList
     return true;
 }
 
-void AddCandidate(IStreetMapAccess& map, const NeighbourArea* area, const StreetQuery& criteria,
-                  CandidateList& list, const StreetObjectRecord& record, uint32_t id, float distance)
+void AddCandidate(IStreetMapAccess& map, const NeighbourArea* area, const StreetQuery& criteria, CandidateList& list,
+                  const StreetObjectRecord& record, uint32_t id, float distance)
 {
     const uint16_t type = AreaTypeCode(record.typeCode, area);
     const float order = criteria.InDistanceOrder() ? distance : kNoDistance;

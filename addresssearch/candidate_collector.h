@@ -21,8 +21,7 @@ double DistanceToRoute(const GeoPoint& p, const std::vector<GeoPoint>& points);
 int32_t RouteChunkSize(int32_t corridor);
 
 void CollectByCriteria(IStreetEngineState& engine, CandidateList& list, const StreetQuery& criteria);
-void CollectInRect(IStreetMapAccess& map, const NeighbourArea* area, CandidateList& list,
-                   const StreetQuery& criteria);
+void CollectInRect(IStreetMapAccess& map, const NeighbourArea* area, CandidateList& list, const StreetQuery& criteria);
 void CollectAlongRoute(IStreetMapAccess& map, const NeighbourArea* area, CandidateList& list,
                        const StreetQuery& criteria);
 void CollectByCode(IStreetEngineState& engine, CandidateList& list, const StreetQuery& criteria);
@@ -30,5 +29,5 @@ void CollectByCode(IStreetEngineState& engine, CandidateList& list, const Street
 // damaged (then none of its entries is kept).
 bool LoadAreaBlock(const StreetFileIndex& index, int32_t areaCode, CandidateList& list,
                    std::vector<CandidateEntry>& out, const StreetQuery& criteria);
-void AddCandidate(IStreetMapAccess& map, const NeighbourArea* area, const StreetQuery& criteria,
-                  CandidateList& list, const StreetObjectRecord& record, uint32_t id, float distance);
+void AddCandidate(IStreetMapAccess& map, const NeighbourArea* area, const StreetQuery& criteria, CandidateList& list,
+                  const StreetObjectRecord& record, uint32_t id, float distance);

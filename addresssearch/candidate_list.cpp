@@ -20,7 +20,10 @@ float CandidateEntry::Distance() const
     return value;
 }
 
-void CandidateEntry::SetDistance(float metres) { std::memcpy(&order, &metres, sizeof order); }
+void CandidateEntry::SetDistance(float metres)
+{
+    std::memcpy(&order, &metres, sizeof order);
+}
 
 char* NamePool::Reserve(size_t bytes)
 {
@@ -81,7 +84,10 @@ bool CandidateLess(const CandidateEntry& a, const CandidateEntry& b)
     return a.id < b.id;
 }
 
-CandidateList::CandidateList() { Clear(); }
+CandidateList::CandidateList()
+{
+    Clear();
+}
 
 void CandidateList::Clear()
 {
@@ -191,8 +197,8 @@ void CandidateList::MergeSorted(std::vector<CandidateEntry>& others)
 
 CandidateClassifier::CandidateClassifier(const StreetQuery* criteria, CharSet256* nextSet)
     : criteria_(criteria), nextSet_(nextSet),
-      matcherSet_(std::make_unique<NameMatcherSet>(criteria->text, criteria->filter.mask,
-                                                   criteria->filter.noUmlautForms == 0))
+      matcherSet_(
+          std::make_unique<NameMatcherSet>(criteria->text, criteria->filter.mask, criteria->filter.noUmlautForms == 0))
 {
     if (nextSet_)
         nextSet_->Clear();
@@ -204,8 +210,7 @@ CandidateClassifier::CandidateClassifier(const CandidateClassifier& other)
       matcherSet_(std::make_unique<NameMatcherSet>(other.criteria_->text, other.criteria_->filter.mask,
                                                    other.criteria_->filter.noUmlautForms == 0)),
       first_(other.first_), end_(other.end_)
-{
-}
+{}
 
 void CandidateClassifier::SelectClasses(int32_t first, int32_t end)
 {
@@ -250,8 +255,7 @@ int32_t CandidateClassifier::Classify(CandidateEntry& entry, CharSet256* nextSet
     const int32_t r = matcherSet_->Match(entry.name, highlight, nextSet);
     const int32_t count = ClassCount();
     const int32_t kept = r < 0 ? count : r;
-    uint32_t nibble = kept < kMaxKeptClass || (kept == kMaxKeptClass && kept == count) ? (kept | 8u)
-                                                                                       : kMaxKeptClass;
+    uint32_t nibble = kept < kMaxKeptClass || (kept == kMaxKeptClass && kept == count) ? (kept | 8u) : kMaxKeptClass;
     entry.order = (entry.order & 0xF0) | nibble;
     return r >= first_ && r < end_ ? r : -1;
 }

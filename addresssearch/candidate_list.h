@@ -26,7 +26,7 @@ struct CandidateEntry {
 
     const char* name = nullptr; // in the list's name pool
     uint32_t id = 0;
-    int8_t area = -1;     // index of the neighbouring area; -1 for the own area
+    int8_t area = -1;      // index of the neighbouring area; -1 for the own area
     uint16_t typeCode = 0; // bits 0-10 type; bit 11 and bits 12-15 the neighbouring area
     uint16_t flags = 0;    // bits 0-3 the name part
     uint32_t order = 0;    // distance (float bits) while collecting, then the class history

@@ -37,4 +37,7 @@ struct CharSet256 {
     bool operator==(const CharSet256&) const = default;
 };
 
-inline void SetCharBit(CharSet256& set, uint32_t value) { set.Set(value); }
+inline void SetCharBit(CharSet256& set, uint32_t value)
+{
+    set.Set(value);
+}

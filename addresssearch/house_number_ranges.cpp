@@ -104,7 +104,8 @@ bool InsertRange(uint32_t a, uint32_t b, std::vector<HouseNumberSpan>& ranges, u
             ++j;
         }
         ranges[i] = merged;
-        ranges.erase(ranges.begin() + static_cast<std::ptrdiff_t>(i) + 1, ranges.begin() + static_cast<std::ptrdiff_t>(j));
+        ranges.erase(ranges.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                     ranges.begin() + static_cast<std::ptrdiff_t>(j));
         cursor = static_cast<uint32_t>(i);
         return true;
     }

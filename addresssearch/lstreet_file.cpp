@@ -8,7 +8,10 @@
 
 namespace {
 
-void RaiseWarning(int32_t code) { RaiseComponentError(kComponentStreetIndex, code, kSeverityWarning, {}, {}, -1); }
+void RaiseWarning(int32_t code)
+{
+    RaiseComponentError(kComponentStreetIndex, code, kSeverityWarning, {}, {}, -1);
+}
 
 // The leading decimal digits at position i; false when there are none or they pass 32 bits.
 bool ParseDecimal(const std::wstring& text, size_t i, uint32_t& value)

@@ -16,7 +16,8 @@ public:
                   IStreetMapAccess* map)
         : hitName_(std::move(hitName)), displayName_(std::move(displayName)), object_(object),
           secondValue_(secondValue), label_(std::move(label)), rect_(rect), kind_(kind), tableRecord_(tableRecord),
-          hasRect_(hasRect), map_(map) {}
+          hasRect_(hasRect), map_(map)
+    {}
     virtual ~MapAreaResult() = default;
 
     const std::wstring& GetHitName() const { return hitName_; }

@@ -62,7 +62,8 @@ namespace {
 class OvermapStreetElement : public StreetElement {
 public:
     OvermapStreetElement(std::shared_ptr<MapDatasetStreetAccess::Neighbour> area, uint8_t index, uint32_t id)
-        : area_(std::move(area)), index_(index), inner_(area_.get(), id & kOvermapIdMask, -1, -1, 0) {}
+        : area_(std::move(area)), index_(index), inner_(area_.get(), id & kOvermapIdMask, -1, -1, 0)
+    {}
     uint32_t GetKey() override { return MapDrawer::TagObjectId(inner_.GetKey() & kOvermapIdMask, index_); }
     std::wstring GetName() override { return inner_.GetName(); }
     std::wstring GetPrimaryName() override { return inner_.GetPrimaryName(); }
@@ -115,8 +116,7 @@ private:
 
 MapDatasetStreetAccess::MapDatasetStreetAccess(MapDataset* dataset)
     : dataset_(dataset), geometry_(dataset), areas_(dataset)
-{
-}
+{}
 
 MapDatasetStreetAccess::~MapDatasetStreetAccess() = default;
 
@@ -156,7 +156,10 @@ StreetElementPtr MapDatasetStreetAccess::MakeAreaElement(const NeighbourArea& ar
     return StreetElementPtr(new (std::nothrow) OvermapStreetElement(known->second, area.index, id));
 }
 
-bool MapDatasetStreetAccess::Open() const { return dataset_ && dataset_->IsOpen(); }
+bool MapDatasetStreetAccess::Open() const
+{
+    return dataset_ && dataset_->IsOpen();
+}
 
 void MapDatasetStreetAccess::QueryRect(const IntRect& rect, std::vector<StreetObjectRecord>& out)
 {

@@ -15,9 +15,15 @@ namespace {
 constexpr int32_t kErrorAlreadyLoaded = 21;
 constexpr int32_t kErrorTrie = 20;
 
-uint32_t CeilDiv(uint32_t a, uint32_t b) { return b == 0 ? 0 : a / b + (a % b != 0); }
+uint32_t CeilDiv(uint32_t a, uint32_t b)
+{
+    return b == 0 ? 0 : a / b + (a % b != 0);
+}
 
-bool SetHas(const uint32_t* set, uint32_t c) { return (set[c >> 5] >> (c & 31)) & 1u; }
+bool SetHas(const uint32_t* set, uint32_t c)
+{
+    return (set[c >> 5] >> (c & 31)) & 1u;
+}
 
 enum NgramList { kInner = 0, kTextStart = 1, kWordEnd = 2, kWordStart = 3 };
 
@@ -58,8 +64,7 @@ bool NameIndexParameters::Decode(const uint32_t* w, uint32_t wordCount)
     specialLength = w[13];
     // Sizes of 0 would divide by zero or give no buffer.
     if (pageSize < kNameIndexHeaderBytes || pageSize % 4 != 0 || bucketSize == 0 || blockRecords == 0 ||
-        blockRecords > kNameIndexMaxBlockRecords || blockSizeLimit == 0 || bitmapCount == 0 ||
-        bitmapCount > 0x10000)
+        blockRecords > kNameIndexMaxBlockRecords || blockSizeLimit == 0 || bitmapCount == 0 || bitmapCount > 0x10000)
         return false;
     blockCount = CeilDiv(recordCount, blockRecords);
     fileCount = blocksPerFile == 0 ? 1 : std::max(1u, CeilDiv(blockCount, blocksPerFile));
@@ -270,7 +275,10 @@ uint32_t ReadBlockName(const uint8_t* block, uint32_t size, uint32_t position, c
     return static_cast<uint32_t>(start + length);
 }
 
-bool AttributeSetsDiffer(const CharSet256& a, const CharSet256& b) { return !(a == b); }
+bool AttributeSetsDiffer(const CharSet256& a, const CharSet256& b)
+{
+    return !(a == b);
+}
 
 void NameIndexSettings::Reset()
 {
@@ -302,10 +310,19 @@ NameIndex::~NameIndex()
     trieReader_.Close();
 }
 
-std::vector<std::wstring> NameIndex::GetFileSuffixes() { return {L".stb", L".stc_0"}; }
+std::vector<std::wstring> NameIndex::GetFileSuffixes()
+{
+    return {L".stb", L".stc_0"};
+}
 
-bool NameIndex::Load(const std::wstring& basePath) { return LoadWith<CSfsFile>(basePath); }
-bool NameIndex::LoadPlain(const std::wstring& basePath) { return LoadWith<Win32File>(basePath); }
+bool NameIndex::Load(const std::wstring& basePath)
+{
+    return LoadWith<CSfsFile>(basePath);
+}
+bool NameIndex::LoadPlain(const std::wstring& basePath)
+{
+    return LoadWith<Win32File>(basePath);
+}
 
 bool NameIndex::Fail(int32_t code)
 {
@@ -402,7 +419,8 @@ bool NameIndex::LoadTables(const uint32_t* header)
             return Fail(kAddressErrorAllocation);
         for (uint32_t g = 0; g < count; ++g) {
             const uint8_t* r = page_.data() + 4 * (at + 1 + 5 * g);
-            NameIndexGroup group{byteorder::ReadLE32(r), byteorder::ReadLE32(r + 4), byteorder::ReadLE32(r + 8), byteorder::ReadLE32(r + 12), byteorder::ReadLE32(r + 16), 0};
+            NameIndexGroup group{byteorder::ReadLE32(r),      byteorder::ReadLE32(r + 4),  byteorder::ReadLE32(r + 8),
+                                 byteorder::ReadLE32(r + 12), byteorder::ReadLE32(r + 16), 0};
             if (group.end < group.first || group.end > p.recordCount || group.first % p.blockRecords != 0 ||
                 group.specialEnd < group.specialStart || group.specialEnd > p.specialLength ||
                 (g > 0 && group.first < p.groups.back().end))
@@ -521,7 +539,10 @@ bool NameIndex::SelectGroup(uint32_t i, bool allowSingle)
     return true;
 }
 
-uint32_t NameIndex::GetSelectedGroupSize() const { return loaded_ ? params_.groups[group_].Records() : 0; }
+uint32_t NameIndex::GetSelectedGroupSize() const
+{
+    return loaded_ ? params_.groups[group_].Records() : 0;
+}
 
 void NameIndex::SetAttributeFilters(const CharSet256& set1, const CharSet256& set2, const CharSet256& set3,
                                     bool acceptZero)
@@ -746,7 +767,9 @@ void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
 {
     const size_t n = t.size();
     auto at = [&](size_t k) -> uint8_t { return k < n ? static_cast<uint8_t>(t[k]) : 0; };
-    auto pair = [&](int32_t list, uint8_t a, uint8_t b) { AddNumber(grade, list, codes_.PairNumber(a, b, kind), true); };
+    auto pair = [&](int32_t list, uint8_t a, uint8_t b) {
+        AddNumber(grade, list, codes_.PairNumber(a, b, kind), true);
+    };
     // A trigram running past the text is not one of the text's. The trigram bitmaps hold the
     // names' trigrams as stored, so a tolerant kind, which may meet a typed letter through
     // another one (UE for the name's Ü, E for É), keeps only those of letters it takes as typed.
@@ -797,8 +820,7 @@ void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
 
 bool NameIndex::ApplyPending()
 {
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [number, vector] : pending_) {
         if (!Restrict(*vector, number))
             return false;
@@ -888,8 +910,8 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
         std::vector<std::string> words;
         SplitQueryWords(folded, rest, words);
         if (trieInUse_ && !settings_.restriction && level <= 2 && (words.size() <= 1 || level < 2)) {
-            const std::string text = level >= 1 ? folded.substr(std::min(folded.find_first_not_of(' '), folded.size()))
-                                                : folded;
+            const std::string text =
+                level >= 1 ? folded.substr(std::min(folded.find_first_not_of(' '), folded.size())) : folded;
             const int32_t kind = TableKindOfGrade(sets_[1]->ClassNeededGrade(lastClass), umlaut);
             trieGave_ = SearchPrefixTrie(*trie_, text, settings_.set1, settings_.set2, settings_.set3,
                                          settings_.acceptZero != 0, kind, level >= 1, *next);
@@ -1282,10 +1304,12 @@ bool NameIndex::HitStep()
                     const uint32_t bucket = r / params_.bucketSize;
                     const uint32_t open = NextOpenBucket(bucket);
                     if (open != bucket) {
-                        scanRecord_ = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{open} * params_.bucketSize, records));
+                        scanRecord_ =
+                            static_cast<uint32_t>(std::min<uint64_t>(uint64_t{open} * params_.bucketSize, records));
                         continue;
                     }
-                    openEnd = static_cast<uint32_t>(std::min<uint64_t>((uint64_t{bucket} + 1) * params_.bucketSize, records));
+                    openEnd =
+                        static_cast<uint32_t>(std::min<uint64_t>((uint64_t{bucket} + 1) * params_.bucketSize, records));
                 }
                 const uint32_t blk = r / params_.blockRecords;
                 if (collected_ && collectedBlock_ != blk) {

@@ -74,8 +74,7 @@ uint32_t RecordsBefore(const NameIndexParameters& p, uint32_t group);
 bool BitmapSliceAt(const NameIndexParameters& p, const NameIndexGroup& group, uint32_t number, uint32_t part,
                    uint32_t& page, uint32_t& word, uint32_t& length);
 // Where data block i lies: ".stc_" file, offset and length.
-bool LocateBlock(const NameIndexParameters& p, uint32_t block, uint32_t& file, uint32_t& offset,
-                 uint32_t& length);
+bool LocateBlock(const NameIndexParameters& p, uint32_t block, uint32_t& file, uint32_t& offset, uint32_t& length);
 
 // The trigram key of three folded characters.
 inline uint32_t TrigramKey(uint8_t a, uint8_t b, uint8_t c)
@@ -116,8 +115,7 @@ struct NameIndexCodeTables {
 // Reads the name at position of a block of size bytes into out (at most limit bytes and a
 // terminating 0); the position behind the whole name. ok is cleared when the length or the
 // name runs past the block (nothing beyond it is read).
-uint32_t ReadBlockName(const uint8_t* block, uint32_t size, uint32_t position, char* out, uint32_t limit,
-                       bool& ok);
+uint32_t ReadBlockName(const uint8_t* block, uint32_t size, uint32_t position, char* out, uint32_t limit, bool& ok);
 
 bool AttributeSetsDiffer(const CharSet256& a, const CharSet256& b);
 
@@ -200,8 +198,7 @@ public:
     const NameIndexParameters& Parameters() const { return params_; }
     const NameIndexCodeTables& CodeTables() const { return codes_; }
 
-    void SetAttributeFilters(const CharSet256& set1, const CharSet256& set2, const CharSet256& set3,
-                             bool acceptZero);
+    void SetAttributeFilters(const CharSet256& set1, const CharSet256& set2, const CharSet256& set3, bool acceptZero);
     void SetMatchOptions(uint32_t option1, uint32_t option2, uint32_t option3);
     void SetRestriction(const std::vector<uint32_t>* list) { settings_.restriction = list; }
     void ClearRestriction() { settings_.restriction = nullptr; }

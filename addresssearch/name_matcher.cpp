@@ -232,7 +232,10 @@ void PrefixNameMatcher::RedrawHighlight()
     }
 }
 
-MatchGrade NullNameMatcher::MatchNamePrefix(const char*, CharSet256&, CharSet256*) { return GradeNone; }
+MatchGrade NullNameMatcher::MatchNamePrefix(const char*, CharSet256&, CharSet256*)
+{
+    return GradeNone;
+}
 
 MatchGrade NullNameMatcher::MatchWordPrefix(const char*, MatchGrade& grade0, CharSet256&, CharSet256*)
 {

@@ -20,8 +20,8 @@ public:
     virtual MatchGrade MatchNamePrefix(const char* name, CharSet256& highlight, CharSet256* nextSet) = 0;
     virtual MatchGrade MatchWordPrefix(const char* name, MatchGrade& grade0, CharSet256& highlight,
                                        CharSet256* nextSet) = 0;
-    virtual MatchGrade MatchWordStarts(const char* name, MatchGrade& grade0, MatchGrade& grade1,
-                                       CharSet256& highlight, CharSet256* nextSet) = 0;
+    virtual MatchGrade MatchWordStarts(const char* name, MatchGrade& grade0, MatchGrade& grade1, CharSet256& highlight,
+                                       CharSet256* nextSet) = 0;
     virtual MatchGrade MatchAnywhere(const char* name, MatchGrade& grade0, MatchGrade& grade1, MatchGrade& grade2,
                                      CharSet256& highlight, CharSet256* nextSet) = 0;
     virtual ~NameMatcher() = default;

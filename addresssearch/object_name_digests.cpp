@@ -5,7 +5,10 @@
 #include "addresssearch/street_engine_state.h"
 #include "mapdata/key_comparator.h"
 
-uint64_t ObjectNameDigests::DigestOf(const std::wstring& text) { return TextNoCaseDigest(text.c_str()); }
+uint64_t ObjectNameDigests::DigestOf(const std::wstring& text)
+{
+    return TextNoCaseDigest(text.c_str());
+}
 
 const ObjectNameDigests::Entry& ObjectNameDigests::EntryOf(IStreetMapAccess& map, uint32_t id)
 {

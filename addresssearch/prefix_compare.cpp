@@ -10,9 +10,15 @@ namespace {
 [[maybe_unused]] const bool kTablesBuilt = InitCharTables() == nullptr;
 
 // Ä, Ö, Ü and ß: the letters that a plain letter and E (S for ß) may stand for.
-bool IsUmlautSide(uint8_t c) { return UmlautPartnerTable[c] != c && UmlautPartnerTable[c] < 0x80; }
+bool IsUmlautSide(uint8_t c)
+{
+    return UmlautPartnerTable[c] != c && UmlautPartnerTable[c] < 0x80;
+}
 // A, O, U and S: the plain letters of those pairs.
-bool IsPlainSide(uint8_t c) { return UmlautPartnerTable[c] != c && UmlautPartnerTable[c] >= 0x80; }
+bool IsPlainSide(uint8_t c)
+{
+    return UmlautPartnerTable[c] != c && UmlautPartnerTable[c] >= 0x80;
+}
 
 // One comparison: positions i in the name and j in the query, and the outputs.
 struct Scan {
@@ -339,11 +345,10 @@ bool ComparesAsTyped(MatchKind kind, uint8_t c)
     return k < 0 || k > 3 || !loose[k][c];
 }
 
-MatchGrade ComparePrefix(MatchKind kind, const char* name, const char* query, int32_t& consumed,
-                         CharSet256* next, bool allowEnd)
+MatchGrade ComparePrefix(MatchKind kind, const char* name, const char* query, int32_t& consumed, CharSet256* next,
+                         bool allowEnd)
 {
-    Scan s{reinterpret_cast<const uint8_t*>(name), reinterpret_cast<const uint8_t*>(query), consumed, next,
-           allowEnd};
+    Scan s{reinterpret_cast<const uint8_t*>(name), reinterpret_cast<const uint8_t*>(query), consumed, next, allowEnd};
     switch (kind) {
     case MatchKind::Exact:
         return CompareExact(s);

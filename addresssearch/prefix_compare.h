@@ -62,5 +62,5 @@ bool ComparesAsTyped(MatchKind kind, uint8_t c);
 // receives the characters that may be typed next (bits are only added, and only on a
 // match); bit 0 there means the name may end here. allowEnd lets a name that ends before
 // the query count as a match. The tables of InitCharTables must be built.
-MatchGrade ComparePrefix(MatchKind kind, const char* name, const char* query, int32_t& consumed,
-                         CharSet256* next, bool allowEnd);
+MatchGrade ComparePrefix(MatchKind kind, const char* name, const char* query, int32_t& consumed, CharSet256* next,
+                         bool allowEnd);

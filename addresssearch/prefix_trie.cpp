@@ -48,8 +48,7 @@ uint8_t NthFollower(const TrieAlphabet& alphabet, uint8_t c, uint32_t n)
 
 PrefixTrieNode::PrefixTrieNode(PrefixTrie* expander, uint8_t character, uint32_t categoryCount)
     : expander_(expander), character_(character), categories_((categoryCount + 7) / 8, 0)
-{
-}
+{}
 
 uint32_t PrefixTrieNode::CountCategories() const
 {
@@ -198,7 +197,8 @@ bool PrefixTrieFile::Open(IFile* file)
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* e = raw.data() + i * kDirectoryEntry;
-        TrieDirectoryEntry entry{byteorder::ReadLE32(e), byteorder::ReadLE32(e + 4), byteorder::ReadLE32(e + 8), byteorder::ReadLE32(e + 12), byteorder::ReadLE32(e + 16), byteorder::ReadLE32(e + 20)};
+        TrieDirectoryEntry entry{byteorder::ReadLE32(e),      byteorder::ReadLE32(e + 4),  byteorder::ReadLE32(e + 8),
+                                 byteorder::ReadLE32(e + 12), byteorder::ReadLE32(e + 16), byteorder::ReadLE32(e + 20)};
         directory_.push_back(entry);
         pairs.emplace_back(entry.alphabetId, entry.alphabetLength);
     }
@@ -287,9 +287,8 @@ PrefixTriePtr PrefixTrieFile::GetTrie(uint32_t index)
     return trie;
 }
 
-bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const CharSet256& set1,
-                      const CharSet256& set2, const CharSet256& set3, bool acceptZero, int32_t kind,
-                      bool acceptFlagged, CharSet256& next)
+bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const CharSet256& set1, const CharSet256& set2,
+                      const CharSet256& set3, bool acceptZero, int32_t kind, bool acceptFlagged, CharSet256& next)
 {
     NameEndMatcherPtr matcher = CreateNameEndMatcher(foldedText, static_cast<MatchKind>(kind));
     if (!matcher)
@@ -306,12 +305,12 @@ bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const Cha
             selected.push_back(k);
     }
     std::function<bool(PrefixTrieNodePtr, const std::string&)> walk = [&](PrefixTrieNodePtr node,
-                                                                           const std::string& prefix) {
+                                                                          const std::string& prefix) {
         bool result = true;
         for (; node && result; node = node->GetNext()) {
             const std::string p = prefix + static_cast<char>(node->GetCharacter());
-            const bool any = std::any_of(selected.begin(), selected.end(),
-                                         [&](uint32_t k) { return node->HasCategory(k); });
+            const bool any =
+                std::any_of(selected.begin(), selected.end(), [&](uint32_t k) { return node->HasCategory(k); });
             if (!any || !matcher->ReachesNameEnd(p.c_str(), next))
                 continue;
             PrefixTrieNodePtr children = node->GetChildren();

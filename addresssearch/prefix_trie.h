@@ -79,8 +79,7 @@ class PrefixTrie {
 public:
     PrefixTrie(IFile* file, uint32_t rootOffset, TrieAlphabetPtr alphabet, TrieCategoriesPtr categories)
         : file_(file), root_(rootOffset), alphabet_(std::move(alphabet)), categories_(std::move(categories))
-    {
-    }
+    {}
     PrefixTrieNodePtr GetRoot();
     PrefixTrieNodePtr ExpandChildren(PrefixTrieNode& node);
     const TrieAlphabet& GetAlphabet() const { return *alphabet_; }
@@ -138,6 +137,5 @@ private:
 
 // Adds to next the letters that may follow the folded text in names of the selected
 // categories; false when the walk meets a cut node and the records must be searched.
-bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const CharSet256& set1,
-                      const CharSet256& set2, const CharSet256& set3, bool acceptZero, int32_t kind,
-                      bool acceptFlagged, CharSet256& next);
+bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const CharSet256& set1, const CharSet256& set2,
+                      const CharSet256& set3, bool acceptZero, int32_t kind, bool acceptFlagged, CharSet256& next);

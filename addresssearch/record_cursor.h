@@ -8,8 +8,7 @@ class RecordCursor {
 public:
     RecordCursor(const uint8_t* data, uint32_t size, uint32_t position)
         : data_(data), size_(size), position_(position), ok_(position <= size)
-    {
-    }
+    {}
 
     // width 0 to 4 bytes.
     uint32_t Read(uint32_t width)

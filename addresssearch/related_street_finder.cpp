@@ -60,10 +60,9 @@ int32_t RelatedStreetFinder::PartIndexOfText(uint32_t id, const std::wstring& te
                     continue;
                 // A base name behind a route or alternate name, or at the start, begins no
                 // part of its own.
-                const bool baseAfterSeparator =
-                    name[k] == static_cast<wchar_t>(separators_.baseName) &&
-                    (k == 1 || name[k - 1] == static_cast<wchar_t>(separators_.routeName) ||
-                     name[k - 1] == static_cast<wchar_t>(separators_.alternateName));
+                const bool baseAfterSeparator = name[k] == static_cast<wchar_t>(separators_.baseName) &&
+                                                (k == 1 || name[k - 1] == static_cast<wchar_t>(separators_.routeName) ||
+                                                 name[k - 1] == static_cast<wchar_t>(separators_.alternateName));
                 if (!baseAfterSeparator)
                     ++part;
             }
@@ -73,8 +72,7 @@ int32_t RelatedStreetFinder::PartIndexOfText(uint32_t id, const std::wstring& te
     }
 }
 
-bool RelatedStreetFinder::FindRelated(uint32_t id, const std::wstring& text, std::vector<uint32_t>& ids,
-                                      int32_t mode)
+bool RelatedStreetFinder::FindRelated(uint32_t id, const std::wstring& text, std::vector<uint32_t>& ids, int32_t mode)
 {
     ids.clear();
     if (text.empty() || !map_)

@@ -44,7 +44,7 @@ private:
     void AreaSet(uint32_t id, std::vector<int32_t>& out);
     void LoadRelated();
 
-    IStreetMapAccess* map_; // not owned
+    IStreetMapAccess* map_;    // not owned
     std::set<uint32_t>* seen_; // not owned, may be null
     int32_t areaObject_;
     std::vector<uint32_t> relatedIds_; // sorted

@@ -6,8 +6,14 @@ namespace {
 
 const RouteItem kEmptyItem{};
 
-LinkPoint KeyOf(const RouteItem& item) { return {{item.x, item.y}, static_cast<int32_t>(item.linkId)}; }
-LinkPoint KeyOf(const JunctionLink& link) { return {{link.x, link.y}, static_cast<int32_t>(link.linkId)}; }
+LinkPoint KeyOf(const RouteItem& item)
+{
+    return {{item.x, item.y}, static_cast<int32_t>(item.linkId)};
+}
+LinkPoint KeyOf(const JunctionLink& link)
+{
+    return {{link.x, link.y}, static_cast<int32_t>(link.linkId)};
+}
 
 } // namespace
 
@@ -77,7 +83,10 @@ const RouteItem& RouteItemSnapshot::PeekNext()
     return (*elements_)[static_cast<size_t>(index_ + 1)].item;
 }
 
-int32_t RouteItemSnapshot::GetCount() { return elements_ ? static_cast<int32_t>(elements_->size()) : -1; }
+int32_t RouteItemSnapshot::GetCount()
+{
+    return elements_ ? static_cast<int32_t>(elements_->size()) : -1;
+}
 
 void RouteItemSnapshot::GetJunctionLinks(std::vector<JunctionLink>& allowed, std::vector<JunctionLink>& others)
 {

@@ -24,7 +24,8 @@ struct ItemKey {
 
     ItemKey() = default;
     ItemKey(const GeoPoint& p, const uint32_t& itemId, int32_t firstValue, int32_t secondValue)
-        : point(p), id(itemId), first(firstValue), second(secondValue) {}
+        : point(p), id(itemId), first(firstValue), second(secondValue)
+    {}
     bool SameItem(const ItemKey& other) const
     {
         return id == other.id && point.x == other.point.x && point.y == other.point.y;

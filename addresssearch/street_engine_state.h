@@ -59,8 +59,8 @@ public:
 };
 
 struct NeighbourArea {
-    uint8_t index = 0;              // 4 bits
-    IStreetMapAccess* map = nullptr; // not owned
+    uint8_t index = 0;                 // 4 bits
+    IStreetMapAccess* map = nullptr;   // not owned
     const ICodeTable* codes = nullptr; // none when the area has no code table
 };
 
@@ -126,7 +126,7 @@ public:
     // Frees the pool, empties the entries and makes the stored criteria match nothing.
     virtual void ClearCandidates(CandidateList& list) = 0;
     virtual std::unique_ptr<IRelatedStreetFinder> MakeRelatedStreetFinder(std::set<uint32_t>* seen,
-                                                                           int32_t areaObject) = 0;
+                                                                          int32_t areaObject) = 0;
     // The name digests of the map's objects, kept across elements; none: names are read each time.
     virtual ObjectNameDigests* GetNameDigests() { return nullptr; }
 };

@@ -34,7 +34,10 @@ std::wstring CrossingHit::GetFirstName() const
     return bar == std::wstring::npos ? std::wstring() : text_.substr(0, bar);
 }
 
-std::wstring CrossingHit::GetSecondName() const { return SecondNameOf(text_); }
+std::wstring CrossingHit::GetSecondName() const
+{
+    return SecondNameOf(text_);
+}
 
 bool MapDatasetGeometrySource::GetShape(uint32_t id, std::vector<IntPoint>& points, uint16_t& type)
 {

@@ -18,7 +18,8 @@ class MapDataset;
 class CrossingHit {
 public:
     CrossingHit(uint32_t first, uint32_t second, std::wstring text, const GeoPoint& point)
-        : first_(first), second_(second), text_(std::move(text)), point_(point) {}
+        : first_(first), second_(second), text_(std::move(text)), point_(point)
+    {}
     virtual ~CrossingHit() = default;
     virtual std::wstring GetFirstName() const;
     virtual std::wstring GetSecondName() const;
@@ -40,7 +41,8 @@ using CrossingHitPtr = six::RefCntPtr<CrossingHit>;
 class MapPlaceResult {
 public:
     MapPlaceResult(std::wstring name, const GeoPoint& point, uint32_t object, uint32_t kind)
-        : name_(std::move(name)), point_(point), object_(object), kind_(kind) {}
+        : name_(std::move(name)), point_(point), object_(object), kind_(kind)
+    {}
     virtual ~MapPlaceResult() = default;
     virtual std::wstring GetName() const { return name_; }
     virtual GeoPoint GetPoint() const { return point_; }

@@ -25,7 +25,10 @@
 
 namespace {
 
-void Raise(int32_t code, int32_t severity) { RaiseComponentError(kComponentStreetIndex, code, severity, {}, {}, -1); }
+void Raise(int32_t code, int32_t severity)
+{
+    RaiseComponentError(kComponentStreetIndex, code, severity, {}, {}, -1);
+}
 
 MapFileCachePtr CacheOf(MapDataset* dataset)
 {
@@ -334,7 +337,10 @@ void StreetIndexEngine::ResetCache()
     Context();
 }
 
-void StreetIndexEngine::GetCapabilities(AddressCapabilities& out) const { out = capabilities_; }
+void StreetIndexEngine::GetCapabilities(AddressCapabilities& out) const
+{
+    out = capabilities_;
+}
 
 GeoRect StreetIndexEngine::GetRegionRect(uint16_t area)
 {
@@ -488,8 +494,8 @@ StreetQuery StreetIndexEngine::MakeQuery(int32_t kind, bool detail, const std::w
 }
 
 template <class Iterator, class Result>
-six::RefCntPtr<StreetResultIterator<Result>> StreetIndexEngine::Run(StreetQuery& query, int32_t mode,
-                                                                    int32_t loadKey, CharSet256* set)
+six::RefCntPtr<StreetResultIterator<Result>> StreetIndexEngine::Run(StreetQuery& query, int32_t mode, int32_t loadKey,
+                                                                    CharSet256* set)
 {
     SearchContext& context = Context();
     context.relatedMode = mode;
@@ -507,7 +513,8 @@ constexpr int32_t kKeepGroups = -2;
 class RectIterator : public RectStreetNameIterator {
 public:
     RectIterator(IStreetEngineState* engine, const StreetQuery& query, CharSet256*)
-        : RectStreetNameIterator(engine, query) {}
+        : RectStreetNameIterator(engine, query)
+    {}
 };
 } // namespace
 
@@ -521,8 +528,8 @@ StreetIteratorPtr StreetIndexEngine::FindStreetsInRect(const GeoRect& rect, cons
     return Run<StreetNameIterator, StreetElement>(q, 0, -1, set);
 }
 
-StreetIteratorPtr StreetIndexEngine::FindStreetsAround(const GeoPoint& centre, int32_t radius,
-                                                       const std::wstring& text, CharSet256* set)
+StreetIteratorPtr StreetIndexEngine::FindStreetsAround(const GeoPoint& centre, int32_t radius, const std::wstring& text,
+                                                       CharSet256* set)
 {
     ReadLockGuard guard(lock_);
     if (radius <= 0)
@@ -537,8 +544,7 @@ StreetIteratorPtr StreetIndexEngine::FindStreetsAround(const GeoPoint& centre, i
 }
 
 StreetIteratorPtr StreetIndexEngine::FindStreetsAlongRoute(const std::vector<std::vector<GeoPoint>>* route,
-                                                           int32_t corridor, const std::wstring& text,
-                                                           CharSet256* set)
+                                                           int32_t corridor, const std::wstring& text, CharSet256* set)
 {
     ReadLockGuard guard(lock_);
     if (!route || corridor <= 0)
@@ -674,8 +680,8 @@ GroupIteratorPtr StreetIndexEngine::FindGroupsInRect(const GeoRect& rect, const 
     return Run<StreetGroupIterator, StreetGroup>(q, 0, -1, set);
 }
 
-GroupIteratorPtr StreetIndexEngine::FindGroupsAround(const GeoPoint& centre, int32_t radius,
-                                                     const std::wstring& text, CharSet256* set)
+GroupIteratorPtr StreetIndexEngine::FindGroupsAround(const GeoPoint& centre, int32_t radius, const std::wstring& text,
+                                                     CharSet256* set)
 {
     ReadLockGuard guard(lock_);
     if (radius <= 0 || !CandidateFormat())
@@ -896,11 +902,20 @@ StreetIteratorPtr StreetIndexEngine::CollectStreetCharacters(const std::wstring&
     const NextCharacterContext c = GetNextCharacterContext();
     StreetIteratorPtr it;
     switch (c.mode) {
-    case 1: it = FindStreetsOfArea(c.key, text, &next); break;
-    case 2: it = FindStreetsOfNamedArea(static_cast<uint16_t>(c.code), c.name, c.key, text, &next); break;
-    case 3: it = FindStreetsInRect(c.rect, text, &next); break;
-    case 4: it = FindStreetsAround(c.centre, c.radius, text, &next); break;
-    default: break;
+    case 1:
+        it = FindStreetsOfArea(c.key, text, &next);
+        break;
+    case 2:
+        it = FindStreetsOfNamedArea(static_cast<uint16_t>(c.code), c.name, c.key, text, &next);
+        break;
+    case 3:
+        it = FindStreetsInRect(c.rect, text, &next);
+        break;
+    case 4:
+        it = FindStreetsAround(c.centre, c.radius, text, &next);
+        break;
+    default:
+        break;
     }
     CopyChars(next, chars);
     return it;
@@ -913,11 +928,20 @@ GroupIteratorPtr StreetIndexEngine::CollectGroupCharacters(const std::wstring& t
     const NextCharacterContext c = GetNextCharacterContext();
     GroupIteratorPtr it;
     switch (c.mode) {
-    case 1: it = FindGroupsOfArea(c.key, text, &next); break;
-    case 2: it = FindGroupsOfNamedArea(static_cast<uint16_t>(c.code), c.name, text, c.key, &next); break;
-    case 3: it = FindGroupsInRect(c.rect, text, &next); break;
-    case 4: it = FindGroupsAround(c.centre, c.radius, text, &next); break;
-    default: break;
+    case 1:
+        it = FindGroupsOfArea(c.key, text, &next);
+        break;
+    case 2:
+        it = FindGroupsOfNamedArea(static_cast<uint16_t>(c.code), c.name, text, c.key, &next);
+        break;
+    case 3:
+        it = FindGroupsInRect(c.rect, text, &next);
+        break;
+    case 4:
+        it = FindGroupsAround(c.centre, c.radius, text, &next);
+        break;
+    default:
+        break;
     }
     CopyChars(next, chars);
     return it;
@@ -932,7 +956,8 @@ StreetIteratorPtr StreetIndexEngine::CollectCodeCharacters(const std::wstring& t
     return it;
 }
 
-PostalCodeIteratorPtr StreetIndexEngine::CollectPostalCodeCharacters(const std::wstring& text, std::set<uint16_t>& chars)
+PostalCodeIteratorPtr StreetIndexEngine::CollectPostalCodeCharacters(const std::wstring& text,
+                                                                     std::set<uint16_t>& chars)
 {
     chars.clear();
     CharSet256 next;

@@ -95,7 +95,10 @@ public:
     const std::wstring& GetFolder() const { return folder_; }
     // Area 0: the whole data set's rectangle; otherwise the area's from the area index.
     GeoRect GetRegionRect(uint16_t area);
-    GeoRect GetCountryRect(int32_t countryNumber) override { return GetRegionRect(static_cast<uint16_t>(countryNumber)); }
+    GeoRect GetCountryRect(int32_t countryNumber) override
+    {
+        return GetRegionRect(static_cast<uint16_t>(countryNumber));
+    }
     // The rectangle of a postal code area; key -1 or -2: the union of the matching ones.
     GeoRect GetAreaRect(uint16_t code, const std::wstring& name, int32_t key);
     TableFileSet& GetTables() { return tables_; }
@@ -109,8 +112,7 @@ public:
     FederalStateEntryPtr GetState(uint16_t number, int32_t language);
     // With a set: the set receives the characters that can follow the text (cleared first).
     PostalCodeIteratorPtr FindPostalCodes(const std::wstring& text, uint16_t country, CharSet256* set = nullptr);
-    FullPostalCodeIteratorPtr FindFullPostalCodes(const std::wstring& text, int16_t country,
-                                                  CharSet256* set = nullptr);
+    FullPostalCodeIteratorPtr FindFullPostalCodes(const std::wstring& text, int16_t country, CharSet256* set = nullptr);
     AreaEntryPtr LookupArea(int32_t areaReference);
 
     six::RefCntPtr<AddressDataReader> CreateAddressDataReader();
@@ -164,12 +166,12 @@ public:
     FullPostalCodeIteratorPtr CollectFullPostalCodeCharacters(const std::wstring& text, std::set<uint16_t>& chars);
     void CollectCrossingCharacters(std::vector<CrossingHitPtr>& out, const std::wstring& text, StreetElement& street,
                                    std::set<uint16_t>& chars);
-    void CollectGroupCrossingCharacters(std::vector<CrossingHitPtr>& out, const std::wstring& text,
-                                        StreetGroup& group, std::set<uint16_t>& chars);
-    void CollectHouseNumberCharacters(std::vector<std::wstring>& out, const std::wstring& text,
-                                      StreetElement& street, std::set<uint16_t>& chars);
-    void CollectGroupHouseNumberCharacters(std::vector<std::wstring>& out, const std::wstring& text,
-                                           StreetGroup& group, std::set<uint16_t>& chars);
+    void CollectGroupCrossingCharacters(std::vector<CrossingHitPtr>& out, const std::wstring& text, StreetGroup& group,
+                                        std::set<uint16_t>& chars);
+    void CollectHouseNumberCharacters(std::vector<std::wstring>& out, const std::wstring& text, StreetElement& street,
+                                      std::set<uint16_t>& chars);
+    void CollectGroupHouseNumberCharacters(std::vector<std::wstring>& out, const std::wstring& text, StreetGroup& group,
+                                           std::set<uint16_t>& chars);
 
     // The number of entries in the calling thread's candidate list.
     size_t GetCandidateCount();
@@ -196,7 +198,7 @@ private:
     template <class Street>
     void FilterNumbersOf(std::vector<std::wstring>& out, const std::wstring& text, Street& street, CharSet256& next);
 
-    MapDataset* dataset_; // not owned
+    MapDataset* dataset_;                 // not owned
     six::IntfPtr<IRetrievalEngine> keep_; // empty unless KeepDataset
     ReadWriteLock lock_;
     TableFileSet tables_;

@@ -6,11 +6,20 @@
 #include "addresssearch/lstreet_file.h"
 
 namespace {
-bool IsOwnStreet(const CandidateEntry& e) { return !e.FromNeighbour() && e.Type() >= 1000; }
+bool IsOwnStreet(const CandidateEntry& e)
+{
+    return !e.FromNeighbour() && e.Type() >= 1000;
+}
 
-bool SameName(const CandidateEntry& a, const CandidateEntry& b) { return std::strcmp(a.name, b.name) == 0; }
+bool SameName(const CandidateEntry& a, const CandidateEntry& b)
+{
+    return std::strcmp(a.name, b.name) == 0;
+}
 
-uint32_t ElementKey(const CandidateEntry& e) { return (e.id & MapStreetElement::kIdMask) | e.Part() << 28; }
+uint32_t ElementKey(const CandidateEntry& e)
+{
+    return (e.id & MapStreetElement::kIdMask) | e.Part() << 28;
+}
 
 // Part numbers 0 to 14 fit the element key; 15 marks an unnamed object.
 constexpr uint32_t kMaxNamePart = 14;
@@ -178,8 +187,7 @@ bool StreetGroupIterator::Next()
     if (!attributeText_.empty())
         group->SetLabelFilter(attributeText_);
     if (IsOwnStreet(e)) {
-        while (cursor_ + 1 < entries.size() && IsOwnStreet(entries[cursor_ + 1]) &&
-               SameName(entries[cursor_ + 1], e)) {
+        while (cursor_ + 1 < entries.size() && IsOwnStreet(entries[cursor_ + 1]) && SameName(entries[cursor_ + 1], e)) {
             ++cursor_;
             group->AddId(entries[cursor_].id);
         }

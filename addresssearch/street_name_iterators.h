@@ -20,8 +20,7 @@
 // Every byte zero-extended; the whole name, however long.
 std::wstring WidenCandidateName(const char* name);
 
-template <class Result>
-class StreetResultIterator {
+template <class Result> class StreetResultIterator {
 public:
     virtual ~StreetResultIterator() = default;
     virtual bool Next() = 0;

@@ -28,7 +28,7 @@ struct StreetQuery {
     uint8_t basePartsOnly = 0;
     std::vector<uint32_t> relatedIds; // sorted
     std::wstring attributeText;
-    GeoPoint centre; // degrees
+    GeoPoint centre;      // degrees
     int32_t radius = 0;   // metres
     int32_t corridor = 0; // metres
     std::vector<GeoPoint> route;

@@ -7,7 +7,10 @@
 
 namespace {
 // Only the constant source tables are read: no derived table needs building.
-uint8_t Fold(wchar_t c) { return PlainFoldTable[static_cast<uint8_t>(c)]; }
+uint8_t Fold(wchar_t c)
+{
+    return PlainFoldTable[static_cast<uint8_t>(c)];
+}
 
 // Adds the character of name that follows the typed text, when the name begins with it.
 void AddNext(const std::wstring& name, const std::wstring& text, CharSet256& next)
@@ -21,7 +24,10 @@ void AddNext(const std::wstring& name, const std::wstring& text, CharSet256& nex
     next.Set(PlainFoldTable[UpperCaseTable[static_cast<uint8_t>(name[text.size()])]]);
 }
 
-void RaiseClosed(int32_t code) { RaiseComponentError(kComponentStreetIndex, code, kSeverityWarning, {}, {}, -1); }
+void RaiseClosed(int32_t code)
+{
+    RaiseComponentError(kComponentStreetIndex, code, kSeverityWarning, {}, {}, -1);
+}
 } // namespace
 
 PostalCodeIteratorPtr NextCharactersFromTable(MapDataset& dataset, TableFileSet& tables, uint16_t country,

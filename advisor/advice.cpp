@@ -8,7 +8,5 @@ SharedJunctionView& SharedJunctionView::Instance()
     return record;
 }
 
-AdviceBase::AdviceBase()
-    : signpostRef(new (std::nothrow) AdviceSignpost), junctionView(&SharedJunctionView::Instance())
-{
-}
+AdviceBase::AdviceBase() : signpostRef(new (std::nothrow) AdviceSignpost), junctionView(&SharedJunctionView::Instance())
+{}

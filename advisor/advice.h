@@ -18,8 +18,7 @@
 
 // A text field of N wide characters. Longer values are cut so that a terminator always lies
 // inside the field: at most N - 1 characters are kept.
-template <size_t N>
-class FixedText {
+template <size_t N> class FixedText {
 public:
     static constexpr size_t kCapacity = N;
 
@@ -54,9 +53,9 @@ using Text3 = FixedText<3>;
 
 // The signpost found for a junction. The map's own signpost record is SignpostInfo.
 struct AdviceSignpost {
-    uint8_t found = 0;     // 1 when the search filled any text
-    int32_t id = -1;       // route item the signpost leads to; -1 none
-    Text64 text;           // destinations
+    uint8_t found = 0; // 1 when the search filled any text
+    int32_t id = -1;   // route item the signpost leads to; -1 none
+    Text64 text;       // destinations
     Text16 routeNumber;
     Text16 exitNumber;
 };
@@ -76,7 +75,7 @@ struct ManoeuvrePictogram {
         kUTurn = 12,
     };
     int32_t kind = kJunction;
-    float targetAngle = 0.0f;       // the street to take
+    float targetAngle = 0.0f;        // the street to take
     std::vector<float> firstAngles;  // the other streets the route could turn into
     std::vector<float> secondAngles; // the remaining streets of the junction
     uint8_t rightHandTraffic = 1;
@@ -116,33 +115,33 @@ struct AdviceBase {
 
     int32_t GetManoeuvreCode() const { return manoeuvreCode; }
 
-    int32_t remainingLength = 0;   // metres to the route's end
-    float remainingDuration = 0;   // seconds
+    int32_t remainingLength = 0; // metres to the route's end
+    float remainingDuration = 0; // seconds
     Text64 fromStreet;
-    Text64 toStreet;               // route number and voice name of the street turned into
-    int32_t distance = 0;          // metres from the previous junction, later from the vehicle
-    float duration = 0;            // seconds, likewise
+    Text64 toStreet;      // route number and voice name of the street turned into
+    int32_t distance = 0; // metres from the previous junction, later from the vehicle
+    float duration = 0;   // seconds, likewise
     int32_t manoeuvreCode = -1;
     Text64 countryName;
     Text64 streetName;
     uint8_t nameMatch = 0;
     Text64 areaName;
-    GeoPoint junctionPosition;     // last shape point of the junction item
+    GeoPoint junctionPosition; // last shape point of the junction item
     RouteItemSequencePtr junctionIterator;
-    int16_t approachProgress = 0;  // per cent
-    uint8_t combined = 0;          // the sentence also announces the following manoeuvre
+    int16_t approachProgress = 0; // per cent
+    uint8_t combined = 0;         // the sentence also announces the following manoeuvre
     uint8_t rightHandTraffic = 1;
     std::vector<six::RefCntPtr<ManoeuvrePictogram>> pictograms;
     int32_t junctionItemId = 0;
-    int32_t nextItemId = 0;        // -1 at the route's end
+    int32_t nextItemId = 0; // -1 at the route's end
     six::RefCntPtr<AdviceSignpost> signpostRef;
     SharedJunctionView* junctionView; // not owned: the process-wide record
     Text64 toStreetVoiceName;
     Text64 toStreetRouteNumber;
     int32_t toStreetLanguage = -1; // map language code; -1 none
     LaneInfo lanes;
-    int32_t laneDistance = 0;      // metres, never negative
-    int32_t laneDuration = 0;      // seconds, never negative
+    int32_t laneDistance = 0; // metres, never negative
+    int32_t laneDuration = 0; // seconds, never negative
 };
 
 // Plain data, copied as one block.
@@ -154,12 +153,12 @@ struct AdviceDetails {
     Text16 previousRouteNumber;
     Text16 routeNumber;
     Text64 highwayRouteNumber;
-    Text64 decisionKey;     // the junction's module, e.g. "Roundabouts"
+    Text64 decisionKey; // the junction's module, e.g. "Roundabouts"
     Text64 nextDirection;
     Text64 extraText;
-    Text3 streetType;       // road letter and "t" (built-up) or "c"
-    Text64 destinationSide; // "DestLeft", "DestRight" or "DestUnknown"
-    int32_t walkIndex = 0;  // identifies the advice
+    Text3 streetType;             // road letter and "t" (built-up) or "c"
+    Text64 destinationSide;       // "DestLeft", "DestRight" or "DestUnknown"
+    int32_t walkIndex = 0;        // identifies the advice
     int32_t approachLength = 0;   // metres from the previous junction
     int32_t approachDuration = 0; // seconds
     uint8_t flags = 0;

@@ -326,8 +326,8 @@ bool AdviceList::DecodeAdvices(const uint8_t* data, size_t length)
         details.nextDirection.Set(nextDirection);
         details.streetType.Set(streetType);
         details.walkIndex = g_decodeSequence.fetch_add(1);
-        details.flags = static_cast<uint8_t>(details.flags & ~(AdviceDetails::kDestinationFollows |
-                                                               AdviceDetails::kMinorConnection));
+        details.flags = static_cast<uint8_t>(details.flags &
+                                             ~(AdviceDetails::kDestinationFollows | AdviceDetails::kMinorConnection));
         if (destinationFollows)
             details.flags |= AdviceDetails::kDestinationFollows;
         if (minorConnection)
@@ -345,15 +345,17 @@ bool AdviceList::DecodeAdvices(const uint8_t* data, size_t length)
     return true;
 }
 
-int32_t AdviceList::GetDecodeSequence() { return g_decodeSequence.load(); }
+int32_t AdviceList::GetDecodeSequence()
+{
+    return g_decodeSequence.load();
+}
 
 SpokenAdvice::SpokenAdvice(const AdviceBase& base, std::wstring speechText, std::wstring plainText)
     : base_(base), speechText_(std::move(speechText)), plainText_(std::move(plainText)),
       fromStreet_(base.fromStreet.Get()), toStreet_(base.toStreet.Get()), streetName_(base.streetName.Get()),
       areaName_(base.areaName.Get()), toStreetRouteNumber_(base.toStreetRouteNumber.Get()),
       toStreetVoiceName_(base.toStreetVoiceName.Get())
-{
-}
+{}
 
 AdviceSignpost SpokenAdvice::GetSignpost() const
 {

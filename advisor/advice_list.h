@@ -147,8 +147,8 @@ public:
 class AdviceIterator : public IAdviceIterator {
 public:
     // The sentence table is kept alive by the iterator (the advisor may load other tables).
-    AdviceIterator(const AdviceList& list, std::shared_ptr<const AdviceList::SentenceTable> sentences,
-                   int32_t language, bool textToSpeech);
+    AdviceIterator(const AdviceList& list, std::shared_ptr<const AdviceList::SentenceTable> sentences, int32_t language,
+                   bool textToSpeech);
 
     bool Next() override;
     SpokenAdvicePtr Get() override;

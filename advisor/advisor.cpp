@@ -30,7 +30,6 @@ public:
     int32_t GetDistance3() const override { return 0; }
 };
 
-
 int32_t Saturated(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -75,7 +74,10 @@ Advisor::Advisor(const six::IntfPtr<IRetrievalEngine>& map, const RouteResult& r
     BuildAdvices();
 }
 
-const ComponentError* Advisor::GetLastError() { return GetLastComponentError(); }
+const ComponentError* Advisor::GetLastError()
+{
+    return GetLastComponentError();
+}
 
 AdvisorConfigSnapshotPtr Advisor::GetConfig() const
 {
@@ -538,7 +540,6 @@ void Advisor::HoldLanes(IRouteItemSequence& vehicle, LaneInfo lanes, Advice& cur
     }
 }
 
-
 namespace {
 
 // One value for the whole process, as every advisor shows its views by it.
@@ -603,8 +604,8 @@ void Advisor::SelectJunctionView(const RouteItemSequencePtr& vehicle, const Posi
             else
                 selected.background = 2;
             junctionView_ = selected;
-            g_activationDistance = static_cast<int32_t>(static_cast<float>(composer_->GetDistance2()) *
-                                                        general_.junctionViewFactor);
+            g_activationDistance =
+                static_cast<int32_t>(static_cast<float>(composer_->GetDistance2()) * general_.junctionViewFactor);
             break;
         }
         junctionViewIterator_->Next();
@@ -656,7 +657,10 @@ void Advisor::UpdateGuidanceSettings(const GuidanceSettings& settings)
     composer_->ResetCurrentAdvice();
 }
 
-const ComponentError* AdvisorWrapper::GetLastError() { return GetLastComponentError(); }
+const ComponentError* AdvisorWrapper::GetLastError()
+{
+    return GetLastComponentError();
+}
 
 AdviceIteratorPtr AdvisorWrapper::CreateAdvices(const PositionInfo& position, const RouteItemSequencePtr& iterator,
                                                 bool requested)

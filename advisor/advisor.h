@@ -121,7 +121,7 @@ private:
     int32_t crossingsLimit_ = 0; // 0: no limit
     int32_t maxDistance_ = 0;
     GuidanceSettings settings_;
-    mutable CountedLock lock_; // taken by CreateAdvices, UpdateGuidanceSettings and GetConfig
+    mutable CountedLock lock_;     // taken by CreateAdvices, UpdateGuidanceSettings and GetConfig
     bool settingsChanged_ = false; // guarded by lock_
     bool laneHold_ = false;
     int32_t laneHoldItem_ = -1;

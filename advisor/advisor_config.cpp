@@ -19,7 +19,10 @@ struct SfsUser {
 const wchar_t* const kConfigFolder = L"/ConfigFiles/";
 const wchar_t* const kConfigArchive = L"/ConfigFiles/Advisor.sfs";
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
 
 using TextMap = CAdvisorTables::TextMap;
 
@@ -45,7 +48,10 @@ void ReadFloat(const TextMap& map, const wchar_t* key, float& value)
 
 CAdvisorConfig::CAdvisorConfig() : folder_(GetAbsolutePath(kConfigFolder)) {}
 
-CAdvisorConfig::~CAdvisorConfig() { Reset(); }
+CAdvisorConfig::~CAdvisorConfig()
+{
+    Reset();
+}
 
 bool CAdvisorConfig::SetConfigPath(std::wstring& path)
 {

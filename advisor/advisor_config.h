@@ -56,22 +56,22 @@ struct AdvisorGeneralSettings {
     static constexpr int kAngleCount = 20;
     static const wchar_t* const kAngleKeys[kAngleCount];
 
-    int32_t crossings = 2;               // at least 2; 0 (no limit) for request kinds 3 and 5
+    int32_t crossings = 2; // at least 2; 0 (no limit) for request kinds 3 and 5
     int32_t maxDist = 0;
-    float junctionViewFactor = 1.0f;     // 0 to 2
+    float junctionViewFactor = 1.0f;      // 0 to 2
     int32_t maxTunnelSearchDistance = 10; // metres
     int32_t roadThresholdToCountAsUrban = 50;
-    int32_t urbanDiameter = 1000;        // metres
+    int32_t urbanDiameter = 1000;                // metres
     int32_t idleTime[3] = {10000, 10000, 10000}; // metres, road categories A, B, S
     float angles[kAngleCount] = {};
-    bool signPostInfo = false;           // only the exact value "yes"
-    int32_t tStreetAngle = 30;           // degrees
+    bool signPostInfo = false; // only the exact value "yes"
+    int32_t tStreetAngle = 30; // degrees
     int32_t maxSignPostBackwardsSearchDistance = 300;
     float speedIndexTolerance = 0.0f;
     float lookLikeBifurcationFrom = -40.0f;
     float lookLikeBifurcationTo = 40.0f;
     float lookLikeBifurcationInBetween = 30.0f;
-    float minIgnoreUTurnLength = 33.0f;  // metres
+    float minIgnoreUTurnLength = 33.0f; // metres
 
     static AdvisorGeneralSettings Read(const CAdvisorTables::TextMap& general, int32_t requestKind);
     // country + ".RoadA", ".RoadB", ".Drivingside"; the fallback when the key is missing.
@@ -113,7 +113,7 @@ public:
 
 private:
     void LoadLanguageTables(const GuidanceSettings& settings); // caller holds mutex_
-    void Publish();                                           // caller holds mutex_
+    void Publish();                                            // caller holds mutex_
 
     mutable std::mutex mutex_;
     // Guarded by mutex_:

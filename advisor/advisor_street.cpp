@@ -8,7 +8,10 @@ AdvisorStreet AdvisorStreet::Find(IRetrievalEngine* map, int32_t itemId)
     return AdvisorStreet(std::move(object));
 }
 
-int32_t AdvisorStreet::GetRoadClass() const { return object_ ? object_->GetTypeCode() : 0; }
+int32_t AdvisorStreet::GetRoadClass() const
+{
+    return object_ ? object_->GetTypeCode() : 0;
+}
 
 void AdvisorStreet::GetNames(std::vector<std::wstring>& out) const
 {
@@ -32,9 +35,15 @@ void AdvisorStreet::GetLanguageNames(std::vector<NameWord>& out) const
         object_->GetNameWords(out, false, false);
 }
 
-uint32_t AdvisorStreet::GetAttributes() const { return object_ ? object_->GetAttributeWord() : 0; }
+uint32_t AdvisorStreet::GetAttributes() const
+{
+    return object_ ? object_->GetAttributeWord() : 0;
+}
 
-int32_t AdvisorStreet::GetCountryNumber() const { return object_ ? object_->GetCountryNumber() : 0; }
+int32_t AdvisorStreet::GetCountryNumber() const
+{
+    return object_ ? object_->GetCountryNumber() : 0;
+}
 
 void AdvisorStreet::GetSignposts(std::vector<SignpostInfo>& out) const
 {
@@ -43,7 +52,10 @@ void AdvisorStreet::GetSignposts(std::vector<SignpostInfo>& out) const
         object_->GetSignposts(out);
 }
 
-double AdvisorStreet::GetLength() const { return object_ ? object_->GetLength() : 0.0; }
+double AdvisorStreet::GetLength() const
+{
+    return object_ ? object_->GetLength() : 0.0;
+}
 
 void AdvisorStreet::GetLaneConnectivity(std::vector<LaneConnectivityPtr>& out) const
 {
@@ -52,7 +64,10 @@ void AdvisorStreet::GetLaneConnectivity(std::vector<LaneConnectivityPtr>& out) c
         object_->GetLaneConnectivity(out);
 }
 
-int32_t AdvisorStreet::GetPointCount() const { return object_ ? object_->GetPointCount() : 0; }
+int32_t AdvisorStreet::GetPointCount() const
+{
+    return object_ ? object_->GetPointCount() : 0;
+}
 
 GeoPoint AdvisorStreet::GetPoint(int32_t index) const
 {

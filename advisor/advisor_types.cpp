@@ -4,7 +4,10 @@
 
 namespace {
 
-int32_t ItemIdOf(uint32_t linkId) { return static_cast<int32_t>(linkId); }
+int32_t ItemIdOf(uint32_t linkId)
+{
+    return static_cast<int32_t>(linkId);
+}
 
 int32_t Clamped(uint32_t value)
 {
@@ -27,9 +30,15 @@ ItemKey ItemKeyOf(const JunctionLink& link)
     return key;
 }
 
-ItemKey CurrentItemKey(IRouteItemSequence& iterator) { return ItemKeyOf(iterator.Current()); }
+ItemKey CurrentItemKey(IRouteItemSequence& iterator)
+{
+    return ItemKeyOf(iterator.Current());
+}
 
-ItemKey NextItemKey(IRouteItemSequence& iterator) { return ItemKeyOf(iterator.PeekNext()); }
+ItemKey NextItemKey(IRouteItemSequence& iterator)
+{
+    return ItemKeyOf(iterator.PeekNext());
+}
 
 void GetBranches(IRouteItemSequence& iterator, std::vector<ItemKey>& branches, std::vector<ItemKey>& second)
 {

@@ -62,24 +62,59 @@ struct ItemKey {
     ItemKey() = default;
     ItemKey(const GeoPoint& position, int32_t itemId, int32_t length, int32_t duration)
         : position(position), itemId(itemId), length(length), duration(duration)
-    {
-    }
+    {}
 };
 
-inline bool IsCity(ItemFlags f) { return (f & kItemCity) != 0; }
-inline bool IsRoundAbout(ItemFlags f) { return (f & kItemRoundAbout) != 0; }
-inline int32_t GetTwoBitCode(ItemFlags f) { return static_cast<int32_t>((f >> 9) & 3u); }
-inline bool IsPluralJunction(ItemFlags f) { return (f & kItemPluralJunction) != 0; }
-inline bool IsPartOfIntersection(ItemFlags f) { return (f & kItemPartOfIntersection) != 0; }
+inline bool IsCity(ItemFlags f)
+{
+    return (f & kItemCity) != 0;
+}
+inline bool IsRoundAbout(ItemFlags f)
+{
+    return (f & kItemRoundAbout) != 0;
+}
+inline int32_t GetTwoBitCode(ItemFlags f)
+{
+    return static_cast<int32_t>((f >> 9) & 3u);
+}
+inline bool IsPluralJunction(ItemFlags f)
+{
+    return (f & kItemPluralJunction) != 0;
+}
+inline bool IsPartOfIntersection(ItemFlags f)
+{
+    return (f & kItemPartOfIntersection) != 0;
+}
 // A connecting piece of a junction spread over several items.
-inline bool IsPluralJunctionItem(ItemFlags f) { return IsPluralJunction(f) && !IsPartOfIntersection(f); }
+inline bool IsPluralJunctionItem(ItemFlags f)
+{
+    return IsPluralJunction(f) && !IsPartOfIntersection(f);
+}
 
-inline bool IsCity(const ItemKey& k) { return IsCity(k.flags); }
-inline bool IsRoundAbout(const ItemKey& k) { return IsRoundAbout(k.flags); }
-inline int32_t GetTwoBitCode(const ItemKey& k) { return GetTwoBitCode(k.flags); }
-inline bool IsPluralJunction(const ItemKey& k) { return IsPluralJunction(k.flags); }
-inline bool IsPartOfIntersection(const ItemKey& k) { return IsPartOfIntersection(k.flags); }
-inline bool IsPluralJunctionItem(const ItemKey& k) { return IsPluralJunctionItem(k.flags); }
+inline bool IsCity(const ItemKey& k)
+{
+    return IsCity(k.flags);
+}
+inline bool IsRoundAbout(const ItemKey& k)
+{
+    return IsRoundAbout(k.flags);
+}
+inline int32_t GetTwoBitCode(const ItemKey& k)
+{
+    return GetTwoBitCode(k.flags);
+}
+inline bool IsPluralJunction(const ItemKey& k)
+{
+    return IsPluralJunction(k.flags);
+}
+inline bool IsPartOfIntersection(const ItemKey& k)
+{
+    return IsPartOfIntersection(k.flags);
+}
+inline bool IsPluralJunctionItem(const ItemKey& k)
+{
+    return IsPluralJunctionItem(k.flags);
+}
 
 // The one door from the route's records to the advisor's: link ids beyond 31 bits (the
 // routing data's "none", 0xFFFFFFFF) read as -1.
@@ -123,7 +158,7 @@ public:
     int32_t GetValue() const { return value_; }
 
 private:
-    std::wstring key_; // the junction's module name, e.g. "Roundabouts"
+    std::wstring key_;                                // the junction's module name, e.g. "Roundabouts"
     std::map<std::wstring, std::wstring> parameters_; // condition name -> value
     std::wstring text_;
     int32_t value_ = 0; // the classifier's destination index at the time

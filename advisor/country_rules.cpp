@@ -11,12 +11,12 @@ struct CountryRow {
 };
 
 constexpr CountryRow kCountries[] = {
-    {3, L"Australia"},      {4, L"Austria"},      {6, L"Belgium"},    {10, L"Canada"},    {12, L"Denmark"},
-    {15, L"Finland"},       {16, L"France"},      {17, L"Germany"},   {19, L"Greece"},    {20, L"Vatican"},
-    {23, L"Ireland"},       {24, L"Italy"},       {26, L"Liechtenstein"}, {28, L"Luxembourg"}, {32, L"Monaco"},
-    {33, L"Netherlands"},   {34, L"Norway"},      {35, L"Poland"},    {36, L"Portugal"},  {39, L"SanMarino"},
-    {43, L"Spain"},         {44, L"Sweden"},      {45, L"Switzerland"}, {46, L"Turkey"},  {48, L"England"},
-    {49, L"USA"},           {61, L"SouthAfrica"},
+    {3, L"Australia"},    {4, L"Austria"},      {6, L"Belgium"},        {10, L"Canada"},     {12, L"Denmark"},
+    {15, L"Finland"},     {16, L"France"},      {17, L"Germany"},       {19, L"Greece"},     {20, L"Vatican"},
+    {23, L"Ireland"},     {24, L"Italy"},       {26, L"Liechtenstein"}, {28, L"Luxembourg"}, {32, L"Monaco"},
+    {33, L"Netherlands"}, {34, L"Norway"},      {35, L"Poland"},        {36, L"Portugal"},   {39, L"SanMarino"},
+    {43, L"Spain"},       {44, L"Sweden"},      {45, L"Switzerland"},   {46, L"Turkey"},     {48, L"England"},
+    {49, L"USA"},         {61, L"SouthAfrica"},
 };
 
 constexpr int32_t kTopRoadClass = 1010;

@@ -26,7 +26,7 @@ private:
     std::wstring name_;
     std::vector<std::wstring> conditions_;
     std::map<std::wstring, std::wstring> rows_;
-    std::vector<std::wstring> rowKeys_;    // file order, duplicates kept
+    std::vector<std::wstring> rowKeys_; // file order, duplicates kept
     std::vector<std::wstring> rowResults_;
 };
 

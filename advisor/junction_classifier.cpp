@@ -19,7 +19,10 @@ double CutToGrid(float c)
     return static_cast<double>(static_cast<int64_t>(c * kGrid)) / 100000.0;
 }
 
-bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 bool ReadShape(IRouteItemSequence& iterator, const ItemKey& item, std::vector<GeoPoint>& shape)
 {
@@ -82,8 +85,8 @@ bool CJunctionClassifier::SegmentHeading(const GeoPoint& from, const GeoPoint& t
 }
 
 bool CJunctionClassifier::ComputeTurnAngle(const GeoPoint& approachFrom, const GeoPoint& approachTo,
-                                           const GeoPoint& departureFrom, const GeoPoint& departureTo,
-                                           float& angle, std::wstring& sideWord)
+                                           const GeoPoint& departureFrom, const GeoPoint& departureTo, float& angle,
+                                           std::wstring& sideWord)
 {
     double h1 = 0.0, h2 = 0.0;
     if (!SegmentHeading(approachFrom, approachTo, h1) || !SegmentHeading(departureFrom, departureTo, h2))
@@ -327,10 +330,14 @@ std::wstring CJunctionClassifier::GetConditionValue(const std::wstring& c) const
             return approachKind;
         if (c == kDestSide) {
             switch (destSide) {
-            case 0: return kDestUnknown;
-            case 1: return kDestLeft;
-            case 2: return kDestRight;
-            default: return {};
+            case 0:
+                return kDestUnknown;
+            case 1:
+                return kDestLeft;
+            case 2:
+                return kDestRight;
+            default:
+                return {};
             }
         }
     }
@@ -354,15 +361,33 @@ bool CJunctionClassifier::GetSpeedIndex(const ItemKey& item, int32_t& index) con
     // A street the map does not know counts as the least important road.
     const AdvisorStreet street = AdvisorStreet::Find(config_.GetMapAccess(), item.itemId);
     switch (street.IsValid() ? street.GetRoadClass() : 0) {
-    case 1010: index = 8; break;
-    case 1020: index = 7; break;
-    case 1030: index = 6; break;
-    case 1040: index = 5; break;
-    case 1050: index = 4; break;
-    case 1060: index = 3; break;
-    case 1070: index = 2; break;
-    case 1080: index = 1; break;
-    default: index = 0; break;
+    case 1010:
+        index = 8;
+        break;
+    case 1020:
+        index = 7;
+        break;
+    case 1030:
+        index = 6;
+        break;
+    case 1040:
+        index = 5;
+        break;
+    case 1050:
+        index = 4;
+        break;
+    case 1060:
+        index = 3;
+        break;
+    case 1070:
+        index = 2;
+        break;
+    case 1080:
+        index = 1;
+        break;
+    default:
+        index = 0;
+        break;
     }
     return true;
 }
@@ -763,7 +788,8 @@ bool CJunctionClassifier::IsTargetStraightAhead()
 bool CJunctionClassifier::IsTargetStraightOrSlight()
 {
     direction = directionWord;
-    return directionWord == AdvisorWords::kStraightAhead || directionWord.find(AdvisorWords::kSlight) != std::wstring::npos;
+    return directionWord == AdvisorWords::kStraightAhead ||
+           directionWord.find(AdvisorWords::kSlight) != std::wstring::npos;
 }
 
 bool CJunctionClassifier::IsIgnorableJunction() const
@@ -778,7 +804,8 @@ void CJunctionClassifier::SetSlipRoadConditions(const ItemKey& other)
     otherSlipRoad = (other.flags & kItemSlipRoad) ? L"Yes" : L"No";
 }
 
-bool CJunctionClassifier::FindOtherStraightAheadBranch(const std::wstring& targetWord, ItemKey& found, float& foundAngle)
+bool CJunctionClassifier::FindOtherStraightAheadBranch(const std::wstring& targetWord, ItemKey& found,
+                                                       float& foundAngle)
 {
     if (targetWord != AdvisorWords::kStraightAhead || !iterator_)
         return false;
@@ -822,7 +849,8 @@ std::wstring CJunctionClassifier::CompareWord(const ItemKey& a, const ItemKey& b
 void CJunctionClassifier::SetLookAlike(const ItemKey& other, float otherAngle, const ItemKey& compareFrom)
 {
     siComparison = CompareWord(compareFrom, other);
-    biggerAngle = std::fabs(static_cast<double>(otherAngle)) > std::fabs(static_cast<double>(turnAngle)) ? L"False" : L"True";
+    biggerAngle =
+        std::fabs(static_cast<double>(otherAngle)) > std::fabs(static_cast<double>(turnAngle)) ? L"False" : L"True";
     SetSlipRoadConditions(other);
     module = AdvisorWords::kLookLikeBifurcation;
 }

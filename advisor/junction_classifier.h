@@ -95,8 +95,17 @@ struct AngleRange {
 class CJunctionClassifier {
 public:
     // Order of the angle ranges.
-    enum Range { kStraightAheadRange, kSlightRightRange, kToTheRightRange, kHardRightRange,
-                 kHardLeftRange, kToTheLeftRange, kSlightLeftRange, kReturnRange, kRangeCount };
+    enum Range {
+        kStraightAheadRange,
+        kSlightRightRange,
+        kToTheRightRange,
+        kHardRightRange,
+        kHardLeftRange,
+        kToTheLeftRange,
+        kSlightLeftRange,
+        kReturnRange,
+        kRangeCount
+    };
 
     CJunctionClassifier() = default;
     virtual ~CJunctionClassifier() = default;
@@ -117,18 +126,18 @@ public:
     // Turn geometry. False when a segment has no length on the grid: no heading, angle and
     // side word stay as they were.
     static bool ComputeTurnAngle(const GeoPoint& approachFrom, const GeoPoint& approachTo,
-                                 const GeoPoint& departureFrom, const GeoPoint& departureTo,
-                                 float& angle, std::wstring& sideWord);
+                                 const GeoPoint& departureFrom, const GeoPoint& departureTo, float& angle,
+                                 std::wstring& sideWord);
     // Degrees counter-clockwise from east in (0, 360]; false for a segment of no length.
     static bool SegmentHeading(const GeoPoint& from, const GeoPoint& to, double& heading);
     int32_t DirectionWordForAngle(float angle, const std::wstring& sideWord, bool uTurnOption,
                                   std::wstring& word) const;
-    int32_t GetTurnDirection(const ItemKey& from, const ItemKey& to, IRouteItemSequence& iterator,
-                             float& angle, std::wstring& word, bool through) const;
-    bool GetTurnOverPluralJunction(const ItemKey& a, const ItemKey& b, IRouteItemSequence& iterator,
-                                   float& angle, std::wstring& word);
-    bool ConfirmUTurn(IRouteItemSequence& first, IRouteItemSequence& second, const ItemKey& a,
-                      const ItemKey& b, float& angle) const;
+    int32_t GetTurnDirection(const ItemKey& from, const ItemKey& to, IRouteItemSequence& iterator, float& angle,
+                             std::wstring& word, bool through) const;
+    bool GetTurnOverPluralJunction(const ItemKey& a, const ItemKey& b, IRouteItemSequence& iterator, float& angle,
+                                   std::wstring& word);
+    bool ConfirmUTurn(IRouteItemSequence& first, IRouteItemSequence& second, const ItemKey& a, const ItemKey& b,
+                      float& angle) const;
     bool IsOnDestinationStreet(const ItemKey& item, const std::wstring& destinationName) const;
     int32_t GetTStreetAngle() const;
 
@@ -207,7 +216,7 @@ public:
     float turnAngle = 0.0f;
     std::wstring directionWord;
     std::wstring drivingSide;
-    int32_t destSide = 0; // 0 unknown, 1 left, 2 right
+    int32_t destSide = 0;        // 0 unknown, 1 left, 2 right
     int32_t destinationMode = 1; // 1 street destination, 2 route-end destination
     std::wstring destinationStreetName;
     int32_t destinationIndex = -1; // 31 once the last item was the destination
@@ -216,10 +225,9 @@ public:
     bool highwayFlag = false;
 
     // Condition values.
-    std::wstring module, forkType, bifurcation, kindOfTarget, direction, secondDirection,
-        roadLetter, streetType, siComparison, biggerAngle, targetSlipRoad, otherSlipRoad,
-        moreThan4Exits, targetInRoundabout, extraText, deadEnd, gs1Range, gs2Range,
-        straightAhead, priorityStreet, approachKind;
+    std::wstring module, forkType, bifurcation, kindOfTarget, direction, secondDirection, roadLetter, streetType,
+        siComparison, biggerAngle, targetSlipRoad, otherSlipRoad, moreThan4Exits, targetInRoundabout, extraText,
+        deadEnd, gs1Range, gs2Range, straightAhead, priorityStreet, approachKind;
 
 private:
     const std::wstring* Setting(const wchar_t* key) const;

@@ -20,7 +20,10 @@ GeoRect SquareAround(const GeoPoint& point, int32_t halfSize)
     return GeoRect{rect.lower.x, rect.lower.y, rect.upper.x, rect.upper.y};
 }
 
-bool Near(const GeoPoint& a, const GeoPoint& b) { return PointDistance(a, b) < kSamePointDistance; }
+bool Near(const GeoPoint& a, const GeoPoint& b)
+{
+    return PointDistance(a, b) < kSamePointDistance;
+}
 
 } // namespace
 

@@ -10,11 +10,16 @@ struct SuffixCode {
 };
 
 constexpr SuffixCode kSuffixCodes[] = {
-    {AdvisorWords::kHighwayBifurcationLeft, 8},   {AdvisorWords::kHighwayBifurcationRight, 9},
-    {AdvisorWords::kStraightAheadNotRight, 16},   {AdvisorWords::kLeftNotStraightAhead, 34},
-    {AdvisorWords::kRightNotStraightAhead, 35},   {AdvisorWords::kStraightAheadNotLeft, 17},
-    {AdvisorWords::kLeft, 2},                     {AdvisorWords::kRight, 4},
-    {AdvisorWords::kSlightLeftNotSlightRight, 8}, {AdvisorWords::kSlightRightNotSlightLeft, 9},
+    {AdvisorWords::kHighwayBifurcationLeft, 8},
+    {AdvisorWords::kHighwayBifurcationRight, 9},
+    {AdvisorWords::kStraightAheadNotRight, 16},
+    {AdvisorWords::kLeftNotStraightAhead, 34},
+    {AdvisorWords::kRightNotStraightAhead, 35},
+    {AdvisorWords::kStraightAheadNotLeft, 17},
+    {AdvisorWords::kLeft, 2},
+    {AdvisorWords::kRight, 4},
+    {AdvisorWords::kSlightLeftNotSlightRight, 8},
+    {AdvisorWords::kSlightRightNotSlightLeft, 9},
     {AdvisorWords::kApproachingDestination, 36},
 };
 

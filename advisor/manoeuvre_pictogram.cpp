@@ -10,7 +10,10 @@ namespace {
 constexpr int32_t kRoadClassFirst = 1001;
 constexpr int32_t kRoadClassEnd = 1101;
 
-bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 void Extend(GeoRect& rect, const GeoRect& other)
 {
@@ -22,8 +25,7 @@ void Extend(GeoRect& rect, const GeoRect& other)
 
 } // namespace
 
-std::vector<six::RefCntPtr<ManoeuvrePictogram>> PictogramMaker::ForPair(const Advice& current,
-                                                                         const Advice& next) const
+std::vector<six::RefCntPtr<ManoeuvrePictogram>> PictogramMaker::ForPair(const Advice& current, const Advice& next) const
 {
     std::vector<six::RefCntPtr<ManoeuvrePictogram>> out;
     six::RefCntPtr<ManoeuvrePictogram> first(new (std::nothrow) ManoeuvrePictogram);

@@ -6,7 +6,7 @@
 #include "routing/route_item_sequence.h"
 
 struct RouteDistance {
-    int32_t metres = -1;  // -1 when the target is not ahead
+    int32_t metres = -1; // -1 when the target is not ahead
     int32_t seconds = -1;
 };
 

@@ -8,13 +8,28 @@
 
 namespace {
 
-int32_t IdOf(IRouteItemSequence& iterator) { return CurrentItemKey(iterator).itemId; }
+int32_t IdOf(IRouteItemSequence& iterator)
+{
+    return CurrentItemKey(iterator).itemId;
+}
 
-int Count(uint32_t mask) { return std::popcount(mask); }
+int Count(uint32_t mask)
+{
+    return std::popcount(mask);
+}
 
-uint16_t EntryMask(const LaneConnectivity& r) { return r.GetLowBitsAt14(); }
-uint16_t ExitMask(const LaneConnectivity& r) { return r.GetLowBitsAt16(); }
-int16_t Span(const LaneConnectivity& r) { return r.GetValueAt8(); }
+uint16_t EntryMask(const LaneConnectivity& r)
+{
+    return r.GetLowBitsAt14();
+}
+uint16_t ExitMask(const LaneConnectivity& r)
+{
+    return r.GetLowBitsAt16();
+}
+int16_t Span(const LaneConnectivity& r)
+{
+    return r.GetValueAt8();
+}
 
 void AppendLanes(LaneInfo& info, const LaneConnectivity& r, uint32_t mask)
 {
@@ -69,7 +84,10 @@ void RouteItemWalker::CollectJunction(IRetrievalEngine* map, IRouteItemSequence&
     }
 }
 
-int32_t RouteItemWalker::GetSecondLaneItem() const { return laneItems_.size() < 2 ? -1 : laneItems_[1]; }
+int32_t RouteItemWalker::GetSecondLaneItem() const
+{
+    return laneItems_.size() < 2 ? -1 : laneItems_[1];
+}
 
 LaneInfo RouteItemWalker::GetLaneInfo(IRouteItemSequence& iterator)
 {
@@ -247,7 +265,8 @@ LaneInfo RouteItemWalker::MatchLanes(const LaneInfo& upstream, const LaneConnect
     const int first = offsets.first;
     // A lane outside the downstream lanes is not recommended.
     const auto recommended = [&downstream](int j) {
-        return j >= 0 && static_cast<size_t>(j) < downstream.lanes.size() && downstream.lanes[size_t(j)].recommended != 0;
+        return j >= 0 && static_cast<size_t>(j) < downstream.lanes.size() &&
+               downstream.lanes[size_t(j)].recommended != 0;
     };
     uint8_t k = 0;
     for (size_t i = 0; i < upstream.lanes.size(); ++i) {

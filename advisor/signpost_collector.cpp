@@ -7,7 +7,10 @@
 
 namespace {
 
-int32_t IdOf(IRouteItemSequence& iterator) { return CurrentItemKey(iterator).itemId; }
+int32_t IdOf(IRouteItemSequence& iterator)
+{
+    return CurrentItemKey(iterator).itemId;
+}
 
 int32_t StreetLength(IRetrievalEngine* map, int32_t itemId)
 {
@@ -37,7 +40,10 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator)
     return out;
 }
 
-bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+bool Contains(const std::wstring& text, const std::wstring& part)
+{
+    return text.find(part) != std::wstring::npos;
+}
 
 void AppendOnce(std::vector<SignDestination>& list, SignDestination candidate)
 {
@@ -259,9 +265,15 @@ std::vector<SignDestination> CSignpostCollector::FilterDestinations(const std::v
     return out;
 }
 
-std::vector<std::wstring> CSignpostCollector::SplitRouteNumbers(const std::wstring& text) { return Split(text, L';'); }
+std::vector<std::wstring> CSignpostCollector::SplitRouteNumbers(const std::wstring& text)
+{
+    return Split(text, L';');
+}
 
-std::vector<std::wstring> CSignpostCollector::SplitExitNumbers(const std::wstring& text) { return Split(text, L'/'); }
+std::vector<std::wstring> CSignpostCollector::SplitExitNumbers(const std::wstring& text)
+{
+    return Split(text, L'/');
+}
 
 std::vector<std::wstring> CSignpostCollector::IntersectTexts(const std::vector<std::wstring>& previous,
                                                              const std::vector<std::wstring>& next)

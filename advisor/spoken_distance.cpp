@@ -23,8 +23,7 @@ std::wstring OneDecimal(double value, const wchar_t* unit)
     return std::wstring(buffer, end) + unit;
 }
 
-template <typename... Args>
-std::wstring Print(const wchar_t* format, Args... args)
+template <typename... Args> std::wstring Print(const wchar_t* format, Args... args)
 {
     wchar_t buffer[32];
     const int n = std::swprintf(buffer, sizeof buffer / sizeof buffer[0], format, args...);

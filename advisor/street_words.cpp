@@ -16,23 +16,34 @@ namespace {
 
 constexpr int32_t kUsEnglish = 8;
 
-bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+bool IsAsciiDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+bool IsAsciiLetter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
 
 // A one-character word ends at p (p is 1, or a space stands at p - 2).
-bool OneCharWordBefore(const std::wstring& text, size_t p) { return p == 1 || (p >= 2 && text[p - 2] == L' '); }
-bool TwoCharWordBefore(const std::wstring& text, size_t p) { return p == 2 || (p >= 3 && text[p - 3] == L' '); }
+bool OneCharWordBefore(const std::wstring& text, size_t p)
+{
+    return p == 1 || (p >= 2 && text[p - 2] == L' ');
+}
+bool TwoCharWordBefore(const std::wstring& text, size_t p)
+{
+    return p == 2 || (p >= 3 && text[p - 3] == L' ');
+}
 
 } // namespace
 
 StreetWords::StreetWords()
-    : compass_{{L"n", L"north "},     {L"s", L"south "},     {L"e", L"east "},      {L"w", L"west "},
+    : compass_{{L"n", L"north "},      {L"s", L"south "},      {L"e", L"east "},       {L"w", L"west "},
                {L"nw", L"northwest "}, {L"sw", L"southwest "}, {L"ne", L"northeast "}, {L"se", L"southeast "}}
-{
-}
+{}
 
-void StreetWords::ExpandPlaceholders(std::wstring& text, const SentenceTable& sentences, bool inUsa,
-                                     int32_t language, bool textToSpeech) const
+void StreetWords::ExpandPlaceholders(std::wstring& text, const SentenceTable& sentences, bool inUsa, int32_t language,
+                                     bool textToSpeech) const
 {
     if (text.empty())
         return;
@@ -55,8 +66,7 @@ void StreetWords::ExpandPlaceholders(std::wstring& text, const SentenceTable& se
                 return;
             const std::wstring inner = text.substr(start + 1, end - start - 1);
             const bool last = end + 1 == text.size();
-            const std::wstring spoken =
-                lead + SpeakRoadNumber(inner, sentences, last, mode, usEnglish, textToSpeech);
+            const std::wstring spoken = lead + SpeakRoadNumber(inner, sentences, last, mode, usEnglish, textToSpeech);
             text.replace(start, end - start + 1, spoken);
             from = start + spoken.size();
         }
@@ -118,8 +128,8 @@ std::wstring StreetWords::SpeakRoadNumber(const std::wstring& text, const Senten
             else if (IsInterstateNumber(text))
                 result += L"[Interstate]";
         }
-        const bool spell =
-            !recordedUs || (!text.empty() && (text[0] == L'U' || text[0] == L'S' || text[0] == L'-') && text.size() > 3);
+        const bool spell = !recordedUs || (!text.empty() && (text[0] == L'U' || text[0] == L'S' || text[0] == L'-') &&
+                                           text.size() > 3);
         if (spell) {
             for (const wchar_t c : prefix) {
                 if (!(IsAsciiLetter(c) || (c == L'-' && textToSpeech)))
@@ -157,9 +167,8 @@ std::wstring StreetWords::SpeakRoadNumber(const std::wstring& text, const Senten
 
 void StreetWords::StripSpeechSymbols(std::wstring& text)
 {
-    std::erase_if(text, [](wchar_t c) {
-        return c == L'[' || c == L']' || c == L'$' || c == L'#' || c == L'(' || c == L')';
-    });
+    std::erase_if(text,
+                  [](wchar_t c) { return c == L'[' || c == L']' || c == L'$' || c == L'#' || c == L'(' || c == L')'; });
 }
 
 void StreetWords::FinishTtsText(std::wstring& text)

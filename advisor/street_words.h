@@ -10,10 +10,10 @@
 
 // The pieces of a road number from its first digit on.
 struct RoadNumberParts {
-    wchar_t mode = L'x';    // "x" for a "#" placeholder, "z" for a parenthesised one
-    bool inSuffix = false;  // a "-" was read and no space since
-    std::wstring pattern;   // the mode character per digit 1 to 9, "0" per 0
-    std::wstring digits;    // the digits 1 to 9 in order
+    wchar_t mode = L'x';   // "x" for a "#" placeholder, "z" for a parenthesised one
+    bool inSuffix = false; // a "-" was read and no space since
+    std::wstring pattern;  // the mode character per digit 1 to 9, "0" per 0
+    std::wstring digits;   // the digits 1 to 9 in order
     std::wstring dashSuffix;
     std::wstring letters;
 };

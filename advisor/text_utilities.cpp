@@ -9,7 +9,10 @@
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
 
 } // namespace
 
@@ -33,7 +36,10 @@ int32_t StringToInt(std::wstring_view text)
     return static_cast<int32_t>(value >= kLimit ? kLimit - 1 : value);
 }
 
-float StringToIntAsFloat(std::wstring_view text) { return static_cast<float>(StringToInt(text)); }
+float StringToIntAsFloat(std::wstring_view text)
+{
+    return static_cast<float>(StringToInt(text));
+}
 
 float StringToFloat(std::wstring_view text)
 {
@@ -91,28 +97,28 @@ bool VoiceLanguageAcceptsTextLanguage(int32_t voiceLanguage, int32_t textLanguag
         int32_t codes[2];
     };
     static constexpr Accepted kTable[] = {
-        {{2, 0}},   // german
-        {{1, 21}},  // english
-        {{4, 22}},  // spanish
-        {{3, 0}},   // french
-        {{5, 0}},   // italian
-        {{6, 26}},  // dutch
-        {{9, 0}},   // danish
-        {{8, 0}},   // swedish
-        {{1, 21}},  // usenglish
-        {{20, 0}},  // greek
-        {{4, 22}},  // usspanish
-        {{23, 0}},  // turkish
-        {{12, 0}},  // czech
-        {{10, 0}},  // finnish
-        {{11, 0}},  // norwegian
-        {{7, 65}},  // portuguese
-        {{6, 26}},  // flemish
-        {{24, 0}},  // polish
-        {{32, 0}},  // hungarian
-        {{29, 0}},  // russian
-        {{0, 0}},   // brazilian: none
-        {{3, 0}},   // canadianfr
+        {{2, 0}},  // german
+        {{1, 21}}, // english
+        {{4, 22}}, // spanish
+        {{3, 0}},  // french
+        {{5, 0}},  // italian
+        {{6, 26}}, // dutch
+        {{9, 0}},  // danish
+        {{8, 0}},  // swedish
+        {{1, 21}}, // usenglish
+        {{20, 0}}, // greek
+        {{4, 22}}, // usspanish
+        {{23, 0}}, // turkish
+        {{12, 0}}, // czech
+        {{10, 0}}, // finnish
+        {{11, 0}}, // norwegian
+        {{7, 65}}, // portuguese
+        {{6, 26}}, // flemish
+        {{24, 0}}, // polish
+        {{32, 0}}, // hungarian
+        {{29, 0}}, // russian
+        {{0, 0}},  // brazilian: none
+        {{3, 0}},  // canadianfr
     };
     if (voiceLanguage < 0 || voiceLanguage >= int32_t(std::size(kTable)))
         return false;

@@ -21,14 +21,17 @@ void ReadBehaviourVersion(const char* className)
 {
     const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
     if (version >= 2)
-        throw Report(CTextString(className) + "::ReadFromStream:             Incompatible class version! Current "
-                                              "version is 1, read version is " + CTextString(version) + ".\n");
+        throw Report(CTextString(className) +
+                     "::ReadFromStream:             Incompatible class version! Current "
+                     "version is 1, read version is " +
+                     CTextString(version) + ".\n");
 }
 
 CGUI& ApplicationObject()
 {
     CGUI* root = CGUI::GetInstance();
-    if (!root) throw Report("The application object does not exist.\n");
+    if (!root)
+        throw Report("The application object does not exist.\n");
     return *root;
 }
 
@@ -64,16 +67,19 @@ void CNavHotkeysIndirectBehaviour::ReadFromStream()
 
 bool CNavHotkeysIndirectBehaviour::DoUserEvent(CGUIEvent& event)
 {
-    if (!IsKeyEvent(event)) return false;
+    if (!IsKeyEvent(event))
+        return false;
     try {
         if (m_forwarding)
             throw Report("CNavHotkeysIndirectBehaviour::DoUserEvent: The hotkey behaviours from the composite object "
-                         "with ID " + CTextString(m_targetId) + " lead back to a behaviour that hands the event on.\n");
+                         "with ID " +
+                         CTextString(m_targetId) + " lead back to a behaviour that hands the event on.\n");
         CGUIObject* target = GetGeneralHelper().GetAndCheckObjectByID(&ApplicationObject(), m_targetId);
         CGUIBehaviour* behaviour = target->GetBehaviour();
         if (!behaviour)
             throw Report("CNavHotkeysIndirectBehaviour::DoUserEvent: The hotkey behaviour of the composite object "
-                         "with ID " + CTextString(m_targetId) + " does not exist.\n");
+                         "with ID " +
+                         CTextString(m_targetId) + " does not exist.\n");
         ForwardingScope scope(m_forwarding);
         return behaviour->DoUserEvent(event);
     } catch (...) {
@@ -102,11 +108,17 @@ bool CNavSelectorDescriptionBehaviour::DoUserEvent(CGUIEvent& event)
 bool CNavTMCFocusBehaviour::DoUserEvent(CGUIEvent& event)
 {
     try {
-        if (event.GetType() != CGUIEvent::kKeyDown) return false;
+        if (event.GetType() != CGUIEvent::kKeyDown)
+            return false;
         switch (event.GetSecondValue()) {
-        case CGUIEvent::kLeft: ApplicationObject().MoveFocus(CGUIObject::kLeft); return true;
-        case CGUIEvent::kRight: ApplicationObject().MoveFocus(CGUIObject::kRight); return true;
-        default: return false;
+        case CGUIEvent::kLeft:
+            ApplicationObject().MoveFocus(CGUIObject::kLeft);
+            return true;
+        case CGUIEvent::kRight:
+            ApplicationObject().MoveFocus(CGUIObject::kRight);
+            return true;
+        default:
+            return false;
         }
     } catch (...) {
         Report("CNavTMCFocusBehaviour::DoUserEvent: An Exception is caught.\n");
@@ -117,8 +129,10 @@ bool CNavTMCFocusBehaviour::DoUserEvent(CGUIEvent& event)
 bool CNavClickFocusBehaviour::DoClick(int32_t /*x*/, int32_t /*y*/)
 {
     try {
-        if (m_objectId == 0) return false;
-        if (CGUIObject* object = ApplicationObject().GetObjectByID(m_objectId)) object->SetFocus();
+        if (m_objectId == 0)
+            return false;
+        if (CGUIObject* object = ApplicationObject().GetObjectByID(m_objectId))
+            object->SetFocus();
     } catch (...) {
         // The text names the traffic class, as the device's trace has it.
         Report("CNavTMCFocusBehaviour::DoClick: Caught an exception.\n");
@@ -129,9 +143,11 @@ bool CNavClickFocusBehaviour::DoClick(int32_t /*x*/, int32_t /*y*/)
 bool CNavComplexListHeaderBehaviour::DoButtonUp(int32_t x, int32_t y)
 {
     try {
-        if (!m_header || !m_list || !Contains(m_header->GetScreenRect(), x, y)) return false;
+        if (!m_header || !m_list || !Contains(m_header->GetScreenRect(), x, y))
+            return false;
         CGUIObject* entries = m_list->GetScrollableList();
-        if (entries && Contains(entries->GetScreenRect(), x, y)) entries->DoClick(x, y);
+        if (entries && Contains(entries->GetScreenRect(), x, y))
+            entries->DoClick(x, y);
         m_list->DoClick(x, y);
     } catch (...) {
         Report("CNavComplexListHeaderBehaviour::DoButtonUp: An Exception is caught.\n");

@@ -39,11 +39,9 @@ class CToStreetFooterFormatter;
 class CTripIndicatorFormatter;
 class CVolumeIndicatorFormatter;
 
-template <class Signature>
-class CBuilder;
+template <class Signature> class CBuilder;
 
-template <class R, class... Args>
-class CBuilder<R*(Args...)> {
+template <class R, class... Args> class CBuilder<R*(Args...)> {
 public:
     using Function = std::function<R*(Args...)>;
 
@@ -75,73 +73,73 @@ private:
 // lets it read its record.
 struct CStreamedCommandBuilders {
     using Slot = CBuilder<CGUICommand*()>;
-    Slot navOpenRollMenuCommand{"CNavOpenRollMenuCommand"}; // 1
-    Slot navCloseRollMenuCommand{"CNavCloseRollMenuCommand"}; // 2
-    Slot navCloseOpenRollMenuCommand{"CNavCloseOpenRollMenuCommand"}; // 3
-    Slot navOpenAnimatePopupCommand{"CNavOpenAnimatePopupCommand"}; // 4
-    Slot navCloseAnimatePopupCommand{"CNavCloseAnimatePopupCommand"}; // 5
-    Slot navSwitchDialogCommand{"CNavSwitchDialogCommand"}; // 6
-    Slot navOpenEnlargeMenuCommand{"CNavOpenEnlargeMenuCommand"}; // 7
-    Slot navCloseEnlargeMenuCommand{"CNavCloseEnlargeMenuCommand"}; // 8
-    Slot navKeyboardCommand{"CNavKeyboardCommand"}; // 9
-    Slot navShowTaskbarCommand{"CNavShowTaskbarCommand"}; // 10
-    Slot navCloseMapPopupAdditionalCommand{"CNavCloseMapPopupAdditionalCommand"}; // 11
-    Slot navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"}; // 12
-    Slot navClickedMapCtrlCommand{"CNavClickedMapCtrlCommand"}; // 13
-    Slot navCloseRoutePlanningSubMenuCommand{"CNavCloseRoutePlanningSubMenuCommand"}; // 14
-    Slot navOpenCloseCountryListCommand{"CNavOpenCloseCountryListCommand"}; // 15
-    Slot navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"}; // 16
-    Slot navHandleMapOptionsCmd{"CNavHandleMapOptionsCmd"}; // 17
-    Slot navLoadPopupCmd{"CNavLoadPopupCmd"}; // 18
-    Slot navDestroyPopupCmd{"CNavDestroyPopupCmd"}; // 19
-    Slot navHandleGPSPopupCmd{"CNavHandleGPSPopupCmd"}; // 20
-    Slot navAddressBookOptionsCmd{"CNavAddressBookOptionsCmd"}; // 21
-    Slot navHandleRouteManagerCmd{"CNavHandleRouteManagerCmd"}; // 22
-    Slot navHandleSettingsControlCommands{"CNavHandleSettingsControlCommands"}; // 23
-    Slot navHandleSaveTargetPopupCmd{"CNavHandleSaveTargetPopupCmd"}; // 24
-    Slot navHandleInfoPopupCmd{"CNavHandleInfoPopupCmd"}; // 26
-    Slot navHandleStoreRoutePopupCmd{"CNavHandleStoreRoutePopupCmd"}; // 27
-    Slot navHandleSettingsPopupCmd{"CNavHandleSettingsPopupCmd"}; // 28
-    Slot navHandleSettings2PopupCmd{"CNavHandleSettings2PopupCmd"}; // 29
-    Slot navHandleHorizontalCyclicCommands{"CNavHandleHorizontalCyclicCommands"}; // 30
-    Slot navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"}; // 31
-    Slot navDeleteRouteCmd{"CNavDeleteRouteCmd"}; // 32
-    Slot navHandleTMCStatusPopupCmd{"CNavHandleTMCStatusPopupCmd"}; // 33
-    Slot issueMP3PlayerCmd{"CIssueMP3PlayerCmd"}; // 34
-    Slot messageBoxRequester{"CMessageBoxRequester"}; // 35
-    Slot navQuitProgramCommand{"CNavQuitProgramCommand"}; // 36
-    Slot navHandleTMCInformationSelectionPopupCmd{"CNavHandleTMCInformationSelectionPopupCmd"}; // 38
-    Slot naviControllerKeyCommand{"CNaviControllerKeyCommand"}; // 39
-    Slot navAdjustVolumeBarCmd{"CNavAdjustVolumeBarCmd"}; // 40
-    Slot navHandleLogbookPopupsCmd{"CNavHandleLogbookPopupsCmd"}; // 44
-    Slot navOpenLogbookCmd{"CNavOpenLogbookCmd"}; // 45
-    Slot navHandleContactsCmd{"CNavHandleContactsCmd"}; // 46
-    Slot navDeleteDestinationCmd{"CNavDeleteDestinationCmd"}; // 47
-    Slot navScrollCmd{"CNavScrollCmd"}; // 48
-    Slot navManualFourWayFocusCmd{"CNavManualFourWayFocusCmd"}; // 49
-    Slot navInitRoutePlanningInfoButtonCmd{"CNavInitRoutePlanningInfoButtonCmd"}; // 50
-    Slot navToggleTargetActionOptionsCmd{"CNavToggleTargetActionOptionsCmd"}; // 51
-    Slot navScrollPageViewCmd{"CNavScrollPageViewCmd"}; // 52
-    Slot navSearchDialogBackButtonCmd{"CNavSearchDialogBackButtonCmd"}; // 53
-    Slot navChangeResolutionCmd{"CNavChangeResolutionCmd"}; // 54
-    Slot navHandleSettingsOptionsCmd{"CNavHandleSettingsOptionsCmd"}; // 57
-    Slot navExecSearchDiaFillerCmd{"CNavExecSearchDiaFillerCmd"}; // 58
+    Slot navOpenRollMenuCommand{"CNavOpenRollMenuCommand"};                                                     // 1
+    Slot navCloseRollMenuCommand{"CNavCloseRollMenuCommand"};                                                   // 2
+    Slot navCloseOpenRollMenuCommand{"CNavCloseOpenRollMenuCommand"};                                           // 3
+    Slot navOpenAnimatePopupCommand{"CNavOpenAnimatePopupCommand"};                                             // 4
+    Slot navCloseAnimatePopupCommand{"CNavCloseAnimatePopupCommand"};                                           // 5
+    Slot navSwitchDialogCommand{"CNavSwitchDialogCommand"};                                                     // 6
+    Slot navOpenEnlargeMenuCommand{"CNavOpenEnlargeMenuCommand"};                                               // 7
+    Slot navCloseEnlargeMenuCommand{"CNavCloseEnlargeMenuCommand"};                                             // 8
+    Slot navKeyboardCommand{"CNavKeyboardCommand"};                                                             // 9
+    Slot navShowTaskbarCommand{"CNavShowTaskbarCommand"};                                                       // 10
+    Slot navCloseMapPopupAdditionalCommand{"CNavCloseMapPopupAdditionalCommand"};                               // 11
+    Slot navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"};                                 // 12
+    Slot navClickedMapCtrlCommand{"CNavClickedMapCtrlCommand"};                                                 // 13
+    Slot navCloseRoutePlanningSubMenuCommand{"CNavCloseRoutePlanningSubMenuCommand"};                           // 14
+    Slot navOpenCloseCountryListCommand{"CNavOpenCloseCountryListCommand"};                                     // 15
+    Slot navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};                                                     // 16
+    Slot navHandleMapOptionsCmd{"CNavHandleMapOptionsCmd"};                                                     // 17
+    Slot navLoadPopupCmd{"CNavLoadPopupCmd"};                                                                   // 18
+    Slot navDestroyPopupCmd{"CNavDestroyPopupCmd"};                                                             // 19
+    Slot navHandleGPSPopupCmd{"CNavHandleGPSPopupCmd"};                                                         // 20
+    Slot navAddressBookOptionsCmd{"CNavAddressBookOptionsCmd"};                                                 // 21
+    Slot navHandleRouteManagerCmd{"CNavHandleRouteManagerCmd"};                                                 // 22
+    Slot navHandleSettingsControlCommands{"CNavHandleSettingsControlCommands"};                                 // 23
+    Slot navHandleSaveTargetPopupCmd{"CNavHandleSaveTargetPopupCmd"};                                           // 24
+    Slot navHandleInfoPopupCmd{"CNavHandleInfoPopupCmd"};                                                       // 26
+    Slot navHandleStoreRoutePopupCmd{"CNavHandleStoreRoutePopupCmd"};                                           // 27
+    Slot navHandleSettingsPopupCmd{"CNavHandleSettingsPopupCmd"};                                               // 28
+    Slot navHandleSettings2PopupCmd{"CNavHandleSettings2PopupCmd"};                                             // 29
+    Slot navHandleHorizontalCyclicCommands{"CNavHandleHorizontalCyclicCommands"};                               // 30
+    Slot navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"};                                           // 31
+    Slot navDeleteRouteCmd{"CNavDeleteRouteCmd"};                                                               // 32
+    Slot navHandleTMCStatusPopupCmd{"CNavHandleTMCStatusPopupCmd"};                                             // 33
+    Slot issueMP3PlayerCmd{"CIssueMP3PlayerCmd"};                                                               // 34
+    Slot messageBoxRequester{"CMessageBoxRequester"};                                                           // 35
+    Slot navQuitProgramCommand{"CNavQuitProgramCommand"};                                                       // 36
+    Slot navHandleTMCInformationSelectionPopupCmd{"CNavHandleTMCInformationSelectionPopupCmd"};                 // 38
+    Slot naviControllerKeyCommand{"CNaviControllerKeyCommand"};                                                 // 39
+    Slot navAdjustVolumeBarCmd{"CNavAdjustVolumeBarCmd"};                                                       // 40
+    Slot navHandleLogbookPopupsCmd{"CNavHandleLogbookPopupsCmd"};                                               // 44
+    Slot navOpenLogbookCmd{"CNavOpenLogbookCmd"};                                                               // 45
+    Slot navHandleContactsCmd{"CNavHandleContactsCmd"};                                                         // 46
+    Slot navDeleteDestinationCmd{"CNavDeleteDestinationCmd"};                                                   // 47
+    Slot navScrollCmd{"CNavScrollCmd"};                                                                         // 48
+    Slot navManualFourWayFocusCmd{"CNavManualFourWayFocusCmd"};                                                 // 49
+    Slot navInitRoutePlanningInfoButtonCmd{"CNavInitRoutePlanningInfoButtonCmd"};                               // 50
+    Slot navToggleTargetActionOptionsCmd{"CNavToggleTargetActionOptionsCmd"};                                   // 51
+    Slot navScrollPageViewCmd{"CNavScrollPageViewCmd"};                                                         // 52
+    Slot navSearchDialogBackButtonCmd{"CNavSearchDialogBackButtonCmd"};                                         // 53
+    Slot navChangeResolutionCmd{"CNavChangeResolutionCmd"};                                                     // 54
+    Slot navHandleSettingsOptionsCmd{"CNavHandleSettingsOptionsCmd"};                                           // 57
+    Slot navExecSearchDiaFillerCmd{"CNavExecSearchDiaFillerCmd"};                                               // 58
     Slot navValidateIntermediateSearchResultStreamableCmd{"CNavValidateIntermediateSearchResultStreamableCmd"}; // 59
-    Slot navHandleHardwareKeyPopupCmd{"CNavHandleHardwareKeyPopupCmd"}; // 60
-    Slot navHandleWaitForSearchPopupCmd{"CNavHandleWaitForSearchPopupCmd"}; // 61
-    Slot navHandleGPSSettingsPopupCmd{"CNavHandleGPSSettingsPopupCmd"}; // 62
-    Slot navHandleGPSDetectionPopupCmd{"CNavHandleGPSDetectionPopupCmd"}; // 63
-    Slot navStartDemoPlayerCmd{"CNavStartDemoPlayerCmd"}; // 65
-    Slot navRefreshRouteListCmd{"CNavRefreshRouteListCmd"}; // 66
-    Slot navUnblockRouteListCmd{"CNavUnblockRouteListCmd"}; // 67
-    Slot navShowRouteListBackCmd{"CNavShowRouteListBackCmd"}; // 68
-    Slot navRouteListActivateRefreshBtnCmd{"CNavRouteListActivateRefreshBtnCmd"}; // 69
-    Slot dialerCmd{"CDialerCmd"}; // 70
-    Slot handleSettingOptionsCommands{"CHandleSettingOptionsCommands"}; // 71
-    Slot navHandlePowerWarningPopupCmd{"CNavHandlePowerWarningPopupCmd"}; // 72
-    Slot naviBackKeyCommand{"CNaviBackKeyCommand"}; // 73
-    Slot navLeaveSettingsCmd{"CNavLeaveSettingsCmd"}; // 74
-    Slot navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"}; // 75
+    Slot navHandleHardwareKeyPopupCmd{"CNavHandleHardwareKeyPopupCmd"};                                         // 60
+    Slot navHandleWaitForSearchPopupCmd{"CNavHandleWaitForSearchPopupCmd"};                                     // 61
+    Slot navHandleGPSSettingsPopupCmd{"CNavHandleGPSSettingsPopupCmd"};                                         // 62
+    Slot navHandleGPSDetectionPopupCmd{"CNavHandleGPSDetectionPopupCmd"};                                       // 63
+    Slot navStartDemoPlayerCmd{"CNavStartDemoPlayerCmd"};                                                       // 65
+    Slot navRefreshRouteListCmd{"CNavRefreshRouteListCmd"};                                                     // 66
+    Slot navUnblockRouteListCmd{"CNavUnblockRouteListCmd"};                                                     // 67
+    Slot navShowRouteListBackCmd{"CNavShowRouteListBackCmd"};                                                   // 68
+    Slot navRouteListActivateRefreshBtnCmd{"CNavRouteListActivateRefreshBtnCmd"};                               // 69
+    Slot dialerCmd{"CDialerCmd"};                                                                               // 70
+    Slot handleSettingOptionsCommands{"CHandleSettingOptionsCommands"};                                         // 71
+    Slot navHandlePowerWarningPopupCmd{"CNavHandlePowerWarningPopupCmd"};                                       // 72
+    Slot naviBackKeyCommand{"CNaviBackKeyCommand"};                                                             // 73
+    Slot navLeaveSettingsCmd{"CNavLeaveSettingsCmd"};                                                           // 74
+    Slot navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"};                                     // 75
 };
 
 struct CAppBuilders {
@@ -153,8 +151,7 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, int32_t)> navHandleSaveTargetPopupCmd{
         "CNavHandleSaveTargetPopupCmd"};
     // (button, mode, fade rectangle id, destroy keyboard)
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool)> navHandleStoreRoutePopupCmd{
-        "CNavHandleStoreRoutePopupCmd"};
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool)> navHandleStoreRoutePopupCmd{"CNavHandleStoreRoutePopupCmd"};
     // Posted once by the selector description behaviour.
     CBuilder<CGUICommand*()> navSelectorDescriptionCmd{"CNavSelectorDescriptionCmd"};
     // The information popup's body filler for one entry of its header: (result handle, sub
@@ -204,8 +201,7 @@ struct CAppBuilders {
         "CFromStreetFooterFillerCmd"};
     CBuilder<CGUICommand*(int32_t, CToStreetFooterFormatter*)> toStreetFooterFillerCmd{"CToStreetFooterFillerCmd"};
     CBuilder<CGUICommand*(int32_t, CSpeedLimitFormatter*)> speedLimitFillerCmd{"CSpeedLimitFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CJunctionViewStateFormatter*)> mapJunctionViewFillerCmd{
-        "CMapJunctionViewFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CJunctionViewStateFormatter*)> mapJunctionViewFillerCmd{"CMapJunctionViewFillerCmd"};
     CBuilder<CGUICommand*(int32_t, CManualCollisionFormatter*)> tmcNextManualCollisionFillerCmd{
         "CTMCNextManualCollisionFillerCmd"};
     CBuilder<CGUICommand*(int32_t, CMapStatusFormatter*)> mapOptionsFillerCmd{"CMapOptionsFillerCmd"};
@@ -215,8 +211,7 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t, CRouteOverviewFormatter*)> calculateRouteModeFillerCmd{
         "CCalculateRouteModeFillerCmd"};
     CBuilder<CGUICommand*(int32_t, CBatteryIndicatorFormatter*)> statusBatteryFillerCmd{"CStatusBatteryFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CCompassIndicatorFormatter*)> statusDirectionFillerCmd{
-        "CStatusDirectionFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, CCompassIndicatorFormatter*)> statusDirectionFillerCmd{"CStatusDirectionFillerCmd"};
     CBuilder<CGUICommand*(int32_t, CGPSIndicatorFormatter*)> statusGPSFillerCmd{"CStatusGPSFillerCmd"};
     CBuilder<CGUICommand*(int32_t, CLogbookIndicatorFormatter*)> statusLogbookFillerCmd{"CStatusLogbookFillerCmd"};
     CBuilder<CGUICommand*(int32_t, CTMCIndicatorFormatter*)> statusTMCFillerCmd{"CStatusTMCFillerCmd"};
@@ -237,15 +232,14 @@ struct CAppBuilders {
         navLoadPopupCmdSetUp{"CNavLoadPopupCmd"};
     // The wait-for-GPS box: (follow-up, right button's label, right button's command); an empty
     // label gives the one-button box and leaves the right command alone. Registered, not posted.
-    CBuilder<CGUICommand*(CGUICommand*, const CTextString&, CGUICommand*)> waitForGPSRequester{
-        "CWaitForGPSRequester"};
+    CBuilder<CGUICommand*(CGUICommand*, const CTextString&, CGUICommand*)> waitForGPSRequester{"CWaitForGPSRequester"};
     // The history's switch of the map dialog into a map mode: (mode 0 to 2). Registered, not
     // posted.
     CBuilder<CGUICommand*(int32_t)> navMapModeSwitchFromDiaCmd{"CNavMapModeSwitchFromDiaCmd"};
     // The load command of a popup that already shows: navLoadPopupCmd's arguments, then the
     // popup-loaded flag, preset so that the command does not load the dialog again.
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, CGUICommand*, bool, bool, bool, bool)>
-        navLoadShownPopupCmd{"CNavLoadPopupCmd"};
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, CGUICommand*, bool, bool, bool, bool)> navLoadShownPopupCmd{
+        "CNavLoadPopupCmd"};
     // The TMC message popup's action as code builds it: (button value, message id).
     CBuilder<CGUICommand*(int32_t, uint32_t)> navTmcPopupActionCmd{"CNavTmcPopupActionCmd"};
     // The fast access popup's handler as code builds it: (button, value, fade rectangle id).
@@ -287,8 +281,7 @@ struct CAppBuilders {
     // The map dialog's add-on entries of the option menus: (target object id, 150); the
     // installer makes the formatter. Executed once by the switch to the map dialog.
     CBuilder<CGUICommand*(int32_t)> mapOptionsListExtAppButtonFillerCmd{"CMapOptionsListExtAppButtonFillerCmd"};
-    CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{
-        "CMapOptionsFavoriteExtAppButtonFillerCmd"};
+    CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{"CMapOptionsFavoriteExtAppButtonFillerCmd"};
     // A popup's open animation as code builds it: (animated popup object id, fade rectangle id,
     // follow-up, owned follow-up flag).
     CBuilder<CGUICommand*(int32_t, int32_t, CGUICommand*, bool)> navOpenAnimatePopupCommand{
@@ -299,8 +292,7 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t, int32_t)> navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"};
     // The settings list's commands as its filler builds them: a settings control's command
     // bound to that control, and an option's note button command (the note's text id).
-    CBuilder<CGUICommand*(CNavSettingsControl*)> navHandleSettingsControlCommands{
-        "CNavHandleSettingsControlCommands"};
+    CBuilder<CGUICommand*(CNavSettingsControl*)> navHandleSettingsControlCommands{"CNavHandleSettingsControlCommands"};
     CBuilder<CGUICommand*(int32_t)> navSettingsOptionNoteCmd{"CNavSettingsOptionNoteCmd"};
     // The avoid or ignore toggle of one entry of the traffic message list: (message id).
     CBuilder<CGUICommand*(int32_t)> navToggleTMCMessageModeCmd{"CNavToggleTMCMessageModeCmd"};

@@ -36,8 +36,10 @@ CNavPictureAnimator* WaitAnimation()
 // An unposted command goes back to the handler, which deletes it with what it took over.
 void Discard(CGUICommand* command)
 {
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
 }
 
 } // namespace
@@ -48,9 +50,11 @@ void CNavCheckPinProtectionCmd::Do()
 {
     bool isSet = false;
     // An unreadable flash counts as no PIN.
-    if (!CPinProtection().IsPinSet(&isSet) || !isSet) return;
+    if (!CPinProtection().IsPinSet(&isSet) || !isSet)
+        return;
     try {
-        if (CNavPictureAnimator* animation = WaitAnimation()) animation->StartAnimation(true);
+        if (CNavPictureAnimator* animation = WaitAnimation())
+            animation->StartAnimation(true);
         CGUI* root = CGUI::GetInstance();
         const uint32_t count = root ? root->GetNumberOfObjects() : 0;
         CGUIObject* top = count > 0 ? root->GetObjectByIndex(count - 1) : nullptr;

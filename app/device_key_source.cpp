@@ -38,10 +38,11 @@ std::unique_ptr<CGUIEvent> KeyEventOf(int32_t code)
         int32_t keyCode;
     };
     static constexpr Key kKeys[] = {
-        {38, CGUIEvent::kUp}, {40, CGUIEvent::kDown}, {39, CGUIEvent::kRight}, {37, CGUIEvent::kLeft},
-        {13, CGUIEvent::kEnter},
+        {38, CGUIEvent::kUp},   {40, CGUIEvent::kDown},  {39, CGUIEvent::kRight},
+        {37, CGUIEvent::kLeft}, {13, CGUIEvent::kEnter},
     };
-    if (code < 0 || code > 4) return nullptr;
+    if (code < 0 || code > 4)
+        return nullptr;
     return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, kKeys[code].virtualKey, kKeys[code].keyCode);
 }
 
@@ -49,7 +50,8 @@ std::unique_ptr<CGUIEvent> KeyEventOf(int32_t code)
 
 CDeviceKeySource* CDeviceKeySource::Create(plat::Window& window)
 {
-    if (g_instance) return g_instance;
+    if (g_instance)
+        return g_instance;
     g_instance = new CDeviceKeySource(window);
     CGUIInputSource::SetCurrent(g_instance);
     return g_instance;
@@ -64,8 +66,10 @@ CDeviceKeySource::CDeviceKeySource(plat::Window& window) : CGUIWindowsInputSourc
 
 CDeviceKeySource::~CDeviceKeySource()
 {
-    if (g_instance == this) g_instance = nullptr;
-    if (CGUIInputSource::GetCurrent() == this) CGUIInputSource::SetCurrent(nullptr);
+    if (g_instance == this)
+        g_instance = nullptr;
+    if (CGUIInputSource::GetCurrent() == this)
+        CGUIInputSource::SetCurrent(nullptr);
 }
 
 void CDeviceKeySource::SetAnimationQuery(AnimationQuery query)
@@ -85,7 +89,8 @@ std::unique_ptr<CGUIEvent> CDeviceKeySource::GetEvent()
         if (code != kEmptyQueue) {
             // Any other code is used up without an event, and no window event is read this pass.
             std::unique_ptr<CGUIEvent> key = KeyEventOf(code);
-            if (key) RestartInactivity();
+            if (key)
+                RestartInactivity();
             return key;
         }
     }
@@ -104,7 +109,8 @@ std::unique_ptr<CGUIEvent> CDeviceKeySource::GetEvent()
     }
 
     const DemoPlayerState& demo = GetDemoPlayerState();
-    if (demo.inactivityTimeSpan == 0) return nullptr;
+    if (demo.inactivityTimeSpan == 0)
+        return nullptr;
     const uint64_t now = Now();
     // A negative span (damaged setting) is taken as never reached, as 0 is.
     if (demo.inactivityTimeSpan < 0 || now - m_lastInput <= static_cast<uint64_t>(demo.inactivityTimeSpan))

@@ -69,8 +69,8 @@ const CTextString& CDialogTable::GetDialogFilename(int32_t dialogNumber) const
 {
     if (const DialogInfo* entry = Find(dialogNumber))
         return entry->fileName;
-    throw CGUITrace::ReportError("ERROR: ", "CMyGUI::GetDialogFilename: Invalid dialog ID " +
-                                                CTextString(dialogNumber) + ".\n");
+    throw CGUITrace::ReportError("ERROR: ",
+                                 "CMyGUI::GetDialogFilename: Invalid dialog ID " + CTextString(dialogNumber) + ".\n");
 }
 
 int32_t CDialogTable::GetDialogObjectHandle(int32_t dialogNumber) const

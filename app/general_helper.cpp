@@ -14,7 +14,6 @@
 
 namespace {
 
-
 [[noreturn]] void Fail(const CTextString& text)
 {
     throw CGUITrace::ReportError("ERROR: ", text + "\n");
@@ -22,8 +21,7 @@ namespace {
 
 // Builds the load command around a follow-up that is already the handler's: when the load
 // command cannot be built, the follow-up goes again rather than idle for good.
-template <class Build>
-CGUICommand* WrapFollowUp(CGUICommand* followUp, Build build)
+template <class Build> CGUICommand* WrapFollowUp(CGUICommand* followUp, Build build)
 {
     CGUICommand* command = nullptr;
     try {
@@ -171,7 +169,8 @@ CGUIObject* GetButtonRight(CGUICompositeObject* control, uint32_t index)
 
 void CGeneralHelper::SetListSource(CNavComplexList* list, CNavKeyboard* keyboard, int32_t layout)
 {
-    if (list) list->SetListSource(keyboard, layout);
+    if (list)
+        list->SetListSource(keyboard, layout);
 }
 
 CGUIObject* CGeneralHelper::LoadKeyboardPopup(CGUICompositeObject* target)

@@ -8,7 +8,8 @@
 CGUIText* CGUIScaledFactory::LoadText()
 {
     CGUIText* text = CGUIFactory::LoadText();
-    if (!text) return nullptr;
+    if (!text)
+        return nullptr;
     text->SetOffset(ScaleFixed(text->GetOffsetX(), m_scaleX), ScaleFixed(text->GetOffsetY(), m_scaleY));
     text->SetWidth(ScaleFixed(text->GetWidth(), m_scaleX));
     text->SetHeight(ScaleFixed(text->GetHeight(), m_scaleY));
@@ -18,11 +19,12 @@ CGUIText* CGUIScaledFactory::LoadText()
 CGUIObject* CGUIScaledFactory::LoadControl(int32_t classId)
 {
     CGUIObject* object = CGUIFactory::LoadControl(classId);
-    if (!object) return nullptr;
+    if (!object)
+        return nullptr;
     // The base's form only stores the geometry; no control lays itself out for it.
     object->CGUIObject::Reposition(ScaleFixed(object->GetX(), m_scaleX), ScaleFixed(object->GetY(), m_scaleY),
-                                   ScaleFixed(object->GetWidth(), m_scaleX),
-                                   ScaleFixed(object->GetHeight(), m_scaleY), nullptr);
+                                   ScaleFixed(object->GetWidth(), m_scaleX), ScaleFixed(object->GetHeight(), m_scaleY),
+                                   nullptr);
     if (classId == kImageButton) {
         if (CGUIText* label = static_cast<CGUIButton*>(object)->GetLabel())
             label->SetOffset(ScaleFixed(label->GetOffsetX(), m_scaleX), ScaleFixed(label->GetOffsetY(), m_scaleY));

@@ -15,7 +15,8 @@ void CAppInterfaceFrame::RefillSearchDialog(int32_t dialogObjectHandle, int32_t 
     // The value is the refill command's skip flag. Without the commands' builder (a frame
     // without the GUI commands) nothing is refilled, as with no frame at all.
     CBuilder<CGUICommand*(int32_t, bool)>& refill = GetAppBuilders().navExecSearchDiaFillerCmd;
-    if (refill.IsInstalled()) GetGeneralHelper().ExecuteCommand(refill(dialogObjectHandle, value != 0));
+    if (refill.IsInstalled())
+        GetGeneralHelper().ExecuteCommand(refill(dialogObjectHandle, value != 0));
 }
 
 int32_t CAppInterfaceFrame::GetTargetID(CGUICommand* /*filler*/)
@@ -33,8 +34,8 @@ void CAppInterfaceFrame::StartWaitAnimation(bool /*restart*/) {}
 
 void CAppInterfaceFrame::StopWaitAnimation() {}
 
-CGUICommand* CAppInterfaceFrame::MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus,
-                                                         CGUICommand* followUp, bool check)
+CGUICommand* CAppInterfaceFrame::MakeSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp,
+                                                         bool check)
 {
     const std::shared_ptr<CNavCommandFactory> factory = CNavCommandFactory::Instance();
     return factory ? factory->CreateSwitchDialogCommand(from, to, focus, followUp, check) : nullptr;

@@ -57,8 +57,7 @@ CGUIException Report(const CTextString& text)
     return CGUITrace::ReportError("ERROR: ", text);
 }
 
-template <class Control>
-CGUIObject* Make()
+template <class Control> CGUIObject* Make()
 {
     return new Control();
 }
@@ -73,70 +72,71 @@ void LayOutSearchInputField(CGUIObject* control)
 
 // By class id; ids 13, 23, 48 and 55 name no class.
 CMyControlClass s_controls[] = {
-    {"CNavRollMenu", &Make<CNavRollMenu>}, // 0
-    {"CNavGenericButton", &Make<CNavGenericButton>}, // 1
-    {"CNavFadeRectangle", &Make<CNavFadeRectangle>}, // 2
-    {"CNavEnlargeMenu", &Make<CNavEnlargeMenu>}, // 3
-    {"CNavComplexList", &Make<CNavComplexList>}, // 4
-    {"CNavTextInfo", &Make<CNavTextInfo>}, // 5
-    {"CNavIconInfo", &Make<CNavIconInfo>}, // 6
-    {"CNavInfo", &Make<CNavInfo>, true}, // 7
-    {"CNavIntersection", &Make<CNavIntersection>}, // 8
-    {"CNavTextFieldAndImageButton", &Make<CNavTextFieldAndImageButton>}, // 9
-    {"CNavTextField3", &Make<CNavTextField3>}, // 10
-    {"CNavKeyboard", &Make<CNavKeyboard>}, // 11
-    {"CNavPageView", &Make<CNavPageView>}, // 12
-    {}, // 13 invalid
-    {"CNavDbTextField", &Make<CNavDbTextField>}, // 14
+    {"CNavRollMenu", &Make<CNavRollMenu>},                                                 // 0
+    {"CNavGenericButton", &Make<CNavGenericButton>},                                       // 1
+    {"CNavFadeRectangle", &Make<CNavFadeRectangle>},                                       // 2
+    {"CNavEnlargeMenu", &Make<CNavEnlargeMenu>},                                           // 3
+    {"CNavComplexList", &Make<CNavComplexList>},                                           // 4
+    {"CNavTextInfo", &Make<CNavTextInfo>},                                                 // 5
+    {"CNavIconInfo", &Make<CNavIconInfo>},                                                 // 6
+    {"CNavInfo", &Make<CNavInfo>, true},                                                   // 7
+    {"CNavIntersection", &Make<CNavIntersection>},                                         // 8
+    {"CNavTextFieldAndImageButton", &Make<CNavTextFieldAndImageButton>},                   // 9
+    {"CNavTextField3", &Make<CNavTextField3>},                                             // 10
+    {"CNavKeyboard", &Make<CNavKeyboard>},                                                 // 11
+    {"CNavPageView", &Make<CNavPageView>},                                                 // 12
+    {},                                                                                    // 13 invalid
+    {"CNavDbTextField", &Make<CNavDbTextField>},                                           // 14
     {"CNavSearchInputField", &Make<CNavSearchInputField>, false, &LayOutSearchInputField}, // 15
-    {"CNavScrollBar", &Make<CNavScrollBar>}, // 16
-    {"CNavExtended2LineTextField", &Make<CNavExtended2LineTextField>}, // 17
-    {"CNavMap", &Make<CNavMap>}, // 18
-    {"CNavSchematic", &Make<CNavSchematic>}, // 19
-    {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>}, // 20
-    {"CNavScrollableList", &Make<CNavScrollableList>}, // 21
-    {"CNavHorizontalCyclicControl", &Make<CNavHorizontalCyclicControl>}, // 22
-    {}, // 23 invalid
-    {"CNavVolume", &Make<CNavVolume>}, // 24
-    {"CNavImage", &Make<CNavImage>}, // 25
-    {"CNavSignPostControl", &Make<CNavSignPostControl>}, // 26
-    {"CNavRepositionCompositeObject", &Make<CNavRepositionCompositeObject>}, // 27
-    {"CNavToolToggle", &Make<CNavToolToggle>}, // 28
-    {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>}, // 29
-    {"CNavExtended3LineTextField", &Make<CNavExtended3LineTextField>}, // 30
-    {"CNavSettingsControl", &Make<CNavSettingsControl>}, // 31
-    {"CNavAnimatedPopup", &Make<CNavAnimatedPopup>}, // 32
-    {"CNavSelectionControl", &Make<CNavSelectionControl>}, // 33
-    {"CNavPictureAnimator", &Make<CNavPictureAnimator>}, // 34
-    {"CNavAbstractRouteControl", &Make<CNavAbstractRouteControl>}, // 35
-    {"CNavCountdown", &Make<CNavCountdown>}, // 36
-    {"CNavKeyInputField", &Make<CNavKeyInputField>}, // 37
-    {"CNavTextField", &Make<CNavTextField>}, // 38
-    {"CNavTMCEntryControl", &Make<CNavTMCEntryControl>}, // 39
-    {"CNavTargetInputDialog", &Make<CNavTargetInputDialog>}, // 40
-    {"CNav2LineTextFieldStore", &Make<CNav2LineTextFieldStore>}, // 41
-    {"CNavLoadRouteDialog", &Make<CNavLoadRouteDialog>}, // 42
-    {"CNavRecentDestinationsDialog", &Make<CNavRecentDestinationsDialog>}, // 43
-    {"CNavAddressbookDialog", &Make<CNavAddressbookDialog>}, // 44
-    {"CNavImage2", &Make<CNavImage2>}, // 45
-    {"CNavImageButton", &Make<CNavImageButton>}, // 46
-    {"CNavRouteListEntry", &Make<CNavRouteListEntry>}, // 47
-    {}, // 48 invalid
-    {"CNavTextFieldAutoFontSize", &Make<CNavTextFieldAutoFontSize>}, // 49
-    {"CNavImageAnimator", &Make<CNavImageAnimator>}, // 50
-    {"CNavKeyboardRollMenu", &Make<CNavKeyboardRollMenu>}, // 51
-    {"CNavInACityDialog", &Make<CNavInACityDialog>}, // 52
-    {"CNavInACountryDialog", &Make<CNavInACountryDialog>}, // 53
-    {"CNavNearbyDialog", &Make<CNavNearbyDialog>}, // 54
-    {}, // 55 invalid
-    {"CNavPinInputField", &Make<CNavPinInputField>}, // 56
+    {"CNavScrollBar", &Make<CNavScrollBar>},                                               // 16
+    {"CNavExtended2LineTextField", &Make<CNavExtended2LineTextField>},                     // 17
+    {"CNavMap", &Make<CNavMap>},                                                           // 18
+    {"CNavSchematic", &Make<CNavSchematic>},                                               // 19
+    {"CNavGenericButtonExt", &Make<CNavGenericButtonExt>},                                 // 20
+    {"CNavScrollableList", &Make<CNavScrollableList>},                                     // 21
+    {"CNavHorizontalCyclicControl", &Make<CNavHorizontalCyclicControl>},                   // 22
+    {},                                                                                    // 23 invalid
+    {"CNavVolume", &Make<CNavVolume>},                                                     // 24
+    {"CNavImage", &Make<CNavImage>},                                                       // 25
+    {"CNavSignPostControl", &Make<CNavSignPostControl>},                                   // 26
+    {"CNavRepositionCompositeObject", &Make<CNavRepositionCompositeObject>},               // 27
+    {"CNavToolToggle", &Make<CNavToolToggle>},                                             // 28
+    {"CNavGenericButtonToggle", &Make<CNavGenericButtonToggle>},                           // 29
+    {"CNavExtended3LineTextField", &Make<CNavExtended3LineTextField>},                     // 30
+    {"CNavSettingsControl", &Make<CNavSettingsControl>},                                   // 31
+    {"CNavAnimatedPopup", &Make<CNavAnimatedPopup>},                                       // 32
+    {"CNavSelectionControl", &Make<CNavSelectionControl>},                                 // 33
+    {"CNavPictureAnimator", &Make<CNavPictureAnimator>},                                   // 34
+    {"CNavAbstractRouteControl", &Make<CNavAbstractRouteControl>},                         // 35
+    {"CNavCountdown", &Make<CNavCountdown>},                                               // 36
+    {"CNavKeyInputField", &Make<CNavKeyInputField>},                                       // 37
+    {"CNavTextField", &Make<CNavTextField>},                                               // 38
+    {"CNavTMCEntryControl", &Make<CNavTMCEntryControl>},                                   // 39
+    {"CNavTargetInputDialog", &Make<CNavTargetInputDialog>},                               // 40
+    {"CNav2LineTextFieldStore", &Make<CNav2LineTextFieldStore>},                           // 41
+    {"CNavLoadRouteDialog", &Make<CNavLoadRouteDialog>},                                   // 42
+    {"CNavRecentDestinationsDialog", &Make<CNavRecentDestinationsDialog>},                 // 43
+    {"CNavAddressbookDialog", &Make<CNavAddressbookDialog>},                               // 44
+    {"CNavImage2", &Make<CNavImage2>},                                                     // 45
+    {"CNavImageButton", &Make<CNavImageButton>},                                           // 46
+    {"CNavRouteListEntry", &Make<CNavRouteListEntry>},                                     // 47
+    {},                                                                                    // 48 invalid
+    {"CNavTextFieldAutoFontSize", &Make<CNavTextFieldAutoFontSize>},                       // 49
+    {"CNavImageAnimator", &Make<CNavImageAnimator>},                                       // 50
+    {"CNavKeyboardRollMenu", &Make<CNavKeyboardRollMenu>},                                 // 51
+    {"CNavInACityDialog", &Make<CNavInACityDialog>},                                       // 52
+    {"CNavInACountryDialog", &Make<CNavInACountryDialog>},                                 // 53
+    {"CNavNearbyDialog", &Make<CNavNearbyDialog>},                                         // 54
+    {},                                                                                    // 55 invalid
+    {"CNavPinInputField", &Make<CNavPinInputField>},                                       // 56
 };
 
 } // namespace
 
 CMyControlClass* CMyFactory::FindControlClass(int32_t classId)
 {
-    if (classId < 0 || classId >= static_cast<int32_t>(std::size(s_controls))) return nullptr;
+    if (classId < 0 || classId >= static_cast<int32_t>(std::size(s_controls)))
+        return nullptr;
     CMyControlClass& entry = s_controls[classId];
     return entry.name ? &entry : nullptr;
 }
@@ -144,7 +144,8 @@ CMyControlClass* CMyFactory::FindControlClass(int32_t classId)
 CGUIObject* CMyFactory::LoadControl(int32_t classId)
 {
     const CMyControlClass* entry = FindControlClass(classId);
-    if (!entry) throw Report("CMyFactory::LoadControl: Invalid control ID " + CTextString(classId) + ".\n");
+    if (!entry)
+        throw Report("CMyFactory::LoadControl: Invalid control ID " + CTextString(classId) + ".\n");
     CGUIObject* control = entry->make ? entry->make() : nullptr;
     if (!control)
         throw Report("CMyFactory::LoadControl: Control ID " + CTextString(classId) + " cannot be built, class " +
@@ -183,9 +184,11 @@ CGUIObject* CMyScaledFactory::LoadControl(int32_t classId)
 
 bool InstallUserFactory(CGUIFactory* factory)
 {
-    if (!factory) return false;
+    if (!factory)
+        return false;
     if (CGUIFactory::GetUserFactory()) {
-        if (factory != CGUIFactory::GetUserFactory()) delete factory;
+        if (factory != CGUIFactory::GetUserFactory())
+            delete factory;
         return false;
     }
     CGUIFactory::SetUserFactory(factory);

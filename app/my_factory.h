@@ -12,7 +12,7 @@ class CGUIObject;
 
 // One entry of the control class table.
 struct CMyControlClass {
-    const char* name = nullptr;  // none for an invalid id
+    const char* name = nullptr;      // none for an invalid id
     CGUIObject* (*make)() = nullptr; // the default constructor, once the class is built
     // The scaled factory leaves the height of the stream (CNavInfo).
     bool keepsHeightWhenScaled = false;

@@ -45,12 +45,12 @@ constexpr int kExitStatusUsbConnect = 1;
 
 // The watcher: its stop flag is written by the interface thread and read by the watcher.
 std::atomic<bool> g_watcherStop{false};
-std::mutex g_watcherLock;                  // guards g_watcher
+std::mutex g_watcherLock; // guards g_watcher
 std::shared_ptr<plat::Thread> g_watcher;
 
 std::atomic<CMyGUI::WatcherEndObserver> g_watcherEndObserver{nullptr};
 
-std::mutex g_taskbarLock;                  // guards g_taskbarCalls
+std::mutex g_taskbarLock; // guards g_taskbarCalls
 std::vector<bool> g_taskbarCalls;
 
 CGUIException Report(const CTextString& text)
@@ -81,8 +81,8 @@ std::vector<uint8_t> Utf16WithTerminator(const CTextString& text)
 // cannot be opened.
 bool ReadResourcePrefix(const std::wstring& programFolder, CTextString& folder)
 {
-    auto file = plat::File::Open(programFolder + L"resourceprefix_ppc", plat::Access::Read,
-                                 plat::Disposition::OpenExisting);
+    auto file =
+        plat::File::Open(programFolder + L"resourceprefix_ppc", plat::Access::Read, plat::Disposition::OpenExisting);
     if (!file)
         return false;
     char buffer[255] = {};

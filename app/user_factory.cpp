@@ -92,7 +92,8 @@ constexpr CommandEntry kCommands[] = {
 CStreamedCommandBuilders::Slot* FindSlot(int32_t id)
 {
     for (const CommandEntry& entry : kCommands)
-        if (entry.id == id) return &(GetAppBuilders().streamed.*entry.slot);
+        if (entry.id == id)
+            return &(GetAppBuilders().streamed.*entry.slot);
     return nullptr;
 }
 
@@ -107,7 +108,8 @@ const char* CUserFactory::GetCommandClassName(int32_t commandId)
 CGUICommand* CUserFactory::LoadCommand(int32_t commandId)
 {
     const CStreamedCommandBuilders::Slot* slot = FindSlot(commandId);
-    if (!slot) throw Report("CUserFactory::LoadCommand: Invalid command ID " + CTextString(commandId) + ".\n");
+    if (!slot)
+        throw Report("CUserFactory::LoadCommand: Invalid command ID " + CTextString(commandId) + ".\n");
     CGUICommand* command = slot->IsInstalled() ? (*slot)() : nullptr;
     if (!command)
         throw Report("CUserFactory::LoadCommand: Command ID " + CTextString(commandId) + " cannot be built, class " +
@@ -126,8 +128,10 @@ CGUICommand* CUserFactory::LoadCommand(int32_t commandId)
 CGUIBehaviour* CUserFactory::LoadBehaviour(int32_t behaviourId)
 {
     switch (behaviourId) {
-    case 1: return BuildAndRead<CNavHotkeysIndirectBehaviour>();
-    case 2: return BuildAndRead<CNavSelectorDescriptionBehaviour>();
+    case 1:
+        return BuildAndRead<CNavHotkeysIndirectBehaviour>();
+    case 2:
+        return BuildAndRead<CNavSelectorDescriptionBehaviour>();
     // Id 3 builds nothing that could read the record after it, so it is refused with the rest.
     default:
         throw Report("CUserFactory::LoadBehaviour: Invalid behaviour ID " + CTextString(behaviourId) + ".\n");

@@ -18,7 +18,10 @@ EntryFactories& Factories()
     return factories;
 }
 
-bool IsDialog(int32_t dialog) { return dialog >= 0 && dialog <= CDialogHistory::kLastDialog; }
+bool IsDialog(int32_t dialog)
+{
+    return dialog >= 0 && dialog <= CDialogHistory::kLastDialog;
+}
 
 DialogHistoryEntryPtr MakeEntry(int32_t dialog, int32_t parameter)
 {
@@ -45,7 +48,10 @@ constexpr int32_t kPlainMap = 1;
 
 } // namespace
 
-void CDialogHistory::SetEntryFactory(EntryFactory factory) { Factories().every = std::move(factory); }
+void CDialogHistory::SetEntryFactory(EntryFactory factory)
+{
+    Factories().every = std::move(factory);
+}
 
 void CDialogHistory::SetEntryFactory(int32_t dialog, EntryFactory factory)
 {
@@ -233,7 +239,10 @@ void CDialogHistory::ResetToRoot()
     ResetRouteRequestState();
 }
 
-int32_t GetRouteRequestState() { return Request().state; }
+int32_t GetRouteRequestState()
+{
+    return Request().state;
+}
 
 void SetRouteRequestState(int32_t state)
 {
@@ -259,9 +268,15 @@ void ResetRouteRequestState()
     request.savedEntry.reset();
 }
 
-int32_t GetSavedRouteRequestState() { return Request().savedState; }
+int32_t GetSavedRouteRequestState()
+{
+    return Request().savedState;
+}
 
-DialogHistoryEntryPtr GetSavedRouteRequestEntry() { return Request().savedEntry; }
+DialogHistoryEntryPtr GetSavedRouteRequestEntry()
+{
+    return Request().savedEntry;
+}
 
 void SaveRouteRequestState(int32_t state, DialogHistoryEntryPtr entry)
 {

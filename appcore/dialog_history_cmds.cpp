@@ -15,7 +15,10 @@
 
 namespace {
 
-CGUICommandHandler& Handler() { return *CGUICommandHandler::GetInstance(); }
+CGUICommandHandler& Handler()
+{
+    return *CGUICommandHandler::GetInstance();
+}
 
 using appcore::Post;
 
@@ -25,7 +28,10 @@ void Drop(CGUICommand* command)
         Handler().RemoveCommand(command);
 }
 
-std::shared_ptr<IHistorySearchSession> Search() { return ServiceSlot<IHistorySearchSession>::Get(); }
+std::shared_ptr<IHistorySearchSession> Search()
+{
+    return ServiceSlot<IHistorySearchSession>::Get();
+}
 
 TargetPtr CurrentTarget()
 {

@@ -18,8 +18,7 @@ class CShowHistoryEntryCmd : public CGUICommand {
 public:
     explicit CShowHistoryEntryCmd(std::weak_ptr<CDialogHistoryEntryBase> entry)
         : CGUICommand(0), entry_(std::move(entry))
-    {
-    }
+    {}
     void Do() override;
 
 private:

@@ -27,7 +27,10 @@ namespace {
 bool g_parameterBorrowed = false;
 StartFlow g_startFlow;
 
-std::shared_ptr<IHistoryCommandFactory> Commands() { return ServiceSlot<IHistoryCommandFactory>::Get(); }
+std::shared_ptr<IHistoryCommandFactory> Commands()
+{
+    return ServiceSlot<IHistoryCommandFactory>::Get();
+}
 
 using appcore::Post;
 
@@ -48,7 +51,10 @@ DialogHistoryEntryPtr Shared(const CDialogHistoryEntryBase* entry)
     return out;
 }
 
-CDialogHistoryEntry* AsEntry(const DialogHistoryEntryPtr& entry) { return dynamic_cast<CDialogHistoryEntry*>(entry.get()); }
+CDialogHistoryEntry* AsEntry(const DialogHistoryEntryPtr& entry)
+{
+    return dynamic_cast<CDialogHistoryEntry*>(entry.get());
+}
 
 bool IsGuidanceActive()
 {
@@ -65,10 +71,12 @@ int32_t RoutePointCount()
     return plan ? plan->GetCount() : 0;
 }
 
-bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+bool InRange(int32_t value, int32_t low, int32_t high)
+{
+    return value >= low && value <= high;
+}
 
-template <class Entry>
-CDialogHistory::EntryFactory FactoryOf()
+template <class Entry> CDialogHistory::EntryFactory FactoryOf()
 {
     return [](int32_t type, int32_t parameter) -> DialogHistoryEntryPtr {
         return std::make_shared<Entry>(type, parameter);
@@ -77,9 +85,18 @@ CDialogHistory::EntryFactory FactoryOf()
 
 } // namespace
 
-void SetStartFlow(StartFlow flow) { g_startFlow = std::move(flow); }
-bool IsParameterBorrowed() { return g_parameterBorrowed; }
-void ResetParameterBorrow() { g_parameterBorrowed = false; }
+void SetStartFlow(StartFlow flow)
+{
+    g_startFlow = std::move(flow);
+}
+bool IsParameterBorrowed()
+{
+    return g_parameterBorrowed;
+}
+void ResetParameterBorrow()
+{
+    g_parameterBorrowed = false;
+}
 
 // Access functions.
 
@@ -132,16 +149,25 @@ void GetDialogHistoryOtherNeighbour(const CDialogHistoryEntryBase* entry, Dialog
         GetPreviousDialogHistoryEntry(entry, out);
 }
 
-bool CutDialogHistoryAfter(const CDialogHistoryEntryBase* entry) { return CDialogHistory::Instance()->TruncateAfter(entry); }
+bool CutDialogHistoryAfter(const CDialogHistoryEntryBase* entry)
+{
+    return CDialogHistory::Instance()->TruncateAfter(entry);
+}
 
 bool CutDialogHistoryBefore(const CDialogHistoryEntryBase* entry)
 {
     return CDialogHistory::Instance()->TruncateBefore(entry);
 }
 
-int32_t GetDialogHistoryCurrentType() { return CDialogHistory::Instance()->GetCurrentIndex(); }
+int32_t GetDialogHistoryCurrentType()
+{
+    return CDialogHistory::Instance()->GetCurrentIndex();
+}
 
-bool IsDialogHistoryGoingBack() { return CDialogHistory::Instance()->IsGoingBack(); }
+bool IsDialogHistoryGoingBack()
+{
+    return CDialogHistory::Instance()->IsGoingBack();
+}
 
 CGUICommand* CreateHistorySwitchCommand(const CDialogHistoryEntryBase* entry, int32_t targetType, int32_t parameter)
 {
@@ -232,7 +258,8 @@ bool CDialogHistoryEntry::Leave()
         // The C locale: nothing in the program calls setlocale.
         char text[64];
         std::snprintf(text, sizeof text, "%f|%f", static_cast<double>(last.x), static_cast<double>(last.y));
-        settings->SetString(kSettingsUserData, L"/Settings/LastGpsPosition", std::wstring(text, text + std::strlen(text)));
+        settings->SetString(kSettingsUserData, L"/Settings/LastGpsPosition",
+                            std::wstring(text, text + std::strlen(text)));
     }
     settings->SaveUserData();
     return true;
@@ -282,8 +309,8 @@ bool CTargetSelectionHistoryEntry::Leave()
             return false;
         std::shared_ptr<ITargetStorage> favourites = session ? session->GetFavorites() : nullptr;
         if (favourites && favourites->GetCount() > 0) {
-            auto* choose =
-                new CChooseOneOfTwoCmd(CreateHistorySwitchCommand(this, 7, 20), CreateHistorySwitchCommand(this, 0, 20));
+            auto* choose = new CChooseOneOfTwoCmd(CreateHistorySwitchCommand(this, 7, 20),
+                                                  CreateHistorySwitchCommand(this, 0, 20));
             // The button that goes on reads "Select" (31), the one that only closes "Close" (116).
             commands->PostSettingRequester({584, 585}, 3, 116, nullptr, 31, choose, {587, 7, 16});
         } else {
@@ -421,8 +448,8 @@ bool CTargetInputHistoryEntry::Leave()
     Select();
     if (back)
         return CDialogHistoryEntry::Leave();
-    const bool ok = !(next && next->GetType() == 3 &&
-                      (next->GetParameter() == 395 || InRange(next->GetParameter(), 521, 524)));
+    const bool ok =
+        !(next && next->GetType() == 3 && (next->GetParameter() == 395 || InRange(next->GetParameter(), 521, 524)));
     if (!previous)
         return CDialogHistoryEntry::Leave();
     const bool toPlanning = next && next->GetType() == 6;

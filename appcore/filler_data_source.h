@@ -9,8 +9,7 @@ public:
     virtual ~CFillerDataSource() = default;
 };
 
-template <class Record>
-class IFillerDataSource : public virtual CFillerDataSource {
+template <class Record> class IFillerDataSource : public virtual CFillerDataSource {
 public:
     // Fills the record; true when it holds valid data. May throw: the filler reports it.
     virtual bool GetData(Record& record) = 0;

@@ -25,7 +25,8 @@ six::RefCntPtr<NaviLibCoreImpl> Core()
 ResultItemPtr FirstResultOf(const six::RefCntPtr<IResultList>& list)
 {
     six::RefCntPtr<NaviLibCoreImpl> core = Core();
-    six::RefCntPtr<AddressSearchImpl> search = core ? core->GetAddressSearch(true) : six::RefCntPtr<AddressSearchImpl>();
+    six::RefCntPtr<AddressSearchImpl> search =
+        core ? core->GetAddressSearch(true) : six::RefCntPtr<AddressSearchImpl>();
     if (!list || !search)
         return ResultItemPtr();
     std::unique_ptr<AddressResultIterator> walk;

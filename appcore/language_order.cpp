@@ -15,8 +15,9 @@ struct LanguageName {
 
 // In the order the names are searched when a name is turned back into its code.
 constexpr std::array<LanguageName, 21> kLanguageNames = {{
-    {1, 616}, {2, 617}, {3, 618}, {4, 619}, {5, 620}, {6, 621}, {7, 622}, {8, 623}, {9, 624}, {10, 625}, {11, 626},
-    {12, 627}, {20, 628}, {21, 629}, {23, 630}, {24, 631}, {26, 632}, {29, 633}, {32, 634}, {22, 778}, {67, 779},
+    {1, 616},  {2, 617},  {3, 618},  {4, 619},  {5, 620},  {6, 621},  {7, 622},
+    {8, 623},  {9, 624},  {10, 625}, {11, 626}, {12, 627}, {20, 628}, {21, 629},
+    {23, 630}, {24, 631}, {26, 632}, {29, 633}, {32, 634}, {22, 778}, {67, 779},
 }};
 
 // Decimal, as the device's text-to-number call reads it: leading blanks, a sign and the

@@ -18,8 +18,8 @@ constexpr int32_t kLaneTypes = 9;
 std::wstring LanePositionKey(int32_t width, int32_t height, const wchar_t* view, const wchar_t* axis)
 {
     wchar_t key[160];
-    std::swprintf(key, sizeof key / sizeof key[0], L"/Settings/LaneInfoPos/Screen@Res='%ix%i'/%ls/%ls", width,
-                  height, view, axis);
+    std::swprintf(key, sizeof key / sizeof key[0], L"/Settings/LaneInfoPos/Screen@Res='%ix%i'/%ls/%ls", width, height,
+                  view, axis);
     return key;
 }
 
@@ -32,8 +32,14 @@ bool DrawAt(DrawingSurface& surface, const IBitmapContextFPtr& context, PoiPictu
     return drawn;
 }
 
-int32_t Width(const PoiPicture& picture) { return static_cast<int32_t>(picture.GetWidth()); }
-int32_t Height(const PoiPicture& picture) { return static_cast<int32_t>(picture.GetHeight()); }
+int32_t Width(const PoiPicture& picture)
+{
+    return static_cast<int32_t>(picture.GetWidth());
+}
+int32_t Height(const PoiPicture& picture)
+{
+    return static_cast<int32_t>(picture.GetHeight());
+}
 
 } // namespace
 

@@ -25,8 +25,7 @@ public:
     // page being applied.
     CMapSettingChangeCmd(int32_t step, const six::RefCntPtr<ISettingsCategory>& item)
         : CGUICommand(0), m_step(step), m_item(item)
-    {
-    }
+    {}
     void Do() override;
 
 private:

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // The entry the option's value object names in an int item; false when it names none.
 bool ChosenValue(const SettingsOptionItemBase& item, const CSettingsOption& option, int32_t& value)
 {
@@ -177,11 +176,16 @@ RouteSettingsCategory::RouteSettingsCategory()
     AddItem(IdMapItem(*this, kRouteTypeOptionId, 672, L"/Settings/Routing/RouteType",
                       L"/Settings/Routing/RouteType&@ID&Name", [](int32_t id) {
                           switch (id) {
-                          case 0: return 341;
-                          case 1: return 343;
-                          case 2: return 342;
-                          case 3: return 340;
-                          default: return -1; // no entry
+                          case 0:
+                              return 341;
+                          case 1:
+                              return 343;
+                          case 2:
+                              return 342;
+                          case 3:
+                              return 340;
+                          default:
+                              return -1; // no entry
                           }
                       }));
     m_routeType = ReadStoredInt(L"/Settings/Routing/RouteType", m_routeType);

@@ -321,8 +321,8 @@ void CNavAppCore::OnPosition(six::IntfPtr<IGPSPosition> position)
         if (!mapUpdateDateStored_) {
             mapUpdateDateStored_ = true;
             std::wstring stored;
-            if (settings && (!settings->GetString(kSettingsUser, L"/Settings/MapUpdateFlag/Date", stored) ||
-                             stored.empty()))
+            if (settings &&
+                (!settings->GetString(kSettingsUser, L"/Settings/MapUpdateFlag/Date", stored) || stored.empty()))
                 settings->SetString(kSettingsUser, L"/Settings/MapUpdateFlag/Date", gpsTime.serialize());
         }
         bool autoDetect = true;
@@ -650,7 +650,10 @@ void CNavAppCore::DisconnectHardwareListeners()
     }
 }
 
-plat::IHardwareKeyListener* CNavAppCore::GetHardwareKeyListener() { return keyListener_.get(); }
+plat::IHardwareKeyListener* CNavAppCore::GetHardwareKeyListener()
+{
+    return keyListener_.get();
+}
 
 // --- the fatal stop ---
 
@@ -688,28 +691,50 @@ void CNavAppCore::FatalExit(int32_t code)
 const wchar_t* CNavAppCore::LanguageFileOf(int32_t languageId)
 {
     switch (languageId) {
-    case 1: return L"language_files/English.lng";
-    case 2: return L"language_files/German.lng";
-    case 3: return L"language_files/French.lng";
-    case 4: return L"language_files/Spanish.lng";
-    case 5: return L"language_files/Italian.lng";
-    case 6: return L"language_files/Dutch.lng";
-    case 7: return L"language_files/Portuguese.lng";
-    case 8: return L"language_files/Swedish.lng";
-    case 9: return L"language_files/Danish.lng";
-    case 10: return L"language_files/Finnish.lng";
-    case 11: return L"language_files/Norwegian.lng";
-    case 12: return L"language_files/Czech.lng";
-    case 20: return L"language_files/Greek.lng";
-    case 21: return L"language_files/USEnglish.lng";
-    case 22: return L"language_files/USSpanish.lng";
-    case 23: return L"language_files/Turkish.lng";
-    case 24: return L"language_files/Polish.lng";
-    case 26: return L"language_files/Flemish.lng";
-    case 29: return L"language_files/Russian.lng";
-    case 32: return L"language_files/Hungarian.lng";
-    case 67: return L"language_files/CanadianFrench.lng";
-    default: return L"language_files/German.lng";
+    case 1:
+        return L"language_files/English.lng";
+    case 2:
+        return L"language_files/German.lng";
+    case 3:
+        return L"language_files/French.lng";
+    case 4:
+        return L"language_files/Spanish.lng";
+    case 5:
+        return L"language_files/Italian.lng";
+    case 6:
+        return L"language_files/Dutch.lng";
+    case 7:
+        return L"language_files/Portuguese.lng";
+    case 8:
+        return L"language_files/Swedish.lng";
+    case 9:
+        return L"language_files/Danish.lng";
+    case 10:
+        return L"language_files/Finnish.lng";
+    case 11:
+        return L"language_files/Norwegian.lng";
+    case 12:
+        return L"language_files/Czech.lng";
+    case 20:
+        return L"language_files/Greek.lng";
+    case 21:
+        return L"language_files/USEnglish.lng";
+    case 22:
+        return L"language_files/USSpanish.lng";
+    case 23:
+        return L"language_files/Turkish.lng";
+    case 24:
+        return L"language_files/Polish.lng";
+    case 26:
+        return L"language_files/Flemish.lng";
+    case 29:
+        return L"language_files/Russian.lng";
+    case 32:
+        return L"language_files/Hungarian.lng";
+    case 67:
+        return L"language_files/CanadianFrench.lng";
+    default:
+        return L"language_files/German.lng";
     }
 }
 

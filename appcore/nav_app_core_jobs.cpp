@@ -78,7 +78,10 @@ void PostCommand(CGUICommand* command)
         handler->RemoveCommand(command);
 }
 
-std::shared_ptr<IAppCoreCommandFactory> Commands() { return ServiceSlot<IAppCoreCommandFactory>::Get(); }
+std::shared_ptr<IAppCoreCommandFactory> Commands()
+{
+    return ServiceSlot<IAppCoreCommandFactory>::Get();
+}
 
 void Fire(int32_t kind)
 {
@@ -307,7 +310,10 @@ void CNavAppCore::StartDetourCalculation(int32_t value)
     StartJob(RouteJob::Detour);
 }
 
-void CNavAppCore::StartTmcRecalculation() { StartJob(RouteJob::Tmc); }
+void CNavAppCore::StartTmcRecalculation()
+{
+    StartJob(RouteJob::Tmc);
+}
 
 void CNavAppCore::StartRoutePlanCalculation()
 {
@@ -366,11 +372,21 @@ uint32_t CNavAppCore::RunJob(void* data)
     MutexGuard guard(RouteJobLock());
     CNavAppCore& core = *start->core;
     switch (static_cast<RouteJob>(start->job)) {
-    case RouteJob::Route: core.RouteCalculationJob(); break;
-    case RouteJob::Plan: core.RoutePlanCalculationJob(); break;
-    case RouteJob::Detour: core.DetourOrTmcJob(true); break;
-    case RouteJob::Tmc: core.DetourOrTmcJob(false); break;
-    case RouteJob::Simulation: core.RouteSimulationJob(); break;
+    case RouteJob::Route:
+        core.RouteCalculationJob();
+        break;
+    case RouteJob::Plan:
+        core.RoutePlanCalculationJob();
+        break;
+    case RouteJob::Detour:
+        core.DetourOrTmcJob(true);
+        break;
+    case RouteJob::Tmc:
+        core.DetourOrTmcJob(false);
+        break;
+    case RouteJob::Simulation:
+        core.RouteSimulationJob();
+        break;
     }
     return 0;
 }
@@ -525,8 +541,8 @@ void CNavAppCore::RouteSimulationJob()
     int32_t maximum = 100000;
     if (six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance())
         settings->GetInt(kSettingsApplication, L"/Settings/Simulation/MaxDist", maximum);
-    const bool started =
-        parts.routing && parts.plan && parts.routing->StartSimulation(parts.plan, maximum, parts.drawer, false, false, false);
+    const bool started = parts.routing && parts.plan &&
+                         parts.routing->StartSimulation(parts.plan, maximum, parts.drawer, false, false, false);
     if (started) {
         if (parts.session)
             parts.session->SetSimulationActive(true);
@@ -570,8 +586,8 @@ void CNavAppCore::ApplyRouteOptions()
 
     int32_t vehicle = 0;
     if (store)
-        store->GetInt(kSettingsApplication, KeyOf("/Settings/Routing/RoutingOption@ID='%i'/VehicleType", option).c_str(),
-                      vehicle);
+        store->GetInt(kSettingsApplication,
+                      KeyOf("/Settings/Routing/RoutingOption@ID='%i'/VehicleType", option).c_str(), vehicle);
     std::shared_ptr<MapFunctionality> maps = core ? core->GetMapFunctionalityImpl() : nullptr;
     const bool us = maps && maps->GetMapDatabaseValue() == kUsRoadClasses;
     const char* profileOpen = us ? "/Settings/Routing/RoutingOption@ID='%i'/SpeedProfile_US/Open"
@@ -590,8 +606,10 @@ void CNavAppCore::ApplyRouteOptions()
     const std::wstring optionCity = AppString(store, factorCity, option);
     const std::wstring optionSpecial = AppString(store, factorSpecial, option);
     const float typeValue = AppFloat(store, "/Settings/Routing/RouteType@ID='%i'/Value", routeType, 0.1f);
-    const std::wstring typeOpen = AppString(store, "/Settings/Routing/RouteType@ID='%i'/PreferenceFactor/Open", routeType);
-    const std::wstring typeCity = AppString(store, "/Settings/Routing/RouteType@ID='%i'/PreferenceFactor/City", routeType);
+    const std::wstring typeOpen =
+        AppString(store, "/Settings/Routing/RouteType@ID='%i'/PreferenceFactor/Open", routeType);
+    const std::wstring typeCity =
+        AppString(store, "/Settings/Routing/RouteType@ID='%i'/PreferenceFactor/City", routeType);
     const std::wstring typeSpecial =
         AppString(store, "/Settings/Routing/RouteType@ID='%i'/PreferenceFactor/Special", routeType);
     // The three choices share the one table of priorities (texts 337 to 339).

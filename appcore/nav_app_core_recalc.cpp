@@ -32,7 +32,8 @@ void PostCommand(CGUICommand* command)
 // shown that the changed options concern.
 void CNavAppCore::StartRecalculation()
 {
-    six::RefCntPtr<NaviLibCoreImpl> core = IsNaviLibCoreCreated() ? GetNaviLibCoreImpl() : six::RefCntPtr<NaviLibCoreImpl>();
+    six::RefCntPtr<NaviLibCoreImpl> core =
+        IsNaviLibCoreCreated() ? GetNaviLibCoreImpl() : six::RefCntPtr<NaviLibCoreImpl>();
     six::RefCntPtr<ICoreRouting> holder = core ? core->GetRouting(true) : six::RefCntPtr<ICoreRouting>();
     auto* routing = dynamic_cast<IRouting*>(holder.Get());
     const bool guidance = routing && routing->IsGuidanceActive();

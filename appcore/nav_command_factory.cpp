@@ -34,9 +34,15 @@ void CNavCommandFactory::Release()
     state.factory.reset();
 }
 
-void CNavCommandFactory::RestartForTesting() { State().released = false; }
+void CNavCommandFactory::RestartForTesting()
+{
+    State().released = false;
+}
 
-void CNavCommandFactory::SetSwitchDialogBuilder(SwitchDialogBuilder builder) { State().builder = std::move(builder); }
+void CNavCommandFactory::SetSwitchDialogBuilder(SwitchDialogBuilder builder)
+{
+    State().builder = std::move(builder);
+}
 
 CGUICommand* CNavCommandFactory::CreateSwitchDialogCommand(int32_t from, int32_t to, int32_t focus,
                                                            CGUICommand* followUp, bool check)

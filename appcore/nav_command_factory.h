@@ -31,6 +31,5 @@ public:
 
     // The caller posts the command. Null without a builder; the follow-up then stays the
     // caller's.
-    CGUICommand* CreateSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp,
-                                           bool check);
+    CGUICommand* CreateSwitchDialogCommand(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp, bool check);
 };

@@ -26,13 +26,16 @@ HubAccessor& Accessor()
 // The kinds whose subscriber shows a state that already exists: it is filled at once rather
 // than at the next change.
 constexpr bool kPostedAtOnce[CNavEventHub::kKindCount] = {
-    true,  true,  true,  true,  false, false, false, false, false, false, // 0..9
-    false, false, true,  true,  true,  true,  true,  false, false, true,  // 10..19
-    true,  true,  true,  true,  true,  false, false, false, true,  false, // 20..29
-    false,                                                                // 30
+    true,  true,  true, true, false, false, false, false, false, false, // 0..9
+    false, false, true, true, true,  true,  true,  false, false, true,  // 10..19
+    true,  true,  true, true, true,  false, false, false, true,  false, // 20..29
+    false,                                                              // 30
 };
 
-bool IsKind(int32_t kind) { return kind >= 0 && kind < CNavEventHub::kKindCount; }
+bool IsKind(int32_t kind)
+{
+    return kind >= 0 && kind < CNavEventHub::kKindCount;
+}
 
 } // namespace
 
@@ -88,7 +91,10 @@ CNavEventHub::~CNavEventHub()
             handler->RemoveCommand(command);
 }
 
-bool CNavEventHub::IsPostedAtOnce(int32_t kind) { return IsKind(kind) && kPostedAtOnce[kind]; }
+bool CNavEventHub::IsPostedAtOnce(int32_t kind)
+{
+    return IsKind(kind) && kPostedAtOnce[kind];
+}
 
 size_t CNavEventHub::GetSubscriberCount(int32_t kind)
 {
@@ -125,8 +131,7 @@ bool CNavEventHub::IsSubscribedLocked(const CGUICommand* command) const
     return false;
 }
 
-template <class Match>
-CNavEventHub::Removed CNavEventHub::TakeFirstMatchesLocked(int32_t kind, Match match)
+template <class Match> CNavEventHub::Removed CNavEventHub::TakeFirstMatchesLocked(int32_t kind, Match match)
 {
     Removed removed;
     const int32_t first = kind < 0 ? 0 : kind;
@@ -157,8 +162,7 @@ void CNavEventHub::Drop(const Removed& removed, bool releaseSearchListeners)
     std::vector<CGUICommand*> handed;
     for (const Taken& entry : removed) {
         // A command still subscribed to another kind stays alive: that kind posts it again.
-        if (IsSubscribedLocked(entry.command) ||
-            std::find(handed.begin(), handed.end(), entry.command) != handed.end())
+        if (IsSubscribedLocked(entry.command) || std::find(handed.begin(), handed.end(), entry.command) != handed.end())
             continue;
         handed.push_back(entry.command);
         if (handler)

@@ -132,8 +132,7 @@ private:
     // With lock_ held.
     bool IsSubscribedLocked(const CGUICommand* command) const;
     // Takes the first entry of each examined kind that matches out of the table.
-    template <class Match>
-    Removed TakeFirstMatchesLocked(int32_t kind, Match match);
+    template <class Match> Removed TakeFirstMatchesLocked(int32_t kind, Match match);
     // Releases the search list kind's commands from the search session manager (without the
     // lock), then hands each command that has no subscription left to RemoveCommand once.
     void Drop(const Removed& removed, bool releaseSearchListeners);

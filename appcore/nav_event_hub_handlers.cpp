@@ -57,7 +57,10 @@ six::RefCntPtr<NaviLibCoreImpl> ExistingCore()
     return IsNaviLibCoreCreated() ? GetNaviLibCoreImpl() : six::RefCntPtr<NaviLibCoreImpl>();
 }
 
-bool HasRoad(CNavSessionState& state) { return state.GetCurrentRoad().objectId != -1; }
+bool HasRoad(CNavSessionState& state)
+{
+    return state.GetCurrentRoad().objectId != -1;
+}
 
 // The warning threshold in km/h or mph; 0 (never warn) when the key is missing.
 int32_t SpeedThreshold(bool insideCity)
@@ -66,8 +69,9 @@ int32_t SpeedThreshold(bool insideCity)
     if (six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore())
         if (std::shared_ptr<IAppFunctionality> app = core->GetAppFunctionality())
             miles = app->GetDistanceUnit() == 1;
-    const wchar_t* key = insideCity ? (miles ? L"/Settings/Advise/InsideCity/Miles" : L"/Settings/Advise/InsideCity/Kilometers")
-                                    : (miles ? L"/Settings/Advise/OutsideCity/Miles" : L"/Settings/Advise/OutsideCity/Kilometers");
+    const wchar_t* key =
+        insideCity ? (miles ? L"/Settings/Advise/InsideCity/Miles" : L"/Settings/Advise/InsideCity/Kilometers")
+                   : (miles ? L"/Settings/Advise/OutsideCity/Miles" : L"/Settings/Advise/OutsideCity/Kilometers");
     int32_t threshold = 0;
     if (six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance())
         if (!settings->GetInt(kSettingsUser, key, threshold))
@@ -202,7 +206,10 @@ void CNavEventHub::OnTmcStatus(const TmcStatusRecord* status)
     Fire(kGpsOrTmcState);
 }
 
-void CNavEventHub::OnTmcStation(const TmcStationRecord*) { Fire(kTmcStation); }
+void CNavEventHub::OnTmcStation(const TmcStationRecord*)
+{
+    Fire(kTmcStation);
+}
 
 void CNavEventHub::OnRoute(const AdviceIteratorPtr& route)
 {
@@ -319,7 +326,10 @@ void CNavEventHub::OnPoiWarnings(const PoiWarningsPtr& warnings)
     Fire(kPoiWarnings);
 }
 
-void CNavEventHub::OnVolume(int32_t) { Fire(kVolume); }
+void CNavEventHub::OnVolume(int32_t)
+{
+    Fire(kVolume);
+}
 
 void CNavEventHub::OnTrip(bool started)
 {
@@ -327,7 +337,10 @@ void CNavEventHub::OnTrip(bool started)
         Fire(kTripStarted);
 }
 
-void CNavEventHub::OnSchematicView(bool, bool) { Fire(kSchematicView); }
+void CNavEventHub::OnSchematicView(bool, bool)
+{
+    Fire(kSchematicView);
+}
 
 void CNavEventHub::OnMapView()
 {
@@ -449,4 +462,7 @@ void CNavEventHub::OnHardwareKey(const plat::eHardwareKey& key)
     }
 }
 
-void CNavEventHub::OnResumeDevice() { Fire(kResume); }
+void CNavEventHub::OnResumeDevice()
+{
+    Fire(kResume);
+}

@@ -86,12 +86,15 @@ bool ParsePosition(const std::wstring& text, GeoPoint& out)
 std::wstring FormatFixed(float value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::fixed, 6);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
     return std::wstring(buffer, result.ptr);
 }
 
-std::wstring FormatPosition(const GeoPoint& point) { return FormatFixed(point.x) + L"|" + FormatFixed(point.y); }
+std::wstring FormatPosition(const GeoPoint& point)
+{
+    return FormatFixed(point.x) + L"|" + FormatFixed(point.y);
+}
 
 std::shared_ptr<ITargetStorage> OpenStorage(NaviLibCoreImpl& core, const std::wstring& path)
 {
@@ -181,7 +184,10 @@ void CNavSessionState::Disconnect()
     DisconnectListener(maps->MapChangedList(), this);
 }
 
-void CNavSessionState::OnMapOpened(const std::wstring*) { RestoreMapState(); }
+void CNavSessionState::OnMapOpened(const std::wstring*)
+{
+    RestoreMapState();
+}
 
 bool CNavSessionState::IsInMapLocked(const GeoPoint& point)
 {

@@ -8,7 +8,8 @@ void CNavUnblockInputCmd::Do()
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     // Persistent fillers post this on every run, blocked or not: a press made while nothing was
     // blocked is the user's own, and dropping it between its down and its up loses the click.
-    if (!handler || !handler->IsInputLocked()) return;
+    if (!handler || !handler->IsInputLocked())
+        return;
     // A press from before the block would click on its release, which the block swallowed.
     handler->SetPressedObject(nullptr);
     handler->SetInputLock(false);

@@ -70,7 +70,6 @@ public:
     struct Runner;
 
 private:
-
     std::shared_ptr<CPluginModule> module_;
     std::shared_ptr<Runner> runner_;
     std::unique_ptr<CPluginMapObjects> overlay_;

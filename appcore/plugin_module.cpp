@@ -17,8 +17,7 @@ ModuleAccessor& Accessor()
     return accessor;
 }
 
-template <class Fn>
-bool BindOne(const plat::SharedModule& library, const char* name, Fn& out)
+template <class Fn> bool BindOne(const plat::SharedModule& library, const char* name, Fn& out)
 {
     out = reinterpret_cast<Fn>(library.Symbol(name));
     return out != nullptr;
@@ -66,11 +65,10 @@ bool CPluginModule::Bind()
 {
     const plat::SharedModule& l = *library_;
     return BindOne(l, "QX_Init_V01", init) && BindOne(l, "QX_Exit_V01", exit) &&
-           BindOne(l, "QX_CommandHandler", commandHandler) &&
-           BindOne(l, "QX_SetGPSPositionData_V01", setGpsPosition) && BindOne(l, "QX_NewTarget_V01", newTarget) &&
-           BindOne(l, "QX_SpeakOutStart", speakOutStart) && BindOne(l, "QX_SpeakOutStop", speakOutStop) &&
-           BindOne(l, "QX_SetVolume", setVolume) && BindOne(l, "QX_SetLanguage", setLanguage) &&
-           BindOne(l, "QX_Notify_Click_V03", notifyClick) &&
+           BindOne(l, "QX_CommandHandler", commandHandler) && BindOne(l, "QX_SetGPSPositionData_V01", setGpsPosition) &&
+           BindOne(l, "QX_NewTarget_V01", newTarget) && BindOne(l, "QX_SpeakOutStart", speakOutStart) &&
+           BindOne(l, "QX_SpeakOutStop", speakOutStop) && BindOne(l, "QX_SetVolume", setVolume) &&
+           BindOne(l, "QX_SetLanguage", setLanguage) && BindOne(l, "QX_Notify_Click_V03", notifyClick) &&
            BindOne(l, "QX_FillMapObjectList_V01", fillMapObjectList) &&
            BindOne(l, "QX_MapObjectList_GetIterator", mapObjectListGetIterator) &&
            BindOne(l, "QX_MapObjectList_GetNext", mapObjectListGetNext) &&

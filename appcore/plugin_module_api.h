@@ -17,35 +17,35 @@
 #define QX_MODULE_FILE_NAME "commod03.so"
 
 /* Command record. */
-#define QX_CMD_TYPE 4          /* int32 command type */
-#define QX_CMD_LONGITUDE 16    /* double */
-#define QX_CMD_LATITUDE 24     /* double */
-#define QX_CMD_TEXT1 32        /* postal code, room for 12 units */
+#define QX_CMD_TYPE 4       /* int32 command type */
+#define QX_CMD_LONGITUDE 16 /* double */
+#define QX_CMD_LATITUDE 24  /* double */
+#define QX_CMD_TEXT1 32     /* postal code, room for 12 units */
 #define QX_CMD_TEXT1_UNITS 12
-#define QX_CMD_TEXT2 56        /* city, room for 50 units */
+#define QX_CMD_TEXT2 56 /* city, room for 50 units */
 #define QX_CMD_TEXT2_UNITS 50
-#define QX_CMD_TEXT3 156       /* street, room up to the record's end */
+#define QX_CMD_TEXT3 156 /* street, room up to the record's end */
 #define QX_CMD_TEXT3_UNITS 128
 #define QX_CMD_RECORD_SIZE (QX_CMD_TEXT3 + 2 * QX_CMD_TEXT3_UNITS)
 
 /* GPS record. */
-#define QX_GPS_SPEED 0         /* int32 matched speed, km/h */
-#define QX_GPS_HEADING 4       /* int32 360 minus the matched heading */
-#define QX_GPS_STATUS 8        /* int32 status word */
-#define QX_GPS_FIX 12          /* byte, 1 for a usable fix */
-#define QX_GPS_LONGITUDE 16    /* double */
-#define QX_GPS_LATITUDE 24     /* double */
+#define QX_GPS_SPEED 0      /* int32 matched speed, km/h */
+#define QX_GPS_HEADING 4    /* int32 360 minus the matched heading */
+#define QX_GPS_STATUS 8     /* int32 status word */
+#define QX_GPS_FIX 12       /* byte, 1 for a usable fix */
+#define QX_GPS_LONGITUDE 16 /* double */
+#define QX_GPS_LATITUDE 24  /* double */
 #define QX_GPS_RECORD_SIZE 32
 
 /* Target record. */
-#define QX_TARGET_GIVEN 0      /* byte, 1 = a target is given */
-#define QX_TARGET_LONGITUDE 8  /* double */
-#define QX_TARGET_LATITUDE 16  /* double */
-#define QX_TARGET_TEXT 24      /* 11 units (49 for the name variant, kind 0) */
-#define QX_TARGET_CITY 48      /* 49 units */
-#define QX_TARGET_STREET 148   /* 79 units */
-#define QX_TARGET_KIND 308     /* int32 kind of the last name written */
-#define QX_TARGET_PLACE 312    /* 79 units */
+#define QX_TARGET_GIVEN 0     /* byte, 1 = a target is given */
+#define QX_TARGET_LONGITUDE 8 /* double */
+#define QX_TARGET_LATITUDE 16 /* double */
+#define QX_TARGET_TEXT 24     /* 11 units (49 for the name variant, kind 0) */
+#define QX_TARGET_CITY 48     /* 49 units */
+#define QX_TARGET_STREET 148  /* 79 units */
+#define QX_TARGET_KIND 308    /* int32 kind of the last name written */
+#define QX_TARGET_PLACE 312   /* 79 units */
 #define QX_TARGET_RECORD_SIZE 472
 
 /* Click record: int32 0, then at most 500 units of text and the 0 unit. */
@@ -54,20 +54,20 @@
 #define QX_CLICK_RECORD_SIZE (QX_CLICK_TEXT + 2 * (QX_CLICK_TEXT_UNITS + 1))
 
 /* Map object record of QX_MapObjectList_GetNext. */
-#define QX_OBJ_ENTRY 0         /* uint32 entry handle */
-#define QX_OBJ_WORD 4          /* uint32, the module's */
-#define QX_OBJ_MIN_SCALE 8     /* int32 */
-#define QX_OBJ_MAX_SCALE 12    /* int32 */
-#define QX_OBJ_LONGITUDE 16    /* double; 0 with the latitude 0: use the screen point */
-#define QX_OBJ_LATITUDE 24     /* double */
-#define QX_OBJ_OFFSET_X 32     /* int32 pixels */
-#define QX_OBJ_OFFSET_Y 36     /* int32 pixels */
-#define QX_OBJ_SCREEN_X 40     /* int32 pixels */
-#define QX_OBJ_SCREEN_Y 44     /* int32 pixels */
-#define QX_OBJ_TEXT 48         /* 64 units */
+#define QX_OBJ_ENTRY 0      /* uint32 entry handle */
+#define QX_OBJ_WORD 4       /* uint32, the module's */
+#define QX_OBJ_MIN_SCALE 8  /* int32 */
+#define QX_OBJ_MAX_SCALE 12 /* int32 */
+#define QX_OBJ_LONGITUDE 16 /* double; 0 with the latitude 0: use the screen point */
+#define QX_OBJ_LATITUDE 24  /* double */
+#define QX_OBJ_OFFSET_X 32  /* int32 pixels */
+#define QX_OBJ_OFFSET_Y 36  /* int32 pixels */
+#define QX_OBJ_SCREEN_X 40  /* int32 pixels */
+#define QX_OBJ_SCREEN_Y 44  /* int32 pixels */
+#define QX_OBJ_TEXT 48      /* 64 units */
 #define QX_OBJ_TEXT_UNITS 64
 #define QX_OBJ_RECORD_SIZE (QX_OBJ_TEXT + 2 * QX_OBJ_TEXT_UNITS)
-#define QX_OBJ_IMAGE_UNITS 64  /* image name room of QX_ObjectList_GetEntry */
+#define QX_OBJ_IMAGE_UNITS 64 /* image name room of QX_ObjectList_GetEntry */
 
 /* Add-on list rooms (units). */
 #define QX_ADDON_TEXT_UNITS 52

@@ -96,7 +96,10 @@ void EncodeGpsRecord(const PluginGpsValues& values, uint8_t (&out)[QX_GPS_RECORD
     PutF64(out, QX_GPS_LATITUDE, values.latitude);
 }
 
-void EncodeNoTarget(uint8_t (&out)[QX_TARGET_RECORD_SIZE]) { std::memset(out, 0, sizeof out); }
+void EncodeNoTarget(uint8_t (&out)[QX_TARGET_RECORD_SIZE])
+{
+    std::memset(out, 0, sizeof out);
+}
 
 bool EncodeTargetRecord(const ITarget& target, uint8_t (&out)[QX_TARGET_RECORD_SIZE])
 {

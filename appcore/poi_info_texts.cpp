@@ -226,7 +226,10 @@ bool CPoiInfoTexts::GetPoiTexts(const std::wstring& key, int32_t poi, std::vecto
     return m_pages->GetRouteFiles(poi, list);
 }
 
-void CPoiInfoTexts::UnloadAll() { m_documents->RemoveAll(); }
+void CPoiInfoTexts::UnloadAll()
+{
+    m_documents->RemoveAll();
+}
 
 std::shared_ptr<IRouteStorage> CPoiInfoTexts::GetTourStorage()
 {
@@ -259,7 +262,10 @@ uint32_t CPoiInfoTexts::ReadMember(PoiOvermapArchive& /*record*/, uint32_t posit
     return ReadAt(buffer, count, position);
 }
 
-void CPoiInfoTexts::CloseMember(PoiOvermapArchive& /*record*/) { CloseFile(); }
+void CPoiInfoTexts::CloseMember(PoiOvermapArchive& /*record*/)
+{
+    CloseFile();
+}
 
 void CPoiInfoTexts::UnmountArchives(PoiOvermapArchive& record)
 {

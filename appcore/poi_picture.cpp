@@ -25,14 +25,14 @@ std::wstring PictureName(const ResultItemPtr& element)
 
 MapFileEntryPtr CategoryOf(const ResultItemPtr& element)
 {
-    six::RefCntPtr<NaviLibCoreImpl> core = IsNaviLibCoreCreated() ? GetNaviLibCoreImpl() : six::RefCntPtr<NaviLibCoreImpl>();
+    six::RefCntPtr<NaviLibCoreImpl> core =
+        IsNaviLibCoreCreated() ? GetNaviLibCoreImpl() : six::RefCntPtr<NaviLibCoreImpl>();
     std::shared_ptr<MapFunctionality> maps = core ? core->GetMapFunctionalityImpl() : nullptr;
     return maps ? maps->GetPoiCategory(element) : MapFileEntryPtr();
 }
 
 // The suffixed picture first, the plain one when that gives nothing.
-template <class Load>
-int32_t LoadWithSuffix(const std::wstring& path, const std::wstring& suffix, Load load)
+template <class Load> int32_t LoadWithSuffix(const std::wstring& path, const std::wstring& suffix, Load load)
 {
     if (!suffix.empty())
         if (const int32_t id = load(InsertPictureSuffix(path, suffix)); id > 0)

@@ -71,7 +71,8 @@ PoiSettingsCategory::PoiSettingsCategory()
     // Without a map or a catalogue the options stay without entries.
     six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
     std::shared_ptr<MapFunctionality> maps = core ? core->GetMapFunctionalityImpl() : nullptr;
-    six::RefCntPtr<AddressSearchImpl> search = core ? core->GetAddressSearch(true) : six::RefCntPtr<AddressSearchImpl>();
+    six::RefCntPtr<AddressSearchImpl> search =
+        core ? core->GetAddressSearch(true) : six::RefCntPtr<AddressSearchImpl>();
     std::shared_ptr<ITarget> target = core ? core->CreateTarget() : nullptr;
     if (maps && search && target) {
         std::vector<PoiOvermapTypePtr> packages;

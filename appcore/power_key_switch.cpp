@@ -8,6 +8,12 @@ CPowerKeySwitch& CPowerKeySwitch::Instance()
     return powerKey;
 }
 
-CPowerKeySwitch::CPowerKeySwitch() { plat::ActivatePowerKey(false); }
+CPowerKeySwitch::CPowerKeySwitch()
+{
+    plat::ActivatePowerKey(false);
+}
 
-void CPowerKeySwitch::Activate(bool on) { plat::ActivatePowerKey(on); }
+void CPowerKeySwitch::Activate(bool on)
+{
+    plat::ActivatePowerKey(on);
+}

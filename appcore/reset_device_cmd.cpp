@@ -2,4 +2,7 @@
 
 #include "platform/device_services.h"
 
-void CResetDeviceCmd::Do() { plat::ResetDevice(); }
+void CResetDeviceCmd::Do()
+{
+    plat::ResetDevice();
+}

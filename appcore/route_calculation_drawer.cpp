@@ -39,8 +39,7 @@ bool WorldPoint(const TargetPtr& target, IntPoint& out)
 CRouteCalculationDrawer::CRouteCalculationDrawer(std::shared_ptr<MapControlImpl> control, CMapOverlay* overlay,
                                                  CMapDrawingClient* flags)
     : control_(std::move(control)), overlay_(overlay), flags_(flags)
-{
-}
+{}
 
 CRouteCalculationDrawer::~CRouteCalculationDrawer()
 {
@@ -98,8 +97,8 @@ bool CRouteCalculationDrawer::Paint()
         IBitmapContextFPtr copy;
         if (frame && frame->GetWidth() > 0 && frame->GetHeight() > 0) {
             copy = CreateIBitmapContext(frame->GetWidth(), frame->GetHeight());
-            if (copy && !copy->Blit(frame.Get(), 0, 0, frame->GetWidth(), frame->GetHeight(), 0, 0,
-                                    frame->GetWidth(), frame->GetHeight(), 0.0f))
+            if (copy && !copy->Blit(frame.Get(), 0, 0, frame->GetWidth(), frame->GetHeight(), 0, 0, frame->GetWidth(),
+                                    frame->GetHeight(), 0.0f))
                 copy.Reset();
         }
         control_->ReleaseCurrentBitmap();

@@ -54,7 +54,8 @@ bool WriteAll(plat::File& file, const void* data, size_t size)
 bool WriteReplacing(const std::wstring& path, const std::vector<uint8_t>& bytes)
 {
     const std::wstring temporary = path + L".new";
-    std::unique_ptr<plat::File> file = plat::File::Open(temporary, plat::Access::Write, plat::Disposition::CreateAlways);
+    std::unique_ptr<plat::File> file =
+        plat::File::Open(temporary, plat::Access::Write, plat::Disposition::CreateAlways);
     if (!file)
         return false;
     const bool written = WriteAll(*file, bytes.data(), bytes.size()) && file->Flush();
@@ -103,13 +104,26 @@ void ScreenshotService::SetTrigger(int32_t settingValue)
 {
     plat::eHardwareKey key = plat::HK_ZOOMOUT;
     switch (settingValue) {
-    case 2: key = plat::HK_ZOOMIN; break;
-    case 3: key = plat::HK_BACK; break;
-    case 4: key = plat::HK_HOME; break;
-    case 5: key = plat::HK_INFO; break;
-    case 6: key = plat::HK_SETTINGS; break;
-    case 7: key = plat::HK_RETURN; break;
-    default: break;
+    case 2:
+        key = plat::HK_ZOOMIN;
+        break;
+    case 3:
+        key = plat::HK_BACK;
+        break;
+    case 4:
+        key = plat::HK_HOME;
+        break;
+    case 5:
+        key = plat::HK_INFO;
+        break;
+    case 6:
+        key = plat::HK_SETTINGS;
+        break;
+    case 7:
+        key = plat::HK_RETURN;
+        break;
+    default:
+        break;
     }
     std::lock_guard<std::mutex> guard(lock_);
     key_ = key;
@@ -169,7 +183,8 @@ bool ScreenshotService::TakeScreenshot()
     // its range rather than wrapping.
     const std::wstring folder = ShotFolder();
     const std::wstring counterPath = folder + L"\\" + kCounterName;
-    if (std::unique_ptr<plat::File> file = plat::File::Open(counterPath, plat::Access::Read, plat::Disposition::OpenExisting)) {
+    if (std::unique_ptr<plat::File> file =
+            plat::File::Open(counterPath, plat::Access::Read, plat::Disposition::OpenExisting)) {
         uint8_t stored[4];
         if (file->Read(stored, sizeof stored) == static_cast<int64_t>(sizeof stored)) {
             const auto value = static_cast<int32_t>(stored[0] | stored[1] << 8 | stored[2] << 16 |

@@ -15,7 +15,10 @@ namespace {
 // The route calculation's code for a route that can be driven.
 constexpr int32_t kUsableRoute = 8;
 
-CGUICommandHandler& Handler() { return *CGUICommandHandler::GetInstance(); }
+CGUICommandHandler& Handler()
+{
+    return *CGUICommandHandler::GetInstance();
+}
 
 six::RefCntPtr<NaviLibCoreImpl> Core()
 {

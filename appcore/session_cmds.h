@@ -15,8 +15,7 @@ class CConditionalCmd : public CGUICommand {
 public:
     CConditionalCmd(CGUICommand* first, CGUICommand* second, bool removeSelf)
         : CGUICommand(0), first_(first), second_(second), removeSelf_(removeSelf)
-    {
-    }
+    {}
     void Do() override;
     virtual bool Condition() { return true; }
 

@@ -285,7 +285,8 @@ void CSettingsApplier::AddSpeedAdviceOptions()
     };
     const Threshold thresholds[2] = {
         {kSpeedAdviceInsideOptionId, 653,
-         miles ? L"/Settings/SpeedRestriction/Miles/InsideCity/Limit" : L"/Settings/SpeedRestriction/Kilometres/InsideCity/Limit",
+         miles ? L"/Settings/SpeedRestriction/Miles/InsideCity/Limit"
+               : L"/Settings/SpeedRestriction/Kilometres/InsideCity/Limit",
          miles ? L"/Settings/Advise/InsideCity/Miles" : L"/Settings/Advise/InsideCity/Kilometers"},
         {kSpeedAdviceOutsideOptionId, 654,
          miles ? L"/Settings/SpeedRestriction/Miles/OutsideCity/Limit"
@@ -424,8 +425,8 @@ void CSettingsApplier::ApplyVoice(CSettingsOption& option, const SettingsOptionI
             selection.textLanguage = sVoiceLanguage;
             selection.voiceName = ValueOf(voice, L"Name");
             selection.options = {tts ? 1 : 0, 2, 2};
-            sChosenVoice = ChosenVoice{true, ValueOf(voice, L"DisplayName"), tts ? L"tts" : L"sound",
-                                       ValueOf(voice, L"Name")};
+            sChosenVoice =
+                ChosenVoice{true, ValueOf(voice, L"DisplayName"), tts ? L"tts" : L"sound", ValueOf(voice, L"Name")};
             if (std::shared_ptr<INavAppCore> app = ServiceSlot<INavAppCore>::Get())
                 app->SetLanguage(selection);
         }

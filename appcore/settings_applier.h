@@ -51,10 +51,10 @@ private:
     void ApplyBrightnessLevel(int32_t& shown, uint32_t index);
     void ApplyVoice(CSettingsOption& option, const SettingsOptionItemBase& item, uint32_t index);
 
-    int32_t brightnessDayLevel = 0;   // step 1..8 of the day bar last shown
-    int32_t brightnessNightLevel = 0; // step 1..8 of the night bar last shown
+    int32_t brightnessDayLevel = 0;                        // step 1..8 of the day bar last shown
+    int32_t brightnessNightLevel = 0;                      // step 1..8 of the night bar last shown
     std::vector<SettingsOptionItemBase*> speedAdviceItems; // owned by the item list
-    bool m_languageChanged = false; // in the current ApplyLive pass
+    bool m_languageChanged = false;                        // in the current ApplyLive pass
 
     static bool sVoiceCommitted;
     static int32_t sVoiceLanguage;

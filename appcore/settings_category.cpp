@@ -12,8 +12,7 @@ namespace option_store {
 
 namespace {
 
-template <class T>
-bool ReadValue(int32_t document, const wchar_t* key, T& value)
+template <class T> bool ReadValue(int32_t document, const wchar_t* key, T& value)
 {
     six::RefCntPtr<CSettingsManager> store = CSettingsManager::GetInstance();
     if (!store || !key)
@@ -26,8 +25,7 @@ bool ReadValue(int32_t document, const wchar_t* key, T& value)
         return store->GetString(document, key, value);
 }
 
-template <class T>
-bool WriteValue(int32_t document, const wchar_t* key, const T& value)
+template <class T> bool WriteValue(int32_t document, const wchar_t* key, const T& value)
 {
     six::RefCntPtr<CSettingsManager> store = CSettingsManager::GetInstance();
     if (!store || !key)
@@ -49,11 +47,26 @@ std::shared_ptr<ITarget> NewTarget()
 
 } // namespace
 
-bool Read(int32_t document, const wchar_t* key, int32_t& value) { return ReadValue(document, key, value); }
-bool Read(int32_t document, const wchar_t* key, bool& value) { return ReadValue(document, key, value); }
-bool Read(int32_t document, const wchar_t* key, std::wstring& value) { return ReadValue(document, key, value); }
-bool Write(int32_t document, const wchar_t* key, int32_t value) { return WriteValue(document, key, value); }
-bool Write(int32_t document, const wchar_t* key, bool value) { return WriteValue(document, key, value); }
+bool Read(int32_t document, const wchar_t* key, int32_t& value)
+{
+    return ReadValue(document, key, value);
+}
+bool Read(int32_t document, const wchar_t* key, bool& value)
+{
+    return ReadValue(document, key, value);
+}
+bool Read(int32_t document, const wchar_t* key, std::wstring& value)
+{
+    return ReadValue(document, key, value);
+}
+bool Write(int32_t document, const wchar_t* key, int32_t value)
+{
+    return WriteValue(document, key, value);
+}
+bool Write(int32_t document, const wchar_t* key, bool value)
+{
+    return WriteValue(document, key, value);
+}
 bool Write(int32_t document, const wchar_t* key, const std::wstring& value)
 {
     return WriteValue(document, key, value);
@@ -141,9 +154,15 @@ bool SettingsCategory::Save()
     return !m_items.empty();
 }
 
-bool SettingsCategory::ApplyLive(CDialogPage&) { return false; }
+bool SettingsCategory::ApplyLive(CDialogPage&)
+{
+    return false;
+}
 
-bool SettingsCategory::HandleAction(int32_t) { return false; }
+bool SettingsCategory::HandleAction(int32_t)
+{
+    return false;
+}
 
 void SettingsCategory::SetVoiceCommitted(bool) {}
 
@@ -311,7 +330,8 @@ bool RefreshSettingsOptions(SettingsCategory& category, CDialogPage& options)
                 if (SingleOptionValue* value = SingleValueIn(*option))
                     value->SetIndex(static_cast<uint32_t>(index));
                 else
-                    option->SetValues(six::RefCntPtr<OptionValues>(new SingleOptionValue(static_cast<uint32_t>(index))));
+                    option->SetValues(
+                        six::RefCntPtr<OptionValues>(new SingleOptionValue(static_cast<uint32_t>(index))));
             }
             break;
         }

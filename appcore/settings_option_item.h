@@ -30,8 +30,7 @@ struct SwitchPictures {
     int32_t offId = 0;
 };
 
-template <class V, class L>
-struct OptionEntry {
+template <class V, class L> struct OptionEntry {
     V value{};
     L label{};
     bool selected = false;
@@ -62,8 +61,7 @@ class SettingsOptionItemBase {
 public:
     SettingsOptionItemBase(int32_t id, int32_t textKind, int32_t document, const wchar_t* key, int32_t titleTextId)
         : m_id(id), m_textKind(textKind), m_document(document), m_key(key), m_titleTextId(titleTextId)
-    {
-    }
+    {}
     virtual ~SettingsOptionItemBase() = default;
     SettingsOptionItemBase(const SettingsOptionItemBase&) = delete;
     SettingsOptionItemBase& operator=(const SettingsOptionItemBase&) = delete;
@@ -154,8 +152,7 @@ struct StringOption {
     static constexpr OptionSelection kSelection = OptionSelection::kSingle;
 };
 
-template <class Family>
-class SettingsOptionItem final : public SettingsOptionItemBase {
+template <class Family> class SettingsOptionItem final : public SettingsOptionItemBase {
 public:
     using Value = typename Family::Value;
     using Label = typename Family::Label;
@@ -164,8 +161,7 @@ public:
 
     SettingsOptionItem(int32_t id, int32_t textKind, int32_t document, const wchar_t* key, int32_t titleTextId)
         : SettingsOptionItemBase(id, textKind, document, key, titleTextId), m_binder(*this)
-    {
-    }
+    {}
 
     bool SetSelected(uint32_t index, bool flag) override
     {

@@ -47,8 +47,8 @@ std::wstring Fixed(float value)
     if (std::isinf(value))
         return value < 0 ? L"-inf" : L"inf";
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                   std::chars_format::fixed, 6).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6).ptr;
     return std::wstring(buffer, end);
 }
 
@@ -58,16 +58,19 @@ std::wstring Localised(int32_t id)
     return handler ? ToWString(handler->GetText(id)) : std::wstring();
 }
 
-CTextString ToText(const std::wstring& text) { return CTextString(text.c_str()); }
+CTextString ToText(const std::wstring& text)
+{
+    return CTextString(text.c_str());
+}
 
 } // namespace
 
 void FormatCoordinateText(float longitude, float latitude, CTextString& longitudeText, CTextString& latitudeText)
 {
-    const wchar_t* east = longitude > 0.0f && longitude < 180.0f ? L"E"
+    const wchar_t* east = longitude > 0.0f && longitude < 180.0f    ? L"E"
                           : longitude < 0.0f && longitude > -180.0f ? L"W"
                                                                     : L"";
-    const wchar_t* north = latitude > 0.0f && latitude < 90.0f ? L"N"
+    const wchar_t* north = latitude > 0.0f && latitude < 90.0f    ? L"N"
                            : latitude < 0.0f && latitude > -90.0f ? L"S"
                                                                   : L"";
     longitudeText = ToText(DegreesMinutesSeconds(longitude, east));
@@ -78,7 +81,8 @@ CTargetFormatter::CTargetFormatter(TargetPtr target) : m_target(std::move(target
 
 CTargetFormatter::CTargetFormatter(const ResultItemPtr& element)
 {
-    six::RefCntPtr<NaviLibCoreImpl> core = IsNaviLibCoreCreated() ? GetNaviLibCoreImpl() : six::RefCntPtr<NaviLibCoreImpl>();
+    six::RefCntPtr<NaviLibCoreImpl> core =
+        IsNaviLibCoreCreated() ? GetNaviLibCoreImpl() : six::RefCntPtr<NaviLibCoreImpl>();
     if (!core)
         return;
     m_target = ::CreateTarget(core->GetContext());
@@ -144,7 +148,10 @@ void CTargetFormatter::GetEntries(CGUIStringList& list, uint32_t maxLines)
         AddCountryLine();
 }
 
-bool CTargetFormatter::Full() const { return m_list && m_list->GetCount() >= m_max; }
+bool CTargetFormatter::Full() const
+{
+    return m_list && m_list->GetCount() >= m_max;
+}
 
 bool CTargetFormatter::Add(const std::wstring& line)
 {
@@ -154,11 +161,20 @@ bool CTargetFormatter::Add(const std::wstring& line)
     return true;
 }
 
-bool CTargetFormatter::AddText(int32_t textId) { return Add(Localised(textId)); }
+bool CTargetFormatter::AddText(int32_t textId)
+{
+    return Add(Localised(textId));
+}
 
-const wchar_t* CTargetFormatter::Name(int32_t type) const { return m_target->GetElementName(type); }
+const wchar_t* CTargetFormatter::Name(int32_t type) const
+{
+    return m_target->GetElementName(type);
+}
 
-const wchar_t* CTargetFormatter::Text(int32_t type) const { return m_target->GetElementText(type); }
+const wchar_t* CTargetFormatter::Text(int32_t type) const
+{
+    return m_target->GetElementText(type);
+}
 
 int32_t CTargetFormatter::CountryNumber() const
 {

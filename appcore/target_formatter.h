@@ -47,7 +47,7 @@ private:
     int32_t CountryNumber() const;
 
     TargetPtr m_target;
-    TargetPtr m_second; // always empty
+    TargetPtr m_second;               // always empty
     CGUIStringList* m_list = nullptr; // not owned
     uint32_t m_max = 0;
 };

@@ -50,7 +50,10 @@ std::unique_ptr<IntOptionItem> PortItem(int32_t id, const wchar_t* key)
 
 } // namespace
 
-void FlagTmcScanChange() { ScanChanged() = true; }
+void FlagTmcScanChange()
+{
+    ScanChanged() = true;
+}
 
 // --- TMC ---
 

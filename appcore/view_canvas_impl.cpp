@@ -10,19 +10,25 @@
 
 namespace {
 
-constexpr uint32_t kLineFlags = 0x10001;    // anti-aliased, with the render states
+constexpr uint32_t kLineFlags = 0x10001; // anti-aliased, with the render states
 constexpr uint32_t kOutlineFlags = 0x10003;
 // One degree in 16.16 radians of the library's table: 360 of them are its full turn.
 constexpr int32_t kDegree = 1143;
 
-int32_t Whole(float angle) { return eRGL_TruncToInt(angle); }
+int32_t Whole(float angle)
+{
+    return eRGL_TruncToInt(angle);
+}
 
 uint32_t Native(eRGL_Bitmap* surface, uint32_t colour)
 {
     return surface->MakeColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-int32_t Fixed(int32_t pixels) { return static_cast<int32_t>(static_cast<int64_t>(pixels) * eRGL_ONE); }
+int32_t Fixed(int32_t pixels)
+{
+    return static_cast<int32_t>(static_cast<int64_t>(pixels) * eRGL_ONE);
+}
 
 int32_t Scale(int32_t length, int32_t fixed)
 {
@@ -140,14 +146,14 @@ int32_t ViewCanvasImpl::Draw(const SchematicInfo& info, const IBitmapContextFPtr
         const SchematicElement& element = *elements_[i];
         const IBitmapContextFPtr& canvas = i == 0 ? primary_ : secondary_;
         const IBitmapContext::Rect* rect = canvas->GetRect();
-        const Pen pen{i == 0 ? first : later, i == 0 ? primaryStyle_ : secondaryStyle_,
+        const Pen pen{i == 0 ? first : later,
+                      i == 0 ? primaryStyle_ : secondaryStyle_,
                       {Fixed((rect->left + rect->right) / 2), Fixed((rect->top + rect->bottom) / 2)}};
         const std::vector<int32_t> none;
         switch (element.kind) {
         case 0:
         case 3:
-            DrawJunction(pen, Whole(element.angle), WholeAngles(element.sideRoads), WholeAngles(element.secondArms),
-                         0);
+            DrawJunction(pen, Whole(element.angle), WholeAngles(element.sideRoads), WholeAngles(element.secondArms), 0);
             break;
         case 1:
         case 2:
@@ -301,8 +307,11 @@ void ViewCanvasImpl::OutlineArrowhead(const Pen& pen)
 {
     const uint32_t colour = Native(pen.surface, pen.style.LineBorderColor);
     for (int i = 0; i < 4; ++i)
-        pen.surface->DrawLine(arrowhead_[i], arrowhead_[i + 1], colour, kOutlineFlags,
-                              Fixed(pen.style.LineBorderWidth), 0);
+        pen.surface->DrawLine(arrowhead_[i], arrowhead_[i + 1], colour, kOutlineFlags, Fixed(pen.style.LineBorderWidth),
+                              0);
 }
 
-void InstallViewCanvasMaker() { ViewCanvasSlot::InstallObject(std::make_shared<ViewCanvasMaker>()); }
+void InstallViewCanvasMaker()
+{
+    ViewCanvasSlot::InstallObject(std::make_shared<ViewCanvasMaker>());
+}

@@ -88,9 +88,7 @@ Limbs ModLimbs(const Limbs& u, const Limbs& v)
         return out;
     }
     const int s = std::countl_zero(v[n - 1]);
-    auto shifted = [s](uint32_t high, uint32_t low) {
-        return s == 0 ? high : (high << s) | (low >> (32 - s));
-    };
+    auto shifted = [s](uint32_t high, uint32_t low) { return s == 0 ? high : (high << s) | (low >> (32 - s)); };
     Limbs vn(n), un(m + 1);
     for (size_t i = n - 1; i > 0; --i)
         vn[i] = shifted(v[i], v[i - 1]);
@@ -143,7 +141,8 @@ class Montgomery {
 public:
     using Wide = unsigned __int128;
 
-    explicit Montgomery(const Limbs& modulus) : n_((modulus.size() + 1) / 2), m_(Pack(modulus, n_)), t_(n_ + 2), u_(2 * n_)
+    explicit Montgomery(const Limbs& modulus)
+        : n_((modulus.size() + 1) / 2), m_(Pack(modulus, n_)), t_(n_ + 2), u_(2 * n_)
     {
         uint64_t inv = m_[0]; // right in the low 3 bits for any odd number
         for (int i = 0; i < 6; ++i)
@@ -299,7 +298,7 @@ public:
 private:
     size_t n_;
     std::vector<uint64_t> m_;
-    uint64_t m0inv_ = 0; // -m^-1 mod 2^64
+    uint64_t m0inv_ = 0;       // -m^-1 mod 2^64
     std::vector<uint64_t> r2_; // R^2 mod m
     std::vector<uint64_t> t_;  // n + 2 limbs of scratch
     std::vector<uint64_t> u_;  // 2 n limbs of scratch for squares

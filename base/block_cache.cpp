@@ -105,8 +105,7 @@ BlockPtr BlockCache::Load(BlockSource* file, uint32_t index)
         }
         plat::DebugOutputA("NO_MEMORY_IN_CACHE");
         if (++failures >= kMaxNoMemoryAttempts) {
-            RaiseComponentError(kComponentMapDatabase, kBlockCacheErrorNoMemory, kSeverityError,
-                                L"NO_MEMORY_IN_CACHE");
+            RaiseComponentError(kComponentMapDatabase, kBlockCacheErrorNoMemory, kSeverityError, L"NO_MEMORY_IN_CACHE");
             return {};
         }
         // Readers release held blocks without a lock, so waiting can free more; no lock of the

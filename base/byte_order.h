@@ -41,24 +41,72 @@ inline void WriteBE(uint8_t* p, size_t width, uint64_t value)
         p[width - 1 - i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-inline uint16_t ReadLE16(const uint8_t* data, size_t offset = 0) { return static_cast<uint16_t>(ReadLE(data + offset, 2)); }
-inline uint32_t ReadLE24(const uint8_t* data, size_t offset = 0) { return static_cast<uint32_t>(ReadLE(data + offset, 3)); }
-inline uint32_t ReadLE32(const uint8_t* data, size_t offset = 0) { return static_cast<uint32_t>(ReadLE(data + offset, 4)); }
-inline uint64_t ReadLE64(const uint8_t* data, size_t offset = 0) { return ReadLE(data + offset, 8); }
-inline uint16_t ReadBE16(const uint8_t* data, size_t offset = 0) { return static_cast<uint16_t>(ReadBE(data + offset, 2)); }
-inline uint32_t ReadBE32(const uint8_t* data, size_t offset = 0) { return static_cast<uint32_t>(ReadBE(data + offset, 4)); }
-inline uint64_t ReadBE64(const uint8_t* data, size_t offset = 0) { return ReadBE(data + offset, 8); }
-inline int16_t ReadLEInt16(const uint8_t* data, size_t offset = 0) { return static_cast<int16_t>(ReadLE16(data, offset)); }
-inline int32_t ReadLEInt32(const uint8_t* data, size_t offset = 0) { return static_cast<int32_t>(ReadLE32(data, offset)); }
+inline uint16_t ReadLE16(const uint8_t* data, size_t offset = 0)
+{
+    return static_cast<uint16_t>(ReadLE(data + offset, 2));
+}
+inline uint32_t ReadLE24(const uint8_t* data, size_t offset = 0)
+{
+    return static_cast<uint32_t>(ReadLE(data + offset, 3));
+}
+inline uint32_t ReadLE32(const uint8_t* data, size_t offset = 0)
+{
+    return static_cast<uint32_t>(ReadLE(data + offset, 4));
+}
+inline uint64_t ReadLE64(const uint8_t* data, size_t offset = 0)
+{
+    return ReadLE(data + offset, 8);
+}
+inline uint16_t ReadBE16(const uint8_t* data, size_t offset = 0)
+{
+    return static_cast<uint16_t>(ReadBE(data + offset, 2));
+}
+inline uint32_t ReadBE32(const uint8_t* data, size_t offset = 0)
+{
+    return static_cast<uint32_t>(ReadBE(data + offset, 4));
+}
+inline uint64_t ReadBE64(const uint8_t* data, size_t offset = 0)
+{
+    return ReadBE(data + offset, 8);
+}
+inline int16_t ReadLEInt16(const uint8_t* data, size_t offset = 0)
+{
+    return static_cast<int16_t>(ReadLE16(data, offset));
+}
+inline int32_t ReadLEInt32(const uint8_t* data, size_t offset = 0)
+{
+    return static_cast<int32_t>(ReadLE32(data, offset));
+}
 // 32-bit IEEE float stored little-endian.
-inline float ReadLEFloat(const uint8_t* data, size_t offset = 0) { return std::bit_cast<float>(ReadLE32(data, offset)); }
+inline float ReadLEFloat(const uint8_t* data, size_t offset = 0)
+{
+    return std::bit_cast<float>(ReadLE32(data, offset));
+}
 
-inline void WriteLE16(uint8_t* data, size_t offset, uint16_t value) { WriteLE(data + offset, 2, value); }
-inline void WriteLE32(uint8_t* data, size_t offset, uint32_t value) { WriteLE(data + offset, 4, value); }
-inline void WriteLE64(uint8_t* data, size_t offset, uint64_t value) { WriteLE(data + offset, 8, value); }
-inline void WriteBE16(uint8_t* data, size_t offset, uint16_t value) { WriteBE(data + offset, 2, value); }
-inline void WriteBE32(uint8_t* data, size_t offset, uint32_t value) { WriteBE(data + offset, 4, value); }
-inline void WriteBE64(uint8_t* data, size_t offset, uint64_t value) { WriteBE(data + offset, 8, value); }
+inline void WriteLE16(uint8_t* data, size_t offset, uint16_t value)
+{
+    WriteLE(data + offset, 2, value);
+}
+inline void WriteLE32(uint8_t* data, size_t offset, uint32_t value)
+{
+    WriteLE(data + offset, 4, value);
+}
+inline void WriteLE64(uint8_t* data, size_t offset, uint64_t value)
+{
+    WriteLE(data + offset, 8, value);
+}
+inline void WriteBE16(uint8_t* data, size_t offset, uint16_t value)
+{
+    WriteBE(data + offset, 2, value);
+}
+inline void WriteBE32(uint8_t* data, size_t offset, uint32_t value)
+{
+    WriteBE(data + offset, 4, value);
+}
+inline void WriteBE64(uint8_t* data, size_t offset, uint64_t value)
+{
+    WriteBE(data + offset, 8, value);
+}
 
 // Fields added at the end, for writers that build a file front to back.
 inline void AppendLE(std::vector<uint8_t>& out, size_t width, uint64_t value)
@@ -76,11 +124,14 @@ inline void AppendBE(std::vector<uint8_t>& out, size_t width, uint64_t value)
 }
 
 // Whether a field of width bytes at offset lies inside a buffer of size bytes (no overflow).
-inline bool Fits(size_t size, size_t offset, size_t width) { return offset <= size && width <= size - offset; }
+inline bool Fits(size_t size, size_t offset, size_t width)
+{
+    return offset <= size && width <= size - offset;
+}
 
 // Checked reads: false, value untouched, when the field does not lie inside the buffer.
 template <typename T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 bool ReadLE(std::span<const uint8_t> data, size_t offset, T& value)
 {
     if (!Fits(data.size(), offset, sizeof(T)))
@@ -90,7 +141,7 @@ bool ReadLE(std::span<const uint8_t> data, size_t offset, T& value)
 }
 
 template <typename T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 bool ReadBE(std::span<const uint8_t> data, size_t offset, T& value)
 {
     if (!Fits(data.size(), offset, sizeof(T)))
@@ -101,7 +152,7 @@ bool ReadBE(std::span<const uint8_t> data, size_t offset, T& value)
 
 // Checked writes: false, buffer untouched, when the field does not lie inside it.
 template <typename T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 bool WriteLE(std::span<uint8_t> data, size_t offset, T value)
 {
     if (!Fits(data.size(), offset, sizeof(T)))
@@ -111,7 +162,7 @@ bool WriteLE(std::span<uint8_t> data, size_t offset, T value)
 }
 
 template <typename T>
-    requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 bool WriteBE(std::span<uint8_t> data, size_t offset, T value)
 {
     if (!Fits(data.size(), offset, sizeof(T)))

@@ -6,9 +6,9 @@ struct CalendarTime {
     int32_t second = 0;
     int32_t minute = 0;
     int32_t hour = 0;
-    int32_t day = 0;   // of the month, 1 to 31
-    int32_t month = 0; // 1 to 12
-    int32_t year = 0;  // four digits
+    int32_t day = 0;       // of the month, 1 to 31
+    int32_t month = 0;     // 1 to 12
+    int32_t year = 0;      // four digits
     int32_t dayOfWeek = 0; // 0 Sunday to 6 Saturday
     int32_t reserved1 = 0;
     int32_t reserved2 = 0;

@@ -58,6 +58,7 @@ public:
 };
 
 // Components call this first and return their failure value when it is false.
-inline bool IsNaviLibOpen(const six::IntfPtr<IComponentContext>& context) {
+inline bool IsNaviLibOpen(const six::IntfPtr<IComponentContext>& context)
+{
     return context && context->IsOpen();
 }

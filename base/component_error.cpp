@@ -11,12 +11,14 @@ thread_local std::unique_ptr<ComponentError> t_lastError;
 
 } // namespace
 
-ComponentError::ComponentError(int32_t component, int32_t code, int32_t severity, std::wstring text,
-                               std::wstring file, int32_t line)
-    : component_(component), code_(code), severity_(severity), text_(std::move(text)),
-      file_(std::move(file)), line_(line) {}
+ComponentError::ComponentError(int32_t component, int32_t code, int32_t severity, std::wstring text, std::wstring file,
+                               int32_t line)
+    : component_(component), code_(code), severity_(severity), text_(std::move(text)), file_(std::move(file)),
+      line_(line)
+{}
 
-std::unique_ptr<ComponentError> ComponentError::Clone() const {
+std::unique_ptr<ComponentError> ComponentError::Clone() const
+{
     try {
         return std::unique_ptr<ComponentError>(new ComponentError(*this));
     } catch (const std::bad_alloc&) {
@@ -25,23 +27,31 @@ std::unique_ptr<ComponentError> ComponentError::Clone() const {
 }
 
 void RaiseComponentError(int32_t component, int32_t code, int32_t severity, std::wstring_view text,
-                         std::wstring_view file, int32_t line) {
+                         std::wstring_view file, int32_t line)
+{
     // Built before the old record goes: a re-raise passes the old record's text and file.
     std::unique_ptr<ComponentError> record;
     try {
-        record = std::make_unique<ComponentError>(component, code, severity, std::wstring(text),
-                                                  std::wstring(file), line);
+        record =
+            std::make_unique<ComponentError>(component, code, severity, std::wstring(text), std::wstring(file), line);
     } catch (const std::bad_alloc&) {
         // The error facility never fails visibly: the thread is left without a record.
     }
     t_lastError = std::move(record);
 }
 
-const ComponentError* GetLastComponentError() { return t_lastError.get(); }
+const ComponentError* GetLastComponentError()
+{
+    return t_lastError.get();
+}
 
-void ClearComponentError() { t_lastError.reset(); }
+void ClearComponentError()
+{
+    t_lastError.reset();
+}
 
-bool ReportComponentError(const ComponentError* error) {
+bool ReportComponentError(const ComponentError* error)
+{
     if (!error || error->GetSeverity() == kSeverityInformation)
         return false;
     if (plat::DebugOutputEnabled()) {

@@ -30,8 +30,8 @@ enum ComponentNumber : int32_t {
 
 class ComponentError {
 public:
-    ComponentError(int32_t component, int32_t code, int32_t severity, std::wstring text,
-                   std::wstring file, int32_t line);
+    ComponentError(int32_t component, int32_t code, int32_t severity, std::wstring text, std::wstring file,
+                   int32_t line);
     virtual ~ComponentError() = default;
 
     int32_t GetComponent() const { return component_; }

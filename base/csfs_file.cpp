@@ -10,7 +10,10 @@ struct SfsUser {
 
 } // namespace
 
-CSfsFile::~CSfsFile() { Close(handle_); }
+CSfsFile::~CSfsFile()
+{
+    Close(handle_);
+}
 
 bool CSfsFile::Open(const std::wstring& path, uint32_t accessIndex, uint32_t shareIndex, uint32_t creationIndex,
                     uint32_t flagsIndex)
@@ -23,8 +26,8 @@ bool CSfsFile::Open(const std::wstring& path, uint32_t accessIndex, uint32_t sha
     if (!SFS_IsStarted() || accessIndex > 2 || shareIndex > 3 || creationIndex > 3 || flagsIndex > 2)
         return false;
     Close(handle_);
-    handle_ = SFS_CreateFile(path, kAccess[accessIndex], kShare[shareIndex], kCreation[creationIndex],
-                             kFlags[flagsIndex]);
+    handle_ =
+        SFS_CreateFile(path, kAccess[accessIndex], kShare[shareIndex], kCreation[creationIndex], kFlags[flagsIndex]);
     return handle_ != kSfsInvalidHandle;
 }
 
@@ -90,7 +93,10 @@ bool SfsFile::Open(const std::wstring& path)
     return *cell_ != kSfsInvalidHandle;
 }
 
-bool SfsFile::Close() { return !cell_ || CSfsFile::Close(*cell_); }
+bool SfsFile::Close()
+{
+    return !cell_ || CSfsFile::Close(*cell_);
+}
 
 uint32_t SfsFile::Read(void* buffer, uint32_t length)
 {
@@ -107,4 +113,7 @@ uint32_t SfsFile::Seek(uint32_t position)
     return SFS_SetFilePointer(*cell_, static_cast<int32_t>(position), kSfsFileBegin);
 }
 
-uint32_t SfsFile::GetSize() { return IsOpen() ? CSfsFile::GetSize(*cell_) : 0; }
+uint32_t SfsFile::GetSize()
+{
+    return IsOpen() ? CSfsFile::GetSize(*cell_) : 0;
+}

@@ -13,7 +13,10 @@ constexpr wchar_t kFileNameKey[] = L"FileName";
 constexpr wchar_t kSoundsSection[] = L"Sounds";
 constexpr wchar_t kPathKey[] = L"Path";
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
 
 // folder + "\" + the name of the first file in folder matching the mask; empty when none.
 std::wstring FirstFileIn(const std::wstring& folder, const std::wstring& mask)

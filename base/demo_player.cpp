@@ -25,7 +25,10 @@ constexpr const wchar_t* kConfigName = L"DemoPlayerConfig.xml";
 
 } // namespace
 
-DemoPlayer::DemoPlayer() : m_document(std::make_unique<TiXmlDocument>()) { SfsMountHandle::Create(m_mount); }
+DemoPlayer::DemoPlayer() : m_document(std::make_unique<TiXmlDocument>())
+{
+    SfsMountHandle::Create(m_mount);
+}
 
 DemoPlayer::~DemoPlayer()
 {
@@ -40,8 +43,8 @@ bool DemoPlayer::FindArchive(std::wstring& path) const
         return false;
     int32_t width = 0, height = 0;
     store->GetScreenResolution(width, height);
-    const std::wstring key = L"/Settings/DemoPlayer/Screen@Res='" + std::to_wstring(width) + L"x" +
-                             std::to_wstring(height) + L"'";
+    const std::wstring key =
+        L"/Settings/DemoPlayer/Screen@Res='" + std::to_wstring(width) + L"x" + std::to_wstring(height) + L"'";
     std::wstring found;
     if (!store->GetString(kSettingsApplicationPaths, key.c_str(), found) || found.empty())
         return false;

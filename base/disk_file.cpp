@@ -118,8 +118,7 @@ uint32_t CDiskFile::Write(const void* buffer, uint32_t count)
 }
 
 // Swapped values go out in chunks through a small buffer: the caller's values stay untouched.
-template <class T>
-uint32_t CDiskFile::WriteSwapped(const T* values, uint32_t count)
+template <class T> uint32_t CDiskFile::WriteSwapped(const T* values, uint32_t count)
 {
     if (!swap_)
         return Write(values, count * sizeof(T));
@@ -161,9 +160,15 @@ bool CDiskFile::Seek(int32_t offset, uint32_t origin)
     }
     plat::SeekOrigin platOrigin = plat::SeekOrigin::Begin;
     switch (origin) {
-    case 0: platOrigin = plat::SeekOrigin::Begin; break;
-    case 1: platOrigin = plat::SeekOrigin::Current; break;
-    case 2: platOrigin = plat::SeekOrigin::End; break;
+    case 0:
+        platOrigin = plat::SeekOrigin::Begin;
+        break;
+    case 1:
+        platOrigin = plat::SeekOrigin::Current;
+        break;
+    case 2:
+        platOrigin = plat::SeekOrigin::End;
+        break;
     default:
         lastError_ = kErrorOrigin;
         return false;

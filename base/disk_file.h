@@ -29,8 +29,7 @@ public:
     uint32_t GetPosition() override;
 
 private:
-    template <class T>
-    uint32_t WriteSwapped(const T* values, uint32_t count);
+    template <class T> uint32_t WriteSwapped(const T* values, uint32_t count);
     uint32_t RawRead(void* buffer, uint32_t count);
     uint32_t RawWrite(const void* buffer, uint32_t count);
     // Gives back the read-ahead so that the platform file stands at the logical position.

@@ -8,16 +8,18 @@ struct Code {
     wchar_t plain;
     const wchar_t* escaped;
 };
-constexpr Code kCodes[] = {{L'%', L"%25"}, {L'|', L"%7C"}, {L'[', L"%5B"}, {L']', L"%5D"},
-                           {L'\n', L"%0A"}, {L'\r', L"%0D"}};
+constexpr Code kCodes[] = {{L'%', L"%25"}, {L'|', L"%7C"},  {L'[', L"%5B"},
+                           {L']', L"%5D"}, {L'\n', L"%0A"}, {L'\r', L"%0D"}};
 
 } // namespace
 
-bool NeedsEscape(std::wstring_view field) {
+bool NeedsEscape(std::wstring_view field)
+{
     return field.find_first_of(L"|[]\r\n") != std::wstring_view::npos;
 }
 
-std::wstring Escape(std::wstring_view field) {
+std::wstring Escape(std::wstring_view field)
+{
     std::wstring out;
     out.reserve(field.size());
     for (wchar_t c : field) {
@@ -34,7 +36,8 @@ std::wstring Escape(std::wstring_view field) {
     return out;
 }
 
-std::wstring Unescape(std::wstring_view field) {
+std::wstring Unescape(std::wstring_view field)
+{
     std::wstring out;
     out.reserve(field.size());
     for (size_t i = 0; i < field.size(); ++i) {
@@ -65,7 +68,8 @@ std::wstring Unescape(std::wstring_view field) {
     return out;
 }
 
-bool TakeMarker(std::wstring_view& text) {
+bool TakeMarker(std::wstring_view& text)
+{
     if (text.empty() || text.front() != kMarker)
         return false;
     text.remove_prefix(1);

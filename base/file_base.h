@@ -18,9 +18,9 @@ public:
         kErrorNotOpen = 1,
         kErrorNotWritable = 2,
         kErrorNotReadable = 3,
-        kErrorEnd = 4,      // end of data or short read
-        kErrorRange = 5,    // position out of range or short write
-        kErrorOrigin = 6,   // bad seek origin
+        kErrorEnd = 4,    // end of data or short read
+        kErrorRange = 5,  // position out of range or short write
+        kErrorOrigin = 6, // bad seek origin
     };
 
     virtual ~CFileBase() = default;

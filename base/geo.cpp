@@ -129,7 +129,10 @@ float SquaredPointDistance(const GeoPoint& a, const GeoPoint& b)
     return dx * dx + dy * dy;
 }
 
-float PointDistance(const GeoPoint& a, const GeoPoint& b) { return std::sqrt(SquaredPointDistance(a, b)); }
+float PointDistance(const GeoPoint& a, const GeoPoint& b)
+{
+    return std::sqrt(SquaredPointDistance(a, b));
+}
 
 float ScaledPointDistance(const GeoPoint& p, float x, float y, const GeoRect& r, float sx, float sy)
 {

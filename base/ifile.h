@@ -7,8 +7,8 @@
 class IFile {
 public:
     virtual ~IFile() = default;
-    virtual bool Open(const std::wstring& path, uint32_t accessIndex, uint32_t shareIndex,
-                      uint32_t creationIndex, uint32_t flagsIndex) = 0;
+    virtual bool Open(const std::wstring& path, uint32_t accessIndex, uint32_t shareIndex, uint32_t creationIndex,
+                      uint32_t flagsIndex) = 0;
     virtual bool IsOpen() const = 0;
     virtual bool Close() = 0;
     // origin 1 current, 2 end, anything else begin. New position, 0xFFFFFFFF on failure.

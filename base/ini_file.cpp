@@ -109,8 +109,7 @@ bool FindValue(NextLine next, const std::wstring& section, const std::wstring& k
     return false;
 }
 
-bool FindPlainValue(const std::wstring& section, const std::wstring& key, const std::wstring& path,
-                    std::wstring& value)
+bool FindPlainValue(const std::wstring& section, const std::wstring& key, const std::wstring& path, std::wstring& value)
 {
     if (section.empty())
         return false;
@@ -187,8 +186,7 @@ bool FindArchiveValue(const std::wstring& section, const std::wstring& key, cons
 
 // Every section and value as FindValue sees them: the first header of a name opens its
 // section, any line beginning with "[" closes it, and the first line of a key wins.
-template <class NextLine, class Sections>
-void CollectSections(NextLine next, Sections& sections)
+template <class NextLine, class Sections> void CollectSections(NextLine next, Sections& sections)
 {
     typename Sections::mapped_type* current = nullptr; // none, or a repeated name
     std::string bytes;
@@ -222,8 +220,7 @@ int32_t ParseInt(const std::wstring& text)
     return static_cast<int32_t>(parsed);
 }
 
-template <class T>
-T ParseReal(const std::wstring& text, T defaultValue)
+template <class T> T ParseReal(const std::wstring& text, T defaultValue)
 {
     if (text.empty())
         return defaultValue;
@@ -240,9 +237,8 @@ std::wstring TemporaryPath(const std::wstring& path)
 {
     const size_t cut = path.find_last_of(L"\\/");
     const std::wstring folder = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     char name[16];
     std::snprintf(name, sizeof name, "pro%5X.tmp", static_cast<unsigned>(seconds) & 0xFFFFFu);
     return folder + L"\\" + plat::CodePageToWide(std::string_view(name));
@@ -302,8 +298,7 @@ float IniGetFloat(const std::wstring& section, const std::wstring& key, const st
     return ParseReal(value, defaultValue);
 }
 
-double IniGetDouble(const std::wstring& section, const std::wstring& key, const std::wstring& path,
-                    double defaultValue)
+double IniGetDouble(const std::wstring& section, const std::wstring& key, const std::wstring& path, double defaultValue)
 {
     std::wstring value;
     IniGetString(value, section, key, path, nullptr);
@@ -398,8 +393,8 @@ bool IniSetFloat(const std::wstring& section, const std::wstring& key, float val
     // Fixed notation with six decimals, as "%f" in the C locale; float magnitudes need at most
     // 39 digits before the point, so the buffer cannot be outgrown.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::fixed, 6);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
     if (result.ec != std::errc())
         return false;
     const std::string text(buffer, result.ptr);

@@ -11,15 +11,13 @@
 
 // The value, or the default (null: empty) when the file, section or key is missing.
 // True when the key was found.
-bool IniGetString(std::wstring& out, const std::wstring& section, const std::wstring& key,
-                  const std::wstring& path, const wchar_t* defaultValue);
+bool IniGetString(std::wstring& out, const std::wstring& section, const std::wstring& key, const std::wstring& path,
+                  const wchar_t* defaultValue);
 // Decimal, "0x" hexadecimal or leading-0 octal, up to the first character that does not fit.
 // A present empty value is 0.
-int32_t IniGetInt(const std::wstring& section, const std::wstring& key, const std::wstring& path,
-                  int32_t defaultValue);
+int32_t IniGetInt(const std::wstring& section, const std::wstring& key, const std::wstring& path, int32_t defaultValue);
 // The default also for an empty or unreadable value.
-float IniGetFloat(const std::wstring& section, const std::wstring& key, const std::wstring& path,
-                  float defaultValue);
+float IniGetFloat(const std::wstring& section, const std::wstring& key, const std::wstring& path, float defaultValue);
 double IniGetDouble(const std::wstring& section, const std::wstring& key, const std::wstring& path,
                     double defaultValue);
 
@@ -34,8 +32,8 @@ bool IniSetFloat(const std::wstring& section, const std::wstring& key, float val
 
 // archive clear: as the plain reads. Set: through the archive file system, which serves a
 // member of a mounted archive before a plain file of the same path.
-bool IniGetStringEx(std::wstring& out, const std::wstring& section, const std::wstring& key,
-                    const std::wstring& path, const wchar_t* defaultValue, bool archive);
+bool IniGetStringEx(std::wstring& out, const std::wstring& section, const std::wstring& key, const std::wstring& path,
+                    const wchar_t* defaultValue, bool archive);
 int32_t IniGetIntEx(const std::wstring& section, const std::wstring& key, const std::wstring& path,
                     int32_t defaultValue, bool archive);
 double IniGetDoubleEx(const std::wstring& section, const std::wstring& key, const std::wstring& path,

@@ -21,7 +21,10 @@ plat::CriticalSection g_readerLock;
 
 six::RefCntPtr<IniProfileReader> g_holder;
 
-bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f'; }
+bool IsSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f';
+}
 
 // One decimal integer after optional white space and sign, as "%d" scans it.
 bool ScanInt(const std::wstring& text, int32_t& out)

@@ -41,8 +41,7 @@ public:
 private:
     IniProfileReader() = default;
     TextFileReader* FindFile(const std::wstring& file);
-    bool GetValue(const std::wstring& file, const std::wstring& section, const std::wstring& key,
-                  std::wstring& value);
+    bool GetValue(const std::wstring& file, const std::wstring& section, const std::wstring& key, std::wstring& value);
 
     struct MountedArchive {
         std::wstring path;

@@ -25,12 +25,14 @@ struct Wiring {
 };
 
 // Never destroyed: targets and lists in static storage may still unwire at exit.
-Wiring& TheWiring() {
+Wiring& TheWiring()
+{
     static Wiring* wiring = new Wiring;
     return *wiring;
 }
 
-bool RunningOnOtherThread(const Wiring& wiring, const ListenerConnector* connector) {
+bool RunningOnOtherThread(const Wiring& wiring, const ListenerConnector* connector)
+{
     const std::thread::id self = std::this_thread::get_id();
     for (const CallFrame* frame = wiring.calls; frame; frame = frame->next) {
         if (frame->connector == connector && frame->thread != self)
@@ -43,8 +45,8 @@ bool RunningOnOtherThread(const Wiring& wiring, const ListenerConnector* connect
 
 // ---- ListenerConnector ----
 
-ListenerConnector::ListenerConnector(ListenerList* list, ListenerTarget* target)
-    : list_(list), target_(target) {
+ListenerConnector::ListenerConnector(ListenerList* list, ListenerTarget* target) : list_(list), target_(target)
+{
     std::lock_guard<std::mutex> guard(TheWiring().mutex);
     if (list_) {
         node_ = list_->connectors_.insert(list_->connectors_.end(), this);
@@ -56,12 +58,14 @@ ListenerConnector::ListenerConnector(ListenerList* list, ListenerTarget* target)
     }
 }
 
-void ListenerConnector::DetachFromList() {
+void ListenerConnector::DetachFromList()
+{
     std::lock_guard<std::mutex> guard(TheWiring().mutex);
     DetachFromListLocked();
 }
 
-void ListenerConnector::DetachFromListLocked() {
+void ListenerConnector::DetachFromListLocked()
+{
     if (!inList_)
         return;
     inList_ = false;
@@ -77,12 +81,14 @@ void ListenerConnector::DetachFromListLocked() {
     list_ = nullptr;
 }
 
-void ListenerConnector::DetachFromTarget() {
+void ListenerConnector::DetachFromTarget()
+{
     std::lock_guard<std::mutex> guard(TheWiring().mutex);
     DetachFromTargetLocked();
 }
 
-void ListenerConnector::DetachFromTargetLocked() {
+void ListenerConnector::DetachFromTargetLocked()
+{
     if (!inTarget_)
         return;
     inTarget_ = false;
@@ -93,7 +99,8 @@ void ListenerConnector::Invoke(const void*) {}
 
 // ---- ListenerTarget ----
 
-void ListenerTarget::DisconnectAll() {
+void ListenerTarget::DisconnectAll()
+{
     Wiring& wiring = TheWiring();
     std::unique_lock<std::mutex> lock(wiring.mutex);
     while (!connectors_.empty()) {
@@ -113,16 +120,21 @@ void ListenerTarget::DisconnectAll() {
     }
 }
 
-size_t ListenerTarget::ConnectorCount() const {
+size_t ListenerTarget::ConnectorCount() const
+{
     std::lock_guard<std::mutex> guard(TheWiring().mutex);
     return connectors_.size();
 }
 
 // ---- ListenerList ----
 
-void ListenerList::Create(ListenerSlot& slot) { slot.list = new (std::nothrow) ListenerList; }
+void ListenerList::Create(ListenerSlot& slot)
+{
+    slot.list = new (std::nothrow) ListenerList;
+}
 
-void ListenerList::Delete(ListenerSlot& slot) {
+void ListenerList::Delete(ListenerSlot& slot)
+{
     MutexGuard notifyGuard(slot.notifyMutex);
     MutexGuard listGuard(slot.listMutex);
     ListenerList* list = slot.list;
@@ -143,7 +155,8 @@ void ListenerList::Delete(ListenerSlot& slot) {
     delete list;
 }
 
-void ListenerList::Notify(ListenerList* list, const void* event, ILock& lock) {
+void ListenerList::Notify(ListenerList* list, const void* event, ILock& lock)
+{
     if (!list)
         return;
     Wiring& wiring = TheWiring();
@@ -189,7 +202,8 @@ void ListenerList::Notify(ListenerList* list, const void* event, ILock& lock) {
     lock.Unlock();
 }
 
-void ListenerList::FinishPassLocked() {
+void ListenerList::FinishPassLocked()
+{
     for (auto node : pending_) {
         ListenerConnector* connector = *node;
         if (connector) {
@@ -201,7 +215,8 @@ void ListenerList::FinishPassLocked() {
     pending_.clear();
 }
 
-void ListenerList::RemoveListener(ListenerList* list, const ListenerTarget* target) {
+void ListenerList::RemoveListener(ListenerList* list, const ListenerTarget* target)
+{
     if (!list || !target)
         return;
     std::lock_guard<std::mutex> guard(TheWiring().mutex);
@@ -213,7 +228,8 @@ void ListenerList::RemoveListener(ListenerList* list, const ListenerTarget* targ
     }
 }
 
-void ListenerList::RemoveLocked(ListenerConnector* connector) {
+void ListenerList::RemoveLocked(ListenerConnector* connector)
+{
     if (passes_ > 0) {
         // Queued once, however often it is removed during the pass.
         if (!connector->queued_) {
@@ -227,7 +243,8 @@ void ListenerList::RemoveLocked(ListenerConnector* connector) {
     delete connector;
 }
 
-size_t ListenerList::ConnectorCount() const {
+size_t ListenerList::ConnectorCount() const
+{
     std::lock_guard<std::mutex> guard(TheWiring().mutex);
     size_t count = 0;
     for (const ListenerConnector* connector : connectors_) {
@@ -237,20 +254,23 @@ size_t ListenerList::ConnectorCount() const {
     return count;
 }
 
-bool ListenerList::IsNotifying() const {
+bool ListenerList::IsNotifying() const
+{
     std::lock_guard<std::mutex> guard(TheWiring().mutex);
     return passes_ > 0;
 }
 
 // ---- ListenerSlot ----
 
-void ListenerSlot::Notify(const void* event) {
+void ListenerSlot::Notify(const void* event)
+{
     MutexGuard notifyGuard(notifyMutex);
     ScopedLock lock(listMutex);
     ListenerList::Notify(list, event, lock);
 }
 
-void DisconnectListener(ListenerSlot& slot, const ListenerTarget* target) {
+void DisconnectListener(ListenerSlot& slot, const ListenerTarget* target)
+{
     MutexGuard listGuard(slot.listMutex);
     ListenerList::RemoveListener(slot.list, target);
 }

@@ -29,18 +29,21 @@
 // Recursive critical section with its nesting depth (kept for diagnosis only).
 class CountedMutex {
 public:
-    int32_t Enter() {
+    int32_t Enter()
+    {
         section_.Enter();
         return ++count_;
     }
     // False, and nothing held, while another thread holds it.
-    bool TryEnter() {
+    bool TryEnter()
+    {
         if (!section_.TryEnter())
             return false;
         ++count_;
         return true;
     }
-    void Leave() {
+    void Leave()
+    {
         --count_;
         section_.Leave();
     }
@@ -54,7 +57,8 @@ private:
 // Scoped hold of a CountedMutex.
 class MutexGuard {
 public:
-    explicit MutexGuard(CountedMutex& mutex, bool lockNow = true) : mutex_(&mutex) {
+    explicit MutexGuard(CountedMutex& mutex, bool lockNow = true) : mutex_(&mutex)
+    {
         if (lockNow)
             Lock();
     }
@@ -63,13 +67,15 @@ public:
     MutexGuard& operator=(const MutexGuard&) = delete;
 
     // Returns the nesting depth; locking a held guard again does not nest.
-    int32_t Lock() {
+    int32_t Lock()
+    {
         if (locked_)
             return mutex_->Count();
         locked_ = true;
         return mutex_->Enter();
     }
-    void Unlock() {
+    void Unlock()
+    {
         if (!locked_)
             return;
         locked_ = false;
@@ -208,36 +214,33 @@ struct ListenerSlot {
 };
 
 // Event value of the "word and flag" form.
-template <class Word>
-struct WordAndFlag {
+template <class Word> struct WordAndFlag {
     Word word;
     bool flag;
 };
 
 // How a connector reads the event for a member parameter of type Value.
-template <class Value>
-struct ListenerEvent {
+template <class Value> struct ListenerEvent {
     static const Value& Read(const void* event) { return *static_cast<const Value*>(event); }
 };
 // Shared reference: the event points at an IntfHolder pointer; the member owns a clone.
-template <class I>
-struct ListenerEvent<six::IntfPtr<I>> {
-    static six::IntfPtr<I> Read(const void* event) {
+template <class I> struct ListenerEvent<six::IntfPtr<I>> {
+    static six::IntfPtr<I> Read(const void* event)
+    {
         six::IntfHolder<I>* holder = *static_cast<six::IntfHolder<I>* const*>(event);
         return six::IntfPtr<I>(holder ? holder->Clone() : nullptr);
     }
 };
 
-template <class Owner, class Member>
-class MemberConnector;
+template <class Owner, class Member> class MemberConnector;
 
 // Event of no value (or one the member does not take).
-template <class Owner>
-class MemberConnector<Owner, void (Owner::*)()> : public ListenerConnector {
+template <class Owner> class MemberConnector<Owner, void (Owner::*)()> : public ListenerConnector {
 public:
     using Member = void (Owner::*)();
     MemberConnector(ListenerList* list, ListenerTarget* target, Owner* object, Member member)
-        : ListenerConnector(list, target), object_(object), member_(member) {}
+        : ListenerConnector(list, target), object_(object), member_(member)
+    {}
     void Invoke(const void*) override { (object_->*member_)(); }
 
 private:
@@ -246,13 +249,14 @@ private:
 };
 
 // Flag, word and shared reference forms.
-template <class Owner, class Arg>
-class MemberConnector<Owner, void (Owner::*)(Arg)> : public ListenerConnector {
+template <class Owner, class Arg> class MemberConnector<Owner, void (Owner::*)(Arg)> : public ListenerConnector {
 public:
     using Member = void (Owner::*)(Arg);
     MemberConnector(ListenerList* list, ListenerTarget* target, Owner* object, Member member)
-        : ListenerConnector(list, target), object_(object), member_(member) {}
-    void Invoke(const void* event) override {
+        : ListenerConnector(list, target), object_(object), member_(member)
+    {}
+    void Invoke(const void* event) override
+    {
         (object_->*member_)(ListenerEvent<std::remove_cvref_t<Arg>>::Read(event));
     }
 
@@ -267,8 +271,10 @@ class MemberConnector<Owner, void (Owner::*)(Word, bool)> : public ListenerConne
 public:
     using Member = void (Owner::*)(Word, bool);
     MemberConnector(ListenerList* list, ListenerTarget* target, Owner* object, Member member)
-        : ListenerConnector(list, target), object_(object), member_(member) {}
-    void Invoke(const void* event) override {
+        : ListenerConnector(list, target), object_(object), member_(member)
+    {}
+    void Invoke(const void* event) override
+    {
         const auto& value = *static_cast<const WordAndFlag<std::remove_cvref_t<Word>>*>(event);
         (object_->*member_)(value.word, value.flag);
     }
@@ -278,17 +284,15 @@ private:
     Member member_;
 };
 
-template <class Member>
-struct ListenerMemberOwner;
-template <class Owner, class... Args>
-struct ListenerMemberOwner<void (Owner::*)(Args...)> {
+template <class Member> struct ListenerMemberOwner;
+template <class Owner, class... Args> struct ListenerMemberOwner<void (Owner::*)(Args...)> {
     using Type = Owner;
 };
 
 // Wires target's member to the slot's list; false when the slot has no list or memory runs
 // out (the wire is then absent).
-template <class Target, class Member>
-bool ConnectListener(ListenerSlot& slot, Target* target, Member member) {
+template <class Target, class Member> bool ConnectListener(ListenerSlot& slot, Target* target, Member member)
+{
     using Owner = typename ListenerMemberOwner<Member>::Type;
     static_assert(std::is_base_of_v<ListenerTarget, Target>, "targets derive from ListenerTarget");
     static_assert(std::is_base_of_v<Owner, Target>, "the member must belong to the target");
@@ -302,9 +306,12 @@ bool ConnectListener(ListenerSlot& slot, Target* target, Member member) {
 // Removes every wire of the target from the slot's list.
 void DisconnectListener(ListenerSlot& slot, const ListenerTarget* target);
 
-inline void NotifyListeners(ListenerSlot& slot) { slot.Notify(nullptr); }
+inline void NotifyListeners(ListenerSlot& slot)
+{
+    slot.Notify(nullptr);
+}
 // value: the flag, the word, a WordAndFlag, or the IntfHolder pointer of a shared reference.
-template <class Value>
-void NotifyListeners(ListenerSlot& slot, const Value& value) {
+template <class Value> void NotifyListeners(ListenerSlot& slot, const Value& value)
+{
     slot.Notify(&value);
 }

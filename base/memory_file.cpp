@@ -111,8 +111,12 @@ bool CMemoryFile::Seek(int32_t offset, uint32_t origin)
     }
     int64_t target = 0;
     switch (origin) {
-    case 0: target = offset; break;
-    case 1: target = int64_t{position_} + offset; break;
+    case 0:
+        target = offset;
+        break;
+    case 1:
+        target = int64_t{position_} + offset;
+        break;
     case 2:
         if (offset != 0) {
             lastError_ = kErrorRange;

@@ -199,8 +199,7 @@ bool ShowFileChoice(const FileChoiceRequest& request, std::wstring& path)
 
 FileOpenDialog::FileOpenDialog(void* owner, const std::wstring& prompt, Callback callback)
     : owner_(owner), prompt_(prompt.substr(0, kMaxPath - 1)), callback_(std::move(callback))
-{
-}
+{}
 
 bool FileOpenDialog::Show()
 {

@@ -11,8 +11,7 @@ ReadWriteLock::ReadWriteLock() = default;
 
 ReadWriteLock::~ReadWriteLock() = default;
 
-template <class Ready>
-bool ReadWriteLock::WaitUntil(std::unique_lock<std::mutex>& lock, int32_t timeoutMs, Ready ready)
+template <class Ready> bool ReadWriteLock::WaitUntil(std::unique_lock<std::mutex>& lock, int32_t timeoutMs, Ready ready)
 {
     if (timeoutMs < 0) {
         --busy_;

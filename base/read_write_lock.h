@@ -27,8 +27,7 @@ public:
 private:
     // Waits on freed_ until ready() holds; false on time-out. The check and the wait are one
     // step under the guard, so no release between them can be missed.
-    template <class Ready>
-    bool WaitUntil(std::unique_lock<std::mutex>& lock, int32_t timeoutMs, Ready ready);
+    template <class Ready> bool WaitUntil(std::unique_lock<std::mutex>& lock, int32_t timeoutMs, Ready ready);
 
     int32_t readers_ = 0;          // read locks held or waited for; guarded by guard_
     int32_t writers_ = 0;          // depth of the owner's write lock; guarded by guard_

@@ -25,25 +25,25 @@ struct RefCntRepBase {
     void (*release)(RefCntRepBase* rep) = nullptr;
 };
 
-template <class T, class Model = MTModel>
-struct RefCntRep : RefCntRepBase {
+template <class T, class Model = MTModel> struct RefCntRep : RefCntRepBase {
     T* object = nullptr;
 };
 
 } // namespace six
 
 // Makes and destroys the count record of a class. Classes may specialise it.
-template <class T, class Model = six::MTModel>
-struct TFactory {
+template <class T, class Model = six::MTModel> struct TFactory {
     // Count 1; nullptr when out of memory.
-    static six::RefCntRep<T, Model>* AllocRep(T* object) {
+    static six::RefCntRep<T, Model>* AllocRep(T* object)
+    {
         auto* rep = new (std::nothrow) six::RefCntRep<T, Model>;
         if (rep)
             rep->object = object;
         return rep;
     }
     // A record without an object is freed without a destructor call.
-    static void DeallocRep(six::RefCntRep<T, Model>* rep) {
+    static void DeallocRep(six::RefCntRep<T, Model>* rep)
+    {
         if (!rep)
             return;
         if (rep->object)
@@ -54,14 +54,14 @@ struct TFactory {
 
 namespace six {
 
-template <class T, class Model = MTModel, class Factory = TFactory<T, Model>>
-class RefCntPtr {
+template <class T, class Model = MTModel, class Factory = TFactory<T, Model>> class RefCntPtr {
 public:
     RefCntPtr() = default;
 
     // Takes ownership; nullptr stays empty. When no record can be made the object is
     // destroyed and the pointer stays empty, so nothing leaks.
-    explicit RefCntPtr(T* object) {
+    explicit RefCntPtr(T* object)
+    {
         if (!object)
             return;
         RefCntRep<T, Model>* rep = Factory::AllocRep(object);
@@ -76,28 +76,33 @@ public:
 
     RefCntPtr(const RefCntPtr& other) : rep_(other.rep_), object_(other.object_) { AddRef(); }
     RefCntPtr(RefCntPtr&& other) noexcept
-        : rep_(std::exchange(other.rep_, nullptr)), object_(std::exchange(other.object_, nullptr)) {}
+        : rep_(std::exchange(other.rep_, nullptr)), object_(std::exchange(other.object_, nullptr))
+    {}
 
     // From a pointer to a derived class: shares its record.
     template <class U, class F, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    RefCntPtr(const RefCntPtr<U, Model, F>& other) : rep_(other.Rep()), object_(other.Get()) {
+    RefCntPtr(const RefCntPtr<U, Model, F>& other) : rep_(other.Rep()), object_(other.Get())
+    {
         AddRef();
     }
     template <class U, class F, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    RefCntPtr(RefCntPtr<U, Model, F>&& other) noexcept : object_(other.Get()) {
+    RefCntPtr(RefCntPtr<U, Model, F>&& other) noexcept : object_(other.Get())
+    {
         rep_ = other.DetachRep();
     }
 
     ~RefCntPtr() { Reset(); }
 
-    RefCntPtr& operator=(const RefCntPtr& other) {
+    RefCntPtr& operator=(const RefCntPtr& other)
+    {
         if (rep_ != other.rep_) {
             RefCntPtr copy(other);
             Swap(copy);
         }
         return *this;
     }
-    RefCntPtr& operator=(RefCntPtr&& other) noexcept {
+    RefCntPtr& operator=(RefCntPtr&& other) noexcept
+    {
         if (this != &other) {
             RefCntPtr taken(std::move(other));
             Swap(taken);
@@ -105,14 +110,16 @@ public:
         return *this;
     }
     template <class U, class F, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    RefCntPtr& operator=(const RefCntPtr<U, Model, F>& other) {
+    RefCntPtr& operator=(const RefCntPtr<U, Model, F>& other)
+    {
         RefCntPtr copy(other);
         Swap(copy);
         return *this;
     }
 
     // Drops the reference; the last one destroys the object.
-    void Reset() {
+    void Reset()
+    {
         RefCntRepBase* rep = std::exchange(rep_, nullptr);
         object_ = nullptr;
         if (rep && Model::Decrement(rep->count) == 0)
@@ -126,41 +133,44 @@ public:
     bool IsEmpty() const { return object_ == nullptr; }
     int32_t UseCount() const { return rep_ ? rep_->count.load() : 0; }
 
-    void Swap(RefCntPtr& other) noexcept {
+    void Swap(RefCntPtr& other) noexcept
+    {
         std::swap(rep_, other.rep_);
         std::swap(object_, other.object_);
     }
 
     RefCntRepBase* Rep() const { return rep_; }
     // Hands the reference over to the caller (used by conversions).
-    RefCntRepBase* DetachRep() {
+    RefCntRepBase* DetachRep()
+    {
         object_ = nullptr;
         return std::exchange(rep_, nullptr);
     }
 
-    template <class U, class M2, class F2>
-    bool operator==(const RefCntPtr<U, M2, F2>& other) const { return Get() == other.Get(); }
+    template <class U, class M2, class F2> bool operator==(const RefCntPtr<U, M2, F2>& other) const
+    {
+        return Get() == other.Get();
+    }
     bool operator==(std::nullptr_t) const { return object_ == nullptr; }
 
 private:
-    void AddRef() {
+    void AddRef()
+    {
         if (rep_)
             Model::Increment(rep_->count);
     }
-    static void ReleaseRep(RefCntRepBase* rep) {
-        Factory::DeallocRep(static_cast<RefCntRep<T, Model>*>(rep));
-    }
+    static void ReleaseRep(RefCntRepBase* rep) { Factory::DeallocRep(static_cast<RefCntRep<T, Model>*>(rep)); }
 
     RefCntRepBase* rep_ = nullptr;
     T* object_ = nullptr;
 };
 
 // One counted reference to an object seen as the interface I. Copies are made by Clone.
-template <class I>
-class IntfHolder {
+template <class I> class IntfHolder {
 public:
     template <class T, class M, class F, class = std::enable_if_t<std::is_convertible_v<T*, I*>>>
-    explicit IntfHolder(const RefCntPtr<T, M, F>& object) : ref_(object) {}
+    explicit IntfHolder(const RefCntPtr<T, M, F>& object) : ref_(object)
+    {}
     virtual ~IntfHolder() = default;
 
     // A new holder on the same object, or nullptr when out of memory.
@@ -178,15 +188,15 @@ private:
 };
 
 // Counted pointer through an interface; owns one holder or none.
-template <class I>
-class IntfPtr {
+template <class I> class IntfPtr {
 public:
     IntfPtr() = default;
     // Takes ownership of the holder.
     explicit IntfPtr(IntfHolder<I>* holder) : holder_(holder) {}
     // An empty pointer gives an empty IntfPtr, not a holder without an interface.
     template <class T, class M, class F, class = std::enable_if_t<std::is_convertible_v<T*, I*>>>
-    IntfPtr(const RefCntPtr<T, M, F>& object) {
+    IntfPtr(const RefCntPtr<T, M, F>& object)
+    {
         if (object)
             holder_ = new (std::nothrow) IntfHolder<I>(object);
     }
@@ -197,13 +207,15 @@ public:
 
     // Clone first, so assigning a pointer to itself (or to a pointer sharing its holder's
     // object) never reads a deleted holder.
-    IntfPtr& operator=(const IntfPtr& other) {
+    IntfPtr& operator=(const IntfPtr& other)
+    {
         IntfHolder<I>* clone = other.holder_ ? other.holder_->Clone() : nullptr;
         delete holder_;
         holder_ = clone;
         return *this;
     }
-    IntfPtr& operator=(IntfPtr&& other) noexcept {
+    IntfPtr& operator=(IntfPtr&& other) noexcept
+    {
         if (this != &other) {
             delete holder_;
             holder_ = std::exchange(other.holder_, nullptr);
@@ -211,7 +223,8 @@ public:
         return *this;
     }
 
-    void Reset(IntfHolder<I>* holder = nullptr) {
+    void Reset(IntfHolder<I>* holder = nullptr)
+    {
         if (holder == holder_)
             return;
         delete holder_;

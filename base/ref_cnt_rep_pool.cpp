@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <new>
 
-RefCntRepPool::RefCntRepPool(int blockTableSize)
-    : blockTableSize_(std::clamp(blockTableSize, 0, kBlockTableSize)) {}
+RefCntRepPool::RefCntRepPool(int blockTableSize) : blockTableSize_(std::clamp(blockTableSize, 0, kBlockTableSize)) {}
 
-RefCntRepPool::~RefCntRepPool() {
+RefCntRepPool::~RefCntRepPool()
+{
     std::lock_guard<std::mutex> guard(lock_);
     FreeBlocks();
 }
 
-RefCntCell* RefCntRepPool::Allocate() {
+RefCntCell* RefCntRepPool::Allocate()
+{
     std::lock_guard<std::mutex> guard(lock_);
     // An earlier growth failed: try again before handing anything out.
     if (!head_ && !Grow(inUse_))
@@ -31,7 +32,8 @@ RefCntCell* RefCntRepPool::Allocate() {
     return cell;
 }
 
-bool RefCntRepPool::Grow(int32_t inUseBefore) {
+bool RefCntRepPool::Grow(int32_t inUseBefore)
+{
     if (end_ >= blockTableSize_)
         return false; // table full: never write past it
     const int32_t size = inUseBefore + 9;
@@ -46,7 +48,8 @@ bool RefCntRepPool::Grow(int32_t inUseBefore) {
     return true;
 }
 
-void RefCntRepPool::Free(RefCntCell* cell) {
+void RefCntRepPool::Free(RefCntCell* cell)
+{
     if (!cell)
         return;
     std::lock_guard<std::mutex> guard(lock_);
@@ -60,7 +63,8 @@ void RefCntRepPool::Free(RefCntCell* cell) {
     }
 }
 
-void RefCntRepPool::FreeBlocks() {
+void RefCntRepPool::FreeBlocks()
+{
     while (end_ > 0) {
         --end_;
         delete[] blocks_[end_];
@@ -68,12 +72,14 @@ void RefCntRepPool::FreeBlocks() {
     }
 }
 
-int32_t RefCntRepPool::CellsInUse() const {
+int32_t RefCntRepPool::CellsInUse() const
+{
     std::lock_guard<std::mutex> guard(lock_);
     return inUse_;
 }
 
-int RefCntRepPool::BlockCount() const {
+int RefCntRepPool::BlockCount() const
+{
     std::lock_guard<std::mutex> guard(lock_);
     return end_;
 }

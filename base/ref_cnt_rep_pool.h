@@ -40,8 +40,8 @@ public:
 
     // The pool of one pointee type. Never destroyed, so pointers released by static
     // destructors at exit still find it.
-    template <class T>
-    static RefCntRepPool& Of() {
+    template <class T> static RefCntRepPool& Of()
+    {
         static RefCntRepPool& pool = *new RefCntRepPool();
         return pool;
     }
@@ -62,14 +62,14 @@ private:
 // Counted pointer whose count cell comes from the pool of T. Two words of state plus the pool
 // the cell belongs to, so a pointer converted to a base class returns the cell to the right
 // pool.
-template <class T>
-class RefCntPtr {
+template <class T> class RefCntPtr {
 public:
     RefCntPtr() = default;
 
     // Takes ownership. When the pool cannot give a cell the object is destroyed and the
     // pointer stays empty.
-    explicit RefCntPtr(T* object) {
+    explicit RefCntPtr(T* object)
+    {
         if (!object)
             return;
         RefCntRepPool& pool = RefCntRepPool::Of<T>();
@@ -84,31 +84,32 @@ public:
         pool_ = &pool;
     }
 
-    RefCntPtr(const RefCntPtr& other) : cell_(other.cell_), object_(other.object_), pool_(other.pool_) {
-        AddRef();
-    }
+    RefCntPtr(const RefCntPtr& other) : cell_(other.cell_), object_(other.object_), pool_(other.pool_) { AddRef(); }
     RefCntPtr(RefCntPtr&& other) noexcept
-        : cell_(std::exchange(other.cell_, nullptr)),
-          object_(std::exchange(other.object_, nullptr)),
-          pool_(std::exchange(other.pool_, nullptr)) {}
+        : cell_(std::exchange(other.cell_, nullptr)), object_(std::exchange(other.object_, nullptr)),
+          pool_(std::exchange(other.pool_, nullptr))
+    {}
 
     // From a derived class; the object is then destroyed through T's virtual destructor.
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
-    RefCntPtr(const RefCntPtr<U>& other) : cell_(other.Cell()), object_(other.Get()), pool_(other.Pool()) {
+    RefCntPtr(const RefCntPtr<U>& other) : cell_(other.Cell()), object_(other.Get()), pool_(other.Pool())
+    {
         static_assert(std::has_virtual_destructor_v<T>, "a base owning a derived object needs a virtual destructor");
         AddRef();
     }
 
     ~RefCntPtr() { Reset(); }
 
-    RefCntPtr& operator=(const RefCntPtr& other) {
+    RefCntPtr& operator=(const RefCntPtr& other)
+    {
         if (object_ != other.object_) {
             RefCntPtr copy(other);
             Swap(copy);
         }
         return *this;
     }
-    RefCntPtr& operator=(RefCntPtr&& other) noexcept {
+    RefCntPtr& operator=(RefCntPtr&& other) noexcept
+    {
         if (this != &other) {
             RefCntPtr taken(std::move(other));
             Swap(taken);
@@ -117,7 +118,8 @@ public:
     }
 
     // The release whose decrement reaches zero destroys the object, outside the pool's lock.
-    void Reset() {
+    void Reset()
+    {
         T* object = std::exchange(object_, nullptr);
         RefCntCell* cell = std::exchange(cell_, nullptr);
         RefCntRepPool* pool = std::exchange(pool_, nullptr);
@@ -134,7 +136,8 @@ public:
     bool IsEmpty() const { return object_ == nullptr; }
     int32_t UseCount() const { return cell_ ? cell_->count.load() : 0; }
 
-    void Swap(RefCntPtr& other) noexcept {
+    void Swap(RefCntPtr& other) noexcept
+    {
         std::swap(cell_, other.cell_);
         std::swap(object_, other.object_);
         std::swap(pool_, other.pool_);
@@ -144,7 +147,8 @@ public:
     RefCntRepPool* Pool() const { return pool_; }
 
 private:
-    void AddRef() {
+    void AddRef()
+    {
         if (cell_)
             plat::InterlockedIncrement(cell_->count);
     }

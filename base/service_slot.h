@@ -7,8 +7,7 @@
 #include <mutex>
 #include <utility>
 
-template <class I>
-class ServiceSlot {
+template <class I> class ServiceSlot {
 public:
     using Provider = std::function<std::shared_ptr<I>()>;
 

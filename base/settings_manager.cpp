@@ -233,8 +233,8 @@ void CSettingsManager::ClearDocument(int32_t index)
 bool CSettingsManager::CheckDocumentVersion(int32_t index)
 {
     std::wstring product, version;
-    const bool found = GetString(index, L"/Settings/Product", product) &&
-                       GetString(index, L"/Settings/Version", version);
+    const bool found =
+        GetString(index, L"/Settings/Product", product) && GetString(index, L"/Settings/Version", version);
     return found && version == L"6.0" && product == L"QX";
 }
 
@@ -376,8 +376,7 @@ int32_t CSettingsManager::WriteUserSettings()
         return -1;
     if (m_loaded[kSettingsLanguage] && !WriteDocument(kSettingsLanguage, L"/UserSettingsLanguage.xml"))
         return -2;
-    if (m_loaded[kSettingsOrientation] &&
-        !WriteDocument(kSettingsOrientation, L"/UserSettingsOrientation.xml"))
+    if (m_loaded[kSettingsOrientation] && !WriteDocument(kSettingsOrientation, L"/UserSettingsOrientation.xml"))
         return -3;
     return kSettingsSaved;
 }

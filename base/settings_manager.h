@@ -20,12 +20,12 @@ struct VoiceSelection;
 using LanguageSelection = VoiceSelection;
 
 enum SettingsDocument : int32_t {
-    kSettingsUserData = 0,              // "UserData.xml", user settings folder
-    kSettingsUser = 1,                  // "UserSettings.xml" (.old, .default)
-    kSettingsLanguage = 2,              // "UserSettingsLanguage.xml" (.old, .default)
-    kSettingsOrientation = 3,           // "UserSettingsOrientation.xml" (.old, .default)
-    kSettingsApplication = 4,           // "ApplicationSettings.xml", settings folder, read-only
-    kSettingsApplicationPaths = 5,      // "ApplicationSettingsPathes.xml", settings folder, read-only
+    kSettingsUserData = 0,         // "UserData.xml", user settings folder
+    kSettingsUser = 1,             // "UserSettings.xml" (.old, .default)
+    kSettingsLanguage = 2,         // "UserSettingsLanguage.xml" (.old, .default)
+    kSettingsOrientation = 3,      // "UserSettingsOrientation.xml" (.old, .default)
+    kSettingsApplication = 4,      // "ApplicationSettings.xml", settings folder, read-only
+    kSettingsApplicationPaths = 5, // "ApplicationSettingsPathes.xml", settings folder, read-only
 };
 constexpr int32_t kSettingsDocumentCount = 6;
 
@@ -76,11 +76,11 @@ public:
     int32_t LoadSettings();            // 1, -4, -1 or -2
     int32_t LoadOrientationSettings(); // 1 or -3
     bool CheckDocumentVersion(int32_t index);
-    int32_t SaveUserSettings();        // 2, or -6, -1, -2, -3
+    int32_t SaveUserSettings(); // 2, or -6, -1, -2, -3
     // True when the document was NOT written (callers ignore it).
     bool SaveUserData();
-    int32_t RestoreDefaults();         // 1, or -1, -2, -3
-    int32_t ReloadDocuments();         // the load status
+    int32_t RestoreDefaults(); // 1, or -1, -2, -3
+    int32_t ReloadDocuments(); // the load status
     bool ReloadAndApply();
     int32_t GetLoadStatus() const;
     // Whether the document's last load succeeded (only such documents are written back).
@@ -162,10 +162,8 @@ public:
 
 private:
     TiXmlDocument* Document(int32_t index) const;
-    template <class Fn>
-    bool WithRoot(int32_t index, Fn fn);
-    template <class Fn>
-    bool WithRoot(TiXmlDocument* document, Fn fn);
+    template <class Fn> bool WithRoot(int32_t index, Fn fn);
+    template <class Fn> bool WithRoot(TiXmlDocument* document, Fn fn);
     // Loads the file into the document and checks it; the document is empty after a failure.
     bool LoadChecked(int32_t index, const std::wstring& path);
     int32_t WriteUserSettings(); // m_lock held

@@ -88,8 +88,7 @@ bool IsInsideFolder(const std::wstring& path, const std::wstring& folder)
 
 // --- typed values ---
 
-template <class Fn>
-bool CSettingsManager::WithRoot(int32_t index, Fn fn)
+template <class Fn> bool CSettingsManager::WithRoot(int32_t index, Fn fn)
 {
     std::lock_guard<plat::CriticalSection> lock(m_lock);
     TiXmlDocument* document = Document(index);
@@ -97,8 +96,7 @@ bool CSettingsManager::WithRoot(int32_t index, Fn fn)
     return root && fn(root);
 }
 
-template <class Fn>
-bool CSettingsManager::WithRoot(TiXmlDocument* document, Fn fn)
+template <class Fn> bool CSettingsManager::WithRoot(TiXmlDocument* document, Fn fn)
 {
     std::lock_guard<plat::CriticalSection> lock(m_lock);
     TiXmlElement* root = document ? document->RootElement() : nullptr;
@@ -107,15 +105,15 @@ bool CSettingsManager::WithRoot(TiXmlDocument* document, Fn fn)
 
 using IdMap = std::map<int32_t, std::wstring>;
 
-#define SETTINGS_TYPED(Name, Type, Arg)                                                      \
-    bool CSettingsManager::Name(int32_t index, const wchar_t* key, Type Arg)                \
-    {                                                                                        \
-        return WithRoot(index, [&](TiXmlElement* root) { return XmlPath::Name(root, key, Arg); }); \
+#define SETTINGS_TYPED(Name, Type, Arg)                                                                                \
+    bool CSettingsManager::Name(int32_t index, const wchar_t* key, Type Arg)                                           \
+    {                                                                                                                  \
+        return WithRoot(index, [&](TiXmlElement* root) { return XmlPath::Name(root, key, Arg); });                     \
     }
-#define SETTINGS_TYPED_DOC(Name, Type, Arg)                                                  \
-    bool CSettingsManager::Name(TiXmlDocument* document, const wchar_t* key, Type Arg)      \
-    {                                                                                        \
-        return WithRoot(document, [&](TiXmlElement* root) { return XmlPath::Name(root, key, Arg); }); \
+#define SETTINGS_TYPED_DOC(Name, Type, Arg)                                                                            \
+    bool CSettingsManager::Name(TiXmlDocument* document, const wchar_t* key, Type Arg)                                 \
+    {                                                                                                                  \
+        return WithRoot(document, [&](TiXmlElement* root) { return XmlPath::Name(root, key, Arg); });                  \
     }
 
 SETTINGS_TYPED(GetString, std::wstring&, out)
@@ -167,8 +165,8 @@ std::wstring CSettingsManager::GetPictureDataPath()
         int32_t width = 0, height = 0;
         GetScreenResolution(width, height);
         std::wstring folder = L"./Settings/Data/QVGA";
-        GetString(kSettingsApplicationPaths,
-                  ResolutionKey(L"/Settings/Picture/Screen@Res='", width, height).c_str(), folder);
+        GetString(kSettingsApplicationPaths, ResolutionKey(L"/Settings/Picture/Screen@Res='", width, height).c_str(),
+                  folder);
         folder = ResolvePath(folder);
         if (folder.empty() || folder.back() != L'/')
             folder += L'/';
@@ -201,9 +199,15 @@ void CSettingsManager::WriteGpsSettings()
     SetString(kSettingsUser, L"/Settings/GPS/BluetoothDevice/Address", m_gps.bluetoothAddress);
 }
 
-void CSettingsManager::ReadTmcScan() { GetInt(kSettingsUser, L"/Settings/TMC/RadioStationScan", m_tmcScan); }
+void CSettingsManager::ReadTmcScan()
+{
+    GetInt(kSettingsUser, L"/Settings/TMC/RadioStationScan", m_tmcScan);
+}
 
-void CSettingsManager::WriteTmcScan() { SetInt(kSettingsUser, L"/Settings/TMC/RadioStationScan", m_tmcScan); }
+void CSettingsManager::WriteTmcScan()
+{
+    SetInt(kSettingsUser, L"/Settings/TMC/RadioStationScan", m_tmcScan);
+}
 
 void CSettingsManager::ResetTmcRadioScan()
 {
@@ -274,8 +278,8 @@ bool CSettingsManager::ApplySettings()
         }
     } else {
         std::wstring text;
-        GetString(kSettingsApplication, (L"/Settings/Sound/SpeedDependent@ID='" + std::to_wstring(table) + L"'").c_str(),
-                  text);
+        GetString(kSettingsApplication,
+                  (L"/Settings/Sound/SpeedDependent@ID='" + std::to_wstring(table) + L"'").c_str(), text);
         if (speech) {
             speech->SetSpeedDependentVolume(true);
             speech->SetSpeedVolumeTable(SpeedVolumeTable::Parse(text));
@@ -453,7 +457,7 @@ bool CSettingsManager::ParseHexColor(const std::wstring& text, uint32_t& colour)
 
 CTextString CSettingsManager::GetInfoText(int32_t kind)
 {
-    const wchar_t* key = kind == 0 ? L"/Settings/DisclaimerInfoFile/"
+    const wchar_t* key = kind == 0   ? L"/Settings/DisclaimerInfoFile/"
                          : kind == 1 ? L"/Settings/ProductNameInfoFile/"
                                      : nullptr;
     if (!key)

@@ -111,7 +111,10 @@ bool PairLess(uint32_t a1, uint32_t a2, const SfsDirEntry& e)
     return a1 < e.hash1 || (a1 == e.hash1 && a2 < e.hash2);
 }
 
-bool PairEqual(uint32_t a1, uint32_t a2, const SfsDirEntry& e) { return a1 == e.hash1 && a2 == e.hash2; }
+bool PairEqual(uint32_t a1, uint32_t a2, const SfsDirEntry& e)
+{
+    return a1 == e.hash1 && a2 == e.hash2;
+}
 
 // Index of the entry with the hash pair, or -1.
 int64_t SearchDirectory(const std::vector<SfsDirEntry>& dir, uint32_t h1, uint32_t h2)
@@ -232,9 +235,12 @@ int32_t ReadArchive(SfsMount& mount)
 {
     plat::File& file = *mount.file;
     switch (SFS_ReadHeader(file, mount.version, mount.header)) {
-    case SfsReadResult::Ok: break;
-    case SfsReadResult::UnknownVersion: return SFS_ERR_UnknownVersion;
-    default: return SFS_ERR_BadHeader;
+    case SfsReadResult::Ok:
+        break;
+    case SfsReadResult::UnknownVersion:
+        return SFS_ERR_UnknownVersion;
+    default:
+        return SFS_ERR_BadHeader;
     }
     const SfsHeader& header = mount.header;
     if (!SFS_ReadDirectory(file, mount.fileSize, mount.version, header.directoryOffset, header.entryCount,
@@ -286,12 +292,23 @@ plat::Access PlainAccess(uint32_t access)
 bool PlainDisposition(uint32_t creation, plat::Disposition& out)
 {
     switch (creation) {
-    case kSfsCreateNew: out = plat::Disposition::CreateNew; return true;
-    case kSfsCreateAlways: out = plat::Disposition::CreateAlways; return true;
-    case kSfsOpenExisting: out = plat::Disposition::OpenExisting; return true;
-    case kSfsOpenAlways: out = plat::Disposition::OpenAlways; return true;
-    case kSfsTruncateExisting: out = plat::Disposition::TruncateExisting; return true;
-    default: return false;
+    case kSfsCreateNew:
+        out = plat::Disposition::CreateNew;
+        return true;
+    case kSfsCreateAlways:
+        out = plat::Disposition::CreateAlways;
+        return true;
+    case kSfsOpenExisting:
+        out = plat::Disposition::OpenExisting;
+        return true;
+    case kSfsOpenAlways:
+        out = plat::Disposition::OpenAlways;
+        return true;
+    case kSfsTruncateExisting:
+        out = plat::Disposition::TruncateExisting;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -367,14 +384,19 @@ bool SFS_CheckArchive(const std::wstring& archivePath)
     uint32_t version = 0;
     SfsHeader header;
     switch (SFS_ReadHeader(*file, version, header)) {
-    case SfsReadResult::Ok: return true;
-    case SfsReadResult::UnknownVersion: SFS_SetError(SFS_ERR_UnknownVersion); return false;
-    default: SFS_SetError(SFS_ERR_BadHeader); return false;
+    case SfsReadResult::Ok:
+        return true;
+    case SfsReadResult::UnknownVersion:
+        SFS_SetError(SFS_ERR_UnknownVersion);
+        return false;
+    default:
+        SFS_SetError(SFS_ERR_BadHeader);
+        return false;
     }
 }
 
-bool SFS_Mount(const std::wstring& archivePath, const std::wstring& mountPath, uint32_t access,
-               uint32_t /*share*/, uint32_t mode)
+bool SFS_Mount(const std::wstring& archivePath, const std::wstring& mountPath, uint32_t access, uint32_t /*share*/,
+               uint32_t mode)
 {
     const std::wstring upperArchive = plat::ToUpperWide(archivePath);
     // True when that archive file is mounted; under the global lock.
@@ -472,8 +494,7 @@ bool SFS_Unmount(const std::wstring& mountPath)
     return true;
 }
 
-SfsHandle SFS_CreateFile(const std::wstring& path, uint32_t access, uint32_t share, uint32_t creation,
-                         uint32_t flags)
+SfsHandle SFS_CreateFile(const std::wstring& path, uint32_t access, uint32_t share, uint32_t creation, uint32_t flags)
 {
     std::unique_lock lock(SfsGlobalLock());
     if (!SfsLower().started) {
@@ -494,7 +515,8 @@ SfsHandle SFS_CreateFile(const std::wstring& path, uint32_t access, uint32_t sha
             error = SFS_ERR_BadAccess;
         else if ((access & kSfsGenericRead) && !(mount.access & kSfsGenericRead))
             error = SFS_ERR_BadAccess;
-        else if ((access & kSfsGenericWrite) && (!(mount.access & kSfsGenericWrite) || (entry.attributes & kSfsAttrReadOnly)))
+        else if ((access & kSfsGenericWrite) &&
+                 (!(mount.access & kSfsGenericWrite) || (entry.attributes & kSfsAttrReadOnly)))
             error = SFS_ERR_BadAccess;
         else if (entry.openCount > 0) {
             const uint32_t stored = entry.shareMode;
@@ -712,10 +734,17 @@ uint32_t SFS_SetFilePointer(SfsHandle handle, int32_t offset, uint32_t origin)
     const int64_t size = m.mount->directory[m.entry].size;
     int64_t target = -1;
     switch (origin) {
-    case kSfsFileBegin: target = offset; break;
-    case kSfsFileCurrent: target = static_cast<int64_t>(m.position) + offset; break;
-    case kSfsFileEnd: target = size + offset; break;
-    default: break;
+    case kSfsFileBegin:
+        target = offset;
+        break;
+    case kSfsFileCurrent:
+        target = static_cast<int64_t>(m.position) + offset;
+        break;
+    case kSfsFileEnd:
+        target = size + offset;
+        break;
+    default:
+        break;
     }
     if (target < 0 || target > size) {
         SFS_SetError(SFS_ERR_Seek);

@@ -102,16 +102,15 @@ bool SFS_CheckArchive(const std::wstring& archivePath);
 // Mounts the archive under mountPath (upper-cased, a backslash appended). True when mounted
 // or when that archive file is already mounted. A mount with kSfsGenericWrite always reads
 // in mode 0. The share bits are accepted for the device's signature only.
-bool SFS_Mount(const std::wstring& archivePath, const std::wstring& mountPath, uint32_t access,
-               uint32_t share, uint32_t mode);
+bool SFS_Mount(const std::wstring& archivePath, const std::wstring& mountPath, uint32_t access, uint32_t share,
+               uint32_t mode);
 // Unmounts the archive mounted last at mountPath; refused while one of its members is open.
 // Waits for reads and listings of that archive still in progress.
 bool SFS_Unmount(const std::wstring& mountPath);
 
 // Opens a member of a mounted archive, or else the plain file of that path.
 // Members need kSfsOpenExisting and never grow; plain files take creation 1-5.
-SfsHandle SFS_CreateFile(const std::wstring& path, uint32_t access, uint32_t share,
-                         uint32_t creation, uint32_t flags);
+SfsHandle SFS_CreateFile(const std::wstring& path, uint32_t access, uint32_t share, uint32_t creation, uint32_t flags);
 // bytesRead/bytesWritten may be null. A read at or past a member's end gives 0 bytes.
 bool SFS_Read(SfsHandle handle, void* buffer, uint32_t length, uint32_t* bytesRead);
 // Reads at the offset from the start without using or moving the handle's position (one call
@@ -193,5 +192,4 @@ private:
 // widened from the code page and cut to 260 characters, appended in directory order.
 // False when the archive is not mounted or cannot be listed. The set is not used.
 bool ListArchiveFolder(const std::wstring& archivePath, std::vector<std::wstring>& names);
-bool ListArchiveFolder(const SfsArchiveSet* set, const std::wstring& archivePath,
-                       std::vector<std::wstring>& names);
+bool ListArchiveFolder(const SfsArchiveSet* set, const std::wstring& archivePath, std::vector<std::wstring>& names);

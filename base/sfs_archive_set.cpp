@@ -81,7 +81,10 @@ SfsArchiveSet::SfsArchiveSet(const wchar_t* archivePath)
         Mount(archivePath);
 }
 
-SfsArchiveSet::~SfsArchiveSet() { UnmountAll(); }
+SfsArchiveSet::~SfsArchiveSet()
+{
+    UnmountAll();
+}
 
 bool SfsArchiveSet::Mount(const wchar_t* archivePath)
 {
@@ -149,9 +152,15 @@ bool SfsMountHandle::Create(SfsMountHandle& out)
     return out.set_ != nullptr;
 }
 
-bool SfsMountHandle::Mount(const wchar_t* archivePath) { return set_ && set_->Mount(archivePath); }
+bool SfsMountHandle::Mount(const wchar_t* archivePath)
+{
+    return set_ && set_->Mount(archivePath);
+}
 
-bool SfsMountHandle::UnmountAll() { return set_ && set_->UnmountAll(); }
+bool SfsMountHandle::UnmountAll()
+{
+    return set_ && set_->UnmountAll();
+}
 
 void SfsMountHandle::Destroy()
 {
@@ -176,8 +185,7 @@ bool ListArchiveFolder(const std::wstring& archivePath, std::vector<std::wstring
     return true;
 }
 
-bool ListArchiveFolder(const SfsArchiveSet* /*set*/, const std::wstring& archivePath,
-                       std::vector<std::wstring>& names)
+bool ListArchiveFolder(const SfsArchiveSet* /*set*/, const std::wstring& archivePath, std::vector<std::wstring>& names)
 {
     return ListArchiveFolder(archivePath, names);
 }

@@ -14,12 +14,24 @@
 namespace {
 
 const wchar_t* const kErrorNames[] = {
-    L"SFS_ERR_SmallMem",      L"SFS_ERR_BadHandle",   L"SFS_ERR_FileNotFound",
-    L"SFS_ERR_FileIsDir",     L"SFS_ERR_FileNotCreate", L"SFS_ERR_BadAccess",
-    L"SFS_ERR_IO",            L"SFS_ERR_Read",        L"SFS_ERR_Write",
-    L"SFS_ERR_BadBuffer",     L"SFS_ERR_Open",        L"SFS_ERR_Seek",
-    L"SFS_ERR_Close",         L"SFS_ERR_BadHeader",   L"SFS_ERR_UnknownVersion",
-    L"SFS_ERR_CorruptedHeader", L"SFS_ERR_BigSizePath", L"SFS_ERR_ExistOpenFiles",
+    L"SFS_ERR_SmallMem",
+    L"SFS_ERR_BadHandle",
+    L"SFS_ERR_FileNotFound",
+    L"SFS_ERR_FileIsDir",
+    L"SFS_ERR_FileNotCreate",
+    L"SFS_ERR_BadAccess",
+    L"SFS_ERR_IO",
+    L"SFS_ERR_Read",
+    L"SFS_ERR_Write",
+    L"SFS_ERR_BadBuffer",
+    L"SFS_ERR_Open",
+    L"SFS_ERR_Seek",
+    L"SFS_ERR_Close",
+    L"SFS_ERR_BadHeader",
+    L"SFS_ERR_UnknownVersion",
+    L"SFS_ERR_CorruptedHeader",
+    L"SFS_ERR_BigSizePath",
+    L"SFS_ERR_ExistOpenFiles",
     L"SFS_ERR_NotMounted",
 };
 
@@ -53,8 +65,7 @@ uint8_t* ThreadBuffer(int which)
 
 bool SeekTo(plat::File& file, uint64_t offset)
 {
-    return file.Seek(static_cast<int64_t>(offset), plat::SeekOrigin::Begin) ==
-           static_cast<int64_t>(offset);
+    return file.Seek(static_cast<int64_t>(offset), plat::SeekOrigin::Begin) == static_cast<int64_t>(offset);
 }
 
 bool ReadDirect(SfsMount& mount, uint64_t offset, uint32_t length, uint8_t* buffer)
@@ -115,8 +126,8 @@ bool ReadSectors(SfsMount& mount, uint64_t offset, uint32_t length, uint8_t* buf
             SFS_SetError(SFS_ERR_IO);
             return false;
         }
-        const uint32_t n = static_cast<uint32_t>(
-            std::min<uint64_t>(static_cast<uint64_t>(got) - inSector, length - copied));
+        const uint32_t n =
+            static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(got) - inSector, length - copied));
         std::memcpy(buffer + copied, bounce + inSector, n);
         copied += n;
         position += sector;
@@ -152,8 +163,8 @@ bool ReadAhead(SfsMount& mount, uint64_t offset, uint32_t length, uint8_t* buffe
                 SFS_SetError(SFS_ERR_IO);
                 return false;
             }
-            const uint32_t fill = static_cast<uint32_t>(
-                std::min<uint64_t>(kSfsReadAheadBlockSize, mount.fileSize - blockOffset));
+            const uint32_t fill =
+                static_cast<uint32_t>(std::min<uint64_t>(kSfsReadAheadBlockSize, mount.fileSize - blockOffset));
             if (!ReadSectors(mount, blockOffset, fill, fillBuffer)) {
                 cache.Drop(0, &mount, key);
                 return false;
@@ -230,8 +241,7 @@ bool SfsMount::OverlapsTables(uint64_t start) const
     const uint64_t end = start + kSfsBlockSize;
     auto overlaps = [&](uint64_t from, uint64_t size) { return size && start < from + size && from < end; };
     const uint64_t entrySize = version == kSfsVersion300 ? kSfsEntrySize300 : kSfsEntrySize400;
-    return overlaps(0, kSfsHeaderSize) ||
-           overlaps(header.directoryOffset, entrySize * header.entryCount) ||
+    return overlaps(0, kSfsHeaderSize) || overlaps(header.directoryOffset, entrySize * header.entryCount) ||
            overlaps(header.blockIndexOffset, 4ull * blockIndex.size());
 }
 
@@ -462,9 +472,8 @@ bool DecodeBlock(SfsMount& mount, uint64_t b, uint8_t* out, uint32_t& length)
     }
     if (!SFS_ReadFile(mount, mount.mode, start, static_cast<uint32_t>(span), scratch))
         return false;
-    const int32_t produced = scratch[0] == 1
-                                 ? SfsLzssDecode(scratch + 1, span - 1, out, kSfsBlockSize)
-                                 : SfsDeflateFrameDecode(scratch + 1, span - 1, out, kSfsBlockSize);
+    const int32_t produced = scratch[0] == 1 ? SfsLzssDecode(scratch + 1, span - 1, out, kSfsBlockSize)
+                                             : SfsDeflateFrameDecode(scratch + 1, span - 1, out, kSfsBlockSize);
     if (produced < 0) {
         char text[128];
         std::snprintf(text, sizeof text, "SFS_Zip_Decode() FAILED: %d -> IN: %p, SZ: %d, OUT: %p\n",

@@ -58,7 +58,7 @@ struct SfsCacheBlock {
     // Shared with readers copying out of it with no lock; refilled only when nobody does.
     std::shared_ptr<uint8_t[]> data;
     const SfsMount* owner = nullptr;
-    int64_t key = -1; // block number (pool 1) or file offset (pool 0); -1 free
+    int64_t key = -1;    // block number (pool 1) or file offset (pool 0); -1 free
     uint32_t length = 0; // valid bytes
 };
 

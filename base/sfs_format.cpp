@@ -90,8 +90,8 @@ SfsReadResult SFS_ReadHeader(plat::File& file, uint32_t& version, SfsHeader& hea
     return SfsParseHeader(bytes, version, header) ? SfsReadResult::Ok : SfsReadResult::BadHeader;
 }
 
-bool SFS_ReadDirectory(plat::File& file, uint64_t fileSize, uint32_t version, uint32_t offset,
-                       uint32_t count, std::vector<SfsDirEntry>& out)
+bool SFS_ReadDirectory(plat::File& file, uint64_t fileSize, uint32_t version, uint32_t offset, uint32_t count,
+                       std::vector<SfsDirEntry>& out)
 {
     const uint64_t entrySize = version == kSfsVersion300 ? kSfsEntrySize300 : kSfsEntrySize400;
     const uint64_t bytes = entrySize * count;

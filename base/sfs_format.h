@@ -46,11 +46,14 @@ struct SfsDirEntry {
     uint64_t openCount = 0;
 };
 
-inline uint16_t SfsGet16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t SfsGet16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t SfsGet32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 inline uint64_t SfsGet64(const uint8_t* p)
 {
@@ -77,5 +80,5 @@ enum class SfsReadResult { Ok, UnknownVersion, BadHeader, IO };
 SfsReadResult SFS_ReadHeader(plat::File& file, uint32_t& version, SfsHeader& header);
 // Reads count entries of the version's layout at offset (SFS_ReadDirectory); false when
 // they do not lie within the file or cannot be read.
-bool SFS_ReadDirectory(plat::File& file, uint64_t fileSize, uint32_t version, uint32_t offset,
-                       uint32_t count, std::vector<SfsDirEntry>& out);
+bool SFS_ReadDirectory(plat::File& file, uint64_t fileSize, uint32_t version, uint32_t offset, uint32_t count,
+                       std::vector<SfsDirEntry>& out);

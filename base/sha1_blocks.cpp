@@ -23,14 +23,13 @@ inline uint32_t LoadBigEndian(const uint8_t* p)
 
 // One round with the schedule word of index i (0..79) kept in a 16-word ring; the five state
 // words rotate through the macro's arguments instead of being moved.
-#define NAV_SHA1_ROUND(a, b, c, d, e, f, k, word)                                                          \
-    do {                                                                                                 \
-        e += Rol(a, 5) + (f) + (k) + (word);                                                             \
-        b = Rol(b, 30);                                                                                  \
+#define NAV_SHA1_ROUND(a, b, c, d, e, f, k, word)                                                                      \
+    do {                                                                                                               \
+        e += Rol(a, 5) + (f) + (k) + (word);                                                                           \
+        b = Rol(b, 30);                                                                                                \
     } while (0)
 
-template <int I>
-inline uint32_t Schedule(uint32_t* w)
+template <int I> inline uint32_t Schedule(uint32_t* w)
 {
     if constexpr (I < 16) {
         return w[I];
@@ -41,8 +40,7 @@ inline uint32_t Schedule(uint32_t* w)
     }
 }
 
-template <int I>
-inline void Round(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t* w)
+template <int I> inline void Round(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t* w)
 {
     const uint32_t word = Schedule<I>(w);
     if constexpr (I < 20)
@@ -56,8 +54,7 @@ inline void Round(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& 
 }
 
 // Five rounds starting at I, after which the state words are back in their places.
-template <int I>
-inline void FiveRounds(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t* w)
+template <int I> inline void FiveRounds(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t* w)
 {
     Round<I>(a, b, c, d, e, w);
     Round<I + 1>(e, a, b, c, d, w);
@@ -68,7 +65,7 @@ inline void FiveRounds(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint3
 
 template <int... Groups>
 inline void AllRounds(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, uint32_t& e, uint32_t* w,
-    std::integer_sequence<int, Groups...>)
+                      std::integer_sequence<int, Groups...>)
 {
     (FiveRounds<Groups * 5>(a, b, c, d, e, w), ...);
 }
@@ -112,30 +109,46 @@ __attribute__((target("sha,sse4.1,ssse3"))) void BlocksSha(uint32_t state[5], co
         abcd = _mm_sha1rnds4_epu32(abcd, e, 0);
 // Group g of four rounds with message words cur (W[g]); for g >= 4 cur is first computed from
 // W[g-4] (cur itself), W[g-3], W[g-2] and W[g-1].
-#define NAV_SHA1_GROUP(cur, fn)                                                                                 \
-    e = _mm_sha1nexte_epu32(previous, cur);                                                                   \
-    previous = abcd;                                                                                          \
+#define NAV_SHA1_GROUP(cur, fn)                                                                                        \
+    e = _mm_sha1nexte_epu32(previous, cur);                                                                            \
+    previous = abcd;                                                                                                   \
     abcd = _mm_sha1rnds4_epu32(abcd, e, fn)
 #define NAV_SHA1_NEXT(cur, m3, m2, m1) cur = _mm_sha1msg2_epu32(_mm_xor_si128(_mm_sha1msg1_epu32(cur, m3), m2), m1)
         NAV_SHA1_GROUP(w1, 0);
         NAV_SHA1_GROUP(w2, 0);
         NAV_SHA1_GROUP(w3, 0);
-        NAV_SHA1_NEXT(w0, w1, w2, w3); NAV_SHA1_GROUP(w0, 0);  // 4
-        NAV_SHA1_NEXT(w1, w2, w3, w0); NAV_SHA1_GROUP(w1, 1);  // 5
-        NAV_SHA1_NEXT(w2, w3, w0, w1); NAV_SHA1_GROUP(w2, 1);
-        NAV_SHA1_NEXT(w3, w0, w1, w2); NAV_SHA1_GROUP(w3, 1);
-        NAV_SHA1_NEXT(w0, w1, w2, w3); NAV_SHA1_GROUP(w0, 1);
-        NAV_SHA1_NEXT(w1, w2, w3, w0); NAV_SHA1_GROUP(w1, 1);  // 9
-        NAV_SHA1_NEXT(w2, w3, w0, w1); NAV_SHA1_GROUP(w2, 2);  // 10
-        NAV_SHA1_NEXT(w3, w0, w1, w2); NAV_SHA1_GROUP(w3, 2);
-        NAV_SHA1_NEXT(w0, w1, w2, w3); NAV_SHA1_GROUP(w0, 2);
-        NAV_SHA1_NEXT(w1, w2, w3, w0); NAV_SHA1_GROUP(w1, 2);
-        NAV_SHA1_NEXT(w2, w3, w0, w1); NAV_SHA1_GROUP(w2, 2);  // 14
-        NAV_SHA1_NEXT(w3, w0, w1, w2); NAV_SHA1_GROUP(w3, 3);  // 15
-        NAV_SHA1_NEXT(w0, w1, w2, w3); NAV_SHA1_GROUP(w0, 3);
-        NAV_SHA1_NEXT(w1, w2, w3, w0); NAV_SHA1_GROUP(w1, 3);
-        NAV_SHA1_NEXT(w2, w3, w0, w1); NAV_SHA1_GROUP(w2, 3);
-        NAV_SHA1_NEXT(w3, w0, w1, w2); NAV_SHA1_GROUP(w3, 3);  // 19
+        NAV_SHA1_NEXT(w0, w1, w2, w3);
+        NAV_SHA1_GROUP(w0, 0); // 4
+        NAV_SHA1_NEXT(w1, w2, w3, w0);
+        NAV_SHA1_GROUP(w1, 1); // 5
+        NAV_SHA1_NEXT(w2, w3, w0, w1);
+        NAV_SHA1_GROUP(w2, 1);
+        NAV_SHA1_NEXT(w3, w0, w1, w2);
+        NAV_SHA1_GROUP(w3, 1);
+        NAV_SHA1_NEXT(w0, w1, w2, w3);
+        NAV_SHA1_GROUP(w0, 1);
+        NAV_SHA1_NEXT(w1, w2, w3, w0);
+        NAV_SHA1_GROUP(w1, 1); // 9
+        NAV_SHA1_NEXT(w2, w3, w0, w1);
+        NAV_SHA1_GROUP(w2, 2); // 10
+        NAV_SHA1_NEXT(w3, w0, w1, w2);
+        NAV_SHA1_GROUP(w3, 2);
+        NAV_SHA1_NEXT(w0, w1, w2, w3);
+        NAV_SHA1_GROUP(w0, 2);
+        NAV_SHA1_NEXT(w1, w2, w3, w0);
+        NAV_SHA1_GROUP(w1, 2);
+        NAV_SHA1_NEXT(w2, w3, w0, w1);
+        NAV_SHA1_GROUP(w2, 2); // 14
+        NAV_SHA1_NEXT(w3, w0, w1, w2);
+        NAV_SHA1_GROUP(w3, 3); // 15
+        NAV_SHA1_NEXT(w0, w1, w2, w3);
+        NAV_SHA1_GROUP(w0, 3);
+        NAV_SHA1_NEXT(w1, w2, w3, w0);
+        NAV_SHA1_GROUP(w1, 3);
+        NAV_SHA1_NEXT(w2, w3, w0, w1);
+        NAV_SHA1_GROUP(w2, 3);
+        NAV_SHA1_NEXT(w3, w0, w1, w2);
+        NAV_SHA1_GROUP(w3, 3); // 19
 #undef NAV_SHA1_NEXT
 #undef NAV_SHA1_GROUP
         e0 = _mm_sha1nexte_epu32(previous, eSaved);

@@ -17,8 +17,7 @@ std::wstring_view TrimEntryText(std::wstring_view text)
 
 TextEntry::TextEntry(std::wstring key, std::wstring value, bool modified)
     : modified_(modified), key_(std::move(key)), value_(std::move(value))
-{
-}
+{}
 
 void TextEntry::Parse(std::wstring_view line)
 {

@@ -29,8 +29,7 @@ bool BeginsWithNoCase(std::wstring_view text, std::wstring_view prefix)
 
 } // namespace
 
-TextFileReader::TextFileReader(std::wstring path, bool archive, bool create)
-    : path_(std::move(path)), create_(create)
+TextFileReader::TextFileReader(std::wstring path, bool archive, bool create) : path_(std::move(path)), create_(create)
 {
     if (archive)
         archive_ = std::make_unique<SfsHandle>(kSfsInvalidHandle);
@@ -38,7 +37,10 @@ TextFileReader::TextFileReader(std::wstring path, bool archive, bool create)
         refs_ = 1;
 }
 
-TextFileReader::~TextFileReader() { Close(); }
+TextFileReader::~TextFileReader()
+{
+    Close();
+}
 
 bool TextFileReader::Open()
 {

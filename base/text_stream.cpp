@@ -9,13 +9,15 @@ constexpr size_t kBufferSize = 8192;
 std::atomic<int64_t> g_writeFault{-1};
 } // namespace
 
-void TextStream::SetWriteFaultForTest(int64_t bytesBeforeFault) { g_writeFault = bytesBeforeFault; }
+void TextStream::SetWriteFaultForTest(int64_t bytesBeforeFault)
+{
+    g_writeFault = bytesBeforeFault;
+}
 
 std::unique_ptr<TextStream> TextStream::Open(const std::wstring& path, Mode mode)
 {
-    auto file = mode == Mode::Read
-                    ? plat::File::Open(path, plat::Access::Read, plat::Disposition::OpenExisting)
-                    : plat::File::Open(path, plat::Access::Write, plat::Disposition::CreateAlways);
+    auto file = mode == Mode::Read ? plat::File::Open(path, plat::Access::Read, plat::Disposition::OpenExisting)
+                                   : plat::File::Open(path, plat::Access::Write, plat::Disposition::CreateAlways);
     if (!file)
         return nullptr;
     return std::unique_ptr<TextStream>(new TextStream(std::move(file), mode));

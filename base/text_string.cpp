@@ -9,13 +9,20 @@ namespace {
 // Bytes of the sequence a lead byte begins; 0 for a continuation byte, 0xFE and 0xFF.
 uint32_t SequenceLength(uint8_t lead)
 {
-    if (lead < 0x80) return 1;
-    if (lead < 0xC0) return 0;
-    if (lead < 0xE0) return 2;
-    if (lead < 0xF0) return 3;
-    if (lead < 0xF8) return 4;
-    if (lead < 0xFC) return 5;
-    if (lead < 0xFE) return 6;
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC0)
+        return 0;
+    if (lead < 0xE0)
+        return 2;
+    if (lead < 0xF0)
+        return 3;
+    if (lead < 0xF8)
+        return 4;
+    if (lead < 0xFC)
+        return 5;
+    if (lead < 0xFE)
+        return 6;
     return 0;
 }
 
@@ -23,10 +30,12 @@ uint32_t SequenceLength(uint8_t lead)
 // and at a sequence the terminator cuts short, so that no walk ever reads past the end.
 uint32_t CharLength(const char* p)
 {
-    if (*p == 0) return 0;
+    if (*p == 0)
+        return 0;
     const uint32_t n = SequenceLength(static_cast<uint8_t>(*p));
     for (uint32_t i = 1; i < n; ++i) {
-        if (p[i] == 0) return 0;
+        if (p[i] == 0)
+            return 0;
     }
     return n;
 }
@@ -34,11 +43,13 @@ uint32_t CharLength(const char* p)
 // Byte offset after at most maxChars characters (0 = all of the len bytes).
 uint32_t CutOffset(const char* text, uint32_t len, uint32_t maxChars)
 {
-    if (maxChars == 0) return len;
+    if (maxChars == 0)
+        return len;
     uint32_t offset = 0;
     for (uint32_t i = 0; i < maxChars; ++i) {
         const uint32_t n = CharLength(text + offset);
-        if (n == 0) break;
+        if (n == 0)
+            break;
         offset += n;
     }
     return offset;
@@ -48,7 +59,8 @@ std::string Latin1ToUtf8(const char* text, size_t count)
 {
     std::string out;
     size_t bytes = 0;
-    for (size_t i = 0; i < count; ++i) bytes += static_cast<uint8_t>(text[i]) < 0x80 ? 1 : 2;
+    for (size_t i = 0; i < count; ++i)
+        bytes += static_cast<uint8_t>(text[i]) < 0x80 ? 1 : 2;
     out.reserve(bytes);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t b = static_cast<uint8_t>(text[i]);
@@ -75,14 +87,15 @@ bool IsDroppedUnit(uint32_t u)
 }
 
 // unitAt(i) gives the i-th 16-bit unit; the text ends at the first 0 unit.
-template <class UnitAt>
-std::string Utf16ToUtf8(UnitAt unitAt)
+template <class UnitAt> std::string Utf16ToUtf8(UnitAt unitAt)
 {
     std::string out;
     for (size_t i = 0;; ++i) {
         const uint32_t u = unitAt(i);
-        if (u == 0) break;
-        if (IsDroppedUnit(u)) continue;
+        if (u == 0)
+            break;
+        if (IsDroppedUnit(u))
+            continue;
         if (u < 0x80) {
             out.push_back(static_cast<char>(u));
         } else if (u < 0x800) {
@@ -99,23 +112,22 @@ std::string Utf16ToUtf8(UnitAt unitAt)
 
 std::string WideToUtf8(const wchar_t* text)
 {
-    if (!text) return std::string();
+    if (!text)
+        return std::string();
     return Utf16ToUtf8([text](size_t i) { return static_cast<uint32_t>(text[i]); });
 }
 
 // Units are little-endian byte pairs, read byte by byte: the text need not be aligned.
 std::string Utf16LEToUtf8(const char* text)
 {
-    if (!text) return std::string();
+    if (!text)
+        return std::string();
     const auto* p = reinterpret_cast<const uint8_t*>(text);
-    return Utf16ToUtf8([p](size_t i) {
-        return static_cast<uint32_t>(p[2 * i] | (p[2 * i + 1] << 8));
-    });
+    return Utf16ToUtf8([p](size_t i) { return static_cast<uint32_t>(p[2 * i] | (p[2 * i + 1] << 8)); });
 }
 
 // 16-bit form: 4- to 6-byte sequences give no unit.
-template <class Emit>
-void WalkUnits(const char* s, Emit emit)
+template <class Emit> void WalkUnits(const char* s, Emit emit)
 {
     for (uint32_t n; (n = CharLength(s)) != 0; s += n) {
         const auto b0 = static_cast<uint8_t>(s[0]);
@@ -148,7 +160,8 @@ CTextString::CTextString(const char* text, int maxChars, int encoding)
 {
     std::string utf8;
     if (encoding == kUtf8) {
-        if (text) utf8 = text;
+        if (text)
+            utf8 = text;
     } else if (encoding == kUtf16) {
         utf8 = Utf16LEToUtf8(text);
     } else {
@@ -263,8 +276,7 @@ void CTextString::AssignFloat(float value)
 {
     // "%f" of the largest float is 47 characters; six decimals as the device prints them.
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value),
-                                   std::chars_format::fixed, 6);
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::fixed, 6);
     const uint32_t len = res.ec == std::errc() ? static_cast<uint32_t>(res.ptr - buf) : 0;
     AssignBytes(buf, len);
 }
@@ -290,7 +302,8 @@ int CTextString::CopyToLatin1(char* buffer) const
     const char* s = GetData();
     for (uint32_t len; (len = CharLength(s)) != 0; s += len) {
         ++chars;
-        if (!buffer) continue;
+        if (!buffer)
+            continue;
         const auto lead = static_cast<uint8_t>(s[0]);
         if (len == 1) {
             buffer[n++] = static_cast<char>(lead);
@@ -298,7 +311,8 @@ int CTextString::CopyToLatin1(char* buffer) const
             buffer[n++] = static_cast<char>(((lead << 6) | (static_cast<uint8_t>(s[1]) & 0x3F)) & 0xFF);
         }
     }
-    if (buffer) buffer[n] = 0;
+    if (buffer)
+        buffer[n] = 0;
     return chars;
 }
 
@@ -312,7 +326,8 @@ char* CTextString::ToLatin1() const
 int CTextString::GetLength() const
 {
     int chars = 0;
-    for (const char* s = GetData(); uint32_t n = CharLength(s); s += n) ++chars;
+    for (const char* s = GetData(); uint32_t n = CharLength(s); s += n)
+        ++chars;
     return chars;
 }
 
@@ -339,9 +354,11 @@ int CTextString::Find(const CTextString& sub, int start) const
     const std::wstring what = ToUnits(sub.GetData());
     const auto size = static_cast<int>(text.size());
     const auto subSize = static_cast<int>(what.size());
-    if (subSize == 0 || start < 0 || start > size) return -1;
+    if (subSize == 0 || start < 0 || start > size)
+        return -1;
     for (int i = start; i + subSize <= size; ++i) {
-        if (text.compare(static_cast<size_t>(i), what.size(), what) == 0) return i;
+        if (text.compare(static_cast<size_t>(i), what.size(), what) == 0)
+            return i;
     }
     return -1;
 }
@@ -370,25 +387,31 @@ int CTextString::Split(int count, CTextString* left, CTextString* right, char br
     uint32_t offset = 0;
     for (int i = 0; i < count && s[offset] != 0; ++i) {
         const uint32_t n = CharLength(s + offset);
-        if (n == 0) return 0;
+        if (n == 0)
+            return 0;
         offset += n;
     }
     // A break at 0x80 or above never matches: only a one-byte character can be one.
     const auto brk = static_cast<uint8_t>(breakChar);
     if (count > 0 && brk != 0) {
-        if (brk >= 0x80) offset = 0;
-        while (offset > 0 && static_cast<uint8_t>(s[offset - 1]) != brk) --offset;
+        if (brk >= 0x80)
+            offset = 0;
+        while (offset > 0 && static_cast<uint8_t>(s[offset - 1]) != brk)
+            --offset;
     }
     // Copied first: left or right may be this string.
     const std::string whole(s);
-    if (left) left->AssignBytes(whole.data(), offset);
-    if (right) right->AssignBytes(whole.data() + offset, static_cast<uint32_t>(whole.size()) - offset);
+    if (left)
+        left->AssignBytes(whole.data(), offset);
+    if (right)
+        right->AssignBytes(whole.data() + offset, static_cast<uint32_t>(whole.size()) - offset);
     return static_cast<int>(offset);
 }
 
 void CTextString::Clear()
 {
-    if (m_data) m_data[0] = 0;
+    if (m_data)
+        m_data[0] = 0;
 }
 
 CTextString CTextString::operator+(const char* latin1) const
@@ -429,7 +452,8 @@ CTextString& CTextString::operator+=(const CTextString& other)
 
 CTextString& CTextString::operator+=(char latin1)
 {
-    if (latin1 != 0) AppendLatin1(&latin1, 1);
+    if (latin1 != 0)
+        AppendLatin1(&latin1, 1);
     return *this;
 }
 
@@ -460,7 +484,8 @@ void CTextString::AppendBytes(const char* bytes, uint32_t count)
 
 void CTextString::Reserve(uint32_t size, bool keep)
 {
-    if (size == m_capacity) return;
+    if (size == m_capacity)
+        return;
     if (size == 0) {
         delete[] m_data;
         m_data = nullptr;
@@ -471,7 +496,8 @@ void CTextString::Reserve(uint32_t size, bool keep)
     uint32_t kept = 0;
     if (keep) {
         kept = static_cast<uint32_t>(GetByteLength());
-        if (kept > size - 1) kept = size - 1;
+        if (kept > size - 1)
+            kept = size - 1;
         std::memcpy(fresh, GetData(), kept);
     }
     // Always terminated, so that a cut text or a fresh buffer is never walked past its end.

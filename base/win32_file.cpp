@@ -10,7 +10,10 @@ bool CloseFileHandle(std::unique_ptr<plat::File>& handle)
 
 Win32File::Win32File() = default;
 
-Win32File::~Win32File() { CloseFileHandle(handle_); }
+Win32File::~Win32File()
+{
+    CloseFileHandle(handle_);
+}
 
 bool Win32File::Open(const std::wstring& path, uint32_t accessIndex, uint32_t shareIndex, uint32_t creationIndex,
                      uint32_t flagsIndex)
@@ -28,9 +31,15 @@ bool Win32File::Open(const std::wstring& path, uint32_t accessIndex, uint32_t sh
     return handle_ != nullptr;
 }
 
-bool Win32File::IsOpen() const { return handle_ != nullptr; }
+bool Win32File::IsOpen() const
+{
+    return handle_ != nullptr;
+}
 
-bool Win32File::Close() { return CloseFileHandle(handle_); }
+bool Win32File::Close()
+{
+    return CloseFileHandle(handle_);
+}
 
 uint32_t Win32File::Seek(int32_t offset, uint32_t origin)
 {

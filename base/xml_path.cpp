@@ -27,8 +27,14 @@ bool IsBlank(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
 }
 
-std::string Narrow(const std::wstring& text) { return plat::WideToUtf8(text); }
-std::wstring Widen(const std::string& text) { return plat::Utf8ToWide(text); }
+std::string Narrow(const std::wstring& text)
+{
+    return plat::WideToUtf8(text);
+}
+std::wstring Widen(const std::string& text)
+{
+    return plat::Utf8ToWide(text);
+}
 
 // Leading blanks and an optional sign; returns the position of the first digit.
 size_t SkipSign(const std::wstring& text, bool& negative)
@@ -58,8 +64,7 @@ bool ReadDigits(const std::wstring& text, size_t pos, bool negative, int32_t& ou
         return false;
     if (negative)
         value = -value;
-    value = std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                std::numeric_limits<int32_t>::max());
+    value = std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     out = static_cast<int32_t>(value);
     return true;
 }
@@ -158,8 +163,7 @@ struct StepMatcher {
         : name(Narrow(segment.name)), attributeValue(Narrow(segment.attributeValue)),
           hasAttribute(!segment.attributeValue.empty()), hasIndex(!segment.index.empty()),
           index(hasIndex ? XmlPath::ParseInt(segment.index) : 0)
-    {
-    }
+    {}
 
     bool Matches(const TiXmlElement* element)
     {
@@ -276,8 +280,14 @@ void XmlPath::AddMatch(TiXmlElement* element)
         m_matches.push_back(element);
 }
 
-bool XmlPath::Select(TiXmlElement* start, const wchar_t* key) { return Resolve(start, key, false); }
-bool XmlPath::Create(TiXmlElement* start, const wchar_t* key) { return Resolve(start, key, true); }
+bool XmlPath::Select(TiXmlElement* start, const wchar_t* key)
+{
+    return Resolve(start, key, false);
+}
+bool XmlPath::Create(TiXmlElement* start, const wchar_t* key)
+{
+    return Resolve(start, key, true);
+}
 
 bool XmlPath::Resolve(TiXmlElement* start, const wchar_t* key, bool create)
 {
@@ -386,7 +396,10 @@ bool XmlPath::ReadInt(int32_t& out)
     return true;
 }
 
-bool XmlPath::WriteInt(int32_t value) { return WriteString(FormatInt(value)); }
+bool XmlPath::WriteInt(int32_t value)
+{
+    return WriteString(FormatInt(value));
+}
 
 bool XmlPath::ReadFloat(float& out)
 {
@@ -397,7 +410,10 @@ bool XmlPath::ReadFloat(float& out)
     return true;
 }
 
-bool XmlPath::WriteFloat(float value) { return WriteString(FormatFloat(value)); }
+bool XmlPath::WriteFloat(float value)
+{
+    return WriteString(FormatFloat(value));
+}
 
 bool XmlPath::ReadBool(bool& out)
 {
@@ -408,7 +424,10 @@ bool XmlPath::ReadBool(bool& out)
     return true;
 }
 
-bool XmlPath::WriteBool(bool value) { return WriteString(value ? L"1" : L"0"); }
+bool XmlPath::WriteBool(bool value)
+{
+    return WriteString(value ? L"1" : L"0");
+}
 
 // --- lists ---
 
@@ -457,8 +476,7 @@ TiXmlElement* XmlPath::NewListElement() const
     return NewElement(m_last.name, m_last.attributeName, m_last.attributeValue);
 }
 
-template <class SetFn, class MakeFn>
-bool XmlPath::WriteList(size_t count, SetFn set, MakeFn make)
+template <class SetFn, class MakeFn> bool XmlPath::WriteList(size_t count, SetFn set, MakeFn make)
 {
     const size_t m = m_matches.size();
     const size_t n = std::max(m, count);
@@ -530,8 +548,7 @@ bool XmlPath::ReadMap(XmlStringMap& out)
 {
     if (m_matches.empty())
         return false;
-    for (TiXmlElement* child = m_matches.front()->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
+    for (TiXmlElement* child = m_matches.front()->FirstChildElement(); child; child = child->NextSiblingElement()) {
         TiXmlText* text = DirectText(child);
         if (text && !text->ValueStr().empty())
             out[Widen(child->ValueStr())] = Widen(text->ValueStr());
@@ -543,8 +560,7 @@ bool XmlPath::WriteMap(const XmlStringMap& values)
 {
     if (m_matches.empty() || values.empty())
         return false;
-    for (TiXmlElement* child = m_matches.front()->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
+    for (TiXmlElement* child = m_matches.front()->FirstChildElement(); child; child = child->NextSiblingElement()) {
         TiXmlText* text = DirectText(child);
         if (!text)
             continue;
@@ -620,19 +636,19 @@ bool XmlPath::ReadAttributeValues(std::vector<std::wstring>& out)
 
 // --- one-call forms ---
 
-#define XML_PATH_SELECT_READ(Name, Op, Type)                                 \
-    bool XmlPath::Name(TiXmlElement* start, const wchar_t* key, Type& out)   \
-    {                                                                        \
-        XmlPath path;                                                        \
-        path.Select(start, key);                                             \
-        return path.Op(out);                                                 \
+#define XML_PATH_SELECT_READ(Name, Op, Type)                                                                           \
+    bool XmlPath::Name(TiXmlElement* start, const wchar_t* key, Type& out)                                             \
+    {                                                                                                                  \
+        XmlPath path;                                                                                                  \
+        path.Select(start, key);                                                                                       \
+        return path.Op(out);                                                                                           \
     }
-#define XML_PATH_CREATE_WRITE(Name, Op, Type)                                     \
-    bool XmlPath::Name(TiXmlElement* start, const wchar_t* key, const Type& value) \
-    {                                                                             \
-        XmlPath path;                                                             \
-        path.Create(start, key);                                                  \
-        return path.Op(value);                                                    \
+#define XML_PATH_CREATE_WRITE(Name, Op, Type)                                                                          \
+    bool XmlPath::Name(TiXmlElement* start, const wchar_t* key, const Type& value)                                     \
+    {                                                                                                                  \
+        XmlPath path;                                                                                                  \
+        path.Create(start, key);                                                                                       \
+        return path.Op(value);                                                                                         \
     }
 
 XML_PATH_SELECT_READ(GetInt, ReadInt, int32_t)
@@ -754,8 +770,8 @@ std::wstring XmlPath::FormatInt(int32_t value)
 std::wstring XmlPath::FormatFloat(float value)
 {
     char buffer[400]; // the widest double in fixed notation fits
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value),
-                                         std::chars_format::fixed, 6);
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::fixed, 6);
     if (ec != std::errc())
         return L"0.000000";
     return std::wstring(buffer, end);

@@ -102,8 +102,7 @@ private:
     void AddMatch(TiXmlElement* element);
     void AppendStep();
     // Shared by the list writers: write(i, match) updates, make(i) builds a new element.
-    template <class SetFn, class MakeFn>
-    bool WriteList(size_t count, SetFn set, MakeFn make);
+    template <class SetFn, class MakeFn> bool WriteList(size_t count, SetFn set, MakeFn make);
     TiXmlElement* NewListElement() const;
 
     XmlPathSegment m_scratch;

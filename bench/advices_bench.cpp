@@ -189,8 +189,8 @@ void BM_BuildAdviceList(benchmark::State& state)
     int64_t advices = 0, runs = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const AdvisorPtr advisor = CreateAdvisor(six::IntfPtr<IRetrievalEngine>(drive.dataset), result, L"\\Cfg",
-                                                 settings);
+        const AdvisorPtr advisor =
+            CreateAdvisor(six::IntfPtr<IRetrievalEngine>(drive.dataset), result, L"\\Cfg", settings);
         const auto t1 = std::chrono::steady_clock::now();
         int64_t sum = 0;
         for (RouteItemSequencePtr walk = drive.route->CreateFromStart(); walk->IsValid(); walk->Next())

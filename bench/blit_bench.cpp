@@ -19,8 +19,7 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 480;
 
-template <class P>
-std::vector<P> Pattern(int width, int height, uint32_t seed)
+template <class P> std::vector<P> Pattern(int width, int height, uint32_t seed)
 {
     std::vector<P> pixels(static_cast<size_t>(width) * height);
     uint32_t state = seed;
@@ -32,8 +31,7 @@ std::vector<P> Pattern(int width, int height, uint32_t seed)
 }
 
 // Our bitmaps and pixman images over the same memory.
-template <class P>
-struct Frame {
+template <class P> struct Frame {
     Frame(eRGL_PixelFormat format, pixman_format_code_t pixmanFormat)
         : source(Pattern<P>(kWidth, kHeight, 1)), destination(Pattern<P>(kWidth, kHeight, 2)),
           small(Pattern<P>(kWidth / 2, kHeight / 2, 3)), mask(Pattern<uint8_t>(kWidth, kHeight, 4))
@@ -46,14 +44,14 @@ struct Frame {
         ourSmall = Make(format, kWidth / 2, kHeight / 2, small.data());
         ourMask = Make(eRGL_FORMAT_A8, kWidth, kHeight, mask.data());
         const int stride = kWidth * static_cast<int>(sizeof(P));
-        pixSource = pixman_image_create_bits(pixmanFormat, kWidth, kHeight,
-                                             reinterpret_cast<uint32_t*>(source.data()), stride);
+        pixSource =
+            pixman_image_create_bits(pixmanFormat, kWidth, kHeight, reinterpret_cast<uint32_t*>(source.data()), stride);
         pixDestination = pixman_image_create_bits(pixmanFormat, kWidth, kHeight,
                                                   reinterpret_cast<uint32_t*>(destination.data()), stride);
         pixSmall = pixman_image_create_bits(pixmanFormat, kWidth / 2, kHeight / 2,
                                             reinterpret_cast<uint32_t*>(small.data()), stride / 2);
-        pixMask = pixman_image_create_bits(PIXMAN_a8, kWidth, kHeight, reinterpret_cast<uint32_t*>(mask.data()),
-                                           kWidth);
+        pixMask =
+            pixman_image_create_bits(PIXMAN_a8, kWidth, kHeight, reinterpret_cast<uint32_t*>(mask.data()), kWidth);
         pixman_transform_t scale;
         pixman_transform_init_scale(&scale, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
         pixman_image_set_transform(pixSmall, &scale);
@@ -93,8 +91,7 @@ Frame<uint32_t>& Frame32()
     return frame;
 }
 
-template <class P, Frame<P>& (*Get)()>
-void BM_Opaque_Ours(benchmark::State& state)
+template <class P, Frame<P>& (*Get)()> void BM_Opaque_Ours(benchmark::State& state)
 {
     Frame<P>& f = Get();
     for (auto _ : state) {
@@ -104,8 +101,7 @@ void BM_Opaque_Ours(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * static_cast<int64_t>(sizeof(P)));
 }
 
-template <class P, Frame<P>& (*Get)()>
-void BM_Opaque_Memcpy(benchmark::State& state)
+template <class P, Frame<P>& (*Get)()> void BM_Opaque_Memcpy(benchmark::State& state)
 {
     Frame<P>& f = Get();
     for (auto _ : state) {
@@ -115,8 +111,7 @@ void BM_Opaque_Memcpy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * static_cast<int64_t>(sizeof(P)));
 }
 
-template <class P, Frame<P>& (*Get)()>
-void BM_Opaque_PixmanSrc(benchmark::State& state)
+template <class P, Frame<P>& (*Get)()> void BM_Opaque_PixmanSrc(benchmark::State& state)
 {
     Frame<P>& f = Get();
     for (auto _ : state) {
@@ -127,8 +122,7 @@ void BM_Opaque_PixmanSrc(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kWidth * kHeight * static_cast<int64_t>(sizeof(P)));
 }
 
-template <class P, Frame<P>& (*Get)()>
-void BM_AlphaMask_Ours(benchmark::State& state)
+template <class P, Frame<P>& (*Get)()> void BM_AlphaMask_Ours(benchmark::State& state)
 {
     Frame<P>& f = Get();
     for (auto _ : state) {
@@ -137,8 +131,7 @@ void BM_AlphaMask_Ours(benchmark::State& state)
     }
 }
 
-template <class P, Frame<P>& (*Get)()>
-void BM_AlphaMask_PixmanOver(benchmark::State& state)
+template <class P, Frame<P>& (*Get)()> void BM_AlphaMask_PixmanOver(benchmark::State& state)
 {
     Frame<P>& f = Get();
     for (auto _ : state) {
@@ -149,8 +142,7 @@ void BM_AlphaMask_PixmanOver(benchmark::State& state)
 }
 
 // Both in every iteration; the counters give each one's mean time and ours over pixman's.
-template <class P, Frame<P>& (*Get)()>
-void BM_AlphaMask_SideBySide(benchmark::State& state)
+template <class P, Frame<P>& (*Get)()> void BM_AlphaMask_SideBySide(benchmark::State& state)
 {
     Frame<P>& f = Get();
     using Clock = std::chrono::steady_clock;
@@ -174,8 +166,7 @@ void BM_AlphaMask_SideBySide(benchmark::State& state)
     state.counters["ours_over_pixman"] = theirs > 0.0 ? ours / theirs : 0.0;
 }
 
-template <class P, Frame<P>& (*Get)()>
-void BM_StretchBilinear_Ours(benchmark::State& state)
+template <class P, Frame<P>& (*Get)()> void BM_StretchBilinear_Ours(benchmark::State& state)
 {
     Frame<P>& f = Get();
     for (auto _ : state) {
@@ -185,8 +176,7 @@ void BM_StretchBilinear_Ours(benchmark::State& state)
     }
 }
 
-template <class P, Frame<P>& (*Get)()>
-void BM_StretchBilinear_PixmanSrc(benchmark::State& state)
+template <class P, Frame<P>& (*Get)()> void BM_StretchBilinear_PixmanSrc(benchmark::State& state)
 {
     Frame<P>& f = Get();
     for (auto _ : state) {
@@ -196,8 +186,8 @@ void BM_StretchBilinear_PixmanSrc(benchmark::State& state)
     }
 }
 
-#define NAV_BLIT_BENCH(name)                                                                                    \
-    BENCHMARK_TEMPLATE(name, uint16_t, Frame565)->Name(#name "/RGB565");                                        \
+#define NAV_BLIT_BENCH(name)                                                                                           \
+    BENCHMARK_TEMPLATE(name, uint16_t, Frame565)->Name(#name "/RGB565");                                               \
     BENCHMARK_TEMPLATE(name, uint32_t, Frame32)->Name(#name "/RGB32");
 
 NAV_BLIT_BENCH(BM_Opaque_Ours)

@@ -102,8 +102,7 @@ void BM_PowMod_Gmp(benchmark::State& state)
     mpz_init(result);
     mpz_init(check);
     BigInteger e = BigInteger::FromHex(d.exponent);
-    const std::string ours =
-        BigInteger::PowMod(BigInteger::FromHex(d.base), e, BigInteger::FromHex(d.modulus)).ToHex();
+    const std::string ours = BigInteger::PowMod(BigInteger::FromHex(d.base), e, BigInteger::FromHex(d.modulus)).ToHex();
     mpz_set_str(check, ours.empty() ? "0" : ours.c_str(), 16);
     mpz_powm(result, base, exponent, modulus);
     if (mpz_cmp(result, check) != 0)

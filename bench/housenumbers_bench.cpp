@@ -19,11 +19,13 @@ constexpr int kPlaces = 50;
 
 class TablePlaces : public IHouseNumberPlaceLookup {
 public:
-    TablePlaces() {
+    TablePlaces()
+    {
         for (int32_t id = 0; id < kPlaces; ++id)
             places_[id] = HouseNumberPlace{true, L"", {id % 2 ? -1 : id}, {id}};
     }
-    bool LookUpPlace(int32_t placeId, HouseNumberPlace& out) override {
+    bool LookUpPlace(int32_t placeId, HouseNumberPlace& out) override
+    {
         const auto found = places_.find(placeId);
         out = found == places_.end() ? HouseNumberPlace() : found->second;
         return out.found;
@@ -33,7 +35,8 @@ private:
     std::map<int32_t, HouseNumberPlace> places_;
 };
 
-std::vector<HouseNumberPlaceHit> Hits() {
+std::vector<HouseNumberPlaceHit> Hits()
+{
     std::vector<HouseNumberPlaceHit> hits;
     for (int i = 0; i < kHits; ++i) {
         HouseNumberPlaceHit hit;
@@ -45,7 +48,8 @@ std::vector<HouseNumberPlaceHit> Hits() {
     return hits;
 }
 
-void BM_RemoveDuplicates(benchmark::State& state) {
+void BM_RemoveDuplicates(benchmark::State& state)
+{
     const std::vector<HouseNumberPlaceHit> source = Hits();
     TablePlaces places;
     size_t kept = 0;
@@ -59,7 +63,8 @@ void BM_RemoveDuplicates(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kHits);
 }
 
-void BM_PlainWalk(benchmark::State& state) {
+void BM_PlainWalk(benchmark::State& state)
+{
     const std::vector<HouseNumberPlaceHit> source = Hits();
     TablePlaces places;
     for (auto _ : state) {

@@ -63,7 +63,10 @@ const std::vector<uint8_t>& File(int sizeIndex, bool progressive)
     return file;
 }
 
-const char* SimdLabel() { return std::getenv("JSIMD_FORCENONE") != nullptr ? "libjpeg-turbo, no SIMD" : "libjpeg-turbo, SIMD"; }
+const char* SimdLabel()
+{
+    return std::getenv("JSIMD_FORCENONE") != nullptr ? "libjpeg-turbo, no SIMD" : "libjpeg-turbo, SIMD";
+}
 
 void BM_Erimg(benchmark::State& state)
 {

@@ -36,8 +36,8 @@ struct Fixture {
                 seed = seed * 1103515245u + 12345u;
                 // Mostly near neighbours, as roads are.
                 const uint32_t target = (i + 1 + (seed >> 16) % 64) % kNodes;
-                node.links.push_back({target, uint16_t(1 + (seed >> 8) % 1000),
-                                      kwawriter::LinkAttributes(2, 3 + l, l), i * kLinksPerNode + l});
+                node.links.push_back({target, uint16_t(1 + (seed >> 8) % 1000), kwawriter::LinkAttributes(2, 3 + l, l),
+                                      i * kLinksPerNode + l});
             }
             graph.nodes.push_back(node);
         }
@@ -93,8 +93,14 @@ void RunIterator(benchmark::State& state, bool simple)
     state.SetItemsProcessed(int64_t(links));
 }
 
-void BM_LinkIteratorFiltered(benchmark::State& state) { RunIterator(state, false); }
-void BM_LinkIteratorSimple(benchmark::State& state) { RunIterator(state, true); }
+void BM_LinkIteratorFiltered(benchmark::State& state)
+{
+    RunIterator(state, false);
+}
+void BM_LinkIteratorSimple(benchmark::State& state)
+{
+    RunIterator(state, true);
+}
 
 void BM_CompressedAdjacency(benchmark::State& state)
 {

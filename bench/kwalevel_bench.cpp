@@ -32,8 +32,7 @@ struct Cloud {
     std::vector<float> x, y;
     size_t kdtree_get_point_count() const { return x.size(); }
     float kdtree_get_pt(size_t i, size_t dim) const { return dim == 0 ? x[i] : y[i]; }
-    template <class Box>
-    bool kdtree_get_bbox(Box&) const { return false; }
+    template <class Box> bool kdtree_get_bbox(Box&) const { return false; }
 };
 using KdTree = nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, Cloud>, Cloud, 2>;
 

@@ -195,10 +195,16 @@ void Cairo(benchmark::State& state, Kind kind)
 }
 
 // Side by side: each kind of ours, then cairo's.
-#define LINES_BENCH(Name)                                                                                          \
-    void BM_Ours_##Name(benchmark::State& state) { Ours(state, Kind::Name); }                                      \
-    void BM_Cairo_##Name(benchmark::State& state) { Cairo(state, Kind::Name); }                                    \
-    BENCHMARK(BM_Ours_##Name)->Unit(benchmark::kMillisecond);                                                      \
+#define LINES_BENCH(Name)                                                                                              \
+    void BM_Ours_##Name(benchmark::State& state)                                                                       \
+    {                                                                                                                  \
+        Ours(state, Kind::Name);                                                                                       \
+    }                                                                                                                  \
+    void BM_Cairo_##Name(benchmark::State& state)                                                                      \
+    {                                                                                                                  \
+        Cairo(state, Kind::Name);                                                                                      \
+    }                                                                                                                  \
+    BENCHMARK(BM_Ours_##Name)->Unit(benchmark::kMillisecond);                                                          \
     BENCHMARK(BM_Cairo_##Name)->Unit(benchmark::kMillisecond);
 
 LINES_BENCH(Thin)

@@ -48,7 +48,7 @@ struct PlacedLabel {
     double angle = 0.0; // radians, counter-clockwise on the screen
     std::string family;
     bool bold = false;
-    int32_t size = 13; // pixels per em
+    int32_t size = 13;       // pixels per em
     uint32_t textColour = 0; // 0x00BBGGRR
     uint32_t haloColour = 0;
     bool boxed = false;
@@ -76,9 +76,9 @@ public:
         if (placed)
             ScreenMapLayer::AddLineLabel(label, segment, count, typeId);
     }
-    bool AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId,
-                       const FontItem* font, uint32_t textColour, uint32_t outlineColour,
-                       std::vector<std::wstring>& texts, bool& blocked) override
+    bool AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId, const FontItem* font,
+                       uint32_t textColour, uint32_t outlineColour, std::vector<std::wstring>& texts,
+                       bool& blocked) override
     {
         if (placed)
             return ScreenMapLayer::AddPointLabel(label, position, offset, typeId, font, textColour, outlineColour,
@@ -103,8 +103,7 @@ class Town {
 public:
     Town()
     {
-        root_ = std::filesystem::temp_directory_path() /
-                ("mapframe_bench." + std::to_string(std::random_device{}()));
+        root_ = std::filesystem::temp_directory_path() / ("mapframe_bench." + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(root_);
         plat::SetDeviceRoot(root_);
         network_ = mapgen::MakeTown(5, 200);
@@ -160,8 +159,8 @@ public:
     {
         six::RefCntPtr<FrameLayer>& layer = layers_[labels][drawn];
         if (!layer) {
-            layer = six::RefCntPtr<FrameLayer>(new FrameLayer(renderer_.get(), view_.get(), screen_, kResolution,
-                                                              IntRect{0, kHeight, kWidth, 0}));
+            layer = six::RefCntPtr<FrameLayer>(
+                new FrameLayer(renderer_.get(), view_.get(), screen_, kResolution, IntRect{0, kHeight, kWidth, 0}));
             layer->Options().labels = labels;
             layer->placed = labels && drawn;
         }
@@ -184,8 +183,7 @@ public:
                 const int32_t w = (border ? s.borderWidth : s.width) << 16;
                 for (size_t i = 1; i < s.points.size(); ++i)
                     screen_->DrawLine({Fixed(s.points[i - 1].x), Fixed(s.points[i - 1].y)},
-                                      {Fixed(s.points[i].x), Fixed(s.points[i].y)}, colour, eRGL_DRAW_ANTIALIAS, w,
-                                      w);
+                                      {Fixed(s.points[i].x), Fixed(s.points[i].y)}, colour, eRGL_DRAW_ANTIALIAS, w, w);
             }
         screen_->Unlock(0, 0, 0, 0);
     }
@@ -431,10 +429,16 @@ void SideBySide(benchmark::State& state, bool labels)
     state.counters["frame_over_cairo"] = theirs > 0.0 ? ours / theirs : 0.0;
 }
 
-void BM_SideBySide(benchmark::State& state) { SideBySide(state, true); }
+void BM_SideBySide(benchmark::State& state)
+{
+    SideBySide(state, true);
+}
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond);
 
-void BM_SideBySideWithoutLabels(benchmark::State& state) { SideBySide(state, false); }
+void BM_SideBySideWithoutLabels(benchmark::State& state)
+{
+    SideBySide(state, false);
+}
 BENCHMARK(BM_SideBySideWithoutLabels)->Unit(benchmark::kMillisecond);
 
 } // namespace

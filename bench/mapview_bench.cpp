@@ -34,8 +34,7 @@ class Town {
 public:
     Town()
     {
-        root_ = std::filesystem::temp_directory_path() /
-                ("mapview_bench." + std::to_string(std::random_device{}()));
+        root_ = std::filesystem::temp_directory_path() / ("mapview_bench." + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(root_);
         plat::SetDeviceRoot(root_);
         network_ = mapgen::MakeTown(5, 200);
@@ -135,8 +134,7 @@ void SideBySide(benchmark::State& state)
             std::lock_guard<std::mutex> hold(surface.GetLock());
             MapVehicle vehicle;
             const double resolution = alone.ApplyView(surface.GetView(), vehicle);
-            benchmark::DoNotOptimize(
-                town.Engine().Draw(surface.GetLayer(), static_cast<float>(resolution), nullptr));
+            benchmark::DoNotOptimize(town.Engine().Draw(surface.GetLayer(), static_cast<float>(resolution), nullptr));
         }
         const auto t2 = Clock::now();
         threadTime += t1 - t0;

@@ -38,14 +38,11 @@ using Entry = std::pair<BoostSegment, int32_t>;
 // Metres east and north of a reference point: the plane the R-tree measures in.
 struct Plane {
     double x0 = 0, y0 = 0, cosLat = 1;
-    BoostPoint At(const GeoPoint& p) const
-    {
-        return {(p.x - x0) * cosLat * 111319.5, (p.y - y0) * 111319.5};
-    }
+    BoostPoint At(const GeoPoint& p) const { return {(p.x - x0) * cosLat * 111319.5, (p.y - y0) * 111319.5}; }
 };
 
 struct Fix {
-    GpsData sample;                // with noise
+    GpsData sample;                 // with noise
     std::vector<int32_t> trueLinks; // the route items the clean fix lies on (two at a junction)
 
     bool IsTrue(int32_t link) const { return std::find(trueLinks.begin(), trueLinks.end(), link) != trueLinks.end(); }

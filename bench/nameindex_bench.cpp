@@ -24,16 +24,59 @@
 namespace {
 
 constexpr size_t kNames = 300000;
-const char* const kTyped[] = {"Hauptstra\xDF" "e", "Am Rosenweg", "M\xFChlendamm", "Goetheplatz 12", "Zzz"};
+const char* const kTyped[] = {"Hauptstra\xDF"
+                              "e",
+                              "Am Rosenweg", "M\xFChlendamm", "Goetheplatz 12", "Zzz"};
 
 std::vector<std::string> MakeNames()
 {
-    const char* const heads[] = {"", "", "", "Am ", "An der ", "Bad ", "Alte ", "Gro\xDF" "e ", "Kleine ", "Obere "};
-    const char* const cores[] = {"Haupt", "Bahnhof", "M\xFChlen", "Kirch", "Schul", "Garten", "M\xFCnchener",
-                                 "Berliner", "Linden", "Rosen", "Feld", "Wald", "Berg", "Markt", "Schlo\xDF",
-                                 "Hafen", "Br\xFC" "cken", "K\xF6nigs", "Stra\xDF" "burger", "Goethe", "Alt"};
-    const char* const tails[] = {"stra\xDF" "e", "strasse", "weg", "platz", "allee", "gasse", "ring", "damm",
-                                 " Tor", "ufer", "-Nord", " 1"};
+    const char* const heads[] = {"",
+                                 "",
+                                 "",
+                                 "Am ",
+                                 "An der ",
+                                 "Bad ",
+                                 "Alte ",
+                                 "Gro\xDF"
+                                 "e ",
+                                 "Kleine ",
+                                 "Obere "};
+    const char* const cores[] = {"Haupt",
+                                 "Bahnhof",
+                                 "M\xFChlen",
+                                 "Kirch",
+                                 "Schul",
+                                 "Garten",
+                                 "M\xFCnchener",
+                                 "Berliner",
+                                 "Linden",
+                                 "Rosen",
+                                 "Feld",
+                                 "Wald",
+                                 "Berg",
+                                 "Markt",
+                                 "Schlo\xDF",
+                                 "Hafen",
+                                 "Br\xFC"
+                                 "cken",
+                                 "K\xF6nigs",
+                                 "Stra\xDF"
+                                 "burger",
+                                 "Goethe",
+                                 "Alt"};
+    const char* const tails[] = {"stra\xDF"
+                                 "e",
+                                 "strasse",
+                                 "weg",
+                                 "platz",
+                                 "allee",
+                                 "gasse",
+                                 "ring",
+                                 "damm",
+                                 " Tor",
+                                 "ufer",
+                                 "-Nord",
+                                 " 1"};
     std::mt19937 random(55);
     std::vector<std::string> names;
     for (size_t i = 0; i < kNames; ++i) {
@@ -151,8 +194,8 @@ template <class Search> void TypeLetterByLetter(benchmark::State& state, Search 
                 CharSet256 next;
                 const auto start = std::chrono::steady_clock::now();
                 benchmark::DoNotOptimize(search(f, text, next));
-                micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                                     .count());
+                micros.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
             }
         }
     }
@@ -160,8 +203,14 @@ template <class Search> void TypeLetterByLetter(benchmark::State& state, Search 
     state.counters["p95_us"] = Percentile(micros, 0.95);
 }
 
-void BM_NameIndexKeystroke(benchmark::State& state) { TypeLetterByLetter(state, IndexKeystroke); }
-void BM_SortedVectorKeystroke(benchmark::State& state) { TypeLetterByLetter(state, SortedKeystroke); }
+void BM_NameIndexKeystroke(benchmark::State& state)
+{
+    TypeLetterByLetter(state, IndexKeystroke);
+}
+void BM_SortedVectorKeystroke(benchmark::State& state)
+{
+    TypeLetterByLetter(state, SortedKeystroke);
+}
 
 // Both searches give the same records for every keystroke.
 void BM_ResultsAgree(benchmark::State& state)

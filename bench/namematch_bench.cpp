@@ -24,12 +24,53 @@ const char* const kTyped[] = {"HAUPT", "MUEHLEN", "tor bahnhof", "AM ALT"};
 // Street names as a map stores them: Windows-1252, mixed case, umlauts and ß.
 std::vector<std::string> MakeNames()
 {
-    const char* const heads[] = {"", "", "", "Am ", "An der ", "Bad ", "Alte ", "Gro\xDF" "e ", "Kleine ", "Obere "};
-    const char* const cores[] = {"Haupt", "Bahnhof", "M\xFChlen", "Kirch", "Schul", "Garten", "M\xFCnchener",
-                                 "Berliner", "Linden", "Rosen", "Feld", "Wald", "Berg", "Markt", "Schlo\xDF",
-                                 "Hafen", "Br\xFC" "cken", "K\xF6nigs", "Stra\xDF" "burger", "Goethe", "Alt"};
-    const char* const tails[] = {"stra\xDF" "e", "strasse", "weg", "platz", "allee", "gasse", "ring", "damm",
-                                 " Tor", "ufer", "-Nord", " 1"};
+    const char* const heads[] = {"",
+                                 "",
+                                 "",
+                                 "Am ",
+                                 "An der ",
+                                 "Bad ",
+                                 "Alte ",
+                                 "Gro\xDF"
+                                 "e ",
+                                 "Kleine ",
+                                 "Obere "};
+    const char* const cores[] = {"Haupt",
+                                 "Bahnhof",
+                                 "M\xFChlen",
+                                 "Kirch",
+                                 "Schul",
+                                 "Garten",
+                                 "M\xFCnchener",
+                                 "Berliner",
+                                 "Linden",
+                                 "Rosen",
+                                 "Feld",
+                                 "Wald",
+                                 "Berg",
+                                 "Markt",
+                                 "Schlo\xDF",
+                                 "Hafen",
+                                 "Br\xFC"
+                                 "cken",
+                                 "K\xF6nigs",
+                                 "Stra\xDF"
+                                 "burger",
+                                 "Goethe",
+                                 "Alt"};
+    const char* const tails[] = {"stra\xDF"
+                                 "e",
+                                 "strasse",
+                                 "weg",
+                                 "platz",
+                                 "allee",
+                                 "gasse",
+                                 "ring",
+                                 "damm",
+                                 " Tor",
+                                 "ufer",
+                                 "-Nord",
+                                 " 1"};
     std::mt19937 random(53);
     std::vector<std::string> names;
     names.reserve(kNames);

@@ -85,8 +85,8 @@ void BM_ConfigurableParser(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(fixes);
-    state.counters["sentences/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kFixes * kSentencesPerFix), benchmark::Counter::kIsRate);
+    state.counters["sentences/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kFixes * kSentencesPerFix), benchmark::Counter::kIsRate);
     state.counters["fixes"] = static_cast<double>(fixes / static_cast<int64_t>(state.iterations()));
     state.SetLabel(state.range(0) == 0 ? "GGA/VTG" : "RMC/GGA");
 }
@@ -212,8 +212,8 @@ void BM_PlainFixedLayoutParser(benchmark::State& state)
             fixes += parser.Feed(stream.data() + at, std::min(kChunk, stream.size() - at), fix) ? 1 : 0;
     }
     benchmark::DoNotOptimize(fix);
-    state.counters["sentences/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kFixes * kSentencesPerFix), benchmark::Counter::kIsRate);
+    state.counters["sentences/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kFixes * kSentencesPerFix), benchmark::Counter::kIsRate);
     state.counters["fixes"] = static_cast<double>(fixes / static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_PlainFixedLayoutParser)->Unit(benchmark::kMillisecond);
@@ -238,8 +238,8 @@ void BM_ConfigurableParserWithRecords(benchmark::State& state)
         }
     }
     benchmark::DoNotOptimize(data);
-    state.counters["sentences/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * kFixes * kSentencesPerFix), benchmark::Counter::kIsRate);
+    state.counters["sentences/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * kFixes * kSentencesPerFix), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConfigurableParserWithRecords)->Unit(benchmark::kMillisecond);
 

@@ -55,7 +55,7 @@ struct Fixture {
         for (size_t i = 0; i < kObjects; ++i) {
             auto& o = objects[i];
             o.typeCode = uint16_t(i % 1000);
-            int32_t x = at(rng) + 500000; // east of 5 degrees
+            int32_t x = at(rng) + 500000;  // east of 5 degrees
             int32_t y = at(rng) + 4800000; // north of 48 degrees
             if (i % 4 == 0) {
                 o.typeLetter = 't';
@@ -163,7 +163,8 @@ void BM_DecodeAllObjects(benchmark::State& state)
     int64_t perPass = 0;
     for (uint32_t i = 0; i < set->GetCount(); ++i) {
         const ObjectAttributes* a = set->GetAttributesAt(i);
-        perPass += ObjectDataLength(f.datBytes.data() + a->offset, uint32_t(f.datBytes.size() - a->offset), a->IsPoint());
+        perPass +=
+            ObjectDataLength(f.datBytes.data() + a->offset, uint32_t(f.datBytes.size() - a->offset), a->IsPoint());
     }
     for (auto _ : state) {
         int64_t points = 0;

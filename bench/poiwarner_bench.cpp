@@ -30,7 +30,10 @@ class BenchContext : public FakeComponentContext {
 public:
     BenchContext() : FakeComponentContext(false) {}
     void GetStreetIndex(six::RefCntPtr<StreetIndexEngine>& out) override { out = index; }
-    void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) override { out = six::IntfPtr<IRetrievalEngine>(maps); }
+    void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) override
+    {
+        out = six::IntfPtr<IRetrievalEngine>(maps);
+    }
 
     MapDatasetPtr maps;
     StreetIndexEnginePtr index;
@@ -49,7 +52,8 @@ struct Town {
         for (int i = 0; i < kGrid; ++i)
             for (int j = 0; j < kGrid; ++j) {
                 mapgen::Poi poi;
-                poi.at = IntPoint{micro(start.x + (10 + 6 * i) * lonPerMetre), micro(start.y + (10 + 6 * j) * latPerMetre)};
+                poi.at =
+                    IntPoint{micro(start.x + (10 + 6 * i) * lonPerMetre), micro(start.y + (10 + 6 * j) * latPerMetre)};
                 poi.type = kWatchedType;
                 poi.name = "Camera " + std::to_string(i * kGrid + j);
                 poi.entryPoints = {poi.at};
@@ -157,10 +161,16 @@ void WarnerPasses(benchmark::State& state, bool cold)
     town.context->open = false; // the warner goes without a thread to stop
 }
 
-void BM_PoiWarnerPass(benchmark::State& state) { WarnerPasses(state, false); }
+void BM_PoiWarnerPass(benchmark::State& state)
+{
+    WarnerPasses(state, false);
+}
 BENCHMARK(BM_PoiWarnerPass)->Unit(benchmark::kMillisecond);
 
-void BM_PoiWarnerFirstSightPass(benchmark::State& state) { WarnerPasses(state, true); }
+void BM_PoiWarnerFirstSightPass(benchmark::State& state)
+{
+    WarnerPasses(state, true);
+}
 BENCHMARK(BM_PoiWarnerFirstSightPass)->Unit(benchmark::kMillisecond);
 
 void BM_PlainDistanceAndHeadingLoop(benchmark::State& state)

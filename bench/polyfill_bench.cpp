@@ -140,9 +140,18 @@ void Ours(benchmark::State& state, uint32_t flags, bool textured)
     state.counters["vertices"] = static_cast<double>(VertexCount());
 }
 
-void BM_Ours_Plain(benchmark::State& state) { Ours(state, 0, false); }
-void BM_Ours_AntiAliased(benchmark::State& state) { Ours(state, eRGL_DRAW_ANTIALIAS, false); }
-void BM_Ours_Textured(benchmark::State& state) { Ours(state, eRGL_DRAW_RENDERSTATES, true); }
+void BM_Ours_Plain(benchmark::State& state)
+{
+    Ours(state, 0, false);
+}
+void BM_Ours_AntiAliased(benchmark::State& state)
+{
+    Ours(state, eRGL_DRAW_ANTIALIAS, false);
+}
+void BM_Ours_Textured(benchmark::State& state)
+{
+    Ours(state, eRGL_DRAW_RENDERSTATES, true);
+}
 
 // ---- Cairo ----------------------------------------------------------------------------
 
@@ -192,9 +201,18 @@ void Cairo(benchmark::State& state, CairoFill kind)
     cairo_surface_destroy(surface);
 }
 
-void BM_Cairo_Plain(benchmark::State& state) { Cairo(state, CairoFill::Plain); }
-void BM_Cairo_AntiAliased(benchmark::State& state) { Cairo(state, CairoFill::AntiAliased); }
-void BM_Cairo_Textured(benchmark::State& state) { Cairo(state, CairoFill::Textured); }
+void BM_Cairo_Plain(benchmark::State& state)
+{
+    Cairo(state, CairoFill::Plain);
+}
+void BM_Cairo_AntiAliased(benchmark::State& state)
+{
+    Cairo(state, CairoFill::AntiAliased);
+}
+void BM_Cairo_Textured(benchmark::State& state)
+{
+    Cairo(state, CairoFill::Textured);
+}
 
 // Side by side: each fill of ours, then cairo's.
 BENCHMARK(BM_Ours_Plain)->Unit(benchmark::kMillisecond);

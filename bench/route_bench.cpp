@@ -30,12 +30,11 @@ namespace {
 using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                     boost::property<boost::edge_weight_t, double>>;
 
-
 struct Pair {
     RoutePoint start;
     RoutePoint destination;
-    uint32_t from = 0; // vertex of the start junction
-    uint32_t to = 0;   // vertex of the destination junction
+    uint32_t from = 0;  // vertex of the start junction
+    uint32_t to = 0;    // vertex of the destination junction
     double optimum = 0; // Boost's cost from `from` to `to`, found once when the pair is made
 };
 
@@ -124,7 +123,8 @@ struct Town {
         ref.offset = uint16_t(c.packedPosition >> 16);
         ref.level = 0;
         RoutingLinkPtr link = net->GetLink(ref);
-        for (auto it = link ? GetAdjacentLinks(*link, 0, 0) : AdjacentLinkIteratorPtr(); it && it->IsValid(); it->Next())
+        for (auto it = link ? GetAdjacentLinks(*link, 0, 0) : AdjacentLinkIteratorPtr(); it && it->IsValid();
+             it->Next())
             if (it->GetLinkId() == id) {
                 first.linkStart = last.linkStart = MicroDegreesToDegrees(points.front());
                 first.position = first.linkStart;
@@ -167,8 +167,7 @@ struct Town {
     {
         std::vector<double> distance(boost::num_vertices(graph));
         try {
-            boost::dijkstra_shortest_paths(graph, p.from,
-                                           boost::distance_map(distance.data()).visitor(StopAt{p.to}));
+            boost::dijkstra_shortest_paths(graph, p.from, boost::distance_map(distance.data()).visitor(StopAt{p.to}));
         } catch (const Reached&) {
         }
         return distance[p.to];
@@ -237,8 +236,7 @@ void BM_RouteSearchEngine(benchmark::State& state)
 }
 
 // The peer's query, one-to-all or stopped at the destination, over the same pairs.
-template <double (Town::*Peer)(const Pair&)>
-void BM_BoostDijkstraPeer(benchmark::State& state)
+template <double (Town::*Peer)(const Pair&)> void BM_BoostDijkstraPeer(benchmark::State& state)
 {
     Town& town = Shared(uint32_t(state.range(0)));
     if (!town.ok) {
@@ -251,8 +249,14 @@ void BM_BoostDijkstraPeer(benchmark::State& state)
         benchmark::DoNotOptimize((town.*Peer)(p));
     }
 }
-void BM_BoostDijkstra(benchmark::State& state) { BM_BoostDijkstraPeer<&Town::Optimum>(state); }
-void BM_BoostDijkstraStopping(benchmark::State& state) { BM_BoostDijkstraPeer<&Town::OptimumStopping>(state); }
+void BM_BoostDijkstra(benchmark::State& state)
+{
+    BM_BoostDijkstraPeer<&Town::Optimum>(state);
+}
+void BM_BoostDijkstraStopping(benchmark::State& state)
+{
+    BM_BoostDijkstraPeer<&Town::OptimumStopping>(state);
+}
 
 BENCHMARK(BM_RouteSearchEngine)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostDijkstra)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -26,7 +26,9 @@ std::vector<uint8_t> RealLookingBlock()
     uint32_t x = 12345;
     while (out.size() < kSfsBlockSize) {
         x = x * 1103515245u + 12345u;
-        const std::string name = "Hauptstra\xdf" "e " + std::to_string((x >> 8) % 300) + ";M\xfcnchen;" +
+        const std::string name = "Hauptstra\xdf"
+                                 "e " +
+                                 std::to_string((x >> 8) % 300) + ";M\xfcnchen;" +
                                  std::to_string(80000 + (x >> 12) % 999);
         out.insert(out.end(), name.begin(), name.end());
         for (int i = 0; i < 3; ++i) {
@@ -147,7 +149,10 @@ ParallelSetup& Parallel()
     return setup;
 }
 
-std::wstring ParallelFolder(int a) { return L"\\Maps" + std::to_wstring(a); }
+std::wstring ParallelFolder(int a)
+{
+    return L"\\Maps" + std::to_wstring(a);
+}
 
 std::vector<uint8_t> MemberData(int index)
 {

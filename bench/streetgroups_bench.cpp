@@ -59,8 +59,8 @@ struct Town {
                 if (!access->GetObjectRecord(id, record))
                     return;
                 const int32_t m = RelatedStreetFinder::kTouchMargin;
-                boxes.push_back({record.rect.left - m, record.rect.bottom - m, record.rect.right + m,
-                                 record.rect.top + m});
+                boxes.push_back(
+                    {record.rect.left - m, record.rect.bottom - m, record.rect.right + m, record.rect.top + m});
             }
         }
         ok = !starts.empty();

@@ -78,10 +78,10 @@ double FillAndCopySeconds(int iterations)
     for (int i = 0; i < iterations; ++i) {
         Fill(main, static_cast<uint16_t>(i));
         Fill(secondary, static_cast<uint16_t>(i));
-        benchmark::DoNotOptimize(mainCopy->Blit(main.Get(), 0, 0, kMain.width, kMain.height, 0, 0, kMain.width,
-                                                kMain.height, 0.0f));
-        benchmark::DoNotOptimize(secondaryCopy->Blit(secondary.Get(), 0, 0, kSecondary.width, kSecondary.height,
-                                                     0, 0, kSecondary.width, kSecondary.height, 0.0f));
+        benchmark::DoNotOptimize(
+            mainCopy->Blit(main.Get(), 0, 0, kMain.width, kMain.height, 0, 0, kMain.width, kMain.height, 0.0f));
+        benchmark::DoNotOptimize(secondaryCopy->Blit(secondary.Get(), 0, 0, kSecondary.width, kSecondary.height, 0, 0,
+                                                     kSecondary.width, kSecondary.height, 0.0f));
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -21,16 +21,20 @@ struct Area {
 Area AreaOf(const benchmark::State& state)
 {
     switch (state.range(0)) {
-    case 0: return {800, 480, 800, 480};
-    case 1: return {1920, 1080, 1920, 1080};
-    default: return {800, 480, 100, 30};
+    case 0:
+        return {800, 480, 800, 480};
+    case 1:
+        return {1920, 1080, 1920, 1080};
+    default:
+        return {800, 480, 100, 30};
     }
 }
 
 void Refresh(benchmark::State& state, plat::WindowKind kind)
 {
     const Area area = AreaOf(state);
-    if (kind != plat::WindowKind::Headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (kind != plat::WindowKind::Headless)
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::unique_ptr<plat::Window> window = plat::CreateWindow(kind, area.screenWidth, area.screenHeight);
     if (!window) {
         state.SkipWithError("no window");
@@ -47,8 +51,14 @@ void Refresh(benchmark::State& state, plat::WindowKind kind)
     gfx.DeInit();
 }
 
-void BM_RefreshHeadless(benchmark::State& state) { Refresh(state, plat::WindowKind::Headless); }
-void BM_RefreshSdlDummy(benchmark::State& state) { Refresh(state, plat::WindowKind::SdlDummy); }
+void BM_RefreshHeadless(benchmark::State& state)
+{
+    Refresh(state, plat::WindowKind::Headless);
+}
+void BM_RefreshSdlDummy(benchmark::State& state)
+{
+    Refresh(state, plat::WindowKind::SdlDummy);
+}
 
 void BM_Memcpy(benchmark::State& state)
 {

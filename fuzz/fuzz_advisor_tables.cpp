@@ -16,7 +16,7 @@
 
 namespace {
 
-const wchar_t* const kFiles[] = {L"General.properties", L"DecisionTables.csv", L"SOA.csv", L"SOD.csv",
+const wchar_t* const kFiles[] = {L"General.properties",      L"DecisionTables.csv", L"SOA.csv", L"SOD.csv",
                                  L"StreetDirection_TTS.csv", L"Version.txt"};
 constexpr size_t kFileCount = sizeof(kFiles) / sizeof(kFiles[0]);
 const std::wstring kFolder = L"\\Fuzz\\Cfg\\";
@@ -31,7 +31,8 @@ void EvaluateRows(const DecisionTables& tables)
             size_t start = 0;
             for (size_t i = 0; i < conditions.size() && start <= key.size(); ++i) {
                 const size_t dot = key.find(L'.', start);
-                parameters[conditions[i]] = key.substr(start, dot == std::wstring::npos ? std::wstring::npos : dot - start);
+                parameters[conditions[i]] =
+                    key.substr(start, dot == std::wstring::npos ? std::wstring::npos : dot - start);
                 start = dot == std::wstring::npos ? key.size() + 1 : dot + 1;
             }
             tables.Evaluate(module.GetName(), parameters);

@@ -19,8 +19,7 @@
 namespace {
 
 // A reader's refusal is a thrown framework exception; anything else reaches the fuzzer.
-template <class Call>
-void Try(Call call)
+template <class Call> void Try(Call call)
 {
     try {
         call();

@@ -37,13 +37,12 @@ void CheckAgainstSingleReads(const LandmarkList& list, int32_t loaded)
     if (loaded == 0) {
         // A count it could not read whole is the file's error, never a silent empty list.
         const ComponentError* error = GetLastComponentError();
-        if (count > 0 && (!error || error->GetComponent() != kComponentMapStyles ||
-                          error->GetCode() != kMapStyleFileFormat))
+        if (count > 0 &&
+            (!error || error->GetComponent() != kComponentMapStyles || error->GetCode() != kMapStyleFileFormat))
             std::abort();
         return;
     }
-    if (loaded != std::min(count, LandmarkList::kMaxObjects) ||
-        static_cast<size_t>(loaded) != list.GetRecords().size())
+    if (loaded != std::min(count, LandmarkList::kMaxObjects) || static_cast<size_t>(loaded) != list.GetRecords().size())
         std::abort();
     const std::wstring folder = L"\\Fuzz\\Map\\";
     for (int32_t i = 0; i < std::min(loaded, kRecordsCompared); ++i) {

@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!fuzzsupport::PutFile(logPath, log) || (!marker.empty() && !fuzzsupport::PutFile(markerPath, marker)))
         return 0;
     const size_t block = std::min<size_t>(item.size(), 12);
-    if (item.size() == block || !LogFacilityImpl::AppendToLogFile(logPath, item.data(), block, item.data() + block,
-                                                                   item.size() - block))
+    if (item.size() == block ||
+        !LogFacilityImpl::AppendToLogFile(logPath, item.data(), block, item.data() + block, item.size() - block))
         return 0;
     const std::vector<uint8_t> after = HostBytes(logPath);
     if (plat::FileExists(markerPath) || after.size() < item.size() ||

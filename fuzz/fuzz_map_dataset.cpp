@@ -56,8 +56,7 @@ struct RoadAnswer {
     bool SameAs(const RoadAnswer& other) const
     {
         return numbered == other.numbered && numbers.leftScheme == other.numbers.leftScheme &&
-               numbers.rightScheme == other.numbers.rightScheme &&
-               numbers.leftNumbers == other.numbers.leftNumbers &&
+               numbers.rightScheme == other.numbers.rightScheme && numbers.leftNumbers == other.numbers.leftNumbers &&
                numbers.rightNumbers == other.numbers.rightNumbers && coded == other.coded &&
                postalCode == other.postalCode;
     }
@@ -200,8 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::wstring path = kFolder + L"\\" + replaced.name;
     if (!fuzzsupport::PutFile(path, data + 1, size - 1))
         return 0;
-    const bool cutShort =
-        size - 1 < replaced.bytes.size() && std::equal(data + 1, data + size, replaced.bytes.begin());
+    const bool cutShort = size - 1 < replaced.bytes.size() && std::equal(data + 1, data + size, replaced.bytes.begin());
     {
         MapDataset dataset(MapFileCache::Create(1024));
         const bool opened = dataset.Open(kFolder + L"\\" + fuzzseeds::kFuzzTownProfile, 0);

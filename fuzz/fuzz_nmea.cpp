@@ -111,7 +111,10 @@ void CheckNoPositionIsValid(Reader& reader)
         Require(fix.longitude == 0.0f && fix.latitude == 0.0f && !valid);
 }
 
-bool SameFloat(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameFloat(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 // Everything a fix is built from: counters, the no-fix reports and the field texts.
 bool SameParserState(const NmeaParser& p, const NmeaParser& q)
@@ -136,9 +139,9 @@ bool SameState(Reader& a, Reader& b)
     const GpsData x = a.Fix(), y = b.Fix();
     return SameFloat(x.longitude, y.longitude) && SameFloat(x.latitude, y.latitude) &&
            x.positionValid == y.positionValid && SameFloat(x.altitude, y.altitude) && x.satellites == y.satellites &&
-           x.course == y.course && x.courseValid == y.courseValid && x.speed == y.speed && x.speedValid == y.speedValid &&
-           SameFloat(x.hdop, y.hdop) && x.fixTime == y.fixTime && x.year == y.year && x.month == y.month &&
-           x.day == y.day && x.hour == y.hour && x.minute == y.minute && x.second == y.second &&
+           x.course == y.course && x.courseValid == y.courseValid && x.speed == y.speed &&
+           x.speedValid == y.speedValid && SameFloat(x.hdop, y.hdop) && x.fixTime == y.fixTime && x.year == y.year &&
+           x.month == y.month && x.day == y.day && x.hour == y.hour && x.minute == y.minute && x.second == y.second &&
            x.fixQuality == y.fixQuality;
 }
 
@@ -162,7 +165,10 @@ void CheckPiecesAgreeWithWhole(const uint8_t* stream, size_t length)
 
 // ---- The reference reading of well-formed sentences.
 
-bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }); }
+bool AllDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 int32_t Digits(std::string_view text)
 {
@@ -184,8 +190,8 @@ std::optional<double> Decimal(std::string_view text, size_t whole, bool sign = f
     const size_t point = digits.find('.');
     const std::string_view integer = digits.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
-    if (integer.empty() || integer.size() > whole || !AllDigits(integer) || fraction.size() > 8 || !AllDigits(fraction) ||
-        (point != std::string_view::npos && fraction.empty()))
+    if (integer.empty() || integer.size() > whole || !AllDigits(integer) || fraction.size() > 8 ||
+        !AllDigits(fraction) || (point != std::string_view::npos && fraction.empty()))
         return std::nullopt;
     return factor * std::strtod(std::string(digits).c_str(), nullptr);
 }
@@ -231,7 +237,8 @@ std::optional<int64_t> DateField(std::string_view text)
 std::optional<double> Coordinate(std::string_view value, std::string_view side, size_t degreeDigits, char positive,
                                  char negative)
 {
-    if (value.size() < degreeDigits + 2 || !AllDigits(value.substr(0, degreeDigits + 2)) || !Decimal(value, degreeDigits + 2))
+    if (value.size() < degreeDigits + 2 || !AllDigits(value.substr(0, degreeDigits + 2)) ||
+        !Decimal(value, degreeDigits + 2))
         return std::nullopt;
     if (side.size() != 1 || (side[0] != positive && side[0] != negative))
         return std::nullopt;
@@ -248,7 +255,10 @@ bool OneOf(std::string_view text, std::initializer_list<std::string_view> allowe
     return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
 }
 
-bool Near(double value, double expected, double tolerance) { return std::fabs(value - expected) <= tolerance; }
+bool Near(double value, double expected, double tolerance)
+{
+    return std::fabs(value - expected) <= tolerance;
+}
 
 struct Sentence {
     std::string_view name;
@@ -257,8 +267,7 @@ struct Sentence {
 };
 
 // A field that is empty or well-formed by its check; false ends the reading of the sentence.
-template <class Check>
-bool EmptyOr(std::string_view field, Check check)
+template <class Check> bool EmptyOr(std::string_view field, Check check)
 {
     return field.empty() || check(field);
 }
@@ -297,7 +306,10 @@ void CheckTime(const GpsData& fix, std::string_view timeText, std::optional<int6
 }
 
 // The integer part of a decimal as the record holds whole units.
-int16_t Whole(double value) { return static_cast<int16_t>(static_cast<int32_t>(value)); }
+int16_t Whole(double value)
+{
+    return static_cast<int16_t>(static_cast<int32_t>(value));
+}
 
 void CheckGga(const Sentence& s)
 {
@@ -352,7 +364,8 @@ void CheckRmc(const Sentence& s)
     // Knots in km/h with the built-in format's factor, cut to whole units.
     Require(fix.speedValid == (f[6].empty() ? -1 : 0));
     if (!f[6].empty())
-        Require(fix.speed == Whole(*Decimal(f[6], 4) * static_cast<double>(reader.parser->FindField(L"speed")->multiplier)));
+        Require(fix.speed ==
+                Whole(*Decimal(f[6], 4) * static_cast<double>(reader.parser->FindField(L"speed")->multiplier)));
     Require(fix.courseValid == (f[7].empty() ? -1 : 0));
     if (!f[7].empty())
         Require(fix.course == Whole(*Decimal(f[7], 3)));
@@ -501,7 +514,8 @@ std::vector<Sentence> WellDelimitedSentences(std::string_view stream)
         size_t from = 0;
         for (;;) {
             const size_t comma = body.find(',', from);
-            const std::string_view part = body.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+            const std::string_view part =
+                body.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
             if (from == 0)
                 s.name = part;
             else

@@ -16,7 +16,10 @@ namespace {
 const wchar_t kDataSet[] = L"\\Poi\\Lang\\Lang.ovm";
 const wchar_t kTable[] = L"\\Poi\\Lang\\Lang_1.dat";
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 bool PutDataSet()
 {

@@ -46,8 +46,9 @@ void Start()
     // sync to disk takes longer than the rest of a run.
     std::error_code ec;
     const std::filesystem::path shm = "/dev/shm";
-    const std::filesystem::path base =
-        std::filesystem::is_directory(shm, ec) && access(shm.c_str(), W_OK) == 0 ? shm : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory(shm, ec) && access(shm.c_str(), W_OK) == 0
+                                           ? shm
+                                           : std::filesystem::temp_directory_path();
     std::string pattern = (base / "navfuzz.XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         std::abort();

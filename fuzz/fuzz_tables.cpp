@@ -14,8 +14,7 @@ namespace {
 
 constexpr int kMaxSteps = 4096;
 
-template <class Iterator>
-void Walk(Iterator it)
+template <class Iterator> void Walk(Iterator it)
 {
     for (int steps = 0; steps < kMaxSteps && it.IsValid(); ++steps)
         it.Next();

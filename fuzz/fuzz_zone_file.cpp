@@ -12,8 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<plat::ZoneRules> zone = plat::ZoneRules::Parse({data, size});
     if (!zone)
         return 0;
-    const int64_t moments[] = {std::numeric_limits<int64_t>::min(), -62135596800ll, -1, 0, 1711846800,
-                               1729990800, 4118587200ll, 253402300799ll, std::numeric_limits<int64_t>::max()};
+    const int64_t moments[] = {std::numeric_limits<int64_t>::min(),
+                               -62135596800ll,
+                               -1,
+                               0,
+                               1711846800,
+                               1729990800,
+                               4118587200ll,
+                               253402300799ll,
+                               std::numeric_limits<int64_t>::max()};
     for (const int64_t at : moments) {
         const int32_t offset = zone->UtcOffsetSeconds(at);
         // Rule offsets may reach 25 hours; anything beyond is a reader fault.

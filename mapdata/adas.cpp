@@ -17,7 +17,10 @@ constexpr uint32_t kTextBlock = 12;
 constexpr uint32_t kTextBlockSize = 96;
 constexpr uint32_t kSignItemSize = 6;
 
-uint32_t SignBlockOffset(uint32_t flags) { return (flags & 2u) ? kTextBlock + kTextBlockSize : kTextBlock; }
+uint32_t SignBlockOffset(uint32_t flags)
+{
+    return (flags & 2u) ? kTextBlock + kTextBlockSize : kTextBlock;
+}
 
 bool Damaged(int32_t line)
 {
@@ -121,8 +124,8 @@ void AdasRecord::GetTextItems(TextItemCursorPtr& out) const
     }
     const size_t begin = kTextBlock + 2;
     const size_t end = std::min(record_.size(), begin + ReadLE16(record_.data() + kTextBlock));
-    out = TextItemCursorPtr(
-        new (std::nothrow) TextItemCursor(std::vector<uint8_t>(record_.begin() + begin, record_.begin() + end)));
+    out = TextItemCursorPtr(new (std::nothrow)
+                                TextItemCursor(std::vector<uint8_t>(record_.begin() + begin, record_.begin() + end)));
 }
 
 TextItemCursor::TextItemCursor(std::vector<uint8_t> block) : block_(std::move(block)) {}

@@ -25,13 +25,13 @@ struct AdasSignEntry {
 };
 
 struct AdasSignUse {
-    int32_t kind = 0;    // word bits 28-29
+    int32_t kind = 0; // word bits 28-29
     int32_t bit30 = 0;
     int32_t signCode = 0; // of the first sign entry, when word bit 31 is set
 };
 
 struct AdasSignItem {
-    int32_t flag = 0;   // B bit 15
+    int32_t flag = 0; // B bit 15
     int32_t a = 0;
     int32_t value = -1; // of the first sign entry whose code is not below B bits 0-14
     uint8_t flagByte = 0;

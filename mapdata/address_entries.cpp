@@ -55,8 +55,7 @@ six::RefCntPtr<Entry> ReadNamed(MapDataset& dataset, IStreetIndexEngine* engine,
         if (it.GetRecordSize() < 4)
             continue;
         const char* text = reinterpret_cast<const char*>(r + 4);
-        const std::wstring wide =
-            plat::CodePageToWide(std::string_view(text, strnlen(text, it.GetRecordSize() - 4)));
+        const std::wstring wide = plat::CodePageToWide(std::string_view(text, strnlen(text, it.GetRecordSize() - 4)));
         const uint16_t recordLanguage = ReadLE16(r + 2);
         if (recordLanguage == language)
             Append(name, wide);
@@ -92,10 +91,12 @@ CountryEntry::CountryEntry(MapDataset* dataset, IStreetIndexEngine* engine, uint
                            std::wstring name, std::wstring alternative)
     : dataset_(dataset), generation_(dataset ? dataset->GetGeneration() : 0), engine_(engine), number_(number),
       language_(language), name_(std::move(name)), alternative_(std::move(alternative))
-{
-}
+{}
 
-GeoRect CountryEntry::GetRect() const { return engine_ ? engine_->GetCountryRect(number_) : GeoRect{}; }
+GeoRect CountryEntry::GetRect() const
+{
+    return engine_ ? engine_->GetCountryRect(number_) : GeoRect{};
+}
 
 int32_t CountryEntry::GetAreaKey()
 {
@@ -146,8 +147,7 @@ int32_t FederalStateEntry::GetAreaKey()
 AreaEntry::AreaEntry(MapDataset* dataset, std::wstring name, int32_t objectId, int32_t areaKey, std::wstring label)
     : dataset_(dataset), generation_(dataset ? dataset->GetGeneration() : 0), name_(name), second_(std::move(name)),
       objectId_(objectId), areaKey_(areaKey), label_(std::move(label))
-{
-}
+{}
 
 GeoRect AreaEntry::GetRect()
 {
@@ -234,8 +234,8 @@ AreaEntryPtr GetAreaByKey(MapDataset& dataset, int32_t key)
 AreaEntryPtr GetAreaByObject(MapDataset& dataset, int32_t objectId, int32_t language)
 {
     ShapeRecord shape;
-    if (objectId == 0 || objectId == -1 || !dataset.GetObjectIndex().FindObject(objectId, shape) ||
-        !shape.attributes || !shape.attributes->IsPoint())
+    if (objectId == 0 || objectId == -1 || !dataset.GetObjectIndex().FindObject(objectId, shape) || !shape.attributes ||
+        !shape.attributes->IsPoint())
         return {};
     const ObjectAttributes& a = *shape.attributes;
     // The entry's parts: length byte, text, code byte; the end flag stands in a length byte.

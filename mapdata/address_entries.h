@@ -14,8 +14,8 @@ class MapDataset;
 
 class CountryEntry {
 public:
-    CountryEntry(MapDataset* dataset, IStreetIndexEngine* engine, uint16_t number, int32_t language,
-                 std::wstring name, std::wstring alternative);
+    CountryEntry(MapDataset* dataset, IStreetIndexEngine* engine, uint16_t number, int32_t language, std::wstring name,
+                 std::wstring alternative);
     virtual ~CountryEntry() = default;
     virtual const std::wstring& GetName() const { return name_; }
     virtual const std::wstring& GetAlternativeName() const { return alternative_; }

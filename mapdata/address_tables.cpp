@@ -24,19 +24,26 @@ std::wstring Text16(const uint8_t* p)
     return plat::CodePageToWide(std::string_view(text, strnlen(text, 15)));
 }
 
-GeoRect ReadRect(const uint8_t* p) { return {ReadLEFloat(p), ReadLEFloat(p + 4), ReadLEFloat(p + 8), ReadLEFloat(p + 12)}; }
+GeoRect ReadRect(const uint8_t* p)
+{
+    return {ReadLEFloat(p), ReadLEFloat(p + 4), ReadLEFloat(p + 8), ReadLEFloat(p + 12)};
+}
 
-void Raise(AddressTableError code, int32_t severity) { RaiseComponentError(kComponentStreetIndex, code, severity, L""); }
-
+void Raise(AddressTableError code, int32_t severity)
+{
+    RaiseComponentError(kComponentStreetIndex, code, severity, L"");
+}
 
 } // namespace
 
 TableFileSet::TableFileSet(const MapFileCachePtr& cache)
     : globalPois_(cache), postalCodes_(cache), fullPostalCodes_(cache)
-{
-}
+{}
 
-TableFileSet::~TableFileSet() { Close(); }
+TableFileSet::~TableFileSet()
+{
+    Close();
+}
 
 void TableFileSet::Close()
 {
@@ -70,8 +77,8 @@ bool OpenAddressDatasets(TableFileSet& set, const std::wstring& mapPath, bool (&
             set.postalCodeLayout_ = 1;
         else if (t.CheckFields({kFieldUInt16, kFieldText16, kFieldFloat, kFieldFloat, kFieldFloat, kFieldFloat}))
             set.postalCodeLayout_ = 2;
-        else if (t.CheckFields({kFieldUInt16, kFieldText16, kFieldUInt32, kFieldFloat, kFieldFloat, kFieldFloat,
-                                kFieldFloat}))
+        else if (t.CheckFields(
+                     {kFieldUInt16, kFieldText16, kFieldUInt32, kFieldFloat, kFieldFloat, kFieldFloat, kFieldFloat}))
             set.postalCodeLayout_ = 3;
         if (set.postalCodeLayout_ == TableFileSet::kNoLayout)
             set.postalCodes_.Close();
@@ -183,8 +190,8 @@ FullPostalCodeIteratorPtr TableFileSet::FindFullPostalCodes(const std::wstring& 
     const std::string text = plat::WideToCodePage(prefix);
     std::memcpy(key + 2, text.data(), std::min<size_t>(text.size(), 15));
     const size_t length = 2 + std::min<size_t>(text.size(), 15);
-    return FullPostalCodeIteratorPtr(
-        new (std::nothrow) FullPostalCodeIterator(fullPostalCodes_.Find(key, length, true), country));
+    return FullPostalCodeIteratorPtr(new (std::nothrow)
+                                         FullPostalCodeIterator(fullPostalCodes_.Find(key, length, true), country));
 }
 
 PostalCodeIterator::PostalCodeIterator(KeyedTableIterator it, int32_t layout, uint16_t country)

@@ -37,7 +37,8 @@ struct PostalCodeRecord {
 class PostalCodeEntry {
 public:
     PostalCodeEntry(std::wstring code, uint32_t areaId, const GeoRect& rect)
-        : code_(std::move(code)), areaId_(areaId), rect_(rect) {}
+        : code_(std::move(code)), areaId_(areaId), rect_(rect)
+    {}
     virtual ~PostalCodeEntry() = default;
     virtual const std::wstring& GetPostalCode() const { return code_; }
     virtual uint32_t GetAreaId() const { return areaId_; }
@@ -53,7 +54,8 @@ using PostalCodeEntryPtr = six::RefCntPtr<PostalCodeEntry>;
 class FullPostalCodeEntry {
 public:
     FullPostalCodeEntry(std::wstring code, int16_t country, const GeoPoint& position)
-        : code_(std::move(code)), country_(country), position_(position) {}
+        : code_(std::move(code)), country_(country), position_(position)
+    {}
     virtual ~FullPostalCodeEntry() = default;
     virtual const std::wstring& GetPostalCode() const { return code_; }
     virtual int16_t GetCountryNumber() const { return country_; }

@@ -22,8 +22,8 @@ bool OpenArchiveFile(SfsHandle& handle, const std::wstring& path, uint32_t acces
     handle = kSfsInvalidHandle;
     if (!SFS_IsStarted() || accessIndex > 2 || shareIndex > 3 || creationIndex > 3 || flagsIndex > 2)
         return false;
-    handle = SFS_CreateFile(path, kAccess[accessIndex], kShare[shareIndex], kCreation[creationIndex],
-                            kFlags[flagsIndex]);
+    handle =
+        SFS_CreateFile(path, kAccess[accessIndex], kShare[shareIndex], kCreation[creationIndex], kFlags[flagsIndex]);
     return handle != kSfsInvalidHandle;
 }
 

@@ -22,12 +22,11 @@ constexpr uint32_t kRandomAccessFlags = 2;
 
 } // namespace
 
-ArchiveMapFile::ArchiveMapFile(BlockCache* cache, const std::wstring& path, uint32_t accessIndex,
-                               uint32_t shareIndex, uint32_t creationIndex, uint32_t pageSize)
+ArchiveMapFile::ArchiveMapFile(BlockCache* cache, const std::wstring& path, uint32_t accessIndex, uint32_t shareIndex,
+                               uint32_t creationIndex, uint32_t pageSize)
     : MapFile(cache, path, pageSize, pageSize)
 {
-    if (pageSize == 0 ||
-        !OpenArchiveFile(handle_, path, accessIndex, shareIndex, creationIndex, kRandomAccessFlags))
+    if (pageSize == 0 || !OpenArchiveFile(handle_, path, accessIndex, shareIndex, creationIndex, kRandomAccessFlags))
         return;
     fileSize_ = CSfsFile::GetSize(handle_);
     const uint32_t size = std::max(fileSize_, pageSize);

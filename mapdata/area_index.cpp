@@ -93,8 +93,8 @@ bool AreaIndex::Open(const std::wstring& folder, bool archive, bool tolerant)
         archive ? IniGetIntEx(map_file_versions::kSection, map_file_versions::kMapAid, mapInfoPath, 0, true)
                 : IniGetInt(map_file_versions::kSection, map_file_versions::kMapAid, mapInfoPath, 0);
 
-    const bool cookiesOpen = archive ? cookies_.Open(base + L"Cookie2AreaId.fsr")
-                                     : cookies_.OpenDirect(base + L"Cookie2AreaId.fsr");
+    const bool cookiesOpen =
+        archive ? cookies_.Open(base + L"Cookie2AreaId.fsr") : cookies_.OpenDirect(base + L"Cookie2AreaId.fsr");
     if (!cookiesOpen) {
         RaiseMapDataError(kErrorCookieTable, kSeverityError, L"", __LINE__);
         if (!tolerant)

@@ -63,7 +63,8 @@ bool AreaLinkTable::Open(const std::wstring& aidPath, const std::wstring& namAid
 bool AreaLinkTable::LoadIndex()
 {
     uint8_t header[12];
-    if (index_->Seek(0, 0) != 0 || index_->Read(header, sizeof header) != sizeof header || ReadLE32(header) != kIndexMagic)
+    if (index_->Seek(0, 0) != 0 || index_->Read(header, sizeof header) != sizeof header ||
+        ReadLE32(header) != kIndexMagic)
         return false;
     uint8_t entry[kBlockSize];
     while (index_->Read(entry, kBlockSize) == kBlockSize)
@@ -112,8 +113,8 @@ void AreaLinkTable::GetLinkedOffsets(uint32_t key, bool backward, std::vector<ui
         return;
     EnsureWindow(key, backward);
     const std::vector<Link>& links = backward ? backward_.links : forward_.links;
-    auto it = std::lower_bound(links.begin(), links.end(), key,
-                               [](const Link& link, uint32_t k) { return link.first < k; });
+    auto it =
+        std::lower_bound(links.begin(), links.end(), key, [](const Link& link, uint32_t k) { return link.first < k; });
     for (; it != links.end() && it->first == key; ++it)
         out.push_back(it->second);
 }
@@ -222,8 +223,7 @@ bool AreaLinkTable::Load(uint32_t low, uint32_t high, bool backward)
             break;
         count -= want;
     }
-    std::stable_sort(d.links.begin(), d.links.end(),
-                     [](const Link& a, const Link& b) { return a.first < b.first; });
+    std::stable_sort(d.links.begin(), d.links.end(), [](const Link& a, const Link& b) { return a.first < b.first; });
     d.links.shrink_to_fit();
     return true;
 }

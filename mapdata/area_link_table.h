@@ -57,10 +57,10 @@ public:
 
 private:
     struct Block {
-        uint32_t offset;    // bytes, the same in both link files
-        uint32_t firstKey;  // first key of the block in map.aid
-        uint32_t backKey;   // first key of the block in map_nam.aid
-        uint32_t count;     // entries
+        uint32_t offset;   // bytes, the same in both link files
+        uint32_t firstKey; // first key of the block in map.aid
+        uint32_t backKey;  // first key of the block in map_nam.aid
+        uint32_t count;    // entries
     };
     struct Direction {
         std::vector<Link> links;

@@ -231,8 +231,8 @@ bool MapDataset::CollectTypesIn(TypeCodes& types, const GeoRect& rect, const wch
             const ObjectAttributes& a = *record->attributes;
             if (!IsTypedObject(a) || types.count(a.typeCode))
                 continue;
-            if (postalCode && (!roadMap_ || !tables_.GetPostalCode(record->objectId, a.flags, code) ||
-                               code != postalCode))
+            if (postalCode &&
+                (!roadMap_ || !tables_.GetPostalCode(record->objectId, a.flags, code) || code != postalCode))
                 continue;
             types.insert(a.typeCode);
         }

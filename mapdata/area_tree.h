@@ -68,8 +68,7 @@ public:
     bool ReadRecord(uint32_t offset, AreaRecord& out) const;
     // Every record in file order (a page's records end at a length word of 0 or at the page's
     // end; the walk goes on at the next page) until the visitor returns false.
-    template <class Visit>
-    void ScanRecords(Visit visit) const;
+    template <class Visit> void ScanRecords(Visit visit) const;
 
     // The tree's damage error.
     void RaiseDamaged() const;
@@ -89,8 +88,7 @@ private:
     const AreaTree* first_ = nullptr;
 };
 
-template <class Visit>
-void AreaTree::ScanRecords(Visit visit) const
+template <class Visit> void AreaTree::ScanRecords(Visit visit) const
 {
     if (!IsOpen())
         return;

@@ -3,7 +3,10 @@
 namespace {
 
 // Each letter leaves 31 free weights behind it for its variants.
-constexpr int32_t Plain(int c) { return 32 * c; }
+constexpr int32_t Plain(int c)
+{
+    return 32 * c;
+}
 
 // Accented capitals 192 to 223: the base letter and the step behind it; 0 keeps 32 x c.
 struct Accent {

@@ -22,7 +22,8 @@ std::vector<std::wstring>& Folders() // guarded by FoldersLock
 bool MemoryDataFile::Open(const std::wstring& path, uint32_t)
 {
     Release();
-    const std::unique_ptr<plat::File> file = plat::File::Open(path, plat::Access::Read, plat::Disposition::OpenExisting);
+    const std::unique_ptr<plat::File> file =
+        plat::File::Open(path, plat::Access::Read, plat::Disposition::OpenExisting);
     if (!file)
         return false;
     const int64_t size = file->Size();

@@ -15,9 +15,9 @@
 
 struct ElementTypeNode {
     int32_t id = 0;
-    int32_t parent = 0;   // -1 for a type the tree does not reach
+    int32_t parent = 0; // -1 for a type the tree does not reach
     std::wstring name;
-    int32_t depth = 0;    // 0 for top-level types, -1 for types the tree does not reach
+    int32_t depth = 0;             // 0 for top-level types, -1 for types the tree does not reach
     std::vector<int32_t> children; // ascending, without duplicates
 };
 
@@ -62,8 +62,8 @@ private:
     static TypeRecord Decode(const uint8_t* record);
     std::vector<int32_t> SortedChildren(int32_t typeId) const;
     bool PassesFilter(int32_t typeId, const std::set<int32_t>& filter) const;
-    void Expand(int32_t typeId, const TypeRecord& record, int32_t parent, int32_t depth, const std::set<int32_t>& filter,
-                ElementTypeNodeList& out) const;
+    void Expand(int32_t typeId, const TypeRecord& record, int32_t parent, int32_t depth,
+                const std::set<int32_t>& filter, ElementTypeNodeList& out) const;
 
     TableFile table_;
     std::map<int32_t, std::vector<int32_t>> children_;

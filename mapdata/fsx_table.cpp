@@ -119,8 +119,8 @@ bool FsxTable::ReadHeader(IFile& file)
         return TableFail(kTableErrorNoMemory);
     if (recordCount_ == 0)
         return true;
-    return directory_.Load(file, static_cast<uint64_t>(pageSize_) * (static_cast<uint64_t>(pageCount_) + 1),
-                           entrySize, pageCount_, false);
+    return directory_.Load(file, static_cast<uint64_t>(pageSize_) * (static_cast<uint64_t>(pageCount_) + 1), entrySize,
+                           pageCount_, false);
 }
 
 bool FsxTable::OpenWith(const std::wstring& path, bool direct)

@@ -33,8 +33,8 @@ bool RangePair(const std::vector<HouseNumber>& list, HouseNumber& first, HouseNu
     return false;
 }
 
-bool MatchList(const HouseNumber& h, const std::vector<HouseNumber>& list, HouseNumberMatch& out,
-               uint32_t positionMode, MatchKind kind)
+bool MatchList(const HouseNumber& h, const std::vector<HouseNumber>& list, HouseNumberMatch& out, uint32_t positionMode,
+               MatchKind kind)
 {
     out.position = 0;
     out.count = 1;
@@ -79,14 +79,18 @@ bool MatchSide(const HouseNumber& h, const std::vector<HouseNumber>& list, uint3
                HouseNumberMatch& out)
 {
     switch (scheme) {
-    case 2: case 12:
+    case 2:
+    case 12:
         return !h.IsOdd() && MatchList(h, list, out, positionMode, kRangeStep2);
-    case 3: case 13:
+    case 3:
+    case 13:
         return h.IsOdd() && MatchList(h, list, out, positionMode, kRangeStep2);
-    case 4: case 14:
+    case 4:
+    case 14:
         return MatchList(h, list, out, positionMode, kRangeStep1) ||
                MatchList(h, list, out, positionMode, kExplicitList);
-    case 5: case 15:
+    case 5:
+    case 15:
         return MatchList(h, list, out, positionMode, kExplicitList);
     default:
         return false;
@@ -137,15 +141,20 @@ void ListSide(std::vector<std::wstring>& list, const std::vector<HouseNumber>& n
 {
     HouseNumber first, second;
     switch (scheme) {
-    case 2: case 3: case 12: case 13:
+    case 2:
+    case 3:
+    case 12:
+    case 13:
         if (RangePair(numbers, first, second))
             ListRange(list, first, second, 2);
         return;
-    case 4: case 14:
+    case 4:
+    case 14:
         if (RangePair(numbers, first, second))
             ListRange(list, first, second, 1);
         return;
-    case 5: case 15:
+    case 5:
+    case 15:
         for (const HouseNumber& n : numbers)
             if (n.number != 0)
                 AddText(list, n.number, n.letter);

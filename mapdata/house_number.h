@@ -9,8 +9,8 @@
 #include <vector>
 
 struct HouseNumber {
-    uint32_t number = 0;  // 0: no number
-    uint16_t letter = 0;  // upper-case letter, 0: none
+    uint32_t number = 0; // 0: no number
+    uint16_t letter = 0; // upper-case letter, 0: none
 
     // Reads a decimal number (leading white space and a sign allowed) and, after a number
     // other than 0, a letter of either case as the upper-case letter. Returns the text after

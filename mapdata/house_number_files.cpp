@@ -36,7 +36,12 @@ uint32_t Distance(uint32_t a, uint32_t b)
 bool SchemeHasRange(uint32_t scheme)
 {
     switch (scheme) {
-    case 2: case 3: case 4: case 12: case 13: case 14:
+    case 2:
+    case 3:
+    case 4:
+    case 12:
+    case 13:
+    case 14:
         return true;
     default:
         return false;
@@ -68,7 +73,10 @@ void Append(std::vector<HouseNumber>& list, uint32_t number, uint16_t letter, bo
 
 HouseNumberFiles::HouseNumberFiles(const MapFileCachePtr& cache) : cache_(cache) {}
 
-HouseNumberFiles::~HouseNumberFiles() { Close(); }
+HouseNumberFiles::~HouseNumberFiles()
+{
+    Close();
+}
 
 bool HouseNumberFiles::Open(const std::wstring& folder, bool archive)
 {
@@ -77,9 +85,9 @@ bool HouseNumberFiles::Open(const std::wstring& folder, bool archive)
         return false;
     for (int i = 0; i < 3; ++i) {
         const std::wstring path = folder + L"\\" + kFileNames[i];
-        MapFilePtr file = archive
-                              ? cache_->OpenArchived(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize)
-                              : cache_->OpenMapped(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize);
+        MapFilePtr file =
+            archive ? cache_->OpenArchived(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize)
+                    : cache_->OpenMapped(path, kFileOpenExisting, kFileAccessRead, kShareReadIndex, kBlockSize);
         // An empty file holds no record: taken as missing, so lookups report the files missing
         // instead of answering "no house numbers" for every road.
         if (!file || !file->IsOpen() || file->GetPageSize() != kBlockSize || file->GetFileSize() == 0) {

@@ -10,8 +10,7 @@
 
 namespace {
 
-template <class T>
-T ReadLE(const uint8_t* p)
+template <class T> T ReadLE(const uint8_t* p)
 {
     using U = std::make_unsigned_t<T>;
     U v = 0;
@@ -20,8 +19,7 @@ T ReadLE(const uint8_t* p)
     return static_cast<T>(v);
 }
 
-template <class T>
-class IntegerComparator final : public KeyComparator {
+template <class T> class IntegerComparator final : public KeyComparator {
 public:
     int Compare(const uint8_t* key, size_t keyLength, const uint8_t* entry, size_t entryLength) const override
     {
@@ -33,8 +31,7 @@ public:
     }
 };
 
-template <class F, class Bits>
-class FloatComparator final : public KeyComparator {
+template <class F, class Bits> class FloatComparator final : public KeyComparator {
 public:
     int Compare(const uint8_t* key, size_t keyLength, const uint8_t* entry, size_t entryLength) const override
     {
@@ -131,8 +128,7 @@ int32_t WideWeight(const CollationTable& weights, wchar_t c, bool foldCase)
     return static_cast<int32_t>(0x10000u + std::min<uint32_t>(folded, 0x7FFE0000u));
 }
 
-template <class Char, class Weight>
-int CompareTexts(const Char* p, const Char* q, Weight weight)
+template <class Char, class Weight> int CompareTexts(const Char* p, const Char* q, Weight weight)
 {
     if (!p || !q)
         return 0;
@@ -154,13 +150,20 @@ namespace {
 KeyCompareKind InlineKind(uint32_t type)
 {
     switch (type) {
-    case kFieldInt8: return KeyCompareKind::Int8;
-    case kFieldUInt8: return KeyCompareKind::UInt8;
-    case kFieldInt16: return KeyCompareKind::Int16;
-    case kFieldUInt16: return KeyCompareKind::UInt16;
-    case kFieldInt32: return KeyCompareKind::Int32;
-    case kFieldUInt32: return KeyCompareKind::UInt32;
-    default: return KeyCompareKind::Virtual;
+    case kFieldInt8:
+        return KeyCompareKind::Int8;
+    case kFieldUInt8:
+        return KeyCompareKind::UInt8;
+    case kFieldInt16:
+        return KeyCompareKind::Int16;
+    case kFieldUInt16:
+        return KeyCompareKind::UInt16;
+    case kFieldInt32:
+        return KeyCompareKind::Int32;
+    case kFieldUInt32:
+        return KeyCompareKind::UInt32;
+    default:
+        return KeyCompareKind::Virtual;
     }
 }
 
@@ -182,17 +185,28 @@ const KeyComparator* SelectKeyComparator(uint32_t type, uint32_t variant, bool p
     if (variant >= kCollationVariantCount)
         variant = 0;
     switch (type) {
-    case kFieldInt8: return &kInt8;
-    case kFieldUInt8: return &kUInt8;
-    case kFieldInt16: return &kInt16;
-    case kFieldUInt16: return &kUInt16;
-    case kFieldInt32: return &kInt32;
-    case kFieldUInt32: return &kUInt32;
-    case kFieldFloat: return &kFloat;
-    case kFieldDouble: return &kDouble;
-    case kFieldInt64: return &kInt64;
-    case kFieldUInt64: return &kUInt64;
-    default: break;
+    case kFieldInt8:
+        return &kInt8;
+    case kFieldUInt8:
+        return &kUInt8;
+    case kFieldInt16:
+        return &kInt16;
+    case kFieldUInt16:
+        return &kUInt16;
+    case kFieldInt32:
+        return &kInt32;
+    case kFieldUInt32:
+        return &kUInt32;
+    case kFieldFloat:
+        return &kFloat;
+    case kFieldDouble:
+        return &kDouble;
+    case kFieldInt64:
+        return &kInt64;
+    case kFieldUInt64:
+        return &kUInt64;
+    default:
+        break;
     }
     if (!IsTextFieldType(type))
         return nullptr;
@@ -244,13 +258,27 @@ int CompareKey(const KeyComparatorList& list, const uint8_t* key, size_t keyLeng
         const uint8_t* v = entry + e.offset;
         int result;
         switch (e.kind) {
-        case KeyCompareKind::Int8: result = CompareInline<int8_t>(k, keyPart, v, entryPart); break;
-        case KeyCompareKind::UInt8: result = CompareInline<uint8_t>(k, keyPart, v, entryPart); break;
-        case KeyCompareKind::Int16: result = CompareInline<int16_t>(k, keyPart, v, entryPart); break;
-        case KeyCompareKind::UInt16: result = CompareInline<uint16_t>(k, keyPart, v, entryPart); break;
-        case KeyCompareKind::Int32: result = CompareInline<int32_t>(k, keyPart, v, entryPart); break;
-        case KeyCompareKind::UInt32: result = CompareInline<uint32_t>(k, keyPart, v, entryPart); break;
-        default: result = e.comparator->Compare(k, keyPart, v, entryPart); break;
+        case KeyCompareKind::Int8:
+            result = CompareInline<int8_t>(k, keyPart, v, entryPart);
+            break;
+        case KeyCompareKind::UInt8:
+            result = CompareInline<uint8_t>(k, keyPart, v, entryPart);
+            break;
+        case KeyCompareKind::Int16:
+            result = CompareInline<int16_t>(k, keyPart, v, entryPart);
+            break;
+        case KeyCompareKind::UInt16:
+            result = CompareInline<uint16_t>(k, keyPart, v, entryPart);
+            break;
+        case KeyCompareKind::Int32:
+            result = CompareInline<int32_t>(k, keyPart, v, entryPart);
+            break;
+        case KeyCompareKind::UInt32:
+            result = CompareInline<uint32_t>(k, keyPart, v, entryPart);
+            break;
+        default:
+            result = e.comparator->Compare(k, keyPart, v, entryPart);
+            break;
         }
         if (result != 0)
             return result;
@@ -330,10 +358,16 @@ KeyProbe::KeyProbe(const KeyComparatorList& list, const uint8_t* key, size_t key
     uint32_t width = 0;
     switch (e.kind) {
     case KeyCompareKind::Int8:
-    case KeyCompareKind::UInt8: width = 1; break;
+    case KeyCompareKind::UInt8:
+        width = 1;
+        break;
     case KeyCompareKind::Int16:
-    case KeyCompareKind::UInt16: width = 2; break;
-    default: width = 4; break;
+    case KeyCompareKind::UInt16:
+        width = 2;
+        break;
+    default:
+        width = 4;
+        break;
     }
     if (std::min<size_t>(e.size, keyLength - e.offset) < width || e.size < width)
         return;
@@ -350,11 +384,17 @@ KeyProbe::KeyProbe(const KeyComparatorList& list, const uint8_t* key, size_t key
 int64_t KeyProbe::ReadField(const uint8_t* p) const
 {
     switch (kind_) {
-    case KeyCompareKind::Int8: return ReadLE<int8_t>(p);
-    case KeyCompareKind::UInt8: return ReadLE<uint8_t>(p);
-    case KeyCompareKind::Int16: return ReadLE<int16_t>(p);
-    case KeyCompareKind::UInt16: return ReadLE<uint16_t>(p);
-    case KeyCompareKind::Int32: return ReadLE<int32_t>(p);
-    default: return ReadLE<uint32_t>(p);
+    case KeyCompareKind::Int8:
+        return ReadLE<int8_t>(p);
+    case KeyCompareKind::UInt8:
+        return ReadLE<uint8_t>(p);
+    case KeyCompareKind::Int16:
+        return ReadLE<int16_t>(p);
+    case KeyCompareKind::UInt16:
+        return ReadLE<uint16_t>(p);
+    case KeyCompareKind::Int32:
+        return ReadLE<int32_t>(p);
+    default:
+        return ReadLE<uint32_t>(p);
     }
 }

@@ -58,8 +58,7 @@ int CompareKey(const KeyComparatorList& list, const uint8_t* key, size_t keyLeng
 // alone is worked out once. Same results as CompareKey.
 class KeyProbe {
     // Defined before Visit, which deduces its result from them.
-    template <class T>
-    auto Typed() const
+    template <class T> auto Typed() const
     {
         return [value = value_, offset = offset_](const uint8_t* entry, size_t entryLength) {
             // One integer field decides: entries too short for it compare equal.
@@ -79,16 +78,21 @@ public:
 
     // Calls fn with a compare of (entry, entryLength) typed for this key, so that a binary
     // search runs without a dispatch per step.
-    template <class Fn>
-    decltype(auto) Visit(Fn&& fn) const
+    template <class Fn> decltype(auto) Visit(Fn&& fn) const
     {
         switch (single_ ? kind_ : KeyCompareKind::Virtual) {
-        case KeyCompareKind::Int8: return fn(Typed<int8_t>());
-        case KeyCompareKind::UInt8: return fn(Typed<uint8_t>());
-        case KeyCompareKind::Int16: return fn(Typed<int16_t>());
-        case KeyCompareKind::UInt16: return fn(Typed<uint16_t>());
-        case KeyCompareKind::Int32: return fn(Typed<int32_t>());
-        case KeyCompareKind::UInt32: return fn(Typed<uint32_t>());
+        case KeyCompareKind::Int8:
+            return fn(Typed<int8_t>());
+        case KeyCompareKind::UInt8:
+            return fn(Typed<uint8_t>());
+        case KeyCompareKind::Int16:
+            return fn(Typed<int16_t>());
+        case KeyCompareKind::UInt16:
+            return fn(Typed<uint16_t>());
+        case KeyCompareKind::Int32:
+            return fn(Typed<int32_t>());
+        case KeyCompareKind::UInt32:
+            return fn(Typed<uint32_t>());
         default:
             return fn([this](const uint8_t* entry, size_t entryLength) {
                 return CompareKey(*list_, key_, keyLength_, entry, entryLength);

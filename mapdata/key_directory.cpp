@@ -46,8 +46,8 @@ bool KeyDirectory::IsInOrder(const KeyComparatorList& comparators) const
     return true;
 }
 
-bool KeyDirectory::Search(const uint8_t* key, size_t keyLength, const KeyComparatorList& comparators,
-                          uint32_t& first, uint32_t& last) const
+bool KeyDirectory::Search(const uint8_t* key, size_t keyLength, const KeyComparatorList& comparators, uint32_t& first,
+                          uint32_t& last) const
 {
     const uint32_t count = GetEntryCount();
     if (count == 0)

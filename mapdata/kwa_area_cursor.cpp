@@ -12,7 +12,10 @@ namespace {
 // largest floats) must still land outside every rectangle rather than overflow.
 constexpr float kMicroLimit = 2147.0f;
 
-float ClampDegrees(float v) { return v != v ? kMicroLimit : std::clamp(v, -kMicroLimit, kMicroLimit); }
+float ClampDegrees(float v)
+{
+    return v != v ? kMicroLimit : std::clamp(v, -kMicroLimit, kMicroLimit);
+}
 
 IntRect ToMicro(const GeoRect& rect)
 {
@@ -39,13 +42,19 @@ bool Contains(const IntRect& r, const IntPoint& p)
     return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top;
 }
 
-bool ContainsFloat(const GeoRect& r, float x, float y) { return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2; }
+bool ContainsFloat(const GeoRect& r, float x, float y)
+{
+    return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
+}
 
 } // namespace
 
 KwaAreaCursor::KwaAreaCursor(KwaLevel& level, uint16_t levelNumber) : level_(&level), levelNumber_(levelNumber) {}
 
-KwaGraphLevel* KwaAreaCursor::GetLevel() const { return level_; }
+KwaGraphLevel* KwaAreaCursor::GetLevel() const
+{
+    return level_;
+}
 
 KwaNodeRef KwaAreaCursor::GetRef() const
 {

@@ -30,8 +30,7 @@ std::wstring ReadText(const std::wstring& section, const std::wstring& key, cons
 
 KwaRetrievalAdapter::KwaRetrievalAdapter(KwaDataset& dataset, std::shared_ptr<KwaMapLinks> engine)
     : dataset_(&dataset), engine_(std::move(engine))
-{
-}
+{}
 
 uint32_t KwaRetrievalAdapter::FirstMapLink(uint32_t linkId)
 {
@@ -43,7 +42,10 @@ bool KwaRetrievalAdapter::GetLinkGeometry(uint32_t mapLinkId, std::vector<GeoPoi
     return engine_ && engine_->GetLinkGeometry(mapLinkId, points);
 }
 
-KwaDataset::KwaDataset() { currentRoute_.items.reserve(1024); }
+KwaDataset::KwaDataset()
+{
+    currentRoute_.items.reserve(1024);
+}
 
 KwaDataset::~KwaDataset()
 {
@@ -64,7 +66,10 @@ void KwaDataset::CloseLevels()
         level.reset();
 }
 
-uint32_t KwaDataset::GetCacheSizeKb() { return g_cacheSizeKb.load(); }
+uint32_t KwaDataset::GetCacheSizeKb()
+{
+    return g_cacheSizeKb.load();
+}
 
 uint32_t KwaDataset::ComputeCacheSizeKb(uint32_t percent)
 {
@@ -269,9 +274,15 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
     return true;
 }
 
-KwaGraphLevel* KwaDataset::GetGraphLevel(uint16_t level) { return GetLevel(level); }
+KwaGraphLevel* KwaDataset::GetGraphLevel(uint16_t level)
+{
+    return GetLevel(level);
+}
 
-six::RefCntPtr<KwaNodeAccessor> KwaDataset::GetNode(const KwaNodeRef& ref) { return KwaGetNode(*this, ref); }
+six::RefCntPtr<KwaNodeAccessor> KwaDataset::GetNode(const KwaNodeRef& ref)
+{
+    return KwaGetNode(*this, ref);
+}
 
 six::RefCntPtr<KwaNodeAccessor> KwaDataset::GetUpperNode(six::RefCntPtr<KwaNodeAccessor> node)
 {
@@ -297,7 +308,10 @@ GeoRect KwaDataset::GetLevelRect(uint16_t level) const
     return l ? l->GetRect() : GeoRect{};
 }
 
-uint32_t KwaDataset::GetLevelCrossings(uint16_t level) const { return level < levelCount_ ? crossings_[level] : 0; }
+uint32_t KwaDataset::GetLevelCrossings(uint16_t level) const
+{
+    return level < levelCount_ ? crossings_[level] : 0;
+}
 
 six::RefCntPtr<KwaDataset> OpenKwaDataset(const std::wstring& path, std::shared_ptr<KwaMapLinks> engine)
 {

@@ -117,8 +117,8 @@ public:
     bool GetLinkInfo(uint32_t mapLinkId, const GeoPoint& position, JunctionLink& out);
 
     // Route building.
-    bool BuildRoute(RouteItemList& route, RouteProgress* progress, uint32_t startPercent, bool shortRoute,
-                    bool reuse, bool attributes);
+    bool BuildRoute(RouteItemList& route, RouteProgress* progress, uint32_t startPercent, bool shortRoute, bool reuse,
+                    bool attributes);
     bool ExpandOptimizedLink(uint32_t linkId, KwaNodeRef& ref, RouteItemList& route);
     void SetRouteFlagReversal(RouteFlagReversal reversal) { reversal_ = reversal; }
     // A copy of the last built route.
@@ -172,8 +172,7 @@ private:
     void CloseLevels();
     bool OpenTable(TableFile& table, const std::wstring& value, const std::wstring& folder, bool archives);
     bool ReadC2kwa(uint32_t mapLinkId, uint32_t words[2]);
-    bool LocateNode(uint32_t linkId, const GeoPoint& position, uint16_t level,
-                    six::RefCntPtr<KwaNodeAccessor>& node);
+    bool LocateNode(uint32_t linkId, const GeoPoint& position, uint16_t level, six::RefCntPtr<KwaNodeAccessor>& node);
     // The node of the junction: the known position, else found near the point holding the link.
     six::RefCntPtr<KwaNodeAccessor> JunctionNode(uint16_t level, uint32_t packedPosition, const GeoPoint& point,
                                                  uint32_t linkId);

@@ -71,9 +71,15 @@ uint32_t KwaDiskFile::Tell()
     return static_cast<uint32_t>(position);
 }
 
-void KwaDiskFile::Close() { file_.reset(); }
+void KwaDiskFile::Close()
+{
+    file_.reset();
+}
 
-KwaArchiveFile::~KwaArchiveFile() { Close(); }
+KwaArchiveFile::~KwaArchiveFile()
+{
+    Close();
+}
 
 bool KwaArchiveFile::Open(const std::wstring& path, uint32_t mode)
 {
@@ -88,7 +94,9 @@ bool KwaArchiveFile::Seek(int32_t offset, uint32_t origin)
 {
     if (handle_ == kSfsInvalidHandle)
         return false;
-    const uint32_t from = origin == kKwaSeekCurrent ? kSfsFileCurrent : origin == kKwaSeekEnd ? kSfsFileEnd : kSfsFileBegin;
+    const uint32_t from = origin == kKwaSeekCurrent ? kSfsFileCurrent
+                          : origin == kKwaSeekEnd   ? kSfsFileEnd
+                                                    : kSfsFileBegin;
     return SFS_SetFilePointer(handle_, offset, from) != kSfsInvalidPosition;
 }
 
@@ -105,7 +113,10 @@ uint32_t KwaArchiveFile::Tell()
     return SFS_SetFilePointer(handle_, 0, kSfsFileCurrent);
 }
 
-void KwaArchiveFile::Close() { CSfsFile::Close(handle_); }
+void KwaArchiveFile::Close()
+{
+    CSfsFile::Close(handle_);
+}
 
 bool KwaMemoryFile::Open(const std::wstring& path, uint32_t mode)
 {

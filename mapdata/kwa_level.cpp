@@ -14,11 +14,20 @@
 
 namespace {
 
-void RaiseDamaged() { RaiseComponentError(kComponentRouteCalculator, kKwaErrorDamagedData, kSeverityError, L""); }
+void RaiseDamaged()
+{
+    RaiseComponentError(kComponentRouteCalculator, kKwaErrorDamagedData, kSeverityError, L"");
+}
 
-float FloatAt(const uint8_t* p) { return std::bit_cast<float>(KwaRead32(p)); }
+float FloatAt(const uint8_t* p)
+{
+    return std::bit_cast<float>(KwaRead32(p));
+}
 
-bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 // Both lines run between the same two points.
 bool JoinSamePoints(const std::vector<GeoPoint>& a, const std::vector<GeoPoint>& b)
@@ -29,9 +38,15 @@ bool JoinSamePoints(const std::vector<GeoPoint>& a, const std::vector<GeoPoint>&
 
 } // namespace
 
-KwaLevel::KwaLevel(six::RefCntPtr<KwaLinkGeometrySource> adapter) { Reset(std::move(adapter)); }
+KwaLevel::KwaLevel(six::RefCntPtr<KwaLinkGeometrySource> adapter)
+{
+    Reset(std::move(adapter));
+}
 
-KwaLevel::~KwaLevel() { Close(); }
+KwaLevel::~KwaLevel()
+{
+    Close();
+}
 
 void KwaLevel::Reset(six::RefCntPtr<KwaLinkGeometrySource> adapter)
 {
@@ -130,7 +145,8 @@ bool KwaLevel::Open(const KwaLevelParams& params)
         return false;
     }
     if (separated_) {
-        std::unique_ptr<KwaFile> sep = OpenKwaFile(CompanionPath(params.graphPath), params.mode, params.throughArchives);
+        std::unique_ptr<KwaFile> sep =
+            OpenKwaFile(CompanionPath(params.graphPath), params.mode, params.throughArchives);
         if (sep && sep->IsOpen()) {
             companion_.reset(new (std::nothrow) CPagedFile(pageSize_, false));
             if (!companion_ || !companion_->Attach(std::move(sep))) {

@@ -21,8 +21,8 @@
 #include "platform/sync.h"
 
 // Link filters of the area cursor and FindNearestNode; any other value is a link id.
-constexpr uint32_t kKwaSelectByRect = 0xFFFFFFFFu;  // nodes in the query rectangle
-constexpr uint32_t kKwaSelectAll = 0xFFFFFFFEu;     // every node of each cell's first pages
+constexpr uint32_t kKwaSelectByRect = 0xFFFFFFFFu; // nodes in the query rectangle
+constexpr uint32_t kKwaSelectAll = 0xFFFFFFFEu;    // every node of each cell's first pages
 
 // The largest finite floats: the node has no position.
 constexpr float kKwaNoCoordinate = 3.40282347e38f;
@@ -145,4 +145,7 @@ private:
 };
 
 // Page sizes a level accepts: room for a record, and offsets of 16 bits.
-constexpr bool KwaValidPageSize(uint32_t pageSize) { return pageSize >= 16 && pageSize <= 65536; }
+constexpr bool KwaValidPageSize(uint32_t pageSize)
+{
+    return pageSize >= 16 && pageSize <= 65536;
+}

@@ -21,7 +21,10 @@ bool ReadStart(KwaFile& file, uint8_t* out, uint32_t count)
 
 KwaLevelInMemory::KwaLevelInMemory(six::RefCntPtr<KwaLinkGeometrySource> adapter) : KwaLevel(std::move(adapter)) {}
 
-KwaLevelInMemory::~KwaLevelInMemory() { Close(); }
+KwaLevelInMemory::~KwaLevelInMemory()
+{
+    Close();
+}
 
 void KwaLevelInMemory::Close()
 {

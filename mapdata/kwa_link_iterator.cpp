@@ -7,7 +7,10 @@
 
 namespace {
 
-bool IgnoresTurnRules(uint32_t mode) { return mode == 9 || mode == 12; }
+bool IgnoresTurnRules(uint32_t mode)
+{
+    return mode == 9 || mode == 12;
+}
 
 } // namespace
 
@@ -32,9 +35,15 @@ uint32_t KwaLinkIterator::GetClassFlags() const
     return flags;
 }
 
-uint32_t KwaLinkIterator::GetLinkId() const { return InRange(index_) ? record_.GetLinkId(uint32_t(index_)) : 0xFFFFFFFFu; }
+uint32_t KwaLinkIterator::GetLinkId() const
+{
+    return InRange(index_) ? record_.GetLinkId(uint32_t(index_)) : 0xFFFFFFFFu;
+}
 
-uint32_t KwaLinkIterator::GetAccess() const { return InRange(index_) ? AccessAt(uint32_t(index_)) : 0; }
+uint32_t KwaLinkIterator::GetAccess() const
+{
+    return InRange(index_) ? AccessAt(uint32_t(index_)) : 0;
+}
 
 uint32_t KwaLinkIterator::GetRouteFlags() const
 {
@@ -348,8 +357,7 @@ bool KwaLinkIterator::TurnRefused(uint32_t i) const
 }
 
 six::RefCntPtr<KwaLinkIterator> KwaCreateLinkIterator(const KwaNodeAccessor& node, KwaDirection direction,
-                                                      uint32_t entryLink, uint32_t mode,
-                                                      KwaManoeuvreHistory* history)
+                                                      uint32_t entryLink, uint32_t mode, KwaManoeuvreHistory* history)
 {
     six::RefCntPtr<KwaLinkIterator> iterator(new (std::nothrow) KwaLinkIterator);
     if (iterator)

@@ -90,7 +90,6 @@ private:
 
 // A new iterator on the node's first usable link; empty when out of memory.
 six::RefCntPtr<KwaLinkIterator> KwaCreateLinkIterator(const KwaNodeAccessor& node, KwaDirection direction,
-                                                      uint32_t entryLink, uint32_t mode,
-                                                      KwaManoeuvreHistory* history);
+                                                      uint32_t entryLink, uint32_t mode, KwaManoeuvreHistory* history);
 six::RefCntPtr<KwaLinkIterator> KwaCreateSimpleLinkIterator(const KwaNodeAccessor& node, uint32_t startLink,
                                                             uint32_t mode);

@@ -30,8 +30,8 @@ bool KwaSequenceItem::AppliesTo(uint32_t mode) const
     const uint32_t modeClass = KwaVehicleClassForMode(mode);
     if (itemClass == 0 || itemClass == modeClass)
         return true;
-    return itemClass == 15 && (modeClass == 1 || modeClass == 4 || modeClass == 5 || modeClass == 7 ||
-                               modeClass == 10 || modeClass == 11);
+    return itemClass == 15 &&
+           (modeClass == 1 || modeClass == 4 || modeClass == 5 || modeClass == 7 || modeClass == 10 || modeClass == 11);
 }
 
 void KwaSequenceList::Iterator::Next()

@@ -95,10 +95,7 @@ public:
         Iterator(const uint8_t* data, uint32_t count) : data_(data), count_(count) {}
         bool IsValid() const { return index_ < count_; }
         KwaAccessItem Current() const { return KwaAccessItem(KwaRead16(data_ + 2 * index_)); }
-        uint32_t GetVehicleClass() const
-        {
-            return second_ ? Current().GetSecondClass() : Current().GetFirstClass();
-        }
+        uint32_t GetVehicleClass() const { return second_ ? Current().GetSecondClass() : Current().GetFirstClass(); }
         uint32_t GetAccess() const { return Current().GetAccess(); }
         uint32_t GetLink() const { return Current().GetLink(); }
         void Next();
@@ -122,8 +119,7 @@ public:
     KwaNodeExtension(KwaSequenceList exits, KwaSequenceList manoeuvres, KwaAccessList startAccess,
                      KwaAccessList vehicleAccess)
         : exits_(exits), manoeuvres_(manoeuvres), startAccess_(startAccess), vehicleAccess_(vehicleAccess)
-    {
-    }
+    {}
     KwaSequenceList::Iterator GetExitList() const { return exits_.Begin(); }
     KwaSequenceList::Iterator GetManoeuvreList() const { return manoeuvres_.Begin(); }
     KwaAccessList::Iterator GetStartAccessList() const { return startAccess_.Begin(); }
@@ -182,7 +178,10 @@ public:
     KwaSequenceList GetManoeuvreList() const { return manoeuvres_; }
     KwaAccessList GetStartAccessList() const { return startAccess_; }
     KwaAccessList GetVehicleAccessList() const { return vehicleAccess_; }
-    KwaNodeExtension GetExtension() const { return KwaNodeExtension(exits_, manoeuvres_, startAccess_, vehicleAccess_); }
+    KwaNodeExtension GetExtension() const
+    {
+        return KwaNodeExtension(exits_, manoeuvres_, startAccess_, vehicleAccess_);
+    }
 
 private:
     const uint8_t* Entry(uint32_t i) const { return data_ + 4 + 8 * i; }

@@ -35,7 +35,10 @@ bool TailSize(uint8_t flags, const uint8_t* tail, uint32_t available, uint32_t& 
     return true;
 }
 
-void RaiseDamaged() { RaiseComponentError(kComponentRouteCalculator, kKwaErrorDamagedData, kSeverityError, L""); }
+void RaiseDamaged()
+{
+    RaiseComponentError(kComponentRouteCalculator, kKwaErrorDamagedData, kSeverityError, L"");
+}
 
 } // namespace
 

@@ -17,9 +17,18 @@ constexpr uint32_t kKwaExtensionBit = 1u << 31;
 // Page 0xFFFF: no position.
 constexpr uint32_t kKwaNoPosition = 0xFFFFFFFFu;
 
-constexpr uint32_t KwaPackPosition(uint16_t page, uint16_t offset) { return page | (uint32_t(offset) << 16); }
-constexpr uint16_t KwaPositionPage(uint32_t packed) { return uint16_t(packed & 0xFFFF); }
-constexpr uint16_t KwaPositionOffset(uint32_t packed) { return uint16_t(packed >> 16); }
+constexpr uint32_t KwaPackPosition(uint16_t page, uint16_t offset)
+{
+    return page | (uint32_t(offset) << 16);
+}
+constexpr uint16_t KwaPositionPage(uint32_t packed)
+{
+    return uint16_t(packed & 0xFFFF);
+}
+constexpr uint16_t KwaPositionOffset(uint32_t packed)
+{
+    return uint16_t(packed >> 16);
+}
 // A level's records end at its end position.
 constexpr bool KwaPositionBefore(uint32_t packed, uint32_t end)
 {
@@ -27,10 +36,22 @@ constexpr bool KwaPositionBefore(uint32_t packed, uint32_t end)
            (KwaPositionPage(packed) == KwaPositionPage(end) && KwaPositionOffset(packed) < KwaPositionOffset(end));
 }
 
-inline uint16_t KwaRead16(const uint8_t* p) { return byteorder::ReadLE16(p); }
-inline uint32_t KwaRead32(const uint8_t* p) { return byteorder::ReadLE32(p); }
-inline void KwaWrite16(uint8_t* p, uint16_t v) { byteorder::WriteLE16(p, 0, v); }
-inline void KwaWrite32(uint8_t* p, uint32_t v) { byteorder::WriteLE32(p, 0, v); }
+inline uint16_t KwaRead16(const uint8_t* p)
+{
+    return byteorder::ReadLE16(p);
+}
+inline uint32_t KwaRead32(const uint8_t* p)
+{
+    return byteorder::ReadLE32(p);
+}
+inline void KwaWrite16(uint8_t* p, uint16_t v)
+{
+    byteorder::WriteLE16(p, 0, v);
+}
+inline void KwaWrite32(uint8_t* p, uint32_t v)
+{
+    byteorder::WriteLE32(p, 0, v);
+}
 
 // Byte size of the record (4-byte header) with 6-byte link entries when compact, else
 // 8-byte ones; 0 when the record does not fit in the available bytes.

@@ -70,11 +70,26 @@ int32_t LaneConnectivity::GetToId() const
     return static_cast<int32_t>(Word16(4) | static_cast<uint32_t>(Word16(6)) << 16);
 }
 
-int16_t LaneConnectivity::GetValueAt8() const { return static_cast<int16_t>(Word16(8)); }
-int16_t LaneConnectivity::GetFromLaneCount() const { return static_cast<int16_t>(Word16(10)); }
-int16_t LaneConnectivity::GetToLaneCount() const { return static_cast<int16_t>(Word16(12)); }
-uint16_t LaneConnectivity::GetLowBitsAt14() const { return Word16(14) & 0x1FF; }
-uint16_t LaneConnectivity::GetLowBitsAt16() const { return Word16(16) & 0x1FF; }
+int16_t LaneConnectivity::GetValueAt8() const
+{
+    return static_cast<int16_t>(Word16(8));
+}
+int16_t LaneConnectivity::GetFromLaneCount() const
+{
+    return static_cast<int16_t>(Word16(10));
+}
+int16_t LaneConnectivity::GetToLaneCount() const
+{
+    return static_cast<int16_t>(Word16(12));
+}
+uint16_t LaneConnectivity::GetLowBitsAt14() const
+{
+    return Word16(14) & 0x1FF;
+}
+uint16_t LaneConnectivity::GetLowBitsAt16() const
+{
+    return Word16(16) & 0x1FF;
+}
 
 uint32_t LaneConnectivity::GetLaneMask(int lane) const
 {

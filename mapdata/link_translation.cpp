@@ -21,7 +21,10 @@ TableKeyValue IdKey(uint32_t id)
 }
 
 // C2KWA words keep the page in the high half; the graph packs it in the low half.
-uint32_t SwapHalves(uint32_t w) { return (w >> 16) | (w << 16); }
+uint32_t SwapHalves(uint32_t w)
+{
+    return (w >> 16) | (w << 16);
+}
 
 } // namespace
 
@@ -121,7 +124,10 @@ int32_t KwaDataset::GetLevelOfLink(uint32_t linkId) const
     return best;
 }
 
-bool KwaDataset::IsOptimized(uint32_t linkId) const { return linkId != 0xFFFFFFFFu && GetLevelOfLink(linkId) >= 0; }
+bool KwaDataset::IsOptimized(uint32_t linkId) const
+{
+    return linkId != 0xFFFFFFFFu && GetLevelOfLink(linkId) >= 0;
+}
 
 std::vector<KwaChainEntry> KwaDataset::GetChain(uint32_t linkId)
 {
@@ -277,8 +283,8 @@ struct FlagMap {
     uint32_t routeBit, classBit;
     bool junction;
 };
-constexpr FlagMap kFlagMap[] = {{0, 3, true},  {1, 4, true},  {2, 5, false}, {3, 6, false}, {4, 7, true},
-                                {6, 8, true},  {7, 9, true},  {8, 10, true},  {28, 11, true}, {29, 12, true}};
+constexpr FlagMap kFlagMap[] = {{0, 3, true}, {1, 4, true}, {2, 5, false}, {3, 6, false},  {4, 7, true},
+                                {6, 8, true}, {7, 9, true}, {8, 10, true}, {28, 11, true}, {29, 12, true}};
 
 uint32_t RouteFlagsFromClass(uint32_t classFlags, bool junction)
 {
@@ -291,8 +297,8 @@ uint32_t RouteFlagsFromClass(uint32_t classFlags, bool junction)
 
 } // namespace
 
-six::RefCntPtr<KwaNodeAccessor> KwaDataset::JunctionNode(uint16_t level, uint32_t packedPosition,
-                                                        const GeoPoint& point, uint32_t linkId)
+six::RefCntPtr<KwaNodeAccessor> KwaDataset::JunctionNode(uint16_t level, uint32_t packedPosition, const GeoPoint& point,
+                                                         uint32_t linkId)
 {
     KwaLevel* l = GetLevel(level);
     if (!l)

@@ -7,9 +7,9 @@
 enum MapDataErrorCode : int32_t {
     kMapErrorArchiveMount = 2,
     kMapErrorNoLevel = 3,
-    kMapErrorTypeChildren = 10,  // ETypeP.fsr
-    kMapErrorTypeTable = 11,     // ETypeI.fsr
-    kMapErrorPostalCodes = 12,   // Cookie2Plz.fsr
+    kMapErrorTypeChildren = 10,   // ETypeP.fsr
+    kMapErrorTypeTable = 11,      // ETypeI.fsr
+    kMapErrorPostalCodes = 12,    // Cookie2Plz.fsr
     kMapErrorCountryCookies = 13, // Cookie2Country.fsr
     kMapErrorEntryPointsMissing = 18,
     kMapErrorHouseNumbersMissing = 19,

@@ -34,11 +34,20 @@ MapDataset::~MapDataset()
     CloseFiles();
 }
 
-uint32_t MapDataset::GetDatasetStamp() { return g_datasetStamp.load(); }
+uint32_t MapDataset::GetDatasetStamp()
+{
+    return g_datasetStamp.load();
+}
 
-void MapDataset::RestoreDatasetStamp(uint32_t stamp) { g_datasetStamp.store(stamp); }
+void MapDataset::RestoreDatasetStamp(uint32_t stamp)
+{
+    g_datasetStamp.store(stamp);
+}
 
-const ComponentError* MapDataset::GetLastError() { return GetLastComponentError(); }
+const ComponentError* MapDataset::GetLastError()
+{
+    return GetLastComponentError();
+}
 
 void MapDataset::ResetMapInformation()
 {

@@ -157,8 +157,7 @@ private:
     void Notify(ListenerSlot& slot);
     // Runs use(drawer) when a drawer is linked and still lives; the link is read under the lock,
     // the drawer called outside it.
-    template <class Use>
-    bool WithDrawer(Use use);
+    template <class Use> bool WithDrawer(Use use);
 
     ReadWriteLock lock_;
     MapArchiveMount mount_;
@@ -181,8 +180,7 @@ private:
 
 using MapDatasetPtr = six::RefCntPtr<MapDataset>;
 
-template <class Use>
-bool MapDataset::WithDrawer(Use use)
+template <class Use> bool MapDataset::WithDrawer(Use use)
 {
     const MapDrawer::DrawerLinkPtr drawer = GetDrawer();
     return drawer && drawer->With(use);

@@ -26,8 +26,7 @@ struct Key32 {
     explicit Key32(int32_t v)
         : bytes{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                 static_cast<uint8_t>(v >> 24)}
-    {
-    }
+    {}
     uint8_t bytes[4];
 };
 
@@ -92,28 +91,17 @@ bool MapTablesReadArchives()
 }
 
 MapDatasetTables::MapDatasetTables(const MapFileCachePtr& cache)
-    : cache_(cache),
-      houseNumberCache_(MapFileCache::Create(kHouseNumberCacheKB)),
-      countries_(cache),
-      federalStates_(cache),
-      postalCodes_(cache),
-      entryPoints_(cache),
-      houseNumbers_(cache),
-      signposts1_(cache),
-      signposts2_(cache),
-      adas_(cache),
-      countryCookies_(cache),
-      houseNumberFiles_(houseNumberCache_),
-      poiDescriptions_(cache),
-      areaIndex_(cache),
-      elementTypes_(cache),
-      laneConnectivity_(cache),
-      junctionViews_(cache),
+    : cache_(cache), houseNumberCache_(MapFileCache::Create(kHouseNumberCacheKB)), countries_(cache),
+      federalStates_(cache), postalCodes_(cache), entryPoints_(cache), houseNumbers_(cache), signposts1_(cache),
+      signposts2_(cache), adas_(cache), countryCookies_(cache), houseNumberFiles_(houseNumberCache_),
+      poiDescriptions_(cache), areaIndex_(cache), elementTypes_(cache), laneConnectivity_(cache), junctionViews_(cache),
       timeZones_(cache)
-{
-}
+{}
 
-MapDatasetTables::~MapDatasetTables() { Close(); }
+MapDatasetTables::~MapDatasetTables()
+{
+    Close();
+}
 
 void MapDatasetTables::Close()
 {
@@ -142,10 +130,13 @@ bool MapDatasetTables::MountJunctionPictures(const std::wstring& viewFolder, con
     return junctionPictures_.Mount(folder + L"\\" + viewFolder + L"\\" + MapNameOf(mapPath) + L".jct");
 }
 
-void MapDatasetTables::UnmountJunctionPictures() { junctionPictures_.Release(); }
+void MapDatasetTables::UnmountJunctionPictures()
+{
+    junctionPictures_.Release();
+}
 
-bool OpenMapDataset(MapDatasetTables& tables, const std::wstring& basePath, MapTableFlags& flags,
-                    MapInformation& info, bool light, const std::wstring* mapPath)
+bool OpenMapDataset(MapDatasetTables& tables, const std::wstring& basePath, MapTableFlags& flags, MapInformation& info,
+                    bool light, const std::wstring* mapPath)
 {
     const std::wstring folder = GetMapFolder(basePath);
     const auto in = [&folder](const wchar_t* name) { return folder + L"\\" + name; };
@@ -192,20 +183,20 @@ bool OpenMapDataset(MapDatasetTables& tables, const std::wstring& basePath, MapT
         RaiseMapDataError(kMapErrorCountryCookies, kSeverityError, L"", __LINE__);
         return false;
     }
-    AssignBit(flags, kTableEntryPoints,
-              OpenChecked(tables.entryPoints_, in(L"EntryPoints.fsr"), archive, {kFieldInt32, kFieldFloat, kFieldFloat}));
-    const bool houseTable =
-        OpenChecked(tables.houseNumbers_, in(L"HouseNumbers.fsr"), archive,
-                    {kFieldInt32, kFieldUInt16, kFieldUInt16, kFieldUInt16, kFieldUInt32, kFieldUInt32, kFieldInt8,
-                     kFieldInt8});
+    AssignBit(
+        flags, kTableEntryPoints,
+        OpenChecked(tables.entryPoints_, in(L"EntryPoints.fsr"), archive, {kFieldInt32, kFieldFloat, kFieldFloat}));
+    const bool houseTable = OpenChecked(
+        tables.houseNumbers_, in(L"HouseNumbers.fsr"), archive,
+        {kFieldInt32, kFieldUInt16, kFieldUInt16, kFieldUInt16, kFieldUInt32, kFieldUInt32, kFieldInt8, kFieldInt8});
     const bool houseFiles = tables.houseNumberFiles_.Open(folder, archive);
     AssignBit(flags, kTableHouseNumbers, houseTable || houseFiles);
 
     const int32_t numSegm = IniGetIntEx(L"DB", L"SignpostNumSegm", mapInfoPath, 0, archive);
     tables.firstGeneration_ = numSegm == 0;
-    AssignBit(flags, kTableSignposts,
-              OpenFsx(tables.firstGeneration_ ? tables.signposts1_ : tables.signposts2_, in(L"SignpostInfo.fsx"),
-                      archive));
+    AssignBit(
+        flags, kTableSignposts,
+        OpenFsx(tables.firstGeneration_ ? tables.signposts1_ : tables.signposts2_, in(L"SignpostInfo.fsx"), archive));
 
     AssignBit(flags, kTableAdas, OpenFsx(tables.adas_, in(L"ADAS.fsx"), archive));
     AssignBit(flags, kTableLaneConnectivity, OpenFsx(tables.laneConnectivity_, in(L"LaneConnectivity.fsx"), archive));
@@ -216,8 +207,9 @@ bool OpenMapDataset(MapDatasetTables& tables, const std::wstring& basePath, MapT
         junctions = tables.junctionViews_.OpenDirect(junctionPath);
     AssignBit(flags, kTableJunctionViews, junctions);
     AssignBit(flags, kTableTimeZones, OpenFsx(tables.timeZones_, in(L"TimeZone.fsx"), archive));
-    AssignBit(flags, kTableCountries,
-              OpenChecked(tables.countries_, in(L"Countries.fsr"), archive, {kFieldUInt16, kFieldUInt16, kFieldText64}));
+    AssignBit(
+        flags, kTableCountries,
+        OpenChecked(tables.countries_, in(L"Countries.fsr"), archive, {kFieldUInt16, kFieldUInt16, kFieldText64}));
     AssignBit(flags, kTableFederalStates,
               OpenChecked(tables.federalStates_, in(L"FederalStates.fsr"), archive,
                           {kFieldUInt16, kFieldUInt16, kFieldText64}));
@@ -241,27 +233,38 @@ void MapDatasetTables::CheckFileVersions(MapTableFlags& flags, const std::wstrin
         flags &= ~static_cast<uint32_t>(bit);
         RaiseMapDataError(warning, kSeverityWarning, L"", __LINE__);
     };
-    check(poiDescriptions_.IsOpen(), v::kPoiInfo, 1, [this] { poiDescriptions_.Close(); }, kTablePoiDescriptions,
-          kMapErrorPoiDescriptionsVersion);
-    check(entryPoints_.IsOpen(), v::kEntryPoints, 0, [this] { entryPoints_.Close(); }, kTableEntryPoints,
-          kMapErrorEntryPointsVersion);
-    check(houseNumbers_.IsOpen(), v::kFsrHousenumber, 0, [this] { houseNumbers_.Close(); }, kTableHouseNumbers,
-          kMapErrorHouseNumbersVersion);
-    check(!houseNumbers_.IsOpen() && houseNumberFiles_.IsOpen(), v::kDcrHousenumber, 0,
-          [this] { houseNumberFiles_.Close(); }, kTableHouseNumbers, kMapErrorHouseNumbersVersion);
-    check(signposts2_.IsOpen(), v::kSignPost, 1, [this] { signposts2_.Close(); }, kTableSignposts,
-          kMapErrorSignpostsVersion);
-    check(adas_.IsOpen(), v::kAdas, 0, [this] { adas_.Close(); }, kTableAdas, kMapErrorAdasVersion);
-    check(laneConnectivity_.IsOpen(), v::kLaneInfo, 0, [this] { laneConnectivity_.Close(); }, kTableLaneConnectivity,
-          kMapErrorLaneVersion);
-    check(!viewsFromViewFolder && junctionViews_.IsOpen(), v::kJunctionView, 2, [this] { junctionViews_.Close(); },
-          kTableJunctionViews, kMapErrorJunctionViewsVersion);
-    check(timeZones_.IsOpen(), v::kTimezoneInfo, 0, [this] { timeZones_.Close(); }, kTableTimeZones,
-          kMapErrorTimeZonesVersion);
-    check(countries_.IsOpen(), v::kCountries, 0, [this] { countries_.Close(); }, kTableCountries,
-          kMapErrorCountriesVersion);
-    check(federalStates_.IsOpen(), v::kFederalStates, 0, [this] { federalStates_.Close(); }, kTableFederalStates,
-          kMapErrorFederalStatesVersion);
+    check(
+        poiDescriptions_.IsOpen(), v::kPoiInfo, 1, [this] { poiDescriptions_.Close(); }, kTablePoiDescriptions,
+        kMapErrorPoiDescriptionsVersion);
+    check(
+        entryPoints_.IsOpen(), v::kEntryPoints, 0, [this] { entryPoints_.Close(); }, kTableEntryPoints,
+        kMapErrorEntryPointsVersion);
+    check(
+        houseNumbers_.IsOpen(), v::kFsrHousenumber, 0, [this] { houseNumbers_.Close(); }, kTableHouseNumbers,
+        kMapErrorHouseNumbersVersion);
+    check(
+        !houseNumbers_.IsOpen() && houseNumberFiles_.IsOpen(), v::kDcrHousenumber, 0,
+        [this] { houseNumberFiles_.Close(); }, kTableHouseNumbers, kMapErrorHouseNumbersVersion);
+    check(
+        signposts2_.IsOpen(), v::kSignPost, 1, [this] { signposts2_.Close(); }, kTableSignposts,
+        kMapErrorSignpostsVersion);
+    check(
+        adas_.IsOpen(), v::kAdas, 0, [this] { adas_.Close(); }, kTableAdas, kMapErrorAdasVersion);
+    check(
+        laneConnectivity_.IsOpen(), v::kLaneInfo, 0, [this] { laneConnectivity_.Close(); }, kTableLaneConnectivity,
+        kMapErrorLaneVersion);
+    check(
+        !viewsFromViewFolder && junctionViews_.IsOpen(), v::kJunctionView, 2, [this] { junctionViews_.Close(); },
+        kTableJunctionViews, kMapErrorJunctionViewsVersion);
+    check(
+        timeZones_.IsOpen(), v::kTimezoneInfo, 0, [this] { timeZones_.Close(); }, kTableTimeZones,
+        kMapErrorTimeZonesVersion);
+    check(
+        countries_.IsOpen(), v::kCountries, 0, [this] { countries_.Close(); }, kTableCountries,
+        kMapErrorCountriesVersion);
+    check(
+        federalStates_.IsOpen(), v::kFederalStates, 0, [this] { federalStates_.Close(); }, kTableFederalStates,
+        kMapErrorFederalStatesVersion);
 }
 
 bool MapDatasetTables::FindHouseNumbers(int32_t objectId, HouseNumberQuery& query, uint32_t maxSpan) const

@@ -139,8 +139,8 @@ private:
 // is opened (besides nothing else) and no version is checked. mapPath (the map the user
 // chose, with extension; may be null) selects the junction picture archive. True when the
 // data set may be used; errors 10 to 17 fail it, version mismatches only warn.
-bool OpenMapDataset(MapDatasetTables& tables, const std::wstring& basePath, MapTableFlags& flags,
-                    MapInformation& info, bool light, const std::wstring* mapPath);
+bool OpenMapDataset(MapDatasetTables& tables, const std::wstring& basePath, MapTableFlags& flags, MapInformation& info,
+                    bool light, const std::wstring* mapPath);
 
 // Whether tables open through the archive file system: it runs and an archive is mounted.
 bool MapTablesReadArchives();

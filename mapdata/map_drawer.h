@@ -33,10 +33,22 @@ constexpr uint32_t kOvermapTypeMask = 0x7FF;
 constexpr uint32_t kNoOvermap = 255; // the base map
 constexpr uint32_t kMaxOvermaps = 16;
 
-inline bool IsOvermapId(uint32_t id) { return id != 0xFFFFFFFFu && (id & kOvermapIdFlag) != 0; }
-inline uint32_t OvermapOfId(uint32_t id) { return id >> 28; }
-inline uint32_t TagObjectId(uint32_t id, uint32_t overmap) { return id | overmap << 28 | kOvermapIdFlag; }
-inline uint32_t TagTypeCode(uint32_t code, uint32_t overmap) { return code | overmap << 12 | kOvermapTypeFlag; }
+inline bool IsOvermapId(uint32_t id)
+{
+    return id != 0xFFFFFFFFu && (id & kOvermapIdFlag) != 0;
+}
+inline uint32_t OvermapOfId(uint32_t id)
+{
+    return id >> 28;
+}
+inline uint32_t TagObjectId(uint32_t id, uint32_t overmap)
+{
+    return id | overmap << 28 | kOvermapIdFlag;
+}
+inline uint32_t TagTypeCode(uint32_t code, uint32_t overmap)
+{
+    return code | overmap << 12 | kOvermapTypeFlag;
+}
 // The overmap of a type code, -1 for one of the base map (or -1 itself).
 inline int32_t LayerOfTypeCode(int32_t code)
 {
@@ -78,8 +90,8 @@ public:
     virtual void FindObject(MapObjectPtr& out, const GeoRect& rect, float resolution, int32_t typeLimit) = 0;
     // The data set of the level for the resolution, empty when the map is not open;
     // levelResolution (may be null) receives that level's resolution.
-    virtual six::IntfPtr<IRetrievalEngine>& GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out,
-                                                               float resolution, float* levelResolution) = 0;
+    virtual six::IntfPtr<IRetrievalEngine>& GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out, float resolution,
+                                                               float* levelResolution) = 0;
     virtual std::wstring GetStyleFile(float resolution, bool night) = 0;
     virtual bool SetNightStyle(float resolution, bool night) = 0;
     // A style pack, or null for the map's own styles.

@@ -13,8 +13,7 @@ MapDataset* AsDataset(IRetrievalEngine* engine)
 }
 
 // Runs use(data set, id of its object nearest the point) under the read lock when there is one.
-template <class Use>
-void AtNearest(IRetrievalEngine* engine, const GeoPoint& point, Use use)
+template <class Use> void AtNearest(IRetrievalEngine* engine, const GeoPoint& point, Use use)
 {
     MapDataset* dataset = AsDataset(engine);
     if (!dataset)

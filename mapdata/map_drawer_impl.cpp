@@ -28,8 +28,7 @@ public:
     OvermapDrawProxy(MapDrawerImpl& drawer, const six::IntfPtr<MapLayer>& layer, float resolution,
                      MapDrawListener* target)
         : drawer_(drawer), layer_(layer), resolution_(resolution), target_(target ? target : &none_)
-    {
-    }
+    {}
 
     uint32_t OnBegin(MapLayer* layer) override
     {
@@ -111,8 +110,8 @@ OvermapSet::OvermapSet()
         free_.push_back(static_cast<uint8_t>(index));
 }
 
-int32_t OvermapSet::Add(const MapDataReaderFactory& factory, const MapFileCachePtr& cache,
-                        const std::wstring& path, int32_t openMode, bool checkStamp, uint32_t stamp)
+int32_t OvermapSet::Add(const MapDataReaderFactory& factory, const MapFileCachePtr& cache, const std::wstring& path,
+                        int32_t openMode, bool checkStamp, uint32_t stamp)
 {
     std::lock_guard<plat::CriticalSection> change(changeLock_);
     uint8_t index = 0;
@@ -142,8 +141,7 @@ int32_t OvermapSet::Add(const MapDataReaderFactory& factory, const MapFileCacheP
     }
     overmap->dataset = QueryDataSetObject(*overmap->reader);
     if (overmap->dataset) {
-        overmap->addressTables =
-            std::make_shared<TableFileSet>(DatasetAccess::GetFileCache(overmap->dataset.Get()));
+        overmap->addressTables = std::make_shared<TableFileSet>(DatasetAccess::GetFileCache(overmap->dataset.Get()));
         OpenAddressDatasets(*overmap->addressTables, path, overmap->addressFlags);
     }
     if (checkStamp) {
@@ -234,8 +232,7 @@ bool OvermapSet::IsEmpty() const
 
 MapDrawerImpl::MapDrawerImpl(six::RefCntPtr<IMapDrawerCore> inner, MapDataReaderFactory factory)
     : inner_(std::move(inner)), factory_(std::move(factory)), link_(new (std::nothrow) DrawerLink(this))
-{
-}
+{}
 
 MapDrawerImpl::~MapDrawerImpl()
 {
@@ -306,8 +303,8 @@ void MapDrawerImpl::FindObject(MapObjectPtr& out, const GeoRect& rect, float res
     inner_->FindObject(out, rect, resolution, typeLimit);
 }
 
-six::IntfPtr<IRetrievalEngine>& MapDrawerImpl::GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out,
-                                                                  float resolution, float* levelResolution)
+six::IntfPtr<IRetrievalEngine>& MapDrawerImpl::GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out, float resolution,
+                                                                  float* levelResolution)
 {
     return inner_->GetRetrievalEngine(out, resolution, levelResolution);
 }

@@ -112,16 +112,15 @@ public:
     bool IsOvermapObjectId(uint32_t id) override { return IsOvermapId(id); }
     void WrapOvermapObject(MapObjectPtr& out, const MapObjectPtr& object, uint32_t overmap) override;
     void GetObject(MapObjectPtr& out, uint32_t id) override;
-    void QueryOvermapObjects(ObjectIteratorPtr& out, const ObjectIteratorPtr& own, const GeoRect& rect,
-                             int32_t first, int32_t end) override;
+    void QueryOvermapObjects(ObjectIteratorPtr& out, const ObjectIteratorPtr& own, const GeoRect& rect, int32_t first,
+                             int32_t end) override;
     void QueryOvermapCursor(ObjectCursorPtr& out, const ObjectCursorPtr& own, const GeoRect& rect, int32_t first,
                             int32_t end) override;
     void GetOvermapObject(MapObjectPtr& out, uint32_t id) override;
     void GetWrappedObject(MapObjectPtr& out, uint32_t id) override;
     bool CollectOvermapTypesInArea(TypeCodeSet& types, int32_t areaKey) override;
     bool CollectOvermapTypesInRect(TypeCodeSet& types, const GeoRect& rect) override;
-    bool CollectOvermapTypesWithPostalCode(TypeCodeSet& types, const GeoRect& rect,
-                                           const wchar_t* postalCode) override;
+    bool CollectOvermapTypesWithPostalCode(TypeCodeSet& types, const GeoRect& rect, const wchar_t* postalCode) override;
 
     // Lookups on the base map at a point (degrees), through its object nearest the point;
     // without a map or an object: -1, false (empty), 0, 0.

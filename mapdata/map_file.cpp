@@ -3,10 +3,8 @@
 #include <utility>
 
 MapFile::MapFile(BlockCache* cache, std::wstring name, uint32_t blockSize, uint32_t pageSize)
-    : cache_(cache), blockSize_(blockSize), pageSize_(pageSize), name_(std::move(name)),
-      hook_(new NullPageHook)
-{
-}
+    : cache_(cache), blockSize_(blockSize), pageSize_(pageSize), name_(std::move(name)), hook_(new NullPageHook)
+{}
 
 void MapFile::SetHook(const six::RefCntPtr<PageHook>& hook)
 {

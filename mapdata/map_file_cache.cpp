@@ -12,7 +12,7 @@ six::RefCntPtr<MapFileCache> MapFileCache::Create(uint32_t budgetKB)
 {
     const uint64_t bytes = static_cast<uint64_t>(budgetKB) * 1024;
     const uint32_t budget = bytes > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
-                                                                          : static_cast<uint32_t>(bytes);
+                                                                         : static_cast<uint32_t>(bytes);
     return six::RefCntPtr<MapFileCache>(new (std::nothrow) MapFileCache(budget));
 }
 
@@ -23,8 +23,7 @@ MapFileCache::~MapFileCache()
     ClearAll();
 }
 
-template <class Make>
-MapFilePtr MapFileCache::Open(const std::wstring& path, Make make)
+template <class Make> MapFilePtr MapFileCache::Open(const std::wstring& path, Make make)
 {
     std::lock_guard guard(tableLock_);
     auto it = files_.find(path);
@@ -40,9 +39,8 @@ MapFilePtr MapFileCache::Open(const std::wstring& path, Make make)
 MapFilePtr MapFileCache::OpenMapped(const std::wstring& path, uint32_t, uint32_t, uint32_t shareIndex,
                                     uint32_t pageSize)
 {
-    return Open(path, [&]() -> MapFile* {
-        return new (std::nothrow) MappedMapFile(&blocks_, path, shareIndex, pageSize);
-    });
+    return Open(path,
+                [&]() -> MapFile* { return new (std::nothrow) MappedMapFile(&blocks_, path, shareIndex, pageSize); });
 }
 
 MapFilePtr MapFileCache::OpenArchived(const std::wstring& path, uint32_t creationIndex, uint32_t accessIndex,

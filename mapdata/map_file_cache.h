@@ -24,10 +24,10 @@ public:
 
     // Only the share index and the page size of the direct path are used; the file is read.
     // The file already open under that name is returned as it is. Empty on failure.
-    MapFilePtr OpenMapped(const std::wstring& path, uint32_t creationIndex, uint32_t accessIndex,
-                          uint32_t shareIndex, uint32_t pageSize);
-    MapFilePtr OpenArchived(const std::wstring& path, uint32_t creationIndex, uint32_t accessIndex,
-                            uint32_t shareIndex, uint32_t pageSize);
+    MapFilePtr OpenMapped(const std::wstring& path, uint32_t creationIndex, uint32_t accessIndex, uint32_t shareIndex,
+                          uint32_t pageSize);
+    MapFilePtr OpenArchived(const std::wstring& path, uint32_t creationIndex, uint32_t accessIndex, uint32_t shareIndex,
+                            uint32_t pageSize);
     // Takes the file's blocks out of the cache and the file out of the table; the file is
     // closed only when none of its blocks was still held (true then).
     bool CloseFile(const MapFilePtr& file);
@@ -39,8 +39,7 @@ public:
 
 private:
     explicit MapFileCache(uint32_t budgetBytes);
-    template <class Make>
-    MapFilePtr Open(const std::wstring& path, Make make);
+    template <class Make> MapFilePtr Open(const std::wstring& path, Make make);
 
     struct NoCaseLess {
         bool operator()(const std::wstring& a, const std::wstring& b) const { return plat::CompareNoCase(a, b) < 0; }

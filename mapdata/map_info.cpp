@@ -13,8 +13,7 @@ std::wstring GetText(const std::wstring& path, const wchar_t* section, const wch
     return value;
 }
 
-int32_t GetInt(const std::wstring& path, const wchar_t* section, const wchar_t* key, int32_t defaultValue,
-               bool archive)
+int32_t GetInt(const std::wstring& path, const wchar_t* section, const wchar_t* key, int32_t defaultValue, bool archive)
 {
     return IniGetIntEx(section, key, path, defaultValue, archive);
 }
@@ -77,7 +76,8 @@ NameSeparators ReadNameSeparators(const std::wstring& mapInfoPath, bool archive)
 {
     const NameSeparators defaults;
     NameSeparators s;
-    s.routeName = static_cast<uint16_t>(GetInt(mapInfoPath, L"SEPARATOR", L"RouteNameFlag", defaults.routeName, archive));
+    s.routeName =
+        static_cast<uint16_t>(GetInt(mapInfoPath, L"SEPARATOR", L"RouteNameFlag", defaults.routeName, archive));
     s.alternateName =
         static_cast<uint16_t>(GetInt(mapInfoPath, L"SEPARATOR", L"AlternateNameFlag", defaults.alternateName, archive));
     s.baseName = static_cast<uint16_t>(GetInt(mapInfoPath, L"SEPARATOR", L"BaseNameFlag", defaults.baseName, archive));

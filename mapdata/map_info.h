@@ -11,10 +11,10 @@
 
 // The record the data set and the map list show.
 struct MapInformation {
-    std::wstring name;     // General/Name
-    std::wstring mapId;    // General/MapId
-    std::wstring produced; // General/Produced
-    std::wstring provider; // DB/Provider
+    std::wstring name;        // General/Name
+    std::wstring mapId;       // General/MapId
+    std::wstring produced;    // General/Produced
+    std::wstring provider;    // DB/Provider
     int32_t coordRegion = -1; // DB/Coord: "E" 0, "NA" 1, "EA" 2, else -1
     int32_t byteOrder = -1;   // Import/Bytes: "LittleEndian" 0, "BigEndian" 1, else -1
 };

@@ -25,8 +25,7 @@ public:
     // The next landmark level; false at the first empty "Iso_Level_" value.
     bool ReadNextIsoLevel();
     // The first listed member of the archive of mapPath whose name ends with ".lvl".
-    static bool FindProfileInArchive(const SfsArchiveSet* archiveSet, const std::wstring& mapPath,
-                                     std::wstring& name);
+    static bool FindProfileInArchive(const SfsArchiveSet* archiveSet, const std::wstring& mapPath, std::wstring& name);
 
     const std::wstring& GetBaseFolder() const { return baseFolder_; }
     const std::wstring& GetProfilePath() const { return profilePath_; }

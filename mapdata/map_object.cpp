@@ -7,10 +7,8 @@ const ObjectAttributes kUnknown{};
 } // namespace
 
 MapObject::MapObject(DatasetLinkPtr dataset, uint32_t generation, const ShapeRecord& record)
-    : record_(record), id_(record.objectId), dataset_(std::move(dataset)), generation_(generation),
-      rect_(record.rect)
-{
-}
+    : record_(record), id_(record.objectId), dataset_(std::move(dataset)), generation_(generation), rect_(record.rect)
+{}
 
 bool MapObject::IsCurrent() const
 {

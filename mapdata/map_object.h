@@ -81,8 +81,7 @@ public:
 protected:
     // Runs use(data set) under its read lock while the data set lives in the object's open;
     // false (use not called) otherwise.
-    template <class Use>
-    bool Read(Use use) const
+    template <class Use> bool Read(Use use) const
     {
         bool used = false;
         if (dataset_ && generation_ != 0) {

@@ -18,15 +18,13 @@ struct RoadNumberPreference {
 
 // Empty prefixes never match.
 constexpr RoadNumberPreference kPreferences[] = {
-    {17, L"A", L"B"},  {20, L"", L""},    {19, L"", L""},    {10, L"HWY", L"AUT"}, {4, L"A", L"S"},
-    {49, L"I", L"US"}, {45, L"A", L""},   {62, L"A", L"C"},  {24, L"A", L"SS"},    {63, L"", L""},
-    {16, L"A", L"N"},  {1, L"A", L"SH"},  {26, L"A", L""},   {7, L"A", L"M"},      {32, L"A", L"N"},
-    {8, L"A", L""},    {2, L"CG", L"CS"}, {9, L"A", L""},    {6, L"E", L"N"},      {11, L"D", L""},
-    {12, L"", L""},    {13, L"", L""},    {48, L"M", L"A"},  {21, L"M", L""},      {15, L"", L""},
-    {25, L"A", L"P"},  {23, L"M", L"N"},  {27, L"A", L""},   {28, L"A", L"N"},     {29, L"M", L""},
-    {33, L"A", L"N"},  {35, L"A", L"S"},  {34, L"E", L""},   {37, L"A", L"DN"},    {36, L"A", L"Ip"},
-    {65, L"", L""},    {39, L"A", L"Ss"}, {41, L"D", L""},   {43, L"A", L"N"},     {42, L"A", L"H"},
-    {44, L"E", L""},
+    {17, L"A", L"B"},  {20, L"", L""},   {19, L"", L""},    {10, L"HWY", L"AUT"}, {4, L"A", L"S"},   {49, L"I", L"US"},
+    {45, L"A", L""},   {62, L"A", L"C"}, {24, L"A", L"SS"}, {63, L"", L""},       {16, L"A", L"N"},  {1, L"A", L"SH"},
+    {26, L"A", L""},   {7, L"A", L"M"},  {32, L"A", L"N"},  {8, L"A", L""},       {2, L"CG", L"CS"}, {9, L"A", L""},
+    {6, L"E", L"N"},   {11, L"D", L""},  {12, L"", L""},    {13, L"", L""},       {48, L"M", L"A"},  {21, L"M", L""},
+    {15, L"", L""},    {25, L"A", L"P"}, {23, L"M", L"N"},  {27, L"A", L""},      {28, L"A", L"N"},  {29, L"M", L""},
+    {33, L"A", L"N"},  {35, L"A", L"S"}, {34, L"E", L""},   {37, L"A", L"DN"},    {36, L"A", L"Ip"}, {65, L"", L""},
+    {39, L"A", L"Ss"}, {41, L"D", L""},  {43, L"A", L"N"},  {42, L"A", L"H"},     {44, L"E", L""},
 };
 
 bool IsDelimiter(wchar_t c, const NameSeparators& s)
@@ -187,7 +185,10 @@ bool MapObject::GetTimeZone(TimeZoneInfoPtr& out)
 
 namespace {
 
-bool SamePoint(const IntPoint& a, const IntPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const IntPoint& a, const IntPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 } // namespace
 

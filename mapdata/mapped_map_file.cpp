@@ -33,8 +33,7 @@ MappedMapFile::MappedMapFile(BlockCache* cache, const std::wstring& path, uint32
         char text[600];
         std::snprintf(text, sizeof text, "Error code %ld File name: %s, file size: %d bytes", code,
                       plat::WideToCodePage(path).c_str(), static_cast<int>(size));
-        RaiseComponentError(kComponentMapDatabase, kMapFileErrorMapping, kSeverityError,
-                            plat::CodePageToWide(text));
+        RaiseComponentError(kComponentMapDatabase, kMapFileErrorMapping, kSeverityError, plat::CodePageToWide(text));
         return;
     }
     closed_ = false;

@@ -21,8 +21,7 @@ enum class BaseKind { None, Lone, Full };
 
 NameFile::NameFile(const MapFileCachePtr& cache, const NameSeparators& separators)
     : cache_(cache), separators_(separators)
-{
-}
+{}
 
 NameFile::~NameFile()
 {

@@ -24,7 +24,10 @@ using byteorder::ReadLE32;
 using byteorder::ReadLEInt32;
 
 // 32 bits wide, so that shifting it into a high half stays unsigned.
-uint32_t Read16(const uint8_t* p) { return byteorder::ReadLE16(p); }
+uint32_t Read16(const uint8_t* p)
+{
+    return byteorder::ReadLE16(p);
+}
 
 // Stored rectangles are in units of ten micro-degrees; damaged values wrap instead of
 // overflowing.
@@ -92,8 +95,7 @@ void ObjectIndex::BlockPool::Free()
     blockSize_ = 0;
 }
 
-template <class Load, class Use>
-bool ObjectIndex::BlockPool::Access(uint32_t block, Load load, Use use)
+template <class Load, class Use> bool ObjectIndex::BlockPool::Access(uint32_t block, Load load, Use use)
 {
     std::lock_guard guard(lock_);
     if (slots_.empty())
@@ -293,20 +295,19 @@ ObjectIndex::CacheStats ObjectIndex::GetDataCacheStats()
     return dataPool_.GetStats();
 }
 
-template <class Use>
-bool ObjectIndex::UseIndexBlock(uint32_t block, Use use)
+template <class Use> bool ObjectIndex::UseIndexBlock(uint32_t block, Use use)
 {
     const uint32_t size = blockSize_;
     if (block >= ridBlocks_ ||
-        !indexPool_.Access(block, [&](uint8_t* data) { return ReadAt(rid_, uint64_t(block) * size, data, size); }, use)) {
+        !indexPool_.Access(
+            block, [&](uint8_t* data) { return ReadAt(rid_, uint64_t(block) * size, data, size); }, use)) {
         RaiseError(kErrorIndexBlock, kSeverityError, __LINE__);
         return false;
     }
     return true;
 }
 
-template <class Use>
-bool ObjectIndex::UseDataBlock(uint32_t block, Use use)
+template <class Use> bool ObjectIndex::UseDataBlock(uint32_t block, Use use)
 {
     auto load = [&](uint8_t* data) {
         return ReadAt(dat_, uint64_t(block) * kObjectDataBlockSize, data, kObjectDataBlockSize);

@@ -44,7 +44,7 @@ public:
     static constexpr uint32_t kMinBlockSize = kEntriesOffset + kLeafCapacity * kLeafEntrySize;
 
     // Component 11 codes.
-    static constexpr int32_t kErrorIndexFile = 4;  // text: the path
+    static constexpr int32_t kErrorIndexFile = 4; // text: the path
     static constexpr int32_t kErrorVersion = 5;
     static constexpr int32_t kErrorMagic = 6;
     static constexpr int32_t kErrorIndexBlock = 7; // header, block size or an index block unreadable or damaged
@@ -116,8 +116,7 @@ private:
         void Free();
         // Calls use(data, bytes the file holds) under the pool's lock; load reads the block
         // into a free buffer on a miss and gives the bytes read (0 = failure).
-        template <class Load, class Use>
-        bool Access(uint32_t block, Load load, Use use);
+        template <class Load, class Use> bool Access(uint32_t block, Load load, Use use);
         CacheStats GetStats();
 
     private:
@@ -135,10 +134,8 @@ private:
 
     // Reads size bytes at the position under the file lock; the bytes read.
     uint32_t ReadAt(SfsHandle handle, uint64_t position, uint8_t* out, uint32_t size);
-    template <class Use>
-    bool UseIndexBlock(uint32_t block, Use use);
-    template <class Use>
-    bool UseDataBlock(uint32_t block, Use use);
+    template <class Use> bool UseIndexBlock(uint32_t block, Use use);
+    template <class Use> bool UseDataBlock(uint32_t block, Use use);
     bool ReadEntry(int32_t id, ObjectAttributes& out, bool raise);
     bool FindLastLeaf(uint8_t* buffer);
     bool ReadExtent(uint8_t* buffer);

@@ -5,16 +5,14 @@
 #include "base/read_write_lock.h"
 #include "base/ref_cnt_ptr.h"
 
-template <class T>
-class ObjectLink {
+template <class T> class ObjectLink {
 public:
     explicit ObjectLink(T* target) : target_(target) {}
     ObjectLink(const ObjectLink&) = delete;
     ObjectLink& operator=(const ObjectLink&) = delete;
 
     // Calls use(target) while the target lives and returns true; false once it is gone.
-    template <class Use>
-    bool With(Use use)
+    template <class Use> bool With(Use use)
     {
         ReadLockGuard guard(lock_);
         if (!target_)

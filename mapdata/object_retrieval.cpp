@@ -331,8 +331,8 @@ void TestCentre(const Chunk& chunk, size_t offset, int32_t id, const GeoPoint& p
 
 } // namespace
 
-bool MapDataset::SearchAlongPolylines(const Polylines& polylines, int32_t radius, int32_t side,
-                                      const TypeCodes& types, std::vector<PolylineHit>& out)
+bool MapDataset::SearchAlongPolylines(const Polylines& polylines, int32_t radius, int32_t side, const TypeCodes& types,
+                                      std::vector<PolylineHit>& out)
 {
     ReadLockGuard guard(lock_);
     size_t next = 0;

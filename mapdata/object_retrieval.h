@@ -66,7 +66,10 @@ uint32_t MakeAttributeWord(uint32_t flags);
 // Single precision, as the drawer and positioning compute it.
 GeoPoint GetCenter(const GeoRect& rect);
 // The range applies when first < end (signed); the code is compared unsigned.
-inline bool TypeRangeApplies(int32_t first, int32_t end) { return first < end; }
+inline bool TypeRangeApplies(int32_t first, int32_t end)
+{
+    return first < end;
+}
 inline bool InTypeRange(uint32_t code, int32_t first, int32_t end)
 {
     return code >= static_cast<uint32_t>(first) && code < static_cast<uint32_t>(end);

@@ -27,8 +27,7 @@ class ObjectResultEntry {
 public:
     ObjectResultEntry(std::wstring name, const GeoPoint& position, uint32_t value, int32_t kind)
         : name_(std::move(name)), position_(position), value_(value), kind_(kind)
-    {
-    }
+    {}
     virtual ~ObjectResultEntry() = default;
     virtual std::wstring GetName() const { return name_; }
     virtual void GetPosition(float& x, float& y) const

@@ -83,9 +83,9 @@ const ShapeRecord* ResultSet::GetAt(uint32_t i)
     }
     uint32_t decoded = 0;
     IntRect rect;
-    if (start >= dataLength_ || !DecodeObjectData(dataBuffer_.get() + start, dataLength_ - start, attributes.IsPoint(),
-                                                  index_->GetCoordinateRegion(), points_.get(), ShapeRecord::kMaxPoints,
-                                                  decoded, rect)) {
+    if (start >= dataLength_ ||
+        !DecodeObjectData(dataBuffer_.get() + start, dataLength_ - start, attributes.IsPoint(),
+                          index_->GetCoordinateRegion(), points_.get(), ShapeRecord::kMaxPoints, decoded, rect)) {
         RaiseMapDataError(ObjectIndex::kErrorDataBlock, kSeverityError, L"", __LINE__);
         return nullptr;
     }

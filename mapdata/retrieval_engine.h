@@ -26,8 +26,7 @@ public:
     // all-zero rectangle.
     virtual bool CollectTypesInRect(TypeCodes& types, const GeoRect& rect) = 0;
     // As CollectTypesInRect, only objects with that postal code; false also without a text.
-    virtual bool CollectTypesInRectWithPostalCode(TypeCodes& types, const GeoRect& rect,
-                                                  const wchar_t* postalCode) = 0;
+    virtual bool CollectTypesInRectWithPostalCode(TypeCodes& types, const GeoRect& rect, const wchar_t* postalCode) = 0;
 };
 
 // Area keys: -1 and -2 name no area.
@@ -69,8 +68,8 @@ public:
     virtual void QueryObjectCursor(ObjectCursorPtr& out, const GeoRect& rect, int32_t first, int32_t end) = 0;
     // The objects whose centre lies within radius metres of the polylines, each with its
     // nearest hit; side: PolylineSide.
-    virtual bool SearchAlongPolylines(const Polylines& polylines, int32_t radius, int32_t side,
-                                      const TypeCodes& types, std::vector<PolylineHit>& out) = 0;
+    virtual bool SearchAlongPolylines(const Polylines& polylines, int32_t radius, int32_t side, const TypeCodes& types,
+                                      std::vector<PolylineHit>& out) = 0;
     // The views of a junction; warning 41 without the junction view table.
     virtual bool GetJunctionViews(int32_t key, std::vector<JunctionViewEntry>& out) = 0;
     virtual void GetObject(MapObjectPtr& out, int32_t id) = 0;

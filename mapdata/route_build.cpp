@@ -6,7 +6,10 @@
 
 namespace {
 
-bool Known(const KwaNodeRef& ref) { return ref.page != 0xFFFF; }
+bool Known(const KwaNodeRef& ref)
+{
+    return ref.page != 0xFFFF;
+}
 
 KwaNodeRef NodeOnly(KwaNodeRef ref)
 {
@@ -130,8 +133,7 @@ bool KwaDataset::BuildRoute(RouteItemList& route, RouteProgress* progress, uint3
         if (shortRoute && j > 30 && j != n - 1)
             break;
         if (reuseTail && j == g + 1) {
-            built.items.insert(built.items.end(), previous.items.begin() + ptrdiff_t(i) + 1,
-                                       previous.items.end());
+            built.items.insert(built.items.end(), previous.items.begin() + ptrdiff_t(i) + 1, previous.items.end());
             break;
         }
         const bool inner = j != 0 && j != n - 1;

@@ -36,7 +36,7 @@ struct LinkCandidate {
     uint32_t packedPosition = 0; // page in bits 0-15, offset in bits 16-31
     uint32_t foundLinkId = 0xFFFFFFFFu;
     uint16_t foundLevel = 0;
-    float radius = 0; // metres
+    float radius = 0;              // metres
     uint32_t linkId = 0xFFFFFFFFu; // sought
     uint16_t level = 0;            // sought
 
@@ -98,7 +98,10 @@ public:
 using RouteFlagReversal = uint32_t (*)(uint32_t flags);
 
 // Direction kinds of a traffic event: 0 both directions, 1 and 2 one direction each.
-constexpr uint32_t SwappedTrafficKind(uint32_t kind) { return kind == 1 ? 2 : kind == 2 ? 1 : kind; }
+constexpr uint32_t SwappedTrafficKind(uint32_t kind)
+{
+    return kind == 1 ? 2 : kind == 2 ? 1 : kind;
+}
 
 // Per-level word of a location item: a known packed node position (page in bits 16-31), or:
 constexpr int32_t kTrafficLevelUnknown = -1;
@@ -137,7 +140,7 @@ struct JunctionQuery {
     uint16_t level = 0;
     uint32_t entryLinkId = 0xFFFFFFFFu;
     uint32_t otherLinkId = 0xFFFFFFFFu;
-    KwaNodeRef otherTarget; // out
+    KwaNodeRef otherTarget;            // out
     std::vector<JunctionLink> allowed; // exits the entry link may turn into
     std::vector<JunctionLink> others;
 };
@@ -151,4 +154,7 @@ struct PassableQuery {
 };
 
 // Speed of an event attribute record, km/h.
-inline uint32_t TrafficRecordSpeed(const uint8_t* record) { return uint32_t(record[0] & 0x7F) * 2; }
+inline uint32_t TrafficRecordSpeed(const uint8_t* record)
+{
+    return uint32_t(record[0] & 0x7F) * 2;
+}

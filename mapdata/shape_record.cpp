@@ -42,8 +42,7 @@ void ObjectAttributes::Write(uint8_t* bytes) const
     Write32(bytes + 12, static_cast<uint32_t>(link));
 }
 
-ShapeRecord::ShapeRecord(const ShapeRecord& other)
-    : objectId(other.objectId), rect(other.rect), ownsMemory(true)
+ShapeRecord::ShapeRecord(const ShapeRecord& other) : objectId(other.objectId), rect(other.rect), ownsMemory(true)
 {
     auto* copy = new (std::nothrow) ObjectAttributes;
     if (copy && other.attributes)
@@ -68,14 +67,10 @@ ShapeRecord& ShapeRecord::operator=(const ShapeRecord& other)
 }
 
 ShapeRecord::ShapeRecord(ShapeRecord&& other) noexcept
-    : attributes(std::exchange(other.attributes, nullptr)),
-      pointCount(std::exchange(other.pointCount, int16_t(0))),
-      points(std::exchange(other.points, nullptr)),
-      objectId(std::exchange(other.objectId, 0)),
-      rect(std::exchange(other.rect, IntRect{})),
-      ownsMemory(std::exchange(other.ownsMemory, false))
-{
-}
+    : attributes(std::exchange(other.attributes, nullptr)), pointCount(std::exchange(other.pointCount, int16_t(0))),
+      points(std::exchange(other.points, nullptr)), objectId(std::exchange(other.objectId, 0)),
+      rect(std::exchange(other.rect, IntRect{})), ownsMemory(std::exchange(other.ownsMemory, false))
+{}
 
 ShapeRecord& ShapeRecord::operator=(ShapeRecord&& other) noexcept
 {

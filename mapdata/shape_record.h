@@ -13,11 +13,11 @@ struct ObjectAttributes {
 
     // The default record stands for an unknown object: flags all set, every other byte 0.
     uint32_t flags = 0xFFFFFFFFu;
-    uint32_t offset = 0;     // byte offset of the object's coordinates in the ".dat" file
+    uint32_t offset = 0; // byte offset of the object's coordinates in the ".dat" file
     uint16_t typeCode = 0;
     uint8_t attribute = 0;
-    uint8_t typeLetter = 0;  // 't' a single point, any other letter a point list
-    int32_t link = 0;        // name id in the name file, -1 none
+    uint8_t typeLetter = 0; // 't' a single point, any other letter a point list
+    int32_t link = 0;       // name id in the name file, -1 none
 
     static ObjectAttributes Read(const uint8_t* bytes);
     void Write(uint8_t* bytes) const;

@@ -27,8 +27,7 @@ int64_t ParseNumber(const std::string& text, size_t at)
     return negative ? -value : value;
 }
 
-template <class Visit>
-void ForEachLine(const std::string& text, Visit visit)
+template <class Visit> void ForEachLine(const std::string& text, Visit visit)
 {
     size_t start = 0;
     while (start < text.size()) {

@@ -10,7 +10,7 @@
 
 struct SignpostInfo {
     uint32_t number = 0;
-    uint32_t segment = 0; // 0 in first-generation data
+    uint32_t segment = 0;    // 0 in first-generation data
     std::wstring shortText1; // at most 10 characters
     std::wstring shortText2;
     std::wstring text;

@@ -14,8 +14,14 @@
 
 class IFile;
 
-inline uint16_t TableRead16(const uint8_t* p) { return byteorder::ReadLE16(p); }
-inline uint32_t TableRead32(const uint8_t* p) { return byteorder::ReadLE32(p); }
+inline uint16_t TableRead16(const uint8_t* p)
+{
+    return byteorder::ReadLE16(p);
+}
+inline uint32_t TableRead32(const uint8_t* p)
+{
+    return byteorder::ReadLE32(p);
+}
 
 // Raises the table error (component 2) and returns false.
 bool TableFail(int32_t code, int32_t severity = kSeverityError);

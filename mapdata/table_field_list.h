@@ -31,9 +31,9 @@ enum TableFieldType : uint32_t {
 // Error codes the table readers raise (component kComponentMapTables).
 enum : int32_t {
     kTableErrorVersion = 1,
-    kTableErrorHeader = 2,     // short header, wrong magic, or a layout no reader can walk
-    kTableErrorPage = 3,       // a data page whose records run past its end
-    kTableErrorDirectory = 4,  // directory seek or read failed, or it lies outside the file
+    kTableErrorHeader = 2,    // short header, wrong magic, or a layout no reader can walk
+    kTableErrorPage = 3,      // a data page whose records run past its end
+    kTableErrorDirectory = 4, // directory seek or read failed, or it lies outside the file
     kTableErrorNoPath = 5,
     kTableErrorNoCacheFile = 6,
     kTableErrorNoMemory = 9000,
@@ -41,7 +41,10 @@ enum : int32_t {
 
 // Bytes of a field of that type; 0 for codes outside the table.
 uint32_t FieldTypeWidth(uint32_t type);
-inline bool IsTextFieldType(uint32_t type) { return type >= kFieldText8 && type <= kFieldText256; }
+inline bool IsTextFieldType(uint32_t type)
+{
+    return type >= kFieldText8 && type <= kFieldText256;
+}
 
 struct TableField {
     uint32_t type = 0;

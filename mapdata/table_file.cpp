@@ -166,9 +166,8 @@ TableIterator TableFile::IteratorAt(uint32_t recordNumber) const
     return it;
 }
 
-bool TableFile::LowerBoundInPage(uint32_t dataPage, const uint8_t* key, size_t keyLength,
-                                 const KeyComparatorList& list, uint32_t& index, int& compare,
-                                 PageCursor& cursor) const
+bool TableFile::LowerBoundInPage(uint32_t dataPage, const uint8_t* key, size_t keyLength, const KeyComparatorList& list,
+                                 uint32_t& index, int& compare, PageCursor& cursor) const
 {
     const uint32_t count = RecordsInPage(dataPage);
     if (count == 0)

@@ -85,8 +85,7 @@ public:
     KeyedTableIterator() = default;
     KeyedTableIterator(const FilteredTableIterator& found, const TableFieldListPtr& fields)
         : FilteredTableIterator(found), fields_(fields)
-    {
-    }
+    {}
 
     // The field of the current record, typed by the field list; an invalid value (type 16)
     // when the iterator is invalid, the index lies outside the list or the field has no

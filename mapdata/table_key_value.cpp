@@ -86,15 +86,23 @@ void TableKeyValue::Assign(const TableKeyValue& other)
 int64_t TableKeyValue::GetInt() const
 {
     switch (type_) {
-    case kFieldInt8: return static_cast<int8_t>(value_[0]);
-    case kFieldUInt8: return value_[0];
-    case kFieldInt16: return static_cast<int16_t>(ReadLE(value_, 2));
-    case kFieldUInt16: return static_cast<uint16_t>(ReadLE(value_, 2));
-    case kFieldInt32: return static_cast<int32_t>(ReadLE(value_, 4));
-    case kFieldUInt32: return static_cast<uint32_t>(ReadLE(value_, 4));
+    case kFieldInt8:
+        return static_cast<int8_t>(value_[0]);
+    case kFieldUInt8:
+        return value_[0];
+    case kFieldInt16:
+        return static_cast<int16_t>(ReadLE(value_, 2));
+    case kFieldUInt16:
+        return static_cast<uint16_t>(ReadLE(value_, 2));
+    case kFieldInt32:
+        return static_cast<int32_t>(ReadLE(value_, 4));
+    case kFieldUInt32:
+        return static_cast<uint32_t>(ReadLE(value_, 4));
     case kFieldInt64:
-    case kFieldUInt64: return static_cast<int64_t>(ReadLE(value_, 8));
-    default: return 0;
+    case kFieldUInt64:
+        return static_cast<int64_t>(ReadLE(value_, 8));
+    default:
+        return 0;
     }
 }
 

@@ -6,7 +6,10 @@
 
 namespace {
 
-uint32_t LinkKey(uint16_t offset, uint32_t linkIndex) { return uint32_t(offset) << 6 | (linkIndex & 0x3F); }
+uint32_t LinkKey(uint16_t offset, uint32_t linkIndex)
+{
+    return uint32_t(offset) << 6 | (linkIndex & 0x3F);
+}
 
 KwaNodeRef RefFromWord(int32_t word, uint16_t level)
 {
@@ -272,16 +275,15 @@ bool KwaDataset::PlaceItem(const TrafficLocationItem& item, uint16_t level, cons
                 float nx = 0, ny = 0;
                 if (engine_ && engine_->GetLinkGeometry(item.mapLinkId, points) && points.size() >= 2 &&
                     there->GetPosition(nx, ny)) {
-                    const bool front = FlatDistance(points.front(), item.x, item.y) <=
-                                       FlatDistance(points.back(), item.x, item.y);
+                    const bool front =
+                        FlatDistance(points.front(), item.x, item.y) <= FlatDistance(points.back(), item.x, item.y);
                     const GeoPoint& named = front ? points.front() : points.back();
                     const GeoPoint& other = front ? points.back() : points.front();
                     if (FlatDistance(other, nx, ny) < FlatDistance(named, nx, ny))
                         there->MoveToTarget(link);
                 }
                 current = there;
-            }
-            else if (!current && !LocateNode(item.mapLinkId, position, 0, current))
+            } else if (!current && !LocateNode(item.mapLinkId, position, 0, current))
                 return false;
         }
         return Attach(item.mapLinkId, current, event.record, kind, add, journal);

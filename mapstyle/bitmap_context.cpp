@@ -52,9 +52,9 @@ public:
         instance_ = eRGL_GetInstance();
         tookUser_ = true; // counted even when the instance could not be made
         void* memory = pixels_;
-        surface_ = instance_ != nullptr ? instance_->CreateScreen(eRGL_FORMAT_RGB565_DEVICE, rounded, height, 1,
-                                                                  &memory, true)
-                                        : nullptr;
+        surface_ = instance_ != nullptr
+                       ? instance_->CreateScreen(eRGL_FORMAT_RGB565_DEVICE, rounded, height, 1, &memory, true)
+                       : nullptr;
         kind_ = kKindGraphics | kKindAttached;
         own_ = kOwnSurface | kOwnBitmap;
         attached_ = true;
@@ -182,8 +182,8 @@ public:
         const bool stretch = sourceWidth != width || sourceHeight != height;
         if (eRGL_Bitmap* mask = source->GetAlphaMask()) {
             if (stretch)
-                bitmap_->StretchblitAlpha(from, mask, sourceWidth, sourceHeight, sourceX, sourceY, width, height, x,
-                                          y, 0, alpha);
+                bitmap_->StretchblitAlpha(from, mask, sourceWidth, sourceHeight, sourceX, sourceY, width, height, x, y,
+                                          0, alpha);
             else
                 bitmap_->BlitAlpha(from, mask, width, height, sourceX, sourceY, x, y, 0, alpha);
         } else if (stretch) {

@@ -17,8 +17,7 @@ public:
     ~Locked()
     {
         if (ok_)
-            bitmap_->Unlock(0, 0, static_cast<int32_t>(bitmap_->width) - 1,
-                            static_cast<int32_t>(bitmap_->height) - 1);
+            bitmap_->Unlock(0, 0, static_cast<int32_t>(bitmap_->width) - 1, static_cast<int32_t>(bitmap_->height) - 1);
     }
     explicit operator bool() const { return ok_; }
 
@@ -28,9 +27,15 @@ private:
 };
 
 // Hundredths of a pixel to 16.16.
-int32_t Fixed(int32_t hundredths) { return static_cast<int32_t>((static_cast<int64_t>(hundredths) << 16) / 100); }
+int32_t Fixed(int32_t hundredths)
+{
+    return static_cast<int32_t>((static_cast<int64_t>(hundredths) << 16) / 100);
+}
 
-uint32_t EdgeFlags(uint32_t flags) { return (flags & CMapRenderer::kAntialias) != 0 ? eRGL_DRAW_ANTIALIAS : 0; }
+uint32_t EdgeFlags(uint32_t flags)
+{
+    return (flags & CMapRenderer::kAntialias) != 0 ? eRGL_DRAW_ANTIALIAS : 0;
+}
 
 } // namespace
 
@@ -125,8 +130,8 @@ bool BitmapRenderer::DrawIcon(const IntPoint& map, IBitmapContext* picture)
     return DrawBitmap(screen, picture, 0.0f);
 }
 
-bool BitmapRenderer::DrawBitmapScaled(const IntPoint& centre, IBitmapContext* picture, int32_t width,
-                                       int32_t height, float fade)
+bool BitmapRenderer::DrawBitmapScaled(const IntPoint& centre, IBitmapContext* picture, int32_t width, int32_t height,
+                                      float fade)
 {
     eRGL_Bitmap* source = picture != nullptr ? picture->GetBitmap() : nullptr;
     if (source == nullptr || width <= 0 || height <= 0)
@@ -166,8 +171,8 @@ bool BitmapRenderer::DrawBitmap(const IntPoint& centre, IBitmapContext* picture,
     eRGL_Bitmap* source = picture != nullptr ? picture->GetBitmap() : nullptr;
     if (source == nullptr)
         return false;
-    return DrawBitmapScaled(centre, picture, static_cast<int32_t>(source->width),
-                            static_cast<int32_t>(source->height), fade);
+    return DrawBitmapScaled(centre, picture, static_cast<int32_t>(source->width), static_cast<int32_t>(source->height),
+                            fade);
 }
 
 bool BitmapRenderer::MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags)
@@ -176,6 +181,12 @@ bool BitmapRenderer::MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t
     return true;
 }
 
-int32_t BitmapRenderer::GetWidth() { return target_ != nullptr ? static_cast<int32_t>(target_->width) : 0; }
+int32_t BitmapRenderer::GetWidth()
+{
+    return target_ != nullptr ? static_cast<int32_t>(target_->width) : 0;
+}
 
-int32_t BitmapRenderer::GetHeight() { return target_ != nullptr ? static_cast<int32_t>(target_->height) : 0; }
+int32_t BitmapRenderer::GetHeight()
+{
+    return target_ != nullptr ? static_cast<int32_t>(target_->height) : 0;
+}

@@ -14,8 +14,7 @@ public:
     // The target must stay unlocked between calls; each operation locks it itself.
     BitmapRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale)
         : target_(target), view_(view), scale_(scale)
-    {
-    }
+    {}
 
     bool SetLineColour(uint32_t colour) override;
     bool SetFillColour(uint32_t colour) override;

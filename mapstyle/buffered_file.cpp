@@ -7,17 +7,15 @@
 #include "base/win32_file.h"
 #include "platform/file.h"
 
-BufferedFile::BufferedFile() : buffer_(new (std::nothrow) uint8_t[kBlockSize]())
-{
-}
+BufferedFile::BufferedFile() : buffer_(new (std::nothrow) uint8_t[kBlockSize]()) {}
 
 BufferedFile::~BufferedFile()
 {
     Close();
 }
 
-bool BufferedFile::Open(const std::wstring& path, uint32_t accessIndex, uint32_t shareIndex,
-                        uint32_t creationIndex, uint32_t flagsIndex)
+bool BufferedFile::Open(const std::wstring& path, uint32_t accessIndex, uint32_t shareIndex, uint32_t creationIndex,
+                        uint32_t flagsIndex)
 {
     static const plat::Access kAccess[] = {plat::Access::Read, plat::Access::Write, plat::Access::ReadWrite};
     static const plat::Disposition kCreation[] = {plat::Disposition::CreateNew, plat::Disposition::CreateAlways,

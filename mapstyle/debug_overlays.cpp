@@ -29,8 +29,7 @@ std::vector<ShapeRecord> Objects(MapDataset& dataset, const IntRect& rect)
     for (uint32_t i = 0; i < results->GetCount(); ++i) {
         const ShapeRecord* record = results->GetAt(i);
         // Unknown records carry all flag bits; negative flags are never drawn.
-        if (record != nullptr && record->attributes != nullptr &&
-            static_cast<int32_t>(record->attributes->flags) >= 0)
+        if (record != nullptr && record->attributes != nullptr && static_cast<int32_t>(record->attributes->flags) >= 0)
             out.push_back(*record);
     }
     return out;
@@ -162,7 +161,8 @@ bool NumberPlace(CMapRenderer& renderer, const IntPoint& endMap, const IntPoint&
     const double dy = (static_cast<double>(b.y) - a.y) / 100.0;
     if (std::hypot(dx, dy) <= 2.0)
         return false;
-    place = RoundPointToInt({a.x + static_cast<int32_t>((b.x - a.x) * 0.3), a.y + static_cast<int32_t>((b.y - a.y) * 0.3)});
+    place =
+        RoundPointToInt({a.x + static_cast<int32_t>((b.x - a.x) * 0.3), a.y + static_cast<int32_t>((b.y - a.y) * 0.3)});
     shift = std::fabs(dy) > std::fabs(dx) ? IntPoint{kNumberShift, 0} : IntPoint{0, kNumberShift};
     return true;
 }

@@ -15,9 +15,9 @@ namespace debug_overlays {
 // Below these layer scales (map units per pixel) the overlays are drawn.
 constexpr float kConnectionScale = 16.0f;
 constexpr float kHouseNumberScale = 1.0f;
-constexpr int32_t kPenWidth = 4;      // pixels
-constexpr int32_t kCircleRadius = 6;  // pixels
-constexpr int32_t kNumberShift = 10;  // pixels across the segment
+constexpr int32_t kPenWidth = 4;     // pixels
+constexpr int32_t kCircleRadius = 6; // pixels
+constexpr int32_t kNumberShift = 10; // pixels across the segment
 
 // The groups of four end bits, the first two choosing the meeting point at the object's
 // first or last point.

@@ -74,9 +74,15 @@ bool CDibReader::Open(CFileBase* stream)
     return true;
 }
 
-int32_t CDibReader::GetWidth() { return open_ ? header_.width : 0; }
+int32_t CDibReader::GetWidth()
+{
+    return open_ ? header_.width : 0;
+}
 
-int32_t CDibReader::GetHeight() { return open_ ? std::abs(header_.height) : 0; }
+int32_t CDibReader::GetHeight()
+{
+    return open_ ? std::abs(header_.height) : 0;
+}
 
 uint8_t* CDibReader::Line(uint8_t* pixels, int32_t pitch, int32_t row) const
 {
@@ -94,7 +100,7 @@ bool CDibReader::Decode(eRGL_Bitmap* bitmap)
     if (pixels == nullptr)
         return false;
     const bool decoded = header_.bitsPerPixel == 24 ? DecodeTrueColour(pixels, bitmap->pitch, bitmap)
-                                                     : DecodeIndexed(pixels, bitmap->pitch, bitmap);
+                                                    : DecodeIndexed(pixels, bitmap->pitch, bitmap);
     bitmap->Unlock(0, 0, static_cast<int32_t>(bitmap->width) - 1, static_cast<int32_t>(bitmap->height) - 1);
     return decoded;
 }

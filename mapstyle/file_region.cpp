@@ -15,8 +15,8 @@ CFileRegion::CFileRegion(IFile* parent, bool lengthPrefix) : parent_(parent)
     if (lengthPrefix) {
         uint8_t bytes[4] = {};
         const uint32_t got = parent_->Read(bytes, 4);
-        const uint32_t n = got == 4 ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24
-                                    : 0;
+        const uint32_t n =
+            got == 4 ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24 : 0;
         if (got != 4)
             lastError_ = kErrorEnd;
         start = static_cast<uint64_t>(p) + 4;

@@ -68,8 +68,7 @@ void FontTable::SetDayColors(bool day)
     haloColor_ = day ? 0xDCDCDC : 0x3C3C3C;
 }
 
-template <class Key>
-GdiObjectRef GdiCache<Key>::Get(const Key& key)
+template <class Key> GdiObjectRef GdiCache<Key>::Get(const Key& key)
 {
     const auto same = [](const Key& a, const Key& b) { return !(a < b) && !(b < a); };
     if (!recency_.empty() && same(recency_.back(), key))
@@ -99,8 +98,7 @@ GdiObjectRef GdiCache<Key>::Get(const Key& key)
     return result;
 }
 
-template <class Key>
-void GdiCache<Key>::Evict(size_t capacity)
+template <class Key> void GdiCache<Key>::Evict(size_t capacity)
 {
     while (entries_.size() > capacity) {
         auto victim = recency_.end();
@@ -117,8 +115,7 @@ void GdiCache<Key>::Evict(size_t capacity)
     }
 }
 
-template <class Key>
-bool GdiCache<Key>::Flush()
+template <class Key> bool GdiCache<Key>::Flush()
 {
     Evict(0);
     return entries_.empty();
@@ -128,13 +125,11 @@ template class GdiCache<FontKey>;
 template class GdiCache<uint32_t>;
 
 FontCache::FontCache(size_t capacity, int32_t logPixelsY)
-    : logPixelsY_(logPixelsY),
-      maker_([](const plat::LogicalFont& font) { return plat::TextFont::Create(font); }),
+    : logPixelsY_(logPixelsY), maker_([](const plat::LogicalFont& font) { return plat::TextFont::Create(font); }),
       cache_(
           capacity, [this](const FontKey& key) { return Make(key, false); },
           [this](const FontKey& key) { return Make(key, true); })
-{
-}
+{}
 
 FontCache::~FontCache()
 {
@@ -226,5 +221,4 @@ BrushCache::BrushCache(size_t capacity)
               brush->brushColour = colour;
               return brush;
           })
-{
-}
+{}

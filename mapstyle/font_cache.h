@@ -74,16 +74,14 @@ private:
 };
 
 // Objects by key with least-recently-used eviction of objects nobody else holds.
-template <class Key>
-class GdiCache {
+template <class Key> class GdiCache {
 public:
     // Creation may fail (none); the fallback never does.
     using Maker = std::function<std::unique_ptr<GdiObject>(const Key&)>;
 
     GdiCache(size_t capacity, Maker make, Maker fallback)
         : capacity_(capacity), make_(std::move(make)), fallback_(std::move(fallback))
-    {
-    }
+    {}
 
     GdiObjectRef Get(const Key& key);
     // Evicts every entry nobody holds; true when the cache is then empty.

@@ -67,8 +67,8 @@ void LabelCanvas::TextOut(int32_t x, int32_t y, const std::wstring& text)
     const int32_t top = coverage.top;
     eRGL_BitmapA8 mask(nullptr, w, h, true, coverage.values.data());
     mask.Lock();
-    target_->BlitColor(&mask, static_cast<int32_t>(w), static_cast<int32_t>(h), 0, 0, left, top, Native(textColour_),
-                       0, 255);
+    target_->BlitColor(&mask, static_cast<int32_t>(w), static_cast<int32_t>(h), 0, 0, left, top, Native(textColour_), 0,
+                       255);
     mask.Unlock(0, 0, 0, 0);
 }
 

@@ -32,8 +32,7 @@ public:
     // The text's cell with its top-left corner at (x, y), turned by the font's escapement.
     void TextOut(int32_t x, int32_t y, const std::wstring& text);
     // Only the centred bottom format is drawn.
-    void DrawText(const std::wstring& text, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                  uint32_t format);
+    void DrawText(const std::wstring& text, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t format);
     // Filled with the brush, outlined with the pen; corners cut by the ellipse.
     void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t ellipseWidth,
                    int32_t ellipseHeight);

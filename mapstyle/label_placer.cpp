@@ -16,7 +16,8 @@ namespace {
 // overflow 32.
 int32_t Orientation(const IntPoint& x, const IntPoint& y, const IntPoint& z)
 {
-    const int64_t v = (static_cast<int64_t>(z.y) - x.y) * y.x + static_cast<int64_t>(z.x) * (static_cast<int64_t>(x.y) - y.y) +
+    const int64_t v = (static_cast<int64_t>(z.y) - x.y) * y.x +
+                      static_cast<int64_t>(z.x) * (static_cast<int64_t>(x.y) - y.y) +
                       (static_cast<int64_t>(y.y) - z.y) * x.x;
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
@@ -44,7 +45,10 @@ bool Inside(const LabelBox& inner, const LabelBox& outer)
            inner.bottom <= outer.bottom;
 }
 
-int32_t ToPixel(int32_t v) { return v > 0 ? (v + 50) / 100 : (v - 50) / 100; }
+int32_t ToPixel(int32_t v)
+{
+    return v > 0 ? (v + 50) / 100 : (v - 50) / 100;
+}
 
 IntPoint Midpoint(const IntPoint& a, const IntPoint& b)
 {
@@ -79,10 +83,8 @@ void MapLabel::SetGeometry(const IntPoint& at, int32_t w, int32_t h, double thet
         corners[3] = {at.x - a - d, at.y - b - e};
     }
     const IntPoint* c = corners;
-    outerBox = {std::min(c[0].x, c[3].x), std::min(c[0].y, c[1].y), std::max(c[1].x, c[2].x),
-                std::max(c[2].y, c[3].y)};
-    innerBox = {std::max(c[0].x, c[3].x), std::max(c[0].y, c[1].y), std::min(c[1].x, c[2].x),
-                std::min(c[2].y, c[3].y)};
+    outerBox = {std::min(c[0].x, c[3].x), std::min(c[0].y, c[1].y), std::max(c[1].x, c[2].x), std::max(c[2].y, c[3].y)};
+    innerBox = {std::max(c[0].x, c[3].x), std::max(c[0].y, c[1].y), std::min(c[1].x, c[2].x), std::min(c[2].y, c[3].y)};
     if (innerBox.left > innerBox.right)
         std::swap(innerBox.left, innerBox.right);
     if (innerBox.top > innerBox.bottom)
@@ -143,7 +145,10 @@ plat::LogicalFont ToLogicalFont(const FontItem& item)
     return font;
 }
 
-LabelPlacer::LabelPlacer(int32_t logPixelsY) : fonts_(kFontCapacity, logPixelsY) { labels_.reserve(kCapacity); }
+LabelPlacer::LabelPlacer(int32_t logPixelsY) : fonts_(kFontCapacity, logPixelsY)
+{
+    labels_.reserve(kCapacity);
+}
 
 int32_t LabelPlacer::FontAngle(double angle)
 {
@@ -161,8 +166,7 @@ bool LabelPlacer::CanAdd(const std::wstring& text, int32_t fontId, bool skipDupl
                         [&](const MapLabel& l) { return l.fontId == fontId && l.text == text; });
 }
 
-bool LabelPlacer::Place(MapLabel label, int32_t minY, std::vector<std::wstring>* removedTexts,
-                        bool* blockedBySameText)
+bool LabelPlacer::Place(MapLabel label, int32_t minY, std::vector<std::wstring>* removedTexts, bool* blockedBySameText)
 {
     if (minY != 0 && label.priority > kDuplicatePriority) {
         for (const IntPoint& c : label.corners) {
@@ -223,8 +227,7 @@ bool LabelPlacer::AddSegmentText(MapLabel label, IntPoint a, IntPoint b, int32_t
     if (a.x > b.x)
         std::swap(a, b);
     const plat::TextExtent extent = fonts_.MeasureText(label.fontId, label.text);
-    const double angle =
-        a.y != b.y ? -std::atan2(static_cast<double>(b.y) - a.y, static_cast<double>(b.x) - a.x) : 0.0;
+    const double angle = a.y != b.y ? -std::atan2(static_cast<double>(b.y) - a.y, static_cast<double>(b.x) - a.x) : 0.0;
     label.SetGeometry(Midpoint(a, b), extent.cx * 100, extent.cy * 100, angle);
     label.Move((label.corners[0].x - label.corners[3].x) / 2, (label.corners[0].y - label.corners[3].y) / 2);
     return Place(std::move(label), minY, nullptr, nullptr);

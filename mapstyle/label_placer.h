@@ -78,8 +78,8 @@ public:
     explicit LabelPlacer(int32_t logPixelsY = FontCache::kDesignDpi);
 
     bool AddText(const IntPoint& anchor, const IntPoint& textOffset, double angle, const std::wstring& text,
-                 uint32_t priority, const plat::LogicalFont* font, uint32_t textColor, uint32_t haloColor,
-                 int32_t minY, std::vector<std::wstring>* removedTexts, bool* blockedBySameText);
+                 uint32_t priority, const plat::LogicalFont* font, uint32_t textColor, uint32_t haloColor, int32_t minY,
+                 std::vector<std::wstring>* removedTexts, bool* blockedBySameText);
     bool AddPolylineText(const IntPoint* points, int32_t count, const std::wstring& text, uint32_t priority,
                          int32_t minY);
     bool AddPolylineBox(const IntPoint* points, int32_t count, const std::wstring& text, const BoxColours& colours,

@@ -46,7 +46,7 @@ using LevelStyleFactory = std::function<six::RefCntPtr<ILevelStyle>()>;
 
 struct MapLevel {
     float resolution = -1.0f; // the largest resolution the level serves
-    bool night = false;      // the mode the style was loaded for
+    bool night = false;       // the mode the style was loaded for
     six::RefCntPtr<ILevelDataset> dataset;
     six::RefCntPtr<ILevelStyle> style;
     std::wstring dayStyleFile;
@@ -91,8 +91,8 @@ public:
 private:
     MapLevelPtr MakeLevel() const;
     bool OpenLevel(MapLevel& level, const std::wstring& dataPath, const std::wstring& dayStyleFile,
-                   const std::wstring& nightStyleFile, float resolution, int32_t ridCacheSize,
-                   int32_t datCacheSize, const std::wstring& basePath);
+                   const std::wstring& nightStyleFile, float resolution, int32_t ridCacheSize, int32_t datCacheSize,
+                   const std::wstring& basePath);
     bool LoadStyle(MapLevel& level, bool night);
     bool SetStyleFiles(MapLevel& level, const std::wstring* day, const std::wstring* night);
 

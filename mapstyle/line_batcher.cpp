@@ -6,13 +6,22 @@
 
 namespace {
 
-bool Same(const IntPoint& a, const IntPoint& b) { return a.x == b.x && a.y == b.y; }
+bool Same(const IntPoint& a, const IntPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
-int32_t PassOf(uint32_t flags) { return static_cast<int32_t>(flags >> 2); }
+int32_t PassOf(uint32_t flags)
+{
+    return static_cast<int32_t>(flags >> 2);
+}
 
 } // namespace
 
-LineBatcher::LineBatcher() { points_.reserve(kCapacity); }
+LineBatcher::LineBatcher()
+{
+    points_.reserve(kCapacity);
+}
 
 int16_t LineBatcher::DirectionOf(MapLayer* layer, uint32_t flags) const
 {
@@ -56,8 +65,7 @@ void LineBatcher::AddLine(MapLayer* layer, uint32_t flags, const IntPoint& from,
     }
 }
 
-bool LineBatcher::CanAppend(MapLayer* layer, uint32_t flags, int32_t pointCount, uint16_t typeId,
-                            const IntPoint& start)
+bool LineBatcher::CanAppend(MapLayer* layer, uint32_t flags, int32_t pointCount, uint16_t typeId, const IntPoint& start)
 {
     const int16_t direction = DirectionOf(layer, flags);
     if (!points_.empty()) {
@@ -71,8 +79,8 @@ bool LineBatcher::CanAppend(MapLayer* layer, uint32_t flags, int32_t pointCount,
     return false;
 }
 
-size_t LineBatcher::AppendPolyline(MapLayer* layer, uint32_t flags, MapObjectPointIterator& points,
-                                   uint16_t typeId, size_t& count)
+size_t LineBatcher::AppendPolyline(MapLayer* layer, uint32_t flags, MapObjectPointIterator& points, uint16_t typeId,
+                                   size_t& count)
 {
     count = 0;
     MapViewTransform* view = layer->GetView();

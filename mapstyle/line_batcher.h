@@ -22,8 +22,8 @@ public:
     // one-way direction, the bits above the pass.
     void AddLine(MapLayer* layer, uint32_t flags, const IntPoint& from, const IntPoint& to, uint16_t typeId);
     // The outline of an object given as map points, and its label on the main pass.
-    void AddArea(MapObjectPointIterator& points, MapLayer* layer, MapObjectView& object, uint32_t flags,
-                 bool roadLabel, bool lineLabel, uint16_t typeId, int32_t labelKind);
+    void AddArea(MapObjectPointIterator& points, MapLayer* layer, MapObjectView& object, uint32_t flags, bool roadLabel,
+                 bool lineLabel, uint16_t typeId, int32_t labelKind);
     // Hands the batch to the painter when it has 2 points or more; keeps it.
     void Draw(MapLayer* layer, int32_t pass);
     void Flush(MapLayer* layer, int32_t pass);

@@ -2,7 +2,10 @@
 
 #include "mapstyle/map_style_painter.h"
 
-MapDrawContext::MapDrawContext(int32_t logPixelsY) : labels_(logPixelsY) { ApplyDefaultFontHeights(labels_); }
+MapDrawContext::MapDrawContext(int32_t logPixelsY) : labels_(logPixelsY)
+{
+    ApplyDefaultFontHeights(labels_);
+}
 
 void MapDrawContext::Rebuild()
 {

@@ -36,8 +36,7 @@ void RaiseEngineError(int32_t code, int32_t severity)
 
 ObjectProbe::ObjectProbe(const IntRect& rect, const VisibilityTable& visibility, float resolution, int32_t typeLimit)
     : rect_(rect), visibility_(visibility), resolution_(resolution), typeLimit_(typeLimit), probe_(RectCenter(rect))
-{
-}
+{}
 
 IntPoint ObjectProbe::NearestOnSegment(const IntPoint& p, const IntPoint& a, const IntPoint& b)
 {
@@ -370,8 +369,7 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
         bool first = true;
         for (int64_t y = screen.top; y <= screen.bottom; y += t)
             for (int64_t x = screen.left; x <= screen.right; x += s) {
-                const IntPoint p =
-                    view->ScreenToWorld({static_cast<int32_t>(x * 100), static_cast<int32_t>(y * 100)});
+                const IntPoint p = view->ScreenToWorld({static_cast<int32_t>(x * 100), static_cast<int32_t>(y * 100)});
                 if (first) {
                     mapRect = {p.x, p.y, p.x, p.y};
                     first = false;
@@ -682,8 +680,8 @@ bool MapDrawingEngine::HighlightObjects(const uint32_t* ids, int32_t count, int3
 six::RefCntPtr<MapDrawingEngine> CreateMapDrawingEngine(const MapFileCachePtr& cache, LevelDatasetFactory datasets,
                                                         LevelStyleFactory styles)
 {
-    return six::RefCntPtr<MapDrawingEngine>(
-        new (std::nothrow) MapDrawingEngine(cache, std::move(datasets), std::move(styles)));
+    return six::RefCntPtr<MapDrawingEngine>(new (std::nothrow)
+                                                MapDrawingEngine(cache, std::move(datasets), std::move(styles)));
 }
 
 six::RefCntPtr<MapDrawingEngine> CreateMapDrawingEngine(uint32_t cacheKB, LevelDatasetFactory datasets,

@@ -108,8 +108,8 @@ private:
     MapLayer* currentLayer_ = nullptr; // the layer of the pass in progress
     std::mutex passLock_;              // one pass at a time uses the visible object set
     IBitmapContextFPtr skyPicture_;
-    int32_t skyMode_ = -1;                   // -1 none, 1 day picture, 0 night picture
-    std::mutex skyLock_;                     // the sky picture is loaded under the read lock
+    int32_t skyMode_ = -1; // -1 none, 1 day picture, 0 night picture
+    std::mutex skyLock_;   // the sky picture is loaded under the read lock
     std::wstring daySkyPath_;
     std::wstring nightSkyPath_;
     ReadWriteLock lock_;

@@ -70,7 +70,10 @@ bool ReadF32(IFile* file, float& value)
     return true;
 }
 
-uint32_t Position(IFile* file) { return file->Seek(0, 1); }
+uint32_t Position(IFile* file)
+{
+    return file->Seek(0, 1);
+}
 
 // Bytes from the position to the end of the file; 0 when the position is unknown.
 uint32_t Remaining(IFile* file)
@@ -242,8 +245,7 @@ bool ReadElement(StyleReadContext& c, SymbolStyle& e)
 
 SymbolStyle::SymbolStyle() : image(CreateIBitmapContext()) {}
 
-template <class Element>
-bool StyleTable<Element>::Read(StyleReadContext& context)
+template <class Element> bool StyleTable<Element>::Read(StyleReadContext& context)
 {
     if (!ReadElement(context, defaultElement))
         return false;
@@ -267,8 +269,7 @@ bool StyleTable<Element>::Read(StyleReadContext& context)
     return ok;
 }
 
-template <class Element>
-void StyleTable<Element>::BuildIndex()
+template <class Element> void StyleTable<Element>::BuildIndex()
 {
     minId = 0xFFFFFFFF;
     uint32_t maxId = 0;
@@ -282,8 +283,7 @@ void StyleTable<Element>::BuildIndex()
         index[elements[i]->id - minId] = static_cast<int32_t>(i);
 }
 
-template <class Element>
-const Element& StyleTable<Element>::GetById(uint32_t id) const
+template <class Element> const Element& StyleTable<Element>::GetById(uint32_t id) const
 {
     const uint32_t offset = id - minId;
     if (offset < index.size() && index[offset] >= 0)

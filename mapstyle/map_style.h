@@ -81,8 +81,7 @@ struct StyleReadContext {
     eRGL_Screen* screen = nullptr; // symbol bitmaps are made on it; none: symbols get no pictures
 };
 
-template <class Element>
-class StyleTable {
+template <class Element> class StyleTable {
 public:
     bool Read(StyleReadContext& context);
     size_t Count() const { return elements.size(); }

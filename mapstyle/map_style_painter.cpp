@@ -21,7 +21,7 @@ namespace {
 // Size of the process-wide context whose screen makes symbols and line patterns.
 constexpr int32_t kSharedContextSize = 32;
 
-std::mutex g_sharedLock;        // g_sharedContext, g_sharedHolders
+std::mutex g_sharedLock; // g_sharedContext, g_sharedHolders
 IBitmapContextFPtr g_sharedContext;
 int32_t g_sharedHolders = 0;
 
@@ -48,7 +48,10 @@ uint32_t SwapRedBlue(uint32_t colour)
     return (colour & 0xFF) << 16 | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-bool IsLabelKindOne(int32_t labelKind) { return labelKind == '1' || labelKind == '\n'; }
+bool IsLabelKindOne(int32_t labelKind)
+{
+    return labelKind == '1' || labelKind == '\n';
+}
 
 std::vector<IntPoint> PointsOf(const MapObjectView& object)
 {
@@ -81,17 +84,11 @@ void SymbolItem::Draw(MapLayer* layer, const IntPoint& position)
 
 FontItem::FontItem(const FontStyle& element)
     : height(element.size > 0.0f ? 0 : static_cast<int32_t>(element.size)),
-      weight((element.fontFlags & 1) != 0 ? 700 : 400),
-      italic(static_cast<uint8_t>((element.fontFlags >> 1) & 1)),
-      faceName(element.faceName.substr(0, 32)),
-      textColour(element.textColour),
-      outlineColour(element.outlineColour)
-{
-}
+      weight((element.fontFlags & 1) != 0 ? 700 : 400), italic(static_cast<uint8_t>((element.fontFlags >> 1) & 1)),
+      faceName(element.faceName.substr(0, 32)), textColour(element.textColour), outlineColour(element.outlineColour)
+{}
 
-template <class Item>
-template <class Element>
-void StyleItemSet<Item>::Build(const StyleTable<Element>& table)
+template <class Item> template <class Element> void StyleItemSet<Item>::Build(const StyleTable<Element>& table)
 {
     items_.clear();
     items_.reserve(table.Count());
@@ -109,15 +106,13 @@ void StyleItemSet<Item>::Build(const StyleTable<Element>& table)
         index_[table.elements[i]->id - minId] = &items_[i];
 }
 
-template <class Item>
-const Item& StyleItemSet<Item>::Lookup(uint32_t id) const
+template <class Item> const Item& StyleItemSet<Item>::Lookup(uint32_t id) const
 {
     const Item* item = Get(id);
     return item != nullptr ? *item : defaultItem;
 }
 
-template <class Item>
-const Item* StyleItemSet<Item>::Get(uint32_t id) const
+template <class Item> const Item* StyleItemSet<Item>::Get(uint32_t id) const
 {
     if (id < minId || id > maxId)
         return nullptr;
@@ -146,7 +141,10 @@ void MapObjectPointIterator::Next()
 
 MapStylePainter::SharedContextHolder::SharedContextHolder() : context(AcquireSharedContext()) {}
 
-MapStylePainter::SharedContextHolder::~SharedContextHolder() { ReleaseSharedContext(context); }
+MapStylePainter::SharedContextHolder::~SharedContextHolder()
+{
+    ReleaseSharedContext(context);
+}
 
 MapStylePainter::MapStylePainter() = default;
 
@@ -248,9 +246,15 @@ namespace {
 
 constexpr int32_t kReferenceSymbolSize = 16;
 
-int32_t RoundToPixel(int32_t v) { return v > 0 ? (v + 50) / 100 : (v - 50) / 100; }
+int32_t RoundToPixel(int32_t v)
+{
+    return v > 0 ? (v + 50) / 100 : (v - 50) / 100;
+}
 
-bool IsReferenceSize(int32_t w, int32_t h) { return w == kReferenceSymbolSize && h == kReferenceSymbolSize; }
+bool IsReferenceSize(int32_t w, int32_t h)
+{
+    return w == kReferenceSymbolSize && h == kReferenceSymbolSize;
+}
 
 // The perspective band, recomputed when the screen height, tilt or horizon change.
 struct PerspectiveBand {
@@ -295,7 +299,8 @@ void DrawShadow(CMapRenderer* renderer, int32_t w, int32_t h, const IntPoint& p,
 {
     const int32_t left = p.x - (w - 2 * offset) * 50;
     const int32_t top = p.y - (h - 2 * offset) * 50;
-    const IntPoint corners[4] = {{left, top}, {left + w * 100, top}, {left + w * 100, top + h * 100}, {left, top + h * 100}};
+    const IntPoint corners[4] = {
+        {left, top}, {left + w * 100, top}, {left + w * 100, top + h * 100}, {left, top + h * 100}};
     FillShadow(renderer, colour, corners);
 }
 
@@ -310,8 +315,8 @@ void DrawGroundShadow(CMapRenderer* renderer, int32_t w, int32_t h, const IntPoi
 
 } // namespace
 
-void MapStylePainter::PerspectiveSymbolSize(const PerspectiveScreen& screen, const IntPoint& p, int32_t& w,
-                                            int32_t& h, float& fade, bool& distant)
+void MapStylePainter::PerspectiveSymbolSize(const PerspectiveScreen& screen, const IntPoint& p, int32_t& w, int32_t& h,
+                                            float& fade, bool& distant)
 {
     const int32_t horizon = std::max(0, screen.horizon);
     const PerspectiveBand band = CurrentBand(screen.height, screen.tilt, horizon);
@@ -471,7 +476,10 @@ void DrawCustomLine(MapLayer* layer, const MapObjectView& object, const LineStyl
     renderer->DrawPolyline(points.data(), static_cast<int32_t>(points.size()), 0);
 }
 
-float LabelScale(float scale, float divisor) { return divisor != 0.0f ? scale / divisor : scale; }
+float LabelScale(float scale, float divisor)
+{
+    return divisor != 0.0f ? scale / divisor : scale;
+}
 
 } // namespace
 
@@ -618,7 +626,10 @@ bool MapStylePainter::AddCustomStyle(int32_t, MapObjectView& object, uint32_t co
     return false;
 }
 
-const LineStyleItem& MapStylePainter::LineItem(uint16_t typeId) const { return lineStyles_.Lookup(typeId); }
+const LineStyleItem& MapStylePainter::LineItem(uint16_t typeId) const
+{
+    return lineStyles_.Lookup(typeId);
+}
 
 void MapStylePainter::ComputeLineWidth(MapLayer* layer, uint16_t typeId, int32_t& width, uint32_t& colour) const
 {
@@ -760,8 +771,8 @@ void MapStylePainter::DrawArrows(MapLayer* layer, uint8_t direction, const std::
         sum += dx * dx + dy * dy;
         if (sum < kArrowSpacing)
             continue;
-        DrawArrow(layer->GetScreen(), layer->GetPrimitive(), RoundPointToInt(points[i - 1]),
-                  RoundPointToInt(points[i]), direction == 1, 0x00FFFFFF, 0);
+        DrawArrow(layer->GetScreen(), layer->GetPrimitive(), RoundPointToInt(points[i - 1]), RoundPointToInt(points[i]),
+                  direction == 1, 0x00FFFFFF, 0);
         sum = 0;
     }
 }
@@ -792,9 +803,13 @@ void MapStylePainter::DrawArrow(eRGL_Screen* screen, eRGL_Primitive* primitive, 
     auto* data = static_cast<uint8_t*>(primitive->Lock(BT_COORD, eRGL_LOCK_WRITE));
     if (data == nullptr)
         return;
-    const eRGL_Vec2 vertices[7] = {
-        at(20, 2), at(10, 2), {mx - s * 12 * cosA, my - s * 12 * sinA}, {mx, my}, {mx - s * 12 * cosB, my - s * 12 * sinB},
-        at(10, -2), at(20, -2)};
+    const eRGL_Vec2 vertices[7] = {at(20, 2),
+                                   at(10, 2),
+                                   {mx - s * 12 * cosA, my - s * 12 * sinA},
+                                   {mx, my},
+                                   {mx - s * 12 * cosB, my - s * 12 * sinB},
+                                   at(10, -2),
+                                   at(20, -2)};
     const uint32_t stride = primitive->GetElementSize(BT_COORD);
     for (const eRGL_Vec2& v : vertices) {
         std::memcpy(data, &v, sizeof v);

@@ -82,11 +82,9 @@ struct ColourItem {
 };
 
 // Items indexed directly by type id: one range test and one array access per lookup.
-template <class Item>
-class StyleItemSet {
+template <class Item> class StyleItemSet {
 public:
-    template <class Element>
-    void Build(const StyleTable<Element>& table);
+    template <class Element> void Build(const StyleTable<Element>& table);
     // The item of the id; the default item outside [minId, maxId].
     const Item& Lookup(uint32_t id) const;
     // The indexed item, none outside [minId, maxId].
@@ -147,10 +145,8 @@ private:
 // The view of a shape record of a data set (the record stays the caller's).
 class ShapeObjectView : public MapObjectView {
 public:
-    explicit ShapeObjectView(const ShapeRecord& record, uint8_t direction = 0)
-        : record_(record), direction_(direction)
-    {
-    }
+    explicit ShapeObjectView(const ShapeRecord& record, uint8_t direction = 0) : record_(record), direction_(direction)
+    {}
     uint8_t GetDirection() const override { return direction_; }
     uint16_t GetTypeId() const override { return GetAttributes().typeCode; }
     const ObjectAttributes& GetAttributes() const override;

@@ -62,7 +62,10 @@ void ScreenMapLayer::BeginMap()
     background_ = true; // the next frame fills again unless an overview map draws first
 }
 
-void ScreenMapLayer::SetSkyPicture(const six::RefCntPtr<IBitmapContext>& picture) { sky_ = picture; }
+void ScreenMapLayer::SetSkyPicture(const six::RefCntPtr<IBitmapContext>& picture)
+{
+    sky_ = picture;
+}
 
 void ScreenMapLayer::DrawSky()
 {

@@ -48,9 +48,9 @@ public:
     void AddLineLabel(int32_t label, const IntPoint* segment, int32_t count, uint16_t typeId) override;
     // Offers the label to the drawing context's label placement with its text and the type id
     // as priority; a label without a text leaves texts empty and is not placed.
-    bool AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId,
-                       const FontItem* font, uint32_t textColour, uint32_t outlineColour,
-                       std::vector<std::wstring>& texts, bool& blocked) override;
+    bool AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId, const FontItem* font,
+                       uint32_t textColour, uint32_t outlineColour, std::vector<std::wstring>& texts,
+                       bool& blocked) override;
     void AddRoadLabel(int32_t label, const IntPoint* segment, int32_t count, int32_t labelKind,
                       uint16_t typeId) override;
     LineBatcher* GetLineBatcher() override { return context_ != nullptr ? &context_->Batcher() : nullptr; }

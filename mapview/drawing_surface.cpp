@@ -50,13 +50,25 @@ bool DrawingSurface::SwapPicture(IBitmapContextFPtr& other)
     return true;
 }
 
-six::IntfPtr<MapLayer> DrawingSurface::GetLayer() { return six::IntfPtr<MapLayer>(layer_); }
+six::IntfPtr<MapLayer> DrawingSurface::GetLayer()
+{
+    return six::IntfPtr<MapLayer>(layer_);
+}
 
-int32_t DrawingSurface::GetWidth() const { return view_->GetWidth(); }
+int32_t DrawingSurface::GetWidth() const
+{
+    return view_->GetWidth();
+}
 
-int32_t DrawingSurface::GetHeight() const { return view_->GetHeight(); }
+int32_t DrawingSurface::GetHeight() const
+{
+    return view_->GetHeight();
+}
 
-bool DrawingSurface::IsPerspective() { return renderer_->IsPerspective(); }
+bool DrawingSurface::IsPerspective()
+{
+    return renderer_->IsPerspective();
+}
 
 bool DrawingSurface::IsScreenPointVisible(const IntPoint& screen) const
 {
@@ -77,7 +89,10 @@ bool DrawingSurface::WorldToScreen(const IntPoint& world, IntPoint& screen, uint
     return renderer_->MapToScreen(world, screen, flags);
 }
 
-IntPoint DrawingSurface::ScreenToWorld(const IntPoint& screen) { return view_->ScreenToWorld(screen); }
+IntPoint DrawingSurface::ScreenToWorld(const IntPoint& screen)
+{
+    return view_->ScreenToWorld(screen);
+}
 
 bool DrawingSurface::DrawPicture(const IntPoint& screen, const IBitmapContextFPtr& picture, uint32_t)
 {
@@ -96,7 +111,10 @@ void DrawingSurface::SetPenColour(uint32_t colour)
     renderer_->SetFillColour(colour);
 }
 
-void DrawingSurface::SetPenWidth(int32_t width) { renderer_->SetLineWidth(width); }
+void DrawingSurface::SetPenWidth(int32_t width)
+{
+    renderer_->SetLineWidth(width);
+}
 
 bool DrawingSurface::DrawLine(const IntPoint& start, const IntPoint& end, uint32_t style)
 {

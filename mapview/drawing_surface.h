@@ -69,7 +69,10 @@ public:
     IntPoint ScreenToGeo(const IntPoint& screen) { return ScreenToWorld(screen); }
     bool GeoToScreen(const IntPoint& world, IntPoint& screen) { return WorldToScreen(world, screen, 0); }
     bool IsScreenPointVisible(const IntPoint& screen) const;
-    bool DrawBitmap(const IntPoint& screen, const IBitmapContextFPtr& picture) { return DrawPicture(screen, picture, 0); }
+    bool DrawBitmap(const IntPoint& screen, const IBitmapContextFPtr& picture)
+    {
+        return DrawPicture(screen, picture, 0);
+    }
     void SetColour(uint32_t colour) { SetPenColour(colour); }
 
     // The second drawing setting: the outline colour (0x00BBGGRR, black at first) around

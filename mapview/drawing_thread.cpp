@@ -1,6 +1,5 @@
 #include "mapview/drawing_thread.h"
 
-
 #include "mapdata/map_drawer.h"
 #include "mapview/map_drawing_controller.h"
 #include "mapview/map_overlay.h"
@@ -18,8 +17,7 @@ class FrameHold {
 public:
     FrameHold(std::recursive_mutex& lock, plat::Event& freed, bool tryOnly)
         : lock_(lock), freed_(freed), owns_(tryOnly ? lock.try_lock() : (lock.lock(), true))
-    {
-    }
+    {}
     ~FrameHold() { Leave(); }
     FrameHold(const FrameHold&) = delete;
     FrameHold& operator=(const FrameHold&) = delete;
@@ -50,9 +48,9 @@ private:
 
 MapDrawingThread::MapDrawingThread(MapDrawingController& controller, MapDrawer::IMapDrawerCore& drawer)
     : controller_(controller), drawer_(drawer), listener_(drawer, &stop_),
-      surface_(std::make_unique<DrawingSurface>(0, 0, IntPoint{}, 1.0f)),
-      stopEvent_(plat::Event::Create(true, false)), resume_(plat::Event::Create(true, true)),
-      wake_(plat::Event::Create(false, false)), frameFree_(plat::Event::Create(false, false))
+      surface_(std::make_unique<DrawingSurface>(0, 0, IntPoint{}, 1.0f)), stopEvent_(plat::Event::Create(true, false)),
+      resume_(plat::Event::Create(true, true)), wake_(plat::Event::Create(false, false)),
+      frameFree_(plat::Event::Create(false, false))
 {
     ListenerList::Create(clients_);
     ListenerList::Create(views_);
@@ -65,7 +63,10 @@ MapDrawingThread::~MapDrawingThread()
     ListenerList::Delete(views_);
 }
 
-bool MapDrawingThread::Create(int32_t width, int32_t height) { return Resize(width, height); }
+bool MapDrawingThread::Create(int32_t width, int32_t height)
+{
+    return Resize(width, height);
+}
 
 bool MapDrawingThread::Resize(int32_t width, int32_t height)
 {
@@ -86,7 +87,10 @@ bool MapDrawingThread::Resize(int32_t width, int32_t height)
     return true;
 }
 
-void MapDrawingThread::SetOverlay(IMapOverlay* overlay) { overlay_.store(overlay); }
+void MapDrawingThread::SetOverlay(IMapOverlay* overlay)
+{
+    overlay_.store(overlay);
+}
 
 void MapDrawingThread::EnableDrawingThread(bool on)
 {

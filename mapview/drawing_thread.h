@@ -109,9 +109,9 @@ private:
     ListenerSlot views_;
 
     std::shared_ptr<plat::Event> stopEvent_;
-    std::shared_ptr<plat::Event> resume_; // manual reset: set while not paused
-    std::shared_ptr<plat::Event> wake_;   // auto reset: a frame is wanted
+    std::shared_ptr<plat::Event> resume_;    // manual reset: set while not paused
+    std::shared_ptr<plat::Event> wake_;      // auto reset: a frame is wanted
     std::shared_ptr<plat::Event> frameFree_; // auto reset: the frame lock was left
-    std::shared_ptr<plat::Thread> thread_; // touched only by the owner's thread
+    std::shared_ptr<plat::Thread> thread_;   // touched only by the owner's thread
     std::atomic<bool> threadRunning_{false}; // thread_ as other threads may read it
 };

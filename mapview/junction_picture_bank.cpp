@@ -24,9 +24,15 @@ bool ReadAt(CSfsFile& file, uint32_t offset, void* buffer, uint32_t count)
 
 JunctionPictureBank::JunctionPictureBank() = default;
 
-JunctionPictureBank::~JunctionPictureBank() { Close(); }
+JunctionPictureBank::~JunctionPictureBank()
+{
+    Close();
+}
 
-bool JunctionPictureBank::IsOpen() const { return file_ != nullptr; }
+bool JunctionPictureBank::IsOpen() const
+{
+    return file_ != nullptr;
+}
 
 void JunctionPictureBank::Close()
 {
@@ -58,7 +64,8 @@ bool JunctionPictureBank::Open(const std::wstring& path)
     index.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* p = raw.data() + static_cast<size_t>(i) * kEntrySize;
-        const Entry e{static_cast<int32_t>(byteorder::ReadLE32(p)), byteorder::ReadLE32(p + 4), byteorder::ReadLE32(p + 8)};
+        const Entry e{static_cast<int32_t>(byteorder::ReadLE32(p)), byteorder::ReadLE32(p + 4),
+                      byteorder::ReadLE32(p + 8)};
         if (e.length == 0 || uint64_t{e.offset} + e.length > size || (!index.empty() && e.id <= index.back().id))
             return false;
         index.push_back(e);
@@ -70,12 +77,15 @@ bool JunctionPictureBank::Open(const std::wstring& path)
 
 const JunctionPictureBank::Entry* JunctionPictureBank::Find(int32_t id) const
 {
-    const auto it = std::lower_bound(index_.begin(), index_.end(), id,
-                                     [](const Entry& e, int32_t v) { return e.id < v; });
+    const auto it =
+        std::lower_bound(index_.begin(), index_.end(), id, [](const Entry& e, int32_t v) { return e.id < v; });
     return it != index_.end() && it->id == id ? &*it : nullptr;
 }
 
-bool JunctionPictureBank::Has(int32_t id) const { return Find(id) != nullptr; }
+bool JunctionPictureBank::Has(int32_t id) const
+{
+    return Find(id) != nullptr;
+}
 
 IBitmapContextFPtr JunctionPictureBank::Load(int32_t id, eRGL_Screen* screen)
 {

@@ -221,7 +221,6 @@ void JunctionViewDrawerImpl::Compose(const JunctionViewInfo& info)
     }
     DrawAt(renderer, arrow, layout.XOffset, layout.YOffset);
     if (info.fourthLayerPicture != -1)
-        DrawAt(renderer, bank_.Load(info.fourthLayerPicture, screen), layout.XSignBoardOffset,
-               layout.YSignBoardOffset);
+        DrawAt(renderer, bank_.Load(info.fourthLayerPicture, screen), layout.XSignBoardOffset, layout.YSignBoardOffset);
     SwapPicture(canvas);
 }

@@ -137,8 +137,8 @@ int32_t MapDrawingController::GetTilt() const
 void MapDrawingController::SetOrientation(int32_t orientation)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    orientation_ = orientation == kOrientationNorthUp || orientation == kOrientationTravel ? orientation
-                                                                                           : kOrientationKept;
+    orientation_ =
+        orientation == kOrientationNorthUp || orientation == kOrientationTravel ? orientation : kOrientationKept;
     if (orientation_ == kOrientationNorthUp)
         rotation_ = 0.0;
 }
@@ -268,8 +268,8 @@ bool MapDrawingController::AutoZoomLocked(int32_t speed)
         if (!(std::fabs(wanted - resolution_) > kInterpolationChange * resolution_))
             return false;
     } else {
-        const auto step = std::find_if(steps.begin(), steps.end(),
-                                       [&](const ZoomStep& s) { return s.GetSpeed() <= speed; });
+        const auto step =
+            std::find_if(steps.begin(), steps.end(), [&](const ZoomStep& s) { return s.GetSpeed() <= speed; });
         if (step == steps.end())
             return false;
         if (!(step->GetViewSettings() == viewSettings_))

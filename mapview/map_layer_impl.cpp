@@ -5,11 +5,19 @@
 
 MapLayerImpl::MapLayerImpl(MapRendererImpl* renderer, MapViewTransformImpl* view, eRGL_Screen* screen)
     : ScreenMapLayer(renderer, view, screen, view->GetScale(), {}), renderer_(renderer), view_(view)
+{}
+
+float MapLayerImpl::GetScale()
 {
+    return view_->GetScale();
 }
 
-float MapLayerImpl::GetScale() { return view_->GetScale(); }
+IntRect MapLayerImpl::GetViewRect()
+{
+    return {0, view_->GetHeight(), view_->GetWidth(), 0};
+}
 
-IntRect MapLayerImpl::GetViewRect() { return {0, view_->GetHeight(), view_->GetWidth(), 0}; }
-
-void MapLayerImpl::SetScreen(eRGL_Screen* screen) { SetFrame(renderer_, view_, screen, view_->GetScale(), {}); }
+void MapLayerImpl::SetScreen(eRGL_Screen* screen)
+{
+    SetFrame(renderer_, view_, screen, view_->GetScale(), {});
+}

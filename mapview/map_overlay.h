@@ -9,10 +9,10 @@ class DrawingSurface;
 
 // The vehicle as the frame shows it.
 struct MapVehicle {
-    int32_t course = 0;         // degrees clockwise from north, 0..359
-    double viewRotation = 0.0;  // degrees, the frame's view rotation
-    IntPoint position;          // micro-degrees
-    bool valid = false;         // false while no matched position has come
+    int32_t course = 0;        // degrees clockwise from north, 0..359
+    double viewRotation = 0.0; // degrees, the frame's view rotation
+    IntPoint position;         // micro-degrees
+    bool valid = false;        // false while no matched position has come
 };
 
 class IMapOverlay {

@@ -6,8 +6,7 @@
 
 MapRendererImpl::MapRendererImpl(eRGL_Bitmap* target, MapViewTransformImpl* view)
     : BitmapRenderer(target, view, view != nullptr ? view->GetScale() : 1.0f), view_(view)
-{
-}
+{}
 
 bool MapRendererImpl::MapToScreen(const IntPoint& map, IntPoint& screen, uint32_t flags)
 {
@@ -34,10 +33,22 @@ bool MapRendererImpl::FillMapPolygon(const IntPoint* points, int32_t count, uint
     return FillPolygon(screen.data(), static_cast<int32_t>(screen.size()), flags | kNoPerspective);
 }
 
-int32_t MapRendererImpl::GetHorizonY() { return view_ != nullptr ? view_->GetHorizonY() : 0; }
+int32_t MapRendererImpl::GetHorizonY()
+{
+    return view_ != nullptr ? view_->GetHorizonY() : 0;
+}
 
-float MapRendererImpl::GetScale() { return view_ != nullptr ? view_->GetScale() : BitmapRenderer::GetScale(); }
+float MapRendererImpl::GetScale()
+{
+    return view_ != nullptr ? view_->GetScale() : BitmapRenderer::GetScale();
+}
 
-bool MapRendererImpl::IsPerspective() { return view_ != nullptr && view_->GetTilt() != 0; }
+bool MapRendererImpl::IsPerspective()
+{
+    return view_ != nullptr && view_->GetTilt() != 0;
+}
 
-const int32_t* MapRendererImpl::GetViewMatrix() { return IsPerspective() ? view_->GetMatrix() : nullptr; }
+const int32_t* MapRendererImpl::GetViewMatrix()
+{
+    return IsPerspective() ? view_->GetMatrix() : nullptr;
+}

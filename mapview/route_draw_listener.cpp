@@ -7,8 +7,7 @@
 
 RouteDrawListener::RouteDrawListener(MapDrawer::IMapDrawerCore& drawer, const std::atomic<bool>* stop)
     : drawer_(drawer), stop_(stop)
-{
-}
+{}
 
 void RouteDrawListener::SetDetour(std::vector<std::vector<GeoPoint>> sections)
 {
@@ -87,7 +86,10 @@ void RouteDrawListener::OnClassEnd(MapLayer*, uint32_t classKey)
         DrawRoute();
 }
 
-bool RouteDrawListener::IsCancelled() { return stop_ && stop_->load(std::memory_order_relaxed); }
+bool RouteDrawListener::IsCancelled()
+{
+    return stop_ && stop_->load(std::memory_order_relaxed);
+}
 
 void RouteDrawListener::DrawRoute()
 {

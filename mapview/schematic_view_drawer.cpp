@@ -4,8 +4,7 @@
 
 #include "advisor/advice.h"
 
-SchematicViewDrawerImpl::SchematicViewDrawerImpl(six::IntfPtr<IComponentContext> context)
-    : context_(std::move(context))
+SchematicViewDrawerImpl::SchematicViewDrawerImpl(six::IntfPtr<IComponentContext> context) : context_(std::move(context))
 {
     ListenerList::Create(listeners_);
 }
@@ -52,14 +51,20 @@ bool SchematicViewDrawerImpl::Make(View& view, int32_t width, int32_t height, bo
     return true;
 }
 
-bool SchematicViewDrawerImpl::CreateMain(int32_t width, int32_t height) { return Make(main_, width, height, true); }
+bool SchematicViewDrawerImpl::CreateMain(int32_t width, int32_t height)
+{
+    return Make(main_, width, height, true);
+}
 
 bool SchematicViewDrawerImpl::CreateSecondary(int32_t width, int32_t height)
 {
     return Make(secondary_, width, height, true);
 }
 
-bool SchematicViewDrawerImpl::ResizeMain(int32_t width, int32_t height) { return Make(main_, width, height, false); }
+bool SchematicViewDrawerImpl::ResizeMain(int32_t width, int32_t height)
+{
+    return Make(main_, width, height, false);
+}
 
 bool SchematicViewDrawerImpl::ResizeSecondary(int32_t width, int32_t height)
 {
@@ -82,13 +87,25 @@ void SchematicViewDrawerImpl::GiveBack(View& view)
     view.lock.unlock();
 }
 
-void SchematicViewDrawerImpl::GetMainBitmap(IBitmapContextFPtr& out) { Lend(main_, out); }
+void SchematicViewDrawerImpl::GetMainBitmap(IBitmapContextFPtr& out)
+{
+    Lend(main_, out);
+}
 
-void SchematicViewDrawerImpl::ReleaseMain() { GiveBack(main_); }
+void SchematicViewDrawerImpl::ReleaseMain()
+{
+    GiveBack(main_);
+}
 
-void SchematicViewDrawerImpl::GetSecondaryBitmap(IBitmapContextFPtr& out) { Lend(secondary_, out); }
+void SchematicViewDrawerImpl::GetSecondaryBitmap(IBitmapContextFPtr& out)
+{
+    Lend(secondary_, out);
+}
 
-void SchematicViewDrawerImpl::ReleaseSecondary() { GiveBack(secondary_); }
+void SchematicViewDrawerImpl::ReleaseSecondary()
+{
+    GiveBack(secondary_);
+}
 
 void SchematicViewDrawerImpl::SetParams(const SchematicParams& primary, const SchematicParams& secondary)
 {

@@ -14,7 +14,10 @@ int32_t Hundredths(double pixels)
     return static_cast<int32_t>(std::lround(v));
 }
 
-int32_t Fixed(double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); }
+int32_t Fixed(double v)
+{
+    return static_cast<int32_t>(std::lround(v * 65536.0));
+}
 
 } // namespace
 
@@ -72,7 +75,10 @@ IntPoint MapViewTransformImpl::Project(const Eye& eye) const
     return {Hundredths(width_ / 2.0 + eye.x * f / eye.z), Hundredths(height_ / 2.0 + eye.y * f / eye.z)};
 }
 
-bool MapViewTransformImpl::IsInFront(const IntPoint& map) const { return tilt_ == 0 || ToEye(map).z >= NearZ(); }
+bool MapViewTransformImpl::IsInFront(const IntPoint& map) const
+{
+    return tilt_ == 0 || ToEye(map).z >= NearZ();
+}
 
 IntPoint MapViewTransformImpl::WorldToScreen(const IntPoint& map)
 {
@@ -159,8 +165,8 @@ void MapViewTransformImpl::ProjectPolygon(const IntPoint* points, int32_t count,
         const bool inCurrent = current.z >= nearZ;
         if (inPrevious != inCurrent) {
             const double k = (nearZ - previous.z) / (current.z - previous.z);
-            screen.push_back(Project({previous.x + k * (current.x - previous.x),
-                                      previous.y + k * (current.y - previous.y), nearZ}));
+            screen.push_back(
+                Project({previous.x + k * (current.x - previous.x), previous.y + k * (current.y - previous.y), nearZ}));
         }
         if (inCurrent)
             screen.push_back(Project(current));

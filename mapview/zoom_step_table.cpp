@@ -11,8 +11,7 @@ class Scanner {
 public:
     explicit Scanner(const std::string& text) : at_(text.data()), end_(text.data() + text.size()) {}
 
-    template <class T>
-    std::optional<T> Number()
+    template <class T> std::optional<T> Number()
     {
         SkipSpace();
         const char* from = at_;
@@ -85,6 +84,12 @@ void ZoomStepTable::Parse(const std::vector<std::wstring>& texts)
     }
 }
 
-double ZoomStepTable::FirstValue(bool step) const { return steps_.empty() ? 0.0 : Value(steps_.front(), step); }
+double ZoomStepTable::FirstValue(bool step) const
+{
+    return steps_.empty() ? 0.0 : Value(steps_.front(), step);
+}
 
-double ZoomStepTable::LastValue(bool step) const { return steps_.empty() ? 0.0 : Value(steps_.back(), step); }
+double ZoomStepTable::LastValue(bool step) const
+{
+    return steps_.empty() ? 0.0 : Value(steps_.back(), step);
+}

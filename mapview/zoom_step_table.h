@@ -20,13 +20,11 @@ class ZoomStep {
 public:
     explicit ZoomStep(double interpolationResolution = 1.0)
         : interpolationResolution_(interpolationResolution), constructionResolution_(interpolationResolution)
-    {
-    }
+    {}
     ZoomStep(int16_t speed, double interpolationResolution, double stepResolution, const ZoomViewSettings& view)
         : speed_(speed), interpolationResolution_(interpolationResolution), stepResolution_(stepResolution),
           viewSettings_(view)
-    {
-    }
+    {}
 
     int16_t GetSpeed() const { return speed_; }
     double GetInterpolationResolution() const { return interpolationResolution_; }

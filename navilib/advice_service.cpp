@@ -7,14 +7,16 @@ namespace Onboard {
 
 AdviceService::AdviceService(six::IntfPtr<IRetrievalEngine> engine, NavigationServerConfig* config,
                              AdvisorFactory factory)
-    : engine_(std::move(engine)), config_(config), factory_(std::move(factory)) {
+    : engine_(std::move(engine)), config_(config), factory_(std::move(factory))
+{
     if (!factory_)
         factory_ = CreateAdvisor;
 }
 
 AdviceService::~AdviceService() = default;
 
-bool AdviceService::SetRoute(const RouteResult& route) {
+bool AdviceService::SetRoute(const RouteResult& route)
+{
     MutexGuard guard(lock_);
     const bool hadAdvisor = static_cast<bool>(advisor_);
     std::wstring archive;
@@ -31,7 +33,8 @@ bool AdviceService::SetRoute(const RouteResult& route) {
 }
 
 AdviceIteratorPtr AdviceService::GetAdvice(const PositionInfo& position, const RouteItemSequencePtr& items,
-                                           bool requested) {
+                                           bool requested)
+{
     MutexGuard guard(lock_);
     if (!advisor_)
         return AdviceIteratorPtr();
@@ -43,7 +46,8 @@ AdviceIteratorPtr AdviceService::GetAdvice(const PositionInfo& position, const R
 }
 
 bool AdviceService::NotifyAdvice(const PositionInfo& position, const RouteItemSequencePtr& items, bool requested,
-                                 ListenerSlot& list) {
+                                 ListenerSlot& list)
+{
     AdviceIteratorPtr advice = GetAdvice(position, items, requested);
     if (!advice || !advice->IsValid())
         return false;
@@ -51,7 +55,8 @@ bool AdviceService::NotifyAdvice(const PositionInfo& position, const RouteItemSe
     return true;
 }
 
-bool AdviceService::SetGuidanceSettings(const GuidanceSettings& settings) {
+bool AdviceService::SetGuidanceSettings(const GuidanceSettings& settings)
+{
     MutexGuard guard(lock_);
     settings_ = settings;
     if (advisor_)
@@ -59,7 +64,8 @@ bool AdviceService::SetGuidanceSettings(const GuidanceSettings& settings) {
     return true;
 }
 
-bool AdviceService::SetAdviceVariant(int32_t value) {
+bool AdviceService::SetAdviceVariant(int32_t value)
+{
     MutexGuard guard(lock_);
     settings_.sentenceColumn = value;
     if (advisor_)
@@ -67,17 +73,20 @@ bool AdviceService::SetAdviceVariant(int32_t value) {
     return true;
 }
 
-int32_t AdviceService::GetAdviceVariant() {
+int32_t AdviceService::GetAdviceVariant()
+{
     MutexGuard guard(lock_);
     return settings_.sentenceColumn;
 }
 
-bool AdviceService::HasAdvisor() {
+bool AdviceService::HasAdvisor()
+{
     MutexGuard guard(lock_);
     return static_cast<bool>(advisor_);
 }
 
-void AdviceService::ClearRoute() {
+void AdviceService::ClearRoute()
+{
     MutexGuard guard(lock_);
     advisor_.Reset();
 }

@@ -29,8 +29,7 @@ using AdvisorFactory = std::function<AdvisorPtr(const six::IntfPtr<IRetrievalEng
 class AdviceService {
 public:
     // config is not owned; factory empty: CreateAdvisor.
-    AdviceService(six::IntfPtr<IRetrievalEngine> engine, NavigationServerConfig* config,
-                  AdvisorFactory factory = {});
+    AdviceService(six::IntfPtr<IRetrievalEngine> engine, NavigationServerConfig* config, AdvisorFactory factory = {});
     ~AdviceService();
     AdviceService(const AdviceService&) = delete;
     AdviceService& operator=(const AdviceService&) = delete;

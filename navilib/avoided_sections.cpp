@@ -19,8 +19,8 @@ AvoidedLink Blocked(int32_t link)
 
 } // namespace
 
-bool AvoidedSections::Avoid(const RouteDescriptionEntry& section, const RouteItemSequencePtr& routeItem,
-                            bool checkOnly, RoutePlanner* planner)
+bool AvoidedSections::Avoid(const RouteDescriptionEntry& section, const RouteItemSequencePtr& routeItem, bool checkOnly,
+                            RoutePlanner* planner)
 {
     int32_t link = -1;
     if (routeItem && routeItem->IsValid())

@@ -10,7 +10,8 @@ namespace {
 class ServerSpeechView final : public IOnboardServer {
 public:
     ServerSpeechView(six::RefCntPtr<Onboard::IOnboardServer> server, six::RefCntPtr<StreetIndexEngine> index)
-        : server_(std::move(server)), index_(std::move(index)) {}
+        : server_(std::move(server)), index_(std::move(index))
+    {}
     int32_t GetDefaultLanguage() override { return server_->GetLanguage(); }
     // The speech output's record is the server's: every field goes on, the beep flag with
     // the rest, as the advisor picks its "_FSE" archive by it.
@@ -41,9 +42,15 @@ void ComponentContextImpl::AttachServer(ListenerSlot& serverPositions)
     ConnectListener(serverPositions, this, &ComponentContextImpl::RelayPosition);
 }
 
-void ComponentContextImpl::DetachServer(ListenerSlot& serverPositions) { DisconnectListener(serverPositions, this); }
+void ComponentContextImpl::DetachServer(ListenerSlot& serverPositions)
+{
+    DisconnectListener(serverPositions, this);
+}
 
-void ComponentContextImpl::RelayPosition(const PositionInfo* position) { NotifyListeners(serverPositions_, position); }
+void ComponentContextImpl::RelayPosition(const PositionInfo* position)
+{
+    NotifyListeners(serverPositions_, position);
+}
 
 bool ComponentContextImpl::IsOpen() const
 {
@@ -107,7 +114,8 @@ void ComponentContextImpl::GetOnboardServer(six::RefCntPtr<IOnboardServer>& out)
 {
     out.Reset();
     NaviLibCoreImpl* core = core_.load();
-    if (six::RefCntPtr<Onboard::IOnboardServer> server = core ? core->GetOnboardServer() : six::RefCntPtr<Onboard::IOnboardServer>())
+    if (six::RefCntPtr<Onboard::IOnboardServer> server =
+            core ? core->GetOnboardServer() : six::RefCntPtr<Onboard::IOnboardServer>())
         out = six::RefCntPtr<IOnboardServer>(new (std::nothrow) ServerSpeechView(server, core->GetStreetIndex()));
 }
 
@@ -118,7 +126,10 @@ void ComponentContextImpl::GetSpeechOutput(six::RefCntPtr<IVoice>& out)
         core->GetSpeechOutput(out);
 }
 
-INaviLibCoreComponents* ComponentContextImpl::GetCore() { return core_.load(); }
+INaviLibCoreComponents* ComponentContextImpl::GetCore()
+{
+    return core_.load();
+}
 
 std::shared_ptr<IAppFunctionality> ComponentContextImpl::GetAppFunctionality()
 {
@@ -153,7 +164,8 @@ void ComponentContextImpl::GetPositioningSystem(six::RefCntPtr<PositioningSystem
 {
     out.Reset();
     NaviLibCoreImpl* core = core_.load();
-    if (six::RefCntPtr<Onboard::IOnboardServer> server = core ? core->GetOnboardServer() : six::RefCntPtr<Onboard::IOnboardServer>()) {
+    if (six::RefCntPtr<Onboard::IOnboardServer> server =
+            core ? core->GetOnboardServer() : six::RefCntPtr<Onboard::IOnboardServer>()) {
         PositioningSystemPtr positioning;
         server->GetPositioningSystem(positioning);
         out = positioning;

@@ -49,7 +49,7 @@ private:
 
     std::atomic<NaviLibCoreImpl*> core_;
     ListenerSlot serverPositions_; // const PositionInfo*
-    CountedMutex lock_; // the tuner driver, the address reader and decoder
+    CountedMutex lock_;            // the tuner driver, the address reader and decoder
     six::IntfPtr<ITunerDriver> tunerDriver_;
     six::RefCntPtr<AddressDataReader> reader_;
     six::RefCntPtr<AddressDetailReader> decoder_;

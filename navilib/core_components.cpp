@@ -14,6 +14,12 @@ ICoreRouting::~ICoreRouting()
     ListenerList::Delete(destinationReached);
 }
 
-ICoreMapControl::ICoreMapControl() { ListenerList::Create(overlayList); }
+ICoreMapControl::ICoreMapControl()
+{
+    ListenerList::Create(overlayList);
+}
 
-ICoreMapControl::~ICoreMapControl() { ListenerList::Delete(overlayList); }
+ICoreMapControl::~ICoreMapControl()
+{
+    ListenerList::Delete(overlayList);
+}

@@ -144,8 +144,7 @@ struct CoreFactories {
     // file path and archive path.
     std::function<std::shared_ptr<ITargetStorage>(const CoreContext&, const std::wstring&, const std::wstring&)>
         createTargetStorage;
-    std::function<std::shared_ptr<ExtendedTargetStorage>(const CoreContext&, const std::wstring&,
-                                                          const std::wstring&)>
+    std::function<std::shared_ptr<ExtendedTargetStorage>(const CoreContext&, const std::wstring&, const std::wstring&)>
         createExtendedTargetStorage;
     std::function<std::shared_ptr<IRouteStorage>(const CoreContext&, const std::wstring&)> createRouteStorage;
     std::function<std::shared_ptr<IRouteManager>(const CoreContext&)> createRouteManager;

@@ -9,7 +9,8 @@ class LogPositionView final : public ILogPosition {
 public:
     explicit LogPositionView(six::IntfPtr<IGPSPosition> position) : position_(std::move(position)) {}
     int32_t GetFixClass() override { return position_->GetFixClass(); }
-    LogPositionSummary GetGPSInfo() override {
+    LogPositionSummary GetGPSInfo() override
+    {
         LogPositionSummary out;
         if (const GPSInfo* info = position_->GetGPSInfo()) {
             out.longitude = info->longitude;
@@ -18,7 +19,8 @@ public:
         }
         return out;
     }
-    LogRoadNames GetRoadInfo() override {
+    LogRoadNames GetRoadInfo() override
+    {
         LogRoadNames out;
         if (const GPSRoadInfo* road = position_->GetRoadInfo()) {
             out.street = road->roadName;
@@ -45,7 +47,8 @@ private:
 class LogRoutingSource final : public ILogRoutingSource {
 public:
     explicit LogRoutingSource(CoreContext context) : context_(std::move(context)) {}
-    std::shared_ptr<ILogRouting> GetExistingRouting() override {
+    std::shared_ptr<ILogRouting> GetExistingRouting() override
+    {
         auto* context = dynamic_cast<ComponentContextImpl*>(context_.Get());
         NaviLibCoreImpl* core = context ? context->GetCoreImpl() : nullptr;
         six::RefCntPtr<ICoreRouting> routing = core ? core->GetRouting(false) : six::RefCntPtr<ICoreRouting>();
@@ -60,10 +63,12 @@ private:
 
 CoreLogFacility::CoreLogFacility(const CoreContext& context)
     : log_(std::make_unique<LogFacilityImpl>(context, std::make_shared<LogRoutingSource>(context)))
-{
-}
+{}
 
-CoreLogFacility::~CoreLogFacility() { DisconnectAll(); }
+CoreLogFacility::~CoreLogFacility()
+{
+    DisconnectAll();
+}
 
 void CoreLogFacility::OnPosition(six::IntfPtr<IGPSPosition> position)
 {
@@ -74,6 +79,12 @@ void CoreLogFacility::OnPosition(six::IntfPtr<IGPSPosition> position)
         log_->OnPosition(six::IntfPtr<ILogPosition>(view));
 }
 
-void CoreLogFacility::OnGuidanceState(bool active) { log_->OnGuidanceState(active); }
+void CoreLogFacility::OnGuidanceState(bool active)
+{
+    log_->OnGuidanceState(active);
+}
 
-void CoreLogFacility::OnDestinationReached() { log_->OnDestinationReached(); }
+void CoreLogFacility::OnDestinationReached()
+{
+    log_->OnDestinationReached();
+}

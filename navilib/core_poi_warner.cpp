@@ -38,8 +38,7 @@ private:
 
 CorePoiWarner::CorePoiWarner(const CoreContext& context)
     : warner_(std::make_unique<POIWarnerImpl>(context, std::make_shared<CorePoiWarnerLink>(context)))
-{
-}
+{}
 
 CorePoiWarner::~CorePoiWarner()
 {
@@ -54,12 +53,21 @@ void CorePoiWarner::SetMapControl(const six::RefCntPtr<ICoreMapControl>& control
         return;
     }
     six::RefCntPtr<ICoreMapControl> keep = control;
-    warner_->SetMapControl(
-        std::shared_ptr<IMapControl>(static_cast<IMapControl*>(control.Get()), [keep](IMapControl*) mutable { keep.Reset(); }));
+    warner_->SetMapControl(std::shared_ptr<IMapControl>(static_cast<IMapControl*>(control.Get()),
+                                                        [keep](IMapControl*) mutable { keep.Reset(); }));
 }
 
-void CorePoiWarner::OnDrawMap(void* canvas) { warner_->OnDrawMap(static_cast<DrawingSurface*>(canvas)); }
+void CorePoiWarner::OnDrawMap(void* canvas)
+{
+    warner_->OnDrawMap(static_cast<DrawingSurface*>(canvas));
+}
 
-void CorePoiWarner::OnRoute(const RouteResult*, bool) { warner_->OnRoute(); }
+void CorePoiWarner::OnRoute(const RouteResult*, bool)
+{
+    warner_->OnRoute();
+}
 
-void CorePoiWarner::OnAdvice(const AdviceIteratorPtr& advice) { warner_->OnAdvice(AdviceRouteLinks(advice)); }
+void CorePoiWarner::OnAdvice(const AdviceIteratorPtr& advice)
+{
+    warner_->OnAdvice(AdviceRouteLinks(advice));
+}

@@ -1,3 +1,6 @@
 #include "speech/speech_composer.h"
 
-void InstallCoreSpeechComposer() { InstallSpeechComposer(); }
+void InstallCoreSpeechComposer()
+{
+    InstallSpeechComposer();
+}

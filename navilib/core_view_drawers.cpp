@@ -16,7 +16,10 @@ CoreSchematicViewDrawer::~CoreSchematicViewDrawer()
     DisconnectAll();
 }
 
-void CoreSchematicViewDrawer::OnAdvice(const AdviceIteratorPtr& advice) { drawer_.OnAdvice(CurrentAdviceOf(advice)); }
+void CoreSchematicViewDrawer::OnAdvice(const AdviceIteratorPtr& advice)
+{
+    drawer_.OnAdvice(CurrentAdviceOf(advice));
+}
 
 CoreJunctionViewDrawer::CoreJunctionViewDrawer(const CoreContext& context,
                                                six::RefCntPtr<Onboard::IOnboardServer> server,
@@ -27,6 +30,12 @@ CoreJunctionViewDrawer::CoreJunctionViewDrawer(const CoreContext& context,
         ConnectListener(server_->adviceList, this, &CoreJunctionViewDrawer::OnAdvice);
 }
 
-CoreJunctionViewDrawer::~CoreJunctionViewDrawer() { DisconnectAll(); }
+CoreJunctionViewDrawer::~CoreJunctionViewDrawer()
+{
+    DisconnectAll();
+}
 
-void CoreJunctionViewDrawer::OnAdvice(const AdviceIteratorPtr& advice) { drawer_.OnAdvice(CurrentAdviceOf(advice)); }
+void CoreJunctionViewDrawer::OnAdvice(const AdviceIteratorPtr& advice)
+{
+    drawer_.OnAdvice(CurrentAdviceOf(advice));
+}

@@ -11,8 +11,7 @@
 
 namespace Onboard {
 
-template <class Job>
-class JobHolder {
+template <class Job> class JobHolder {
 public:
     JobHolder() : done_(plat::Event::Create(true, true)) {}
     ~JobHolder() { Stop(); }
@@ -20,7 +19,8 @@ public:
     JobHolder& operator=(const JobHolder&) = delete;
 
     // False, keeping the old job, while a run is in progress.
-    bool Set(six::RefCntPtr<Job> job) {
+    bool Set(six::RefCntPtr<Job> job)
+    {
         if (Running())
             return false;
         job_ = std::move(job);
@@ -30,7 +30,8 @@ public:
     bool Running() const { return done_ && !done_->IsSet(); }
 
     // Stops a current run and starts a new one; false when there is no job or no thread.
-    bool Start() {
+    bool Start()
+    {
         Stop();
         if (!job_ || !done_)
             return false;
@@ -50,7 +51,8 @@ public:
         return true;
     }
 
-    void Stop() {
+    void Stop()
+    {
         if (Running() && job_)
             job_->Cancel();
         if (done_)

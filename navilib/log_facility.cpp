@@ -164,7 +164,8 @@ bool CutTo(plat::File& file, uint64_t length)
 // marker goes.
 bool RestoreFromBackup(const std::wstring& logPath, const std::wstring& backupPath)
 {
-    std::unique_ptr<plat::File> backup = plat::File::Open(backupPath, plat::Access::Read, plat::Disposition::OpenExisting);
+    std::unique_ptr<plat::File> backup =
+        plat::File::Open(backupPath, plat::Access::Read, plat::Disposition::OpenExisting);
     if (!backup)
         return false;
     uint8_t marker[kAppendMarkerSize];
@@ -331,9 +332,25 @@ LogFacilityImpl::~LogFacilityImpl()
 
 void LogFacilityImpl::GetColumnNames(std::vector<std::wstring>& titles)
 {
-    titles = {L"Points", L"Start", L"Intermediate point", L"End", L"Comments", L"Mileage", L"Purpose",
-              L"City", L"Street", L"Date", L"Time", L"Duration (section)", L"Duration (total)",
-              L"Distance (section)", L"Distance (total)", L"Average speed", L"Max. speed", L"Lon", L"Lat"};
+    titles = {L"Points",
+              L"Start",
+              L"Intermediate point",
+              L"End",
+              L"Comments",
+              L"Mileage",
+              L"Purpose",
+              L"City",
+              L"Street",
+              L"Date",
+              L"Time",
+              L"Duration (section)",
+              L"Duration (total)",
+              L"Distance (section)",
+              L"Distance (total)",
+              L"Average speed",
+              L"Max. speed",
+              L"Lon",
+              L"Lat"};
 }
 
 void LogFacilityImpl::ResetTripState()
@@ -431,7 +448,8 @@ bool LogFacilityImpl::EndTrip(const std::wstring* comment, const std::wstring* p
     // A line whose append could not be undone is never exported.
     const std::wstring textMarker = BackupPath(textPath);
     const bool settled = !plat::FileExists(textMarker) || RestoreFromBackup(textPath, textMarker);
-    bool exported = ended && settled && spreadsheet::ExportSpreadsheet(textPath, newPath) && plat::ReplaceFile(newPath, exportPath_);
+    bool exported = ended && settled && spreadsheet::ExportSpreadsheet(textPath, newPath) &&
+                    plat::ReplaceFile(newPath, exportPath_);
     if (!exported) {
         plat::DeleteFile(newPath);
         if (ended)

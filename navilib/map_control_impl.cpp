@@ -31,7 +31,10 @@ int32_t MicroDegrees(float degrees)
     return static_cast<int32_t>(std::lround(v));
 }
 
-float Degrees(int32_t microDegrees) { return static_cast<float>(microDegrees * 1e-6); }
+float Degrees(int32_t microDegrees)
+{
+    return static_cast<float>(microDegrees * 1e-6);
+}
 
 GeoRect Normalised(const GeoRect& r)
 {
@@ -388,9 +391,15 @@ void MapControlImpl::SetAutoZoomMode(int32_t mode)
     Redraw(false);
 }
 
-void MapControlImpl::SetAutoZoomTable(const ZoomStepTable& table) { controller_.SetZoomTable(table); }
+void MapControlImpl::SetAutoZoomTable(const ZoomStepTable& table)
+{
+    controller_.SetZoomTable(table);
+}
 
-void MapControlImpl::SetAutoZoomViewParams(const ZoomViewSettings& settings) { controller_.SetViewSettings(settings); }
+void MapControlImpl::SetAutoZoomViewParams(const ZoomViewSettings& settings)
+{
+    controller_.SetViewSettings(settings);
+}
 
 void MapControlImpl::SetResolutionLimits(double minimum, double maximum)
 {
@@ -456,8 +465,8 @@ void MapControlImpl::SetViewRect(const Rect& rect)
     Rect r = rect;
     r.Normalize();
     MapViewTransformImpl view = CurrentTransform();
-    const IntPoint corners[] = {{r.x1 * 100, r.y1 * 100}, {r.x2 * 100, r.y1 * 100}, {r.x1 * 100, r.y2 * 100},
-                                {r.x2 * 100, r.y2 * 100}};
+    const IntPoint corners[] = {
+        {r.x1 * 100, r.y1 * 100}, {r.x2 * 100, r.y1 * 100}, {r.x1 * 100, r.y2 * 100}, {r.x2 * 100, r.y2 * 100}};
     IntRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const IntPoint& corner : corners) {
         const IntPoint p = view.ScreenToWorld(corner);
@@ -466,7 +475,10 @@ void MapControlImpl::SetViewRect(const Rect& rect)
     SetVisibleArea({Degrees(box.left), Degrees(box.bottom), Degrees(box.right), Degrees(box.top)});
 }
 
-void MapControlImpl::GetViewRect(Rect& out) const { out = {0, 0, controller_.GetWidth(), controller_.GetHeight()}; }
+void MapControlImpl::GetViewRect(Rect& out) const
+{
+    out = {0, 0, controller_.GetWidth(), controller_.GetHeight()};
+}
 
 void MapControlImpl::SetCentre(const GeoPoint& centre)
 {
@@ -477,7 +489,10 @@ void MapControlImpl::SetCentre(const GeoPoint& centre)
     controller_.SetCentre({MicroDegrees(centre.x), MicroDegrees(centre.y)});
 }
 
-void MapControlImpl::SetScale(double resolution) { controller_.SetResolution(resolution); }
+void MapControlImpl::SetScale(double resolution)
+{
+    controller_.SetResolution(resolution);
+}
 
 IntPoint& MapControlImpl::GeoToScreen(IntPoint& out, const GeoPoint& position)
 {
@@ -712,7 +727,10 @@ void MapControlImpl::SetHighlightedObject(const MapDrawer::MapObjectPtr& object,
     ApplyToListener();
 }
 
-void MapControlImpl::SetRouteCalculationMode(bool on) { controller_.SetRouteCalculationMode(on); }
+void MapControlImpl::SetRouteCalculationMode(bool on)
+{
+    controller_.SetRouteCalculationMode(on);
+}
 
 std::unique_ptr<DrawingSurface> MapControlImpl::CreateDrawingObject(int32_t width, int32_t height)
 {
@@ -772,7 +790,10 @@ void MapControlImpl::OnFrameDrawn(const MapDrawingClientEvent& event)
     NotifyListeners(drawingClients, event);
 }
 
-void MapControlImpl::OnFrameHandedOver() { NotifyListeners(viewList); }
+void MapControlImpl::OnFrameHandedOver()
+{
+    NotifyListeners(viewList);
+}
 
 six::RefCntPtr<ICoreMapControl> CreateMapControlImpl(const six::IntfPtr<IComponentContext>& context)
 {

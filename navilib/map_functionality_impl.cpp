@@ -118,7 +118,10 @@ int32_t MapFunctionality::GetMapList(int32_t /*filter*/, std::vector<MapListEntr
     return static_cast<int32_t>(out.size());
 }
 
-bool MapFunctionality::RemoveMapListEntry(const MapListEntry& /*entry*/) { return false; }
+bool MapFunctionality::RemoveMapListEntry(const MapListEntry& /*entry*/)
+{
+    return false;
+}
 
 std::wstring MapFunctionality::GetCurrentMapFolder()
 {
@@ -334,8 +337,8 @@ uint32_t ComputeFileId(IFile& file, uint32_t limit)
     }
     uint8_t digest[20] = {};
     sha.Final(digest);
-    uint32_t id = uint32_t(digest[0]) | uint32_t(digest[1]) << 8 | uint32_t(digest[2]) << 16 |
-                  uint32_t(digest[3]) << 24;
+    uint32_t id =
+        uint32_t(digest[0]) | uint32_t(digest[1]) << 8 | uint32_t(digest[2]) << 16 | uint32_t(digest[3]) << 24;
     if (id == 0)
         id = 1;
     else if (id == 0xFFFFFFFFu)
@@ -422,7 +425,10 @@ bool MapFunctionality::RegisterOvermapType(const PoiOvermapTypePtr& type)
     return true;
 }
 
-uint32_t MapFunctionality::GetMapDatabaseValue() { return MapDataset::GetDatasetStamp(); }
+uint32_t MapFunctionality::GetMapDatabaseValue()
+{
+    return MapDataset::GetDatasetStamp();
+}
 
 int32_t MapFunctionality::RegisterOvermapTypes(const std::vector<PoiOvermapTypePtr>& types)
 {

@@ -30,7 +30,8 @@ public:
     static constexpr uint16_t kUnregistered = 0xFFFF;
 
     PoiOvermapType(std::wstring path, uint32_t contentId, int32_t type)
-        : path_(std::move(path)), contentId_(contentId), type_(type) {}
+        : path_(std::move(path)), contentId_(contentId), type_(type)
+    {}
     const std::wstring& GetPath() const { return path_; }
     // The archive path up to and including its last ".", then "cat"; empty without ".".
     std::wstring GetCategoryFile() const;

@@ -30,7 +30,10 @@ MapObjectPtr ObjectOf(const six::IntfPtr<IRetrievalEngine>& engine, int32_t id)
     return object;
 }
 
-bool IsMajor(const MapObjectPtr& object) { return object && object->GetTypeCode() == kMajorRoadType; }
+bool IsMajor(const MapObjectPtr& object)
+{
+    return object && object->GetTypeCode() == kMajorRoadType;
+}
 
 } // namespace
 

@@ -12,25 +12,34 @@ namespace {
 const wchar_t* kProperties = L"Properties";
 const wchar_t* kLastUsed = L"Last used database directory";
 
-std::wstring WithoutTrailingSeparator(std::wstring path) {
+std::wstring WithoutTrailingSeparator(std::wstring path)
+{
     if (!path.empty() && (path.back() == L'/' || path.back() == L'\\'))
         path.pop_back();
     return path;
 }
 
 // "_FOOT" or "_FSE" before the last four characters (the extension of "Advisor.SFS").
-std::wstring ArchiveVariant(const std::wstring& path, const wchar_t* insert) {
+std::wstring ArchiveVariant(const std::wstring& path, const wchar_t* insert)
+{
     size_t at = path.size() >= 4 ? path.size() - 4 : 0;
     return path.substr(0, at) + insert + path.substr(at);
 }
 
 } // namespace
 
-bool DatabaseEntry::IsCurrent() const { return config_ && config_->IsCurrent(path_); }
+bool DatabaseEntry::IsCurrent() const
+{
+    return config_ && config_->IsCurrent(path_);
+}
 
-bool DatabaseEntry::Select() { return config_ && config_->SelectDatabase(path_); }
+bool DatabaseEntry::Select()
+{
+    return config_ && config_->SelectDatabase(path_);
+}
 
-NavigationServerConfig::NavigationServerConfig(IDatasets* datasets) : datasets_(datasets) {
+NavigationServerConfig::NavigationServerConfig(IDatasets* datasets) : datasets_(datasets)
+{
     ListenerList::Create(databaseChange_);
     if (datasets_ && datasets_->GetIniPath() && *datasets_->GetIniPath()) {
         coreIniPath_ = datasets_->GetIniPath();
@@ -40,12 +49,14 @@ NavigationServerConfig::NavigationServerConfig(IDatasets* datasets) : datasets_(
     ResolveDatabasePath();
 }
 
-NavigationServerConfig::~NavigationServerConfig() {
+NavigationServerConfig::~NavigationServerConfig()
+{
     DisconnectAll();
     ListenerList::Delete(databaseChange_);
 }
 
-const std::wstring& NavigationServerConfig::GetCoreIniPath() {
+const std::wstring& NavigationServerConfig::GetCoreIniPath()
+{
     if (coreIniPath_.empty()) {
         if (!plat::RegReadString(kRegistryKey, kRegistryValue, coreIniPath_) || coreIniPath_.empty())
             coreIniPath_ = kDefaultCoreIni;
@@ -54,7 +65,8 @@ const std::wstring& NavigationServerConfig::GetCoreIniPath() {
     return coreIniPath_;
 }
 
-void NavigationServerConfig::ResolveDatabasePath() {
+void NavigationServerConfig::ResolveDatabasePath()
+{
     if (!databasePath_.empty())
         return;
     std::wstring lastUsed;
@@ -80,20 +92,23 @@ void NavigationServerConfig::ResolveDatabasePath() {
 }
 
 // Writes the path as the last used database and hands it to the data sets.
-void NavigationServerConfig::Remember(const std::wstring& path, bool onlyWhenSaving) {
+void NavigationServerConfig::Remember(const std::wstring& path, bool onlyWhenSaving)
+{
     if (!onlyWhenSaving || (datasets_ && datasets_->GetSaveFlag()))
         IniSetString(kProperties, kLastUsed, path, GetCoreIniPath());
     if (datasets_)
         datasets_->SetDataPath(path.c_str());
 }
 
-void NavigationServerConfig::SetDatabasePath(const std::wstring& path) {
+void NavigationServerConfig::SetDatabasePath(const std::wstring& path)
+{
     databasePath_ = path;
     Remember(path, true);
     mapFile_ = IsMapFile(path, false);
 }
 
-bool NavigationServerConfig::SelectDatabase(const std::wstring& path) {
+bool NavigationServerConfig::SelectDatabase(const std::wstring& path)
+{
     if (path == databasePath_)
         return false;
     std::shared_ptr<DatabaseList> list = GetDatabaseList(false);
@@ -118,7 +133,8 @@ bool NavigationServerConfig::SelectDatabase(const std::wstring& path) {
     return true;
 }
 
-std::wstring NavigationServerConfig::FindDataFile(const wchar_t* subfolder, const wchar_t* extension) const {
+std::wstring NavigationServerConfig::FindDataFile(const wchar_t* subfolder, const wchar_t* extension) const
+{
     if (mapFile_)
         return databasePath_;
     std::wstring folder = WithoutTrailingSeparator(databasePath_) + subfolder;
@@ -128,15 +144,23 @@ std::wstring NavigationServerConfig::FindDataFile(const wchar_t* subfolder, cons
     return {};
 }
 
-std::wstring NavigationServerConfig::GetKwaPath() const { return FindDataFile(L"/kwa", L"rd"); }
+std::wstring NavigationServerConfig::GetKwaPath() const
+{
+    return FindDataFile(L"/kwa", L"rd");
+}
 
-std::wstring NavigationServerConfig::GetMapPath() const { return FindDataFile(L"/maps", L"lvl"); }
+std::wstring NavigationServerConfig::GetMapPath() const
+{
+    return FindDataFile(L"/maps", L"lvl");
+}
 
-std::wstring NavigationServerConfig::GetTmcFolder() const {
+std::wstring NavigationServerConfig::GetTmcFolder() const
+{
     return mapFile_ ? databasePath_ : WithoutTrailingSeparator(databasePath_) + L"/tmc";
 }
 
-std::wstring NavigationServerConfig::GetProgramFolder() {
+std::wstring NavigationServerConfig::GetProgramFolder()
+{
     static const std::wstring folder = [] {
         std::wstring file = plat::GetModuleFileName();
         size_t slash = file.find_last_of(L'\\');
@@ -145,11 +169,13 @@ std::wstring NavigationServerConfig::GetProgramFolder() {
     return folder;
 }
 
-std::wstring NavigationServerConfig::GetProgramTmcFolder() {
+std::wstring NavigationServerConfig::GetProgramTmcFolder()
+{
     return WithoutTrailingSeparator(GetProgramFolder()) + L"/tmc";
 }
 
-const std::wstring& NavigationServerConfig::GetAdvisorArchive(bool fse, bool pedestrian) {
+const std::wstring& NavigationServerConfig::GetAdvisorArchive(bool fse, bool pedestrian)
+{
     if (advisorArchive_.empty()) {
         std::wstring fallback = GetProgramFolder() + L"ConfigFiles\\Advisor.SFS";
         IniGetString(advisorArchive_, kProperties, L"ConfigFilesDir", GetCoreIniPath(), fallback.c_str());
@@ -169,7 +195,8 @@ const std::wstring& NavigationServerConfig::GetAdvisorArchive(bool fse, bool ped
     return advisorArchive_;
 }
 
-std::shared_ptr<DatabaseList> NavigationServerConfig::GetDatabaseList(bool refresh) {
+std::shared_ptr<DatabaseList> NavigationServerConfig::GetDatabaseList(bool refresh)
+{
     if (!databases_) {
         databases_ = std::make_shared<DatabaseList>();
         refresh = true;
@@ -179,7 +206,8 @@ std::shared_ptr<DatabaseList> NavigationServerConfig::GetDatabaseList(bool refre
     return databases_;
 }
 
-void NavigationServerConfig::Scan() {
+void NavigationServerConfig::Scan()
+{
     databases_->clear();
     std::vector<std::wstring> found;
     for (int attempt = 0; attempt < kScanAttempts && found.empty(); ++attempt) {

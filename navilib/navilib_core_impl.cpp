@@ -25,8 +25,7 @@
 namespace {
 
 // A shared pointer that keeps the counted reference alive as long as it lives.
-template <class I, class T>
-std::shared_ptr<I> Share(const six::RefCntPtr<T>& ref)
+template <class I, class T> std::shared_ptr<I> Share(const six::RefCntPtr<T>& ref)
 {
     if (!ref)
         return nullptr;
@@ -119,7 +118,8 @@ enum Wire {
 class ServerStreetIndex final : public Onboard::IServerStreetIndex {
 public:
     ServerStreetIndex(six::RefCntPtr<StreetIndexEngine> index, MapDataset* dataset)
-        : index_(std::move(index)), dataset_(dataset) {}
+        : index_(std::move(index)), dataset_(dataset)
+    {}
     bool IsOpen() override { return index_->IsOpen(); }
     bool Open(const std::wstring& mapPath) override
     {
@@ -253,7 +253,10 @@ six::RefCntPtr<StreetIndexEngine> NaviLibCoreImpl::GetStreetIndex()
     return server_ ? streetIndex_ : six::RefCntPtr<StreetIndexEngine>();
 }
 
-std::wstring NaviLibCoreImpl::GetBaseFolder() { return app_->GetProgramFolder(); }
+std::wstring NaviLibCoreImpl::GetBaseFolder()
+{
+    return app_->GetProgramFolder();
+}
 
 bool NaviLibCoreImpl::Open()
 {
@@ -301,8 +304,8 @@ bool NaviLibCoreImpl::Close()
 }
 
 template <class T, class Make>
-six::RefCntPtr<T> NaviLibCoreImpl::GetOrCreate(six::RefCntPtr<T>& field, bool create, const char* trace,
-                                                bool& created, Make make)
+six::RefCntPtr<T> NaviLibCoreImpl::GetOrCreate(six::RefCntPtr<T>& field, bool create, const char* trace, bool& created,
+                                               Make make)
 {
     created = false;
     {
@@ -338,12 +341,11 @@ six::RefCntPtr<T> NaviLibCoreImpl::GetOrCreate(six::RefCntPtr<T>& field, bool cr
 six::RefCntPtr<ICoreLogFacility> NaviLibCoreImpl::GetLogFacility(bool create)
 {
     bool created = false;
-    six::RefCntPtr<ICoreLogFacility> log =
-        GetOrCreate(logFacility_, create, "Created LogFacility\n", created, [this] {
-            if (factories_.createLogFacility)
-                return factories_.createLogFacility(context_);
-            return six::RefCntPtr<ICoreLogFacility>(new (std::nothrow) CoreLogFacility(context_));
-        });
+    six::RefCntPtr<ICoreLogFacility> log = GetOrCreate(logFacility_, create, "Created LogFacility\n", created, [this] {
+        if (factories_.createLogFacility)
+            return factories_.createLogFacility(context_);
+        return six::RefCntPtr<ICoreLogFacility>(new (std::nothrow) CoreLogFacility(context_));
+    });
     if (created) {
         if (six::RefCntPtr<GPSManagerImpl> gps = GetGPSManager(false))
             log->OnPosition(gps->GetPosition());
@@ -357,11 +359,10 @@ six::RefCntPtr<ICoreLogFacility> NaviLibCoreImpl::GetLogFacility(bool create)
 six::RefCntPtr<ICoreTmcManager> NaviLibCoreImpl::GetTMCManagerImpl(bool create)
 {
     bool created = false;
-    six::RefCntPtr<ICoreTmcManager> tmc =
-        GetOrCreate(tmcManager_, create, "Created TMCManager\n", created, [this] {
-            return factories_.createTmcManager ? factories_.createTmcManager(context_, naviLibIniPath_)
-                                               : CreateTMCManagerImpl(context_, naviLibIniPath_);
-        });
+    six::RefCntPtr<ICoreTmcManager> tmc = GetOrCreate(tmcManager_, create, "Created TMCManager\n", created, [this] {
+        return factories_.createTmcManager ? factories_.createTmcManager(context_, naviLibIniPath_)
+                                           : CreateTMCManagerImpl(context_, naviLibIniPath_);
+    });
     if (created)
         InstallWires();
     return tmc;
@@ -381,11 +382,9 @@ six::RefCntPtr<AddressSearchImpl> NaviLibCoreImpl::GetAddressSearch(bool create)
 six::RefCntPtr<ICoreMapControl> NaviLibCoreImpl::GetMapControlImpl(bool create)
 {
     bool created = false;
-    six::RefCntPtr<ICoreMapControl> control =
-        GetOrCreate(mapControl_, create, "Created MapControl\n", created, [this] {
-            return factories_.createMapControl ? factories_.createMapControl(context_)
-                                               : CreateMapControlImpl(context_);
-        });
+    six::RefCntPtr<ICoreMapControl> control = GetOrCreate(mapControl_, create, "Created MapControl\n", created, [this] {
+        return factories_.createMapControl ? factories_.createMapControl(context_) : CreateMapControlImpl(context_);
+    });
     if (created) {
         if (six::RefCntPtr<ICoreRouting> routing = GetRouting(false))
             control->OnGuidanceState(routing->IsGuidanceActive());
@@ -425,12 +424,11 @@ six::RefCntPtr<ICoreRouting> NaviLibCoreImpl::GetRouting(bool create)
 six::RefCntPtr<ICorePoiWarner> NaviLibCoreImpl::GetPOIWarner(bool create)
 {
     bool created = false;
-    six::RefCntPtr<ICorePoiWarner> warner =
-        GetOrCreate(poiWarner_, create, "Created POIWarner\n", created, [this] {
-            if (factories_.createPoiWarner)
-                return factories_.createPoiWarner(context_);
-            return six::RefCntPtr<ICorePoiWarner>(new (std::nothrow) CorePoiWarner(context_));
-        });
+    six::RefCntPtr<ICorePoiWarner> warner = GetOrCreate(poiWarner_, create, "Created POIWarner\n", created, [this] {
+        if (factories_.createPoiWarner)
+            return factories_.createPoiWarner(context_);
+        return six::RefCntPtr<ICorePoiWarner>(new (std::nothrow) CorePoiWarner(context_));
+    });
     if (created) {
         warner->SetMapControl(GetMapControlImpl(true));
         InstallWires();
@@ -462,8 +460,8 @@ six::RefCntPtr<ICoreJunctionViewDrawer> NaviLibCoreImpl::GetJunctionViewDrawer()
             const std::wstring folder = held ? held->GetCurrentMapFolder() : std::wstring();
             return folder.empty() ? folder : folder + L"\\";
         };
-        return six::RefCntPtr<ICoreJunctionViewDrawer>(new (std::nothrow) CoreJunctionViewDrawer(
-            context_, GetOnboardServer(), std::move(mapPath)));
+        return six::RefCntPtr<ICoreJunctionViewDrawer>(
+            new (std::nothrow) CoreJunctionViewDrawer(context_, GetOnboardServer(), std::move(mapPath)));
     });
 }
 
@@ -487,8 +485,8 @@ void NaviLibCoreImpl::InstallWires()
         routing = routing_;
         warner = poiWarner_;
         const bool ends[kWireCount] = {
-            log && gps,         log && routing,     log && routing,     control && server,
-            control && routing, control && routing, warner && control,  warner && server,
+            log && gps,         log && routing,     log && routing,    control && server,
+            control && routing, control && routing, warner && control, warner && server,
             warner && server,   warner && server,   tmc && routing,
         };
         // Each wire is claimed once, so two getters never install it twice.
@@ -702,7 +700,7 @@ std::shared_ptr<ITargetStorage> NaviLibCoreImpl::CreateTargetStorage(const wchar
 }
 
 std::shared_ptr<ExtendedTargetStorage> NaviLibCoreImpl::CreateExtendedTargetStorage(const wchar_t* file,
-                                                                                     const wchar_t* archive)
+                                                                                    const wchar_t* archive)
 {
     if (!factories_.createExtendedTargetStorage)
         return ::CreateExtendedTargetStorage(context_, file ? file : L"", archive ? archive : L"");
@@ -782,7 +780,10 @@ bool NaviLibCoreImpl::ReportComponentError(const ComponentError* error)
     return error->GetSeverity() == 2;
 }
 
-std::shared_ptr<IAppFunctionality> NaviLibCoreImpl::GetAppFunctionality() { return app_; }
+std::shared_ptr<IAppFunctionality> NaviLibCoreImpl::GetAppFunctionality()
+{
+    return app_;
+}
 
 std::shared_ptr<ITmcManager> NaviLibCoreImpl::GetTMCManager(bool create)
 {
@@ -800,16 +801,19 @@ std::shared_ptr<MapControlImpl> NaviLibCoreImpl::GetWholeMapControl(bool create)
     auto* whole = dynamic_cast<MapControlImpl*>(control.Get());
     if (!whole)
         return nullptr;
-    return std::shared_ptr<MapControlImpl>(whole, [keep = std::move(control)](MapControlImpl*) mutable { keep.Reset(); });
+    return std::shared_ptr<MapControlImpl>(whole,
+                                           [keep = std::move(control)](MapControlImpl*) mutable { keep.Reset(); });
 }
 
-std::shared_ptr<IMapFunctionality> NaviLibCoreImpl::GetMapFunctionality() { return maps_; }
+std::shared_ptr<IMapFunctionality> NaviLibCoreImpl::GetMapFunctionality()
+{
+    return maps_;
+}
 
 namespace {
 
 // A shared pointer to a part of a component that holds the component's reference.
-template <class Whole, class Held>
-std::shared_ptr<Whole> KeepingAlive(Whole* whole, six::RefCntPtr<Held> held)
+template <class Whole, class Held> std::shared_ptr<Whole> KeepingAlive(Whole* whole, six::RefCntPtr<Held> held)
 {
     if (!whole)
         return nullptr;
@@ -844,12 +848,20 @@ std::shared_ptr<POIWarnerImpl> NaviLibCoreImpl::GetWholePoiWarner(bool create)
     return KeepingAlive(core ? &core->Warner() : nullptr, std::move(warner));
 }
 
+six::RefCntPtr<IGPSManager> NaviLibCoreImpl::GetGPSManager()
+{
+    return GetGPSManager(false);
+}
 
-six::RefCntPtr<IGPSManager> NaviLibCoreImpl::GetGPSManager() { return GetGPSManager(false); }
+six::RefCntPtr<ITmcLanguage> NaviLibCoreImpl::GetTMCManager()
+{
+    return GetTMCManagerImpl(false);
+}
 
-six::RefCntPtr<ITmcLanguage> NaviLibCoreImpl::GetTMCManager() { return GetTMCManagerImpl(false); }
-
-six::RefCntPtr<IPoiCategoryTable> NaviLibCoreImpl::GetPoiCategories() { return maps_->GetPoiCategories(); }
+six::RefCntPtr<IPoiCategoryTable> NaviLibCoreImpl::GetPoiCategories()
+{
+    return maps_->GetPoiCategories();
+}
 
 // The accessor.
 namespace {
@@ -945,7 +957,8 @@ void InstallNaviLibCore(NaviLibCoreSetup setup)
         six::RefCntPtr<IAddressSearch> GetAddressSearch() override
         {
             six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
-            return core ? six::RefCntPtr<IAddressSearch>(core->GetAddressSearch(true)) : six::RefCntPtr<IAddressSearch>();
+            return core ? six::RefCntPtr<IAddressSearch>(core->GetAddressSearch(true))
+                        : six::RefCntPtr<IAddressSearch>();
         }
     };
     ServiceSlot<ICoreAddressSearchSource>::InstallObject(std::make_shared<AddressSearchSource>());

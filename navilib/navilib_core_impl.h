@@ -37,8 +37,8 @@ class ILogFacility;
 class POIWarnerImpl;
 
 struct NaviLibCoreSetup {
-    uint32_t budgetKB = 1024; // the map data block cache
-    std::wstring baseFolder;  // empty: the program's folder
+    uint32_t budgetKB = 1024;    // the map data block cache
+    std::wstring baseFolder;     // empty: the program's folder
     std::wstring naviLibIniName; // empty: "NaviLib.ini"
     std::wstring spgpsIniName;   // empty: "spgps.ini"
     CoreFactories factories;

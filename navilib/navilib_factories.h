@@ -19,5 +19,4 @@ std::shared_ptr<ExtendedTargetStorage> CreateExtendedTargetStorage(const six::In
                                                                    const std::wstring& archivePath);
 std::shared_ptr<IRouteManager> CreateRouteManager(const six::IntfPtr<IComponentContext>& context);
 // Empty without a path.
-std::shared_ptr<IRouteStorage> CreateRouteStorage(const six::IntfPtr<IComponentContext>& context,
-                                                  const wchar_t* path);
+std::shared_ptr<IRouteStorage> CreateRouteStorage(const six::IntfPtr<IComponentContext>& context, const wchar_t* path);

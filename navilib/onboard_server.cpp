@@ -16,16 +16,21 @@ constexpr int32_t kSeverityError = 2;
 // The archive layer's code for archive files that are still open.
 constexpr int32_t kArchiveFilesOpen = -18;
 
-void Raise(int32_t code) { RaiseComponentError(kServerComponent, code, kSeverityError, L""); }
+void Raise(int32_t code)
+{
+    RaiseComponentError(kServerComponent, code, kSeverityError, L"");
+}
 
-double PlaneDistance(const GeoPoint& a, const GeoPoint& b) {
+double PlaneDistance(const GeoPoint& a, const GeoPoint& b)
+{
     const double dx = double(a.x) - double(b.x);
     const double dy = double(a.y) - double(b.y);
     return std::sqrt(dx * dx + dy * dy);
 }
 
 // The point of segment a-b nearest to p, in the plane of degrees.
-GeoPoint NearestOnSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b) {
+GeoPoint NearestOnSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b)
+{
     const double dx = double(b.x) - a.x;
     const double dy = double(b.y) - a.y;
     const double squared = dx * dx + dy * dy;
@@ -34,7 +39,8 @@ GeoPoint NearestOnSegment(const GeoPoint& p, const GeoPoint& a, const GeoPoint& 
     return GeoPoint{float(a.x + t * dx), float(a.y + t * dy)};
 }
 
-std::vector<GeoPoint> ShapeOfCurrent(IRouteItemSequence& items) {
+std::vector<GeoPoint> ShapeOfCurrent(IRouteItemSequence& items)
+{
     const RouteItem& item = items.Current();
     if (!item.geometry.empty())
         return item.geometry;
@@ -43,7 +49,8 @@ std::vector<GeoPoint> ShapeOfCurrent(IRouteItemSequence& items) {
     return shape;
 }
 
-six::IntfPtr<IRetrievalEngine> EngineOf(const six::IntfPtr<IMapDrawer>& drawer) {
+six::IntfPtr<IRetrievalEngine> EngineOf(const six::IntfPtr<IMapDrawer>& drawer)
+{
     six::IntfPtr<IRetrievalEngine> engine;
     if (drawer)
         drawer->GetRetrievalEngine(engine, 0, nullptr);
@@ -52,22 +59,26 @@ six::IntfPtr<IRetrievalEngine> EngineOf(const six::IntfPtr<IMapDrawer>& drawer) 
 
 } // namespace
 
-bool CalculationProgress::IsCancelled() {
+bool CalculationProgress::IsCancelled()
+{
     MutexGuard guard(lock_);
     return cancel_;
 }
 
-void CalculationProgress::SetProgress(int32_t percent) {
+void CalculationProgress::SetProgress(int32_t percent)
+{
     MutexGuard guard(lock_);
     percent_ = percent;
 }
 
-void CalculationProgress::SetCancel(bool cancel) {
+void CalculationProgress::SetCancel(bool cancel)
+{
     MutexGuard guard(lock_);
     cancel_ = cancel;
 }
 
-int32_t CalculationProgress::GetProgress() {
+int32_t CalculationProgress::GetProgress()
+{
     MutexGuard guard(lock_);
     return percent_;
 }
@@ -77,7 +88,8 @@ int32_t CalculationProgress::GetProgress() {
 // nearest to the position comes first. Returns the point on the route nearest to the
 // position, from which the caller may make a destination.
 GeoPoint TrimDestinationList(std::vector<RoutePointListPtr>& list, const PositionInfo& position,
-                             const RouteResult& route) {
+                             const RouteResult& route)
+{
     const GeoPoint& at = position.matchedPosition;
     GeoPoint nearest = at;
     size_t nearestItem = 0;
@@ -126,13 +138,15 @@ GeoPoint TrimDestinationList(std::vector<RoutePointListPtr>& list, const Positio
     return nearest;
 }
 
-IOnboardServer::IOnboardServer() {
+IOnboardServer::IOnboardServer()
+{
     for (ListenerSlot* slot : {&adviceList, &positionList, &recalculationStartedList, &recalculationFinishedList,
                                &routeCalculatedList, &trafficOnRouteList, &trafficOffRouteList})
         ListenerList::Create(*slot);
 }
 
-IOnboardServer::~IOnboardServer() {
+IOnboardServer::~IOnboardServer()
+{
     for (ListenerSlot* slot : {&adviceList, &positionList, &recalculationStartedList, &recalculationFinishedList,
                                &routeCalculatedList, &trafficOnRouteList, &trafficOffRouteList})
         ListenerList::Delete(*slot);
@@ -140,8 +154,8 @@ IOnboardServer::~IOnboardServer() {
 
 OnboardServer::OnboardServer(six::IntfPtr<IRetrievalEngine> engine, six::RefCntPtr<IDatasets> datasets,
                              ServerParts parts)
-    : parts_(std::move(parts)), engine_(std::move(engine)), datasets_(std::move(datasets)),
-      config_(datasets_.Get()) {
+    : parts_(std::move(parts)), engine_(std::move(engine)), datasets_(std::move(datasets)), config_(datasets_.Get())
+{
     requestEvent_ = plat::Event::Create(false, false);
     stopEvent_ = plat::Event::Create(false, false);
     failedEvent_ = plat::Event::Create(false, false);
@@ -154,16 +168,17 @@ OnboardServer::OnboardServer(six::IntfPtr<IRetrievalEngine> engine, six::RefCntP
     ConnectListener(config_.DatabaseChangeList(), this, &OnboardServer::OnDatabaseChange);
 }
 
-OnboardServer::OnboardServer(six::IntfPtr<IMapDrawer> drawer, six::RefCntPtr<IDatasets> datasets,
-                             ServerParts parts)
-    : OnboardServer(EngineOf(drawer), std::move(datasets), std::move(parts)) {
+OnboardServer::OnboardServer(six::IntfPtr<IMapDrawer> drawer, six::RefCntPtr<IDatasets> datasets, ServerParts parts)
+    : OnboardServer(EngineOf(drawer), std::move(datasets), std::move(parts))
+{
     drawer_ = std::move(drawer);
     // A drawer may hand out its engine only later; the components then stay unbuilt.
     if (!engine_)
         engine_ = EngineOf(drawer_);
 }
 
-OnboardServer::~OnboardServer() {
+OnboardServer::~OnboardServer()
+{
     // Position events arrive on the positioning thread: no member may run once we go.
     DisconnectAll();
     progress_.SetCancel(true); // a background calculation ends soon
@@ -180,11 +195,18 @@ OnboardServer::~OnboardServer() {
     positioning_.Reset();
 }
 
-const ComponentError* OnboardServer::GetLastError() { return GetLastComponentError(); }
+const ComponentError* OnboardServer::GetLastError()
+{
+    return GetLastComponentError();
+}
 
-std::wstring OnboardServer::MapFilePath() const { return config_.GetMapPath(); }
+std::wstring OnboardServer::MapFilePath() const
+{
+    return config_.GetMapPath();
+}
 
-void OnboardServer::BuildComponents() {
+void OnboardServer::BuildComponents()
+{
     if (positioning_)
         DisconnectListener(positioning_->PositionListeners(), this);
     std::wstring iniPath;
@@ -211,14 +233,19 @@ void OnboardServer::BuildComponents() {
         ConnectListener(positioning_->PositionListeners(), this, &OnboardServer::OnPosition);
 }
 
-void OnboardServer::OnDatabaseChange(bool* accepted) {
+void OnboardServer::OnDatabaseChange(bool* accepted)
+{
     MutexGuard guard(serverLock_);
     *accepted = Open(nullptr);
 }
 
-bool OnboardServer::IsOpen() { return engine_ && engine_->IsOpen(); }
+bool OnboardServer::IsOpen()
+{
+    return engine_ && engine_->IsOpen();
+}
 
-bool OnboardServer::Open(const wchar_t* mapPath) {
+bool OnboardServer::Open(const wchar_t* mapPath)
+{
     if (IsOpen() && !Close()) {
         Raise(kServerCloseFailed);
         return false;
@@ -268,7 +295,8 @@ bool OnboardServer::Open(const wchar_t* mapPath) {
     return true;
 }
 
-bool OnboardServer::OpenTmcTables() {
+bool OnboardServer::OpenTmcTables()
+{
     MutexGuard guard(tmcLock_);
     if (!tmcEngine_)
         return false;
@@ -293,13 +321,15 @@ bool OnboardServer::OpenTmcTables() {
     return opened;
 }
 
-bool OnboardServer::Close() {
+bool OnboardServer::Close()
+{
     if (drawer_)
         drawer_->Close();
     return Reset(true);
 }
 
-bool OnboardServer::Reset(bool reopen) {
+bool OnboardServer::Reset(bool reopen)
+{
     MutexGuard guard(serverLock_);
     currentRoute_ = RouteResult(kRouteStatusNone);
     plannerAttached_ = false;
@@ -334,7 +364,8 @@ bool OnboardServer::Reset(bool reopen) {
     return true;
 }
 
-bool OnboardServer::SetTmcLanguage(int32_t language) {
+bool OnboardServer::SetTmcLanguage(int32_t language)
+{
     MutexGuard guard(tmcLock_);
     if (!IsOpen()) {
         tmcLanguage_ = language;
@@ -358,7 +389,8 @@ bool OnboardServer::SetTmcLanguage(int32_t language) {
     return result;
 }
 
-void OnboardServer::ConnectDecodingJobs() {
+void OnboardServer::ConnectDecodingJobs()
+{
     if (!tmcEngine_)
         return;
     for (ITmcDecodingJob* job : {eventJob_.Get(), streamJob_.Get()})
@@ -369,7 +401,8 @@ void OnboardServer::ConnectDecodingJobs() {
         }
 }
 
-void OnboardServer::DisconnectDecodingJobs() {
+void OnboardServer::DisconnectDecodingJobs()
+{
     if (!tmcEngine_)
         return;
     for (ITmcDecodingJob* job : {eventJob_.Get(), streamJob_.Get()})
@@ -378,9 +411,9 @@ void OnboardServer::DisconnectDecodingJobs() {
 }
 
 void OnboardServer::StartDecodingJob(six::RefCntPtr<ITmcDecodingJob>& job, JobHolder<ITmcDecodingJob>& holder,
-                                     six::RefCntPtr<ITmcDecodingJob>& other,
-                                     JobHolder<ITmcDecodingJob>& otherHolder, bool stopTuner,
-                                     const std::function<six::RefCntPtr<ITmcDecodingJob>()>& create) {
+                                     six::RefCntPtr<ITmcDecodingJob>& other, JobHolder<ITmcDecodingJob>& otherHolder,
+                                     bool stopTuner, const std::function<six::RefCntPtr<ITmcDecodingJob>()>& create)
+{
     if (other) {
         if (tmcEngine_)
             DisconnectListener(other->OutputList(), tmcEngine_.Get());
@@ -416,17 +449,20 @@ void OnboardServer::StartDecodingJob(six::RefCntPtr<ITmcDecodingJob>& job, JobHo
     holder.Start();
 }
 
-void OnboardServer::StartTmcEventJob(six::RefCntPtr<ITmcDecodingJob>& out) {
+void OnboardServer::StartTmcEventJob(six::RefCntPtr<ITmcDecodingJob>& out)
+{
     StartDecodingJob(eventJob_, eventHolder_, streamJob_, streamHolder_, true, parts_.createEventJob);
     out = eventJob_;
 }
 
-void OnboardServer::StartTmcStreamJob(six::RefCntPtr<ITmcDecodingJob>& out) {
+void OnboardServer::StartTmcStreamJob(six::RefCntPtr<ITmcDecodingJob>& out)
+{
     StartDecodingJob(streamJob_, streamHolder_, eventJob_, eventHolder_, false, parts_.createStreamJob);
     out = streamJob_;
 }
 
-void OnboardServer::StartTunerJob(six::RefCntPtr<ITunerJob>& out) {
+void OnboardServer::StartTunerJob(six::RefCntPtr<ITunerJob>& out)
+{
     if (!tunerJob_ && parts_.createTunerJob) {
         tunerJob_ = parts_.createTunerJob();
         if (tunerJob_) {
@@ -439,43 +475,51 @@ void OnboardServer::StartTunerJob(six::RefCntPtr<ITunerJob>& out) {
     out = tunerJob_;
 }
 
-void OnboardServer::GetDatabaseList(std::shared_ptr<DatabaseList>& out, bool refresh) {
+void OnboardServer::GetDatabaseList(std::shared_ptr<DatabaseList>& out, bool refresh)
+{
     out = config_.GetDatabaseList(refresh);
 }
 
-bool OnboardServer::SetGuidanceSettings(const GuidanceSettings& settings) {
+bool OnboardServer::SetGuidanceSettings(const GuidanceSettings& settings)
+{
     MutexGuard guard(serverLock_);
     return advice_ && advice_->SetGuidanceSettings(settings);
 }
 
-bool OnboardServer::SetAdviceVariant(int32_t value) {
+bool OnboardServer::SetAdviceVariant(int32_t value)
+{
     MutexGuard guard(serverLock_);
     return advice_ && advice_->SetAdviceVariant(value);
 }
 
-int32_t OnboardServer::GetAdviceVariant() {
+int32_t OnboardServer::GetAdviceVariant()
+{
     MutexGuard guard(serverLock_);
     return advice_ ? advice_->GetAdviceVariant() : 0;
 }
 
-bool OnboardServer::HasAdviceService() {
+bool OnboardServer::HasAdviceService()
+{
     MutexGuard guard(serverLock_);
     return advice_ != nullptr;
 }
 
-RouteResult OnboardServer::GetCurrentRoute() {
+RouteResult OnboardServer::GetCurrentRoute()
+{
     MutexGuard guard(serverLock_);
     return currentRoute_;
 }
 
 six::RefCntPtr<IOnboardServer> CreateIOnboardServer(const six::IntfPtr<IMapDrawer>& drawer,
-                                                     const six::RefCntPtr<IDatasets>& datasets, ServerParts parts) {
+                                                    const six::RefCntPtr<IDatasets>& datasets, ServerParts parts)
+{
     auto* server = new (std::nothrow) OnboardServer(drawer, datasets, std::move(parts));
     return six::RefCntPtr<IOnboardServer>(server);
 }
 
 six::RefCntPtr<IOnboardServer> CreateIOnboardServer(const six::IntfPtr<IRetrievalEngine>& engine,
-                                                     const six::RefCntPtr<IDatasets>& datasets, ServerParts parts) {
+                                                    const six::RefCntPtr<IDatasets>& datasets, ServerParts parts)
+{
     auto* server = new (std::nothrow) OnboardServer(engine, datasets, std::move(parts));
     return six::RefCntPtr<IOnboardServer>(server);
 }

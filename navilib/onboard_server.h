@@ -99,8 +99,7 @@ public:
     // One route through the list's points in order; trim: drop the points already passed.
     virtual void CalculateRouteThroughList(RouteResult& out, const PositionInfo& start,
                                            const std::vector<RoutePointListPtr>& destinations, uint8_t trim,
-                                           int32_t& reached, RouteProgressListener* listener,
-                                           uint8_t forwardOnly) = 0;
+                                           int32_t& reached, RouteProgressListener* listener, uint8_t forwardOnly) = 0;
     virtual bool Recalculate(RouteProgressListener* listener) = 0;
     // Closes the route's links for distance metres ahead (0: opens them again).
     virtual const std::vector<AvoidedLink>& BlockRouteAhead(int32_t distance, RouteProgressListener* listener,
@@ -161,11 +160,10 @@ public:
     bool HasAdviceService();
 
     void CalculateRoute(RouteResult& out, const PositionInfo& start, RoutePointListPtr destination, uint8_t reuse,
-                        RouteProgressListener* listener, uint8_t guidance, uint8_t compare,
-                        uint8_t speedData) override;
+                        RouteProgressListener* listener, uint8_t guidance, uint8_t compare, uint8_t speedData) override;
     void CalculateRouteThroughList(RouteResult& out, const PositionInfo& start,
-                                   const std::vector<RoutePointListPtr>& destinations, uint8_t trim,
-                                   int32_t& reached, RouteProgressListener* listener, uint8_t forwardOnly) override;
+                                   const std::vector<RoutePointListPtr>& destinations, uint8_t trim, int32_t& reached,
+                                   RouteProgressListener* listener, uint8_t forwardOnly) override;
     bool Recalculate(RouteProgressListener* listener) override;
     const std::vector<AvoidedLink>& BlockRouteAhead(int32_t distance, RouteProgressListener* listener,
                                                     uint8_t recalculate) override;
@@ -303,9 +301,9 @@ private:
 GeoPoint TrimDestinationList(std::vector<RoutePointListPtr>& list, const PositionInfo& position,
                              const RouteResult& route);
 
-six::RefCntPtr<IOnboardServer> CreateIOnboardServer(const six::IntfPtr<IMapDrawer>& drawer, const six::RefCntPtr<IDatasets>& datasets,
-                                                     ServerParts parts = {});
+six::RefCntPtr<IOnboardServer> CreateIOnboardServer(const six::IntfPtr<IMapDrawer>& drawer,
+                                                    const six::RefCntPtr<IDatasets>& datasets, ServerParts parts = {});
 six::RefCntPtr<IOnboardServer> CreateIOnboardServer(const six::IntfPtr<IRetrievalEngine>& engine,
-                                                     const six::RefCntPtr<IDatasets>& datasets, ServerParts parts = {});
+                                                    const six::RefCntPtr<IDatasets>& datasets, ServerParts parts = {});
 
 } // namespace Onboard

@@ -69,4 +69,3 @@ void UpdateRoadAttributes(RoadAttributes& held, const PositionInfo& position,
         held.currentSpeed = static_cast<int32_t>(static_cast<float>(position.gps.speed) * kMilesPerKilometre);
     held.speedExcess = held.speedLimit == -1 ? -1 : held.currentSpeed - held.speedLimit;
 }
-

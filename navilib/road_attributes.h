@@ -22,14 +22,14 @@ struct PositionInfo;
 struct RoadAttributes {
     static constexpr int32_t kNoRoadType = 17;
 
-    int32_t link = -1;            // the matched link the attributes belong to
+    int32_t link = -1; // the matched link the attributes belong to
     int32_t roadType = kNoRoadType;
-    int32_t speedLimit = -1;      // 1 to 997, -1 unknown
-    int32_t currentSpeed = 0;     // km/h, or mph when the limits are in miles
-    int32_t speedExcess = -1;     // current speed minus limit, -1 when the limit is unknown
-    bool limitsInMiles = false;   // road types 48 and 49
-    bool linkFlag = false;        // bit 0 of the route planner's link attribute word
-    int32_t limitQualifier = 0;   // of the link's limit record, 0 for a plain limit
+    int32_t speedLimit = -1;    // 1 to 997, -1 unknown
+    int32_t currentSpeed = 0;   // km/h, or mph when the limits are in miles
+    int32_t speedExcess = -1;   // current speed minus limit, -1 when the limit is unknown
+    bool limitsInMiles = false; // road types 48 and 49
+    bool linkFlag = false;      // bit 0 of the route planner's link attribute word
+    int32_t limitQualifier = 0; // of the link's limit record, 0 for a plain limit
 
     bool operator==(const RoadAttributes&) const = default;
 };
@@ -83,7 +83,7 @@ AdviceStreetRecord StreetRecordOf(ISpokenAdvice& advice);
 class MapObjectDescription {
 public:
     // Kinds.
-    static constexpr int32_t kMajorRoad = 0;   // the object or one of the next seven items is of type 1010
+    static constexpr int32_t kMajorRoad = 0; // the object or one of the next seven items is of type 1010
     static constexpr int32_t kMinorRoad = 1;
     static constexpr int32_t kNotEvaluated = 2;
 

@@ -5,7 +5,10 @@
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-RouteCalculationDrawer::~RouteCalculationDrawer() { DisconnectAll(); }
+RouteCalculationDrawer::~RouteCalculationDrawer()
+{
+    DisconnectAll();
+}
 
 void RouteCalculationDrawer::SetLegCount(int32_t legs)
 {

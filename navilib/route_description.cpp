@@ -77,8 +77,7 @@ std::wstring AdvisorArchivePath(const std::wstring& programFolder)
     return out + L"ConfigFiles\\Advisor.SFS";
 }
 
-GuidanceSettings RouteDescriptionSettings(const GuidanceSettings& speech, int32_t vehicleType,
-                                          bool miles)
+GuidanceSettings RouteDescriptionSettings(const GuidanceSettings& speech, int32_t vehicleType, bool miles)
 {
     GuidanceSettings out;
     out.purpose = kRouteDescriptionPurpose;

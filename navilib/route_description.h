@@ -93,8 +93,7 @@ std::wstring AdvisorArchivePath(const std::wstring& programFolder);
 // Purpose 3 (route description), the speech output's language column and text-to-speech
 // flag, the distance column of the vehicle type (2/3 for 9, 4/5 for 12, else 0/1; the odd
 // one with miles) and the pedestrian flag for vehicle type 12.
-GuidanceSettings RouteDescriptionSettings(const GuidanceSettings& speech, int32_t vehicleType,
-                                          bool miles);
+GuidanceSettings RouteDescriptionSettings(const GuidanceSettings& speech, int32_t vehicleType, bool miles);
 // Appends one entry per advice of the leg's route, when it is usable.
 void AppendLegDescription(RouteDescriptionList& list, const RouteResult& route, const RouteDescriptionSources& sources);
 // One entry per advice of every point from index 1 on whose stored route is usable, in

@@ -13,7 +13,10 @@ namespace Onboard {
 namespace {
 
 constexpr int32_t kSeverityError = 2;
-void Raise(int32_t code) { RaiseComponentError(kServerComponent, code, kSeverityError, L""); }
+void Raise(int32_t code)
+{
+    RaiseComponentError(kServerComponent, code, kSeverityError, L"");
+}
 
 // The route when the planner cannot be attached: the planner's status without routing data.
 constexpr int32_t kStatusNoRoutingData = 6;
@@ -37,13 +40,15 @@ constexpr int32_t kKindFirstGuidance = 1;
 constexpr int32_t kKindBackground = 2;
 constexpr int32_t kKindTakeOver = 3;
 
-bool IsSignalled(plat::Event* event, uint32_t milliseconds) {
+bool IsSignalled(plat::Event* event, uint32_t milliseconds)
+{
     return event && plat::WaitForObject(event, milliseconds) == plat::kWaitObject0;
 }
 
 } // namespace
 
-bool OnboardServer::AttachPlanner() {
+bool OnboardServer::AttachPlanner()
+{
     if (plannerAttached_)
         return true;
     if (!planner_)
@@ -56,7 +61,8 @@ bool OnboardServer::AttachPlanner() {
     return true;
 }
 
-void OnboardServer::Distribute(const RouteResult& route, bool notify) {
+void OnboardServer::Distribute(const RouteResult& route, bool notify)
+{
     if (tracker_)
         tracker_->SetRoute(route);
     if (observer_)
@@ -65,7 +71,8 @@ void OnboardServer::Distribute(const RouteResult& route, bool notify) {
         positioning_->SetRoute(route);
 }
 
-int32_t OnboardServer::RemainingTravelTime() {
+int32_t OnboardServer::RemainingTravelTime()
+{
     RouteItemSequencePtr items = tracker_ ? tracker_->GetRouteItems() : RouteItemSequencePtr();
     if (!items)
         return -1;
@@ -75,29 +82,37 @@ int32_t OnboardServer::RemainingTravelTime() {
     return seconds;
 }
 
-void OnboardServer::EnsureAdviceService() {
+void OnboardServer::EnsureAdviceService()
+{
     if (!advice_)
         advice_ = std::make_unique<AdviceService>(engine_, &config_, parts_.createAdvisor);
 }
 
-RoutePointListPtr OnboardServer::FirstDestination() const {
+RoutePointListPtr OnboardServer::FirstDestination() const
+{
     return destinations_.empty() ? RoutePointListPtr() : destinations_.front();
 }
 
-bool OnboardServer::CurrentPosition(PositionInfo& out) { return positioning_ && positioning_->GetPosition(out); }
+bool OnboardServer::CurrentPosition(PositionInfo& out)
+{
+    return positioning_ && positioning_->GetPosition(out);
+}
 
-void OnboardServer::NotifyRouteCalculated(const RouteResult& route, bool recalculated) {
+void OnboardServer::NotifyRouteCalculated(const RouteResult& route, bool recalculated)
+{
     NotifyListeners(routeCalculatedList, WordAndFlag<const RouteResult*>{&route, recalculated});
 }
 
-void OnboardServer::NotifyAdviceAt(const PositionInfo& position, const RouteItemSequencePtr& items) {
+void OnboardServer::NotifyAdviceAt(const PositionInfo& position, const RouteItemSequencePtr& items)
+{
     if (!advice_)
         return;
     advice_->NotifyAdvice(position, items, false, adviceList);
 }
 
 void OnboardServer::CalculateOnRequest(const PositionInfo& position, RoutePointListPtr destination, uint8_t reuse,
-                                       RouteProgressListener* listener) {
+                                       RouteProgressListener* listener)
+{
     const int32_t remaining = RemainingTravelTime();
     EnsureAdviceService();
     advice_->ClearRoute();
@@ -111,7 +126,8 @@ void OnboardServer::CalculateOnRequest(const PositionInfo& position, RoutePointL
     NotifyRouteCalculated(currentRoute_, true);
 }
 
-void OnboardServer::CalculateFirstGuidance(const PositionInfo& position, RouteProgressListener* listener) {
+void OnboardServer::CalculateFirstGuidance(const PositionInfo& position, RouteProgressListener* listener)
+{
     recalculated_ = false;
     forced_ = false;
     EnsureAdviceService();
@@ -133,12 +149,14 @@ void OnboardServer::CalculateFirstGuidance(const PositionInfo& position, RoutePr
 }
 
 void OnboardServer::ViaRouteFrom(RouteResult& out, const PositionInfo& position, std::vector<RoutePointListPtr> list,
-                                 int32_t& reached, RouteProgressListener* listener, uint8_t forwardOnly) {
+                                 int32_t& reached, RouteProgressListener* listener, uint8_t forwardOnly)
+{
     list.insert(list.begin(), planner_->ProjectPointOnLink(position.matchedPosition, -1));
     planner_->CalculateViaRoute(out, list, reached, listener, forwardOnly);
 }
 
-void OnboardServer::CalculateThroughListFrom(const PositionInfo& position, RouteProgressListener* listener) {
+void OnboardServer::CalculateThroughListFrom(const PositionInfo& position, RouteProgressListener* listener)
+{
     int32_t reached = 0;
     RouteResult result;
     ViaRouteFrom(result, position, destinations_, reached, listener, forwardOnly_);
@@ -153,14 +171,16 @@ void OnboardServer::CalculateThroughListFrom(const PositionInfo& position, Route
     currentRoute_ = result;
 }
 
-uint8_t OnboardServer::GetRouteOptionFlag() {
+uint8_t OnboardServer::GetRouteOptionFlag()
+{
     MutexGuard guard(serverLock_);
     if (planner_)
         speedData_ = planner_->GetRouteOptions()->perLinkSpeedData;
     return speedData_;
 }
 
-void OnboardServer::SetRouteOptionFlag(uint8_t flag) {
+void OnboardServer::SetRouteOptionFlag(uint8_t flag)
+{
     MutexGuard guard(serverLock_);
     if (!planner_)
         return;
@@ -169,14 +189,16 @@ void OnboardServer::SetRouteOptionFlag(uint8_t flag) {
     planner_->SetRouteOptions(options);
 }
 
-void OnboardServer::GetRoutePlanner(RoutePlannerPtr& out) {
+void OnboardServer::GetRoutePlanner(RoutePlannerPtr& out)
+{
     MutexGuard guard(serverLock_);
     if (IsOpen())
         AttachPlanner();
     out = planner_;
 }
 
-AdviceIteratorPtr OnboardServer::RequestAdvice() {
+AdviceIteratorPtr OnboardServer::RequestAdvice()
+{
     PositionInfo position;
     if (!CurrentPosition(position) || position.linkNumber < 0)
         return {};
@@ -189,7 +211,8 @@ AdviceIteratorPtr OnboardServer::RequestAdvice() {
 
 void OnboardServer::CalculateRoute(RouteResult& out, const PositionInfo& start, RoutePointListPtr destination,
                                    uint8_t reuse, RouteProgressListener* listener, uint8_t guidance, uint8_t compare,
-                                   uint8_t speedData) {
+                                   uint8_t speedData)
+{
     MutexGuard guard(serverLock_);
     guidance_ = guidance != 0;
     listMode_ = false;
@@ -222,8 +245,8 @@ void OnboardServer::CalculateRoute(RouteResult& out, const PositionInfo& start, 
 
 void OnboardServer::CalculateRouteThroughList(RouteResult& out, const PositionInfo& start,
                                               const std::vector<RoutePointListPtr>& destinations, uint8_t trim,
-                                              int32_t& reached, RouteProgressListener* listener,
-                                              uint8_t forwardOnly) {
+                                              int32_t& reached, RouteProgressListener* listener, uint8_t forwardOnly)
+{
     MutexGuard guard(serverLock_);
     reached = 0;
     listMode_ = true;
@@ -250,7 +273,8 @@ void OnboardServer::CalculateRouteThroughList(RouteResult& out, const PositionIn
     out = currentRoute_;
 }
 
-bool OnboardServer::Recalculate(RouteProgressListener* listener) {
+bool OnboardServer::Recalculate(RouteProgressListener* listener)
+{
     MutexGuard guard(serverLock_);
     if (!AttachPlanner())
         return false;
@@ -279,7 +303,8 @@ bool OnboardServer::Recalculate(RouteProgressListener* listener) {
 }
 
 const std::vector<AvoidedLink>& OnboardServer::BlockRouteAhead(int32_t distance, RouteProgressListener* listener,
-                                                               uint8_t recalculate) {
+                                                               uint8_t recalculate)
+{
     MutexGuard guard(serverLock_);
     if (!AttachPlanner())
         return blocked_;
@@ -309,7 +334,8 @@ const std::vector<AvoidedLink>& OnboardServer::BlockRouteAhead(int32_t distance,
     return blocked_;
 }
 
-void OnboardServer::StopGuidance() {
+void OnboardServer::StopGuidance()
+{
     MutexGuard guard(serverLock_);
     const RouteResult none(kRouteStatusNone);
     if (tracker_)
@@ -334,12 +360,14 @@ void OnboardServer::StopGuidance() {
     StopRequestThread();
 }
 
-RouteResult OnboardServer::GetFailedBackgroundRoute() {
+RouteResult OnboardServer::GetFailedBackgroundRoute()
+{
     MutexGuard guard(serverLock_);
     return failedRoute_;
 }
 
-void OnboardServer::RequestBackground() {
+void OnboardServer::RequestBackground()
+{
     backgroundPending_ = true;
     ++backgroundNumber_;
     backgroundStartTick_ = plat::GetTickCount();
@@ -350,7 +378,8 @@ void OnboardServer::RequestBackground() {
     requestEvent_->Set();
 }
 
-bool OnboardServer::StartRequestThread() {
+bool OnboardServer::StartRequestThread()
+{
     // A thread left from an earlier guidance calculation serves on.
     if (requestRunning_)
         return true;
@@ -367,7 +396,8 @@ bool OnboardServer::StartRequestThread() {
     return true;
 }
 
-void OnboardServer::StopRequestThread() {
+void OnboardServer::StopRequestThread()
+{
     if (requestRunning_) {
         if (plat::Event* own = requestThread_.GetEvent())
             own->Set();
@@ -376,12 +406,14 @@ void OnboardServer::StopRequestThread() {
     requestThread_.Join();
 }
 
-uint32_t OnboardServer::RequestThreadJob(void* self) {
+uint32_t OnboardServer::RequestThreadJob(void* self)
+{
     static_cast<OnboardServer*>(self)->RequestLoop();
     return 0;
 }
 
-void OnboardServer::RequestLoop() {
+void OnboardServer::RequestLoop()
+{
     for (;;) {
         if (IsSignalled(requestThread_.GetEvent(), 0))
             break;
@@ -399,7 +431,8 @@ void OnboardServer::RequestLoop() {
     requestRunning_ = false;
 }
 
-void OnboardServer::RunBackground() {
+void OnboardServer::RunBackground()
+{
     PositionInfo position;
     CurrentPosition(position);
     MutexGuard guard(serverLock_);
@@ -444,7 +477,8 @@ void OnboardServer::RunBackground() {
     }
 }
 
-void OnboardServer::OnPosition(const PositionInfo* position) {
+void OnboardServer::OnPosition(const PositionInfo* position)
+{
     if (!position)
         return;
     {
@@ -459,7 +493,8 @@ void OnboardServer::OnPosition(const PositionInfo* position) {
     NotifyListeners(positionList, position);
 }
 
-void OnboardServer::TakeOver(MutexGuard& guard) {
+void OnboardServer::TakeOver(MutexGuard& guard)
+{
     newRouteReady_ = false;
     PositionInfo position;
     CurrentPosition(position);
@@ -480,7 +515,8 @@ void OnboardServer::TakeOver(MutexGuard& guard) {
     NotifyRouteCalculated(currentRoute_, true);
 }
 
-void OnboardServer::OnRouteProgress(const RouteProgressEvent& event) {
+void OnboardServer::OnRouteProgress(const RouteProgressEvent& event)
+{
     if (!event.position)
         return;
     MutexGuard guard(serverLock_);
@@ -492,16 +528,21 @@ void OnboardServer::OnRouteProgress(const RouteProgressEvent& event) {
             guard.Lock();
         }
     }
-    if (delivered_ && guidance_ && routeCurrent_ && plat::GetTickCount() - firstGuidanceTick_ > kPeriodicRecalculationMs) {
+    if (delivered_ && guidance_ && routeCurrent_ &&
+        plat::GetTickCount() - firstGuidanceTick_ > kPeriodicRecalculationMs) {
         routeCurrent_ = false;
         delivered_ = false;
         RequestBackground();
     }
 }
 
-void OnboardServer::OnOffRoute(const PositionInfo* position) { HandleOffRoute(position); }
+void OnboardServer::OnOffRoute(const PositionInfo* position)
+{
+    HandleOffRoute(position);
+}
 
-void OnboardServer::HandleOffRoute(const PositionInfo* eventPosition) {
+void OnboardServer::HandleOffRoute(const PositionInfo* eventPosition)
+{
     MutexGuard guard(serverLock_);
     NotifyListeners(recalculationStartedList, uint32_t(0));
     PositionInfo position;
@@ -519,8 +560,7 @@ void OnboardServer::HandleOffRoute(const PositionInfo* eventPosition) {
         } else if (recalculated_) {
             if (observer_ && observer_->HasTrafficOnRoute())
                 SetRouteOptionFlag(speedData_);
-            CalculateOnRequest(position, tracker_ ? tracker_->GetRoute().destination : FirstDestination(), 1,
-                               nullptr);
+            CalculateOnRequest(position, tracker_ ? tracker_->GetRoute().destination : FirstDestination(), 1, nullptr);
         } else {
             SetRouteOptionFlag(0);
             routeCurrent_ = false;
@@ -561,17 +601,30 @@ void OnboardServer::HandleOffRoute(const PositionInfo* eventPosition) {
     offRouteTick_ = plat::GetTickCount();
 }
 
-void OnboardServer::SetTrafficAvoidanceMode(int32_t mode) {
+void OnboardServer::SetTrafficAvoidanceMode(int32_t mode)
+{
     if (observer_)
         observer_->SetMode(mode);
 }
 
-bool OnboardServer::AvoidTrafficMessage(uint32_t id) { return observer_ && observer_->AvoidMessage(id); }
+bool OnboardServer::AvoidTrafficMessage(uint32_t id)
+{
+    return observer_ && observer_->AvoidMessage(id);
+}
 
-bool OnboardServer::RestoreTrafficMessage(uint32_t id) { return observer_ && observer_->RestoreMessage(id); }
+bool OnboardServer::RestoreTrafficMessage(uint32_t id)
+{
+    return observer_ && observer_->RestoreMessage(id);
+}
 
-void OnboardServer::OnTrafficOnRoute(uint32_t id, bool) { NotifyListeners(trafficOnRouteList, id); }
+void OnboardServer::OnTrafficOnRoute(uint32_t id, bool)
+{
+    NotifyListeners(trafficOnRouteList, id);
+}
 
-void OnboardServer::OnTrafficOffRoute(uint32_t id, bool) { NotifyListeners(trafficOffRouteList, id); }
+void OnboardServer::OnTrafficOffRoute(uint32_t id, bool)
+{
+    NotifyListeners(trafficOffRouteList, id);
+}
 
 } // namespace Onboard

@@ -13,21 +13,24 @@ namespace {
 constexpr float kRouteMargin = 0.0008f;
 constexpr float kPointMargin = 0.0006f;
 
-void Include(GeoRect& rect, const GeoPoint& p) {
+void Include(GeoRect& rect, const GeoPoint& p)
+{
     rect.x1 = std::min(rect.x1, p.x);
     rect.y1 = std::min(rect.y1, p.y);
     rect.x2 = std::max(rect.x2, p.x);
     rect.y2 = std::max(rect.y2, p.y);
 }
 
-void Grow(GeoRect& rect, float margin) {
+void Grow(GeoRect& rect, float margin)
+{
     rect.x1 -= margin;
     rect.y1 -= margin;
     rect.x2 += margin;
     rect.y2 += margin;
 }
 
-void IncludeRoute(GeoRect& rect, const RouteResult& result) {
+void IncludeRoute(GeoRect& rect, const RouteResult& result)
+{
     RouteItemSequencePtr items = result.GetObject();
     if (!items)
         return;
@@ -41,31 +44,37 @@ void IncludeRoute(GeoRect& rect, const RouteResult& result) {
 
 } // namespace
 
-std::wstring RouteFilePath(const std::wstring& folder, const std::wstring& name) {
+std::wstring RouteFilePath(const std::wstring& folder, const std::wstring& name)
+{
     return EnsureFileExtension(folder + name, L".rte");
 }
 
-RouteManagerImpl::RouteManagerImpl(const six::IntfPtr<IComponentContext>& context) : BasicComp(context) {
+RouteManagerImpl::RouteManagerImpl(const six::IntfPtr<IComponentContext>& context) : BasicComp(context)
+{
     plat::DebugOutputW(L"Constructor RouteManagerImpl\n");
 }
 
-RouteManagerImpl::~RouteManagerImpl() {
+RouteManagerImpl::~RouteManagerImpl()
+{
     plat::DebugOutputW(L"Destructor RouteManagerImpl\n");
 }
 
-int32_t RouteManagerImpl::GetCount() {
+int32_t RouteManagerImpl::GetCount()
+{
     std::lock_guard lock(lock_);
     return static_cast<int32_t>(targets_.size());
 }
 
-void RouteManagerImpl::GetAt(TargetPtr& out, int32_t index) {
+void RouteManagerImpl::GetAt(TargetPtr& out, int32_t index)
+{
     std::lock_guard lock(lock_);
     out.Reset();
     if (index >= 0 && index < static_cast<int32_t>(targets_.size()))
         out = targets_[static_cast<size_t>(index)];
 }
 
-bool RouteManagerImpl::Insert(const TargetPtr& target, int32_t index) {
+bool RouteManagerImpl::Insert(const TargetPtr& target, int32_t index)
+{
     std::lock_guard lock(lock_);
     if (!target)
         return false;
@@ -85,7 +94,8 @@ bool RouteManagerImpl::Insert(const TargetPtr& target, int32_t index) {
     return true;
 }
 
-bool RouteManagerImpl::RemoveAt(int32_t index, bool reset) {
+bool RouteManagerImpl::RemoveAt(int32_t index, bool reset)
+{
     std::lock_guard lock(lock_);
     if (index < 0 || index >= static_cast<int32_t>(targets_.size()))
         return false;
@@ -98,7 +108,8 @@ bool RouteManagerImpl::RemoveAt(int32_t index, bool reset) {
     return true;
 }
 
-void RouteManagerImpl::Clear() {
+void RouteManagerImpl::Clear()
+{
     std::lock_guard lock(lock_);
     modified_ = !targets_.empty();
     name_.clear();
@@ -106,17 +117,20 @@ void RouteManagerImpl::Clear() {
     targets_.clear();
 }
 
-std::wstring RouteManagerImpl::GetOptionsText() {
+std::wstring RouteManagerImpl::GetOptionsText()
+{
     std::lock_guard lock(lock_);
     return optionsText_;
 }
 
-void RouteManagerImpl::SetOptionsText(const std::wstring& text) {
+void RouteManagerImpl::SetOptionsText(const std::wstring& text)
+{
     std::lock_guard lock(lock_);
     optionsText_ = text;
 }
 
-bool RouteManagerImpl::Move(int32_t index, int32_t offset) {
+bool RouteManagerImpl::Move(int32_t index, int32_t offset)
+{
     std::lock_guard lock(lock_);
     const uint32_t count = static_cast<uint32_t>(targets_.size());
     // As unsigned: a move before the first element wraps to a huge index and fails the bound.
@@ -134,12 +148,14 @@ bool RouteManagerImpl::Move(int32_t index, int32_t offset) {
     return true;
 }
 
-bool RouteManagerImpl::IsModified() {
+bool RouteManagerImpl::IsModified()
+{
     std::lock_guard lock(lock_);
     return modified_;
 }
 
-int32_t RouteManagerImpl::CurrentIndex() const {
+int32_t RouteManagerImpl::CurrentIndex() const
+{
     if (targets_.size() < 2)
         return -1;
     for (size_t i = 1; i < targets_.size(); ++i)
@@ -148,7 +164,8 @@ int32_t RouteManagerImpl::CurrentIndex() const {
     return -1;
 }
 
-bool RouteManagerImpl::GetCurrentDestination(TargetPtr& out) {
+bool RouteManagerImpl::GetCurrentDestination(TargetPtr& out)
+{
     std::lock_guard lock(lock_);
     out.Reset();
     const int32_t index = CurrentIndex();
@@ -158,12 +175,14 @@ bool RouteManagerImpl::GetCurrentDestination(TargetPtr& out) {
     return true;
 }
 
-int32_t RouteManagerImpl::GetCurrentIndex() {
+int32_t RouteManagerImpl::GetCurrentIndex()
+{
     std::lock_guard lock(lock_);
     return CurrentIndex();
 }
 
-bool RouteManagerImpl::SetReachedCount(int32_t count) {
+bool RouteManagerImpl::SetReachedCount(int32_t count)
+{
     std::lock_guard lock(lock_);
     if (count <= 0 || count >= static_cast<int32_t>(targets_.size()))
         return false;
@@ -172,7 +191,8 @@ bool RouteManagerImpl::SetReachedCount(int32_t count) {
     return true;
 }
 
-bool RouteManagerImpl::GetNextDestination(TargetPtr& out) {
+bool RouteManagerImpl::GetNextDestination(TargetPtr& out)
+{
     std::lock_guard lock(lock_);
     out.Reset();
     const int32_t index = CurrentIndex();
@@ -182,34 +202,40 @@ bool RouteManagerImpl::GetNextDestination(TargetPtr& out) {
     return true;
 }
 
-void RouteManagerImpl::SetCurrentReached() {
+void RouteManagerImpl::SetCurrentReached()
+{
     std::lock_guard lock(lock_);
     const int32_t index = CurrentIndex();
     if (index >= 0)
         targets_[static_cast<size_t>(index)]->SetReached(true);
 }
 
-void RouteManagerImpl::ResetReachedLocked() {
+void RouteManagerImpl::ResetReachedLocked()
+{
     for (size_t i = 0; i < targets_.size(); ++i)
         targets_[i]->SetReached(i == 0);
 }
 
-void RouteManagerImpl::ResetReached() {
+void RouteManagerImpl::ResetReached()
+{
     std::lock_guard lock(lock_);
     ResetReachedLocked();
 }
 
-void RouteManagerImpl::ForgetRoutesLocked() {
+void RouteManagerImpl::ForgetRoutesLocked()
+{
     for (const TargetPtr& target : targets_)
         target->ForgetRoute();
 }
 
-void RouteManagerImpl::ForgetRoutes() {
+void RouteManagerImpl::ForgetRoutes()
+{
     std::lock_guard lock(lock_);
     ForgetRoutesLocked();
 }
 
-GeoRect RouteManagerImpl::GetBoundingRect(GeoRect& out, bool fromCurrent) {
+GeoRect RouteManagerImpl::GetBoundingRect(GeoRect& out, bool fromCurrent)
+{
     std::lock_guard lock(lock_);
     out = GeoRect{};
     if (targets_.empty())
@@ -263,7 +289,8 @@ GeoRect RouteManagerImpl::GetBoundingRect(GeoRect& out, bool fromCurrent) {
     return out;
 }
 
-int32_t RouteManagerImpl::Total(bool time) {
+int32_t RouteManagerImpl::Total(bool time)
+{
     std::lock_guard lock(lock_);
     int32_t sum = 0;
     for (const TargetPtr& target : targets_) {
@@ -274,7 +301,8 @@ int32_t RouteManagerImpl::Total(bool time) {
     return sum == 0 ? -1 : sum;
 }
 
-int32_t RouteManagerImpl::Remaining(bool time) {
+int32_t RouteManagerImpl::Remaining(bool time)
+{
     std::lock_guard lock(lock_);
     const int32_t current = CurrentIndex();
     if (current < 0)
@@ -289,12 +317,25 @@ int32_t RouteManagerImpl::Remaining(bool time) {
     return sum;
 }
 
-int32_t RouteManagerImpl::GetTotalLength() { return Total(false); }
-int32_t RouteManagerImpl::GetTotalTime() { return Total(true); }
-int32_t RouteManagerImpl::GetRemainingLength() { return Remaining(false); }
-int32_t RouteManagerImpl::GetRemainingTime() { return Remaining(true); }
+int32_t RouteManagerImpl::GetTotalLength()
+{
+    return Total(false);
+}
+int32_t RouteManagerImpl::GetTotalTime()
+{
+    return Total(true);
+}
+int32_t RouteManagerImpl::GetRemainingLength()
+{
+    return Remaining(false);
+}
+int32_t RouteManagerImpl::GetRemainingTime()
+{
+    return Remaining(true);
+}
 
-int32_t RouteManagerImpl::GetRemainingCount() {
+int32_t RouteManagerImpl::GetRemainingCount()
+{
     std::lock_guard lock(lock_);
     const int32_t current = CurrentIndex();
     if (current < 0)
@@ -302,7 +343,8 @@ int32_t RouteManagerImpl::GetRemainingCount() {
     return static_cast<int32_t>(targets_.size()) - current - 1;
 }
 
-bool RouteManagerImpl::Save(const wchar_t* folder, const wchar_t* name) {
+bool RouteManagerImpl::Save(const wchar_t* folder, const wchar_t* name)
+{
     std::lock_guard lock(lock_);
     if (!IsNaviLibOpen(GetContext()) || !folder || !name || !*folder || !*name)
         return false;
@@ -321,7 +363,8 @@ bool RouteManagerImpl::Save(const wchar_t* folder, const wchar_t* name) {
     return true;
 }
 
-int32_t RouteManagerImpl::Load(const wchar_t* folder, const wchar_t* name, TargetPtr& failed) {
+int32_t RouteManagerImpl::Load(const wchar_t* folder, const wchar_t* name, TargetPtr& failed)
+{
     std::lock_guard lock(lock_);
     failed.Reset();
     if (!IsNaviLibOpen(GetContext()) || !folder || !name || !*folder || !*name)
@@ -361,12 +404,14 @@ int32_t RouteManagerImpl::Load(const wchar_t* folder, const wchar_t* name, Targe
     return static_cast<int32_t>(targets_.size());
 }
 
-const std::wstring& RouteManagerImpl::GetName() {
+const std::wstring& RouteManagerImpl::GetName()
+{
     std::lock_guard lock(lock_);
     return name_;
 }
 
-std::vector<RouteResult> RouteManagerImpl::GetRemainingRouteResults() {
+std::vector<RouteResult> RouteManagerImpl::GetRemainingRouteResults()
+{
     std::lock_guard lock(lock_);
     std::vector<RouteResult> results;
     const int32_t current = CurrentIndex();

@@ -13,7 +13,8 @@ namespace {
 constexpr const wchar_t* kRouteExtension = L".rte";
 constexpr size_t kMaxName = 260;
 
-bool EndsWithRouteExtension(const std::wstring& name) {
+bool EndsWithRouteExtension(const std::wstring& name)
+{
     const size_t dot = name.rfind(L'.');
     if (dot == std::wstring::npos)
         return false;
@@ -26,7 +27,8 @@ bool EndsWithRouteExtension(const std::wstring& name) {
 
 } // namespace
 
-bool IsPlainRouteName(const std::wstring& name) {
+bool IsPlainRouteName(const std::wstring& name)
+{
     if (name.empty() || name == L"." || name == L"..")
         return false;
     return name.find_first_of(L"\\/") == std::wstring::npos && name.find(L'\0') == std::wstring::npos;
@@ -35,9 +37,11 @@ bool IsPlainRouteName(const std::wstring& name) {
 // --- RouteFileList ---
 
 RouteFileList::RouteFileList(std::vector<std::wstring> entries, const wchar_t* filter, int32_t mode)
-    : entries_(std::move(entries)), matcher_(filter ? filter : L"", ResultTypeToListKind(mode)) {}
+    : entries_(std::move(entries)), matcher_(filter ? filter : L"", ResultTypeToListKind(mode))
+{}
 
-bool RouteFileList::SkipToMatch() {
+bool RouteFileList::SkipToMatch()
+{
     while (current_ < entries_.size()) {
         match_ = FormatterEntryData();
         if (matcher_.Matches(entries_[current_].c_str(), match_))
@@ -48,7 +52,8 @@ bool RouteFileList::SkipToMatch() {
     return false;
 }
 
-bool RouteFileList::Next() {
+bool RouteFileList::Next()
+{
     std::lock_guard lock(lock_);
     match_ = FormatterEntryData();
     if (current_ < entries_.size())
@@ -56,7 +61,8 @@ bool RouteFileList::Next() {
     return SkipToMatch();
 }
 
-std::wstring RouteFileList::GetDisplayName() const {
+std::wstring RouteFileList::GetDisplayName() const
+{
     std::lock_guard lock(lock_);
     if (current_ >= entries_.size())
         return std::wstring();
@@ -64,28 +70,33 @@ std::wstring RouteFileList::GetDisplayName() const {
     return name.substr(0, name.rfind(L'.'));
 }
 
-bool RouteFileList::IsValid() const {
+bool RouteFileList::IsValid() const
+{
     std::lock_guard lock(lock_);
     return current_ < entries_.size();
 }
 
-int32_t RouteFileList::GetIndex() const {
+int32_t RouteFileList::GetIndex() const
+{
     std::lock_guard lock(lock_);
     return current_ < entries_.size() ? static_cast<int32_t>(current_) : -1;
 }
 
-FormatterEntryData RouteFileList::GetMatchState() const {
+FormatterEntryData RouteFileList::GetMatchState() const
+{
     std::lock_guard lock(lock_);
     return match_;
 }
 
-void RouteFileList::Reset() {
+void RouteFileList::Reset()
+{
     std::lock_guard lock(lock_);
     current_ = 0;
     SkipToMatch();
 }
 
-std::wstring RouteFileList::GetText(size_t entry) const {
+std::wstring RouteFileList::GetText(size_t entry) const
+{
     std::lock_guard lock(lock_);
     return entry < entries_.size() ? entries_[entry] : std::wstring();
 }
@@ -93,11 +104,13 @@ std::wstring RouteFileList::GetText(size_t entry) const {
 // --- RouteStorage ---
 
 RouteStorage::RouteStorage(const six::IntfPtr<IComponentContext>& context, const std::wstring& path)
-    : BasicComp(context), archive_(SFS_CheckArchive(path)) {
+    : BasicComp(context), archive_(SFS_CheckArchive(path))
+{
     folder_ = archive_ ? path : CreateDirectoryPath(path.c_str());
 }
 
-void RouteStorage::Scan() {
+void RouteStorage::Scan()
+{
     if (scanned_ || folder_.empty())
         return;
     entries_.clear();
@@ -125,17 +138,20 @@ void RouteStorage::Scan() {
     scanned_ = true;
 }
 
-bool RouteStorage::ValidIndex(int32_t index) const {
+bool RouteStorage::ValidIndex(int32_t index) const
+{
     return index >= 0 && index < static_cast<int32_t>(entries_.size());
 }
 
-int32_t RouteStorage::GetCount() {
+int32_t RouteStorage::GetCount()
+{
     std::lock_guard lock(lock_);
     Scan();
     return static_cast<int32_t>(entries_.size());
 }
 
-void RouteStorage::GetRouteList(RouteFileListPtr& out, const wchar_t* filter, int32_t mode) {
+void RouteStorage::GetRouteList(RouteFileListPtr& out, const wchar_t* filter, int32_t mode)
+{
     std::lock_guard lock(lock_);
     out.reset();
     Scan();
@@ -145,7 +161,8 @@ void RouteStorage::GetRouteList(RouteFileListPtr& out, const wchar_t* filter, in
     out->Reset();
 }
 
-void RouteStorage::LoadRoute(std::shared_ptr<IRouteManager>& out, int32_t index, TargetPtr& failed) {
+void RouteStorage::LoadRoute(std::shared_ptr<IRouteManager>& out, int32_t index, TargetPtr& failed)
+{
     std::lock_guard lock(lock_);
     out.reset();
     failed.Reset();
@@ -157,7 +174,8 @@ void RouteStorage::LoadRoute(std::shared_ptr<IRouteManager>& out, int32_t index,
         out = route;
 }
 
-bool RouteStorage::SaveRoute(const std::shared_ptr<IRouteManager>& route, const wchar_t* name, bool overwrite) {
+bool RouteStorage::SaveRoute(const std::shared_ptr<IRouteManager>& route, const wchar_t* name, bool overwrite)
+{
     std::lock_guard lock(lock_);
     if (archive_ || !route || !name || folder_.empty())
         return false;
@@ -170,7 +188,8 @@ bool RouteStorage::SaveRoute(const std::shared_ptr<IRouteManager>& route, const 
     return route->Save(folder_.c_str(), name);
 }
 
-bool RouteStorage::DeleteRoute(int32_t index) {
+bool RouteStorage::DeleteRoute(int32_t index)
+{
     std::lock_guard lock(lock_);
     Scan();
     if (archive_ || !ValidIndex(index))
@@ -182,7 +201,8 @@ bool RouteStorage::DeleteRoute(int32_t index) {
     return plat::DeleteFile(path);
 }
 
-bool RouteStorage::RenameRoute(int32_t index, const wchar_t* name, bool overwrite) {
+bool RouteStorage::RenameRoute(int32_t index, const wchar_t* name, bool overwrite)
+{
     std::lock_guard lock(lock_);
     Scan();
     if (archive_ || !name || !ValidIndex(index) || !IsPlainRouteName(name))
@@ -205,7 +225,8 @@ bool RouteStorage::RenameRoute(int32_t index, const wchar_t* name, bool overwrit
     return moved;
 }
 
-const wchar_t* RouteStorage::GetRouteName(int32_t index) {
+const wchar_t* RouteStorage::GetRouteName(int32_t index)
+{
     std::lock_guard lock(lock_);
     Scan();
     if (!ValidIndex(index))

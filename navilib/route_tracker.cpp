@@ -11,40 +11,47 @@ constexpr int32_t kTurnedBackDegrees = 134;
 
 } // namespace
 
-int32_t CourseDifference(int32_t a, int32_t b) {
+int32_t CourseDifference(int32_t a, int32_t b)
+{
     int32_t d = std::abs(a - b) % 360;
     return d > 180 ? 360 - d : d;
 }
 
-RouteTracker::RouteTracker() {
+RouteTracker::RouteTracker()
+{
     ListenerList::Create(progressList_);
     ListenerList::Create(offRouteList_);
 }
 
-RouteTracker::~RouteTracker() {
+RouteTracker::~RouteTracker()
+{
     DisconnectAll();
     ListenerList::Delete(progressList_);
     ListenerList::Delete(offRouteList_);
 }
 
-void RouteTracker::SetRoute(const RouteResult& route) {
+void RouteTracker::SetRoute(const RouteResult& route)
+{
     MutexGuard guard(lock_);
     items_ = route.GetObject();
     route_ = route;
     hasNotedCourse_ = false;
 }
 
-RouteResult RouteTracker::GetRoute() {
+RouteResult RouteTracker::GetRoute()
+{
     MutexGuard guard(lock_);
     return route_;
 }
 
-RouteItemSequencePtr RouteTracker::GetRouteItems() {
+RouteItemSequencePtr RouteTracker::GetRouteItems()
+{
     MutexGuard guard(lock_);
     return items_ ? items_->Clone() : RouteItemSequencePtr();
 }
 
-void RouteTracker::OnPosition(const PositionInfo& position) {
+void RouteTracker::OnPosition(const PositionInfo& position)
+{
     if (position.linkNumber == -1)
         return;
     MutexGuard guard(lock_);

@@ -230,11 +230,20 @@ bool RoutingImpl::SetRouteTypeWeight(const RouteTypeWeight& weight)
     return changed;
 }
 
-RouteTypeWeight RoutingImpl::GetRouteTypeWeight() { return preferences_.GetRouteTypeWeight(); }
+RouteTypeWeight RoutingImpl::GetRouteTypeWeight()
+{
+    return preferences_.GetRouteTypeWeight();
+}
 
-void RoutingImpl::SetRouteProfile(const RouteProfile& profile) { preferences_.SetRouteProfile(profile); }
+void RoutingImpl::SetRouteProfile(const RouteProfile& profile)
+{
+    preferences_.SetRouteProfile(profile);
+}
 
-RouteProfile RoutingImpl::GetRouteProfile() { return preferences_.GetRouteProfile(); }
+RouteProfile RoutingImpl::GetRouteProfile()
+{
+    return preferences_.GetRouteProfile();
+}
 
 void RoutingImpl::SetPreferenceFactors(const PreferenceFactors& factors)
 {
@@ -242,7 +251,10 @@ void RoutingImpl::SetPreferenceFactors(const PreferenceFactors& factors)
         NotifyListeners(settingsChanged);
 }
 
-PreferenceFactors RoutingImpl::GetPreferenceFactors() { return preferences_.GetPreferenceFactors(); }
+PreferenceFactors RoutingImpl::GetPreferenceFactors()
+{
+    return preferences_.GetPreferenceFactors();
+}
 
 void RoutingImpl::SetPreferenceFactor(int32_t index, float value)
 {
@@ -250,9 +262,15 @@ void RoutingImpl::SetPreferenceFactor(int32_t index, float value)
         NotifyListeners(settingsChanged);
 }
 
-float RoutingImpl::GetPreferenceFactor(int32_t index) { return preferences_.GetPreferenceFactor(index); }
+float RoutingImpl::GetPreferenceFactor(int32_t index)
+{
+    return preferences_.GetPreferenceFactor(index);
+}
 
-bool RoutingImpl::ArePreferenceFactorsSet() { return preferences_.ArePreferenceFactorsSet(); }
+bool RoutingImpl::ArePreferenceFactorsSet()
+{
+    return preferences_.ArePreferenceFactorsSet();
+}
 
 RoutePointListPtr RoutingImpl::RoadPointNear(const TargetPtr& target, RoutePlanner& planner)
 {
@@ -351,8 +369,8 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
     return result.status;
 }
 
-int32_t RoutingImpl::CalculateRoute(const RouteManagerPtr& points, TargetPtr* failed,
-                                    IRouteCalculationDrawer* progress, bool guidance, bool skipPlaceholderStart)
+int32_t RoutingImpl::CalculateRoute(const RouteManagerPtr& points, TargetPtr* failed, IRouteCalculationDrawer* progress,
+                                    bool guidance, bool skipPlaceholderStart)
 {
     if (!IsNaviLibOpen(GetContext()) || !points)
         return kRoutingNothingCalculated;
@@ -467,8 +485,7 @@ bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximum
         points->SetCurrentReached();
     }
     for (int attempt = 1; attempt <= kSimulationAttempts; ++attempt) {
-        if (CalculateRouteAndGuide(points, nullptr, progress, false, true, false, useAvoidances) ==
-            kRouteStatusUsable)
+        if (CalculateRouteAndGuide(points, nullptr, progress, false, true, false, useAvoidances) == kRouteStatusUsable)
             return true;
         plat::Sleep(kSimulationRetryMs);
     }
@@ -534,7 +551,10 @@ RouteDescriptionPtr RoutingImpl::GetRouteDescription(const RouteManagerPtr& poin
     return ::GetRouteDescription(GetContext(), app.get(), points.get(), preferences_.GetVehicleType());
 }
 
-RouteDescriptionPtr RoutingImpl::GetCurrentRouteDescription() { return GetRouteDescription(GetCurrentRoutePoints()); }
+RouteDescriptionPtr RoutingImpl::GetCurrentRouteDescription()
+{
+    return GetRouteDescription(GetCurrentRoutePoints());
+}
 
 bool RoutingImpl::AvoidRouteSection(const RouteDescriptionEntry& section, const RouteItemSequencePtr& routeItem,
                                     bool checkOnly)
@@ -584,7 +604,10 @@ void RoutingImpl::RequestAdvices(bool repeat)
     DebugTrace("RequestAdvices() - finished.\n");
 }
 
-void RoutingImpl::NotifyDestinationReached(bool final) { NotifyListeners(destinationReached, final); }
+void RoutingImpl::NotifyDestinationReached(bool final)
+{
+    NotifyListeners(destinationReached, final);
+}
 
 void RoutingImpl::RecalculateForTraffic(IRouteCalculationDrawer* progress)
 {
@@ -686,9 +709,15 @@ void RoutingImpl::OnRoute(const RouteResult* route, bool /*second*/)
     }
 }
 
-void RoutingImpl::OnPreRecalculation(uint32_t value) { NotifyListeners(preRecalculation, value); }
+void RoutingImpl::OnPreRecalculation(uint32_t value)
+{
+    NotifyListeners(preRecalculation, value);
+}
 
-void RoutingImpl::OnPostRecalculation() { NotifyListeners(postRecalculation); }
+void RoutingImpl::OnPostRecalculation()
+{
+    NotifyListeners(postRecalculation);
+}
 
 six::RefCntPtr<ICoreRouting> CreateRoutingImpl(const six::IntfPtr<IComponentContext>& context)
 {

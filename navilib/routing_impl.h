@@ -209,7 +209,7 @@ private:
     RouteManagerPtr currentPoints_;
     MapObjectDescription currentObject_;
     RoadAttributes roadAttributes_;
-    RoutePlannerPtr planner_; // the last one the server handed out
+    RoutePlannerPtr planner_;        // the last one the server handed out
     std::vector<RoutingLane> lanes_; // of the last advice received
 
     six::RefCntPtr<Onboard::IOnboardServer> subscribed_; // the server whose lists it listens to

@@ -9,7 +9,10 @@ namespace {
 
 constexpr int32_t kMixedWeighting = 2;
 
-bool InRange(int32_t index) { return index >= 0 && index < PreferenceFactors::kCount; }
+bool InRange(int32_t index)
+{
+    return index >= 0 && index < PreferenceFactors::kCount;
+}
 
 // The fields between "|", empty ones skipped as the settings' tokenizer does.
 std::vector<std::wstring> Fields(const std::wstring& text)
@@ -29,8 +32,7 @@ std::vector<std::wstring> Fields(const std::wstring& text)
 
 // The number at the start of a field after blanks, 0 when there is none; from_chars, so the
 // user's locale cannot change what "1.5" means.
-template <class T>
-T LeadingNumber(const std::wstring& field)
+template <class T> T LeadingNumber(const std::wstring& field)
 {
     std::string ascii;
     size_t at = 0;

@@ -37,8 +37,7 @@ struct RouteProfile {
 };
 
 namespace routing_detail {
-template <size_t N>
-constexpr std::array<float, N> Ones()
+template <size_t N> constexpr std::array<float, N> Ones()
 {
     std::array<float, N> ones{};
     for (float& one : ones)

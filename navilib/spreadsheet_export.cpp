@@ -300,13 +300,20 @@ bool FindStringIndex(const StringTable& table, const std::u16string& text, uint3
 
 size_t WriteLabelCell(uint16_t row, uint16_t column, uint32_t index, plat::CompoundStream& stream)
 {
-    const uint8_t record[14] = {
-        static_cast<uint8_t>(kTypeLabelSst), static_cast<uint8_t>(kTypeLabelSst >> 8), 10, 0,
-        static_cast<uint8_t>(row), static_cast<uint8_t>(row >> 8),
-        static_cast<uint8_t>(column), static_cast<uint8_t>(column >> 8),
-        static_cast<uint8_t>(kCellFormat), static_cast<uint8_t>(kCellFormat >> 8),
-        static_cast<uint8_t>(index), static_cast<uint8_t>(index >> 8),
-        static_cast<uint8_t>(index >> 16), static_cast<uint8_t>(index >> 24)};
+    const uint8_t record[14] = {static_cast<uint8_t>(kTypeLabelSst),
+                                static_cast<uint8_t>(kTypeLabelSst >> 8),
+                                10,
+                                0,
+                                static_cast<uint8_t>(row),
+                                static_cast<uint8_t>(row >> 8),
+                                static_cast<uint8_t>(column),
+                                static_cast<uint8_t>(column >> 8),
+                                static_cast<uint8_t>(kCellFormat),
+                                static_cast<uint8_t>(kCellFormat >> 8),
+                                static_cast<uint8_t>(index),
+                                static_cast<uint8_t>(index >> 8),
+                                static_cast<uint8_t>(index >> 16),
+                                static_cast<uint8_t>(index >> 24)};
     return stream.Write(record, sizeof record) ? sizeof record : 0;
 }
 

@@ -15,12 +15,14 @@ namespace {
 
 constexpr int32_t kValueStreetState = 11;
 
-bool HasPoints(const RoutePointListPtr& list) {
+bool HasPoints(const RoutePointListPtr& list)
+{
     return list && list->GetCount() >= 1;
 }
 
 // The planner's points for a bare position, asked through a position result.
-RoutePointListPtr PointsAt(RoutePlanner& planner, const six::IntfPtr<IComponentContext>& context, GeoPoint at) {
+RoutePointListPtr PointsAt(RoutePlanner& planner, const six::IntfPtr<IComponentContext>& context, GeoPoint at)
+{
     six::RefCntPtr<CoordinateResultItem> query(new (std::nothrow) CoordinateResultItem);
     if (!query)
         return RoutePointListPtr();
@@ -32,7 +34,8 @@ RoutePointListPtr PointsAt(RoutePlanner& planner, const six::IntfPtr<IComponentC
 
 // One bracketed field of a target line, split into its three texts.
 void SplitTexts(const std::wstring& fields, bool escaped, std::wstring& name, std::wstring& description,
-                std::wstring& extra) {
+                std::wstring& extra)
+{
     const size_t first = fields.find(kFieldSeparator);
     name = fields.substr(0, first);
     description.clear();
@@ -53,7 +56,8 @@ void SplitTexts(const std::wstring& fields, bool escaped, std::wstring& name, st
 // The chain's own road or object for a bare position: the picked map object (a POI goes
 // to its entry points, a road onto itself), else the nearest object of the street below a
 // house number; -1 when the chain names none.
-int32_t OwnObjectOf(const ResultItemPtr& chain, const six::IntfPtr<IComponentContext>& context, GeoPoint at) {
+int32_t OwnObjectOf(const ResultItemPtr& chain, const six::IntfPtr<IComponentContext>& context, GeoPoint at)
+{
     if (ResultItemImpl* top = AsResultItemImpl(chain))
         if (six::RefCntPtr<MapObject> object = top->GetMapObject())
             if (object->GetObjectId() != -1)
@@ -90,7 +94,8 @@ int32_t OwnObjectOf(const ResultItemPtr& chain, const six::IntfPtr<IComponentCon
 
 Target::Target(const six::IntfPtr<IComponentContext>& context) : BasicComp(context) {}
 
-bool Target::SetKind(int32_t kind, const GeoPoint* fallback) {
+bool Target::SetKind(int32_t kind, const GeoPoint* fallback)
+{
     if (kind < kTargetByChain || kind > kTargetCurrentPosition)
         return false;
     kind_ = kind;
@@ -102,7 +107,8 @@ bool Target::SetKind(int32_t kind, const GeoPoint* fallback) {
     return true;
 }
 
-void Target::SetResultChain(const ResultItemPtr& chain) {
+void Target::SetResultChain(const ResultItemPtr& chain)
+{
     if (kind_ == kTargetCurrentPosition)
         kind_ = kTargetByChain;
     chain_ = chain;
@@ -115,7 +121,8 @@ void Target::SetResultChain(const ResultItemPtr& chain) {
     extra_.clear();
 }
 
-ResultItemPtr Target::GetResultChain(bool check) {
+ResultItemPtr Target::GetResultChain(bool check)
+{
     if (kind_ == kTargetCurrentPosition || !chain_)
         return ResultItemPtr();
     if (check && check_ != kTargetCompleted && check_ != kTargetNotCompleted) {
@@ -125,23 +132,27 @@ ResultItemPtr Target::GetResultChain(bool check) {
     return chain_;
 }
 
-ResultItemPtr Target::Element(int32_t type) const {
+ResultItemPtr Target::Element(int32_t type) const
+{
     if (kind_ == kTargetCurrentPosition || !chain_)
         return ResultItemPtr();
     return FindResultItemOfType(chain_, type);
 }
 
-const wchar_t* Target::GetElementName(int32_t type) const {
+const wchar_t* Target::GetElementName(int32_t type) const
+{
     ResultItemPtr element = Element(type);
     return element ? element->GetName() : nullptr;
 }
 
-const wchar_t* Target::GetElementText(int32_t type) const {
+const wchar_t* Target::GetElementText(int32_t type) const
+{
     ResultItemPtr element = Element(type);
     return element ? element->GetText() : nullptr;
 }
 
-bool Target::GetElementPosition(int32_t type, GeoPoint& out) const {
+bool Target::GetElementPosition(int32_t type, GeoPoint& out) const
+{
     ResultItemPtr element = Element(type);
     if (!element)
         return false;
@@ -149,11 +160,13 @@ bool Target::GetElementPosition(int32_t type, GeoPoint& out) const {
     return values && values->GetPoint(ResultAttributePosition, out.x, out.y);
 }
 
-bool Target::HasElementOfType(int32_t type) const {
+bool Target::HasElementOfType(int32_t type) const
+{
     return static_cast<bool>(Element(type));
 }
 
-bool Target::GetPosition(GeoPoint& out) const {
+bool Target::GetPosition(GeoPoint& out) const
+{
     out = GeoPoint{};
     if (kind_ == kTargetCurrentPosition) {
         std::shared_ptr<ICurrentFixSource> fix = ServiceSlot<ICurrentFixSource>::Get();
@@ -178,7 +191,8 @@ bool Target::GetPosition(GeoPoint& out) const {
     return false;
 }
 
-bool Target::IsValid() {
+bool Target::IsValid()
+{
     if (kind_ == kTargetCurrentPosition)
         return true;
     if (check_ == kTargetNoChain || !chain_)
@@ -198,15 +212,18 @@ bool Target::IsValid() {
     return chain_->GetType() >= kResultPlace;
 }
 
-int32_t Target::GetRouteLength() const {
+int32_t Target::GetRouteLength() const
+{
     return route_.status == kRouteStatusUsable ? route_.length : -1;
 }
 
-int32_t Target::GetRouteTime() const {
+int32_t Target::GetRouteTime() const
+{
     return route_.status == kRouteStatusUsable ? route_.time : -1;
 }
 
-int32_t Target::GetDestinationSide() {
+int32_t Target::GetDestinationSide()
+{
     if (side_ != kDestinationSideUnknown)
         return side_;
     if (route_.status != kRouteStatusUsable || !route_.destination)
@@ -228,12 +245,14 @@ int32_t Target::GetDestinationSide() {
     return side_;
 }
 
-void Target::ForgetRoute() {
+void Target::ForgetRoute()
+{
     route_ = RouteResult(kRouteStatusNone);
     side_ = kDestinationSideUnknown;
 }
 
-std::wstring Target::ToText() const {
+std::wstring Target::ToText() const
+{
     const bool escaped = escaped_fields::NeedsEscape(name_) || escaped_fields::NeedsEscape(description_) ||
                          escaped_fields::NeedsEscape(extra_);
     auto field = [escaped](const std::wstring& text) { return escaped ? escaped_fields::Escape(text) : text; };
@@ -256,7 +275,8 @@ std::wstring Target::ToText() const {
     return out;
 }
 
-bool Target::FromText(const std::wstring& text) {
+bool Target::FromText(const std::wstring& text)
+{
     chain_.Reset();
     routePoint_.Reset();
     check_ = kTargetNoChain;
@@ -299,7 +319,8 @@ bool Target::FromText(const std::wstring& text) {
     return true;
 }
 
-TargetPtr Target::Clone() const {
+TargetPtr Target::Clone() const
+{
     six::RefCntPtr<Target> copy(new (std::nothrow) Target(GetContext()));
     if (!copy)
         return TargetPtr();
@@ -317,7 +338,8 @@ TargetPtr Target::Clone() const {
     return TargetPtr(copy);
 }
 
-bool Target::Equals(const ITarget* other) const {
+bool Target::Equals(const ITarget* other) const
+{
     const auto* that = dynamic_cast<const Target*>(other);
     if (!that)
         return false;
@@ -328,7 +350,8 @@ bool Target::Equals(const ITarget* other) const {
     return chain_.Get() == that->chain_.Get() || chain_->IsSameAs(that->chain_);
 }
 
-void Target::SetRouteResult(const RouteResult& result, bool snapshot) {
+void Target::SetRouteResult(const RouteResult& result, bool snapshot)
+{
     route_ = result;
     if (snapshot && result.route) {
         RouteItemSequencePtr copy(new (std::nothrow) RouteItemSnapshot(result.route->CreateFromStart()));
@@ -337,7 +360,8 @@ void Target::SetRouteResult(const RouteResult& result, bool snapshot) {
     side_ = kDestinationSideUnknown;
 }
 
-RoutePointListPtr Target::GetRoutePoint(RoutePlanner* planner) {
+RoutePointListPtr Target::GetRoutePoint(RoutePlanner* planner)
+{
     if (!planner)
         return RoutePointListPtr();
     GeoPoint at;
@@ -379,7 +403,8 @@ RoutePointListPtr Target::GetRoutePoint(RoutePlanner* planner) {
     return routePoint_;
 }
 
-bool Target::IsInPedestrianZone(RoutePlanner* planner) {
+bool Target::IsInPedestrianZone(RoutePlanner* planner)
+{
     RoutePointListPtr points = GetRoutePoint(planner);
     if (!points || points->GetCount() < 1 || points->Begin()->link < 0)
         return false;
@@ -393,17 +418,20 @@ bool Target::IsInPedestrianZone(RoutePlanner* planner) {
     return type == 1005 || type == 1007;
 }
 
-int32_t Target::GetTopType() const {
+int32_t Target::GetTopType() const
+{
     if (kind_ == kTargetCurrentPosition || !chain_)
         return -1;
     return chain_->GetType();
 }
 
-TargetPtr CreateTarget(const six::IntfPtr<IComponentContext>& context) {
+TargetPtr CreateTarget(const six::IntfPtr<IComponentContext>& context)
+{
     six::RefCntPtr<Target> target(new (std::nothrow) Target(context));
     return target ? TargetPtr(target) : TargetPtr();
 }
 
-Target* AsTarget(const TargetPtr& target) {
+Target* AsTarget(const TargetPtr& target)
+{
     return dynamic_cast<Target*>(target.Get());
 }

@@ -14,25 +14,29 @@ namespace {
 constexpr const wchar_t* kSaveSuffix = L".tmp";
 
 // The side file: the path up to its last "." with the extension ".ext".
-std::wstring SideFilePath(const std::wstring& path) {
+std::wstring SideFilePath(const std::wstring& path)
+{
     const size_t dot = path.rfind(L'.');
     return (dot == std::wstring::npos ? path : path.substr(0, dot)) + L".ext";
 }
 
 // The archive layer matches members by the path as mounted: one kind of separator.
-std::wstring WithBackslashes(std::wstring path) {
+std::wstring WithBackslashes(std::wstring path)
+{
     for (wchar_t& c : path)
         if (c == L'/')
             c = L'\\';
     return path;
 }
 
-bool SameObject(const TargetPtr& a, const TargetPtr& b) {
+bool SameObject(const TargetPtr& a, const TargetPtr& b)
+{
     return a.Get() == b.Get();
 }
 
 // Equal for the extended storage: both have a chain, the same one or equal by the top element.
-bool SameChain(const TargetPtr& a, const TargetPtr& b) {
+bool SameChain(const TargetPtr& a, const TargetPtr& b)
+{
     if (!a || !b)
         return false;
     ResultItemPtr ca = a->GetResultChain(true);
@@ -46,7 +50,8 @@ bool SameChain(const TargetPtr& a, const TargetPtr& b) {
 // groups (a "[" inside a field is escaped). A line with more or fewer lost part of its chain
 // to damage (an item dropped with what follows, or two joined), which would otherwise read as a
 // moved or lost target.
-bool WrittenAsRead(const std::wstring& line, const TargetPtr& target) {
+bool WrittenAsRead(const std::wstring& line, const TargetPtr& target)
+{
     const size_t groups = static_cast<size_t>(std::count(line.begin(), line.end(), L'['));
     size_t items = 0;
     if (target->GetKind() != kTargetCurrentPosition)
@@ -62,16 +67,19 @@ bool WrittenAsRead(const std::wstring& line, const TargetPtr& target) {
 StoredTargetList::StoredTargetList(std::vector<Entry> entries, const wchar_t* filter, int32_t kind,
                                    std::shared_ptr<ITargetTextProvider> provider)
     : entries_(std::move(entries)), matcher_(filter ? filter : L"", ResultTypeToListKind(kind)),
-      provider_(std::move(provider)) {}
+      provider_(std::move(provider))
+{}
 
-std::wstring StoredTargetList::GetText(const Entry& entry) const {
+std::wstring StoredTargetList::GetText(const Entry& entry) const
+{
     if (provider_)
         return provider_->GetTargetText(entry.target);
     const wchar_t* name = entry.target ? entry.target->GetName() : nullptr;
     return name ? name : L"";
 }
 
-bool StoredTargetList::SkipToMatch() {
+bool StoredTargetList::SkipToMatch()
+{
     while (current_ < entries_.size()) {
         match_ = FormatterEntryData();
         const std::wstring text = GetText(entries_[current_]);
@@ -83,7 +91,8 @@ bool StoredTargetList::SkipToMatch() {
     return false;
 }
 
-bool StoredTargetList::Next() {
+bool StoredTargetList::Next()
+{
     std::lock_guard lock(lock_);
     match_ = FormatterEntryData();
     if (current_ < entries_.size())
@@ -91,33 +100,39 @@ bool StoredTargetList::Next() {
     return SkipToMatch();
 }
 
-TargetPtr StoredTargetList::GetCurrent() const {
+TargetPtr StoredTargetList::GetCurrent() const
+{
     std::lock_guard lock(lock_);
     return current_ < entries_.size() ? entries_[current_].target : TargetPtr();
 }
 
-bool StoredTargetList::IsValid() const {
+bool StoredTargetList::IsValid() const
+{
     std::lock_guard lock(lock_);
     return current_ < entries_.size();
 }
 
-int32_t StoredTargetList::GetIndex() const {
+int32_t StoredTargetList::GetIndex() const
+{
     std::lock_guard lock(lock_);
     return current_ < entries_.size() ? entries_[current_].position : -1;
 }
 
-FormatterEntryData StoredTargetList::GetMatchState() const {
+FormatterEntryData StoredTargetList::GetMatchState() const
+{
     std::lock_guard lock(lock_);
     return match_;
 }
 
-void StoredTargetList::Reset() {
+void StoredTargetList::Reset()
+{
     std::lock_guard lock(lock_);
     current_ = 0;
     SkipToMatch();
 }
 
-void StoredTargetList::SortByName() {
+void StoredTargetList::SortByName()
+{
     std::lock_guard lock(lock_);
     std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
         const wchar_t* na = a.target ? a.target->GetName() : nullptr;
@@ -132,19 +147,22 @@ void StoredTargetList::SortByName() {
 
 TargetStorage::TargetStorage(const six::IntfPtr<IComponentContext>& context, const std::wstring& filePath,
                              const std::wstring& archivePath)
-    : BasicComp(context), filePath_(filePath), archivePath_(archivePath), fromArchive_(!archivePath.empty()) {
+    : BasicComp(context), filePath_(filePath), archivePath_(archivePath), fromArchive_(!archivePath.empty())
+{
     if (fromArchive_) {
         filePath_ = WithBackslashes(filePath_);
         archivePath_ = WithBackslashes(archivePath_);
     }
 }
 
-int32_t TargetStorage::GetCount() {
+int32_t TargetStorage::GetCount()
+{
     std::lock_guard lock(lock_);
     return static_cast<int32_t>(entries_.size());
 }
 
-bool TargetStorage::Insert(const TargetPtr& target, int32_t position, int32_t policy) {
+bool TargetStorage::Insert(const TargetPtr& target, int32_t position, int32_t policy)
+{
     if (!target)
         return false;
     std::lock_guard lock(lock_);
@@ -173,7 +191,8 @@ bool TargetStorage::Insert(const TargetPtr& target, int32_t position, int32_t po
     return true;
 }
 
-bool TargetStorage::RemoveAt(int32_t position) {
+bool TargetStorage::RemoveAt(int32_t position)
+{
     std::lock_guard lock(lock_);
     if (position < 0 || position >= static_cast<int32_t>(entries_.size()))
         return false;
@@ -182,7 +201,8 @@ bool TargetStorage::RemoveAt(int32_t position) {
     return true;
 }
 
-bool TargetStorage::Remove(const TargetPtr& target) {
+bool TargetStorage::Remove(const TargetPtr& target)
+{
     std::lock_guard lock(lock_);
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         if (SameObject(*it, target)) {
@@ -195,7 +215,8 @@ bool TargetStorage::Remove(const TargetPtr& target) {
 }
 
 StoredTargetListPtr TargetStorage::CreateList(const wchar_t* filter, bool sort, int32_t kind,
-                                              std::shared_ptr<ITargetTextProvider> provider) {
+                                              std::shared_ptr<ITargetTextProvider> provider)
+{
     std::lock_guard lock(lock_);
     std::vector<StoredTargetList::Entry> copy;
     copy.reserve(entries_.size());
@@ -210,7 +231,8 @@ StoredTargetListPtr TargetStorage::CreateList(const wchar_t* filter, bool sort, 
     return list;
 }
 
-TargetPtr TargetStorage::GetAt(int32_t position) {
+TargetPtr TargetStorage::GetAt(int32_t position)
+{
     // Locked like every other operation: another thread may be loading or inserting.
     std::lock_guard lock(lock_);
     if (position < 0 || position >= static_cast<int32_t>(entries_.size()))
@@ -218,22 +240,26 @@ TargetPtr TargetStorage::GetAt(int32_t position) {
     return entries_[static_cast<size_t>(position)];
 }
 
-void TargetStorage::Clear() {
+void TargetStorage::Clear()
+{
     std::lock_guard lock(lock_);
     if (!entries_.empty())
         unchanged_ = false;
     entries_.clear();
 }
 
-bool TargetStorage::Load(std::wstring& sideText) {
+bool TargetStorage::Load(std::wstring& sideText)
+{
     return Read(&sideText);
 }
 
-bool TargetStorage::LoadEntries() {
+bool TargetStorage::LoadEntries()
+{
     return Read(nullptr);
 }
 
-bool TargetStorage::Read(std::wstring* sideText) {
+bool TargetStorage::Read(std::wstring* sideText)
+{
     if (sideText)
         sideText->clear();
     SfsArchiveSet archive;
@@ -290,7 +316,8 @@ bool TargetStorage::Read(std::wstring* sideText) {
     return true;
 }
 
-bool TargetStorage::Save(bool force) {
+bool TargetStorage::Save(bool force)
+{
     if (fromArchive_)
         return false;
     std::lock_guard lock(lock_);
@@ -326,35 +353,41 @@ bool TargetStorage::Save(bool force) {
     return complete;
 }
 
-bool TargetStorage::IsWhole() {
+bool TargetStorage::IsWhole()
+{
     std::lock_guard lock(lock_);
     return whole_;
 }
 
-bool TargetStorage::IsUnchanged() {
+bool TargetStorage::IsUnchanged()
+{
     std::lock_guard lock(lock_);
     return unchanged_;
 }
 
-void TargetStorage::ReplaceEntries(const std::vector<TargetPtr>& entries) {
+void TargetStorage::ReplaceEntries(const std::vector<TargetPtr>& entries)
+{
     std::lock_guard lock(lock_);
     entries_ = entries;
     unchanged_ = false;
 }
 
-void TargetStorage::MarkChanged() {
+void TargetStorage::MarkChanged()
+{
     std::lock_guard lock(lock_);
     unchanged_ = false;
 }
 
-std::vector<TargetPtr> TargetStorage::Entries() {
+std::vector<TargetPtr> TargetStorage::Entries()
+{
     std::lock_guard lock(lock_);
     return entries_;
 }
 
 // --- ExtendedTargetStorage ---
 
-int32_t TargetNumber(const TargetPtr& target) {
+int32_t TargetNumber(const TargetPtr& target)
+{
     const wchar_t* extra = target ? target->GetExtraText() : nullptr;
     if (!extra)
         return -1;
@@ -363,14 +396,16 @@ int32_t TargetNumber(const TargetPtr& target) {
 
 namespace {
 
-void SetNumber(const TargetPtr& target, int32_t number) {
+void SetNumber(const TargetPtr& target, int32_t number)
+{
     if (number < 0)
         target->SetExtraText(nullptr);
     else
         target->SetExtraText(std::to_wstring(number).c_str());
 }
 
-bool EraseObject(std::vector<TargetPtr>& list, const TargetPtr& target) {
+bool EraseObject(std::vector<TargetPtr>& list, const TargetPtr& target)
+{
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (SameObject(*it, target)) {
             list.erase(it);
@@ -380,7 +415,8 @@ bool EraseObject(std::vector<TargetPtr>& list, const TargetPtr& target) {
     return false;
 }
 
-bool Holds(const std::vector<TargetPtr>& list, const TargetPtr& target) {
+bool Holds(const std::vector<TargetPtr>& list, const TargetPtr& target)
+{
     return std::any_of(list.begin(), list.end(), [&](const TargetPtr& t) { return SameObject(t, target); });
 }
 
@@ -388,23 +424,27 @@ bool Holds(const std::vector<TargetPtr>& list, const TargetPtr& target) {
 
 ExtendedTargetStorage::ExtendedTargetStorage(const six::IntfPtr<IComponentContext>& context,
                                              const std::wstring& filePath, const std::wstring& archivePath)
-    : storage_(context, filePath, archivePath) {}
+    : storage_(context, filePath, archivePath)
+{}
 
-TargetPtr ExtendedTargetStorage::Numbered(int32_t number) const {
+TargetPtr ExtendedTargetStorage::Numbered(int32_t number) const
+{
     for (const TargetPtr& t : numbered_)
         if (TargetNumber(t) == number)
             return t;
     return TargetPtr();
 }
 
-int32_t ExtendedTargetStorage::PositionOf(const TargetPtr& target) const {
+int32_t ExtendedTargetStorage::PositionOf(const TargetPtr& target) const
+{
     for (size_t i = 0; i < ordered_.size(); ++i)
         if (SameObject(ordered_[i], target))
             return static_cast<int32_t>(i);
     return -1;
 }
 
-bool ExtendedTargetStorage::Insert(const TargetPtr& target, int32_t position, int32_t policy) {
+bool ExtendedTargetStorage::Insert(const TargetPtr& target, int32_t position, int32_t policy)
+{
     if (!target)
         return false;
     std::lock_guard lock(lock_);
@@ -456,7 +496,8 @@ bool ExtendedTargetStorage::Insert(const TargetPtr& target, int32_t position, in
     return true;
 }
 
-void ExtendedTargetStorage::Rebuild() {
+void ExtendedTargetStorage::Rebuild()
+{
     const size_t count = numbered_.size() + free_.size();
     // Numbers given twice: all but the first move beyond the list.
     int32_t beyond = static_cast<int32_t>(count);
@@ -493,13 +534,15 @@ void ExtendedTargetStorage::Rebuild() {
     storage_.ReplaceEntries(ordered_);
 }
 
-bool ExtendedTargetStorage::RemoveNumber(int32_t number) {
+bool ExtendedTargetStorage::RemoveNumber(int32_t number)
+{
     std::lock_guard lock(lock_);
     TargetPtr target = Numbered(number);
     return target && Remove(target);
 }
 
-bool ExtendedTargetStorage::Remove(const TargetPtr& target) {
+bool ExtendedTargetStorage::Remove(const TargetPtr& target)
+{
     if (!target)
         return false;
     std::lock_guard lock(lock_);
@@ -516,7 +559,8 @@ bool ExtendedTargetStorage::Remove(const TargetPtr& target) {
     return removed;
 }
 
-bool ExtendedTargetStorage::RemoveAt(int32_t position) {
+bool ExtendedTargetStorage::RemoveAt(int32_t position)
+{
     std::lock_guard lock(lock_);
     if (position < 0 || position >= static_cast<int32_t>(ordered_.size()))
         return false;
@@ -526,7 +570,8 @@ bool ExtendedTargetStorage::RemoveAt(int32_t position) {
     return true;
 }
 
-void ExtendedTargetStorage::Clear() {
+void ExtendedTargetStorage::Clear()
+{
     std::lock_guard lock(lock_);
     numbered_.clear();
     free_.clear();
@@ -535,7 +580,8 @@ void ExtendedTargetStorage::Clear() {
     storage_.MarkChanged();
 }
 
-void ExtendedTargetStorage::Distribute() {
+void ExtendedTargetStorage::Distribute()
+{
     numbered_.clear();
     free_.clear();
     ordered_ = storage_.Entries();
@@ -547,7 +593,8 @@ void ExtendedTargetStorage::Distribute() {
     }
 }
 
-bool ExtendedTargetStorage::Load(std::wstring& sideText) {
+bool ExtendedTargetStorage::Load(std::wstring& sideText)
+{
     std::lock_guard lock(lock_);
     if (!storage_.Load(sideText))
         return false;
@@ -555,7 +602,8 @@ bool ExtendedTargetStorage::Load(std::wstring& sideText) {
     return true;
 }
 
-bool ExtendedTargetStorage::LoadEntries() {
+bool ExtendedTargetStorage::LoadEntries()
+{
     std::lock_guard lock(lock_);
     if (!storage_.LoadEntries())
         return false;
@@ -563,7 +611,8 @@ bool ExtendedTargetStorage::LoadEntries() {
     return true;
 }
 
-bool ExtendedTargetStorage::PinAt(int32_t position) {
+bool ExtendedTargetStorage::PinAt(int32_t position)
+{
     std::lock_guard lock(lock_);
     if (position < 0 || position >= static_cast<int32_t>(ordered_.size()))
         return false;
@@ -576,12 +625,14 @@ bool ExtendedTargetStorage::PinAt(int32_t position) {
     return true;
 }
 
-bool ExtendedTargetStorage::Pin(const TargetPtr& target) {
+bool ExtendedTargetStorage::Pin(const TargetPtr& target)
+{
     std::lock_guard lock(lock_);
     return PinAt(PositionOf(target));
 }
 
-bool ExtendedTargetStorage::UnpinAt(int32_t position) {
+bool ExtendedTargetStorage::UnpinAt(int32_t position)
+{
     std::lock_guard lock(lock_);
     if (position < 0 || position >= static_cast<int32_t>(ordered_.size()))
         return false;
@@ -599,12 +650,14 @@ bool ExtendedTargetStorage::UnpinAt(int32_t position) {
     return true;
 }
 
-bool ExtendedTargetStorage::Unpin(const TargetPtr& target) {
+bool ExtendedTargetStorage::Unpin(const TargetPtr& target)
+{
     std::lock_guard lock(lock_);
     return UnpinAt(PositionOf(target));
 }
 
-bool ExtendedTargetStorage::MoveUpNumber(int32_t number) {
+bool ExtendedTargetStorage::MoveUpNumber(int32_t number)
+{
     std::lock_guard lock(lock_);
     if (number <= 0 || number >= GetCount())
         return false;
@@ -619,12 +672,14 @@ bool ExtendedTargetStorage::MoveUpNumber(int32_t number) {
     return true;
 }
 
-bool ExtendedTargetStorage::MoveUp(const TargetPtr& target) {
+bool ExtendedTargetStorage::MoveUp(const TargetPtr& target)
+{
     const int32_t number = TargetNumber(target);
     return number > 0 && MoveUpNumber(number);
 }
 
-bool ExtendedTargetStorage::MoveDownNumber(int32_t number) {
+bool ExtendedTargetStorage::MoveDownNumber(int32_t number)
+{
     std::lock_guard lock(lock_);
     if (number < 0 || number + 1 >= GetCount())
         return false;
@@ -639,11 +694,13 @@ bool ExtendedTargetStorage::MoveDownNumber(int32_t number) {
     return true;
 }
 
-bool ExtendedTargetStorage::MoveDown(const TargetPtr& target) {
+bool ExtendedTargetStorage::MoveDown(const TargetPtr& target)
+{
     const int32_t number = TargetNumber(target);
     return number >= 0 && MoveDownNumber(number);
 }
 
-bool ExtendedTargetStorage::IsPinned(const TargetPtr& target) const {
+bool ExtendedTargetStorage::IsPinned(const TargetPtr& target) const
+{
     return target && target->GetExtraText() != nullptr;
 }

@@ -146,7 +146,8 @@ public:
     bool Remove(const TargetPtr& target) override;
     bool RemoveAt(int32_t position) override;
     StoredTargetListPtr CreateList(const wchar_t* filter, bool sort, int32_t kind,
-                                   std::shared_ptr<ITargetTextProvider> provider) override {
+                                   std::shared_ptr<ITargetTextProvider> provider) override
+    {
         return storage_.CreateList(filter, sort, kind, std::move(provider));
     }
     TargetPtr GetAt(int32_t position) override { return storage_.GetAt(position); }

@@ -663,8 +663,8 @@ bool TMCManagerImpl::SetAvoidance(int32_t id, bool avoid)
             return false;
     }
     six::RefCntPtr<Onboard::IOnboardServer> server = Server();
-    const bool changed = server && (avoid ? server->AvoidTrafficMessage(uint32_t(id))
-                                          : server->RestoreTrafficMessage(uint32_t(id)));
+    const bool changed =
+        server && (avoid ? server->AvoidTrafficMessage(uint32_t(id)) : server->RestoreTrafficMessage(uint32_t(id)));
     MutexGuard guard(messageLock_);
     auto held = records_.find(uint32_t(id));
     if (held != records_.end() && held->second->state != (avoid ? 0 : 1))
@@ -672,9 +672,15 @@ bool TMCManagerImpl::SetAvoidance(int32_t id, bool avoid)
     return changed;
 }
 
-bool TMCManagerImpl::AvoidMessage(int32_t id) { return SetAvoidance(id, true); }
+bool TMCManagerImpl::AvoidMessage(int32_t id)
+{
+    return SetAvoidance(id, true);
+}
 
-bool TMCManagerImpl::IncludeMessage(int32_t id) { return SetAvoidance(id, false); }
+bool TMCManagerImpl::IncludeMessage(int32_t id)
+{
+    return SetAvoidance(id, false);
+}
 
 void TMCManagerImpl::RecalculateAroundMessages(IRouteCalculationDrawer* progress)
 {

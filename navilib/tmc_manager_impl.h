@@ -142,14 +142,14 @@ private:
     bool portKnown_ = false;
     uint16_t port_ = 0;
     bool log_ = false;
-    std::wstring prefix_;          // empty: none
+    std::wstring prefix_; // empty: none
     bool simulating_ = false;
     std::wstring simulationPath_;
     int32_t status_ = 0;
     int32_t count_ = 0;
-    TmcStatusRecord notified_;     // the last record of the status list
-    int32_t frequency_ = 0;        // the last tuned or reported frequency, 100 kHz units
-    int32_t pi_ = 0;               // the last PI code commanded or decoded
+    TmcStatusRecord notified_; // the last record of the status list
+    int32_t frequency_ = 0;    // the last tuned or reported frequency, 100 kHz units
+    int32_t pi_ = 0;           // the last PI code commanded or decoded
     std::wstring stationName_;
 
     // What the records reach; detached first when the manager goes.

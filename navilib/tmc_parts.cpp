@@ -5,7 +5,8 @@
 
 namespace Onboard {
 
-void AddTmcParts(ServerParts& parts, std::function<six::IntfPtr<ITunerDriver>()> tunerDriver) {
+void AddTmcParts(ServerParts& parts, std::function<six::IntfPtr<ITunerDriver>()> tunerDriver)
+{
     auto driver = [tunerDriver] { return tunerDriver ? tunerDriver() : six::IntfPtr<ITunerDriver>(); };
     parts.createTmcEngine = [] { return CreateTmcEngine(); };
     parts.createEventJob = [driver] { return CreateTmcEventJob(driver()); };

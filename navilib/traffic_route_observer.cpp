@@ -7,11 +7,13 @@ constexpr uint32_t kLinkIndexMask = 0x0FFFFFFFu;
 constexpr uint32_t kRangeBit = 0x8000u;
 constexpr uint32_t kItemReversedBit = 1u << 27;
 
-bool Overlaps(const GeoRect& a, const GeoRect& b) {
+bool Overlaps(const GeoRect& a, const GeoRect& b)
+{
     return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
 }
 
-void Widen(GeoRect& box, float x, float y) {
+void Widen(GeoRect& box, float x, float y)
+{
     if (x < box.x1)
         box.x1 = x;
     if (x > box.x2)
@@ -23,7 +25,8 @@ void Widen(GeoRect& box, float x, float y) {
 }
 
 // Whether an update leaves what a message has the planner avoid as it was.
-bool SameAvoidedLinks(const TmcMessage& a, const TmcMessage& b) {
+bool SameAvoidedLinks(const TmcMessage& a, const TmcMessage& b)
+{
     if (a.links.size() != b.links.size() || a.avoidance.value != b.avoidance.value ||
         a.avoidance.lower != b.avoidance.lower || a.avoidance.upper != b.avoidance.upper)
         return false;
@@ -35,7 +38,8 @@ bool SameAvoidedLinks(const TmcMessage& a, const TmcMessage& b) {
 
 } // namespace
 
-bool MessageLinkMatches(uint32_t linkWord, const RouteItem& item) {
+bool MessageLinkMatches(uint32_t linkWord, const RouteItem& item)
+{
     if ((linkWord & kLinkIndexMask) != (item.linkId & kLinkIndexMask))
         return false;
     const bool reversed = (item.routeFlags & kItemReversedBit) != 0;
@@ -52,7 +56,8 @@ bool MessageLinkMatches(uint32_t linkWord, const RouteItem& item) {
 }
 
 TrafficRouteObserver::TrafficRouteObserver(RoutePlannerPtr planner, six::RefCntPtr<ITmcEngine> engine)
-    : planner_(std::move(planner)), engine_(std::move(engine)) {
+    : planner_(std::move(planner)), engine_(std::move(engine))
+{
     ListenerList::Create(onRouteList_);
     ListenerList::Create(offRouteList_);
     if (engine_) {
@@ -62,13 +67,15 @@ TrafficRouteObserver::TrafficRouteObserver(RoutePlannerPtr planner, six::RefCntP
     }
 }
 
-TrafficRouteObserver::~TrafficRouteObserver() {
+TrafficRouteObserver::~TrafficRouteObserver()
+{
     DisconnectAll();
     ListenerList::Delete(onRouteList_);
     ListenerList::Delete(offRouteList_);
 }
 
-bool TrafficRouteObserver::SetRoute(const RouteResult& route, bool notify, bool skip) {
+bool TrafficRouteObserver::SetRoute(const RouteResult& route, bool notify, bool skip)
+{
     {
         MutexGuard guard(routeLock_);
         items_ = route.GetObject();
@@ -88,12 +95,14 @@ bool TrafficRouteObserver::SetRoute(const RouteResult& route, bool notify, bool 
     return Evaluate(notify);
 }
 
-void TrafficRouteObserver::OnRouteProgress(const RouteProgressEvent& event) {
+void TrafficRouteObserver::OnRouteProgress(const RouteProgressEvent& event)
+{
     MutexGuard guard(routeLock_);
     items_ = event.items ? event.items->Clone() : RouteItemSequencePtr();
 }
 
-bool TrafficRouteObserver::LiesOnRoute(const TmcMessage& message, const RouteItemSequencePtr& items) {
+bool TrafficRouteObserver::LiesOnRoute(const TmcMessage& message, const RouteItemSequencePtr& items)
+{
     const GeoRect box{message.rect[0], message.rect[1], message.rect[2], message.rect[3]};
     if (!items || !Overlaps(box, box_))
         return false;
@@ -105,7 +114,8 @@ bool TrafficRouteObserver::LiesOnRoute(const TmcMessage& message, const RouteIte
     return false;
 }
 
-bool TrafficRouteObserver::EvaluateLocked(std::vector<uint32_t>& reported) {
+bool TrafficRouteObserver::EvaluateLocked(std::vector<uint32_t>& reported)
+{
     traffic_ = false;
     MutexGuard routeGuard(routeLock_);
     MutexGuard messageGuard(messageLock_);
@@ -124,7 +134,8 @@ bool TrafficRouteObserver::EvaluateLocked(std::vector<uint32_t>& reported) {
     return traffic_;
 }
 
-bool TrafficRouteObserver::Evaluate(bool notify) {
+bool TrafficRouteObserver::Evaluate(bool notify)
+{
     std::vector<uint32_t> reported;
     bool traffic;
     {
@@ -137,16 +148,19 @@ bool TrafficRouteObserver::Evaluate(bool notify) {
     return traffic;
 }
 
-void TrafficRouteObserver::NotifyOnRoute(const std::vector<uint32_t>& ids) {
+void TrafficRouteObserver::NotifyOnRoute(const std::vector<uint32_t>& ids)
+{
     for (uint32_t id : ids)
         NotifyListeners(onRouteList_, WordAndFlag<uint32_t>{id, false});
 }
 
-void TrafficRouteObserver::NotifyOffRoute(uint32_t id) {
+void TrafficRouteObserver::NotifyOffRoute(uint32_t id)
+{
     NotifyListeners(offRouteList_, WordAndFlag<uint32_t>{id, false});
 }
 
-void TrafficRouteObserver::SetMode(int32_t mode) {
+void TrafficRouteObserver::SetMode(int32_t mode)
+{
     int32_t old;
     {
         MutexGuard reportGuard(reportLock_);
@@ -169,12 +183,14 @@ void TrafficRouteObserver::SetMode(int32_t mode) {
         Evaluate(true);
 }
 
-int32_t TrafficRouteObserver::GetMode() {
+int32_t TrafficRouteObserver::GetMode()
+{
     MutexGuard guard(messageLock_);
     return mode_;
 }
 
-bool TrafficRouteObserver::AvoidLocked(uint32_t id) {
+bool TrafficRouteObserver::AvoidLocked(uint32_t id)
+{
     const std::shared_ptr<const TmcMessage> message = engine_ ? engine_->GetMessage(id) : nullptr;
     if (!planner_ || !message)
         return false;
@@ -188,7 +204,8 @@ bool TrafficRouteObserver::AvoidLocked(uint32_t id) {
     return planner_->AvoidLinks(message->links, lower + (upper - lower) / 2);
 }
 
-bool TrafficRouteObserver::RestoreLocked(uint32_t id) {
+bool TrafficRouteObserver::RestoreLocked(uint32_t id)
+{
     auto found = avoided_.find(id);
     if (found == avoided_.end() || !planner_)
         return false;
@@ -197,31 +214,36 @@ bool TrafficRouteObserver::RestoreLocked(uint32_t id) {
     return planner_->RestoreLinks(links);
 }
 
-bool TrafficRouteObserver::AvoidMessage(uint32_t id) {
+bool TrafficRouteObserver::AvoidMessage(uint32_t id)
+{
     MutexGuard guard(messageLock_);
     if (mode_ != kTrafficManual || !planner_)
         return false;
     return AvoidLocked(id);
 }
 
-bool TrafficRouteObserver::RestoreMessage(uint32_t id) {
+bool TrafficRouteObserver::RestoreMessage(uint32_t id)
+{
     MutexGuard guard(messageLock_);
     if (mode_ != kTrafficManual || !planner_)
         return false;
     return RestoreLocked(id);
 }
 
-bool TrafficRouteObserver::HasTrafficOnRoute() {
+bool TrafficRouteObserver::HasTrafficOnRoute()
+{
     MutexGuard guard(reportLock_);
     return traffic_;
 }
 
-bool TrafficRouteObserver::IsAvoided(uint32_t id) {
+bool TrafficRouteObserver::IsAvoided(uint32_t id)
+{
     MutexGuard guard(messageLock_);
     return avoided_.count(id) != 0;
 }
 
-void TrafficRouteObserver::OnMessageAdded(const TmcMessage* added) {
+void TrafficRouteObserver::OnMessageAdded(const TmcMessage* added)
+{
     if (!added)
         return;
     const TmcMessage& message = *added;
@@ -244,7 +266,8 @@ void TrafficRouteObserver::OnMessageAdded(const TmcMessage* added) {
         NotifyOnRoute({message.id});
 }
 
-void TrafficRouteObserver::OnMessageRemoved(const TmcMessage* removed) {
+void TrafficRouteObserver::OnMessageRemoved(const TmcMessage* removed)
+{
     if (!removed)
         return;
     const TmcMessage& message = *removed;
@@ -261,7 +284,8 @@ void TrafficRouteObserver::OnMessageRemoved(const TmcMessage* removed) {
         NotifyOffRoute(message.id);
 }
 
-void TrafficRouteObserver::OnMessageChanged(const TmcMessageChange* change) {
+void TrafficRouteObserver::OnMessageChanged(const TmcMessageChange* change)
+{
     if (!change || !change->after)
         return;
     const TmcMessage& message = *change->after;

@@ -27,8 +27,7 @@ public:
             sched_yield();
             return;
         }
-        timespec rest{static_cast<time_t>(milliseconds / 1000u),
-                      static_cast<long>(milliseconds % 1000u) * 1000000L};
+        timespec rest{static_cast<time_t>(milliseconds / 1000u), static_cast<long>(milliseconds % 1000u) * 1000000L};
         // A signal must not cut the sleep short.
         while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
         }
@@ -126,8 +125,14 @@ void UnixMillisecondsToSystemTime(int64_t ms, SystemTime& out)
     out.milliseconds = static_cast<uint16_t>(rest % 1000);
 }
 
-void SetDeviceClockOffset(int64_t milliseconds) { g_clockOffset.store(milliseconds); }
-int64_t GetDeviceClockOffset() { return g_clockOffset.load(); }
+void SetDeviceClockOffset(int64_t milliseconds)
+{
+    g_clockOffset.store(milliseconds);
+}
+int64_t GetDeviceClockOffset()
+{
+    return g_clockOffset.load();
+}
 
 void SetDeviceZone(std::shared_ptr<const IZoneRule> zone)
 {
@@ -141,7 +146,10 @@ std::shared_ptr<const IZoneRule> GetDeviceZone()
     return g_zone;
 }
 
-int64_t GetUnixTimeMilliseconds() { return CurrentTimeSource().UnixTimeMilliseconds() + g_clockOffset.load(); }
+int64_t GetUnixTimeMilliseconds()
+{
+    return CurrentTimeSource().UnixTimeMilliseconds() + g_clockOffset.load();
+}
 
 int32_t GetUtcOffsetSeconds(int64_t unixSeconds)
 {
@@ -179,14 +187,28 @@ bool FileTimeToSystemTime(uint64_t fileTime, SystemTime& out)
 
 int64_t SystemTimeToUnixTime(const SystemTime& time)
 {
-    return DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 + time.minute * 60 +
-           time.second;
+    return DaysFromCivil(time.year, time.month, time.day) * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
 }
 
-uint64_t QueryPerformanceCounter() { return CurrentTimeSource().PerformanceCounter(); }
-uint64_t QueryPerformanceFrequency() { return CurrentTimeSource().PerformanceFrequency(); }
-uint32_t GetTickCount() { return static_cast<uint32_t>(CurrentTimeSource().MonotonicMilliseconds()); }
-uint64_t GetTickCount64() { return CurrentTimeSource().MonotonicMilliseconds(); }
-void Sleep(uint32_t milliseconds) { CurrentTimeSource().Sleep(milliseconds); }
+uint64_t QueryPerformanceCounter()
+{
+    return CurrentTimeSource().PerformanceCounter();
+}
+uint64_t QueryPerformanceFrequency()
+{
+    return CurrentTimeSource().PerformanceFrequency();
+}
+uint32_t GetTickCount()
+{
+    return static_cast<uint32_t>(CurrentTimeSource().MonotonicMilliseconds());
+}
+uint64_t GetTickCount64()
+{
+    return CurrentTimeSource().MonotonicMilliseconds();
+}
+void Sleep(uint32_t milliseconds)
+{
+    CurrentTimeSource().Sleep(milliseconds);
+}
 
 } // namespace plat

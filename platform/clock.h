@@ -23,10 +23,10 @@ public:
 
 // A calendar date and time of day, as the device's system time record.
 struct SystemTime {
-    uint16_t year = 1970;  // four digits
-    uint16_t month = 1;    // 1 to 12
+    uint16_t year = 1970;   // four digits
+    uint16_t month = 1;     // 1 to 12
     uint16_t dayOfWeek = 4; // 0 Sunday to 6 Saturday
-    uint16_t day = 1;      // 1 to 31
+    uint16_t day = 1;       // 1 to 31
     uint16_t hour = 0;
     uint16_t minute = 0;
     uint16_t second = 0;
@@ -47,7 +47,7 @@ ITimeSource& CurrentTimeSource();
 
 uint64_t QueryPerformanceCounter();
 uint64_t QueryPerformanceFrequency();
-uint32_t GetTickCount();   // low 32 bits of the monotonic milliseconds: wraps
+uint32_t GetTickCount(); // low 32 bits of the monotonic milliseconds: wraps
 uint64_t GetTickCount64();
 void Sleep(uint32_t milliseconds);
 

@@ -44,7 +44,10 @@ int64_t ClockMilliseconds(clockid_t id)
 }
 
 // Time spent suspended since boot.
-int64_t SuspendedMilliseconds() { return ClockMilliseconds(CLOCK_BOOTTIME) - ClockMilliseconds(CLOCK_MONOTONIC); }
+int64_t SuspendedMilliseconds()
+{
+    return ClockMilliseconds(CLOCK_BOOTTIME) - ClockMilliseconds(CLOCK_MONOTONIC);
+}
 
 bool DeviceRootAccessible()
 {
@@ -181,11 +184,21 @@ private:
     static void Call(const Note& note, void* listener)
     {
         switch (note.kind) {
-        case Kind::Key: static_cast<IHardwareKeyListener*>(listener)->OnHardwareKey(note.key); break;
-        case Kind::Card: static_cast<ICardListener*>(listener)->OnCardEvent(); break;
-        case Kind::Power: static_cast<IPMPowerListener*>(listener)->OnPowerState(note.power); break;
-        case Kind::Bluetooth: static_cast<IVTBluetoothListener*>(listener)->OnBluetoothState(0); break;
-        case Kind::Resume: static_cast<IResumeDeviceListener*>(listener)->OnResumeDevice(); break;
+        case Kind::Key:
+            static_cast<IHardwareKeyListener*>(listener)->OnHardwareKey(note.key);
+            break;
+        case Kind::Card:
+            static_cast<ICardListener*>(listener)->OnCardEvent();
+            break;
+        case Kind::Power:
+            static_cast<IPMPowerListener*>(listener)->OnPowerState(note.power);
+            break;
+        case Kind::Bluetooth:
+            static_cast<IVTBluetoothListener*>(listener)->OnBluetoothState(0);
+            break;
+        case Kind::Resume:
+            static_cast<IResumeDeviceListener*>(listener)->OnResumeDevice();
+            break;
         }
     }
 
@@ -224,8 +237,7 @@ private:
         };
         while (alive()) {
             if (queue_.empty()) {
-                const bool woken = changed_.wait_for(lock, kPollInterval,
-                                                     [&] { return !alive() || !queue_.empty(); });
+                const bool woken = changed_.wait_for(lock, kPollInterval, [&] { return !alive() || !queue_.empty(); });
                 if (!alive())
                     break;
                 if (!woken) {
@@ -288,20 +300,59 @@ std::filesystem::path g_powerFolder = "/sys/class/power_supply"; // guarded by g
 
 } // namespace
 
-bool Connect(IHardwareKeyListener* listener) { return Device().Connect(Kind::Key, listener); }
-bool Connect(ICardListener* listener) { return Device().Connect(Kind::Card, listener); }
-bool Connect(IPMPowerListener* listener) { return Device().Connect(Kind::Power, listener); }
-bool Connect(IVTBluetoothListener* listener) { return Device().Connect(Kind::Bluetooth, listener); }
-bool Connect(IResumeDeviceListener* listener) { return Device().Connect(Kind::Resume, listener); }
-bool Disconnect(IHardwareKeyListener* listener) { return Device().Disconnect(Kind::Key, listener); }
-bool Disconnect(ICardListener* listener) { return Device().Disconnect(Kind::Card, listener); }
-bool Disconnect(IPMPowerListener* listener) { return Device().Disconnect(Kind::Power, listener); }
-bool Disconnect(IVTBluetoothListener* listener) { return Device().Disconnect(Kind::Bluetooth, listener); }
-bool Disconnect(IResumeDeviceListener* listener) { return Device().Disconnect(Kind::Resume, listener); }
+bool Connect(IHardwareKeyListener* listener)
+{
+    return Device().Connect(Kind::Key, listener);
+}
+bool Connect(ICardListener* listener)
+{
+    return Device().Connect(Kind::Card, listener);
+}
+bool Connect(IPMPowerListener* listener)
+{
+    return Device().Connect(Kind::Power, listener);
+}
+bool Connect(IVTBluetoothListener* listener)
+{
+    return Device().Connect(Kind::Bluetooth, listener);
+}
+bool Connect(IResumeDeviceListener* listener)
+{
+    return Device().Connect(Kind::Resume, listener);
+}
+bool Disconnect(IHardwareKeyListener* listener)
+{
+    return Device().Disconnect(Kind::Key, listener);
+}
+bool Disconnect(ICardListener* listener)
+{
+    return Device().Disconnect(Kind::Card, listener);
+}
+bool Disconnect(IPMPowerListener* listener)
+{
+    return Device().Disconnect(Kind::Power, listener);
+}
+bool Disconnect(IVTBluetoothListener* listener)
+{
+    return Device().Disconnect(Kind::Bluetooth, listener);
+}
+bool Disconnect(IResumeDeviceListener* listener)
+{
+    return Device().Disconnect(Kind::Resume, listener);
+}
 
-bool SetHardwareKeyMap(const std::map<unsigned long, eHardwareKey>& map) { return Device().SetMap(map); }
-std::map<unsigned long, eHardwareKey> GetHardwareKeyMap() { return Device().Map(); }
-bool OfferHostKey(uint32_t hostCode) { return Device().OfferKey(hostCode); }
+bool SetHardwareKeyMap(const std::map<unsigned long, eHardwareKey>& map)
+{
+    return Device().SetMap(map);
+}
+std::map<unsigned long, eHardwareKey> GetHardwareKeyMap()
+{
+    return Device().Map();
+}
+bool OfferHostKey(uint32_t hostCode)
+{
+    return Device().OfferKey(hostCode);
+}
 
 void SetPowerSupplyFolder(const std::filesystem::path& folder)
 {

@@ -11,8 +11,7 @@ namespace {
 std::mutex g_recordLock;
 DeviceRecord g_record; // guarded by g_recordLock
 
-template <typename Change>
-void Record(Change change)
+template <typename Change> void Record(Change change)
 {
     std::lock_guard lock(g_recordLock);
     change(g_record);
@@ -20,8 +19,14 @@ void Record(Change change)
 
 } // namespace
 
-void DeviceLayerServices::SetBrightness(uint32_t value, uint32_t maximum) { plat::SetBrightness(value, maximum); }
-void DeviceLayerServices::Set24Hours(bool on) { CNavTime::set24Hours(on); }
+void DeviceLayerServices::SetBrightness(uint32_t value, uint32_t maximum)
+{
+    plat::SetBrightness(value, maximum);
+}
+void DeviceLayerServices::Set24Hours(bool on)
+{
+    CNavTime::set24Hours(on);
+}
 
 DeviceRecord GetDeviceRecord()
 {
@@ -87,7 +92,10 @@ void FreeDLL()
     Record([](DeviceRecord& r) { ++r.freeCount; });
 }
 
-void ResetDevice() { EndProcess(kExitStatusRestartRequested); }
+void ResetDevice()
+{
+    EndProcess(kExitStatusRestartRequested);
+}
 
 bool GetDeviceInfo(uint32_t item, wchar_t* buffer, uint32_t length)
 {

@@ -40,7 +40,10 @@ inline std::atomic<IDeviceServices*> g_deviceServices{nullptr};
 } // namespace detail
 
 // The installed services; the caller keeps them alive while installed. nullptr restores the default.
-inline void SetDeviceServices(IDeviceServices* services) { detail::g_deviceServices.store(services); }
+inline void SetDeviceServices(IDeviceServices* services)
+{
+    detail::g_deviceServices.store(services);
+}
 inline IDeviceServices& GetDeviceServices()
 {
     IDeviceServices* services = detail::g_deviceServices.load();
@@ -49,11 +52,11 @@ inline IDeviceServices& GetDeviceServices()
 
 // What the device calls were given, for tests and diagnostics.
 struct DeviceRecord {
-    uint32_t brightness = 100;       // as given, out of brightnessMaximum
+    uint32_t brightness = 100; // as given, out of brightnessMaximum
     uint32_t brightnessMaximum = 100;
     bool powerKeyActive = false;
     bool resetIdleTimerRunning = false;
-    uint32_t memorySplit = 0;        // 0: never set
+    uint32_t memorySplit = 0; // 0: never set
     uint32_t suspendCount = 0;
     uint32_t calibrationCount = 0;
     uint32_t freeCount = 0;

@@ -46,7 +46,10 @@ fs::path NormalFolder(const fs::path& folder)
     return p;
 }
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
 
 // Components of a device path; nullopt for ".." or an embedded zero character.
 std::optional<std::vector<std::wstring>> SplitDevicePath(const std::wstring& devicePath)
@@ -70,8 +73,7 @@ std::optional<std::vector<std::wstring>> SplitDevicePath(const std::wstring& dev
     return parts;
 }
 
-template <typename F>
-auto RetryOnInterrupt(F call)
+template <typename F> auto RetryOnInterrupt(F call)
 {
     for (;;) {
         auto result = call();
@@ -80,10 +82,19 @@ auto RetryOnInterrupt(F call)
     }
 }
 
-bool StatPath(const fs::path& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
-bool LstatPath(const fs::path& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
+bool StatPath(const fs::path& path, struct stat& st)
+{
+    return ::stat(path.c_str(), &st) == 0;
+}
+bool LstatPath(const fs::path& path, struct stat& st)
+{
+    return ::lstat(path.c_str(), &st) == 0;
+}
 
-bool IsReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+bool IsReadOnly(const struct stat& st)
+{
+    return (st.st_mode & S_IWUSR) == 0;
+}
 
 uint32_t AttributesOf(const struct stat& st)
 {
@@ -301,7 +312,10 @@ void SetFileFaultHook(FileFaultHook hook)
 
 File::File(int fd) : fd_(fd) {}
 
-File::~File() { ::close(fd_); }
+File::~File()
+{
+    ::close(fd_);
+}
 
 std::unique_ptr<File> File::Open(const std::wstring& devicePath, Access access, Disposition disposition)
 {
@@ -317,11 +331,18 @@ std::unique_ptr<File> File::Open(const std::wstring& devicePath, Access access, 
     int flags = O_CLOEXEC;
     flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
     switch (disposition) {
-    case Disposition::CreateNew: flags |= O_CREAT | O_EXCL; break;
-    case Disposition::CreateAlways: flags |= O_CREAT; break;
-    case Disposition::OpenAlways: flags |= O_CREAT; break;
+    case Disposition::CreateNew:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case Disposition::CreateAlways:
+        flags |= O_CREAT;
+        break;
+    case Disposition::OpenAlways:
+        flags |= O_CREAT;
+        break;
     case Disposition::OpenExisting:
-    case Disposition::TruncateExisting: break;
+    case Disposition::TruncateExisting:
+        break;
     }
     const int fd = RetryOnInterrupt([&] { return ::open(host->c_str(), flags, 0666); });
     if (fd < 0)
@@ -431,7 +452,10 @@ bool File::Truncate()
     return position >= 0 && ::ftruncate(fd_, static_cast<off_t>(position)) == 0;
 }
 
-bool File::Flush() { return !Fails(FileOp::Flush) && ::fsync(fd_) == 0; }
+bool File::Flush()
+{
+    return !Fails(FileOp::Flush) && ::fsync(fd_) == 0;
+}
 
 // --- FileMapping ---
 
@@ -482,8 +506,7 @@ bool MatchFrom(std::wstring_view pattern, std::wstring_view name)
         if (p < pattern.size() && pattern[p] == L'*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == L'?' || ToUpperWide(pattern[p]) == ToUpperWide(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == L'?' || ToUpperWide(pattern[p]) == ToUpperWide(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::wstring_view::npos) {
@@ -589,8 +612,7 @@ bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExist
     if (!source || !target || !target->has_filename())
         return false;
     struct stat targetSt {};
-    if (StatPath(*target, targetSt) &&
-        (failIfExists || S_ISDIR(targetSt.st_mode) || IsReadOnly(targetSt)))
+    if (StatPath(*target, targetSt) && (failIfExists || S_ISDIR(targetSt.st_mode) || IsReadOnly(targetSt)))
         return false;
 
     const int in = RetryOnInterrupt([&] { return ::open(source->c_str(), O_RDONLY | O_CLOEXEC); });
@@ -698,8 +720,7 @@ bool SetFileAttributes(const std::wstring& devicePath, uint32_t attributes)
     struct stat st {};
     if (!host || attributes == kAttrInvalid || !StatPath(*host, st))
         return false;
-    const mode_t mode = (attributes & kAttrReadOnly) ? (st.st_mode & 07777 & ~0222u)
-                                                     : ((st.st_mode & 07777) | S_IWUSR);
+    const mode_t mode = (attributes & kAttrReadOnly) ? (st.st_mode & 07777 & ~0222u) : ((st.st_mode & 07777) | S_IWUSR);
     return ::chmod(host->c_str(), mode) == 0;
 }
 

@@ -55,8 +55,7 @@ enum class SeekOrigin : uint8_t { Begin, Current, End };
 class File {
 public:
     // nullptr when it cannot be opened (missing, a folder, refused path, no access).
-    static std::unique_ptr<File> Open(const std::wstring& devicePath, Access access,
-                                      Disposition disposition);
+    static std::unique_ptr<File> Open(const std::wstring& devicePath, Access access, Disposition disposition);
     ~File();
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -97,8 +96,8 @@ private:
 };
 
 struct FindEntry {
-    std::wstring name;     // the name as stored on the host
-    uint32_t attributes;   // FileAttributes; a symbolic link is never a directory
+    std::wstring name;   // the name as stored on the host
+    uint32_t attributes; // FileAttributes; a symbolic link is never a directory
     uint64_t size;
     int64_t modifiedUnixSeconds;
 };
@@ -109,17 +108,17 @@ struct FindEntry {
 std::vector<FindEntry> FindFiles(const std::wstring& devicePattern);
 bool WildcardMatch(std::wstring_view pattern, std::wstring_view name);
 
-bool CreateFolder(const std::wstring& devicePath);      // false when it exists or fails
-bool RemoveFolder(const std::wstring& devicePath);      // empty folders only
-bool DeleteFile(const std::wstring& devicePath);        // files only; false for read-only
+bool CreateFolder(const std::wstring& devicePath); // false when it exists or fails
+bool RemoveFolder(const std::wstring& devicePath); // empty folders only
+bool DeleteFile(const std::wstring& devicePath);   // files only; false for read-only
 bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExists);
 // Renames or moves a file or folder; fails when the target exists.
 bool MoveFile(const std::wstring& from, const std::wstring& to);
 // Atomically replaces target by source (both files, same folder tree); the target may be missing.
 bool ReplaceFile(const std::wstring& source, const std::wstring& target);
-uint32_t GetFileAttributes(const std::wstring& devicePath); // kAttrInvalid when missing
+uint32_t GetFileAttributes(const std::wstring& devicePath);                  // kAttrInvalid when missing
 bool SetFileAttributes(const std::wstring& devicePath, uint32_t attributes); // read-only only
-bool FileExists(const std::wstring& devicePath);   // a file, not a folder
+bool FileExists(const std::wstring& devicePath);                             // a file, not a folder
 bool FolderExists(const std::wstring& devicePath);
 
 // Tests: a hook asked before every change to a file (an open that may write, a write, a

@@ -39,7 +39,10 @@ bool ReadRecord(uint8_t (&record)[kFlashSize])
 
 } // namespace
 
-std::wstring FlashRecordPath() { return L"\\UserFlash.bin"; }
+std::wstring FlashRecordPath()
+{
+    return L"\\UserFlash.bin";
+}
 
 bool ReadFlash(uint32_t offset, void* buffer, size_t length)
 {

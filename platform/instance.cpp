@@ -192,8 +192,7 @@ std::unique_ptr<InstanceLock> InstanceLock::Claim(const std::string& name, bool*
 }
 
 InstanceLock::InstanceLock(int lockFd, std::string socketPath) : m_lockFd(lockFd), m_socketPath(std::move(socketPath))
-{
-}
+{}
 
 InstanceLock::~InstanceLock()
 {
@@ -327,8 +326,8 @@ SendResult SendToInstance(const std::string& name, const InstanceRecord& record,
             return SendResult::Failed;
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             uint8_t in[4];
-            const bool ok = PeerIsUs(fd) && WriteAll(fd, out.data(), out.size(), deadline) &&
-                            ReadAll(fd, in, 4, deadline);
+            const bool ok =
+                PeerIsUs(fd) && WriteAll(fd, out.data(), out.size(), deadline) && ReadAll(fd, in, 4, deadline);
             close(fd);
             if (!ok)
                 return SendResult::Failed;

@@ -37,8 +37,17 @@ uint64_t AvailableMemoryBytes()
     return cap != 0 && available > cap ? cap : available;
 }
 
-void SetAvailableMemoryCap(uint64_t bytes) { g_cap.store(bytes); }
-uint64_t GetAvailableMemoryCap() { return g_cap.load(); }
-void SetAvailableMemoryOverride(uint64_t bytes) { g_override.store(bytes); }
+void SetAvailableMemoryCap(uint64_t bytes)
+{
+    g_cap.store(bytes);
+}
+uint64_t GetAvailableMemoryCap()
+{
+    return g_cap.load();
+}
+void SetAvailableMemoryOverride(uint64_t bytes)
+{
+    g_override.store(bytes);
+}
 
 } // namespace plat

@@ -113,8 +113,8 @@ bool GetThreadMessage(ThreadMessage& out, uint32_t first, uint32_t last, uint32_
         if (milliseconds == 0)
             return false;
         ++queue.waiting;
-        const bool timedOut = milliseconds != kInfinite &&
-                              queue.posted.wait_until(lock, deadline) == std::cv_status::timeout;
+        const bool timedOut =
+            milliseconds != kInfinite && queue.posted.wait_until(lock, deadline) == std::cv_status::timeout;
         if (milliseconds == kInfinite)
             queue.posted.wait(lock);
         --queue.waiting;

@@ -102,8 +102,7 @@ void AppendNumber(std::wstring& out, int64_t value, int minDigits)
 
 // Walks the format and hands each placeholder letter to put, which returns false for a
 // letter it does not know; those are copied with their "%", as is a "%" at the end.
-template <class Put>
-std::wstring ExpandFormat(std::wstring_view format, Put put)
+template <class Put> std::wstring ExpandFormat(std::wstring_view format, Put put)
 {
     std::wstring out;
     out.reserve(format.size() + 8);
@@ -133,12 +132,23 @@ std::wstring CNavTimeSpan::Format(std::wstring_view format) const
     const CNavTimeSpan whole(length);
     std::wstring text = ExpandFormat(format, [&whole](std::wstring& out, wchar_t letter) {
         switch (letter) {
-        case L'd': AppendNumber(out, whole.GetDays(), 1); return true;
-        case L'H': AppendNumber(out, whole.GetHours(), 2); return true;
-        case L'h': AppendNumber(out, whole.GetHours(), 1); return true;
-        case L'M': AppendNumber(out, whole.GetMinutes(), 2); return true;
-        case L'S': AppendNumber(out, whole.GetSeconds(), 2); return true;
-        default: return false;
+        case L'd':
+            AppendNumber(out, whole.GetDays(), 1);
+            return true;
+        case L'H':
+            AppendNumber(out, whole.GetHours(), 2);
+            return true;
+        case L'h':
+            AppendNumber(out, whole.GetHours(), 1);
+            return true;
+        case L'M':
+            AppendNumber(out, whole.GetMinutes(), 2);
+            return true;
+        case L'S':
+            AppendNumber(out, whole.GetSeconds(), 2);
+            return true;
+        default:
+            return false;
         }
     });
     return seconds_ < 0 ? L"-" + text : text;
@@ -156,27 +166,43 @@ std::wstring CNavTime::Format(std::wstring_view format, bool hours24) const
     const int hour = hours24 ? t.hour : (t.hour % 12 == 0 ? 12 : t.hour % 12);
     return ExpandFormat(format, [&](std::wstring& out, wchar_t letter) {
         switch (letter) {
-        case L'H': AppendNumber(out, hour, 2); return true;
-        case L'h': AppendNumber(out, hour, 1); return true;
+        case L'H':
+            AppendNumber(out, hour, 2);
+            return true;
+        case L'h':
+            AppendNumber(out, hour, 1);
+            return true;
         case L'p':
             if (!hours24)
                 out += t.hour < 12 ? L"AM" : L"PM";
             return true;
-        case L'M': AppendNumber(out, t.minute, 2); return true;
-        case L'S': AppendNumber(out, t.second, 2); return true;
-        case L'd': AppendNumber(out, t.day, 2); return true;
-        case L'm': AppendNumber(out, t.month, 2); return true;
-        case L'Y': AppendNumber(out, t.year, 4); return true;
-        case L'y': AppendNumber(out, t.year % 100, 2); return true;
-        default: return false;
+        case L'M':
+            AppendNumber(out, t.minute, 2);
+            return true;
+        case L'S':
+            AppendNumber(out, t.second, 2);
+            return true;
+        case L'd':
+            AppendNumber(out, t.day, 2);
+            return true;
+        case L'm':
+            AppendNumber(out, t.month, 2);
+            return true;
+        case L'Y':
+            AppendNumber(out, t.year, 4);
+            return true;
+        case L'y':
+            AppendNumber(out, t.year % 100, 2);
+            return true;
+        default:
+            return false;
         }
     });
 }
 
 CNavTimeSpan::CNavTimeSpan(int64_t days, int32_t hours, int32_t minutes, int32_t seconds)
     : seconds_(days * 86400 + static_cast<int64_t>(hours) * 3600 + static_cast<int64_t>(minutes) * 60 + seconds)
-{
-}
+{}
 
 CNavTimeZone::CNavTimeZone() : rules_(Utc()) {}
 
@@ -190,7 +216,10 @@ CNavTimeZone::CNavTimeZone(std::string_view name) : name_(name.begin(), name.end
     rules_ = LoadRules(std::string(name), known_);
 }
 
-int32_t CNavTimeZone::GetUtcOffset(int64_t unixSeconds) const { return rules_->UtcOffsetSeconds(unixSeconds); }
+int32_t CNavTimeZone::GetUtcOffset(int64_t unixSeconds) const
+{
+    return rules_->UtcOffsetSeconds(unixSeconds);
+}
 
 CNavTime::CNavTime(const std::tm& calendar)
 {
@@ -302,10 +331,19 @@ bool CNavTime::deserialize(std::wstring_view text)
     return true;
 }
 
-void CNavTime::set24Hours(bool on) { g_24Hours.store(on); }
-bool CNavTime::get24Hours() { return g_24Hours.load(); }
+void CNavTime::set24Hours(bool on)
+{
+    g_24Hours.store(on);
+}
+bool CNavTime::get24Hours()
+{
+    return g_24Hours.load();
+}
 
-CNavTime GetGMTNavTime() { return CNavTime(GetUnixTime()); }
+CNavTime GetGMTNavTime()
+{
+    return CNavTime(GetUnixTime());
+}
 
 bool SetGMTNavTime(const CNavTime& time)
 {

@@ -12,7 +12,8 @@ namespace {
 // Guards the read-modify-replace of the file within the process.
 std::mutex gRegistryMutex;
 
-bool SameText(std::wstring_view a, std::wstring_view b) {
+bool SameText(std::wstring_view a, std::wstring_view b)
+{
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -21,7 +22,8 @@ bool SameText(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
-std::wstring_view Trim(std::wstring_view text) {
+std::wstring_view Trim(std::wstring_view text)
+{
     while (!text.empty() && (text.front() == L' ' || text.front() == L'\t'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\r'))
@@ -30,7 +32,8 @@ std::wstring_view Trim(std::wstring_view text) {
 }
 
 // Backslashes and slashes alike; no leading or trailing separators.
-std::wstring NormalKey(std::wstring_view key) {
+std::wstring NormalKey(std::wstring_view key)
+{
     std::wstring out(key);
     for (wchar_t& c : out)
         if (c == L'/')
@@ -42,7 +45,8 @@ std::wstring NormalKey(std::wstring_view key) {
     return out;
 }
 
-std::vector<std::wstring> ReadLines() {
+std::vector<std::wstring> ReadLines()
+{
     std::vector<std::wstring> lines;
     auto file = File::Open(RegistryFilePath(), Access::Read, Disposition::OpenExisting);
     if (!file)
@@ -67,10 +71,14 @@ std::vector<std::wstring> ReadLines() {
     return lines;
 }
 
-bool IsKeyLine(const std::wstring& line) { return line.size() >= 2 && line.front() == L'[' && line.back() == L']'; }
+bool IsKeyLine(const std::wstring& line)
+{
+    return line.size() >= 2 && line.front() == L'[' && line.back() == L']';
+}
 
 // Index of the key's header line, or lines.size().
-size_t FindKey(const std::vector<std::wstring>& lines, const std::wstring& key) {
+size_t FindKey(const std::vector<std::wstring>& lines, const std::wstring& key)
+{
     for (size_t i = 0; i < lines.size(); ++i)
         if (IsKeyLine(lines[i]) && SameText(NormalKey(std::wstring_view(lines[i]).substr(1, lines[i].size() - 2)), key))
             return i;
@@ -78,7 +86,8 @@ size_t FindKey(const std::vector<std::wstring>& lines, const std::wstring& key) 
 }
 
 // Index of the value's line inside the key starting at header, or the index where the key ends.
-size_t FindValue(const std::vector<std::wstring>& lines, size_t header, const std::wstring& name, bool& found) {
+size_t FindValue(const std::vector<std::wstring>& lines, size_t header, const std::wstring& name, bool& found)
+{
     found = false;
     size_t i = header + 1;
     for (; i < lines.size() && !IsKeyLine(lines[i]); ++i) {
@@ -93,9 +102,13 @@ size_t FindValue(const std::vector<std::wstring>& lines, size_t header, const st
 
 } // namespace
 
-std::wstring RegistryFilePath() { return L"\\Registry.txt"; }
+std::wstring RegistryFilePath()
+{
+    return L"\\Registry.txt";
+}
 
-bool RegReadString(const std::wstring& key, const std::wstring& name, std::wstring& out) {
+bool RegReadString(const std::wstring& key, const std::wstring& name, std::wstring& out)
+{
     std::lock_guard lock(gRegistryMutex);
     std::vector<std::wstring> lines = ReadLines();
     size_t header = FindKey(lines, NormalKey(key));
@@ -109,7 +122,8 @@ bool RegReadString(const std::wstring& key, const std::wstring& name, std::wstri
     return true;
 }
 
-bool RegWriteString(const std::wstring& key, const std::wstring& name, const std::wstring& value) {
+bool RegWriteString(const std::wstring& key, const std::wstring& name, const std::wstring& value)
+{
     // A line break in a name or value would make a second line of its own.
     for (const std::wstring* text : {&key, &name, &value})
         if (text->find_first_of(L"\r\n") != std::wstring::npos)

@@ -48,15 +48,24 @@ std::string MappedPath(const std::wstring& prefix, int32_t number)
 speed_t SpeedCode(uint32_t baudRate)
 {
     switch (baudRate) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B0;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B0;
     }
 }
 
@@ -118,7 +127,10 @@ std::vector<SerialPortEntry> ListSerialPorts()
     return ports;
 }
 
-bool SerialDevice::IsSupportedBaudRate(uint32_t baudRate) { return SpeedCode(baudRate) != B0; }
+bool SerialDevice::IsSupportedBaudRate(uint32_t baudRate)
+{
+    return SpeedCode(baudRate) != B0;
+}
 
 std::unique_ptr<SerialDevice> SerialDevice::Open(const wchar_t* prefix, int32_t number)
 {
@@ -182,15 +194,24 @@ uint32_t SerialDevice::BaudRate() const
     if (tcgetattr(fd_, &tio) != 0)
         return 0;
     switch (cfgetispeed(&tio)) {
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    case B57600:
+        return 57600;
+    case B115200:
+        return 115200;
+    default:
+        return 0;
     }
 }
 
@@ -247,7 +268,10 @@ int32_t SerialDevice::Write(const void* bytes, size_t count)
     return static_cast<int32_t>(done);
 }
 
-bool SerialDevice::WaitForData(uint32_t milliseconds) { return Poll(milliseconds) == 1; }
+bool SerialDevice::WaitForData(uint32_t milliseconds)
+{
+    return Poll(milliseconds) == 1;
+}
 
 void SerialDevice::Interrupt()
 {

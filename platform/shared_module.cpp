@@ -29,6 +29,9 @@ SharedModule::~SharedModule()
         dlclose(handle_);
 }
 
-void* SharedModule::Symbol(const char* name) const { return name ? dlsym(handle_, name) : nullptr; }
+void* SharedModule::Symbol(const char* name) const
+{
+    return name ? dlsym(handle_, name) : nullptr;
+}
 
 } // namespace plat

@@ -8,7 +8,10 @@
 namespace plat {
 namespace {
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Le16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Le32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -110,11 +113,20 @@ bool MessageBeep(uint32_t type)
     constexpr uint32_t kMs = 120;
     double pitch = 880.0;
     switch (type) {
-    case kBeepHand: pitch = 440.0; break;
-    case kBeepQuestion: pitch = 660.0; break;
-    case kBeepExclamation: pitch = 988.0; break;
-    case kBeepAsterisk: pitch = 1319.0; break;
-    default: break;
+    case kBeepHand:
+        pitch = 440.0;
+        break;
+    case kBeepQuestion:
+        pitch = 660.0;
+        break;
+    case kBeepExclamation:
+        pitch = 988.0;
+        break;
+    case kBeepAsterisk:
+        pitch = 1319.0;
+        break;
+    default:
+        break;
     }
     const uint32_t count = kRate * kMs / 1000;
     const uint32_t fade = kRate / 200; // 5 ms ramps, so the tone does not click

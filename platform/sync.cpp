@@ -22,14 +22,12 @@ WaitState& Waits()
     return *state;
 }
 
-template <class Object>
-struct NamedObjects {
+template <class Object> struct NamedObjects {
     std::mutex mutex;
     std::map<std::wstring, std::weak_ptr<Object>> byName;
 
     // The living object of the name, or the one `create` makes (registered when not null).
-    template <class Create>
-    std::shared_ptr<Object> Get(const std::wstring& name, Create create)
+    template <class Create> std::shared_ptr<Object> Get(const std::wstring& name, Create create)
     {
         std::lock_guard<std::mutex> lock(mutex);
         auto found = byName.find(name);
@@ -49,8 +47,7 @@ struct NamedObjects {
     }
 };
 
-template <class Object>
-NamedObjects<Object>& Named()
+template <class Object> NamedObjects<Object>& Named()
 {
     static NamedObjects<Object>* const names = new NamedObjects<Object>;
     return *names;
@@ -133,10 +130,7 @@ uint32_t WaitForObjects(std::span<WaitObject* const> objects, uint32_t milliseco
 
 // --- Event ---
 
-Event::Event(bool manualReset, bool initiallySignalled)
-    : manualReset_(manualReset), signalled_(initiallySignalled)
-{
-}
+Event::Event(bool manualReset, bool initiallySignalled) : manualReset_(manualReset), signalled_(initiallySignalled) {}
 
 std::shared_ptr<Event> Event::Create(bool manualReset, bool initiallySignalled)
 {
@@ -189,7 +183,10 @@ bool Event::IsSet() const
     return signalled_;
 }
 
-bool Event::IsSignalledLocked() const { return signalled_; }
+bool Event::IsSignalledLocked() const
+{
+    return signalled_;
+}
 
 void Event::ConsumeLocked()
 {
@@ -230,10 +227,7 @@ void Event::LeaveWaitLocked(uint64_t /*token*/)
 
 // --- Semaphore ---
 
-Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
-    : maximum_(maximumCount), count_(initialCount)
-{
-}
+Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount) : maximum_(maximumCount), count_(initialCount) {}
 
 std::shared_ptr<Semaphore> Semaphore::Create(int32_t initialCount, int32_t maximumCount)
 {
@@ -242,8 +236,7 @@ std::shared_ptr<Semaphore> Semaphore::Create(int32_t initialCount, int32_t maxim
     return std::make_shared<Semaphore>(initialCount, maximumCount);
 }
 
-std::shared_ptr<Semaphore> Semaphore::CreateNamed(const std::wstring& name, int32_t initialCount,
-                                                  int32_t maximumCount)
+std::shared_ptr<Semaphore> Semaphore::CreateNamed(const std::wstring& name, int32_t initialCount, int32_t maximumCount)
 {
     if (name.empty())
         return Create(initialCount, maximumCount);
@@ -272,9 +265,15 @@ int32_t Semaphore::Count() const
     return count_;
 }
 
-bool Semaphore::IsSignalledLocked() const { return count_ > 0; }
+bool Semaphore::IsSignalledLocked() const
+{
+    return count_ > 0;
+}
 
-void Semaphore::ConsumeLocked() { --count_; }
+void Semaphore::ConsumeLocked()
+{
+    --count_;
+}
 
 // --- ThreadLocalSlot ---
 

@@ -13,11 +13,11 @@
 
 namespace plat {
 
-constexpr uint32_t kInfinite = 0xFFFFFFFFu;      // wait without time-out
-constexpr uint32_t kWaitObject0 = 0;             // + index of the signalled object
+constexpr uint32_t kInfinite = 0xFFFFFFFFu; // wait without time-out
+constexpr uint32_t kWaitObject0 = 0;        // + index of the signalled object
 constexpr uint32_t kWaitTimeout = 258;
 constexpr uint32_t kWaitFailed = 0xFFFFFFFFu;
-constexpr size_t kMaximumWaitObjects = 64;       // more objects in one wait fail
+constexpr size_t kMaximumWaitObjects = 64; // more objects in one wait fail
 
 // Base of everything a thread can wait on. State changes happen under one process-wide
 // wait lock, so waiting on several objects at once takes exactly one of them.
@@ -64,8 +64,7 @@ public:
     // Creates the named event or opens the one of that name that still exists in this process
     // (its reset mode and state are kept; the arguments are then ignored). Names are
     // case-sensitive; an empty name gives an unnamed event.
-    static std::shared_ptr<Event> CreateNamed(const std::wstring& name, bool manualReset,
-                                              bool initiallySignalled);
+    static std::shared_ptr<Event> CreateNamed(const std::wstring& name, bool manualReset, bool initiallySignalled);
     void Set();
     void Reset();
     // Manual reset: releases the current waiters and resets. Auto reset: releases one.
@@ -95,8 +94,7 @@ public:
     static std::shared_ptr<Semaphore> Create(int32_t initialCount, int32_t maximumCount);
     // Creates the named semaphore or opens the one of that name that still exists in this
     // process (its counts are kept; the arguments are then ignored). Names are case-sensitive.
-    static std::shared_ptr<Semaphore> CreateNamed(const std::wstring& name, int32_t initialCount,
-                                                  int32_t maximumCount);
+    static std::shared_ptr<Semaphore> CreateNamed(const std::wstring& name, int32_t initialCount, int32_t maximumCount);
     // False when the count would exceed the maximum (nothing changes then).
     bool Release(int32_t count = 1, int32_t* previousCount = nullptr);
     int32_t Count() const;
@@ -126,9 +124,18 @@ private:
 };
 
 // Interlocked operations: return the new value, as the device's do.
-inline int32_t InterlockedIncrement(std::atomic<int32_t>& value) { return ++value; }
-inline int32_t InterlockedDecrement(std::atomic<int32_t>& value) { return --value; }
-inline int32_t InterlockedExchange(std::atomic<int32_t>& value, int32_t v) { return value.exchange(v); }
+inline int32_t InterlockedIncrement(std::atomic<int32_t>& value)
+{
+    return ++value;
+}
+inline int32_t InterlockedDecrement(std::atomic<int32_t>& value)
+{
+    return --value;
+}
+inline int32_t InterlockedExchange(std::atomic<int32_t>& value, int32_t v)
+{
+    return value.exchange(v);
+}
 
 // One pointer-sized value per thread; a new thread starts with nullptr.
 // Nothing is freed when a thread ends: the owner of the value decides.

@@ -145,8 +145,8 @@ std::array<uint8_t, LogicalFont::kRecordSize> LogicalFont::Bytes() const
     PutLE32(&out[8], escapement);
     PutLE32(&out[12], orientation);
     PutLE32(&out[16], weight);
-    const uint8_t bytes[8] = {italic, underline, strikeOut, charSet, outPrecision, clipPrecision, quality,
-                              pitchAndFamily};
+    const uint8_t bytes[8] = {italic,       underline,     strikeOut, charSet,
+                              outPrecision, clipPrecision, quality,   pitchAndFamily};
     std::memcpy(&out[20], bytes, sizeof bytes);
     for (size_t i = 0; i < kFaceLength; ++i) {
         out[28 + 2 * i] = static_cast<uint8_t>(faceName[i] & 0xFF);
@@ -155,8 +155,14 @@ std::array<uint8_t, LogicalFont::kRecordSize> LogicalFont::Bytes() const
     return out;
 }
 
-bool operator<(const LogicalFont& a, const LogicalFont& b) { return a.Bytes() < b.Bytes(); }
-bool operator==(const LogicalFont& a, const LogicalFont& b) { return a.Bytes() == b.Bytes(); }
+bool operator<(const LogicalFont& a, const LogicalFont& b)
+{
+    return a.Bytes() < b.Bytes();
+}
+bool operator==(const LogicalFont& a, const LogicalFont& b)
+{
+    return a.Bytes() == b.Bytes();
+}
 
 std::string MapFaceName(const std::wstring& face)
 {
@@ -229,7 +235,7 @@ struct SharedFace {
 
     std::mutex lock; // guards face and both caches: fonts on different threads share them
     FT_Face face = nullptr;
-    std::unordered_map<uint32_t, Advance> advances;                 // unturned, by character
+    std::unordered_map<uint32_t, Advance> advances; // unturned, by character
     std::unordered_map<GlyphKey, Glyph, GlyphHash> glyphs;
     LastText last;
 };
@@ -385,8 +391,7 @@ struct TextFont::Impl {
 
 TextFont::TextFont(std::unique_ptr<Impl> impl, int32_t escapement, std::string file)
     : impl_(std::move(impl)), escapement_(escapement), file_(std::move(file))
-{
-}
+{}
 
 TextFont::~TextFont() = default;
 
@@ -408,7 +413,10 @@ std::unique_ptr<TextFont> TextFont::Create(const LogicalFont& font)
     return Open(MapFaceName(font.Face()), font);
 }
 
-std::unique_ptr<TextFont> TextFont::CreateFallback(const LogicalFont& font) { return Open(kFallbackFamily, font); }
+std::unique_ptr<TextFont> TextFont::CreateFallback(const LogicalFont& font)
+{
+    return Open(kFallbackFamily, font);
+}
 
 int32_t TextFont::Ascent() const
 {

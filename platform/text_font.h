@@ -17,8 +17,8 @@ struct LogicalFont {
     static constexpr size_t kRecordSize = 92;
     static constexpr size_t kFaceLength = 32;
 
-    int32_t height = 0; // negative: character height; positive: cell height; 0: the default
-    int32_t width = 0;  // not used: characters keep their own proportions
+    int32_t height = 0;     // negative: character height; positive: cell height; 0: the default
+    int32_t width = 0;      // not used: characters keep their own proportions
     int32_t escapement = 0; // tenths of a degree, counter-clockwise
     int32_t orientation = 0;
     int32_t weight = 0; // 400 normal, 700 bold

@@ -108,6 +108,9 @@ bool Thread::Join(uint32_t milliseconds, uint32_t* exitCode)
     return true;
 }
 
-bool Thread::IsSignalledLocked() const { return state_->ended; }
+bool Thread::IsSignalledLocked() const
+{
+    return state_->ended;
+}
 
 } // namespace plat

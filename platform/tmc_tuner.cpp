@@ -16,7 +16,8 @@ constexpr size_t kMaxLineLength = 255;
 // Every wait of the reader is at most this long, so that Close never waits longer.
 constexpr uint32_t kWaitSlice = 50;
 
-int HexDigit(char c) {
+int HexDigit(char c)
+{
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'A' && c <= 'F')
@@ -26,7 +27,8 @@ int HexDigit(char c) {
     return -1;
 }
 
-bool ParseDecimal(std::string_view text, uint32_t max, uint32_t& out) {
+bool ParseDecimal(std::string_view text, uint32_t max, uint32_t& out)
+{
     if (text.empty() || text.size() > 10)
         return false;
     uint64_t v = 0;
@@ -41,7 +43,8 @@ bool ParseDecimal(std::string_view text, uint32_t max, uint32_t& out) {
     return true;
 }
 
-std::string_view StripLineEnd(std::string_view line) {
+std::string_view StripLineEnd(std::string_view line)
+{
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
         line.remove_suffix(1);
     return line;
@@ -49,7 +52,8 @@ std::string_view StripLineEnd(std::string_view line) {
 
 } // namespace
 
-bool ParseTunerLine(std::string_view line, TunerRecord& out) {
+bool ParseTunerLine(std::string_view line, TunerRecord& out)
+{
     line = StripLineEnd(line);
     if (line.empty())
         return false;
@@ -111,7 +115,8 @@ bool ParseTunerLine(std::string_view line, TunerRecord& out) {
     return true;
 }
 
-std::string FormatTunerLine(const TunerRecord& record) {
+std::string FormatTunerLine(const TunerRecord& record)
+{
     char text[32];
     switch (record.kind) {
     case TunerRecord::Kind::Group: {
@@ -138,7 +143,8 @@ std::string FormatTunerLine(const TunerRecord& record) {
     return {};
 }
 
-std::string FormatTunerCommand(int32_t command, int32_t a, int32_t b) {
+std::string FormatTunerCommand(int32_t command, int32_t a, int32_t b)
+{
     char text[32];
     switch (command) {
     case kTunerCommandTune:
@@ -165,7 +171,8 @@ std::string FormatTunerCommand(int32_t command, int32_t a, int32_t b) {
     }
 }
 
-bool ParseRecordedLine(std::string_view line, TunerRecord& out) {
+bool ParseRecordedLine(std::string_view line, TunerRecord& out)
+{
     line = StripLineEnd(line);
     if (line.empty() || line[0] == '#')
         return false;
@@ -183,33 +190,39 @@ bool ParseRecordedLine(std::string_view line, TunerRecord& out) {
     return true;
 }
 
-std::string FormatRecordedLine(const TunerRecord& record) {
+std::string FormatRecordedLine(const TunerRecord& record)
+{
     return std::to_string(record.time) + " " + FormatTunerLine(record);
 }
 
 TmcTuner::TmcTuner() : stop_(Event::Create(true, false)) {}
 
-TmcTuner::~TmcTuner() {
+TmcTuner::~TmcTuner()
+{
     Close();
     StopLogging();
 }
 
-void TmcTuner::SetListeners(TunerListeners listeners) {
+void TmcTuner::SetListeners(TunerListeners listeners)
+{
     std::lock_guard<std::mutex> guard(lock_);
     listeners_ = std::move(listeners);
 }
 
-void TmcTuner::SetSimulationFile(const std::wstring& devicePath) {
+void TmcTuner::SetSimulationFile(const std::wstring& devicePath)
+{
     std::lock_guard<std::mutex> guard(lock_);
     simulationFile_ = devicePath;
 }
 
-void TmcTuner::SetReplayPacing(bool paced) {
+void TmcTuner::SetReplayPacing(bool paced)
+{
     std::lock_guard<std::mutex> guard(lock_);
     paced_ = paced;
 }
 
-bool TmcTuner::Open(int32_t port, uint32_t baudRate, const wchar_t* prefix) {
+bool TmcTuner::Open(int32_t port, uint32_t baudRate, const wchar_t* prefix)
+{
     Close();
     std::unique_ptr<SerialDevice> serial;
     std::string text;
@@ -261,7 +274,8 @@ bool TmcTuner::Open(int32_t port, uint32_t baudRate, const wchar_t* prefix) {
     return true;
 }
 
-void TmcTuner::Close() {
+void TmcTuner::Close()
+{
     stop_->Set();
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -284,7 +298,8 @@ void TmcTuner::Close() {
         SetStatus(kTunerClosed);
 }
 
-bool TmcTuner::Reopen() {
+bool TmcTuner::Reopen()
+{
     int32_t port;
     uint32_t baudRate;
     std::wstring prefix;
@@ -299,17 +314,20 @@ bool TmcTuner::Reopen() {
     return Open(port, baudRate, prefix.empty() ? nullptr : prefix.c_str());
 }
 
-bool TmcTuner::IsOpen() const {
+bool TmcTuner::IsOpen() const
+{
     std::lock_guard<std::mutex> guard(lock_);
     return open_;
 }
 
-bool TmcTuner::ReplayEnded() const {
+bool TmcTuner::ReplayEnded() const
+{
     std::lock_guard<std::mutex> guard(lock_);
     return replayEnded_;
 }
 
-int32_t TmcTuner::ControlTuner(int32_t command, int32_t a, int32_t b) {
+int32_t TmcTuner::ControlTuner(int32_t command, int32_t a, int32_t b)
+{
     const std::string line = FormatTunerCommand(command, a, b);
     if (line.empty())
         return -1;
@@ -358,12 +376,14 @@ int32_t TmcTuner::ControlTuner(int32_t command, int32_t a, int32_t b) {
     return 0;
 }
 
-uint16_t TmcTuner::GetTunerFrequency() const {
+uint16_t TmcTuner::GetTunerFrequency() const
+{
     std::lock_guard<std::mutex> guard(lock_);
     return frequency_;
 }
 
-int32_t TmcTuner::GetRdsHealth() const {
+int32_t TmcTuner::GetRdsHealth() const
+{
     std::lock_guard<std::mutex> guard(lock_);
     if (healthCount_ == 0)
         return 0;
@@ -372,7 +392,8 @@ int32_t TmcTuner::GetRdsHealth() const {
     return good * 10 / int32_t(healthCount_);
 }
 
-int32_t TmcTuner::GetQuality() const {
+int32_t TmcTuner::GetQuality() const
+{
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (quality_ >= 0)
@@ -381,17 +402,20 @@ int32_t TmcTuner::GetQuality() const {
     return GetRdsHealth();
 }
 
-int32_t TmcTuner::GetStatus() const {
+int32_t TmcTuner::GetStatus() const
+{
     std::lock_guard<std::mutex> guard(lock_);
     return status_;
 }
 
-uint16_t TmcTuner::GetPiCode() const {
+uint16_t TmcTuner::GetPiCode() const
+{
     std::lock_guard<std::mutex> guard(lock_);
     return piCode_;
 }
 
-bool TmcTuner::StartLogging(const std::wstring& devicePath) {
+bool TmcTuner::StartLogging(const std::wstring& devicePath)
+{
     std::unique_ptr<File> file = File::Open(devicePath, Access::Write, Disposition::CreateAlways);
     if (!file)
         return false;
@@ -401,17 +425,20 @@ bool TmcTuner::StartLogging(const std::wstring& devicePath) {
     return true;
 }
 
-void TmcTuner::StopLogging() {
+void TmcTuner::StopLogging()
+{
     std::lock_guard<std::mutex> guard(lock_);
     log_.reset();
 }
 
-bool TmcTuner::IsLogging() const {
+bool TmcTuner::IsLogging() const
+{
     std::lock_guard<std::mutex> guard(lock_);
     return log_ != nullptr;
 }
 
-void TmcTuner::SetStatus(int32_t status) {
+void TmcTuner::SetStatus(int32_t status)
+{
     std::function<void(int32_t)> notify;
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -424,7 +451,8 @@ void TmcTuner::SetStatus(int32_t status) {
         notify(status);
 }
 
-void TmcTuner::Log(const TunerRecord& record) {
+void TmcTuner::Log(const TunerRecord& record)
+{
     std::lock_guard<std::mutex> guard(lock_);
     if (!log_)
         return;
@@ -435,7 +463,8 @@ void TmcTuner::Log(const TunerRecord& record) {
         log_.reset(); // a full card ends the log, not the reception
 }
 
-void TmcTuner::Deliver(const TunerRecord& record) {
+void TmcTuner::Deliver(const TunerRecord& record)
+{
     Log(record);
     TunerListeners listeners;
     {
@@ -464,7 +493,8 @@ void TmcTuner::Deliver(const TunerRecord& record) {
         listeners.record(record);
 }
 
-void TmcTuner::Reader() {
+void TmcTuner::Reader()
+{
     std::string text;
     bool paced = true;
     SerialDevice* serial = nullptr;

@@ -54,7 +54,7 @@ struct TunerListeners {
 
 // Status values.
 constexpr int32_t kTunerClosed = 0;
-constexpr int32_t kTunerNoRds = 1;    // open, no group received yet or for a while
+constexpr int32_t kTunerNoRds = 1;     // open, no group received yet or for a while
 constexpr int32_t kTunerReceiving = 2; // groups arrive
 
 // Tuner commands (a and b as ControlTuner takes them). A serial receiver is sent each as a

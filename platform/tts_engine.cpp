@@ -44,10 +44,10 @@ struct TtsChannel {
 namespace {
 
 // espeak-ng's process-wide state: its users, and the synthesis that owns its callback.
-std::mutex g_stateMutex;    // guards g_users, g_rate
+std::mutex g_stateMutex; // guards g_users, g_rate
 int32_t g_users = 0;
-int g_rate = 0;             // 0 until espeak-ng has started
-std::mutex g_synthMutex;    // one synthesis at a time; guards g_current, g_voiceSet
+int g_rate = 0;          // 0 until espeak-ng has started
+std::mutex g_synthMutex; // one synthesis at a time; guards g_current, g_voiceSet
 std::string g_voiceSet;
 
 struct Synthesis {
@@ -61,7 +61,10 @@ Synthesis* g_current = nullptr;
 // Buffers of this many ms: marks are placed at most this far from their point.
 constexpr int kBufferMs = 20;
 
-bool Aborted(const Synthesis& s) { return s.channel->aborts.load() != s.abortMark; }
+bool Aborted(const Synthesis& s)
+{
+    return s.channel->aborts.load() != s.abortMark;
+}
 
 void Deliver(Synthesis& s, const short* wav, int count)
 {
@@ -82,8 +85,10 @@ int OnSynth(short* wav, int count, espeak_EVENT* events)
     for (espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
         if (e->type != espeakEVENT_MARK || !e->id.name)
             continue;
-        const uint64_t at = static_cast<uint64_t>(std::max(e->audio_position, 0)) * static_cast<uint64_t>(g_rate) / 1000;
-        const int before = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(at) - static_cast<int64_t>(s->delivered), 0, count - used));
+        const uint64_t at =
+            static_cast<uint64_t>(std::max(e->audio_position, 0)) * static_cast<uint64_t>(g_rate) / 1000;
+        const int before = static_cast<int>(
+            std::clamp<int64_t>(static_cast<int64_t>(at) - static_cast<int64_t>(s->delivered), 0, count - used));
         if (wav)
             Deliver(*s, wav + used, before);
         used += before;
@@ -104,11 +109,20 @@ void AppendEscaped(std::string& out, const std::string& text)
 {
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -171,21 +185,20 @@ std::string LanguageOfFolder(std::string folder)
 std::string TtsVoiceOfLanguage(const std::string& languageName)
 {
     static const std::map<std::string, std::string> kVoices = {
-        {"german", "de"},     {"english", "en"},     {"french", "fr"},      {"spanish", "es"},
-        {"italian", "it"},    {"dutch", "nl"},       {"portuguese", "pt"},  {"swedish", "sv"},
-        {"danish", "da"},     {"finnish", "fi"},     {"norwegian", "nb"},   {"czech", "cs"},
-        {"greek", "el"},      {"usenglish", "en-US"}, {"usspanish", "es-419"}, {"turkish", "tr"},
-        {"polish", "pl"},     {"flemish", "nl"},     {"russian", "ru"},     {"hungarian", "hu"},
+        {"german", "de"},       {"english", "en"},      {"french", "fr"},        {"spanish", "es"},
+        {"italian", "it"},      {"dutch", "nl"},        {"portuguese", "pt"},    {"swedish", "sv"},
+        {"danish", "da"},       {"finnish", "fi"},      {"norwegian", "nb"},     {"czech", "cs"},
+        {"greek", "el"},        {"usenglish", "en-US"}, {"usspanish", "es-419"}, {"turkish", "tr"},
+        {"polish", "pl"},       {"flemish", "nl"},      {"russian", "ru"},       {"hungarian", "hu"},
         {"brazilian", "pt-BR"}, {"canadianfr", "fr"},
     };
     // The family form names the language by its number; numbers without a language of
     // their own are German, as for the recorded voices.
     static const std::map<int, std::string> kNumbers = {
-        {1, "english"},    {3, "french"},   {4, "spanish"},    {5, "italian"},   {6, "dutch"},
-        {7, "portuguese"}, {8, "swedish"},  {9, "danish"},     {10, "finnish"},  {11, "norwegian"},
-        {12, "czech"},     {20, "greek"},   {21, "usenglish"}, {22, "usspanish"}, {23, "turkish"},
-        {24, "polish"},    {26, "flemish"}, {29, "russian"},   {32, "hungarian"}, {65, "brazilian"},
-        {67, "canadianfr"},
+        {1, "english"},    {3, "french"},     {4, "spanish"},     {5, "italian"},    {6, "dutch"},    {7, "portuguese"},
+        {8, "swedish"},    {9, "danish"},     {10, "finnish"},    {11, "norwegian"}, {12, "czech"},   {20, "greek"},
+        {21, "usenglish"}, {22, "usspanish"}, {23, "turkish"},    {24, "polish"},    {26, "flemish"}, {29, "russian"},
+        {32, "hungarian"}, {65, "brazilian"}, {67, "canadianfr"},
     };
     std::string name;
     for (char c : languageName)
@@ -326,7 +339,8 @@ uint32_t TtsSynthString(TtsEngine* engine, TtsChannel* channel, const std::wstri
             return kTtsNoVoice;
         g_voiceSet = channel->voice;
     }
-    if (HasSpeechTranscript()) AppendSpeechTranscript(SpokenText(text));
+    if (HasSpeechTranscript())
+        AppendSpeechTranscript(SpokenText(text));
     g_current = &synthesis;
     const espeak_ERROR result = espeak_Synth(engineText.c_str(), engineText.size() + 1, 0, POS_CHARACTER, 0,
                                              espeakCHARS_UTF8 | espeakSSML, nullptr, nullptr);

@@ -18,11 +18,11 @@
 namespace plat {
 
 constexpr uint32_t kTtsOk = 0;
-constexpr uint32_t kTtsError = 1;        // the engine failed
-constexpr uint32_t kTtsBadArgument = 2;  // a handle is missing
-constexpr uint32_t kTtsNoLingware = 3;   // the lingware file is not in the folder
-constexpr uint32_t kTtsNoVoice = 4;      // the language has no voice
-constexpr uint32_t kTtsBusy = 5;         // objects made from it are still open
+constexpr uint32_t kTtsError = 1;       // the engine failed
+constexpr uint32_t kTtsBadArgument = 2; // a handle is missing
+constexpr uint32_t kTtsNoLingware = 3;  // the lingware file is not in the folder
+constexpr uint32_t kTtsNoVoice = 4;     // the language has no voice
+constexpr uint32_t kTtsBusy = 5;        // objects made from it are still open
 
 struct TtsSystem;
 struct TtsLingware;

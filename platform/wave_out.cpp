@@ -13,7 +13,10 @@ namespace {
 
 std::atomic<uint32_t> g_masterVolume{0xFFFFFFFFu};
 
-uint32_t& FlagsOf(WaveHeader& header) { return header.flags; }
+uint32_t& FlagsOf(WaveHeader& header)
+{
+    return header.flags;
+}
 
 uint32_t LoadFlags(WaveHeader& header)
 {
@@ -35,10 +38,8 @@ uint32_t CombineVolumes(uint32_t a, uint32_t b)
 
 class Device final : public WaveSource {
 public:
-    Device(const WaveFormat& format, std::shared_ptr<Event> callback)
-        : format_(format), callback_(std::move(callback))
-    {
-    }
+    Device(const WaveFormat& format, std::shared_ptr<Event> callback) : format_(format), callback_(std::move(callback))
+    {}
 
     size_t Pull(uint8_t* out, size_t size) override
     {
@@ -239,8 +240,7 @@ class WavFileStream final : public WaveStream {
 public:
     WavFileStream(WavFileSink& sink, std::filesystem::path file, const WaveFormat& format, WaveSource& source)
         : sink_(sink), file_(std::move(file)), format_(format), source_(source)
-    {
-    }
+    {}
     ~WavFileStream() override
     {
         std::vector<uint8_t> image;
@@ -283,8 +283,7 @@ private:
 
 WavFileSink::WavFileSink(std::filesystem::path folder, std::string prefix)
     : folder_(std::move(folder)), prefix_(std::move(prefix))
-{
-}
+{}
 
 std::unique_ptr<WaveStream> WavFileSink::Open(const WaveFormat& format, WaveSource& source)
 {
@@ -424,7 +423,10 @@ uint32_t WaveOutReset(WaveOutHandle device)
     return kMmNoError;
 }
 
-uint32_t WaveOutGetNumDevs() { return 1; }
+uint32_t WaveOutGetNumDevs()
+{
+    return 1;
+}
 
 uint32_t WaveOutPause(WaveOutHandle device)
 {

@@ -65,8 +65,7 @@ using WaveOutHandle = uint32_t;
 
 // PCM with 1 or 2 channels of 8 or 16 bits is supported (kWaveBadFormat otherwise); only
 // device 0 exists. The callback event is set at open, after each played buffer and at close.
-uint32_t WaveOutOpen(WaveOutHandle& out, uint32_t deviceId, const WaveFormat& format,
-                     std::shared_ptr<Event> callback);
+uint32_t WaveOutOpen(WaveOutHandle& out, uint32_t deviceId, const WaveFormat& format, std::shared_ptr<Event> callback);
 uint32_t WaveOutPrepareHeader(WaveOutHandle device, WaveHeader& header);
 // kWaveStillPlaying while the buffer is queued.
 uint32_t WaveOutUnprepareHeader(WaveOutHandle device, WaveHeader& header);

@@ -17,14 +17,14 @@ namespace {
 
 // Every window alive, for the events the whole display sends (the orientation).
 std::mutex g_windowsLock;
-std::set<Window*> g_windows;   // under g_windowsLock
-int32_t g_orientation = 0;     // under g_windowsLock
+std::set<Window*> g_windows; // under g_windowsLock
+int32_t g_orientation = 0;   // under g_windowsLock
 
 // What the program's options chose; unset, the environment decides.
 std::mutex g_programLock;
-bool g_kindSet = false;               // under g_programLock
-WindowKind g_kind = WindowKind::Sdl;  // under g_programLock
-int32_t g_width = 0, g_height = 0;    // under g_programLock; 0: not set
+bool g_kindSet = false;              // under g_programLock
+WindowKind g_kind = WindowKind::Sdl; // under g_programLock
+int32_t g_width = 0, g_height = 0;   // under g_programLock; 0: not set
 
 } // namespace
 
@@ -104,8 +104,8 @@ bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height)
     int w = 0, h = 0;
     char end = 0;
     // Digits, 'x', digits and nothing after: the %c must find nothing.
-    if (text.empty() || text[0] < '0' || text[0] > '9' ||
-        std::sscanf(text.c_str(), "%5dx%5d%c", &w, &h, &end) != 2 || w < 1 || w > 8192 || h < 1 || h > 8192)
+    if (text.empty() || text[0] < '0' || text[0] > '9' || std::sscanf(text.c_str(), "%5dx%5d%c", &w, &h, &end) != 2 ||
+        w < 1 || w > 8192 || h < 1 || h > 8192)
         return false;
     const size_t x = text.find('x');
     if (x + 1 >= text.size() || text[x + 1] < '0' || text[x + 1] > '9')
@@ -181,10 +181,7 @@ uint64_t Window::PresentCount() const
     return presents_;
 }
 
-HeadlessWindow::HeadlessWindow(int32_t width, int32_t height)
-    : Window(width, height), display_(surface_.size(), 0)
-{
-}
+HeadlessWindow::HeadlessWindow(int32_t width, int32_t height) : Window(width, height), display_(surface_.size(), 0) {}
 
 void HeadlessWindow::Show(int32_t x, int32_t y, int32_t width, int32_t height)
 {
@@ -255,16 +252,27 @@ std::u16string Utf16(const char* utf8)
 WindowKey KeyOf(SDL_Keycode key)
 {
     switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return WindowKey::Enter;
-    case SDLK_ESCAPE: return WindowKey::Escape;
-    case SDLK_LEFT: return WindowKey::Left;
-    case SDLK_UP: return WindowKey::Up;
-    case SDLK_RIGHT: return WindowKey::Right;
-    case SDLK_DOWN: return WindowKey::Down;
-    case SDLK_F1: return WindowKey::F1;
-    case SDLK_BACKSPACE: return WindowKey::Backspace;
-    case SDLK_DELETE: return WindowKey::Delete;
-    default: return WindowKey::Other;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return WindowKey::Enter;
+    case SDLK_ESCAPE:
+        return WindowKey::Escape;
+    case SDLK_LEFT:
+        return WindowKey::Left;
+    case SDLK_UP:
+        return WindowKey::Up;
+    case SDLK_RIGHT:
+        return WindowKey::Right;
+    case SDLK_DOWN:
+        return WindowKey::Down;
+    case SDLK_F1:
+        return WindowKey::F1;
+    case SDLK_BACKSPACE:
+        return WindowKey::Backspace;
+    case SDLK_DELETE:
+        return WindowKey::Delete;
+    default:
+        return WindowKey::Other;
     }
 }
 
@@ -273,16 +281,26 @@ WindowKey KeyOf(SDL_Keycode key)
 uint32_t HostCodeOfKey(WindowKey key)
 {
     switch (key) {
-    case WindowKey::Enter: return SDLK_RETURN;
-    case WindowKey::Escape: return SDLK_ESCAPE;
-    case WindowKey::Left: return SDLK_LEFT;
-    case WindowKey::Up: return SDLK_UP;
-    case WindowKey::Right: return SDLK_RIGHT;
-    case WindowKey::Down: return SDLK_DOWN;
-    case WindowKey::F1: return SDLK_F1;
-    case WindowKey::Backspace: return SDLK_BACKSPACE;
-    case WindowKey::Delete: return SDLK_DELETE;
-    default: return 0;
+    case WindowKey::Enter:
+        return SDLK_RETURN;
+    case WindowKey::Escape:
+        return SDLK_ESCAPE;
+    case WindowKey::Left:
+        return SDLK_LEFT;
+    case WindowKey::Up:
+        return SDLK_UP;
+    case WindowKey::Right:
+        return SDLK_RIGHT;
+    case WindowKey::Down:
+        return SDLK_DOWN;
+    case WindowKey::F1:
+        return SDLK_F1;
+    case WindowKey::Backspace:
+        return SDLK_BACKSPACE;
+    case WindowKey::Delete:
+        return SDLK_DELETE;
+    default:
+        return 0;
     }
 }
 
@@ -367,7 +385,7 @@ private:
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     event.type = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? WindowEvent::FocusGained
-                                                                                 : WindowEvent::FocusLost;
+                                                                                : WindowEvent::FocusLost;
                     return true;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -389,8 +407,8 @@ private:
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target)
             return;
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(surface_.data(), Width(), Height(), 16,
-                                                                  Width() * 2, SDL_PIXELFORMAT_RGB565);
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(surface_.data(), Width(), Height(), 16, Width() * 2,
+                                                                 SDL_PIXELFORMAT_RGB565);
         if (!source)
             return;
         SDL_Rect rect{x, y, width, height};

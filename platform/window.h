@@ -24,17 +24,30 @@ struct WindowEvent {
     // FocusGained and FocusLost: the window took or lost the keyboard focus. Orientation: the
     // display orientation changed (ChangeDisplayOrientation). Raise: another start of the
     // program asked for this window to come to the front.
-    enum Type { KeyDown, KeyUp, Text, PointerMove, ButtonDown, ButtonUp, Expose, Close, Quit, FocusGained,
-                FocusLost, Orientation, Raise };
+    enum Type {
+        KeyDown,
+        KeyUp,
+        Text,
+        PointerMove,
+        ButtonDown,
+        ButtonUp,
+        Expose,
+        Close,
+        Quit,
+        FocusGained,
+        FocusLost,
+        Orientation,
+        Raise
+    };
     Type type = KeyDown;
     WindowKey key = WindowKey::Other; // KeyDown, KeyUp
-    uint32_t code = 0;               // KeyDown, KeyUp: the host's key code (SDL's), 0 when unknown
-    std::u16string text;             // Text: what was typed, UTF-16
-    int32_t x = 0;                   // pointer position, or the exposed area's corner
+    uint32_t code = 0;                // KeyDown, KeyUp: the host's key code (SDL's), 0 when unknown
+    std::u16string text;              // Text: what was typed, UTF-16
+    int32_t x = 0;                    // pointer position, or the exposed area's corner
     int32_t y = 0;
-    int32_t width = 0;               // Expose
+    int32_t width = 0; // Expose
     int32_t height = 0;
-    bool right = false;              // ButtonDown, ButtonUp: the right button, else the left
+    bool right = false; // ButtonDown, ButtonUp: the right button, else the left
 };
 
 // The longest time in milliseconds between two presses that make a double click (SDL has no

@@ -34,7 +34,10 @@ int64_t FloorDiv(int64_t a, int64_t b)
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
-bool IsLeapYear(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(int64_t y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int64_t DaysSince1970(int64_t year, int64_t month, int64_t day)
 {
@@ -71,7 +74,9 @@ int64_t ChangeTime(const PosixZoneRule::Change& c, int64_t year, int32_t offsetB
     case PosixZoneRule::Change::Julian1:
         day = DaysSince1970(year, 1, 1) + c.day - 1 + (IsLeapYear(year) && c.day >= 60 ? 1 : 0);
         break;
-    case PosixZoneRule::Change::Julian0: day = DaysSince1970(year, 1, 1) + c.day; break;
+    case PosixZoneRule::Change::Julian0:
+        day = DaysSince1970(year, 1, 1) + c.day;
+        break;
     case PosixZoneRule::Change::MonthWeekDay: {
         const int64_t first = DaysSince1970(year, c.month, 1);
         const int32_t firstWeekday = static_cast<int32_t>(((first % 7) + 7 + 4) % 7); // 1970-01-01 was a Thursday
@@ -93,7 +98,8 @@ struct RuleText {
     char Peek() const { return End() ? '\0' : s[at]; }
     bool Take(char c)
     {
-        if (Peek() != c) return false;
+        if (Peek() != c)
+            return false;
         ++at;
         return true;
     }
@@ -103,7 +109,8 @@ struct RuleText {
         int64_t v = 0;
         while (!End() && s[at] >= '0' && s[at] <= '9') {
             v = v * 10 + (s[at] - '0');
-            if (v > maximum) return false;
+            if (v > maximum)
+                return false;
             ++at;
         }
         out = static_cast<int32_t>(v);
@@ -115,7 +122,8 @@ struct RuleText {
         if (Take('<')) {
             while (!End() && s[at] != '>') {
                 const char c = s[at];
-                if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-'))
+                if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                      c == '-'))
                     return false;
                 ++at;
                 ++length;
@@ -132,13 +140,18 @@ struct RuleText {
     bool Duration(int32_t& out, int32_t maximumHours)
     {
         int32_t sign = 1;
-        if (Take('-')) sign = -1;
-        else Take('+');
+        if (Take('-'))
+            sign = -1;
+        else
+            Take('+');
         int32_t h = 0, m = 0, sec = 0;
-        if (!Number(h, maximumHours)) return false;
+        if (!Number(h, maximumHours))
+            return false;
         if (Take(':')) {
-            if (!Number(m, 59)) return false;
-            if (Take(':') && !Number(sec, 59)) return false;
+            if (!Number(m, 59))
+                return false;
+            if (Take(':') && !Number(sec, 59))
+                return false;
         }
         out = sign * (h * 3600 + m * 60 + sec);
         return true;
@@ -147,7 +160,8 @@ struct RuleText {
     {
         if (Take('J')) {
             c.kind = PosixZoneRule::Change::Julian1;
-            if (!Number(c.day, 365) || c.day < 1) return false;
+            if (!Number(c.day, 365) || c.day < 1)
+                return false;
         } else if (Take('M')) {
             c.kind = PosixZoneRule::Change::MonthWeekDay;
             if (!Number(c.month, 12) || c.month < 1 || !Take('.') || !Number(c.week, 5) || c.week < 1 || !Take('.') ||
@@ -155,7 +169,8 @@ struct RuleText {
                 return false;
         } else {
             c.kind = PosixZoneRule::Change::Julian0;
-            if (!Number(c.day, 365)) return false;
+            if (!Number(c.day, 365))
+                return false;
         }
         c.time = 7200;
         // Zone files of version 3 and later allow -167 to 167 hours here.
@@ -214,7 +229,8 @@ ZoneRules::ZoneRules() : types_{Type{0, false, "UTC"}} {}
 std::optional<ZoneRules> ZoneRules::Parse(std::span<const uint8_t> bytes, std::string* error)
 {
     auto fail = [&](const char* why) -> std::optional<ZoneRules> {
-        if (error) *error = why;
+        if (error)
+            *error = why;
         return std::nullopt;
     };
     if (bytes.size() > kMaximumFileSize)
@@ -335,7 +351,8 @@ std::filesystem::path GetZoneFolder()
 std::optional<ZoneRules> LoadZone(std::string_view name, std::string* error)
 {
     auto fail = [&](const char* why) -> std::optional<ZoneRules> {
-        if (error) *error = why;
+        if (error)
+            *error = why;
         return std::nullopt;
     };
     if (name.empty() || name.size() > 255 || name.front() == '/')

@@ -19,7 +19,8 @@ private:
 
 } // namespace
 
-void AddressSearchResultList::SetDatabaseInfo(const six::IntfPtr<AddressDatabaseInfo>& info) {
+void AddressSearchResultList::SetDatabaseInfo(const six::IntfPtr<AddressDatabaseInfo>& info)
+{
     databaseInfo_ = info;
     if (auto* settings = dynamic_cast<AddressStepSettings*>(list_.Get()))
         settings->SetDatabaseInfo(info);
@@ -31,7 +32,8 @@ void AddressSearchResultList::SetDatabaseInfo(const six::IntfPtr<AddressDatabase
     }
 }
 
-void AddressSearchResultList::SetNextCharacterFlag(bool on) {
+void AddressSearchResultList::SetNextCharacterFlag(bool on)
+{
     nextCharacterFlag_ = on;
     if (auto* settings = dynamic_cast<AddressStepSettings*>(list_.Get()))
         settings->SetNextCharacterFlag(on);
@@ -39,24 +41,28 @@ void AddressSearchResultList::SetNextCharacterFlag(bool on) {
         impl->SetStatistics(on);
 }
 
-void AddressSearchResultList::SetContext(const six::IntfPtr<IComponentContext>& context) {
+void AddressSearchResultList::SetContext(const six::IntfPtr<IComponentContext>& context)
+{
     if (list_)
         list_->SetContext(context);
 }
 
-void AddressSearchResultList::GetFirst(AddressResultItem& out) {
+void AddressSearchResultList::GetFirst(AddressResultItem& out)
+{
     out.Reset();
     if (list_)
         list_->GetFirst(out);
 }
 
-void AddressSearchResultList::GetNext(AddressResultItem& out) {
+void AddressSearchResultList::GetNext(AddressResultItem& out)
+{
     out.Reset();
     if (list_)
         list_->GetNext(out);
 }
 
-six::RefCntPtr<IAddressSearchList> AddressSearchResultList::Clone() const {
+six::RefCntPtr<IAddressSearchList> AddressSearchResultList::Clone() const
+{
     auto* copy = new AddressSearchResultList(list_ ? list_->Clone() : six::RefCntPtr<IResultList>());
     copy->databaseInfo_ = databaseInfo_;
     copy->asynchronous_ = asynchronous_;
@@ -64,19 +70,22 @@ six::RefCntPtr<IAddressSearchList> AddressSearchResultList::Clone() const {
     return six::RefCntPtr<IAddressSearchList>(copy);
 }
 
-CharSet256 AddressSearchResultList::GetHighlightMask() const {
+CharSet256 AddressSearchResultList::GetHighlightMask() const
+{
     if (const auto* impl = dynamic_cast<const ResultListImpl*>(list_.Get()))
         return impl->CurrentEntryData();
     return CharSet256();
 }
 
-CharSet256 AddressSearchResultList::GetNextCharacterSet() const {
+CharSet256 AddressSearchResultList::GetNextCharacterSet() const
+{
     if (auto* impl = dynamic_cast<ResultListImpl*>(list_.Get()))
         return impl->SearchEntryData();
     return CharSet256();
 }
 
-void AddressSearchResultList::SetCancelCheck(std::function<bool()> check) {
+void AddressSearchResultList::SetCancelCheck(std::function<bool()> check)
+{
     if (auto* settings = dynamic_cast<AddressStepSettings*>(list_.Get()))
         settings->SetCancelCheck(std::move(check));
 }

@@ -11,13 +11,15 @@ namespace {
 
 constexpr int32_t kNestedListKind = 4;
 
-six::RefCntPtr<IResultList> CrossingsOf(const ResultItemPtr& result, const std::wstring& name) {
+six::RefCntPtr<IResultList> CrossingsOf(const ResultItemPtr& result, const std::wstring& name)
+{
     six::RefCntPtr<IResultList> list;
     CreateResultListE(list, result, name.c_str(), kNestedListKind);
     return list;
 }
 
-six::RefCntPtr<IResultList> HouseNumberPlacesOf(const ResultItemPtr& result, const std::wstring& /*name*/) {
+six::RefCntPtr<IResultList> HouseNumberPlacesOf(const ResultItemPtr& result, const std::wstring& /*name*/)
+{
     six::RefCntPtr<IResultList> list;
     CreateHouseNumberResultList(list, result);
     return list;
@@ -25,35 +27,41 @@ six::RefCntPtr<IResultList> HouseNumberPlacesOf(const ResultItemPtr& result, con
 
 } // namespace
 
-ResultItemPtr AddressSearchModelBase::SelectedResult() {
+ResultItemPtr AddressSearchModelBase::SelectedResult()
+{
     const std::shared_ptr<ISearchSelection> selection = ServiceSlot<ISearchSelection>::Get();
     return selection ? selection->GetSelectedResult() : ResultItemPtr();
 }
 
-six::RefCntPtr<IAddressSearch> AddressSearchModelBase::AddressSearch() {
+six::RefCntPtr<IAddressSearch> AddressSearchModelBase::AddressSearch()
+{
     const std::shared_ptr<ICoreAddressSearchSource> source = ServiceSlot<ICoreAddressSearchSource>::Get();
     return source ? source->GetAddressSearch() : six::RefCntPtr<IAddressSearch>();
 }
 
-AddressSearchListPtr AddressSearchModelBase::AsSearchList(const six::RefCntPtr<IResultList>& list) {
+AddressSearchListPtr AddressSearchModelBase::AsSearchList(const six::RefCntPtr<IResultList>& list)
+{
     return list ? AddressSearchListPtr(new (std::nothrow) AddressSearchResultList(list)) : AddressSearchListPtr();
 }
 
-bool AddressSearchModelBase::Stop() {
+bool AddressSearchModelBase::Stop()
+{
     if (!CSearchResultModel::Stop())
         return false;
     six::RefCntPtr<IAddressSearch> search = AddressSearch();
     return search && search->PauseSearch();
 }
 
-bool AddressSearchModelBase::Resume() {
+bool AddressSearchModelBase::Resume()
+{
     if (!CSearchResultModel::Resume())
         return false;
     six::RefCntPtr<IAddressSearch> search = AddressSearch();
     return search && search->ContinueSearch();
 }
 
-bool AddressSearchModelBase::Cancel() {
+bool AddressSearchModelBase::Cancel()
+{
     six::RefCntPtr<IAddressSearch> search = AddressSearch();
     if (!search || !search->StopSearch(true))
         return false;
@@ -61,15 +69,18 @@ bool AddressSearchModelBase::Cancel() {
 }
 
 AddressSearchResultModel::AddressSearchResultModel(const std::wstring& name, uint32_t resultLimit)
-    : AddressSearchModelBase(name, resultLimit) {}
+    : AddressSearchModelBase(name, resultLimit)
+{}
 
-AddressSearchResultModel::~AddressSearchResultModel() {
+AddressSearchResultModel::~AddressSearchResultModel()
+{
     std::lock_guard<std::mutex> guard(prepareLock_);
     source_.Reset();
     list_.Reset();
 }
 
-six::RefCntPtr<IResultList> AddressSearchResultModel::Prepare() {
+six::RefCntPtr<IResultList> AddressSearchResultModel::Prepare()
+{
     const ResultItemPtr selected = SelectedResult();
     if (!selected)
         return {};
@@ -84,7 +95,8 @@ six::RefCntPtr<IResultList> AddressSearchResultModel::Prepare() {
     return list_;
 }
 
-bool AddressSearchResultModel::Start() {
+bool AddressSearchResultModel::Start()
+{
     const six::RefCntPtr<IResultList> list = Prepare();
     if (!list)
         return false;
@@ -94,7 +106,8 @@ bool AddressSearchResultModel::Start() {
     return true;
 }
 
-int AddressSearchResultModel::CountResults() {
+int AddressSearchResultModel::CountResults()
+{
     const six::RefCntPtr<IResultList> list = Prepare();
     six::RefCntPtr<IAddressSearch> search = AddressSearch();
     if (!list || !search)
@@ -102,7 +115,8 @@ int AddressSearchResultModel::CountResults() {
     return search->CountResults(AsSearchList(list), 2);
 }
 
-ResultItemPtr AddressSearchResultModel::GetFirstResult() {
+ResultItemPtr AddressSearchResultModel::GetFirstResult()
+{
     const six::RefCntPtr<IResultList> list = Prepare();
     six::RefCntPtr<IAddressSearch> search = AddressSearch();
     ResultItemPtr first;
@@ -115,7 +129,8 @@ ResultItemPtr AddressSearchResultModel::GetFirstResult() {
     return first;
 }
 
-bool AddressSearchModelBase::RunNested(int32_t topType, const wchar_t* outerText, InnerList inner) {
+bool AddressSearchModelBase::RunNested(int32_t topType, const wchar_t* outerText, InnerList inner)
+{
     const ResultItemPtr selected = SelectedResult();
     if (!selected || !FindResultItemOfType(selected, kResultStreet) || !FindResultItemOfType(selected, topType))
         return false;
@@ -149,6 +164,12 @@ bool AddressSearchModelBase::RunNested(int32_t topType, const wchar_t* outerText
     return true;
 }
 
-bool NestedListResultModel::Start() { return RunNested(kResultCrossing, L"", &CrossingsOf); }
+bool NestedListResultModel::Start()
+{
+    return RunNested(kResultCrossing, L"", &CrossingsOf);
+}
 
-bool NestedCriteriaResultModel::Start() { return RunNested(kResultHouseNumber, GetName().c_str(), &HouseNumberPlacesOf); }
+bool NestedCriteriaResultModel::Start()
+{
+    return RunNested(kResultHouseNumber, GetName().c_str(), &HouseNumberPlacesOf);
+}

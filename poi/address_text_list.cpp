@@ -12,27 +12,33 @@ namespace {
 constexpr wchar_t kShortenSet[] = L" .,:-;!?\u00a7$%\\&()/\r\n\t";
 constexpr size_t kMinSearchLength = 3;
 
-six::RefCntPtr<StreetIndexEngine> StreetIndexOf(const six::IntfPtr<IComponentContext>& context) {
+six::RefCntPtr<StreetIndexEngine> StreetIndexOf(const six::IntfPtr<IComponentContext>& context)
+{
     six::RefCntPtr<StreetIndexEngine> engine;
     if (context)
         context->GetStreetIndex(engine);
     return engine;
 }
 
-bool SameText(const std::wstring& a, const std::wstring& b) { return CompareNamesNoCase(a.c_str(), b.c_str()) == 0; }
+bool SameText(const std::wstring& a, const std::wstring& b)
+{
+    return CompareNamesNoCase(a.c_str(), b.c_str()) == 0;
+}
 
 // West and south edges belong to the rectangle, east and north edges do not.
-bool HoldsPoint(const GeoRect& rect, float x, float y) {
+bool HoldsPoint(const GeoRect& rect, float x, float y)
+{
     return rect.x1 <= x && x < rect.x2 && rect.y1 <= y && y < rect.y2;
 }
 
-bool HoldsRect(const GeoRect& outer, const GeoRect& inner) {
+bool HoldsRect(const GeoRect& outer, const GeoRect& inner)
+{
     return outer.x1 <= inner.x1 && outer.y1 <= inner.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
 }
 
 // Whether the city's area is one of the postal code's areas.
-bool CityHasPostalCode(StreetIndexEngine& index, const ResultItemKind6& city, const std::wstring& code,
-                       int32_t country) {
+bool CityHasPostalCode(StreetIndexEngine& index, const ResultItemKind6& city, const std::wstring& code, int32_t country)
+{
     PostalCodeIteratorPtr it = index.FindPostalCodes(code, static_cast<uint16_t>(country));
     for (; it && it->IsValid(); it->Next()) {
         PostalCodeEntryPtr entry = it->GetCurrent();
@@ -44,7 +50,8 @@ bool CityHasPostalCode(StreetIndexEngine& index, const ResultItemKind6& city, co
 
 } // namespace
 
-bool ReplaceLineBreaks(std::wstring& text) {
+bool ReplaceLineBreaks(std::wstring& text)
+{
     bool replaced = false;
     for (size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at + 1)) {
         text.replace(at, 2, L" ");
@@ -53,7 +60,8 @@ bool ReplaceLineBreaks(std::wstring& text) {
     return replaced;
 }
 
-bool TrimText(std::wstring& text, const wchar_t* set) {
+bool TrimText(std::wstring& text, const wchar_t* set)
+{
     const std::wstring leading = set ? set : L" \t";
     const std::wstring trailing = set ? set : L" \r\n\t";
     const size_t before = text.size();
@@ -63,39 +71,50 @@ bool TrimText(std::wstring& text, const wchar_t* set) {
     return text.size() != before;
 }
 
-void ShortenText(std::wstring& text) {
+void ShortenText(std::wstring& text)
+{
     if (!text.empty())
         text.pop_back();
     TrimText(text, kShortenSet);
 }
 
 AddressTextResultList::AddressTextResultList(const AddressRecord& address)
-    : ResultListImpl(nullptr, 0), address_(address) {}
+    : ResultListImpl(nullptr, 0), address_(address)
+{}
 
 AddressTextResultList::AddressTextResultList(const AddressTextResultList& other)
-    : ResultListImpl(other), AddressStepSettings(other), address_(other.address_) {}
+    : ResultListImpl(other), AddressStepSettings(other), address_(other.address_)
+{}
 
-six::RefCntPtr<IResultList> AddressTextResultList::Clone() const {
+six::RefCntPtr<IResultList> AddressTextResultList::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) AddressTextResultList(*this));
 }
 
-void CreateAddressTextResultList(six::RefCntPtr<IResultList>& out, const AddressRecord& address) {
+void CreateAddressTextResultList(six::RefCntPtr<IResultList>& out, const AddressRecord& address)
+{
     out = six::RefCntPtr<IResultList>(new (std::nothrow) AddressTextResultList(address));
 }
 
-bool AddressTextResultList::CoordinatesOnly() const {
+bool AddressTextResultList::CoordinatesOnly() const
+{
     return address_.city.empty() && address_.postalCode.empty() && address_.longitude != 0.0f &&
            address_.latitude != 0.0f;
 }
 
-bool AddressTextResultList::IsSearchable() { return address_.city.size() >= kMinSearchLength || CoordinatesOnly(); }
+bool AddressTextResultList::IsSearchable()
+{
+    return address_.city.size() >= kMinSearchLength || CoordinatesOnly();
+}
 
-void AddressTextResultList::ResetCounters() {
+void AddressTextResultList::ResetCounters()
+{
     ResultListImpl::ResetCounters();
     cursor_ = 0;
 }
 
-void AddressTextResultList::GetFirst(ResultItemPtr& out) {
+void AddressTextResultList::GetFirst(ResultItemPtr& out)
+{
     out.Reset();
     results_.clear();
     cursor_ = 0;
@@ -136,7 +155,8 @@ void AddressTextResultList::GetFirst(ResultItemPtr& out) {
     Produce(out);
 }
 
-void AddressTextResultList::GetNext(ResultItemPtr& out) {
+void AddressTextResultList::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (cursor_ >= results_.size())
         return;
@@ -144,11 +164,14 @@ void AddressTextResultList::GetNext(ResultItemPtr& out) {
     Produce(out);
 }
 
-std::vector<six::RefCntPtr<ResultItemKind6>> AddressTextResultList::FindCities() {
+std::vector<six::RefCntPtr<ResultItemKind6>> AddressTextResultList::FindCities()
+{
     std::vector<six::RefCntPtr<ResultItemKind6>> cities;
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
-    six::RefCntPtr<AddressDataReader> reader = index ? index->CreateAddressDataReader() : six::RefCntPtr<AddressDataReader>();
-    six::RefCntPtr<AddressDetailReader> decoder = index ? index->CreateAddressDetailReader() : six::RefCntPtr<AddressDetailReader>();
+    six::RefCntPtr<AddressDataReader> reader =
+        index ? index->CreateAddressDataReader() : six::RefCntPtr<AddressDataReader>();
+    six::RefCntPtr<AddressDetailReader> decoder =
+        index ? index->CreateAddressDetailReader() : six::RefCntPtr<AddressDetailReader>();
     if (!reader || !decoder)
         return cities;
     SearchParameters parameters;
@@ -163,7 +186,8 @@ std::vector<six::RefCntPtr<ResultItemKind6>> AddressTextResultList::FindCities()
         AddressHitIteratorPtr it = reader->FindCities(text, nullptr);
         for (; it && it->IsValid(); it->Next()) {
             AddressHitPtr hit = it->Current();
-            six::RefCntPtr<ResultItemKind6> city = hit ? MakeCityOfHit(Context(), *decoder, *hit) : six::RefCntPtr<ResultItemKind6>();
+            six::RefCntPtr<ResultItemKind6> city =
+                hit ? MakeCityOfHit(Context(), *decoder, *hit) : six::RefCntPtr<ResultItemKind6>();
             if (!city)
                 continue;
             if (!address_.postalCode.empty() &&
@@ -203,7 +227,8 @@ std::vector<six::RefCntPtr<ResultItemKind6>> AddressTextResultList::FindCities()
     return cities;
 }
 
-void AddressTextResultList::ChooseByPostalCode(std::vector<six::RefCntPtr<ResultItemKind6>>& cities) {
+void AddressTextResultList::ChooseByPostalCode(std::vector<six::RefCntPtr<ResultItemKind6>>& cities)
+{
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
     if (!index)
         return;
@@ -226,7 +251,8 @@ void AddressTextResultList::ChooseByPostalCode(std::vector<six::RefCntPtr<Result
     }
 }
 
-void AddressTextResultList::FindStreets(const std::vector<six::RefCntPtr<ResultItemKind6>>& cities) {
+void AddressTextResultList::FindStreets(const std::vector<six::RefCntPtr<ResultItemKind6>>& cities)
+{
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
     if (!index)
         return;
@@ -300,13 +326,15 @@ void AddressTextResultList::FindStreets(const std::vector<six::RefCntPtr<ResultI
     }
 }
 
-void AddressTextResultList::Produce(ResultItemPtr& out) {
+void AddressTextResultList::Produce(ResultItemPtr& out)
+{
     out.Reset();
     if (cursor_ >= results_.size())
         return;
     ResultItemPtr chain = results_[cursor_];
     auto* street = dynamic_cast<ResultItemKind8*>(AsResultItemImpl(chain));
-    StreetElementPtr record = street && chain->GetType() == kResultObject ? street->GetStreetElement() : StreetElementPtr();
+    StreetElementPtr record =
+        street && chain->GetType() == kResultObject ? street->GetStreetElement() : StreetElementPtr();
     if (record && !address_.houseNumber.empty()) {
         std::vector<std::wstring> texts;
         record->CollectHouseNumbers(texts, ResultListF::kMaxNumbers);

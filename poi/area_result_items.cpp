@@ -15,12 +15,14 @@ namespace {
 
 constexpr int32_t kCountryOfLevel1Rule = 48; // names of its level-1 areas repeat the object's text
 
-int32_t CurrentMapLanguage(const six::IntfPtr<IComponentContext>& context) {
+int32_t CurrentMapLanguage(const six::IntfPtr<IComponentContext>& context)
+{
     std::shared_ptr<IAppFunctionality> app = context ? context->GetAppFunctionality() : nullptr;
     return MapLanguageCode(app ? app->GetLanguage() : 0);
 }
 
-std::wstring AreaName(const six::IntfPtr<IComponentContext>& context, int32_t areaKey) {
+std::wstring AreaName(const six::IntfPtr<IComponentContext>& context, int32_t areaKey)
+{
     std::wstring name;
     six::IntfPtr<IRetrievalEngine> engine;
     if (context)
@@ -32,7 +34,8 @@ std::wstring AreaName(const six::IntfPtr<IComponentContext>& context, int32_t ar
 
 } // namespace
 
-bool AreaCompleter::Process(ResultItemPtr& chain, bool final) {
+bool AreaCompleter::Process(ResultItemPtr& chain, bool final)
+{
     auto handOn = [&] {
         if (!inner_)
             return true;
@@ -71,24 +74,29 @@ bool AreaCompleter::Process(ResultItemPtr& chain, bool final) {
 }
 
 CountryCompleter::CountryCompleter(const six::IntfPtr<IComponentContext>& context)
-    : AreaCompleter(context, std::make_unique<CallbackAdapter>(context), 10, kResultCountry) {}
+    : AreaCompleter(context, std::make_unique<CallbackAdapter>(context), 10, kResultCountry)
+{}
 
-bool CountryCompleter::Accept(ResultItemImpl& element, MapObject* object) {
+bool CountryCompleter::Accept(ResultItemImpl& element, MapObject* object)
+{
     if (auto* country = dynamic_cast<CountryResultItem*>(&element); country && object)
         country->SetCountryNumber(object->GetCountryNumber());
     return !element.Name().empty();
 }
 
 StateCompleter::StateCompleter(const six::IntfPtr<IComponentContext>& context)
-    : AreaCompleter(context, MakeAreaCompleter(kResultArea9, context), 8, kResultFederalState) {}
+    : AreaCompleter(context, MakeAreaCompleter(kResultArea9, context), 8, kResultFederalState)
+{}
 
-bool StateCompleter::Accept(ResultItemImpl& element, MapObject* object) {
+bool StateCompleter::Accept(ResultItemImpl& element, MapObject* object)
+{
     if (auto* state = dynamic_cast<FederalStateResultItem*>(&element); state && object)
         state->SetStateId(object->GetFederalStateNumber());
     return !element.Name().empty();
 }
 
-std::unique_ptr<CallbackAdapter> MakeAreaCompleter(int32_t type, const six::IntfPtr<IComponentContext>& context) {
+std::unique_ptr<CallbackAdapter> MakeAreaCompleter(int32_t type, const six::IntfPtr<IComponentContext>& context)
+{
     switch (type) {
     case kResultCountry:
         return std::make_unique<CountryCompleter>(context);
@@ -111,12 +119,14 @@ std::unique_ptr<CallbackAdapter> MakeAreaCompleter(int32_t type, const six::Intf
 
 // Country.
 
-bool CountryResultItem::IsSameAs(const ResultItemPtr& other) const {
+bool CountryResultItem::IsSameAs(const ResultItemPtr& other) const
+{
     auto* country = dynamic_cast<CountryResultItem*>(other.Get());
     return ResultItemImpl::IsSameAs(other) && country && country->GetCountryNumber() == GetCountryNumber();
 }
 
-const wchar_t* CountryResultItem::GetName() {
+const wchar_t* CountryResultItem::GetName()
+{
     std::lock_guard lock(LazyMutex()); // the refresh may run on the worker and the interface at once
     const int32_t language = CurrentMapLanguage(Context());
     if (language != languageSeen_) {
@@ -133,7 +143,8 @@ const wchar_t* CountryResultItem::GetName() {
     return ResultItemImpl::GetName();
 }
 
-six::IntfPtr<IResultValues> CountryResultItem::GetPayload() {
+six::IntfPtr<IResultValues> CountryResultItem::GetPayload()
+{
     if (!Values().Has(kValueCountryCode) && GetCountryNumber() != 0) {
         std::wstring code;
         CountryCodeText(code, GetCountryNumber());
@@ -142,15 +153,18 @@ six::IntfPtr<IResultValues> CountryResultItem::GetPayload() {
     return ResultItemImpl::GetPayload();
 }
 
-std::unique_ptr<IResultCompleter> CountryResultItem::CreateCompleter() {
+std::unique_ptr<IResultCompleter> CountryResultItem::CreateCompleter()
+{
     return MakeAreaCompleter(kResultCountry, Context());
 }
 
-six::RefCntPtr<ResultItemImpl> CountryResultItem::Clone() const {
+six::RefCntPtr<ResultItemImpl> CountryResultItem::Clone() const
+{
     return six::RefCntPtr<ResultItemImpl>(new CountryResultItem(*this));
 }
 
-void CountryResultItem::SetCountryNumber(int32_t number) {
+void CountryResultItem::SetCountryNumber(int32_t number)
+{
     Values().SetNumber(kValueCountryNumber, number);
     Values().Remove(kValueCountryCode);
     if (record_ && record_->GetNumber() != number) {
@@ -160,14 +174,16 @@ void CountryResultItem::SetCountryNumber(int32_t number) {
     }
 }
 
-int32_t CountryResultItem::GetCountryNumber() const {
+int32_t CountryResultItem::GetCountryNumber() const
+{
     // Read without the load hook: the map is ours.
     int32_t number = 0;
     const_cast<ResultValueMap&>(Values()).GetNumber(kValueCountryNumber, number);
     return number;
 }
 
-void CountryResultItem::SetRecord(const CountryEntryPtr& record) {
+void CountryResultItem::SetRecord(const CountryEntryPtr& record)
+{
     if (record.Get() != record_.Get())
         record_ = record;
     Values().Remove(kValueCountryCode);
@@ -183,12 +199,14 @@ void CountryResultItem::SetRecord(const CountryEntryPtr& record) {
 
 // Federal state.
 
-bool FederalStateResultItem::IsSameAs(const ResultItemPtr& other) const {
+bool FederalStateResultItem::IsSameAs(const ResultItemPtr& other) const
+{
     auto* state = dynamic_cast<FederalStateResultItem*>(other.Get());
     return ResultItemImpl::IsSameAs(other) && state && (state->GetStateId() & 0xFFFF) == (GetStateId() & 0xFFFF);
 }
 
-const wchar_t* FederalStateResultItem::GetName() {
+const wchar_t* FederalStateResultItem::GetName()
+{
     std::lock_guard lock(LazyMutex());
     const int32_t language = CurrentMapLanguage(Context());
     if (language != languageSeen_) {
@@ -209,7 +227,8 @@ const wchar_t* FederalStateResultItem::GetName() {
     return ResultItemImpl::GetName();
 }
 
-six::IntfPtr<IResultValues> FederalStateResultItem::GetPayload() {
+six::IntfPtr<IResultValues> FederalStateResultItem::GetPayload()
+{
     std::lock_guard lock(LazyMutex());
     const int32_t id = GetStateId();
     if (!Values().Has(kValueStateName) && id != -1 && (id & 0xFFFF) != 0 && IsNaviLibOpen(Context())) {
@@ -225,15 +244,18 @@ six::IntfPtr<IResultValues> FederalStateResultItem::GetPayload() {
     return ResultItemImpl::GetPayload();
 }
 
-std::unique_ptr<IResultCompleter> FederalStateResultItem::CreateCompleter() {
+std::unique_ptr<IResultCompleter> FederalStateResultItem::CreateCompleter()
+{
     return MakeAreaCompleter(kResultFederalState, Context());
 }
 
-six::RefCntPtr<ResultItemImpl> FederalStateResultItem::Clone() const {
+six::RefCntPtr<ResultItemImpl> FederalStateResultItem::Clone() const
+{
     return six::RefCntPtr<ResultItemImpl>(new FederalStateResultItem(*this));
 }
 
-void FederalStateResultItem::SetStateId(int32_t id) {
+void FederalStateResultItem::SetStateId(int32_t id)
+{
     Values().Remove(kValueStateName);
     const int32_t low = id & 0xFFFF;
     Values().SetNumber(kValueStateNumber, low);
@@ -246,14 +268,16 @@ void FederalStateResultItem::SetStateId(int32_t id) {
     }
 }
 
-int32_t FederalStateResultItem::GetStateId() const {
+int32_t FederalStateResultItem::GetStateId() const
+{
     int32_t id = 0;
     if (!const_cast<ResultValueMap&>(Values()).GetNumber(kValueStateNumber, id))
         return -1;
     return id & 0xFFFF;
 }
 
-void FederalStateResultItem::SetRecord(const FederalStateEntryPtr& record) {
+void FederalStateResultItem::SetRecord(const FederalStateEntryPtr& record)
+{
     Values().Remove(kValueStateName);
     if (record.Get() != record_.Get())
         record_ = record;
@@ -272,11 +296,13 @@ void FederalStateResultItem::SetRecord(const FederalStateEntryPtr& record) {
 
 // Areas and places.
 
-six::RefCntPtr<ResultItemImpl> AreaResultItem::Clone() const {
+six::RefCntPtr<ResultItemImpl> AreaResultItem::Clone() const
+{
     return six::RefCntPtr<ResultItemImpl>(new AreaResultItem(*this));
 }
 
-bool PlaceResultItem::IsSameAs(const ResultItemPtr& other) const {
+bool PlaceResultItem::IsSameAs(const ResultItemPtr& other) const
+{
     if (!ResultItemImpl::IsSameAs(other))
         return false;
     auto* place = dynamic_cast<PlaceResultItem*>(other.Get());
@@ -287,7 +313,8 @@ bool PlaceResultItem::IsSameAs(const ResultItemPtr& other) const {
     return placeId_ == place->placeId_;
 }
 
-void PlaceResultItem::SetRecord(const PostalCodeEntryPtr& record) {
+void PlaceResultItem::SetRecord(const PostalCodeEntryPtr& record)
+{
     std::lock_guard lock(LazyMutex());
     if (record.Get() != postal_.Get())
         postal_ = record;
@@ -303,7 +330,8 @@ void PlaceResultItem::SetRecord(const PostalCodeEntryPtr& record) {
     SetText(postal_->GetPostalCode().c_str());
 }
 
-six::IntfPtr<IResultValues> PlaceResultItem::GetPayload() {
+six::IntfPtr<IResultValues> PlaceResultItem::GetPayload()
+{
     {
         std::lock_guard lock(LazyMutex());
         six::IntfPtr<IRetrievalEngine> engine;
@@ -325,19 +353,22 @@ six::IntfPtr<IResultValues> PlaceResultItem::GetPayload() {
     return ResultItemImpl::GetPayload();
 }
 
-six::RefCntPtr<ResultItemImpl> PlaceResultItem::Clone() const {
+six::RefCntPtr<ResultItemImpl> PlaceResultItem::Clone() const
+{
     return six::RefCntPtr<ResultItemImpl>(new PlaceResultItem(*this));
 }
 
 // Text forms.
 
-std::wstring CountryResultItem::WriteText(bool escaped) {
+std::wstring CountryResultItem::WriteText(bool escaped)
+{
     std::wstring out = ResultItemImpl::WriteText(escaped);
     AppendNumberField(out, GetCountryNumber());
     return out;
 }
 
-const wchar_t* CountryResultItem::ReadText(const wchar_t* fields, bool escaped) {
+const wchar_t* CountryResultItem::ReadText(const wchar_t* fields, bool escaped)
+{
     const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
     int32_t number = 0;
     bool ok = false;
@@ -348,7 +379,8 @@ const wchar_t* CountryResultItem::ReadText(const wchar_t* fields, bool escaped) 
     return next;
 }
 
-std::wstring FederalStateResultItem::WriteText(bool escaped) {
+std::wstring FederalStateResultItem::WriteText(bool escaped)
+{
     std::wstring out = L"[" + std::to_wstring(GetType()) + L"]";
     AppendTextField(out, Name(), escaped);
     AppendTextField(out, referenceName_, escaped);
@@ -356,7 +388,8 @@ std::wstring FederalStateResultItem::WriteText(bool escaped) {
     return out;
 }
 
-const wchar_t* FederalStateResultItem::ReadText(const wchar_t* fields, bool escaped) {
+const wchar_t* FederalStateResultItem::ReadText(const wchar_t* fields, bool escaped)
+{
     const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
     int32_t id = 0;
     bool ok = false;
@@ -373,12 +406,14 @@ const wchar_t* FederalStateResultItem::ReadText(const wchar_t* fields, bool esca
     return next;
 }
 
-bool FederalStateResultItem::NeedsEscape() const {
+bool FederalStateResultItem::NeedsEscape() const
+{
     // The text is not written: the reference name takes its place.
     return escaped_fields::NeedsEscape(Name()) || escaped_fields::NeedsEscape(referenceName_);
 }
 
-std::wstring PlaceResultItem::WriteText(bool escaped) {
+std::wstring PlaceResultItem::WriteText(bool escaped)
+{
     float longitude = 0, latitude = 0;
     GetPayload()->GetPoint(ResultAttributePosition, longitude, latitude);
     std::wstring out = ResultItemImpl::WriteText(escaped);
@@ -386,7 +421,8 @@ std::wstring PlaceResultItem::WriteText(bool escaped) {
     return out;
 }
 
-const wchar_t* PlaceResultItem::ReadText(const wchar_t* fields, bool escaped) {
+const wchar_t* PlaceResultItem::ReadText(const wchar_t* fields, bool escaped)
+{
     const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
     float longitude = 0, latitude = 0;
     bool ok = false, valid = false;
@@ -399,10 +435,10 @@ const wchar_t* PlaceResultItem::ReadText(const wchar_t* fields, bool escaped) {
     return next;
 }
 
-void RegisterAreaResultKinds(const std::function<void(int32_t, ResultItemFactory)>& add) {
+void RegisterAreaResultKinds(const std::function<void(int32_t, ResultItemFactory)>& add)
+{
     add(kResultCountry, [](int32_t) { return six::RefCntPtr<ResultItemImpl>(new CountryResultItem); });
-    add(kResultFederalState,
-                           [](int32_t) { return six::RefCntPtr<ResultItemImpl>(new FederalStateResultItem); });
+    add(kResultFederalState, [](int32_t) { return six::RefCntPtr<ResultItemImpl>(new FederalStateResultItem); });
     add(kResultPlace, [](int32_t) { return six::RefCntPtr<ResultItemImpl>(new PlaceResultItem); });
     for (int32_t type : {kResultArea9, kResultArea3, kResultArea20, kResultArea1})
         add(type, [](int32_t t) { return six::RefCntPtr<ResultItemImpl>(new AreaResultItem(t)); });

@@ -27,9 +27,10 @@ protected:
 // map object, then hands the chain on to the inner completer.
 class AreaCompleter : public CallbackAdapter {
 public:
-    AreaCompleter(const six::IntfPtr<IComponentContext>& context, std::unique_ptr<CallbackAdapter> inner,
-                  int32_t level, int32_t type)
-        : CallbackAdapter(context), inner_(std::move(inner)), level_(level), type_(type) {}
+    AreaCompleter(const six::IntfPtr<IComponentContext>& context, std::unique_ptr<CallbackAdapter> inner, int32_t level,
+                  int32_t type)
+        : CallbackAdapter(context), inner_(std::move(inner)), level_(level), type_(type)
+    {}
     bool Complete(ResultItemPtr& chain) override { return Process(chain, false); }
     bool Finish(ResultItemPtr& chain) override { return Process(chain, true); }
     virtual bool Process(ResultItemPtr& chain, bool final);
@@ -97,7 +98,8 @@ public:
     FederalStateEntryPtr GetRecord() const { return record_; }
     const std::wstring& ReferenceName() const { return referenceName_; }
     // From a text form: the hint for the first look-up.
-    void SetReferenceName(const std::wstring& name) {
+    void SetReferenceName(const std::wstring& name)
+    {
         referenceName_ = name;
         referenceFromRecord_ = false;
     }

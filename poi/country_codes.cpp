@@ -16,42 +16,54 @@ const wchar_t* const kCodes[71] = {
 
 } // namespace
 
-void CountryCodeText(std::wstring& out, int32_t countryNumber) {
+void CountryCodeText(std::wstring& out, int32_t countryNumber)
+{
     out = countryNumber >= 1 && countryNumber <= 70 ? kCodes[countryNumber] : L"";
 }
 
-int32_t MapLanguageCode(int32_t language) {
+int32_t MapLanguageCode(int32_t language)
+{
     switch (language) {
-    case 21: return 1;
-    case 22: return 4;
-    case 26: return 6;
-    case 29: return 1;
-    case 65: return 7;
-    case 67: return 3;
-    default: return language;
+    case 21:
+        return 1;
+    case 22:
+        return 4;
+    case 26:
+        return 6;
+    case 29:
+        return 1;
+    case 65:
+        return 7;
+    case 67:
+        return 3;
+    default:
+        return language;
     }
 }
 
-void TextOrEmpty(std::wstring& out, const wchar_t* text) {
+void TextOrEmpty(std::wstring& out, const wchar_t* text)
+{
     out = text ? text : L"";
 }
 
-bool TextEndsWith(const std::wstring& suffix, const std::wstring& text) {
+bool TextEndsWith(const std::wstring& suffix, const std::wstring& text)
+{
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 namespace {
 
 // The state's second text; a state stored in one language only has its name.
-const std::wstring& ReferenceName(const FederalStateEntry& state) {
+const std::wstring& ReferenceName(const FederalStateEntry& state)
+{
     return state.GetAlternativeName().empty() ? state.GetName() : state.GetAlternativeName();
 }
 
 } // namespace
 
 FederalStateEntryPtr LookupFederalStateRecord(int32_t stateNumber, int32_t language,
-                                              const six::IntfPtr<IComponentContext>& context,
-                                              const wchar_t* stateText) {
+                                              const six::IntfPtr<IComponentContext>& context, const wchar_t* stateText)
+{
     if (!IsNaviLibOpen(context))
         return {};
     six::RefCntPtr<StreetIndexEngine> index;

@@ -19,5 +19,4 @@ bool TextEndsWith(const std::wstring& suffix, const std::wstring& text);
 // state is the first of the number's country whose reference name equals it (any case); none
 // gives empty. A language below 100 that is the record's own is raised by 100.
 FederalStateEntryPtr LookupFederalStateRecord(int32_t stateNumber, int32_t language,
-                                              const six::IntfPtr<IComponentContext>& context,
-                                              const wchar_t* stateText);
+                                              const six::IntfPtr<IComponentContext>& context, const wchar_t* stateText);

@@ -17,14 +17,16 @@ struct InstanceSlot {
     bool released = false;                   // guarded by mutex
 };
 
-InstanceSlot& Slot() {
+InstanceSlot& Slot()
+{
     static InstanceSlot slot;
     return slot;
 }
 
 } // namespace
 
-six::RefCntPtr<GeoResultProxy> GeoResultProxy::Instance() {
+six::RefCntPtr<GeoResultProxy> GeoResultProxy::Instance()
+{
     InstanceSlot& slot = Slot();
     std::lock_guard<std::mutex> guard(slot.mutex);
     if (!slot.instance && !slot.released)
@@ -32,7 +34,8 @@ six::RefCntPtr<GeoResultProxy> GeoResultProxy::Instance() {
     return slot.instance;
 }
 
-void GeoResultProxy::Shutdown() {
+void GeoResultProxy::Shutdown()
+{
     six::RefCntPtr<GeoResultProxy> dropped;
     InstanceSlot& slot = Slot();
     std::lock_guard<std::mutex> guard(slot.mutex);
@@ -40,7 +43,8 @@ void GeoResultProxy::Shutdown() {
     dropped.Swap(slot.instance);
 }
 
-void GeoResultProxy::RestartForTesting() {
+void GeoResultProxy::RestartForTesting()
+{
     six::RefCntPtr<GeoResultProxy> dropped;
     InstanceSlot& slot = Slot();
     std::lock_guard<std::mutex> guard(slot.mutex);
@@ -51,13 +55,15 @@ void GeoResultProxy::RestartForTesting() {
     serialWrapped = false;
 }
 
-GeoResultProxy::~GeoResultProxy() {
+GeoResultProxy::~GeoResultProxy()
+{
     MutexGuard guard(lock_);
     results_.clear();
     groups_.clear();
 }
 
-bool GeoResultProxy::CreateGroup(uint32_t& group) {
+bool GeoResultProxy::CreateGroup(uint32_t& group)
+{
     MutexGuard guard(lock_);
     const uint32_t remembered = lastGroup;
     for (uint32_t tries = 0; tries < kGroupLimit; ++tries) {
@@ -72,19 +78,22 @@ bool GeoResultProxy::CreateGroup(uint32_t& group) {
     return false;
 }
 
-bool GeoResultProxy::HasGroup(uint32_t group) {
+bool GeoResultProxy::HasGroup(uint32_t group)
+{
     MutexGuard guard(lock_);
     return group < kGroupLimit && groups_.count(group) != 0;
 }
 
-bool GeoResultProxy::IsTakenLocked(uint32_t group, uint32_t handle) const {
+bool GeoResultProxy::IsTakenLocked(uint32_t group, uint32_t handle) const
+{
     if (results_.count(handle) != 0)
         return true;
     const std::vector<uint32_t>& list = groups_.at(group);
     return std::find(list.begin(), list.end(), handle) != list.end();
 }
 
-bool GeoResultProxy::Register(uint32_t group, ResultItemPtr item, uint32_t& handle) {
+bool GeoResultProxy::Register(uint32_t group, ResultItemPtr item, uint32_t& handle)
+{
     if (!item)
         return false;
     MutexGuard guard(lock_);
@@ -116,7 +125,8 @@ bool GeoResultProxy::Register(uint32_t group, ResultItemPtr item, uint32_t& hand
     return true;
 }
 
-bool GeoResultProxy::Lookup(uint32_t handle, ResultItemPtr& out) {
+bool GeoResultProxy::Lookup(uint32_t handle, ResultItemPtr& out)
+{
     MutexGuard guard(lock_);
     const auto found = results_.find(handle);
     if (found == results_.end()) {
@@ -127,7 +137,8 @@ bool GeoResultProxy::Lookup(uint32_t handle, ResultItemPtr& out) {
     return true;
 }
 
-bool GeoResultProxy::Remove(uint32_t handle) {
+bool GeoResultProxy::Remove(uint32_t handle)
+{
     MutexGuard guard(lock_);
     if (results_.erase(handle) == 0)
         return false;
@@ -135,12 +146,14 @@ bool GeoResultProxy::Remove(uint32_t handle) {
     return true;
 }
 
-uint32_t GeoResultProxy::GetCount() {
+uint32_t GeoResultProxy::GetCount()
+{
     MutexGuard guard(lock_);
     return static_cast<uint32_t>(results_.size());
 }
 
-bool GeoResultProxy::GetAllHandles(std::vector<uint32_t>& out) {
+bool GeoResultProxy::GetAllHandles(std::vector<uint32_t>& out)
+{
     MutexGuard guard(lock_);
     out.clear();
     out.reserve(results_.size());
@@ -149,7 +162,8 @@ bool GeoResultProxy::GetAllHandles(std::vector<uint32_t>& out) {
     return true;
 }
 
-bool GeoResultProxy::GetGroupHandles(uint32_t group, std::vector<uint32_t>& out) {
+bool GeoResultProxy::GetGroupHandles(uint32_t group, std::vector<uint32_t>& out)
+{
     MutexGuard guard(lock_);
     const auto found = groups_.find(group);
     if (found == groups_.end())
@@ -158,7 +172,8 @@ bool GeoResultProxy::GetGroupHandles(uint32_t group, std::vector<uint32_t>& out)
     return true;
 }
 
-bool GeoResultProxy::GetGroupCount(uint32_t group, uint32_t& count) {
+bool GeoResultProxy::GetGroupCount(uint32_t group, uint32_t& count)
+{
     MutexGuard guard(lock_);
     const auto found = groups_.find(group);
     if (found == groups_.end())
@@ -167,7 +182,8 @@ bool GeoResultProxy::GetGroupCount(uint32_t group, uint32_t& count) {
     return true;
 }
 
-bool GeoResultProxy::ReleaseGroup(uint32_t group) {
+bool GeoResultProxy::ReleaseGroup(uint32_t group)
+{
     MutexGuard guard(lock_);
     if (group >= kGroupLimit)
         return false;
@@ -180,7 +196,8 @@ bool GeoResultProxy::ReleaseGroup(uint32_t group) {
     return true;
 }
 
-void GeoResultProxy::Clear() {
+void GeoResultProxy::Clear()
+{
     MutexGuard guard(lock_);
     results_.clear();
     // Kept lists would name handles that the restarted serial issues again.
@@ -192,7 +209,8 @@ void GeoResultProxy::Clear() {
     empty_ = true;
 }
 
-void GeoResultProxy::SetLastSerialForTesting(uint32_t serial) {
+void GeoResultProxy::SetLastSerialForTesting(uint32_t serial)
+{
     MutexGuard guard(lock_);
     lastSerial = serial;
 }

@@ -11,22 +11,33 @@
 
 namespace {
 
-template <class Kind> Kind* KindOf(const ResultItemPtr& item) { return dynamic_cast<Kind*>(AsResultItemImpl(item)); }
+template <class Kind> Kind* KindOf(const ResultItemPtr& item)
+{
+    return dynamic_cast<Kind*>(AsResultItemImpl(item));
+}
 
-six::IntfPtr<IRetrievalEngine> RetrievalOf(const six::IntfPtr<IComponentContext>& context) {
+six::IntfPtr<IRetrievalEngine> RetrievalOf(const six::IntfPtr<IComponentContext>& context)
+{
     six::IntfPtr<IRetrievalEngine> engine;
     if (IsNaviLibOpen(context))
         context->GetRetrievalEngine(engine);
     return engine;
 }
 
-bool HasKey(const StreetRef& key) { return !(key.words[0] == 0xFFFFFFFFu && key.words[1] == 0xFFFFFFFFu); }
+bool HasKey(const StreetRef& key)
+{
+    return !(key.words[0] == 0xFFFFFFFFu && key.words[1] == 0xFFFFFFFFu);
+}
 
-bool IsNoArea(int32_t key) { return key == -1 || key == -2; }
+bool IsNoArea(int32_t key)
+{
+    return key == -1 || key == -2;
+}
 
 } // namespace
 
-bool RetrievalPlaceLookup::LookUpPlace(int32_t placeId, HouseNumberPlace& out) {
+bool RetrievalPlaceLookup::LookUpPlace(int32_t placeId, HouseNumberPlace& out)
+{
     out = HouseNumberPlace();
     if (!engine_ || IsNoArea(placeId) || engine_->GetAreaType(placeId) == -1)
         return false;
@@ -37,7 +48,8 @@ bool RetrievalPlaceLookup::LookUpPlace(int32_t placeId, HouseNumberPlace& out) {
     return true;
 }
 
-bool SameHouseNumberPlace(int32_t a, const HouseNumberPlace& placeA, int32_t b, const HouseNumberPlace& placeB) {
+bool SameHouseNumberPlace(int32_t a, const HouseNumberPlace& placeA, int32_t b, const HouseNumberPlace& placeB)
+{
     if (a == b)
         return true;
     if (!placeA.found || !placeB.found)
@@ -59,7 +71,8 @@ bool SameHouseNumberPlace(int32_t a, const HouseNumberPlace& placeA, int32_t b, 
     return *listA == *listB;
 }
 
-void RemoveDuplicateHouseNumberHits(std::vector<HouseNumberPlaceHit>& hits, IHouseNumberPlaceLookup& lookup) {
+void RemoveDuplicateHouseNumberHits(std::vector<HouseNumberPlaceHit>& hits, IHouseNumberPlaceLookup& lookup)
+{
     // A street's search gives up to 5000 hits in a few places: every place is looked up once and
     // every pair of places compared once, and a hit is compared only with the remaining hits of
     // its own text. A hit goes exactly when an earlier remaining hit is equal to it, which is
@@ -109,7 +122,8 @@ void RemoveDuplicateHouseNumberHits(std::vector<HouseNumberPlaceHit>& hits, IHou
     hits = std::move(remaining);
 }
 
-void AttachPlaceElements(const ResultItemPtr& element, int32_t placeId, const six::IntfPtr<IComponentContext>& context) {
+void AttachPlaceElements(const ResultItemPtr& element, int32_t placeId, const six::IntfPtr<IComponentContext>& context)
+{
     ResultItemImpl* top = AsResultItemImpl(element);
     six::IntfPtr<IRetrievalEngine> engine = RetrievalOf(context);
     if (!top || !engine || placeId == -1)
@@ -145,25 +159,30 @@ void AttachPlaceElements(const ResultItemPtr& element, int32_t placeId, const si
     top->SetNext(copy);
 }
 
-HouseNumberPlaceList::HouseNumberPlaceList(const ResultItemPtr& parent) : ParentedResultList(parent, L"", 0) {
+HouseNumberPlaceList::HouseNumberPlaceList(const ResultItemPtr& parent) : ParentedResultList(parent, L"", 0)
+{
     ResetCounters();
 }
 
 HouseNumberPlaceList::HouseNumberPlaceList(const HouseNumberPlaceList& other)
-    : ParentedResultList(other), houseNumber_(other.houseNumber_), hits_(other.hits_) {}
+    : ParentedResultList(other), houseNumber_(other.houseNumber_), hits_(other.hits_)
+{}
 
-bool HouseNumberPlaceList::IsSearchable() {
+bool HouseNumberPlaceList::IsSearchable()
+{
     const ResultItemPtr& parent = Parent();
     return parent && FindResultItemOfType(parent, kResultHouseNumber) &&
            (FindResultItemOfType(parent, kResultStreet) || FindResultItemOfType(parent, kResultObject));
 }
 
-void HouseNumberPlaceList::ResetCounters() {
+void HouseNumberPlaceList::ResetCounters()
+{
     ResultListImpl::ResetCounters();
     cursor_ = 0;
 }
 
-bool HouseNumberPlaceList::Search() {
+bool HouseNumberPlaceList::Search()
+{
     if (TestAndSetPrepared())
         return true;
     std::vector<HouseNumberPlaceHit> hits;
@@ -178,7 +197,8 @@ bool HouseNumberPlaceList::Search() {
 
 void HouseNumberPlaceList::AppendPlaces(std::vector<HouseNumberPlaceHit>& hits,
                                         const std::vector<MapPlaceResultPtr>& places, const std::wstring& text,
-                                        IRetrievalEngine* engine) {
+                                        IRetrievalEngine* engine)
+{
     for (const MapPlaceResultPtr& place : places) {
         if (!place || hits.size() >= kMaxHits)
             continue;
@@ -197,7 +217,8 @@ void HouseNumberPlaceList::AppendPlaces(std::vector<HouseNumberPlaceHit>& hits,
     }
 }
 
-bool HouseNumberPlaceList::Collect(std::vector<HouseNumberPlaceHit>& hits) {
+bool HouseNumberPlaceList::Collect(std::vector<HouseNumberPlaceHit>& hits)
+{
     const ResultItemPtr& parent = Parent();
     houseNumber_ = FindResultItemOfType(parent, kResultHouseNumber);
     const wchar_t* name = houseNumber_ ? houseNumber_->GetName() : nullptr;
@@ -213,7 +234,8 @@ bool HouseNumberPlaceList::Collect(std::vector<HouseNumberPlaceHit>& hits) {
     if (street && entry != -1 && IsNaviLibOpen(Context())) {
         six::RefCntPtr<StreetIndexEngine> index;
         Context()->GetStreetIndex(index);
-        six::RefCntPtr<AddressDetailReader> reader = index ? index->CreateAddressDetailReader() : six::RefCntPtr<AddressDetailReader>();
+        six::RefCntPtr<AddressDetailReader> reader =
+            index ? index->CreateAddressDetailReader() : six::RefCntPtr<AddressDetailReader>();
         auto* city = KindOf<ResultItemKind6>(FindResultItemOfType(parent, kResultCity));
         six::RefCntPtr<CityHit> cityHit = city ? city->GetSearchRecord() : six::RefCntPtr<CityHit>();
         if (reader && cityHit && HasKey(street->GetStreetKey())) {
@@ -248,18 +270,21 @@ bool HouseNumberPlaceList::Collect(std::vector<HouseNumberPlaceHit>& hits) {
     return true;
 }
 
-uint32_t HouseNumberPlaceList::CountUpTo(uint32_t /*limit*/) {
+uint32_t HouseNumberPlaceList::CountUpTo(uint32_t /*limit*/)
+{
     Search();
     return hits_ ? static_cast<uint32_t>(hits_->size()) : 0;
 }
 
-void HouseNumberPlaceList::GetFirst(ResultItemPtr& out) {
+void HouseNumberPlaceList::GetFirst(ResultItemPtr& out)
+{
     ResetCounters();
     Search();
     GetNext(out);
 }
 
-void HouseNumberPlaceList::GetNext(ResultItemPtr& out) {
+void HouseNumberPlaceList::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (!hits_ || cursor_ >= hits_->size())
         return;
@@ -278,10 +303,12 @@ void HouseNumberPlaceList::GetNext(ResultItemPtr& out) {
     out = element;
 }
 
-six::RefCntPtr<IResultList> HouseNumberPlaceList::Clone() const {
+six::RefCntPtr<IResultList> HouseNumberPlaceList::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) HouseNumberPlaceList(*this));
 }
 
-void CreateHouseNumberResultList(six::RefCntPtr<IResultList>& out, const ResultItemPtr& chain) {
+void CreateHouseNumberResultList(six::RefCntPtr<IResultList>& out, const ResultItemPtr& chain)
+{
     out = six::RefCntPtr<IResultList>(new (std::nothrow) HouseNumberPlaceList(chain));
 }

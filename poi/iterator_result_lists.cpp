@@ -10,40 +10,46 @@
 
 namespace {
 
-six::RefCntPtr<StreetIndexEngine> StreetIndexOf(const six::IntfPtr<IComponentContext>& context) {
+six::RefCntPtr<StreetIndexEngine> StreetIndexOf(const six::IntfPtr<IComponentContext>& context)
+{
     six::RefCntPtr<StreetIndexEngine> engine;
     if (context)
         context->GetStreetIndex(engine);
     return engine;
 }
 
-ResultItemPtr Duplicate(const ResultItemPtr& element) {
+ResultItemPtr Duplicate(const ResultItemPtr& element)
+{
     ResultItemImpl* impl = AsResultItemImpl(element);
     return impl ? MakeResultItemPtr(impl->Clone()) : ResultItemPtr();
 }
 
-template <class Kind> six::RefCntPtr<Kind> NewElement(const six::IntfPtr<IComponentContext>& context) {
+template <class Kind> six::RefCntPtr<Kind> NewElement(const six::IntfPtr<IComponentContext>& context)
+{
     six::RefCntPtr<Kind> element(new (std::nothrow) Kind);
     if (element)
         element->SetFilter(context);
     return element;
 }
 
-StreetRef RefOfHit(const AddressHit& hit) {
+StreetRef RefOfHit(const AddressHit& hit)
+{
     const uint32_t* words = hit.GetReference();
     return StreetRef{{words[0], words[1]}};
 }
 
 } // namespace
 
-StreetRef StreetKeyOfChain(const ResultItemPtr& chain) {
+StreetRef StreetKeyOfChain(const ResultItemPtr& chain)
+{
     ResultItemPtr street = FindResultItemOfType(chain, kResultStreet);
     if (auto* kind = dynamic_cast<ResultItemKind9*>(AsResultItemImpl(street)))
         return kind->GetStreetKey();
     return StreetRef{{0xFFFFFFFFu, 0xFFFFFFFFu}};
 }
 
-AddressFilter FilterOfParameters(const SearchParameters& parameters) {
+AddressFilter FilterOfParameters(const SearchParameters& parameters)
+{
     AddressFilter filter;
     filter.region = static_cast<uint32_t>(parameters.countryNumber) & 0xFF;
     filter.regionKey = parameters.stateId;
@@ -59,21 +65,24 @@ AddressFilter FilterOfParameters(const SearchParameters& parameters) {
 
 // The iterator-driven base.
 
-void IteratorResultList::ResetCounters() {
+void IteratorResultList::ResetCounters()
+{
     ResultListImpl::ResetCounters();
     anchor_.Reset();
     iterator_.Reset();
     reader_.Reset();
 }
 
-void IteratorResultList::GetFirst(ResultItemPtr& out) {
+void IteratorResultList::GetFirst(ResultItemPtr& out)
+{
     out.Reset();
     ResetCounters();
     if (Start())
         ProduceCurrent(out);
 }
 
-void IteratorResultList::GetNext(ResultItemPtr& out) {
+void IteratorResultList::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (!iterator_ || !iterator_->IsValid())
         return;
@@ -81,7 +90,8 @@ void IteratorResultList::GetNext(ResultItemPtr& out) {
     ProduceCurrent(out);
 }
 
-six::RefCntPtr<AddressDataReader> IteratorResultList::Reader(const SearchParameters& parameters) {
+six::RefCntPtr<AddressDataReader> IteratorResultList::Reader(const SearchParameters& parameters)
+{
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
     if (!IsNaviLibOpen(Context()) || !index)
         return {};
@@ -92,7 +102,8 @@ six::RefCntPtr<AddressDataReader> IteratorResultList::Reader(const SearchParamet
     return reader_;
 }
 
-SearchParameters IteratorResultList::ParametersOfParent(int32_t mode) {
+SearchParameters IteratorResultList::ParametersOfParent(int32_t mode)
+{
     SearchParameters parameters;
     GetChainAreaCode(Parent(), 0, &parameters.countryNumber);
     GetChainAreaCode(Parent(), 2, &parameters.stateId);
@@ -109,32 +120,38 @@ SearchParameters IteratorResultList::ParametersOfParent(int32_t mode) {
 
 StreetCityResultList::StreetCityResultList(const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
                                            bool secondaryMask)
-    : IteratorResultList(parent, text, kind), secondaryMask_(secondaryMask) {}
+    : IteratorResultList(parent, text, kind), secondaryMask_(secondaryMask)
+{}
 
 StreetCityResultList::StreetCityResultList(const StreetCityResultList& other)
-    : IteratorResultList(other), secondaryMask_(other.secondaryMask_) {
+    : IteratorResultList(other), secondaryMask_(other.secondaryMask_)
+{
     iterator_.Reset();
     reader_.Reset();
     source_.Reset();
     count_ = -1;
 }
 
-six::RefCntPtr<IResultList> StreetCityResultList::Clone() const {
+six::RefCntPtr<IResultList> StreetCityResultList::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) StreetCityResultList(*this));
 }
 
-bool StreetCityResultList::IsSearchable() {
+bool StreetCityResultList::IsSearchable()
+{
     return ReadinessPasses() && static_cast<bool>(FindResultItemOfType(Parent(), kResultStreet));
 }
 
-void StreetCityResultList::ResetCounters() {
+void StreetCityResultList::ResetCounters()
+{
     IteratorResultList::ResetCounters();
     source_.Reset();
     cityReader_.Reset();
     count_ = -1;
 }
 
-bool StreetCityResultList::Prepare() {
+bool StreetCityResultList::Prepare()
+{
     TestAndSetPrepared();
     if (iterator_)
         return true;
@@ -176,13 +193,15 @@ bool StreetCityResultList::Prepare() {
     return static_cast<bool>(iterator_);
 }
 
-uint32_t StreetCityResultList::CountUpTo(uint32_t limit) {
+uint32_t StreetCityResultList::CountUpTo(uint32_t limit)
+{
     if (GetText()[0] == 0 && Prepare() && count_ >= 0)
         return static_cast<uint32_t>(count_);
     return ResultListImpl::CountUpTo(limit);
 }
 
-void StreetCityResultList::ProduceCurrent(ResultItemPtr& out) {
+void StreetCityResultList::ProduceCurrent(ResultItemPtr& out)
+{
     out.Reset();
     // Records without a city are passed over in a loop, never by recursion.
     for (; iterator_ && iterator_->IsValid(); iterator_->Next()) {
@@ -211,14 +230,16 @@ void StreetCityResultList::ProduceCurrent(ResultItemPtr& out) {
 
 // Crossings and house numbers of a street outside any city.
 
-six::RefCntPtr<IResultList> CrossingResultList::Clone() const {
+six::RefCntPtr<IResultList> CrossingResultList::Clone() const
+{
     auto* copy = new (std::nothrow) CrossingResultList(*this);
     if (copy)
         copy->iterator_.Reset(), copy->reader_.Reset();
     return six::RefCntPtr<IResultList>(copy);
 }
 
-bool CrossingResultList::Start() {
+bool CrossingResultList::Start()
+{
     anchor_ = FindResultItemOfType(Parent(), kResultStreet);
     six::RefCntPtr<AddressDataReader> reader = Reader(ParametersOfParent(1));
     if (!anchor_ || !reader)
@@ -227,7 +248,8 @@ bool CrossingResultList::Start() {
     return iterator_ && iterator_->IsValid();
 }
 
-void CrossingResultList::ProduceCurrent(ResultItemPtr& out) {
+void CrossingResultList::ProduceCurrent(ResultItemPtr& out)
+{
     out.Reset();
     AddressHitPtr hit = iterator_ && iterator_->IsValid() ? iterator_->Current() : AddressHitPtr();
     auto crossing = hit ? NewElement<ResultItemKind11>(Context()) : six::RefCntPtr<ResultItemKind11>();
@@ -240,14 +262,16 @@ void CrossingResultList::ProduceCurrent(ResultItemPtr& out) {
     out = MakeResultItemPtr(crossing);
 }
 
-six::RefCntPtr<IResultList> HouseNumberResultList::Clone() const {
+six::RefCntPtr<IResultList> HouseNumberResultList::Clone() const
+{
     auto* copy = new (std::nothrow) HouseNumberResultList(*this);
     if (copy)
         copy->iterator_.Reset(), copy->reader_.Reset();
     return six::RefCntPtr<IResultList>(copy);
 }
 
-bool HouseNumberResultList::Start() {
+bool HouseNumberResultList::Start()
+{
     anchor_ = FindResultItemOfType(Parent(), kResultStreet);
     six::RefCntPtr<AddressDataReader> reader = Reader(ParametersOfParent(1));
     if (!anchor_ || !reader)
@@ -256,7 +280,8 @@ bool HouseNumberResultList::Start() {
     return iterator_ && iterator_->IsValid();
 }
 
-void HouseNumberResultList::ProduceCurrent(ResultItemPtr& out) {
+void HouseNumberResultList::ProduceCurrent(ResultItemPtr& out)
+{
     out.Reset();
     AddressHitPtr hit = iterator_ && iterator_->IsValid() ? iterator_->Current() : AddressHitPtr();
     auto number = hit ? NewElement<ResultItemKind16>(Context()) : six::RefCntPtr<ResultItemKind16>();
@@ -273,14 +298,16 @@ void HouseNumberResultList::ProduceCurrent(ResultItemPtr& out) {
 
 // Streets of a federal state.
 
-six::RefCntPtr<IResultList> StateStreetResultList::Clone() const {
+six::RefCntPtr<IResultList> StateStreetResultList::Clone() const
+{
     auto* copy = new (std::nothrow) StateStreetResultList(*this);
     if (copy)
         copy->iterator_.Reset(), copy->reader_.Reset();
     return six::RefCntPtr<IResultList>(copy);
 }
 
-bool StateStreetResultList::IsSearchable() {
+bool StateStreetResultList::IsSearchable()
+{
     int32_t country = 0;
     uint16_t state = 0;
     GetChainAreaCode(Parent(), 0, &country);
@@ -288,7 +315,8 @@ bool StateStreetResultList::IsSearchable() {
     return ReadinessPasses() && country != 0 && state != 0;
 }
 
-bool StateStreetResultList::Start() {
+bool StateStreetResultList::Start()
+{
     anchor_ = FindResultItemOfType(Parent(), kResultFederalState);
     six::RefCntPtr<AddressDataReader> reader = Reader(ParametersOfParent(1));
     if (!anchor_ || !reader)
@@ -297,7 +325,8 @@ bool StateStreetResultList::Start() {
     return true;
 }
 
-void StateStreetResultList::ProduceCurrent(ResultItemPtr& out) {
+void StateStreetResultList::ProduceCurrent(ResultItemPtr& out)
+{
     out.Reset();
     AddressHitPtr hit = iterator_ && iterator_->IsValid() ? iterator_->Current() : AddressHitPtr();
     auto street = hit ? NewElement<ResultItemKind9>(Context()) : six::RefCntPtr<ResultItemKind9>();
@@ -316,7 +345,8 @@ namespace {
 
 // Whether the object's type belongs to the category: codes are compared with and without the
 // overmap flag, as the map may give either.
-bool InCategory(const MapObjectKey& key, int32_t code) {
+bool InCategory(const MapObjectKey& key, int32_t code)
+{
     return key.Contains(code) || key.Contains(code | 0x800) || key.Contains(code & 0x7FF);
 }
 
@@ -324,24 +354,30 @@ bool InCategory(const MapObjectKey& key, int32_t code) {
 
 CategoryPoiResultList::CategoryPoiResultList(const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
     : ParentedResultList(parent, text, kind),
-      matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(kind), true)) {
+      matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(kind), true))
+{
     ResetCounters();
 }
 
 CategoryPoiResultList::CategoryPoiResultList(const CategoryPoiResultList& other)
-    : ParentedResultList(other), matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(GetKind()), true)),
-      country_(other.country_), category_(other.category_), countryNumber_(other.countryNumber_) {}
+    : ParentedResultList(other),
+      matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(GetKind()), true)), country_(other.country_),
+      category_(other.category_), countryNumber_(other.countryNumber_)
+{}
 
-six::RefCntPtr<IResultList> CategoryPoiResultList::Clone() const {
+six::RefCntPtr<IResultList> CategoryPoiResultList::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) CategoryPoiResultList(*this));
 }
 
-bool CategoryPoiResultList::IsSearchable() {
+bool CategoryPoiResultList::IsSearchable()
+{
     return Parent() && (FindResultItemOfType(Parent(), kResultPoiSubcategory) ||
                         FindResultItemOfType(Parent(), kResultPoiCategory));
 }
 
-void CategoryPoiResultList::ResetCounters() {
+void CategoryPoiResultList::ResetCounters()
+{
     ResultListImpl::ResetCounters();
     cursor_ = 0;
     country_.Reset();
@@ -349,7 +385,8 @@ void CategoryPoiResultList::ResetCounters() {
     countryNumber_ = 0;
 }
 
-void CategoryPoiResultList::GetFirst(ResultItemPtr& out) {
+void CategoryPoiResultList::GetFirst(ResultItemPtr& out)
+{
     out.Reset();
     ResetCounters();
     ranked_.clear();
@@ -422,14 +459,16 @@ void CategoryPoiResultList::GetFirst(ResultItemPtr& out) {
     Produce(out);
 }
 
-void CategoryPoiResultList::GetNext(ResultItemPtr& out) {
+void CategoryPoiResultList::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (cursor_ < ranked_.size())
         ++cursor_;
     Produce(out);
 }
 
-void CategoryPoiResultList::Produce(ResultItemPtr& out) {
+void CategoryPoiResultList::Produce(ResultItemPtr& out)
+{
     out.Reset();
     const six::IntfPtr<IComponentContext>& context = Context();
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(context);
@@ -452,8 +491,8 @@ void CategoryPoiResultList::Produce(ResultItemPtr& out) {
     auto poi = NewElement<ResultItemKind15>(context);
     if (!poi)
         return;
-    poi->SetPoiObject(index->GetStreetOfObject(static_cast<uint32_t>(entry.record.object->GetObjectId()),
-                                               entry.record.name, -1, -1));
+    poi->SetPoiObject(
+        index->GetStreetOfObject(static_cast<uint32_t>(entry.record.object->GetObjectId()), entry.record.name, -1, -1));
     if (poi->Name().empty())
         poi->SetName(entry.record.name.c_str());
     ResultItemPtr chain = Duplicate(category_);

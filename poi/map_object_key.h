@@ -18,7 +18,8 @@ public:
     // Set or range given.
     bool IsValid() const { return !types.empty() || HasRange(); }
     // In the set, else in [rangeLow, rangeHigh) when both bounds are given.
-    bool Contains(int32_t poiType) const {
+    bool Contains(int32_t poiType) const
+    {
         if (types.count(poiType) != 0)
             return true;
         return HasRange() && rangeLow <= poiType && poiType < rangeHigh;

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int32_t kHouseNumberLimit = 5000;   // places asked of a street at most
-constexpr double kAddressPointReach = 1.5;    // metres between a position and its address point
+constexpr int32_t kHouseNumberLimit = 5000; // places asked of a street at most
+constexpr double kAddressPointReach = 1.5;  // metres between a position and its address point
 
 // A place on a road that a result offers to the route calculation.
 class ResultRoadPosition : public IRoadPosition {
@@ -33,64 +33,74 @@ private:
 };
 
 // House-number places name their side 0 (left numbers) or 1 (right numbers); 3 is an estimate.
-int32_t RoadSideOfPlace(uint32_t kind) {
+int32_t RoadSideOfPlace(uint32_t kind)
+{
     return kind == 0 ? 0 : kind == 1 ? 1 : 2;
 }
 
-RoadPositionPtr RoadPositionOfPlace(const MapPlaceResult& place) {
+RoadPositionPtr RoadPositionOfPlace(const MapPlaceResult& place)
+{
     return RoadPositionPtr(new ResultRoadPosition(place.GetPoint(), MapObjectNumber(place.GetObjectNumber()),
                                                   RoadSideOfPlace(place.GetKind())));
 }
 
-template <class Kind>
-Kind* KindOf(const ResultItemPtr& item) {
+template <class Kind> Kind* KindOf(const ResultItemPtr& item)
+{
     return dynamic_cast<Kind*>(item.Get());
 }
 
-six::RefCntPtr<StreetIndexEngine> StreetIndexOf(const six::IntfPtr<IComponentContext>& context) {
+six::RefCntPtr<StreetIndexEngine> StreetIndexOf(const six::IntfPtr<IComponentContext>& context)
+{
     six::RefCntPtr<StreetIndexEngine> index;
     if (IsNaviLibOpen(context))
         context->GetStreetIndex(index);
     return index;
 }
 
-six::RefCntPtr<AddressDetailReader> DetailReaderOf(const six::IntfPtr<IComponentContext>& context) {
+six::RefCntPtr<AddressDetailReader> DetailReaderOf(const six::IntfPtr<IComponentContext>& context)
+{
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(context);
     return index ? index->CreateAddressDetailReader() : six::RefCntPtr<AddressDetailReader>();
 }
 
 // The address search hit of the chain's city, empty without one.
-six::RefCntPtr<CityHit> CityHitOfChain(const ResultItemPtr& chain) {
+six::RefCntPtr<CityHit> CityHitOfChain(const ResultItemPtr& chain)
+{
     auto* city = KindOf<ResultItemKind6>(FindResultItemOfType(chain, kResultCity));
     return city ? city->GetSearchRecord() : six::RefCntPtr<CityHit>();
 }
 
-bool HasKey(const StreetRef& key) {
+bool HasKey(const StreetRef& key)
+{
     return !(key.words[0] == 0xFFFFFFFFu && key.words[1] == 0xFFFFFFFFu);
 }
 
 } // namespace
 
-int32_t MapObjectNumber(uint32_t number) {
+int32_t MapObjectNumber(uint32_t number)
+{
     return static_cast<int32_t>((number & 0x08000000u) != 0 ? number : (number & 0x0FFFFFFFu));
 }
 
 // Positioned elements.
 
-GeoPoint PositionedResultItem::GetPosition() {
+GeoPoint PositionedResultItem::GetPosition()
+{
     GeoPoint at;
     Values().GetPoint(ResultAttributePosition, at.x, at.y);
     return at;
 }
 
-void PositionedResultItem::SetPosition(float longitude, float latitude) {
+void PositionedResultItem::SetPosition(float longitude, float latitude)
+{
     if (longitude == 0.0f && latitude == 0.0f)
         Values().Remove(ResultAttributePosition);
     else
         Values().SetPoint(ResultAttributePosition, longitude, latitude);
 }
 
-void PositionedResultItem::SetMapObjectWithPosition(const six::RefCntPtr<MapObject>& object) {
+void PositionedResultItem::SetMapObjectWithPosition(const six::RefCntPtr<MapObject>& object)
+{
     std::lock_guard lock(LazyMutex());
     SetMapObject(object);
     GeoPoint first;
@@ -99,14 +109,16 @@ void PositionedResultItem::SetMapObjectWithPosition(const six::RefCntPtr<MapObje
     SetPosition(first.x, first.y);
 }
 
-std::wstring PositionedResultItem::WriteText(bool escaped) {
+std::wstring PositionedResultItem::WriteText(bool escaped)
+{
     const GeoPoint at = TextPosition();
     std::wstring out = ResultItemImpl::WriteText(escaped);
     AppendPositionFields(out, at.x, at.y);
     return out;
 }
 
-const wchar_t* PositionedResultItem::ReadText(const wchar_t* fields, bool escaped) {
+const wchar_t* PositionedResultItem::ReadText(const wchar_t* fields, bool escaped)
+{
     const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
     float longitude = 0, latitude = 0;
     bool ok = false, valid = false;
@@ -117,23 +129,27 @@ const wchar_t* PositionedResultItem::ReadText(const wchar_t* fields, bool escape
     return ok ? next : nullptr;
 }
 
-std::unique_ptr<IResultCompleter> PositionedResultItem::CreateCompleter() {
+std::unique_ptr<IResultCompleter> PositionedResultItem::CreateCompleter()
+{
     return MakeResultAction(GetType(), Context());
 }
 
-six::RefCntPtr<ResultItemImpl> PositionedResultItem::Clone() const {
+six::RefCntPtr<ResultItemImpl> PositionedResultItem::Clone() const
+{
     return six::RefCntPtr<ResultItemImpl>(new PositionedResultItem(*this));
 }
 
 void PositionedResultItem::QueryRoadPositions(std::vector<RoadPositionPtr>& out, const GeoPoint& /*reference*/,
-                                              int32_t limit) {
+                                              int32_t limit)
+{
     out.clear();
     const GeoPoint at = GetPosition();
     if (limit > 0 && (at.x != 0.0f || at.y != 0.0f))
         out.push_back(RoadPositionPtr(new ResultRoadPosition(at, -1, 2)));
 }
 
-six::RefCntPtr<MapObject> PositionedResultItem::FetchObject(uint32_t number) const {
+six::RefCntPtr<MapObject> PositionedResultItem::FetchObject(uint32_t number) const
+{
     six::IntfPtr<IRetrievalEngine> engine;
     if (UsableSource())
         Context()->GetRetrievalEngine(engine);
@@ -145,7 +161,8 @@ six::RefCntPtr<MapObject> PositionedResultItem::FetchObject(uint32_t number) con
 
 // Position.
 
-void CoordinateResultItem::SetPosition(float longitude, float latitude) {
+void CoordinateResultItem::SetPosition(float longitude, float latitude)
+{
     PositionedResultItem::SetPosition(longitude, latitude);
     if (Name().empty() && !(longitude == 0.0f && latitude == 0.0f)) {
         const std::wstring name = FormatCoordinate(longitude) + L"," + FormatCoordinate(latitude);
@@ -153,13 +170,15 @@ void CoordinateResultItem::SetPosition(float longitude, float latitude) {
     }
 }
 
-six::RefCntPtr<ResultItemImpl> CoordinateResultItem::Clone() const {
+six::RefCntPtr<ResultItemImpl> CoordinateResultItem::Clone() const
+{
     return six::RefCntPtr<ResultItemImpl>(new CoordinateResultItem(*this));
 }
 
 // City.
 
-bool ResultItemKind6::IsSameAs(const ResultItemPtr& other) const {
+bool ResultItemKind6::IsSameAs(const ResultItemPtr& other) const
+{
     if (!ResultItemImpl::IsSameAs(other))
         return false;
     auto* city = KindOf<ResultItemKind6>(other);
@@ -173,7 +192,8 @@ bool ResultItemKind6::IsSameAs(const ResultItemPtr& other) const {
     return std::fabs(a.x - b.x) < kCityPositionTolerance && std::fabs(a.y - b.y) < kCityPositionTolerance;
 }
 
-six::RefCntPtr<MapObject> ResultItemKind6::GetMapObject() {
+six::RefCntPtr<MapObject> ResultItemKind6::GetMapObject()
+{
     std::lock_guard lock(LazyMutex());
     six::RefCntPtr<MapObject> object = ResultItemImpl::GetMapObject();
     if (!object && record_ && UsableSource()) {
@@ -184,7 +204,8 @@ six::RefCntPtr<MapObject> ResultItemKind6::GetMapObject() {
     return object;
 }
 
-void ResultItemKind6::SetCityRecord(const AreaEntryPtr& record) {
+void ResultItemKind6::SetCityRecord(const AreaEntryPtr& record)
+{
     std::lock_guard lock(LazyMutex());
     record_ = record;
     if (!record_) {
@@ -203,12 +224,14 @@ void ResultItemKind6::SetCityRecord(const AreaEntryPtr& record) {
     }
 }
 
-AreaEntryPtr ResultItemKind6::GetCityRecord() const {
+AreaEntryPtr ResultItemKind6::GetCityRecord() const
+{
     std::lock_guard lock(LazyMutex());
     return record_;
 }
 
-void ResultItemKind6::SetSearchRecord(const six::RefCntPtr<CityHit>& hit) {
+void ResultItemKind6::SetSearchRecord(const six::RefCntPtr<CityHit>& hit)
+{
     std::lock_guard lock(LazyMutex());
     hit_ = hit;
     record_.Reset();
@@ -218,19 +241,22 @@ void ResultItemKind6::SetSearchRecord(const six::RefCntPtr<CityHit>& hit) {
     SetText(nullptr);
 }
 
-six::RefCntPtr<CityHit> ResultItemKind6::GetSearchRecord() const {
+six::RefCntPtr<CityHit> ResultItemKind6::GetSearchRecord() const
+{
     std::lock_guard lock(LazyMutex());
     return hit_;
 }
 
-six::RefCntPtr<ResultItemImpl> ResultItemKind6::Clone() const {
+six::RefCntPtr<ResultItemImpl> ResultItemKind6::Clone() const
+{
     std::lock_guard lock(LazyMutex());
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind6(*this));
 }
 
 // Street element.
 
-void ResultItemKind8::SetStreetElement(const StreetElementPtr& street) {
+void ResultItemKind8::SetStreetElement(const StreetElementPtr& street)
+{
     std::lock_guard lock(LazyMutex());
     street_ = street;
     SetMapObject({});
@@ -245,12 +271,14 @@ void ResultItemKind8::SetStreetElement(const StreetElementPtr& street) {
     SetMapObject(FetchObject(street_->GetKey()));
 }
 
-StreetElementPtr ResultItemKind8::GetStreetElement() const {
+StreetElementPtr ResultItemKind8::GetStreetElement() const
+{
     std::lock_guard lock(LazyMutex());
     return street_;
 }
 
-GeoPoint ResultItemKind8::GetPosition() {
+GeoPoint ResultItemKind8::GetPosition()
+{
     std::lock_guard lock(LazyMutex());
     if (!Values().Has(ResultAttributePosition) && street_) {
         std::vector<MapPlaceResultPtr> places;
@@ -263,12 +291,14 @@ GeoPoint ResultItemKind8::GetPosition() {
     return PositionedResultItem::GetPosition();
 }
 
-six::IntfPtr<IResultValues> ResultItemKind8::GetPayload() {
+six::IntfPtr<IResultValues> ResultItemKind8::GetPayload()
+{
     GetPosition();
     return PositionedResultItem::GetPayload();
 }
 
-GeoPoint ResultItemKind8::TextPosition() {
+GeoPoint ResultItemKind8::TextPosition()
+{
     StreetElementPtr street = GetStreetElement();
     if (street) {
         if (six::RefCntPtr<MapObject> object = FetchObject(street->GetKey())) {
@@ -284,8 +314,8 @@ GeoPoint ResultItemKind8::TextPosition() {
     return GetPosition();
 }
 
-void ResultItemKind8::QueryRoadPositions(std::vector<RoadPositionPtr>& out, const GeoPoint& reference,
-                                         int32_t limit) {
+void ResultItemKind8::QueryRoadPositions(std::vector<RoadPositionPtr>& out, const GeoPoint& reference, int32_t limit)
+{
     out.clear();
     StreetElementPtr street = GetStreetElement();
     if (!street)
@@ -300,14 +330,16 @@ void ResultItemKind8::QueryRoadPositions(std::vector<RoadPositionPtr>& out, cons
     }
 }
 
-six::RefCntPtr<ResultItemImpl> ResultItemKind8::Clone() const {
+six::RefCntPtr<ResultItemImpl> ResultItemKind8::Clone() const
+{
     std::lock_guard lock(LazyMutex());
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind8(*this));
 }
 
 // Street of several objects.
 
-void ResultItemKind9::SetStreetRecord(const StreetGroupPtr& record) {
+void ResultItemKind9::SetStreetRecord(const StreetGroupPtr& record)
+{
     std::lock_guard lock(LazyMutex());
     ids_.clear();
     SetMapObject({});
@@ -318,12 +350,14 @@ void ResultItemKind9::SetStreetRecord(const StreetGroupPtr& record) {
     SetName(record_ ? record_->GetName().c_str() : nullptr);
 }
 
-void ResultItemKind9::SetObjectIds(const std::vector<uint32_t>& ids) {
+void ResultItemKind9::SetObjectIds(const std::vector<uint32_t>& ids)
+{
     std::lock_guard lock(LazyMutex());
     ids_ = ids;
 }
 
-std::vector<uint32_t> ResultItemKind9::GetObjectIds() {
+std::vector<uint32_t> ResultItemKind9::GetObjectIds()
+{
     std::lock_guard lock(LazyMutex());
     if (!ids_.empty())
         return ids_;
@@ -332,7 +366,8 @@ std::vector<uint32_t> ResultItemKind9::GetObjectIds() {
     } else if (HasKey(streetKey_) && UsableSource()) {
         // A street of the address files: its objects within the city below.
         six::RefCntPtr<CityHit> city = CityHitOfChain(GetNext());
-        six::RefCntPtr<AddressDetailReader> reader = city ? DetailReaderOf(Context()) : six::RefCntPtr<AddressDetailReader>();
+        six::RefCntPtr<AddressDetailReader> reader =
+            city ? DetailReaderOf(Context()) : six::RefCntPtr<AddressDetailReader>();
         uint8_t found = 0;
         std::vector<uint32_t> ids;
         if (reader && reader->GetStreetObjectsInArea(streetKey_, *city, ids, found) && found)
@@ -341,7 +376,8 @@ std::vector<uint32_t> ResultItemKind9::GetObjectIds() {
     return ids_;
 }
 
-StreetGroupPtr ResultItemKind9::ResolveMapObjects() {
+StreetGroupPtr ResultItemKind9::ResolveMapObjects()
+{
     std::lock_guard lock(LazyMutex());
     if (record_ || !UsableSource())
         return record_;
@@ -361,7 +397,8 @@ StreetGroupPtr ResultItemKind9::ResolveMapObjects() {
     return record_;
 }
 
-six::RefCntPtr<MapObject> ResultItemKind9::GetMapObject() {
+six::RefCntPtr<MapObject> ResultItemKind9::GetMapObject()
+{
     std::lock_guard lock(LazyMutex());
     six::RefCntPtr<MapObject> object = ResultItemImpl::GetMapObject();
     if (!object) {
@@ -375,7 +412,8 @@ six::RefCntPtr<MapObject> ResultItemKind9::GetMapObject() {
     return object;
 }
 
-six::IntfPtr<IResultValues> ResultItemKind9::GetPayload() {
+six::IntfPtr<IResultValues> ResultItemKind9::GetPayload()
+{
     {
         std::lock_guard lock(LazyMutex());
         if (!Values().Has(kValueSingleObject)) {
@@ -387,19 +425,22 @@ six::IntfPtr<IResultValues> ResultItemKind9::GetPayload() {
     return PositionedResultItem::GetPayload();
 }
 
-std::wstring ResultItemKind9::WriteText(bool escaped) {
+std::wstring ResultItemKind9::WriteText(bool escaped)
+{
     GetMapObject(); // the position written is the first object's
     return PositionedResultItem::WriteText(escaped);
 }
 
-six::RefCntPtr<ResultItemImpl> ResultItemKind9::Clone() const {
+six::RefCntPtr<ResultItemImpl> ResultItemKind9::Clone() const
+{
     std::lock_guard lock(LazyMutex());
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind9(*this));
 }
 
 // Crossing.
 
-void ResultItemKind11::SetCrossingRecord(const CrossingHitPtr& record) {
+void ResultItemKind11::SetCrossingRecord(const CrossingHitPtr& record)
+{
     std::lock_guard lock(LazyMutex());
     SetName(nullptr);
     SetText(nullptr);
@@ -418,12 +459,14 @@ void ResultItemKind11::SetCrossingRecord(const CrossingHitPtr& record) {
     Values().SetNumber(kValueCrossingResolved, record_ ? 1 : 0);
 }
 
-CrossingHitPtr ResultItemKind11::GetCrossingRecord() const {
+CrossingHitPtr ResultItemKind11::GetCrossingRecord() const
+{
     std::lock_guard lock(LazyMutex());
     return record_;
 }
 
-CrossingHitPtr ResultItemKind11::ResolveCrossing() {
+CrossingHitPtr ResultItemKind11::ResolveCrossing()
+{
     std::lock_guard lock(LazyMutex());
     if (record_ || !HasKey(crossingKey_) || !UsableSource())
         return record_;
@@ -435,33 +478,38 @@ CrossingHitPtr ResultItemKind11::ResolveCrossing() {
     std::vector<CrossingHitPtr> crossings;
     uint8_t found = 0;
     const std::wstring own = Name();
-    if (reader && reader->FindCrossingsInArea(street->GetStreetKey(), street->Name(), crossingKey_, own, *city,
-                                              crossings, found) &&
+    if (reader &&
+        reader->FindCrossingsInArea(street->GetStreetKey(), street->Name(), crossingKey_, own, *city, crossings,
+                                    found) &&
         found && crossings.size() == 1 && crossings.front()) {
         SetCrossingRecord(crossings.front());
     }
     return record_;
 }
 
-GeoPoint ResultItemKind11::GetPosition() {
+GeoPoint ResultItemKind11::GetPosition()
+{
     ResolveCrossing();
     return PositionedResultItem::GetPosition();
 }
 
-six::IntfPtr<IResultValues> ResultItemKind11::GetPayload() {
+six::IntfPtr<IResultValues> ResultItemKind11::GetPayload()
+{
     if (!Values().Has(kValueCrossingResolved))
         ResolveCrossing();
     return PositionedResultItem::GetPayload();
 }
 
-six::RefCntPtr<ResultItemImpl> ResultItemKind11::Clone() const {
+six::RefCntPtr<ResultItemImpl> ResultItemKind11::Clone() const
+{
     std::lock_guard lock(LazyMutex());
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind11(*this));
 }
 
 // Full postcode.
 
-void ResultItemKind12::SetPostcodeRecord(const FullPostalCodeEntryPtr& record) {
+void ResultItemKind12::SetPostcodeRecord(const FullPostalCodeEntryPtr& record)
+{
     record_ = record;
     const std::wstring code = record_ ? record_->GetPostalCode() : std::wstring();
     SetName(code.c_str());
@@ -470,13 +518,15 @@ void ResultItemKind12::SetPostcodeRecord(const FullPostalCodeEntryPtr& record) {
     SetPosition(at.x, at.y);
 }
 
-six::RefCntPtr<ResultItemImpl> ResultItemKind12::Clone() const {
+six::RefCntPtr<ResultItemImpl> ResultItemKind12::Clone() const
+{
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind12(*this));
 }
 
 // POI category.
 
-void ResultItemKind13::SetObjectKey(const MapObjectKey& key) {
+void ResultItemKind13::SetObjectKey(const MapObjectKey& key)
+{
     key_ = key;
     if (key_.IsValid()) {
         SetName(key_.GetName().c_str());
@@ -486,7 +536,8 @@ void ResultItemKind13::SetObjectKey(const MapObjectKey& key) {
     }
 }
 
-std::wstring ResultItemKind13::WriteText(bool escaped) {
+std::wstring ResultItemKind13::WriteText(bool escaped)
+{
     const CategoryKey ids = key_.GetIds();
     std::wstring out = ResultItemImpl::WriteText(escaped);
     out += kFieldSeparator;
@@ -494,7 +545,8 @@ std::wstring ResultItemKind13::WriteText(bool escaped) {
     return out;
 }
 
-const wchar_t* ResultItemKind13::ReadText(const wchar_t* fields, bool escaped) {
+const wchar_t* ResultItemKind13::ReadText(const wchar_t* fields, bool escaped)
+{
     const wchar_t* next = ResultItemImpl::ReadText(fields, escaped);
     std::wstring field;
     const wchar_t* after = NextField(next, field);
@@ -516,11 +568,13 @@ const wchar_t* ResultItemKind13::ReadText(const wchar_t* fields, bool escaped) {
     return after;
 }
 
-std::unique_ptr<IResultCompleter> ResultItemKind13::CreateCompleter() {
+std::unique_ptr<IResultCompleter> ResultItemKind13::CreateCompleter()
+{
     return MakeResultAction(GetType(), Context());
 }
 
-six::RefCntPtr<ResultItemImpl> ResultItemKind13::Clone() const {
+six::RefCntPtr<ResultItemImpl> ResultItemKind13::Clone() const
+{
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind13(*this));
 }
 
@@ -528,11 +582,13 @@ six::RefCntPtr<ResultItemImpl> ResultItemKind13::Clone() const {
 
 ResultItemKind15::ResultItemKind15() : ResultItemKind8(kResultPoi) {}
 
-ResultItemKind15::ResultItemKind15(int32_t mode) : ResultItemKind8(kResultPoi) {
+ResultItemKind15::ResultItemKind15(int32_t mode) : ResultItemKind8(kResultPoi)
+{
     Values().SetNumber(kValuePoiMode, mode);
 }
 
-void ResultItemKind15::SetPoiObject(const StreetElementPtr& poi) {
+void ResultItemKind15::SetPoiObject(const StreetElementPtr& poi)
+{
     std::lock_guard lock(LazyMutex());
     SetStreetElement(poi);
     poiType_ = poi ? static_cast<int32_t>(poi->GetType()) : -1;
@@ -541,7 +597,8 @@ void ResultItemKind15::SetPoiObject(const StreetElementPtr& poi) {
     ReadExtendedText();
 }
 
-void ResultItemKind15::ReadExtendedText() {
+void ResultItemKind15::ReadExtendedText()
+{
     std::lock_guard lock(LazyMutex());
     six::RefCntPtr<MapObject> object = ResultItemImpl::GetMapObject();
     PoiDescriptionPtr description;
@@ -554,7 +611,8 @@ void ResultItemKind15::ReadExtendedText() {
     Values().SetText(ResultAttributeExtended, text);
 }
 
-six::IntfPtr<IResultValues> ResultItemKind15::GetPayload() {
+six::IntfPtr<IResultValues> ResultItemKind15::GetPayload()
+{
     {
         std::lock_guard lock(LazyMutex());
         if (!Values().Has(ResultAttributeExtended))
@@ -563,7 +621,8 @@ six::IntfPtr<IResultValues> ResultItemKind15::GetPayload() {
     return ResultItemKind8::GetPayload();
 }
 
-void ResultItemKind15::LoadValue(int32_t key) {
+void ResultItemKind15::LoadValue(int32_t key)
+{
     // Runs under the value map's own lock, which serialises it: the element's lazy lock is not
     // taken here (it is always taken before the map's).
     if (key != kValuePoiRoadName || Values().Has(kValuePoiRoadName))
@@ -583,7 +642,8 @@ void ResultItemKind15::LoadValue(int32_t key) {
     Values().SetText(kValuePoiRoadName, name);
 }
 
-std::wstring ResultItemKind15::WriteText(bool escaped) {
+std::wstring ResultItemKind15::WriteText(bool escaped)
+{
     std::wstring out = ResultItemKind8::WriteText(escaped);
     const bool local = (poiType_ & 0x800) != 0;
     int32_t mapKey = 0;
@@ -607,7 +667,8 @@ std::wstring ResultItemKind15::WriteText(bool escaped) {
     return out;
 }
 
-const wchar_t* ResultItemKind15::ReadText(const wchar_t* fields, bool escaped) {
+const wchar_t* ResultItemKind15::ReadText(const wchar_t* fields, bool escaped)
+{
     const wchar_t* next = ResultItemKind8::ReadText(fields, escaped);
     std::wstring field;
     const wchar_t* after = NextField(next, field);
@@ -633,14 +694,16 @@ const wchar_t* ResultItemKind15::ReadText(const wchar_t* fields, bool escaped) {
     return after;
 }
 
-six::RefCntPtr<ResultItemImpl> ResultItemKind15::Clone() const {
+six::RefCntPtr<ResultItemImpl> ResultItemKind15::Clone() const
+{
     std::lock_guard lock(LazyMutex());
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind15(*this));
 }
 
 // House number.
 
-int32_t ResultItemKind16::GetHouseNumberValue() const {
+int32_t ResultItemKind16::GetHouseNumberValue() const
+{
     if (Name().empty())
         return -1;
     HouseNumber number;
@@ -648,28 +711,33 @@ int32_t ResultItemKind16::GetHouseNumberValue() const {
     return number.number == 0 ? -1 : static_cast<int32_t>(number.number);
 }
 
-void ResultItemKind16::SetHouseNumberRecord(const six::RefCntPtr<HouseNumberHit>& record) {
+void ResultItemKind16::SetHouseNumberRecord(const six::RefCntPtr<HouseNumberHit>& record)
+{
     record_ = record;
     SetMapObject({});
     SetText(nullptr);
     SetName(record_ ? record_->GetName().c_str() : nullptr);
 }
 
-int32_t ResultItemKind16::GetEntryId() const {
+int32_t ResultItemKind16::GetEntryId() const
+{
     return record_ ? static_cast<int32_t>(*record_->GetReference()) : -1;
 }
 
-std::unique_ptr<IResultCompleter> ResultItemKind16::CreateCompleter() {
+std::unique_ptr<IResultCompleter> ResultItemKind16::CreateCompleter()
+{
     return MakeResultAction(GetType(), Context());
 }
 
-six::RefCntPtr<ResultItemImpl> ResultItemKind16::Clone() const {
+six::RefCntPtr<ResultItemImpl> ResultItemKind16::Clone() const
+{
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind16(*this));
 }
 
 // Address point.
 
-void ResultItemKind17::SetAddressPoint(const MapPlaceResultPtr& point) {
+void ResultItemKind17::SetAddressPoint(const MapPlaceResultPtr& point)
+{
     std::lock_guard lock(LazyMutex());
     point_ = point;
     SetMapObject({});
@@ -688,7 +756,8 @@ void ResultItemKind17::SetAddressPoint(const MapPlaceResultPtr& point) {
 }
 
 void ResultItemKind17::SetHit(const std::wstring& number, const std::wstring& placeName, const GeoPoint& at,
-                              const MapPlaceResultPtr& point) {
+                              const MapPlaceResultPtr& point)
+{
     std::lock_guard lock(LazyMutex());
     point_ = point;
     SetMapObject({});
@@ -697,7 +766,8 @@ void ResultItemKind17::SetHit(const std::wstring& number, const std::wstring& pl
     SetPosition(at.x, at.y);
 }
 
-MapPlaceResultPtr ResultItemKind17::GetAddressPoint() {
+MapPlaceResultPtr ResultItemKind17::GetAddressPoint()
+{
     std::lock_guard lock(LazyMutex());
     ResultItemPtr below = GetNext();
     if (point_ || !below || below->GetType() != kResultHouseNumber)
@@ -729,8 +799,8 @@ MapPlaceResultPtr ResultItemKind17::GetAddressPoint() {
     return point_;
 }
 
-void ResultItemKind17::QueryRoadPositions(std::vector<RoadPositionPtr>& out, const GeoPoint& reference,
-                                          int32_t limit) {
+void ResultItemKind17::QueryRoadPositions(std::vector<RoadPositionPtr>& out, const GeoPoint& reference, int32_t limit)
+{
     out.clear();
     MapPlaceResultPtr point = GetAddressPoint();
     if (!point)
@@ -739,12 +809,14 @@ void ResultItemKind17::QueryRoadPositions(std::vector<RoadPositionPtr>& out, con
         out.push_back(RoadPositionOfPlace(*point));
 }
 
-six::RefCntPtr<ResultItemImpl> ResultItemKind17::Clone() const {
+six::RefCntPtr<ResultItemImpl> ResultItemKind17::Clone() const
+{
     std::lock_guard lock(LazyMutex());
     return six::RefCntPtr<ResultItemImpl>(new ResultItemKind17(*this));
 }
 
-void RegisterPlaceResultKinds(const std::function<void(int32_t, ResultItemFactory)>& add) {
+void RegisterPlaceResultKinds(const std::function<void(int32_t, ResultItemFactory)>& add)
+{
     add(kResultCity, [](int32_t) { return six::RefCntPtr<ResultItemImpl>(new ResultItemKind6); });
     add(kResultObject, [](int32_t) { return six::RefCntPtr<ResultItemImpl>(new ResultItemKind8); });
     add(kResultStreet, [](int32_t) { return six::RefCntPtr<ResultItemImpl>(new ResultItemKind9); });

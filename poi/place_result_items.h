@@ -96,9 +96,9 @@ public:
     void SetCityClass(uint32_t kind) { Values().SetNumber(kValueCityClass, static_cast<int32_t>(kind & 0xFFu)); }
 
 private:
-    AreaEntryPtr record_;            // guarded by the lazy lock
-    six::RefCntPtr<CityHit> hit_;    // guarded by the lazy lock
-    int32_t cityNumber_ = -1;        // -1: none
+    AreaEntryPtr record_;         // guarded by the lazy lock
+    six::RefCntPtr<CityHit> hit_; // guarded by the lazy lock
+    int32_t cityNumber_ = -1;     // -1: none
 };
 
 // Type 8: a street or named object that is one street element of the index.

@@ -14,19 +14,22 @@ namespace {
 constexpr int32_t kRangeLow = 1001;
 constexpr int32_t kRangeHigh = 1091;
 
-int32_t CountryOfChain(const ResultItemPtr& chain) {
+int32_t CountryOfChain(const ResultItemPtr& chain)
+{
     int32_t number = 0;
     GetChainAreaCode(chain, 0, &number);
     return number;
 }
 
-bool HasPlace(const ResultItemPtr& parent) {
+bool HasPlace(const ResultItemPtr& parent)
+{
     return FindResultItemOfType(parent, kResultCity) ||
            (FindResultItemOfType(parent, kResultPlace) && CountryOfChain(parent) != 0);
 }
 
 // A map object number whose bit 27 is set is used whole, otherwise its low 28 bits.
-MapObjectPtr ObjectOf(IRetrievalEngine& engine, uint32_t number) {
+MapObjectPtr ObjectOf(IRetrievalEngine& engine, uint32_t number)
+{
     MapObjectPtr object;
     engine.GetObject(object, MapObjectNumber(number));
     return object;
@@ -34,7 +37,8 @@ MapObjectPtr ObjectOf(IRetrievalEngine& engine, uint32_t number) {
 
 // A town read back from a stored destination keeps its name and position but not its number
 // in the street index: found again by both, so its streets can be listed.
-int32_t CityNumberOf(ResultItemKind6& city, int32_t country, const six::IntfPtr<IComponentContext>& context) {
+int32_t CityNumberOf(ResultItemKind6& city, int32_t country, const six::IntfPtr<IComponentContext>& context)
+{
     if (city.GetCityNumber() != -1)
         return city.GetCityNumber();
     AddressRecord address;
@@ -59,14 +63,17 @@ int32_t CityNumberOf(ResultItemKind6& city, int32_t country, const six::IntfPtr<
 template <class Record>
 PlaceStreetList<Record>::PlaceStreetList(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, bool range)
     : ParentedResultList(parent, text, kind),
-      matcher_(std::make_unique<ResultTextMatcher>(GetText(), MatchMaskOfKind(kind))), range_(range) {}
+      matcher_(std::make_unique<ResultTextMatcher>(GetText(), MatchMaskOfKind(kind))), range_(range)
+{}
 
 template <class Record>
 PlaceStreetList<Record>::PlaceStreetList(const PlaceStreetList& other)
     : ParentedResultList(other), matcher_(std::make_unique<ResultTextMatcher>(GetText(), MatchMaskOfKind(GetKind()))),
-      range_(other.range_) {}
+      range_(other.range_)
+{}
 
-template <class Record> bool PlaceStreetList<Record>::IsSearchable() {
+template <class Record> bool PlaceStreetList<Record>::IsSearchable()
+{
     if (!Parent())
         return false;
     if (DatabaseInfo() && DatabaseInfo()->HasGeoStreets() != NeedsGeoStreets())
@@ -74,20 +81,23 @@ template <class Record> bool PlaceStreetList<Record>::IsSearchable() {
     return HasPlace(Parent());
 }
 
-template <class Record> void PlaceStreetList<Record>::ResetCounters() {
+template <class Record> void PlaceStreetList<Record>::ResetCounters()
+{
     ResultListImpl::ResetCounters();
     scope_.Reset();
     cursor_.Reset();
 }
 
-template <class Record> void PlaceStreetList<Record>::GetFirst(ResultItemPtr& out) {
+template <class Record> void PlaceStreetList<Record>::GetFirst(ResultItemPtr& out)
+{
     out.Reset();
     ResetCounters();
     if (StartQuery())
         BuildCurrent(out);
 }
 
-template <class Record> void PlaceStreetList<Record>::GetNext(ResultItemPtr& out) {
+template <class Record> void PlaceStreetList<Record>::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (!cursor_ || !cursor_->IsValid())
         return;
@@ -95,7 +105,8 @@ template <class Record> void PlaceStreetList<Record>::GetNext(ResultItemPtr& out
     BuildCurrent(out);
 }
 
-template <class Record> bool PlaceStreetList<Record>::StartQuery() {
+template <class Record> bool PlaceStreetList<Record>::StartQuery()
+{
     if (NeedsGeoStreets() && !IsNaviLibOpen(Context()))
         return false;
     six::RefCntPtr<StreetIndexEngine> index;
@@ -133,7 +144,8 @@ template <class Record> bool PlaceStreetList<Record>::StartQuery() {
     return true;
 }
 
-template <class Record> void PlaceStreetList<Record>::BuildCurrent(ResultItemPtr& out) {
+template <class Record> void PlaceStreetList<Record>::BuildCurrent(ResultItemPtr& out)
+{
     out.Reset();
     if (!cursor_)
         return;
@@ -160,20 +172,24 @@ template class PlaceStreetList<StreetGroup>;
 
 // Objects of a map without geo streets.
 
-six::RefCntPtr<IResultList> ResultListJ::Clone() const {
+six::RefCntPtr<IResultList> ResultListJ::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) ResultListJ(*this));
 }
 
-ResultListJ::Cursor ResultListJ::QueryCity(StreetIndexEngine& index, int32_t city, CharSet256* next) {
+ResultListJ::Cursor ResultListJ::QueryCity(StreetIndexEngine& index, int32_t city, CharSet256* next)
+{
     return index.FindStreetsOfArea(city, GetText(), next);
 }
 
-ResultListJ::Cursor ResultListJ::QueryPostalCode(StreetIndexEngine& index, uint16_t country,
-                                                 const std::wstring& code, CharSet256* next) {
+ResultListJ::Cursor ResultListJ::QueryPostalCode(StreetIndexEngine& index, uint16_t country, const std::wstring& code,
+                                                 CharSet256* next)
+{
     return index.FindStreetsOfNamedArea(country, code, -1, GetText(), next);
 }
 
-ResultItemPtr ResultListJ::Build(const StreetElementPtr& record, IRetrievalEngine& engine) {
+ResultItemPtr ResultListJ::Build(const StreetElementPtr& record, IRetrievalEngine& engine)
+{
     six::RefCntPtr<ResultItemKind8> element;
     if (!Range()) {
         MapObjectPtr object = ObjectOf(engine, record->GetKey());
@@ -203,20 +219,24 @@ ResultItemPtr ResultListJ::Build(const StreetElementPtr& record, IRetrievalEngin
 
 // Streets of a map with geo streets.
 
-six::RefCntPtr<IResultList> ResultListK::Clone() const {
+six::RefCntPtr<IResultList> ResultListK::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) ResultListK(*this));
 }
 
-ResultListK::Cursor ResultListK::QueryCity(StreetIndexEngine& index, int32_t city, CharSet256* next) {
+ResultListK::Cursor ResultListK::QueryCity(StreetIndexEngine& index, int32_t city, CharSet256* next)
+{
     return index.FindGroupsOfArea(city, GetText(), next);
 }
 
-ResultListK::Cursor ResultListK::QueryPostalCode(StreetIndexEngine& index, uint16_t country,
-                                                 const std::wstring& code, CharSet256* next) {
+ResultListK::Cursor ResultListK::QueryPostalCode(StreetIndexEngine& index, uint16_t country, const std::wstring& code,
+                                                 CharSet256* next)
+{
     return index.FindGroupsOfNamedArea(country, code, GetText(), -1, next);
 }
 
-ResultItemPtr ResultListK::Build(const StreetGroupPtr& record, IRetrievalEngine& engine) {
+ResultItemPtr ResultListK::Build(const StreetGroupPtr& record, IRetrievalEngine& engine)
+{
     const std::vector<uint32_t> ids = record->GetIds();
     if (ids.empty())
         return {};
@@ -259,13 +279,15 @@ ResultItemPtr ResultListK::Build(const StreetGroupPtr& record, IRetrievalEngine&
     return MakeResultItemPtr(element);
 }
 
-void CreateResultListJ(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind, bool range) {
+void CreateResultListJ(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                       bool range)
+{
     out = six::RefCntPtr<IResultList>(new (std::nothrow) ResultListJ(parent, text, kind, range));
 }
 
-void CreateResultListK(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind, bool range) {
+void CreateResultListK(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                       bool range)
+{
     if (parent && !FindResultItemOfType(parent, kResultCity) && !FindResultItemOfType(parent, kResultPlace))
         out = six::RefCntPtr<IResultList>(new (std::nothrow) StateStreetResultList(parent, text, kind));
     else

@@ -69,8 +69,8 @@ protected:
     ResultItemPtr Build(const StreetGroupPtr& record, IRetrievalEngine& engine) override;
 };
 
-void CreateResultListJ(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind, bool range);
+void CreateResultListJ(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                       bool range);
 // Without a city or postal code area in the parent: the streets of its federal state.
-void CreateResultListK(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind, bool range);
+void CreateResultListK(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                       bool range);

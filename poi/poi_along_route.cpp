@@ -9,19 +9,22 @@ namespace {
 
 constexpr uint32_t kAbortWaitMs = 5000;
 
-const ResultItemPtr& EmptyItem() {
+const ResultItemPtr& EmptyItem()
+{
     static const ResultItemPtr empty;
     return empty;
 }
 
-six::RefCntPtr<ResultItemKind13> CopyCategory(const ResultItemKind13& source) {
+six::RefCntPtr<ResultItemKind13> CopyCategory(const ResultItemKind13& source)
+{
     six::RefCntPtr<ResultItemKind13> copy(new ResultItemKind13(source.GetType()));
     copy->Assign(source);
     copy->SetObjectKey(source.GetObjectKey());
     return copy;
 }
 
-int32_t PoiTypeOf(const MapObjectPtr& object) {
+int32_t PoiTypeOf(const MapObjectPtr& object)
+{
     return object ? static_cast<int32_t>(object->GetTypeCode()) : -1;
 }
 
@@ -29,12 +32,14 @@ int32_t PoiTypeOf(const MapObjectPtr& object) {
 
 POIAlongRouteCategory::POIAlongRouteCategory(const six::IntfPtr<IComponentContext>& context,
                                              const ResultItemPtr& category, int32_t quota)
-    : context_(context), element_(category), quota_(quota) {
+    : context_(context), element_(category), quota_(quota)
+{
     if (element_ && (element_->GetType() == kResultPoiCategory || element_->GetType() == kResultPoiSubcategory))
         key_ = dynamic_cast<const ResultItemKind13*>(element_.Get());
 }
 
-bool POIAlongRouteCategory::CollectTypeIds(std::set<int32_t>& out) const {
+bool POIAlongRouteCategory::CollectTypeIds(std::set<int32_t>& out) const
+{
     if (!key_ || IsExhausted())
         return false;
     const MapObjectKey& key = key_->GetObjectKey();
@@ -49,13 +54,15 @@ bool POIAlongRouteCategory::CollectTypeIds(std::set<int32_t>& out) const {
     return true;
 }
 
-CategoryKey POIAlongRouteCategory::GetKeyIds(int32_t poiType) const {
+CategoryKey POIAlongRouteCategory::GetKeyIds(int32_t poiType) const
+{
     if (key_ && key_->GetObjectKey().Contains(poiType))
         return key_->GetObjectKey().GetIds();
     return CategoryKey{-1, 0, 0};
 }
 
-ResultItemPtr POIAlongRouteCategory::MakeResult(const MapObjectPtr& object, int32_t poiType) {
+ResultItemPtr POIAlongRouteCategory::MakeResult(const MapObjectPtr& object, int32_t poiType)
+{
     if (IsExhausted())
         return {};
     if (!IsNaviLibOpen(context_) || !key_) {
@@ -74,7 +81,8 @@ ResultItemPtr POIAlongRouteCategory::MakeResult(const MapObjectPtr& object, int3
     return MakeResultItemPtr(poi);
 }
 
-bool POIAlongRouteWorker::CandidateLess::operator()(const Candidate& a, const Candidate& b) const {
+bool POIAlongRouteWorker::CandidateLess::operator()(const Candidate& a, const Candidate& b) const
+{
     if (a.routeDistance != b.routeDistance)
         return a.routeDistance < b.routeDistance;
     if (a.hit.polyline != b.hit.polyline)
@@ -87,17 +95,21 @@ bool POIAlongRouteWorker::CandidateLess::operator()(const Candidate& a, const Ca
 POIAlongRouteWorker::POIAlongRouteWorker(int32_t wideWidth, int32_t normalWidth,
                                          const std::vector<ResultItemPtr>& categories, int32_t perCategory)
     : wideWidth_(wideWidth), normalWidth_(normalWidth), perCategory_(perCategory), categories_(categories),
-      busy_(plat::Event::Create(true, true)) {}
+      busy_(plat::Event::Create(true, true))
+{}
 
 POIAlongRouteWorker::POIAlongRouteWorker(const POIAlongRouteWorker& other)
-    : POIAlongRouteWorker(other.wideWidth_, other.normalWidth_, other.categories_, other.perCategory_) {}
+    : POIAlongRouteWorker(other.wideWidth_, other.normalWidth_, other.categories_, other.perCategory_)
+{}
 
-POIAlongRouteWorker::~POIAlongRouteWorker() {
+POIAlongRouteWorker::~POIAlongRouteWorker()
+{
     Reset();
     context_.Reset();
 }
 
-void POIAlongRouteWorker::Reset() {
+void POIAlongRouteWorker::Reset()
+{
     active_.clear();
     takenIds_.clear();
     cursor_.Reset();
@@ -107,24 +119,28 @@ void POIAlongRouteWorker::Reset() {
     // The abort count stays: an abort is cleared only by the next Start.
 }
 
-void POIAlongRouteWorker::Abort() {
+void POIAlongRouteWorker::Abort()
+{
     ++abortCount_;
     plat::WaitForObject(busy_.get(), kAbortWaitMs);
     busy_->Set();
 }
 
-const ResultItemPtr& POIAlongRouteWorker::Current() const {
+const ResultItemPtr& POIAlongRouteWorker::Current() const
+{
     return IsValid() ? results_[current_] : EmptyItem();
 }
 
 bool POIAlongRouteWorker::Start(const six::IntfPtr<IComponentContext>& context, const RouteItemSequencePtr& cursor,
-                                uint32_t startDistance) {
+                                uint32_t startDistance)
+{
     // Aborts from here on end this search; earlier ones belonged to the previous one.
     return Start(context, cursor, startDistance, abortCount_.load());
 }
 
 bool POIAlongRouteWorker::Start(const six::IntfPtr<IComponentContext>& context, const RouteItemSequencePtr& cursor,
-                                uint32_t startDistance, uint32_t abortCountAtBegin) {
+                                uint32_t startDistance, uint32_t abortCountAtBegin)
+{
     startAbortCount_ = abortCountAtBegin;
     Reset();
     context_ = context;
@@ -141,7 +157,8 @@ bool POIAlongRouteWorker::Start(const six::IntfPtr<IComponentContext>& context, 
     return FetchBatch();
 }
 
-bool POIAlongRouteWorker::Next() {
+bool POIAlongRouteWorker::Next()
+{
     if (IsValid()) {
         ++current_;
         if (IsValid())
@@ -150,7 +167,8 @@ bool POIAlongRouteWorker::Next() {
     return FetchBatch();
 }
 
-bool POIAlongRouteWorker::CollectSegments(double limit, Polylines& polylines, std::vector<uint32_t>& starts) {
+bool POIAlongRouteWorker::CollectSegments(double limit, Polylines& polylines, std::vector<uint32_t>& starts)
+{
     busy_->Reset();
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     while (cursor_ && cursor_->IsValid()) {
@@ -177,21 +195,24 @@ bool POIAlongRouteWorker::CollectSegments(double limit, Polylines& polylines, st
     return !polylines.empty();
 }
 
-bool POIAlongRouteWorker::MakeCandidate(const PolylineHit& hit, const std::vector<uint32_t>& starts, Candidate& out) {
+bool POIAlongRouteWorker::MakeCandidate(const PolylineHit& hit, const std::vector<uint32_t>& starts, Candidate& out)
+{
     MapObjectPtr object;
     engine_->GetObject(object, hit.objectId);
     if (!object || !takenIds_.insert(hit.objectId).second)
         return false;
-    const uint32_t start =
-        hit.polyline >= 0 && static_cast<size_t>(hit.polyline) < starts.size() ? starts[static_cast<size_t>(hit.polyline)] : 0;
+    const uint32_t start = hit.polyline >= 0 && static_cast<size_t>(hit.polyline) < starts.size()
+                               ? starts[static_cast<size_t>(hit.polyline)]
+                               : 0;
     out.hit = hit;
     out.object = object;
-    out.routeDistance = start + static_cast<uint32_t>(std::max(0.0, hit.along)) +
-                        static_cast<uint32_t>(std::max(0.0, hit.distance));
+    out.routeDistance =
+        start + static_cast<uint32_t>(std::max(0.0, hit.along)) + static_cast<uint32_t>(std::max(0.0, hit.distance));
     return true;
 }
 
-CategoryKey POIAlongRouteWorker::CategoryOfObject(const MapObjectPtr& object) const {
+CategoryKey POIAlongRouteWorker::CategoryOfObject(const MapObjectPtr& object) const
+{
     const int32_t type = PoiTypeOf(object);
     for (const auto& category : active_) {
         const CategoryKey key = category->GetKeyIds(type);
@@ -201,7 +222,8 @@ CategoryKey POIAlongRouteWorker::CategoryOfObject(const MapObjectPtr& object) co
     return CategoryKey{-1, 0, 0};
 }
 
-void POIAlongRouteWorker::AddWithSameCategoryRule(std::set<Candidate, CandidateLess>& set, const Candidate& candidate) {
+void POIAlongRouteWorker::AddWithSameCategoryRule(std::set<Candidate, CandidateLess>& set, const Candidate& candidate)
+{
     static const std::set<int32_t> kClassesOnLeft = {3, 23, 30, 40, 48, 54, 56, 61, 63, 66, 71};
     const CategoryKey mine = CategoryOfObject(candidate.object);
     for (auto it = set.begin(); it != set.end() && it->hit.polyline <= candidate.hit.polyline; ++it) {
@@ -220,7 +242,8 @@ void POIAlongRouteWorker::AddWithSameCategoryRule(std::set<Candidate, CandidateL
     set.insert(candidate);
 }
 
-void POIAlongRouteWorker::HandOut(const std::set<Candidate, CandidateLess>& set) {
+void POIAlongRouteWorker::HandOut(const std::set<Candidate, CandidateLess>& set)
+{
     for (const Candidate& candidate : set) {
         if (active_.empty())
             return;
@@ -245,7 +268,8 @@ void POIAlongRouteWorker::HandOut(const std::set<Candidate, CandidateLess>& set)
     }
 }
 
-bool POIAlongRouteWorker::FetchBatch() {
+bool POIAlongRouteWorker::FetchBatch()
+{
     if (!cursor_ || !cursor_->IsValid() || !engine_)
         return false;
     std::set<int32_t> types;

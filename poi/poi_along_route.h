@@ -17,8 +17,7 @@
 // One requested category of the search with its remaining quota.
 class POIAlongRouteCategory {
 public:
-    POIAlongRouteCategory(const six::IntfPtr<IComponentContext>& context, const ResultItemPtr& category,
-                          int32_t quota);
+    POIAlongRouteCategory(const six::IntfPtr<IComponentContext>& context, const ResultItemPtr& category, int32_t quota);
 
     bool IsExhausted() const { return quota_ <= 0; }
     // Adds the category's POI types; false when it has none to add or is exhausted.

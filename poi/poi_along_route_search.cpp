@@ -5,7 +5,8 @@
 #include "base/system.h"
 #include "base/geo.h"
 
-int32_t NearestPolylineSegment(const GeoPoint& point, const std::vector<GeoPoint>& points) {
+int32_t NearestPolylineSegment(const GeoPoint& point, const std::vector<GeoPoint>& points)
+{
     if (points.size() < 2)
         return 0;
     int32_t best = 0;
@@ -22,7 +23,8 @@ int32_t NearestPolylineSegment(const GeoPoint& point, const std::vector<GeoPoint
     return best;
 }
 
-double RemainingPolylineLength(const GeoPoint& point, const std::vector<GeoPoint>& points) {
+double RemainingPolylineLength(const GeoPoint& point, const std::vector<GeoPoint>& points)
+{
     if (points.size() < 2)
         return 0.0;
     size_t i = static_cast<size_t>(NearestPolylineSegment(point, points));
@@ -42,23 +44,28 @@ POIAlongRouteSearchImpl::POIAlongRouteSearchImpl(std::shared_ptr<IPoiRouteSource
                                                  const std::vector<ResultItemPtr>& categories, int32_t perCategory)
     : ResultListImpl(L"", 0), route_(std::move(route)), vehicle_(std::move(vehicle)), recalculation_(recalculation),
       wideWidth_(wideWidth), normalWidth_(normalWidth), categories_(categories),
-      worker_(wideWidth, normalWidth, categories, perCategory) {}
+      worker_(wideWidth, normalWidth, categories, perCategory)
+{}
 
 POIAlongRouteSearchImpl::POIAlongRouteSearchImpl(const POIAlongRouteSearchImpl& other)
     : ResultListImpl(other), ListenerTarget(), route_(other.route_), vehicle_(other.vehicle_),
       recalculation_(other.recalculation_), wideWidth_(other.wideWidth_), normalWidth_(other.normalWidth_),
-      categories_(other.categories_), worker_(other.worker_) {}
+      categories_(other.categories_), worker_(other.worker_)
+{}
 
-POIAlongRouteSearchImpl::~POIAlongRouteSearchImpl() {
+POIAlongRouteSearchImpl::~POIAlongRouteSearchImpl()
+{
     // The announcement runs on another thread: no call of ours may outlive this part.
     DisconnectAll();
 }
 
-six::RefCntPtr<IResultList> POIAlongRouteSearchImpl::Clone() const {
+six::RefCntPtr<IResultList> POIAlongRouteSearchImpl::Clone() const
+{
     return six::RefCntPtr<IResultList>(new POIAlongRouteSearchImpl(*this));
 }
 
-bool POIAlongRouteSearchImpl::CanSearch() {
+bool POIAlongRouteSearchImpl::CanSearch()
+{
     if (!route_ || wideWidth_ == 0 || normalWidth_ == 0 || categories_.empty())
         return false;
     uint32_t status = 0;
@@ -66,21 +73,24 @@ bool POIAlongRouteSearchImpl::CanSearch() {
     return route_->GetRoute(status, cursor) && status == kRouteUsable;
 }
 
-void POIAlongRouteSearchImpl::Reset() {
+void POIAlongRouteSearchImpl::Reset()
+{
     ResetCounters();
     worker_.Reset();
     // Recalculating is cleared by taking the abort count now, so an abort from here on counts.
     abortCountAtBegin_ = worker_.AbortCount();
 }
 
-void POIAlongRouteSearchImpl::OnPreRecalcRoute(uint32_t) {
+void POIAlongRouteSearchImpl::OnPreRecalcRoute(uint32_t)
+{
     DebugTrace(L">>> POIAlongRouteSearchImpl::OnPreRecalcRoute() ");
     worker_.Abort();
     MutexGuard wait(walkLock_);
     DebugTrace(L"<<< POIAlongRouteSearchImpl::OnPreRecalcRoute() ");
 }
 
-void POIAlongRouteSearchImpl::GetFirst(ResultItemPtr& out) {
+void POIAlongRouteSearchImpl::GetFirst(ResultItemPtr& out)
+{
     out.Reset();
     Reset();
     if (!IsNaviLibOpen(Context()) || !route_)
@@ -125,15 +135,18 @@ void POIAlongRouteSearchImpl::GetFirst(ResultItemPtr& out) {
         out = worker_.Current();
 }
 
-void POIAlongRouteSearchImpl::GetNext(ResultItemPtr& out) {
+void POIAlongRouteSearchImpl::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (worker_.IsValid() && worker_.Next())
         out = worker_.Current();
 }
 
-six::RefCntPtr<POIAlongRouteSearchImpl> CreatePOIAlongRouteSearch(
-    std::shared_ptr<IPoiRouteSource> route, std::shared_ptr<IVehicleOnRoad> vehicle, ListenerSlot* recalculation,
-    int32_t wideWidth, int32_t normalWidth, const std::vector<ResultItemPtr>& categories, int32_t perCategory) {
+six::RefCntPtr<POIAlongRouteSearchImpl>
+CreatePOIAlongRouteSearch(std::shared_ptr<IPoiRouteSource> route, std::shared_ptr<IVehicleOnRoad> vehicle,
+                          ListenerSlot* recalculation, int32_t wideWidth, int32_t normalWidth,
+                          const std::vector<ResultItemPtr>& categories, int32_t perCategory)
+{
     return six::RefCntPtr<POIAlongRouteSearchImpl>(new POIAlongRouteSearchImpl(
         std::move(route), std::move(vehicle), recalculation, wideWidth, normalWidth, categories, perCategory));
 }

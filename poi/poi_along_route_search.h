@@ -66,6 +66,7 @@ private:
     uint32_t abortCountAtBegin_ = 0;
 };
 
-six::RefCntPtr<POIAlongRouteSearchImpl> CreatePOIAlongRouteSearch(
-    std::shared_ptr<IPoiRouteSource> route, std::shared_ptr<IVehicleOnRoad> vehicle, ListenerSlot* recalculation,
-    int32_t wideWidth, int32_t normalWidth, const std::vector<ResultItemPtr>& categories, int32_t perCategory);
+six::RefCntPtr<POIAlongRouteSearchImpl>
+CreatePOIAlongRouteSearch(std::shared_ptr<IPoiRouteSource> route, std::shared_ptr<IVehicleOnRoad> vehicle,
+                          ListenerSlot* recalculation, int32_t wideWidth, int32_t normalWidth,
+                          const std::vector<ResultItemPtr>& categories, int32_t perCategory);

@@ -6,34 +6,40 @@ FilteredResultList::FilteredResultList(const ResultItemPtr& parent, const wchar_
                                        const CategoryListOptions& options)
     : ResultListImpl(text, kind), parent_(parent),
       matcher_(std::make_unique<ResultTextMatcher>(text, ResultTypeToListKind(kind))), options_(options),
-      globalPosition_(options.globalPosition) {}
+      globalPosition_(options.globalPosition)
+{}
 
 FilteredResultList::FilteredResultList(const FilteredResultList& other)
     : ResultListImpl(other), parent_(other.parent_),
       matcher_(std::make_unique<ResultTextMatcher>(other.GetText(), ResultTypeToListKind(other.GetKind()))),
       scope_(other.scope_), options_(other.options_), globalPosition_(other.options_.globalPosition),
-      catalogue_(other.catalogue_) {}
+      catalogue_(other.catalogue_)
+{}
 
 FilteredResultList::~FilteredResultList() = default;
 
-six::RefCntPtr<IResultList> FilteredResultList::Clone() const {
+six::RefCntPtr<IResultList> FilteredResultList::Clone() const
+{
     return six::RefCntPtr<IResultList>(new FilteredResultList(*this));
 }
 
-POICategoryTable* FilteredResultList::Catalogue() {
+POICategoryTable* FilteredResultList::Catalogue()
+{
     if (!catalogue_ && Context())
         if (INaviLibCoreComponents* core = Context()->GetCore())
             catalogue_ = core->GetPoiCategories();
     return dynamic_cast<POICategoryTable*>(catalogue_.Get());
 }
 
-bool FilteredResultList::CanSearch() const {
+bool FilteredResultList::CanSearch() const
+{
     if (!options_.needsPlace || options_.countryMode)
         return true;
     return parent_ && (FindResultItemOfType(parent_, kResultCity) || FindResultItemOfType(parent_, kResultPlace));
 }
 
-void FilteredResultList::Reset() {
+void FilteredResultList::Reset()
+{
     ResetCounters();
     scope_.Reset();
     current_.Reset();
@@ -43,7 +49,8 @@ void FilteredResultList::Reset() {
     done_ = false;
 }
 
-bool FilteredResultList::Prepare() {
+bool FilteredResultList::Prepare()
+{
     if (!IsNaviLibOpen(Context()))
         return false;
     scope_.Reset();
@@ -57,19 +64,22 @@ bool FilteredResultList::Prepare() {
     return true;
 }
 
-int32_t FilteredResultList::CountCategories() {
+int32_t FilteredResultList::CountCategories()
+{
     if (!Prepare())
         return -1;
     POICategoryTable* catalogue = Catalogue();
     return catalogue ? catalogue->CountCategories(scope_, options_.countryMode) : -1;
 }
 
-uint32_t FilteredResultList::CountUpTo(uint32_t /*limit*/) {
+uint32_t FilteredResultList::CountUpTo(uint32_t /*limit*/)
+{
     const int32_t count = CountCategories();
     return count < 0 ? 0 : static_cast<uint32_t>(count);
 }
 
-bool FilteredResultList::NextSource() {
+bool FilteredResultList::NextSource()
+{
     POICategoryTable* catalogue = Catalogue();
     if (!catalogue)
         return false;
@@ -94,7 +104,8 @@ bool FilteredResultList::NextSource() {
     }
 }
 
-void FilteredResultList::GetFirst(ResultItemPtr& out) {
+void FilteredResultList::GetFirst(ResultItemPtr& out)
+{
     out.Reset();
     Reset();
     POICategoryTable* catalogue = Prepare() ? Catalogue() : nullptr;
@@ -111,7 +122,8 @@ void FilteredResultList::GetFirst(ResultItemPtr& out) {
     BuildCurrent(out);
 }
 
-void FilteredResultList::GetNext(ResultItemPtr& out) {
+void FilteredResultList::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (!current_)
         return;
@@ -120,7 +132,8 @@ void FilteredResultList::GetNext(ResultItemPtr& out) {
     BuildCurrent(out);
 }
 
-void FilteredResultList::BuildCurrent(ResultItemPtr& out) {
+void FilteredResultList::BuildCurrent(ResultItemPtr& out)
+{
     out.Reset();
     for (;;) {
         while (current_ && current_->IsValid()) {
@@ -147,6 +160,7 @@ void FilteredResultList::BuildCurrent(ResultItemPtr& out) {
 }
 
 six::RefCntPtr<FilteredResultList> CreateFilteredResultList(const ResultItemPtr& parent, const wchar_t* text,
-                                                            int32_t kind, const CategoryListOptions& options) {
+                                                            int32_t kind, const CategoryListOptions& options)
+{
     return six::RefCntPtr<FilteredResultList>(new FilteredResultList(parent, text, kind, options));
 }

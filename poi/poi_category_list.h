@@ -15,13 +15,14 @@ struct CategoryListOptions {
     bool countryMode = false;   // passed to the catalogue's queries
     int32_t globalPosition = 0; // where in the map list the global catalogue is asked; -1 never
     std::vector<MapFileEntryPtr> maps;
-    bool allMaps = true;        // one query for all maps (map key -1)
-    bool merged = true;         // one sorted list without repetitions
+    bool allMaps = true; // one query for all maps (map key -1)
+    bool merged = true;  // one sorted list without repetitions
 };
 
 // Merged order: sort key (unsigned, so -1 after all set ones), then map key and id (unsigned).
 struct MergedCategoryLess {
-    bool operator()(const CategoryKey& a, const CategoryKey& b) const {
+    bool operator()(const CategoryKey& a, const CategoryKey& b) const
+    {
         if (a.sortKey != b.sortKey)
             return static_cast<uint32_t>(a.sortKey) < static_cast<uint32_t>(b.sortKey);
         return CategoryKeyLess()(a, b);

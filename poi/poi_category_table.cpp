@@ -19,11 +19,13 @@ const std::wstring kGeneral = L"General";
 const std::wstring kBitmap = L"Bitmap";
 const std::wstring kSortKeys = L"SortKeys";
 
-std::wstring Numbered(const wchar_t* prefix, int32_t n) {
+std::wstring Numbered(const wchar_t* prefix, int32_t n)
+{
     return prefix + std::to_wstring(n);
 }
 
-std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator)
+{
     std::vector<std::wstring> parts;
     size_t start = 0;
     for (;;) {
@@ -36,7 +38,8 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
 }
 
 // The leading decimal number of an item ("%d"-like: blanks, a sign, digits); 0 when none.
-int32_t LeadingNumber(const std::wstring& item) {
+int32_t LeadingNumber(const std::wstring& item)
+{
     size_t i = 0;
     while (i < item.size() && (item[i] == L' ' || item[i] == L'\t'))
         ++i;
@@ -57,7 +60,8 @@ int32_t LeadingNumber(const std::wstring& item) {
 }
 
 // The name of a language section value: its bytes decoded as UTF-8 with the checked decoder.
-bool SetNameFromUtf8(MapObjectKey& entry, const std::wstring& value) {
+bool SetNameFromUtf8(MapObjectKey& entry, const std::wstring& value)
+{
     if (value.empty())
         return false;
     std::string bytes;
@@ -86,7 +90,8 @@ struct POICategoryTable::Views {
     std::wstring postalText;
 };
 
-bool ParsePoiTypeList(const std::wstring& text, MapObjectKey& entry, uint16_t fileMap) {
+bool ParsePoiTypeList(const std::wstring& text, MapObjectKey& entry, uint16_t fileMap)
+{
     for (const std::wstring& item : Split(text, L',')) {
         const int32_t parsed = LeadingNumber(item);
         const int16_t v = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(parsed) & 0xFFFFu));
@@ -108,32 +113,38 @@ POICategoryTable::POICategoryTable() : state_(std::make_shared<State>()), views_
 
 POICategoryTable::~POICategoryTable() = default;
 
-void POICategoryTable::SetContext(const six::IntfPtr<IComponentContext>& context) {
+void POICategoryTable::SetContext(const six::IntfPtr<IComponentContext>& context)
+{
     std::lock_guard guard(lock_);
     context_ = context;
 }
 
-void POICategoryTable::SetAvailability(const std::shared_ptr<IPoiTypeAvailability>& availability) {
+void POICategoryTable::SetAvailability(const std::shared_ptr<IPoiTypeAvailability>& availability)
+{
     std::lock_guard guard(lock_);
     availability_ = availability;
 }
 
-void POICategoryTable::SetLanguage(int32_t language) {
+void POICategoryTable::SetLanguage(int32_t language)
+{
     std::lock_guard guard(lock_);
     language_ = language;
 }
 
-void POICategoryTable::SetDataFolder(const std::wstring& folder) {
+void POICategoryTable::SetDataFolder(const std::wstring& folder)
+{
     std::lock_guard guard(lock_);
     dataFolder_ = folder;
 }
 
-std::shared_ptr<const POICategoryTable::State> POICategoryTable::Snapshot() const {
+std::shared_ptr<const POICategoryTable::State> POICategoryTable::Snapshot() const
+{
     std::lock_guard guard(lock_);
     return state_;
 }
 
-std::wstring POICategoryTable::CategoryFileOf(const std::wstring& mapPath) {
+std::wstring POICategoryTable::CategoryFileOf(const std::wstring& mapPath)
+{
     const size_t dot = mapPath.rfind(L'.');
     if (dot == std::wstring::npos)
         return {};
@@ -141,7 +152,8 @@ std::wstring POICategoryTable::CategoryFileOf(const std::wstring& mapPath) {
 }
 
 void POICategoryTable::Publish(std::shared_ptr<State> state, bool resetAreaViews, bool resetAllViews,
-                               uint32_t removedMapKey) {
+                               uint32_t removedMapKey)
+{
     std::lock_guard guard(lock_);
     state_ = std::move(state);
     allTypes_.clear();
@@ -175,7 +187,8 @@ namespace {
 // map's "<map>.cat" beside it, else the member of the map's archive. The profile reader makes
 // a missing plain file; a missing category file (or map archive) is a failure, never an empty
 // file beside the map.
-six::RefCntPtr<IniProfileReader> OpenCategoryFile(const MapFileEntryPtr& entry, std::wstring& file) {
+six::RefCntPtr<IniProfileReader> OpenCategoryFile(const MapFileEntryPtr& entry, std::wstring& file)
+{
     std::wstring archive;
     if (entry->mapKey == 0) {
         file = entry->filePath;
@@ -194,7 +207,8 @@ six::RefCntPtr<IniProfileReader> OpenCategoryFile(const MapFileEntryPtr& entry, 
 
 } // namespace
 
-bool POICategoryTable::ReadMap(State& state, const MapFileEntryPtr& entry) {
+bool POICategoryTable::ReadMap(State& state, const MapFileEntryPtr& entry)
+{
     std::wstring file;
     six::RefCntPtr<IniProfileReader> ini = OpenCategoryFile(entry, file);
     if (!ini)
@@ -245,8 +259,9 @@ bool POICategoryTable::ReadMap(State& state, const MapFileEntryPtr& entry) {
                     ini->Close(file);
                     return false;
                 }
-                sub.SetIds(-1, static_cast<int32_t>((static_cast<uint32_t>(i) << 16) | (static_cast<uint32_t>(j) & 0xFFFFu)),
-                           mapKey);
+                sub.SetIds(
+                    -1, static_cast<int32_t>((static_cast<uint32_t>(i) << 16) | (static_cast<uint32_t>(j) & 0xFFFFu)),
+                    mapKey);
                 sub.level = 1;
                 state.entries.erase(sub.GetIds());
                 state.entries.emplace(sub.GetIds(), sub);
@@ -278,7 +293,8 @@ bool POICategoryTable::ReadMap(State& state, const MapFileEntryPtr& entry) {
             if (parent == state.categories.end())
                 continue;
             const CategoryKey baseKey{
-                -1, static_cast<int32_t>((static_cast<uint32_t>(c) << 16) | (static_cast<uint32_t>(n) & 0xFFFFu)), mapKey};
+                -1, static_cast<int32_t>((static_cast<uint32_t>(c) << 16) | (static_cast<uint32_t>(n) & 0xFFFFu)),
+                mapKey};
             MapObjectKey stored = base;
             stored.SetIds(baseKey.sortKey, baseKey.id, baseKey.mapKey);
             state.entries.erase(baseKey);
@@ -294,7 +310,8 @@ bool POICategoryTable::ReadMap(State& state, const MapFileEntryPtr& entry) {
     return !state.categories.empty();
 }
 
-bool POICategoryTable::ReadNames(State& state, const MapFileEntryPtr& entry) {
+bool POICategoryTable::ReadNames(State& state, const MapFileEntryPtr& entry)
+{
     if (!entry || state.maps.count(entry->mapKey) == 0)
         return false;
     std::wstring file;
@@ -326,14 +343,16 @@ bool POICategoryTable::ReadNames(State& state, const MapFileEntryPtr& entry) {
     return true;
 }
 
-bool POICategoryTable::AddInto(State& state, const MapFileEntryPtr& entry) {
+bool POICategoryTable::AddInto(State& state, const MapFileEntryPtr& entry)
+{
     if (!state.maps.emplace(entry->mapKey, entry).second)
         return !state.categories.empty();
     // What was read before a failure stays, as does the entry.
     return ReadMap(state, entry);
 }
 
-bool POICategoryTable::AddMap(const MapFileEntryPtr& entry) {
+bool POICategoryTable::AddMap(const MapFileEntryPtr& entry)
+{
     if (!entry)
         return false;
     std::lock_guard writer(writeLock_);
@@ -343,7 +362,8 @@ bool POICategoryTable::AddMap(const MapFileEntryPtr& entry) {
     return result;
 }
 
-void POICategoryTable::RemoveMap(const MapFileEntryPtr& entry) {
+void POICategoryTable::RemoveMap(const MapFileEntryPtr& entry)
+{
     if (!entry)
         return;
     std::lock_guard writer(writeLock_);
@@ -388,7 +408,8 @@ void POICategoryTable::RemoveMap(const MapFileEntryPtr& entry) {
     Publish(state, true, false, mapKey);
 }
 
-bool POICategoryTable::Reload(const MapFileEntryPtr& globalEntry) {
+bool POICategoryTable::Reload(const MapFileEntryPtr& globalEntry)
+{
     if (!globalEntry)
         return false;
     // Built whole and published once: readers see the old catalogue or the new one.
@@ -403,7 +424,8 @@ bool POICategoryTable::Reload(const MapFileEntryPtr& globalEntry) {
     return result;
 }
 
-bool POICategoryTable::LoadNames(const MapFileEntryPtr& entry) {
+bool POICategoryTable::LoadNames(const MapFileEntryPtr& entry)
+{
     if (!entry)
         return false;
     std::lock_guard writer(writeLock_);
@@ -415,7 +437,8 @@ bool POICategoryTable::LoadNames(const MapFileEntryPtr& entry) {
     return true;
 }
 
-bool POICategoryTable::LoadAllNames() {
+bool POICategoryTable::LoadAllNames()
+{
     const std::shared_ptr<const State> state = Snapshot();
     for (const auto& [key, entry] : state->maps)
         if (!LoadNames(entry))
@@ -424,7 +447,8 @@ bool POICategoryTable::LoadAllNames() {
 }
 
 std::shared_ptr<const CategoryTree> POICategoryTable::BuildView(const State& state,
-                                                                const std::set<int32_t>& types) const {
+                                                                const std::set<int32_t>& types) const
+{
     auto view = std::make_shared<CategoryTree>();
     for (const auto& [key, children] : state.categories) {
         auto entry = state.entries.find(key);
@@ -449,7 +473,8 @@ std::shared_ptr<const CategoryTree> POICategoryTable::BuildView(const State& sta
     return view;
 }
 
-POICategoryTable::ViewPick POICategoryTable::Pick(const ResultItemPtr& parent, bool countryMode) {
+POICategoryTable::ViewPick POICategoryTable::Pick(const ResultItemPtr& parent, bool countryMode)
+{
     std::lock_guard guard(lock_);
     ViewPick pick{state_, nullptr};
     if (countryMode) {
@@ -501,7 +526,8 @@ POICategoryTable::ViewPick POICategoryTable::Pick(const ResultItemPtr& parent, b
     return pick;
 }
 
-CategoryIteratorPtr POICategoryTable::GetCategories(const ResultItemPtr& parent, bool countryMode, int32_t mapKey) {
+CategoryIteratorPtr POICategoryTable::GetCategories(const ResultItemPtr& parent, bool countryMode, int32_t mapKey)
+{
     six::IntfPtr<IComponentContext> context;
     {
         std::lock_guard guard(lock_);
@@ -521,12 +547,14 @@ CategoryIteratorPtr POICategoryTable::GetCategories(const ResultItemPtr& parent,
     return CategoryIteratorPtr(new CategoryTreeIterator(pick.state, begin, end, pick.tree));
 }
 
-int32_t POICategoryTable::CountCategories(const ResultItemPtr& parent, bool countryMode) {
+int32_t POICategoryTable::CountCategories(const ResultItemPtr& parent, bool countryMode)
+{
     ViewPick pick = Pick(parent, countryMode);
     return static_cast<int32_t>(pick.tree ? pick.tree->size() : pick.state->categories.size());
 }
 
-CategoryIteratorPtr POICategoryTable::GetSubcategories(const CategoryKey& category, const ResultItemPtr& parent) {
+CategoryIteratorPtr POICategoryTable::GetSubcategories(const CategoryKey& category, const ResultItemPtr& parent)
+{
     ViewPick pick = parent ? Pick(parent, false) : ViewPick{Snapshot(), nullptr};
     const CategoryTree& tree = pick.tree ? *pick.tree : pick.state->categories;
     auto it = tree.find(category);
@@ -535,14 +563,16 @@ CategoryIteratorPtr POICategoryTable::GetSubcategories(const CategoryKey& catego
     return IterateCategoryKeys(pick.state, it->second, pick.tree);
 }
 
-int32_t POICategoryTable::CountSubcategories(const CategoryKey& category, const ResultItemPtr& parent) {
+int32_t POICategoryTable::CountSubcategories(const CategoryKey& category, const ResultItemPtr& parent)
+{
     ViewPick pick = parent ? Pick(parent, false) : ViewPick{Snapshot(), nullptr};
     const CategoryTree& tree = pick.tree ? *pick.tree : pick.state->categories;
     auto it = tree.find(category);
     return it == tree.end() ? -1 : static_cast<int32_t>(it->second.size());
 }
 
-bool POICategoryTable::GetEntry(const CategoryKey& key, MapObjectKey& out) {
+bool POICategoryTable::GetEntry(const CategoryKey& key, MapObjectKey& out)
+{
     std::shared_ptr<const State> state = Snapshot();
     auto it = state->entries.find(key);
     if (it == state->entries.end())
@@ -551,7 +581,8 @@ bool POICategoryTable::GetEntry(const CategoryKey& key, MapObjectKey& out) {
     return true;
 }
 
-bool POICategoryTable::FindInIterator(CategoryIterator& it, int32_t poiType, MapObjectKey& out) {
+bool POICategoryTable::FindInIterator(CategoryIterator& it, int32_t poiType, MapObjectKey& out)
+{
     if (!it.IsValid())
         return false;
     const MapObjectKey first = it.Current();
@@ -569,18 +600,21 @@ bool POICategoryTable::FindInIterator(CategoryIterator& it, int32_t poiType, Map
     return false;
 }
 
-bool POICategoryTable::FindCategoryOfType(int32_t poiType, MapObjectKey& out) {
+bool POICategoryTable::FindCategoryOfType(int32_t poiType, MapObjectKey& out)
+{
     std::shared_ptr<const State> state = Snapshot();
     CategoryTreeIterator it(state, state->categories.begin(), state->categories.end());
     return FindInIterator(it, poiType, out);
 }
 
-bool POICategoryTable::FindSubcategoryOfType(const CategoryKey& category, int32_t poiType, MapObjectKey& out) {
+bool POICategoryTable::FindSubcategoryOfType(const CategoryKey& category, int32_t poiType, MapObjectKey& out)
+{
     CategoryIteratorPtr it = GetSubcategories(category, ResultItemPtr());
     return it && FindInIterator(*it, poiType, out);
 }
 
-bool POICategoryTable::GetAllTypes(std::set<int32_t>& out) {
+bool POICategoryTable::GetAllTypes(std::set<int32_t>& out)
+{
     std::lock_guard guard(lock_);
     if (!state_->categories.empty() && allTypes_.empty()) {
         for (const auto& [key, children] : state_->categories) {
@@ -597,28 +631,31 @@ bool POICategoryTable::GetAllTypes(std::set<int32_t>& out) {
     return !out.empty();
 }
 
-void POICategoryTable::GetAllTypes(std::set<uint32_t>& out) {
+void POICategoryTable::GetAllTypes(std::set<uint32_t>& out)
+{
     std::set<int32_t> types;
     GetAllTypes(types);
     for (int32_t t : types)
         out.insert(static_cast<uint32_t>(t));
 }
 
-MapFileEntryPtr POICategoryTable::GetMap(uint32_t mapKey) {
+MapFileEntryPtr POICategoryTable::GetMap(uint32_t mapKey)
+{
     std::shared_ptr<const State> state = Snapshot();
     auto it = state->maps.find(mapKey);
     return it == state->maps.end() ? MapFileEntryPtr() : it->second;
 }
 
-MapFileEntryPtr POICategoryTable::GetMapOfType(int32_t poiType) {
+MapFileEntryPtr POICategoryTable::GetMapOfType(int32_t poiType)
+{
     MapObjectKey found;
     if (!FindCategoryOfType(poiType, found))
         return {};
     return GetMap(static_cast<uint32_t>(found.GetIds().mapKey));
 }
 
-POICategoryTable* CatalogueOf(const six::IntfPtr<IComponentContext>& context,
-                              six::RefCntPtr<IPoiCategoryTable>& holder) {
+POICategoryTable* CatalogueOf(const six::IntfPtr<IComponentContext>& context, six::RefCntPtr<IPoiCategoryTable>& holder)
+{
     holder.Reset();
     if (context)
         if (INaviLibCoreComponents* core = context->GetCore())
@@ -626,13 +663,15 @@ POICategoryTable* CatalogueOf(const six::IntfPtr<IComponentContext>& context,
     return dynamic_cast<POICategoryTable*>(holder.Get());
 }
 
-int32_t POICategoryTable::ReloadAll(const std::wstring& categoryFile) {
+int32_t POICategoryTable::ReloadAll(const std::wstring& categoryFile)
+{
     MapFileEntryPtr global(new MapFileEntry);
     global->filePath = categoryFile;
     return Reload(global) ? 1 : 0;
 }
 
-void POICategoryTable::ReloadForLanguage() {
+void POICategoryTable::ReloadForLanguage()
+{
     LoadAllNames();
 }
 
@@ -650,7 +689,8 @@ private:
 
 } // namespace
 
-void InstallPoiCategoryTable(const POICategoryTablePtr& table) {
+void InstallPoiCategoryTable(const POICategoryTablePtr& table)
+{
     if (!table) {
         ServiceSlot<IPoiTypeSource>::Clear();
         return;

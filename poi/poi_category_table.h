@@ -33,7 +33,8 @@ using MapFileEntryPtr = six::RefCntPtr<MapFileEntry>;
 
 // Catalogue order: map key, then id, both unsigned; the sort key takes no part.
 struct CategoryKeyLess {
-    bool operator()(const CategoryKey& a, const CategoryKey& b) const {
+    bool operator()(const CategoryKey& a, const CategoryKey& b) const
+    {
         const uint32_t am = static_cast<uint32_t>(a.mapKey), bm = static_cast<uint32_t>(b.mapKey);
         if (am != bm)
             return am < bm;
@@ -130,13 +131,12 @@ private:
     bool AddInto(State& state, const MapFileEntryPtr& entry);
     bool ReadMap(State& state, const MapFileEntryPtr& entry);
     bool ReadNames(State& state, const MapFileEntryPtr& entry);
-    void Publish(std::shared_ptr<State> state, bool resetAreaViews, bool resetAllViews,
-                 uint32_t removedMapKey);
+    void Publish(std::shared_ptr<State> state, bool resetAreaViews, bool resetAllViews, uint32_t removedMapKey);
     ViewPick Pick(const ResultItemPtr& parent, bool countryMode);
     std::shared_ptr<const CategoryTree> BuildView(const State& state, const std::set<int32_t>& types) const;
     bool FindInIterator(CategoryIterator& it, int32_t poiType, MapObjectKey& out);
 
-    std::mutex writeLock_;  // one writer at a time, held while files are read
+    std::mutex writeLock_;    // one writer at a time, held while files are read
     mutable std::mutex lock_; // the published state, views, the all-types set and settings
     std::shared_ptr<const State> state_;
     std::unique_ptr<Views> views_;
@@ -153,26 +153,27 @@ struct CategoryKeyIsElement {
     const CategoryKey& operator()(const CategoryKey& key) const { return key; }
 };
 struct CategoryKeyIsFirst {
-    template <class Pair>
-    const CategoryKey& operator()(const Pair& pair) const { return pair.first; }
+    template <class Pair> const CategoryKey& operator()(const Pair& pair) const { return pair.first; }
 };
 
 // Walks a range of category keys against one published state; a key the state does not know
 // ends the walk. owner keeps the range alive when the iterator must (a view), null when its
 // maker does.
-template <class Iter, class KeyOf = CategoryKeyIsElement>
-class CategoryRangeIterator : public CategoryIterator {
+template <class Iter, class KeyOf = CategoryKeyIsElement> class CategoryRangeIterator : public CategoryIterator {
 public:
     CategoryRangeIterator(std::shared_ptr<const POICategoryTable::State> state, Iter begin, Iter end,
                           std::shared_ptr<const void> owner = nullptr)
-        : state_(std::move(state)), owner_(std::move(owner)), current_(begin), end_(end) {}
-    bool Next() override {
+        : state_(std::move(state)), owner_(std::move(owner)), current_(begin), end_(end)
+    {}
+    bool Next() override
+    {
         if (!IsValid())
             return false;
         ++current_;
         return true;
     }
-    const MapObjectKey& Current() override {
+    const MapObjectKey& Current() override
+    {
         if (current_ == end_)
             return empty_;
         auto it = state_->entries.find(KeyOf{}(*current_));
@@ -191,7 +192,8 @@ private:
 // The same over a whole key set.
 template <class KeySet>
 CategoryIteratorPtr IterateCategoryKeys(std::shared_ptr<const POICategoryTable::State> state, const KeySet& keys,
-                                        std::shared_ptr<const void> owner = nullptr) {
+                                        std::shared_ptr<const void> owner = nullptr)
+{
     return CategoryIteratorPtr(new CategoryRangeIterator<typename KeySet::const_iterator>(
         std::move(state), keys.begin(), keys.end(), std::move(owner)));
 }

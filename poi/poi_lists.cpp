@@ -13,7 +13,8 @@
 
 namespace {
 
-ResultItemPtr CategoryOf(const ResultItemPtr& parent) {
+ResultItemPtr CategoryOf(const ResultItemPtr& parent)
+{
     if (!parent)
         return {};
     ResultItemPtr category = FindResultItemOfType(parent, kResultPoiSubcategory);
@@ -24,21 +25,25 @@ ResultItemPtr CategoryOf(const ResultItemPtr& parent) {
 
 PoiNameList::PoiNameList(const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
     : ResultListImpl(text, kind), parent_(parent),
-      matcher_(std::make_unique<ResultTextMatcher>(text, ResultTypeToListKind(kind))) {}
+      matcher_(std::make_unique<ResultTextMatcher>(text, ResultTypeToListKind(kind)))
+{}
 
 PoiNameList::PoiNameList(const PoiNameList& other)
     : ResultListImpl(other), parent_(other.parent_),
-      matcher_(std::make_unique<ResultTextMatcher>(other.GetText(), ResultTypeToListKind(other.GetKind()))) {}
+      matcher_(std::make_unique<ResultTextMatcher>(other.GetText(), ResultTypeToListKind(other.GetKind())))
+{}
 
 PoiNameList::~PoiNameList() = default;
 
-void PoiNameList::Reset() {
+void PoiNameList::Reset()
+{
     ResetCounters();
     cursor_.Reset();
     category_.Reset();
 }
 
-void PoiNameList::SetQueryOptions(StreetIndexEngine& index) {
+void PoiNameList::SetQueryOptions(StreetIndexEngine& index)
+{
     StreetQueryOptions options;
     options.mask = ResultTypeToListKind(GetKind());
     options.distanceOrder = DistanceOrder() ? 1 : 0;
@@ -64,9 +69,13 @@ void PoiNameList::SetQueryOptions(StreetIndexEngine& index) {
     index.SetQueryOptions(options);
 }
 
-ResultItemPtr PoiNameList::FindCategory() const { return CategoryOf(parent_); }
+ResultItemPtr PoiNameList::FindCategory() const
+{
+    return CategoryOf(parent_);
+}
 
-void PoiNameList::GetFirst(ResultItemPtr& out) {
+void PoiNameList::GetFirst(ResultItemPtr& out)
+{
     out.Reset();
     Reset();
     if (!IsNaviLibOpen(Context()))
@@ -81,14 +90,16 @@ void PoiNameList::GetFirst(ResultItemPtr& out) {
     BuildCurrent(out);
 }
 
-void PoiNameList::GetNext(ResultItemPtr& out) {
+void PoiNameList::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (cursor_ && cursor_->IsValid())
         cursor_->Next();
     BuildCurrent(out);
 }
 
-void PoiNameList::BuildCurrent(ResultItemPtr& out) {
+void PoiNameList::BuildCurrent(ResultItemPtr& out)
+{
     out.Reset();
     if (!cursor_)
         return;
@@ -107,17 +118,21 @@ void PoiNameList::BuildCurrent(ResultItemPtr& out) {
 
 ResultListH::ResultListH(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, const GeoPoint& position,
                          uint32_t innerRadius, int32_t outerRadius)
-    : PoiNameList(parent, text, kind), position_(position), innerRadius_(innerRadius), outerRadius_(outerRadius) {}
+    : PoiNameList(parent, text, kind), position_(position), innerRadius_(innerRadius), outerRadius_(outerRadius)
+{}
 
-six::RefCntPtr<IResultList> ResultListH::Clone() const {
+six::RefCntPtr<IResultList> ResultListH::Clone() const
+{
     return six::RefCntPtr<IResultList>(new ResultListH(*this));
 }
 
-StreetIteratorPtr ResultListH::Query(StreetIndexEngine& index) {
+StreetIteratorPtr ResultListH::Query(StreetIndexEngine& index)
+{
     return index.FindStreetsAround(position_, outerRadius_, GetText(), nullptr);
 }
 
-ResultItemPtr ResultListH::Build(const StreetElementPtr& hit, const std::wstring& name) {
+ResultItemPtr ResultListH::Build(const StreetElementPtr& hit, const std::wstring& name)
+{
     six::RefCntPtr<ResultItemKind15> poi(new ResultItemKind15(2));
     poi->SetFilter(Context());
     poi->SetName(name.c_str());
@@ -137,15 +152,17 @@ ResultItemPtr ResultListH::Build(const StreetElementPtr& hit, const std::wstring
     return result;
 }
 
-void CreateResultListH(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind, const GeoPoint& position, uint32_t innerRadius, int32_t outerRadius) {
+void CreateResultListH(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                       const GeoPoint& position, uint32_t innerRadius, int32_t outerRadius)
+{
     out = six::RefCntPtr<IResultList>(new ResultListH(parent, text, kind, position, innerRadius, outerRadius));
 }
 
 namespace {
 
 // A copy of a category element with its key, linked over below.
-ResultItemPtr CopyCategory(const ResultItemPtr& category, const ResultItemPtr& below) {
+ResultItemPtr CopyCategory(const ResultItemPtr& category, const ResultItemPtr& below)
+{
     ResultItemImpl* source = AsResultItemImpl(category);
     six::RefCntPtr<ResultItemImpl> copy = source ? source->Clone() : six::RefCntPtr<ResultItemImpl>();
     if (!copy)
@@ -154,7 +171,8 @@ ResultItemPtr CopyCategory(const ResultItemPtr& category, const ResultItemPtr& b
     return MakeResultItemPtr(copy);
 }
 
-ResultItemPtr RunCompleter(const six::RefCntPtr<ResultItemKind15>& poi) {
+ResultItemPtr RunCompleter(const six::RefCntPtr<ResultItemKind15>& poi)
+{
     ResultItemPtr result = MakeResultItemPtr(poi);
     if (std::unique_ptr<IResultCompleter> completer = poi->CreateCompleter())
         completer->Complete(result);
@@ -166,29 +184,33 @@ ResultItemPtr RunCompleter(const six::RefCntPtr<ResultItemKind15>& poi) {
 // POIs of a place.
 
 ResultListG::ResultListG(const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
-    : PoiNameList(parent, text, kind) {}
+    : PoiNameList(parent, text, kind)
+{}
 
-six::RefCntPtr<IResultList> ResultListG::Clone() const {
+six::RefCntPtr<IResultList> ResultListG::Clone() const
+{
     auto* copy = new (std::nothrow) ResultListG(*this);
     if (copy)
         copy->Reset();
     return six::RefCntPtr<IResultList>(copy);
 }
 
-bool ResultListG::IsSearchable() {
+bool ResultListG::IsSearchable()
+{
     if (FindResultItemOfType(Parent(), kResultCity))
         return true;
     int32_t country = 0;
-    return FindResultItemOfType(Parent(), kResultPlace) && GetChainAreaCode(Parent(), 0, &country) &&
-           country != 0;
+    return FindResultItemOfType(Parent(), kResultPlace) && GetChainAreaCode(Parent(), 0, &country) && country != 0;
 }
 
-void ResultListG::Reset() {
+void ResultListG::Reset()
+{
     PoiNameList::Reset();
     place_.Reset();
 }
 
-StreetIteratorPtr ResultListG::Query(StreetIndexEngine& index) {
+StreetIteratorPtr ResultListG::Query(StreetIndexEngine& index)
+{
     if (!Parent())
         return {};
     CharSet256* next = NextCharacterFlag() ? &SearchEntryData() : nullptr;
@@ -210,7 +232,8 @@ StreetIteratorPtr ResultListG::Query(StreetIndexEngine& index) {
     return index.FindStreetsOfNamedArea(static_cast<uint16_t>(country), code ? code : L"", -1, GetText(), next);
 }
 
-ResultItemPtr ResultListG::Build(const StreetElementPtr& hit, const std::wstring& name) {
+ResultItemPtr ResultListG::Build(const StreetElementPtr& hit, const std::wstring& name)
+{
     six::RefCntPtr<ResultItemKind15> poi(new (std::nothrow) ResultItemKind15(1));
     if (!poi)
         return {};
@@ -229,36 +252,44 @@ ResultItemPtr ResultListG::Build(const StreetElementPtr& hit, const std::wstring
     return RunCompleter(poi);
 }
 
-void CreateResultListG(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind) {
+void CreateResultListG(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
+{
     out = six::RefCntPtr<IResultList>(new (std::nothrow) ResultListG(parent, text, kind));
 }
 
 // POIs of a country.
 
 ResultListL::ResultListL(const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
-    : PoiNameList(parent, text, kind) {}
+    : PoiNameList(parent, text, kind)
+{}
 
-six::RefCntPtr<IResultList> ResultListL::Clone() const {
+six::RefCntPtr<IResultList> ResultListL::Clone() const
+{
     auto* copy = new (std::nothrow) ResultListL(*this);
     if (copy)
         copy->Reset();
     return six::RefCntPtr<IResultList>(copy);
 }
 
-bool ResultListL::IsSearchable() { return !DatabaseInfo() || DatabaseInfo()->HasGlobalPois(); }
+bool ResultListL::IsSearchable()
+{
+    return !DatabaseInfo() || DatabaseInfo()->HasGlobalPois();
+}
 
-void ResultListL::Reset() {
+void ResultListL::Reset()
+{
     PoiNameList::Reset();
     country_.Reset();
     language_ = -1;
 }
 
-ResultItemPtr ResultListL::FindCategory() const {
+ResultItemPtr ResultListL::FindCategory() const
+{
     return Parent() ? FindResultItemOfType(Parent(), kResultPoiCategory) : ResultItemPtr();
 }
 
-bool IsVersionNewer(const std::wstring& version, const std::wstring& than) {
+bool IsVersionNewer(const std::wstring& version, const std::wstring& than)
+{
     if (version.empty())
         return false;
     const wchar_t* a = version.c_str();
@@ -284,7 +315,8 @@ bool IsVersionNewer(const std::wstring& version, const std::wstring& than) {
     return false;
 }
 
-int32_t ResultListL::SubCode() {
+int32_t ResultListL::SubCode()
+{
     // Asked before the query: the language serves the query and the records of its results.
     language_ = ListLanguage(Context());
     // Maps after 6.2.12 file their POIs of a country by language as well.
@@ -297,7 +329,8 @@ int32_t ResultListL::SubCode() {
     return IsVersionNewer(version, L"6.2.12") ? language_ : -1;
 }
 
-StreetIteratorPtr ResultListL::Query(StreetIndexEngine& index) {
+StreetIteratorPtr ResultListL::Query(StreetIndexEngine& index)
+{
     if (!Context() || !Context()->GetAppFunctionality())
         return {};
     int32_t country = 0;
@@ -310,7 +343,8 @@ StreetIteratorPtr ResultListL::Query(StreetIndexEngine& index) {
     return index.FindStreetsOfCode(GetText(), static_cast<uint16_t>(country), next);
 }
 
-ResultItemPtr ResultListL::Build(const StreetElementPtr& hit, const std::wstring& name) {
+ResultItemPtr ResultListL::Build(const StreetElementPtr& hit, const std::wstring& name)
+{
     six::RefCntPtr<ResultItemKind15> poi(new (std::nothrow) ResultItemKind15(0));
     if (!poi)
         return {};
@@ -366,7 +400,7 @@ ResultItemPtr ResultListL::Build(const StreetElementPtr& hit, const std::wstring
     return MakeResultItemPtr(poi);
 }
 
-void CreateResultListL(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind) {
+void CreateResultListL(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
+{
     out = six::RefCntPtr<IResultList>(new (std::nothrow) ResultListL(parent, text, kind));
 }

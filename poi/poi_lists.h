@@ -67,8 +67,8 @@ private:
     int32_t outerRadius_;
 };
 
-void CreateResultListH(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind, const GeoPoint& position, uint32_t innerRadius, int32_t outerRadius);
+void CreateResultListH(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                       const GeoPoint& position, uint32_t innerRadius, int32_t outerRadius);
 
 // POIs by name in the parent's city, else its postal code area within its country.
 class ResultListG : public PoiNameList, public AddressStepSettings {

@@ -25,8 +25,7 @@ constexpr uint32_t kOpenExisting = 2;
 
 PoiOvermapData::PoiOvermapData(std::shared_ptr<IPoiPictureLoader> loader, std::shared_ptr<IDynamicImages> images)
     : loader_(std::move(loader)), images_(std::move(images))
-{
-}
+{}
 
 PoiOvermapData::~PoiOvermapData()
 {
@@ -210,4 +209,7 @@ uintptr_t PoiOvermapDataService::GetImage(const std::wstring& path)
     return reinterpret_cast<uintptr_t>(store_->GetImage(path).Get());
 }
 
-bool PoiOvermapDataService::ReleaseImage(const std::wstring& path) { return store_ && store_->ReleaseImage(path); }
+bool PoiOvermapDataService::ReleaseImage(const std::wstring& path)
+{
+    return store_ && store_->ReleaseImage(path);
+}

@@ -15,7 +15,10 @@ namespace {
 const wchar_t kTemplateMember[] = L"PoiInfo.xml";
 const wchar_t kDataMember[] = L"PoiData.xml";
 
-TiXmlElement* Root(TiXmlDocument* document) { return document ? document->RootElement() : nullptr; }
+TiXmlElement* Root(TiXmlDocument* document)
+{
+    return document ? document->RootElement() : nullptr;
+}
 
 // The member's bytes are text in the device's code page, ending at the first NUL; the tree
 // holds UTF-8.
@@ -31,8 +34,7 @@ void ParseCodePageText(const std::vector<uint8_t>& bytes, TiXmlDocument& documen
 
 PoiOvermapArchive::PoiOvermapArchive()
     : templateDocument(std::make_unique<TiXmlDocument>()), dataDocument(std::make_unique<TiXmlDocument>())
-{
-}
+{}
 
 PoiOvermapArchive::~PoiOvermapArchive() = default;
 

@@ -24,7 +24,10 @@ std::wstring FormatPath(const wchar_t* format, ...)
     return n < 0 ? std::wstring() : std::wstring(buffer);
 }
 
-TiXmlDocument* Doc(const PoiPageContext& context, int which) { return context.documents.GetDocument(which); }
+TiXmlDocument* Doc(const PoiPageContext& context, int which)
+{
+    return context.documents.GetDocument(which);
+}
 
 bool GetString(const PoiPageContext& context, int which, const std::wstring& path, std::wstring& out)
 {
@@ -54,17 +57,17 @@ bool ReadPoiTextReference(const PoiPageContext& context, int which, const std::w
 
 // --- text ---
 
-bool PoiTextElement::Read(const PoiPageContext& context, int32_t poi, int32_t page, int32_t language,
-                          int32_t block, int32_t /*element*/)
+bool PoiTextElement::Read(const PoiPageContext& context, int32_t poi, int32_t page, int32_t language, int32_t block,
+                          int32_t /*element*/)
 {
     int32_t textId = 0;
     bool found = false;
     if (GetInt(context, kTemplate, FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/POIText", page, block), textId))
-        found = ReadPoiTextReference(context, kData, FormatPath(L"/PoiOvermap/POI@ID='%i'/POIText@ID='%i'", poi, textId),
-                                     language, text);
+        found = ReadPoiTextReference(
+            context, kData, FormatPath(L"/PoiOvermap/POI@ID='%i'/POIText@ID='%i'", poi, textId), language, text);
     else
-        found = ReadPoiTextReference(context, kTemplate, FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/Text", page, block),
-                                     language, text);
+        found = ReadPoiTextReference(
+            context, kTemplate, FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/Text", page, block), language, text);
     if (!text.empty())
         ApplyStyleTags();
     return found;
@@ -126,21 +129,25 @@ bool PoiBitmapElement::Read(const PoiPageContext& context, int32_t poi, int32_t 
 {
     std::wstring file;
     std::wstring position;
-    bool found = GetString(context, kTemplate,
-                           FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/Bitmap[%i]/File", page, block, element), file);
+    bool found =
+        GetString(context, kTemplate,
+                  FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/Bitmap[%i]/File", page, block, element), file);
     if (found) {
         GetString(context, kTemplate,
-                  FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/Bitmap[%i]/Position", page, block, element), position);
+                  FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/Bitmap[%i]/Position", page, block, element),
+                  position);
     } else {
         int32_t pictureId = 0;
         if (GetInt(context, kTemplate,
-                   FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/POIBitmap[%i]/ID", page, block, element), pictureId)) {
+                   FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/POIBitmap[%i]/ID", page, block, element),
+                   pictureId)) {
             found = GetString(context, kData, FormatPath(L"/PoiOvermap/POI@ID='%i'/POIBitmap@ID='%i'", poi, pictureId),
                               file);
             if (found)
-                GetString(context, kTemplate,
-                          FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/POIBitmap[%i]/Position", page, block, element),
-                          position);
+                GetString(
+                    context, kTemplate,
+                    FormatPath(L"/PoiOvermap/Page@ID='%i'/Block[%i]/POIBitmap[%i]/Position", page, block, element),
+                    position);
         }
     }
     alignment = ParseAlignment(position);
@@ -182,8 +189,8 @@ void PoiBitmapElement::LoadPicture(const PoiPageContext& context, const std::wst
 
 // --- block ---
 
-bool PoiBlockElement::Read(const PoiPageContext& context, int32_t poi, int32_t page, int32_t language,
-                           int32_t block, int32_t /*element*/)
+bool PoiBlockElement::Read(const PoiPageContext& context, int32_t poi, int32_t page, int32_t language, int32_t block,
+                           int32_t /*element*/)
 {
     return ReadElements(context, false, poi, page, language, block);
 }
@@ -220,11 +227,9 @@ bool PoiBlockElement::ReadElements(const PoiPageContext& context, bool ownPage, 
 
 // --- pages ---
 
-PoiPageReader::PoiPageReader(PoiOvermapDocuments& documents, IPoiInfoTexts& texts,
-                             six::IntfPtr<IPoiImageStore> images)
+PoiPageReader::PoiPageReader(PoiOvermapDocuments& documents, IPoiInfoTexts& texts, six::IntfPtr<IPoiImageStore> images)
     : context_{documents, texts, std::move(images)}
-{
-}
+{}
 
 bool PoiPageReader::GetPages(int32_t poi, int32_t language, std::vector<six::RefCntPtr<PoiPage>>& pages)
 {
@@ -296,7 +301,8 @@ bool PoiPageReader::GetPageSoundFile(int32_t poi, int32_t page, int32_t language
     int32_t soundId = 0;
     if (GetInt(context_, kTemplate, FormatPath(L"/PoiOvermap/Page@ID='%i'/POISound/ID", page), soundId)) {
         if (GetString(context_, kData,
-                      FormatPath(L"/PoiOvermap/POI@ID='%i'/POISound@ID='%i'/File@LC='%i'", poi, soundId, language), file))
+                      FormatPath(L"/PoiOvermap/POI@ID='%i'/POISound@ID='%i'/File@LC='%i'", poi, soundId, language),
+                      file))
             return true;
         const int32_t fallback = context_.documents.GetTemplateGeneralData().defaultLanguage;
         return GetString(context_, kData,

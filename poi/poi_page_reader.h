@@ -38,8 +38,8 @@ public:
     virtual bool Read(const PoiPageContext& context, int32_t poi, int32_t page, int32_t language, int32_t block,
                       int32_t element) = 0;
     // The same from the POI's own page in the data document.
-    virtual bool ReadPoiPage(const PoiPageContext& context, int32_t poi, int32_t page, int32_t language,
-                             int32_t block, int32_t element) = 0;
+    virtual bool ReadPoiPage(const PoiPageContext& context, int32_t poi, int32_t page, int32_t language, int32_t block,
+                             int32_t element) = 0;
 
 private:
     uint16_t kind_;

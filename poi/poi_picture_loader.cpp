@@ -14,8 +14,14 @@ PoiPicture::~PoiPicture()
         alpha_->Release();
 }
 
-uint32_t PoiPicture::GetWidth() const { return colour_ ? colour_->width : 0; }
-uint32_t PoiPicture::GetHeight() const { return colour_ ? colour_->height : 0; }
+uint32_t PoiPicture::GetWidth() const
+{
+    return colour_ ? colour_->width : 0;
+}
+uint32_t PoiPicture::GetHeight() const
+{
+    return colour_ ? colour_->height : 0;
+}
 
 ErimgPictureLoader::ErimgPictureLoader(eRGL_Screen* screen) : screen_(screen)
 {

@@ -4,40 +4,47 @@
 
 ResultListI::ResultListI(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, bool region)
     : ResultListImpl(text, kind), parent_(parent),
-      matcher_(std::make_unique<ResultTextMatcher>(text, ResultTypeToListKind(kind))), region_(region) {}
+      matcher_(std::make_unique<ResultTextMatcher>(text, ResultTypeToListKind(kind))), region_(region)
+{}
 
 ResultListI::ResultListI(const ResultListI& other)
     : ResultListImpl(other), parent_(other.parent_),
       matcher_(std::make_unique<ResultTextMatcher>(other.GetText(), ResultTypeToListKind(other.GetKind()))),
-      category_(other.category_), region_(other.region_), key_(other.key_) {}
+      category_(other.category_), region_(other.region_), key_(other.key_)
+{}
 
 ResultListI::~ResultListI() = default;
 
-six::RefCntPtr<IResultList> ResultListI::Clone() const {
+six::RefCntPtr<IResultList> ResultListI::Clone() const
+{
     return six::RefCntPtr<IResultList>(new ResultListI(*this));
 }
 
-POICategoryTable* ResultListI::Catalogue() {
+POICategoryTable* ResultListI::Catalogue()
+{
     if (!catalogue_ && Context())
         if (INaviLibCoreComponents* core = Context()->GetCore())
             catalogue_ = core->GetPoiCategories();
     return dynamic_cast<POICategoryTable*>(catalogue_.Get());
 }
 
-bool ResultListI::CanSearch() const {
+bool ResultListI::CanSearch() const
+{
     if (!parent_ || !FindResultItemOfType(parent_, kResultPoiCategory))
         return false;
     return !region_ || FindResultItemOfType(parent_, kResultCity) || FindResultItemOfType(parent_, kResultPlace);
 }
 
-void ResultListI::Reset() {
+void ResultListI::Reset()
+{
     ResetCounters();
     category_.Reset();
     cursor_.Reset();
     key_ = CategoryKey{};
 }
 
-bool ResultListI::Prepare() {
+bool ResultListI::Prepare()
+{
     if (!Context() || !Context()->GetCore() || !parent_)
         return false;
     ResultItemPtr category = FindResultItemOfType(parent_, kResultPoiCategory);
@@ -49,7 +56,8 @@ bool ResultListI::Prepare() {
     return true;
 }
 
-uint32_t ResultListI::CountUpTo(uint32_t /*limit*/) {
+uint32_t ResultListI::CountUpTo(uint32_t /*limit*/)
+{
     if (!Prepare())
         return 0;
     POICategoryTable* catalogue = Catalogue();
@@ -57,7 +65,8 @@ uint32_t ResultListI::CountUpTo(uint32_t /*limit*/) {
     return count < 0 ? 0 : static_cast<uint32_t>(count);
 }
 
-void ResultListI::GetFirst(ResultItemPtr& out) {
+void ResultListI::GetFirst(ResultItemPtr& out)
+{
     out.Reset();
     Reset();
     if (!Prepare())
@@ -67,7 +76,8 @@ void ResultListI::GetFirst(ResultItemPtr& out) {
     BuildCurrent(out);
 }
 
-void ResultListI::GetNext(ResultItemPtr& out) {
+void ResultListI::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (!cursor_ || !cursor_->IsValid())
         return;
@@ -75,7 +85,8 @@ void ResultListI::GetNext(ResultItemPtr& out) {
     BuildCurrent(out);
 }
 
-void ResultListI::BuildCurrent(ResultItemPtr& out) {
+void ResultListI::BuildCurrent(ResultItemPtr& out)
+{
     out.Reset();
     for (; cursor_ && cursor_->IsValid(); cursor_->Next()) {
         const MapObjectKey& entry = cursor_->Current();
@@ -90,7 +101,8 @@ void ResultListI::BuildCurrent(ResultItemPtr& out) {
     }
 }
 
-void CreateResultListI(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind, bool region) {
+void CreateResultListI(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                       bool region)
+{
     out = six::RefCntPtr<IResultList>(new ResultListI(parent, text, kind, region));
 }

@@ -40,5 +40,5 @@ private:
     six::RefCntPtr<IPoiCategoryTable> catalogue_;
 };
 
-void CreateResultListI(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind, bool region);
+void CreateResultListI(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                       bool region);

@@ -47,7 +47,10 @@ double DegreesPerMetre(const GeoPoint& at)
     return d > 0.0 ? kDiagonalStep / d : 0.01 * kDiagonalStep;
 }
 
-bool IsZeroRect(const GeoRect& r) { return r.x1 == 0.0f && r.y1 == 0.0f && r.x2 == 0.0f && r.y2 == 0.0f; }
+bool IsZeroRect(const GeoRect& r)
+{
+    return r.x1 == 0.0f && r.y1 == 0.0f && r.x2 == 0.0f && r.y2 == 0.0f;
+}
 
 void Normalise(GeoRect& r)
 {
@@ -63,7 +66,10 @@ int32_t MatchedLink(const PositionInfo& position)
     return position.linkNumber == -1 ? -1 : position.linkObject;
 }
 
-bool InClosed(float v, float lo, float hi) { return v >= lo && v <= hi; }
+bool InClosed(float v, float lo, float hi)
+{
+    return v >= lo && v <= hi;
+}
 
 } // namespace
 
@@ -114,8 +120,8 @@ std::vector<int32_t> ParsePoiWarnerIdList(const std::wstring& text)
 POIWarnerConfig ReadPoiWarnerConfig(const std::wstring& iniPath)
 {
     POIWarnerConfig config;
-    six::RefCntPtr<IniProfileReader> reader = iniPath.empty() ? six::RefCntPtr<IniProfileReader>()
-                                                              : IniProfileReader::GetInstance();
+    six::RefCntPtr<IniProfileReader> reader =
+        iniPath.empty() ? six::RefCntPtr<IniProfileReader>() : IniProfileReader::GetInstance();
     if (!reader || !reader->Open(iniPath, L""))
         return config;
     IniProfileReader& ini = *reader;
@@ -516,8 +522,7 @@ void POIWarnerImpl::OnAdvice(const RouteItemSequencePtr& links)
         it->Prev();
     const int32_t previous = it->Prev() ? static_cast<int32_t>(it->Current().linkId) : -1;
 
-    const bool known[3] = {areas_.FindUsed(current) >= 0, areas_.FindUsed(next) >= 0,
-                           areas_.FindUsed(previous) >= 0};
+    const bool known[3] = {areas_.FindUsed(current) >= 0, areas_.FindUsed(next) >= 0, areas_.FindUsed(previous) >= 0};
     areas_.MoveInto(PoiScanAreaTable::kCurrent, current);
     areas_.MoveInto(PoiScanAreaTable::kPrevious, previous);
     areas_.MoveInto(PoiScanAreaTable::kNext, next);
@@ -604,8 +609,8 @@ void POIWarnerImpl::UpdateSpeedArea(const PositionInfo& position, float linkWidt
     }
     // A matched area set to a new link holds its old rectangle until it is queried.
     const PoiScanArea* matched = areas_.At(PoiScanAreaTable::kMatched);
-    if (matched->used && matched->queried && matched->rect.x1 <= rect.x1 && matched->rect.y1 <= rect.y1 && matched->rect.x2 >= rect.x2 &&
-        matched->rect.y2 >= rect.y2)
+    if (matched->used && matched->queried && matched->rect.x1 <= rect.x1 && matched->rect.y1 <= rect.y1 &&
+        matched->rect.x2 >= rect.x2 && matched->rect.y2 >= rect.y2)
         areas_.SwitchOff(PoiScanAreaTable::kSpeed);
     else
         areas_.SetFixedRect(PoiScanAreaTable::kSpeed, rect);
@@ -742,10 +747,10 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
     const float course = static_cast<float>(position.matchedCourse);
     if (!PoiWarnerHeadingAccepts(course, config_.courseDifference, bearing))
         return false;
-    const float limit = config_.warningDistance > 0.0f
-                            ? config_.warningDistance
-                            : std::max(static_cast<float>(position.matchedSpeed * config_.lookAheadSeconds / 3.6),
-                                       linkWidthMetres);
+    const float limit =
+        config_.warningDistance > 0.0f
+            ? config_.warningDistance
+            : std::max(static_cast<float>(position.matchedSpeed * config_.lookAheadSeconds / 3.6), linkWidthMetres);
     if (!(nearest < limit))
         return false;
     if (!PoiWarnerDirectionAccepts(course, facts.angle, facts.bothWays, config_.directionMarginCos))
@@ -923,8 +928,8 @@ void POIWarnerImpl::OnDrawMap(DrawingSurface* canvas)
         six::IntfPtr<IResultValues> values = warning->resultItem->GetPayload();
         GeoPoint at;
         if (values && values->GetPoint(ResultAttributePosition, at.x, at.y))
-            canvas->DrawSymbol(IntPoint{static_cast<int32_t>(std::lround(at.x * 1e6)),
-                                        static_cast<int32_t>(std::lround(at.y * 1e6))},
-                               5, 36);
+            canvas->DrawSymbol(
+                IntPoint{static_cast<int32_t>(std::lround(at.x * 1e6)), static_cast<int32_t>(std::lround(at.y * 1e6))},
+                5, 36);
     }
 }

@@ -49,13 +49,13 @@ public:
 
 struct POIWarnerConfig {
     std::vector<int32_t> typeIds{610};
-    bool typeRanges = false; // the ids are pairs [from, to)
+    bool typeRanges = false;        // the ids are pairs [from, to)
     float scanWidthInTown = 15.0f;  // metres
     float scanWidthOutTown = 50.0f; // metres
     bool issueVoiceWarnings = true;
     float lookAheadSeconds = 18.0f;
     int32_t demoLevel = 0;
-    int32_t demoModeLevel = 1; // the configured level, at least 1
+    int32_t demoModeLevel = 1;      // the configured level, at least 1
     float courseDifference = 40.0f; // degrees, 1 to 180
     float warningDistance = -1.0f;  // metres; 0 or less: follows from the speed
     bool simpleCache = false;
@@ -236,8 +236,8 @@ private:
         std::vector<GeoPoint> points;
         bool bothWays = false;
         float angle = -1.0f;
-        bool read = false;     // the fields above were read
-        bool resolved = false; // the address was looked up (the library was open)
+        bool read = false;                        // the fields above were read
+        bool resolved = false;                    // the address was looked up (the library was open)
         six::RefCntPtr<ResultItemKind15> element; // without its distance; empty: no address
         // The warning element handed out last, with its distance in whole metres: a list
         // keeps it as it was handed out, so the next warning at the same distance shares it.
@@ -247,8 +247,8 @@ private:
     };
     // Reads the facts into facts unless they hold them already.
     PoiFacts& FactsOf(const MapObjectPtr& object, PoiFacts& facts);
-    bool EvaluatePoi(const MapObjectPtr& object, PoiFacts& facts, const PositionInfo& position,
-                     float linkWidthMetres, PoiWarning& candidate);
+    bool EvaluatePoi(const MapObjectPtr& object, PoiFacts& facts, const PositionInfo& position, float linkWidthMetres,
+                     PoiWarning& candidate);
     // Metres (degrees when inDegrees) of the link's scan width; 0 for no link or no map.
     float LinkScanWidth(int32_t link, bool inDegrees);
     void NotifyWarnings(const PoiWarningsPtr& list, bool poiNew, bool tmcNew);
@@ -265,7 +265,7 @@ private:
     RecentWarningIds recentTmc_;
     POIWarnerConfig config_;
     std::unordered_map<int32_t, PoiFacts> facts_; // by POI id, of the last pass and the running one
-    uint64_t pass_ = 0;                          // the running pass
+    uint64_t pass_ = 0;                           // the running pass
     // Mirrors of flags the getters and the other threads read without waiting for a pass.
     std::atomic<bool> active_{false};
     std::atomic<bool> processTmc_{false};

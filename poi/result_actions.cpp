@@ -11,19 +11,21 @@ namespace {
 
 constexpr int32_t kLineObject = 1;
 
-template <class Kind>
-Kind* KindOf(const ResultItemPtr& item) {
+template <class Kind> Kind* KindOf(const ResultItemPtr& item)
+{
     return dynamic_cast<Kind*>(item.Get());
 }
 
-six::RefCntPtr<StreetIndexEngine> StreetIndex(const six::IntfPtr<IComponentContext>& context) {
+six::RefCntPtr<StreetIndexEngine> StreetIndex(const six::IntfPtr<IComponentContext>& context)
+{
     six::RefCntPtr<StreetIndexEngine> index;
     if (IsNaviLibOpen(context))
         context->GetStreetIndex(index);
     return index;
 }
 
-std::vector<std::wstring> NamesOf(MapObject& object) {
+std::vector<std::wstring> NamesOf(MapObject& object)
+{
     std::vector<std::wstring> names;
     const std::wstring text = object.GetName();
     if (!text.empty())
@@ -33,11 +35,13 @@ std::vector<std::wstring> NamesOf(MapObject& object) {
     return names;
 }
 
-bool SameName(const std::wstring& a, const std::wstring& b) {
+bool SameName(const std::wstring& a, const std::wstring& b)
+{
     return a.size() == b.size() && CompareNames(a.c_str(), b.c_str()) == 0;
 }
 
-std::wstring AreaName(IRetrievalEngine* engine, int32_t area) {
+std::wstring AreaName(IRetrievalEngine* engine, int32_t area)
+{
     std::wstring name;
     if (engine)
         engine->GetAreaName(name, area);
@@ -46,14 +50,16 @@ std::wstring AreaName(IRetrievalEngine* engine, int32_t area) {
 
 } // namespace
 
-bool IsNamedRoad(MapObject* object) {
+bool IsNamedRoad(MapObject* object)
+{
     if (!object || object->GetTypeGroup() != kLineObject)
         return false;
     const uint16_t type = object->GetTypeCode();
     return !(type >= 1010 && type <= 1030) && !object->GetName().empty();
 }
 
-bool ObjectHasName(MapObject* object, const std::wstring& name) {
+bool ObjectHasName(MapObject* object, const std::wstring& name)
+{
     if (!object)
         return false;
     for (const std::wstring& candidate : NamesOf(*object)) {
@@ -63,7 +69,8 @@ bool ObjectHasName(MapObject* object, const std::wstring& name) {
     return false;
 }
 
-int32_t FindAreaIdInList(const std::vector<int32_t>& areas, const std::wstring& name, IRetrievalEngine* engine) {
+int32_t FindAreaIdInList(const std::vector<int32_t>& areas, const std::wstring& name, IRetrievalEngine* engine)
+{
     if (name.empty() || !engine)
         return -1;
     for (int32_t area : areas) {
@@ -76,7 +83,8 @@ int32_t FindAreaIdInList(const std::vector<int32_t>& areas, const std::wstring& 
     return -1;
 }
 
-int32_t FindAreaIdByName(MapObject* object, const std::wstring& name, IRetrievalEngine* engine) {
+int32_t FindAreaIdByName(MapObject* object, const std::wstring& name, IRetrievalEngine* engine)
+{
     if (!object || !engine)
         return -1;
     std::vector<int32_t> areas;
@@ -94,14 +102,16 @@ int32_t FindAreaIdByName(MapObject* object, const std::wstring& name, IRetrieval
     return named != -1 ? named : areas.front();
 }
 
-six::IntfPtr<IRetrievalEngine> ResultAction::Engine() const {
+six::IntfPtr<IRetrievalEngine> ResultAction::Engine() const
+{
     six::IntfPtr<IRetrievalEngine> engine;
     if (SourceOpen())
         context_->GetRetrievalEngine(engine);
     return engine;
 }
 
-CallbackAdapter* ResultChainedAction::GetInner(const ResultItemPtr& chain) {
+CallbackAdapter* ResultChainedAction::GetInner(const ResultItemPtr& chain)
+{
     if (!inner_) {
         if (FindResultItemOfType(chain, kResultPlace))
             inner_ = MakePlaceCompleter(context_);
@@ -113,7 +123,8 @@ CallbackAdapter* ResultChainedAction::GetInner(const ResultItemPtr& chain) {
 
 // Place.
 
-bool ResultKind5Action::FixCity(ResultItemPtr& chain) {
+bool ResultKind5Action::FixCity(ResultItemPtr& chain)
+{
     ResultItemImpl* top = AsResultItemImpl(chain);
     if (!top || top->GetType() <= kResultPlace)
         return true;
@@ -143,7 +154,8 @@ bool ResultKind5Action::FixCity(ResultItemPtr& chain) {
     return true;
 }
 
-bool ResultKind5Action::Run(ResultItemPtr& chain, bool forRoute) {
+bool ResultKind5Action::Run(ResultItemPtr& chain, bool forRoute)
+{
     if (!FixCity(chain))
         return false;
     return HandOn(inner_.get(), chain, forRoute);
@@ -151,7 +163,8 @@ bool ResultKind5Action::Run(ResultItemPtr& chain, bool forRoute) {
 
 // City.
 
-bool ResultKind6Action::Run(ResultItemPtr& chain, bool forRoute) {
+bool ResultKind6Action::Run(ResultItemPtr& chain, bool forRoute)
+{
     if (!SourceOpen())
         return false;
     ResultItemPtr found = FindResultItemOfType(chain, kResultCity);
@@ -194,7 +207,8 @@ bool ResultKind6Action::Run(ResultItemPtr& chain, bool forRoute) {
 namespace {
 
 // Makes sure the chain holds a named element of type 8 or 9.
-bool EnsureLevelElement(const six::IntfPtr<IComponentContext>& context, ResultItemPtr& chain, int32_t type) {
+bool EnsureLevelElement(const six::IntfPtr<IComponentContext>& context, ResultItemPtr& chain, int32_t type)
+{
     ResultItemImpl* top = AsResultItemImpl(chain);
     if (!top)
         return false;
@@ -232,7 +246,8 @@ bool EnsureLevelElement(const six::IntfPtr<IComponentContext>& context, ResultIt
 
 } // namespace
 
-bool ResultKind8Action::Run(ResultItemPtr& chain, bool forRoute) {
+bool ResultKind8Action::Run(ResultItemPtr& chain, bool forRoute)
+{
     if (!forRoute) {
         EnsureLevelElement(context_, chain, kResultObject);
         return HandOn(GetInner(chain), chain, false);
@@ -252,8 +267,7 @@ bool ResultKind8Action::Run(ResultItemPtr& chain, bool forRoute) {
     if (!object || !index)
         return false;
     const std::wstring name = street->Name();
-    StreetElementPtr found =
-        index->GetStreetOfObject(static_cast<uint32_t>(object->GetObjectId()), name, -1, -1);
+    StreetElementPtr found = index->GetStreetOfObject(static_cast<uint32_t>(object->GetObjectId()), name, -1, -1);
     if (!found) {
         // A neighbouring piece of the same road may be the one the index knows.
         six::IntfPtr<IRetrievalEngine> engine = Engine();
@@ -276,7 +290,8 @@ bool ResultKind8Action::Run(ResultItemPtr& chain, bool forRoute) {
     return HandOn(GetInner(chain), chain, true);
 }
 
-bool ResultKind9Action::Run(ResultItemPtr& chain, bool forRoute) {
+bool ResultKind9Action::Run(ResultItemPtr& chain, bool forRoute)
+{
     if (!forRoute) {
         EnsureLevelElement(context_, chain, kResultStreet);
         return HandOn(GetInner(chain), chain, false);
@@ -315,7 +330,8 @@ bool ResultKind9Action::Run(ResultItemPtr& chain, bool forRoute) {
 
 // Positions, crossings, house numbers.
 
-bool ResultLevelAction::Run(ResultItemPtr& chain, bool forRoute) {
+bool ResultLevelAction::Run(ResultItemPtr& chain, bool forRoute)
+{
     if (!SourceOpen())
         return false;
     std::unique_ptr<ResultAction> level;
@@ -328,7 +344,8 @@ bool ResultLevelAction::Run(ResultItemPtr& chain, bool forRoute) {
     return FinishLevel(chain, forRoute);
 }
 
-bool ResultLevelAction::FinishLevel(ResultItemPtr& chain, bool forRoute) {
+bool ResultLevelAction::FinishLevel(ResultItemPtr& chain, bool forRoute)
+{
     if (!crossing_ || !forRoute)
         return true;
     auto* crossing = KindOf<ResultItemKind11>(chain);
@@ -357,7 +374,8 @@ bool ResultLevelAction::FinishLevel(ResultItemPtr& chain, bool forRoute) {
 
 // POI categories.
 
-bool ResultPoiAction::Run(ResultItemPtr& chain, bool forRoute) {
+bool ResultPoiAction::Run(ResultItemPtr& chain, bool forRoute)
+{
     ResultItemPtr categoryItem = FindResultItemOfType(chain, kResultPoiCategory);
     ResultItemPtr subcategoryItem = FindResultItemOfType(chain, kResultPoiSubcategory);
     if (categoryItem && subcategoryItem)
@@ -381,9 +399,8 @@ bool ResultPoiAction::Run(ResultItemPtr& chain, bool forRoute) {
         } else if (auto* subcategory = KindOf<ResultItemKind13>(subcategoryItem)) {
             // A subcategory's id holds its category's number in the high half.
             const CategoryKey ids = subcategory->GetObjectKey().GetIds();
-            found = catalogue->GetEntry(CategoryKey{-1, static_cast<int32_t>(static_cast<uint32_t>(ids.id) >> 16),
-                                                    ids.mapKey},
-                                        category);
+            found = catalogue->GetEntry(
+                CategoryKey{-1, static_cast<int32_t>(static_cast<uint32_t>(ids.id) >> 16), ids.mapKey}, category);
         }
         if (found) {
             ResultItemPtr made = CreateResultItem(kResultPoiCategory, 0);
@@ -412,15 +429,18 @@ bool ResultPoiAction::Run(ResultItemPtr& chain, bool forRoute) {
     return true;
 }
 
-std::unique_ptr<CallbackAdapter> MakePlaceCompleter(const six::IntfPtr<IComponentContext>& context) {
+std::unique_ptr<CallbackAdapter> MakePlaceCompleter(const six::IntfPtr<IComponentContext>& context)
+{
     return std::make_unique<ResultKind5Action>(context, MakeAreaCompleter(kResultArea3, context));
 }
 
-std::unique_ptr<CallbackAdapter> MakeCityCompleter(const six::IntfPtr<IComponentContext>& context) {
+std::unique_ptr<CallbackAdapter> MakeCityCompleter(const six::IntfPtr<IComponentContext>& context)
+{
     return std::make_unique<ResultKind6Action>(context, MakeAreaCompleter(kResultArea3, context));
 }
 
-std::unique_ptr<CallbackAdapter> MakeResultAction(int32_t type, const six::IntfPtr<IComponentContext>& context) {
+std::unique_ptr<CallbackAdapter> MakeResultAction(int32_t type, const six::IntfPtr<IComponentContext>& context)
+{
     switch (type) {
     case kResultPlace:
         return MakePlaceCompleter(context);

@@ -34,7 +34,8 @@ public:
 protected:
     bool SourceOpen() const { return IsNaviLibOpen(context_); }
     six::IntfPtr<IRetrievalEngine> Engine() const;
-    static bool HandOn(CallbackAdapter* next, ResultItemPtr& chain, bool forRoute) {
+    static bool HandOn(CallbackAdapter* next, ResultItemPtr& chain, bool forRoute)
+    {
         if (!next)
             return true;
         return forRoute ? next->Finish(chain) : next->Complete(chain);
@@ -58,7 +59,8 @@ private:
 class ResultKind5Action : public ResultAction {
 public:
     ResultKind5Action(const six::IntfPtr<IComponentContext>& context, std::unique_ptr<CallbackAdapter> inner)
-        : ResultAction(context), inner_(std::move(inner)) {}
+        : ResultAction(context), inner_(std::move(inner))
+    {}
     bool Run(ResultItemPtr& chain, bool forRoute) override;
     bool FixCity(ResultItemPtr& chain);
 
@@ -70,7 +72,8 @@ private:
 class ResultKind6Action : public ResultAction {
 public:
     ResultKind6Action(const six::IntfPtr<IComponentContext>& context, std::unique_ptr<CallbackAdapter> inner)
-        : ResultAction(context), inner_(std::move(inner)) {}
+        : ResultAction(context), inner_(std::move(inner))
+    {}
     bool Run(ResultItemPtr& chain, bool forRoute) override;
 
 private:
@@ -94,7 +97,8 @@ public:
 class ResultLevelAction : public ResultAction {
 public:
     ResultLevelAction(const six::IntfPtr<IComponentContext>& context, bool crossing)
-        : ResultAction(context), crossing_(crossing) {}
+        : ResultAction(context), crossing_(crossing)
+    {}
     bool Run(ResultItemPtr& chain, bool forRoute) override;
 
 private:

@@ -13,7 +13,8 @@ ResultItemImpl::ResultItemImpl(int32_t type) : type_(type), values_(new ResultVa
 
 ResultItemImpl::ResultItemImpl(const ResultItemImpl& other)
     : IResultItem(), IResultValueSource(), type_(other.type_), name_(other.name_), text_(other.text_),
-      next_(other.next_), context_(other.context_), values_(new ResultValueMap(this)) {
+      next_(other.next_), context_(other.context_), values_(new ResultValueMap(this))
+{
     {
         std::lock_guard lock(other.lazy_);
         mapObject_ = other.mapObject_;
@@ -21,17 +22,20 @@ ResultItemImpl::ResultItemImpl(const ResultItemImpl& other)
     values_->CopyValuesFrom(*other.values_);
 }
 
-ResultItemImpl::~ResultItemImpl() {
+ResultItemImpl::~ResultItemImpl()
+{
     // Readers may still hold the values.
     if (values_)
         values_->DetachOwner();
 }
 
-six::IntfPtr<IResultValues> ResultItemImpl::GetPayload() {
+six::IntfPtr<IResultValues> ResultItemImpl::GetPayload()
+{
     return six::IntfPtr<IResultValues>(values_);
 }
 
-void ResultItemImpl::Assign(const ResultItemImpl& other) {
+void ResultItemImpl::Assign(const ResultItemImpl& other)
+{
     if (&other == this)
         return;
     type_ = other.type_;
@@ -45,7 +49,8 @@ void ResultItemImpl::Assign(const ResultItemImpl& other) {
     values_->CopyValuesFrom(*other.values_);
 }
 
-void ResultItemImpl::SetNext(const ResultItemPtr& lower) {
+void ResultItemImpl::SetNext(const ResultItemPtr& lower)
+{
     if (!lower) {
         next_.Reset();
         return;
@@ -54,7 +59,8 @@ void ResultItemImpl::SetNext(const ResultItemPtr& lower) {
         next_ = lower;
 }
 
-bool ResultItemImpl::IsSameAs(const ResultItemPtr& other) const {
+bool ResultItemImpl::IsSameAs(const ResultItemPtr& other) const
+{
     if (!other)
         return false;
     ResultItemPtr otherNext = other->GetNext();
@@ -68,18 +74,21 @@ bool ResultItemImpl::IsSameAs(const ResultItemPtr& other) const {
     return !next_ || next_->IsSameAs(otherNext);
 }
 
-six::RefCntPtr<ResultItemImpl> ResultItemImpl::Clone() const {
+six::RefCntPtr<ResultItemImpl> ResultItemImpl::Clone() const
+{
     return six::RefCntPtr<ResultItemImpl>(new ResultItemImpl(*this));
 }
 
-std::wstring ResultItemImpl::WriteText(bool escaped) {
+std::wstring ResultItemImpl::WriteText(bool escaped)
+{
     std::wstring out = L"[" + std::to_wstring(type_) + L"]";
     AppendTextField(out, name_, escaped);
     AppendTextField(out, text_, escaped);
     return out;
 }
 
-const wchar_t* ResultItemImpl::ReadText(const wchar_t* fields, bool escaped) {
+const wchar_t* ResultItemImpl::ReadText(const wchar_t* fields, bool escaped)
+{
     name_.clear();
     text_.clear();
     if (!fields || *fields != kFieldSeparator)
@@ -94,11 +103,13 @@ const wchar_t* ResultItemImpl::ReadText(const wchar_t* fields, bool escaped) {
     return next;
 }
 
-bool ResultItemImpl::NeedsEscape() const {
+bool ResultItemImpl::NeedsEscape() const
+{
     return escaped_fields::NeedsEscape(name_) || escaped_fields::NeedsEscape(text_);
 }
 
-std::wstring ResultItemImpl::ChainToText() {
+std::wstring ResultItemImpl::ChainToText()
+{
     bool escaped = false;
     for (ResultItemImpl* item = this; item;) {
         escaped = escaped || item->NeedsEscape();
@@ -114,11 +125,13 @@ std::wstring ResultItemImpl::ChainToText() {
     return out;
 }
 
-ResultItemImpl* AsResultItemImpl(const ResultItemPtr& item) {
+ResultItemImpl* AsResultItemImpl(const ResultItemPtr& item)
+{
     return dynamic_cast<ResultItemImpl*>(item.Get());
 }
 
-ResultItemPtr MakeResultItemPtr(const six::RefCntPtr<ResultItemImpl>& item) {
+ResultItemPtr MakeResultItemPtr(const six::RefCntPtr<ResultItemImpl>& item)
+{
     return ResultItemPtr(item);
 }
 
@@ -129,7 +142,8 @@ struct KindRegistry {
     ResultItemFactory factories[kResultTypeCount]; // guarded by mutex
 };
 
-KindRegistry& Registry() {
+KindRegistry& Registry()
+{
     static KindRegistry* registry = [] {
         auto* made = new KindRegistry; // lives for the process: elements may be made at exit
         auto add = [made](int32_t type, ResultItemFactory factory) { made->factories[type] = std::move(factory); };
@@ -142,7 +156,8 @@ KindRegistry& Registry() {
 
 } // namespace
 
-void RegisterResultItemKind(int32_t type, ResultItemFactory factory) {
+void RegisterResultItemKind(int32_t type, ResultItemFactory factory)
+{
     if (type < 0 || type >= kResultTypeCount)
         return;
     KindRegistry& registry = Registry();
@@ -150,7 +165,8 @@ void RegisterResultItemKind(int32_t type, ResultItemFactory factory) {
     registry.factories[type] = std::move(factory);
 }
 
-ResultItemPtr CreateResultItem(int32_t type, int32_t reserved) {
+ResultItemPtr CreateResultItem(int32_t type, int32_t reserved)
+{
     if (type < 0 || type >= kResultTypeCount || reserved != 0)
         return {};
     ResultItemFactory factory;
@@ -159,7 +175,8 @@ ResultItemPtr CreateResultItem(int32_t type, int32_t reserved) {
         std::lock_guard lock(registry.mutex);
         factory = registry.factories[type];
     }
-    six::RefCntPtr<ResultItemImpl> item = factory ? factory(type) : six::RefCntPtr<ResultItemImpl>(new ResultItemImpl(type));
+    six::RefCntPtr<ResultItemImpl> item =
+        factory ? factory(type) : six::RefCntPtr<ResultItemImpl>(new ResultItemImpl(type));
     if (!item || item->GetType() != type)
         return {};
     return MakeResultItemPtr(item);
@@ -167,9 +184,18 @@ ResultItemPtr CreateResultItem(int32_t type, int32_t reserved) {
 
 namespace {
 
-bool IsCopiedType(int32_t type) {
+bool IsCopiedType(int32_t type)
+{
     switch (type) {
-    case 4: case 5: case 6: case 7: case 8: case 9: case 11: case 16: case 17:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 16:
+    case 17:
         return true;
     default:
         return false;
@@ -178,7 +204,8 @@ bool IsCopiedType(int32_t type) {
 
 } // namespace
 
-ResultItemPtr CopyResultItem(const ResultItemPtr& chain, int32_t lowestType) {
+ResultItemPtr CopyResultItem(const ResultItemPtr& chain, int32_t lowestType)
+{
     if (!chain)
         return {};
     ResultItemPtr top;
@@ -200,7 +227,8 @@ ResultItemPtr CopyResultItem(const ResultItemPtr& chain, int32_t lowestType) {
     return top;
 }
 
-ResultItemPtr FindResultItemOfType(const ResultItemPtr& chain, int32_t type) {
+ResultItemPtr FindResultItemOfType(const ResultItemPtr& chain, int32_t type)
+{
     for (ResultItemPtr item = chain; item; item = item->GetNext()) {
         if (item->GetType() == type)
             return item;
@@ -208,7 +236,8 @@ ResultItemPtr FindResultItemOfType(const ResultItemPtr& chain, int32_t type) {
     return {};
 }
 
-void AttachResultChain(ResultItemPtr chain, ResultItemPtr element) {
+void AttachResultChain(ResultItemPtr chain, ResultItemPtr element)
+{
     if (!chain || !element)
         return;
     ResultItemImpl* top = AsResultItemImpl(chain);
@@ -245,7 +274,8 @@ void AttachResultChain(ResultItemPtr chain, ResultItemPtr element) {
 
 namespace {
 
-std::wstring Trim(const std::wstring& s, bool endLineToo) {
+std::wstring Trim(const std::wstring& s, bool endLineToo)
+{
     size_t begin = 0;
     while (begin < s.size() && (s[begin] == L' ' || s[begin] == L'\t'))
         ++begin;
@@ -260,14 +290,16 @@ std::wstring Trim(const std::wstring& s, bool endLineToo) {
     return s.substr(begin, end - begin);
 }
 
-bool SameNoCase(const std::wstring& a, const std::wstring& b) {
+bool SameNoCase(const std::wstring& a, const std::wstring& b)
+{
     return plat::CompareNoCase(a, b) == 0;
 }
 
 } // namespace
 
 std::wstring FindSectionValue(const std::wstring& text, const std::wstring& section, const std::wstring& key,
-                              const std::wstring& defaultValue, wchar_t separator, bool completeRecordsOnly) {
+                              const std::wstring& defaultValue, wchar_t separator, bool completeRecordsOnly)
+{
     bool inSection = section.empty();
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -301,7 +333,8 @@ std::wstring FindSectionValue(const std::wstring& text, const std::wstring& sect
 }
 
 std::wstring GetResultAttribute(const ResultItemPtr& item, const std::wstring& section, const std::wstring& key,
-                                const std::wstring& defaultValue, wchar_t separator, bool completeRecordsOnly) {
+                                const std::wstring& defaultValue, wchar_t separator, bool completeRecordsOnly)
+{
     std::wstring text;
     if (item) {
         six::IntfPtr<IResultValues> values = item->GetPayload();

@@ -90,11 +90,13 @@ public:
     void SetName(const wchar_t* name) { name_ = name ? name : L""; }
     void SetText(const wchar_t* text) { text_ = text ? text : L""; }
     void SetNext(const ResultItemPtr& lower);
-    void SetMapObject(const six::RefCntPtr<MapObject>& object) {
+    void SetMapObject(const six::RefCntPtr<MapObject>& object)
+    {
         std::lock_guard lock(lazy_);
         mapObject_ = object;
     }
-    virtual six::RefCntPtr<MapObject> GetMapObject() {
+    virtual six::RefCntPtr<MapObject> GetMapObject()
+    {
         std::lock_guard lock(lazy_);
         return mapObject_;
     }
@@ -167,5 +169,4 @@ void AttachResultChain(ResultItemPtr chain, ResultItemPtr element);
 std::wstring FindSectionValue(const std::wstring& text, const std::wstring& section, const std::wstring& key,
                               const std::wstring& defaultValue, wchar_t separator, bool completeRecordsOnly = false);
 std::wstring GetResultAttribute(const ResultItemPtr& item, const std::wstring& section, const std::wstring& key,
-                                const std::wstring& defaultValue, wchar_t separator,
-                                bool completeRecordsOnly = false);
+                                const std::wstring& defaultValue, wchar_t separator, bool completeRecordsOnly = false);

@@ -10,14 +10,17 @@ ResultListImpl::ResultListImpl(const wchar_t* text, int32_t kind) : text_(text ?
 
 ResultListImpl::ResultListImpl(const ResultListImpl& other)
     : IResultList(), text_(other.text_), kind_(other.kind_), context_(other.context_), readiness_(other.readiness_),
-      current_(other.current_), prepared_(other.prepared_), statistics_(other.statistics_) {}
+      current_(other.current_), prepared_(other.prepared_), statistics_(other.statistics_)
+{}
 
-ResultListImpl::~ResultListImpl() {
+ResultListImpl::~ResultListImpl()
+{
     readiness_.Reset();
     context_.Reset();
 }
 
-six::RefCntPtr<IResultList> ResultListImpl::CreateRefined(const wchar_t* text, int32_t kind) {
+six::RefCntPtr<IResultList> ResultListImpl::CreateRefined(const wchar_t* text, int32_t kind)
+{
     std::wstring ownText = text_;
     const int32_t ownKind = kind_;
     if (text)
@@ -32,7 +35,8 @@ six::RefCntPtr<IResultList> ResultListImpl::CreateRefined(const wchar_t* text, i
     return copy;
 }
 
-uint32_t ResultListImpl::CountUpTo(uint32_t limit) {
+uint32_t ResultListImpl::CountUpTo(uint32_t limit)
+{
     ResultItemPtr item;
     GetFirst(item);
     if (!item)
@@ -47,37 +51,48 @@ uint32_t ResultListImpl::CountUpTo(uint32_t limit) {
     return count;
 }
 
-void ResultListImpl::ResetCounters() {
+void ResultListImpl::ResetCounters()
+{
     search_.Clear();
     current_.Clear();
 }
 
-bool ResultListImpl::TestAndSetPrepared() {
+bool ResultListImpl::TestAndSetPrepared()
+{
     const bool was = prepared_;
     prepared_ = true;
     return was;
 }
 
-bool ResultListImpl::ReadinessPasses() const {
+bool ResultListImpl::ReadinessPasses() const
+{
     return !readiness_ || readiness_->IsReady();
 }
 
-uint32_t ResultTypeToListKind(int32_t kind) {
+uint32_t ResultTypeToListKind(int32_t kind)
+{
     switch (kind) {
-    case 1: return 7;
-    case 2: return 39;
-    case 3: return 295;
-    case 4: return 2343;
-    default: return 1;
+    case 1:
+        return 7;
+    case 2:
+        return 39;
+    case 3:
+        return 295;
+    case 4:
+        return 2343;
+    default:
+        return 1;
     }
 }
 
 ResultTextMatcher::ResultTextMatcher(const wchar_t* text, uint32_t mask)
-    : matcher_(std::make_unique<NameMatcherSet>(text ? text : L"", mask, true)) {}
+    : matcher_(std::make_unique<NameMatcherSet>(text ? text : L"", mask, true))
+{}
 
 ResultTextMatcher::~ResultTextMatcher() = default;
 
-bool ResultTextMatcher::Matches(const wchar_t* name, FormatterEntryData& entry) {
+bool ResultTextMatcher::Matches(const wchar_t* name, FormatterEntryData& entry)
+{
     if (!name)
         return false;
     // Stored names are Windows-1252: one byte per character, whatever the text holds.
@@ -86,15 +101,18 @@ bool ResultTextMatcher::Matches(const wchar_t* name, FormatterEntryData& entry) 
     return static_cast<uint32_t>(index) < static_cast<uint32_t>(matcher_->End());
 }
 
-int CompareNames(const wchar_t* a, const wchar_t* b) {
+int CompareNames(const wchar_t* a, const wchar_t* b)
+{
     return CompareTextAccents(a, b);
 }
 
-int CompareNamesNoCase(const wchar_t* a, const wchar_t* b) {
+int CompareNamesNoCase(const wchar_t* a, const wchar_t* b)
+{
     return CompareTextNoCase(a, b);
 }
 
-bool GetChainAreaCode(ResultItemPtr chain, int32_t which, void* out) {
+bool GetChainAreaCode(ResultItemPtr chain, int32_t which, void* out)
+{
     if (!chain || !out || (which != 0 && which != 2))
         return false;
     ResultItemPtr element = FindResultItemOfType(chain, which == 0 ? kResultCountry : kResultFederalState);

@@ -15,28 +15,32 @@
 
 namespace {
 
-six::RefCntPtr<StreetIndexEngine> StreetIndexOf(const six::IntfPtr<IComponentContext>& context) {
+six::RefCntPtr<StreetIndexEngine> StreetIndexOf(const six::IntfPtr<IComponentContext>& context)
+{
     six::RefCntPtr<StreetIndexEngine> engine;
     if (context)
         context->GetStreetIndex(engine);
     return engine;
 }
 
-six::IntfPtr<IRetrievalEngine> RetrievalOf(const six::IntfPtr<IComponentContext>& context) {
+six::IntfPtr<IRetrievalEngine> RetrievalOf(const six::IntfPtr<IComponentContext>& context)
+{
     six::IntfPtr<IRetrievalEngine> engine;
     if (context)
         context->GetRetrievalEngine(engine);
     return engine;
 }
 
-template <class Kind> six::RefCntPtr<Kind> NewElement(const six::IntfPtr<IComponentContext>& context) {
+template <class Kind> six::RefCntPtr<Kind> NewElement(const six::IntfPtr<IComponentContext>& context)
+{
     six::RefCntPtr<Kind> element(new (std::nothrow) Kind);
     if (element)
         element->SetFilter(context);
     return element;
 }
 
-ResultItemPtr CountryElement(const CountryEntryPtr& record, const six::IntfPtr<IComponentContext>& context) {
+ResultItemPtr CountryElement(const CountryEntryPtr& record, const six::IntfPtr<IComponentContext>& context)
+{
     auto country = NewElement<CountryResultItem>(context);
     if (!country || !record)
         return {};
@@ -45,7 +49,8 @@ ResultItemPtr CountryElement(const CountryEntryPtr& record, const six::IntfPtr<I
 }
 
 ResultItemPtr StateElement(const FederalStateEntryPtr& record, const ResultItemPtr& below,
-                           const six::IntfPtr<IComponentContext>& context) {
+                           const six::IntfPtr<IComponentContext>& context)
+{
     auto state = NewElement<FederalStateResultItem>(context);
     if (!state || !record)
         return {};
@@ -54,17 +59,20 @@ ResultItemPtr StateElement(const FederalStateEntryPtr& record, const ResultItemP
     return MakeResultItemPtr(state);
 }
 
-void SkipLog(const std::wstring& name) {
+void SkipLog(const std::wstring& name)
+{
     DebugTrace(L"ATTENTION: Skipped Result %s\n", name.c_str());
 }
 
-int32_t CountryNumberOfChain(const ResultItemPtr& chain) {
+int32_t CountryNumberOfChain(const ResultItemPtr& chain)
+{
     int32_t number = 0;
     GetChainAreaCode(chain, 0, &number);
     return number;
 }
 
-int32_t StateNumberOfChain(const ResultItemPtr& chain) {
+int32_t StateNumberOfChain(const ResultItemPtr& chain)
+{
     uint16_t id = 0;
     GetChainAreaCode(chain, 2, &id);
     return id == 0xFFFF ? 0 : id;
@@ -72,14 +80,16 @@ int32_t StateNumberOfChain(const ResultItemPtr& chain) {
 
 } // namespace
 
-int32_t MatchName(NameMatcherSet& matcher, const std::wstring& name, CharSet256& highlight, CharSet256* next) {
+int32_t MatchName(NameMatcherSet& matcher, const std::wstring& name, CharSet256& highlight, CharSet256* next)
+{
     // Stored names are Windows-1252: one byte per character.
     const std::string narrow = plat::WideToCodePage(name);
     highlight.Clear();
     return matcher.Match(narrow.c_str(), highlight, next);
 }
 
-int32_t ListLanguage(const six::IntfPtr<IComponentContext>& context) {
+int32_t ListLanguage(const six::IntfPtr<IComponentContext>& context)
+{
     std::shared_ptr<IAppFunctionality> app = context ? context->GetAppFunctionality() : nullptr;
     return app ? MapLanguageCode(app->GetLanguage()) : -1;
 }
@@ -87,17 +97,23 @@ int32_t ListLanguage(const six::IntfPtr<IComponentContext>& context) {
 // Parented and country-scoped lists.
 
 ParentedResultList::ParentedResultList(const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
-    : ResultListImpl(text, kind), parent_(parent) {}
+    : ResultListImpl(text, kind), parent_(parent)
+{}
 
-int32_t CountryScopedResultList::ResolveCountry() {
+int32_t CountryScopedResultList::ResolveCountry()
+{
     country_ = FindResultItemOfType(Parent(), kResultCountry);
     auto* country = dynamic_cast<CountryResultItem*>(AsResultItemImpl(country_));
     return country ? country->GetCountryNumber() : 0;
 }
 
-bool CountryScopedResultList::IsSearchable() { return Parent() && ResolveCountry() != 0; }
+bool CountryScopedResultList::IsSearchable()
+{
+    return Parent() && ResolveCountry() != 0;
+}
 
-void CountryScopedResultList::ResetCounters() {
+void CountryScopedResultList::ResetCounters()
+{
     ResultListImpl::ResetCounters();
     country_.Reset();
 }
@@ -106,18 +122,22 @@ void CountryScopedResultList::ResetCounters() {
 
 ResultListC::ResultListC(const wchar_t* text, int32_t kind, int32_t language, bool withStates)
     : ResultListImpl(text, kind), matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(kind), true)),
-      language_(language), withStates_(withStates) {}
+      language_(language), withStates_(withStates)
+{}
 
 ResultListC::ResultListC(const ResultListC& other)
     : ResultListImpl(other), AddressStepSettings(other),
-      matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(GetKind()), true)),
-      entries_(other.entries_), language_(other.language_), withStates_(other.withStates_) {}
+      matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(GetKind()), true)), entries_(other.entries_),
+      language_(other.language_), withStates_(other.withStates_)
+{}
 
-six::RefCntPtr<IResultList> ResultListC::Clone() const {
+six::RefCntPtr<IResultList> ResultListC::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) ResultListC(*this));
 }
 
-bool ResultListC::Prepare() {
+bool ResultListC::Prepare()
+{
     if (TestAndSetPrepared())
         return true;
     const six::IntfPtr<IComponentContext>& context = Context();
@@ -160,23 +180,27 @@ bool ResultListC::Prepare() {
     return true;
 }
 
-uint32_t ResultListC::CountUpTo(uint32_t /*limit*/) {
+uint32_t ResultListC::CountUpTo(uint32_t /*limit*/)
+{
     Prepare();
     return static_cast<uint32_t>(entries_.Size());
 }
 
-void ResultListC::ResetCounters() {
+void ResultListC::ResetCounters()
+{
     ResultListImpl::ResetCounters();
     cursor_ = 0;
 }
 
-void ResultListC::GetFirst(ResultItemPtr& out) {
+void ResultListC::GetFirst(ResultItemPtr& out)
+{
     ResetCounters();
     Prepare();
     GetNext(out);
 }
 
-void ResultListC::GetNext(ResultItemPtr& out) {
+void ResultListC::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (cursor_ >= entries_.Size())
         return;
@@ -198,8 +222,9 @@ void ResultListC::GetNext(ResultItemPtr& out) {
 
 // Chain building.
 
-bool AddAncestorLevel(ResultItemPtr& chain, int32_t type, int32_t objectNumber, int32_t level,
-                      IRetrievalEngine* engine, const ResultItemPtr& element) {
+bool AddAncestorLevel(ResultItemPtr& chain, int32_t type, int32_t objectNumber, int32_t level, IRetrievalEngine* engine,
+                      const ResultItemPtr& element)
+{
     ResultItemImpl* made = AsResultItemImpl(element);
     if (!engine || !chain || !made)
         return false;
@@ -231,7 +256,8 @@ bool AddAncestorLevel(ResultItemPtr& chain, int32_t type, int32_t objectNumber, 
     return true;
 }
 
-int32_t FindAreaIdForCity(const six::IntfPtr<IComponentContext>& context, int32_t objectId) {
+int32_t FindAreaIdForCity(const six::IntfPtr<IComponentContext>& context, int32_t objectId)
+{
     six::IntfPtr<IRetrievalEngine> engine = RetrievalOf(context);
     if (!engine || objectId == -1)
         return -1;
@@ -251,19 +277,26 @@ int32_t FindAreaIdForCity(const six::IntfPtr<IComponentContext>& context, int32_
 // Cities.
 
 ResultListB::ResultListB(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, bool shortText)
-    : ParentedResultList(parent, text, kind), shortText_(shortText) {}
+    : ParentedResultList(parent, text, kind), shortText_(shortText)
+{}
 
 ResultListB::ResultListB(const ResultListB& other)
     : ParentedResultList(other), country_(other.country_), countryNumber_(other.countryNumber_),
-      stateNumber_(other.stateNumber_), language_(other.language_), shortText_(other.shortText_) {}
+      stateNumber_(other.stateNumber_), language_(other.language_), shortText_(other.shortText_)
+{}
 
-six::RefCntPtr<IResultList> ResultListB::Clone() const {
+six::RefCntPtr<IResultList> ResultListB::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) ResultListB(*this));
 }
 
-bool ResultListB::IsSearchable() { return !Parent() || Parent()->GetType() < kResultPlace; }
+bool ResultListB::IsSearchable()
+{
+    return !Parent() || Parent()->GetType() < kResultPlace;
+}
 
-void ResultListB::ResetCounters() {
+void ResultListB::ResetCounters()
+{
     ResultListImpl::ResetCounters();
     country_.Reset();
     cursor_.Reset();
@@ -274,7 +307,8 @@ void ResultListB::ResetCounters() {
     language_ = 0;
 }
 
-bool ResultListB::StartQuery() {
+bool ResultListB::StartQuery()
+{
     ResetCounters();
     const six::IntfPtr<IComponentContext>& context = Context();
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(context);
@@ -309,13 +343,15 @@ bool ResultListB::StartQuery() {
     return true;
 }
 
-void ResultListB::GetFirst(ResultItemPtr& out) {
+void ResultListB::GetFirst(ResultItemPtr& out)
+{
     out.Reset();
     if (StartQuery())
         BuildCurrent(out);
 }
 
-void ResultListB::GetNext(ResultItemPtr& out) {
+void ResultListB::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (!cursor_ || !cursor_->IsValid())
         return;
@@ -323,7 +359,8 @@ void ResultListB::GetNext(ResultItemPtr& out) {
     BuildCurrent(out);
 }
 
-void ResultListB::BuildCurrent(ResultItemPtr& out) {
+void ResultListB::BuildCurrent(ResultItemPtr& out)
+{
     out.Reset();
     // Hits without a usable city are passed over in a loop, never by recursion: a long run of
     // them must not deepen the stack.
@@ -339,7 +376,8 @@ void ResultListB::BuildCurrent(ResultItemPtr& out) {
 }
 
 six::RefCntPtr<ResultItemKind6> MakeCityOfHit(const six::IntfPtr<IComponentContext>& context,
-                                              AddressDetailReader& reader, const AddressHit& hit) {
+                                              AddressDetailReader& reader, const AddressHit& hit)
+{
     const auto* cityHit = dynamic_cast<const CityHit*>(&hit);
     if (!cityHit)
         return {};
@@ -356,9 +394,9 @@ six::RefCntPtr<ResultItemKind6> MakeCityOfHit(const six::IntfPtr<IComponentConte
     if (areaKey != -1 && index)
         record = index->LookupArea(areaKey);
     if (!record) {
-        record = AreaEntryPtr(new (std::nothrow) AreaEntry(dynamic_cast<MapDataset*>(engine.Get()),
-                                                           area->GetDisplayName(), objectId == 0 ? -1 : objectId,
-                                                           areaKey, area->GetLabel()));
+        record =
+            AreaEntryPtr(new (std::nothrow) AreaEntry(dynamic_cast<MapDataset*>(engine.Get()), area->GetDisplayName(),
+                                                      objectId == 0 ? -1 : objectId, areaKey, area->GetLabel()));
         if (record && area->HasRect())
             record->SetRect(area->GetRect());
     }
@@ -381,7 +419,8 @@ six::RefCntPtr<ResultItemKind6> MakeCityOfHit(const six::IntfPtr<IComponentConte
     return city;
 }
 
-ResultItemPtr ResultListB::MakeCityChain(const AddressHit& hit) {
+ResultItemPtr ResultListB::MakeCityChain(const AddressHit& hit)
+{
     if (!cityReader_)
         return {};
     const six::IntfPtr<IComponentContext>& context = Context();
@@ -429,7 +468,8 @@ ResultItemPtr ResultListB::MakeCityChain(const AddressHit& hit) {
 namespace {
 
 // The parent's street element: a street of several map objects, else one of the map.
-ResultItemPtr StreetOfParent(const ResultItemPtr& parent) {
+ResultItemPtr StreetOfParent(const ResultItemPtr& parent)
+{
     ResultItemPtr street = FindResultItemOfType(parent, kResultStreet);
     return street ? street : FindResultItemOfType(parent, kResultObject);
 }
@@ -438,24 +478,33 @@ ResultItemPtr StreetOfParent(const ResultItemPtr& parent) {
 
 ResultListE::ResultListE(const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
     : ParentedResultList(parent, text, kind),
-      matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(kind), true)) {}
+      matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(kind), true))
+{}
 
 ResultListE::ResultListE(const ResultListE& other)
-    : ParentedResultList(other), matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(GetKind()), true)),
-      street_(other.street_), entries_(other.entries_) {}
+    : ParentedResultList(other),
+      matcher_(std::make_unique<NameMatcherSet>(GetText(), MatchMaskOfKind(GetKind()), true)), street_(other.street_),
+      entries_(other.entries_)
+{}
 
-six::RefCntPtr<IResultList> ResultListE::Clone() const {
+six::RefCntPtr<IResultList> ResultListE::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) ResultListE(*this));
 }
 
-bool ResultListE::IsSearchable() { return static_cast<bool>(StreetOfParent(Parent())); }
+bool ResultListE::IsSearchable()
+{
+    return static_cast<bool>(StreetOfParent(Parent()));
+}
 
-void ResultListE::ResetCounters() {
+void ResultListE::ResetCounters()
+{
     ResultListImpl::ResetCounters();
     cursor_ = 0;
 }
 
-bool ResultListE::Prepare() {
+bool ResultListE::Prepare()
+{
     if (TestAndSetPrepared())
         return true;
     std::vector<CrossingHitPtr> candidates;
@@ -481,7 +530,8 @@ bool ResultListE::Prepare() {
     return true;
 }
 
-bool ResultListE::CrossingPointsInCity(std::vector<CrossingHitPtr>& out) {
+bool ResultListE::CrossingPointsInCity(std::vector<CrossingHitPtr>& out)
+{
     auto* crossing = dynamic_cast<ResultItemKind11*>(AsResultItemImpl(FindResultItemOfType(Parent(), kResultCrossing)));
     auto* street = dynamic_cast<ResultItemKind9*>(AsResultItemImpl(FindResultItemOfType(Parent(), kResultStreet)));
     auto* city = dynamic_cast<ResultItemKind6*>(AsResultItemImpl(FindResultItemOfType(Parent(), kResultCity)));
@@ -505,18 +555,21 @@ bool ResultListE::CrossingPointsInCity(std::vector<CrossingHitPtr>& out) {
     return !out.empty();
 }
 
-uint32_t ResultListE::CountUpTo(uint32_t /*limit*/) {
+uint32_t ResultListE::CountUpTo(uint32_t /*limit*/)
+{
     Prepare();
     return static_cast<uint32_t>(entries_.Size());
 }
 
-void ResultListE::GetFirst(ResultItemPtr& out) {
+void ResultListE::GetFirst(ResultItemPtr& out)
+{
     ResetCounters();
     Prepare();
     GetNext(out);
 }
 
-void ResultListE::GetNext(ResultItemPtr& out) {
+void ResultListE::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     if (cursor_ >= entries_.Size())
         return;
@@ -534,7 +587,8 @@ void ResultListE::GetNext(ResultItemPtr& out) {
 }
 
 bool AddCrossingAreas(const ResultItemPtr& result, int32_t crossingStreetObjectNumber,
-                      const six::IntfPtr<IComponentContext>& context) {
+                      const six::IntfPtr<IComponentContext>& context)
+{
     ResultItemImpl* top = AsResultItemImpl(result);
     if (!top || !IsNaviLibOpen(context) || crossingStreetObjectNumber == -1)
         return false;
@@ -596,13 +650,15 @@ bool AddCrossingAreas(const ResultItemPtr& result, int32_t crossingStreetObjectN
 
 namespace {
 
-long LeadingValue(const std::wstring& text) {
+long LeadingValue(const std::wstring& text)
+{
     return std::wcstol(text.c_str(), nullptr, 10);
 }
 
 } // namespace
 
-void SortHouseNumbers(std::vector<std::wstring>& numbers) {
+void SortHouseNumbers(std::vector<std::wstring>& numbers)
+{
     std::stable_sort(numbers.begin(), numbers.end(), [](const std::wstring& a, const std::wstring& b) {
         const long va = LeadingValue(a), vb = LeadingValue(b);
         if (va != vb)
@@ -613,24 +669,32 @@ void SortHouseNumbers(std::vector<std::wstring>& numbers) {
 
 ResultListF::ResultListF(const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
     : ParentedResultList(parent, text, kind),
-      matcher_(std::make_unique<ResultTextMatcher>(GetText(), MatchMaskOfKind(kind))) {}
+      matcher_(std::make_unique<ResultTextMatcher>(GetText(), MatchMaskOfKind(kind)))
+{}
 
 ResultListF::ResultListF(const ResultListF& other)
     : ParentedResultList(other), matcher_(std::make_unique<ResultTextMatcher>(GetText(), MatchMaskOfKind(GetKind()))),
-      street_(other.street_), numbers_(other.numbers_) {}
+      street_(other.street_), numbers_(other.numbers_)
+{}
 
-six::RefCntPtr<IResultList> ResultListF::Clone() const {
+six::RefCntPtr<IResultList> ResultListF::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) ResultListF(*this));
 }
 
-bool ResultListF::IsSearchable() { return static_cast<bool>(StreetOfParent(Parent())); }
+bool ResultListF::IsSearchable()
+{
+    return static_cast<bool>(StreetOfParent(Parent()));
+}
 
-void ResultListF::ResetCounters() {
+void ResultListF::ResetCounters()
+{
     ResultListImpl::ResetCounters();
     cursor_ = 0;
 }
 
-bool ResultListF::Prepare() {
+bool ResultListF::Prepare()
+{
     if (TestAndSetPrepared())
         return true;
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
@@ -674,14 +738,16 @@ bool ResultListF::Prepare() {
     return true;
 }
 
-uint32_t ResultListF::CountUpTo(uint32_t limit) {
+uint32_t ResultListF::CountUpTo(uint32_t limit)
+{
     if (!NextCharacterFlag() && GetText()[0] != 0)
         return ResultListImpl::CountUpTo(limit);
     Prepare();
     return static_cast<uint32_t>(numbers_.size());
 }
 
-void ResultListF::GetFirst(ResultItemPtr& out) {
+void ResultListF::GetFirst(ResultItemPtr& out)
+{
     ResetCounters();
     Prepare();
     SortHouseNumbers(numbers_);
@@ -689,7 +755,8 @@ void ResultListF::GetFirst(ResultItemPtr& out) {
     GetNext(out);
 }
 
-void ResultListF::GetNext(ResultItemPtr& out) {
+void ResultListF::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     for (; cursor_ < numbers_.size(); ++cursor_) {
         const std::wstring& text = numbers_[cursor_];
@@ -714,57 +781,64 @@ void ResultListF::GetNext(ResultItemPtr& out) {
 namespace {
 
 // A street found in the street index outside any city or postal code area.
-bool StreetWithoutPlace(const ResultItemPtr& parent) {
+bool StreetWithoutPlace(const ResultItemPtr& parent)
+{
     if (!parent || FindResultItemOfType(parent, kResultCity) || FindResultItemOfType(parent, kResultPlace))
         return false;
     return StreetKeyOfChain(parent).words[1] != 0xFFFFFFFFu;
 }
 
-template <class List, class... Args> void Make(six::RefCntPtr<IResultList>& out, Args&&... args) {
+template <class List, class... Args> void Make(six::RefCntPtr<IResultList>& out, Args&&... args)
+{
     out = six::RefCntPtr<IResultList>(new (std::nothrow) List(std::forward<Args>(args)...));
 }
 
 } // namespace
 
-void CreateResultListB(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind, bool shortText) {
+void CreateResultListB(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                       bool shortText)
+{
     if (parent && parent->GetType() > kResultObject)
         Make<StreetCityResultList>(out, parent, text, kind, shortText);
     else
         Make<ResultListB>(out, parent, text, kind, shortText);
 }
 
-void CreateResultListC(six::RefCntPtr<IResultList>& out, const wchar_t* text, int32_t kind, int32_t language) {
+void CreateResultListC(six::RefCntPtr<IResultList>& out, const wchar_t* text, int32_t kind, int32_t language)
+{
     Make<ResultListC>(out, text, kind, language);
 }
 
-void CreateResultListD(six::RefCntPtr<IResultList>& out, const wchar_t* text, int32_t kind, int32_t language) {
+void CreateResultListD(six::RefCntPtr<IResultList>& out, const wchar_t* text, int32_t kind, int32_t language)
+{
     Make<ResultListD>(out, text, kind, language);
 }
 
-void CreateResultListE(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind) {
+void CreateResultListE(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
+{
     if (StreetWithoutPlace(parent))
         Make<CrossingResultList>(out, parent, text, kind);
     else
         Make<ResultListE>(out, parent, text, kind);
 }
 
-void CreateResultListF(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind) {
+void CreateResultListF(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind)
+{
     if (StreetWithoutPlace(parent))
         Make<HouseNumberResultList>(out, parent, text, kind);
     else
         Make<ResultListF>(out, parent, text, kind);
 }
 
-void CreateResultListA(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text) {
+void CreateResultListA(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text)
+{
     Make<ResultListA>(out, parent, text);
 }
 
 // Postal codes.
 
-bool NextPostalCodeVariant(std::wstring& text, const std::wstring& typed, int32_t& state) {
+bool NextPostalCodeVariant(std::wstring& text, const std::wstring& typed, int32_t& state)
+{
     const auto removeBlanks = [&text] {
         const size_t before = text.size();
         text.erase(std::remove(text.begin(), text.end(), L' '), text.end());
@@ -794,35 +868,42 @@ bool NextPostalCodeVariant(std::wstring& text, const std::wstring& typed, int32_
     return true;
 }
 
-ResultListA::ResultListA(const ResultItemPtr& parent, const wchar_t* text) : CountryScopedResultList(parent, text, 0) {
+ResultListA::ResultListA(const ResultItemPtr& parent, const wchar_t* text) : CountryScopedResultList(parent, text, 0)
+{
     SetSearchText(GetText());
 }
 
 ResultListA::ResultListA(const ResultListA& other)
-    : CountryScopedResultList(other), countryNumber_(other.countryNumber_), language_(other.language_) {
+    : CountryScopedResultList(other), countryNumber_(other.countryNumber_), language_(other.language_)
+{
     SetSearchText(GetText());
 }
 
-six::RefCntPtr<IResultList> ResultListA::Clone() const {
+six::RefCntPtr<IResultList> ResultListA::Clone() const
+{
     return six::RefCntPtr<IResultList>(new (std::nothrow) ResultListA(*this));
 }
 
-void ResultListA::SetSearchText(const std::wstring& text) {
+void ResultListA::SetSearchText(const std::wstring& text)
+{
     current_ = text;
     matcher_ = std::make_unique<NameMatcherSet>(current_, MatchMaskOfKind(0), true);
 }
 
-bool ResultListA::IsSearchable() {
+bool ResultListA::IsSearchable()
+{
     if (DatabaseInfo() && !DatabaseInfo()->HasPostalCodes())
         return false;
     return CountryScopedResultList::IsSearchable();
 }
 
-bool ResultListA::HasFullPostcodes() {
+bool ResultListA::HasFullPostcodes()
+{
     return (countryNumber_ == 48 || countryNumber_ == 33) && DatabaseInfo() && DatabaseInfo()->HasFullPostalCodes();
 }
 
-void ResultListA::ResetCounters() {
+void ResultListA::ResetCounters()
+{
     CountryScopedResultList::ResetCounters();
     postal_.Reset();
     full_.Reset();
@@ -832,7 +913,8 @@ void ResultListA::ResetCounters() {
     variant_ = 0;
 }
 
-void ResultListA::GetFirst(ResultItemPtr& out) {
+void ResultListA::GetFirst(ResultItemPtr& out)
+{
     out.Reset();
     ResetCounters();
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
@@ -851,7 +933,8 @@ void ResultListA::GetFirst(ResultItemPtr& out) {
     GetNext(out);
 }
 
-void ResultListA::GetNext(ResultItemPtr& out) {
+void ResultListA::GetNext(ResultItemPtr& out)
+{
     out.Reset();
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
     if (!index || countryNumber_ == 0)
@@ -892,7 +975,8 @@ void ResultListA::GetNext(ResultItemPtr& out) {
     }
 }
 
-bool ResultListA::HasContent(const PostalCodeEntry& entry) {
+bool ResultListA::HasContent(const PostalCodeEntry& entry)
+{
     six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
     if (!index)
         return false;
@@ -921,7 +1005,8 @@ bool ResultListA::HasContent(const PostalCodeEntry& entry) {
     return streets && streets->IsValid();
 }
 
-void ResultListA::BuildPostal(ResultItemPtr& out) {
+void ResultListA::BuildPostal(ResultItemPtr& out)
+{
     out.Reset();
     CharSet256* next = NextCharacterFlag() ? &SearchEntryData() : nullptr;
     PostalCodeEntryPtr entry;
@@ -971,7 +1056,8 @@ void ResultListA::BuildPostal(ResultItemPtr& out) {
     out = MakeResultItemPtr(place);
 }
 
-void ResultListA::BuildFull(ResultItemPtr& out) {
+void ResultListA::BuildFull(ResultItemPtr& out)
+{
     out.Reset();
     CharSet256* next = NextCharacterFlag() ? &SearchEntryData() : nullptr;
     FullPostalCodeEntryPtr entry;

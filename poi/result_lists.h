@@ -19,7 +19,10 @@
 #include "poi/result_list.h"
 
 // Acceptance classes of the name matcher set that a list kind selects.
-inline uint32_t MatchMaskOfKind(int32_t kind) { return ResultTypeToListKind(kind); }
+inline uint32_t MatchMaskOfKind(int32_t kind)
+{
+    return ResultTypeToListKind(kind);
+}
 
 // What the address search hands a list besides its context: the database info and whether the
 // run only collects the characters that may follow the typed text.
@@ -131,8 +134,8 @@ int32_t ListLanguage(const six::IntfPtr<IComponentContext>& context);
 // Names a new area element after the object's area of the level and puts it into the chain
 // (on top when the chain's top type is lower, else in its place). True when the chain holds
 // an element of the type afterwards.
-bool AddAncestorLevel(ResultItemPtr& chain, int32_t type, int32_t objectNumber, int32_t level,
-                      IRetrievalEngine* engine, const ResultItemPtr& element);
+bool AddAncestorLevel(ResultItemPtr& chain, int32_t type, int32_t objectNumber, int32_t level, IRetrievalEngine* engine,
+                      const ResultItemPtr& element);
 
 // The first area of levels 1, 2 and 20 (in that order) that holds the object; -1 when none.
 int32_t FindAreaIdForCity(const six::IntfPtr<IComponentContext>& context, int32_t objectId);
@@ -263,8 +266,8 @@ void SortHouseNumbers(std::vector<std::wstring>& numbers);
 
 // Factories: the list in a new counted reference; empty when memory runs out.
 void CreateResultListA(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text);
-void CreateResultListB(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
-                       int32_t kind, bool shortText);
+void CreateResultListB(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                       bool shortText);
 void CreateResultListC(six::RefCntPtr<IResultList>& out, const wchar_t* text, int32_t kind, int32_t language);
 void CreateResultListD(six::RefCntPtr<IResultList>& out, const wchar_t* text, int32_t kind, int32_t language);
 void CreateResultListE(six::RefCntPtr<IResultList>& out, const ResultItemPtr& parent, const wchar_t* text,
@@ -275,8 +278,8 @@ void CreateResultListF(six::RefCntPtr<IResultList>& out, const ResultItemPtr& pa
 // Implementation of the template.
 
 template <class Record>
-bool RankedEntries<Record>::Offer(NameMatcherSet& matcher, const std::wstring& name, Record record,
-                                  CharSet256* next) {
+bool RankedEntries<Record>::Offer(NameMatcherSet& matcher, const std::wstring& name, Record record, CharSet256* next)
+{
     ListEntry<Record> entry;
     entry.classIndex = MatchName(matcher, name, entry.mask, next);
     if (static_cast<uint32_t>(entry.classIndex) >= static_cast<uint32_t>(matcher.End()))
@@ -286,7 +289,9 @@ bool RankedEntries<Record>::Offer(NameMatcherSet& matcher, const std::wstring& n
     return true;
 }
 
-template <class Record> void RankedEntries<Record>::Finish() {
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const ListEntry<Record>& a, const ListEntry<Record>& b) { return a.classIndex < b.classIndex; });
+template <class Record> void RankedEntries<Record>::Finish()
+{
+    std::stable_sort(entries_.begin(), entries_.end(), [](const ListEntry<Record>& a, const ListEntry<Record>& b) {
+        return a.classIndex < b.classIndex;
+    });
 }

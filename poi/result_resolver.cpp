@@ -15,9 +15,15 @@ constexpr int32_t kPointObject = 0;
 constexpr int32_t kLineObject = 1;
 constexpr float kLocateMargin = 0.0001f; // degrees around the position
 
-bool SkippedType(uint16_t type) {
+bool SkippedType(uint16_t type)
+{
     switch (type) {
-    case 1100: case 1410: case 1420: case 1500: case 1990: case 1991:
+    case 1100:
+    case 1410:
+    case 1420:
+    case 1500:
+    case 1990:
+    case 1991:
         return true;
     default:
         return false;
@@ -25,7 +31,8 @@ bool SkippedType(uint16_t type) {
 }
 
 // Degrees from the point to the nearest point of the line.
-double DistanceToShape(const GeoPoint& point, const std::vector<GeoPoint>& shape) {
+double DistanceToShape(const GeoPoint& point, const std::vector<GeoPoint>& shape)
+{
     double best = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i + 1 < shape.size(); ++i) {
         GeoPoint nearest;
@@ -39,13 +46,14 @@ double DistanceToShape(const GeoPoint& point, const std::vector<GeoPoint>& shape
 } // namespace
 
 MapObjectPtr QueryLocation(IRetrievalEngine* engine, GeoRect rect, const std::wstring& wanted, int32_t first,
-                           int32_t last, int32_t passes, bool nameRequired) {
+                           int32_t last, int32_t passes, bool nameRequired)
+{
     return QueryLocationExcluding(engine, rect, wanted, first, last, passes, nameRequired, {});
 }
 
-MapObjectPtr QueryLocationExcluding(IRetrievalEngine* engine, GeoRect rect, const std::wstring& wanted,
-                                    int32_t first, int32_t last, int32_t passes, bool nameRequired,
-                                    const std::set<int32_t>& excluded) {
+MapObjectPtr QueryLocationExcluding(IRetrievalEngine* engine, GeoRect rect, const std::wstring& wanted, int32_t first,
+                                    int32_t last, int32_t passes, bool nameRequired, const std::set<int32_t>& excluded)
+{
     if (!engine)
         return {};
     const GeoPoint centre{(rect.x1 + rect.x2) * 0.5f, (rect.y1 + rect.y2) * 0.5f};
@@ -113,15 +121,18 @@ MapObjectPtr QueryLocationExcluding(IRetrievalEngine* engine, GeoRect rect, cons
     }
 }
 
-bool ResultResolver::Resolve(ResultItemPtr result) {
+bool ResultResolver::Resolve(ResultItemPtr result)
+{
     return Run(std::move(result), false);
 }
 
-bool ResultResolver::ResolveForRoute(ResultItemPtr result) {
+bool ResultResolver::ResolveForRoute(ResultItemPtr result)
+{
     return Run(std::move(result), true);
 }
 
-bool ResultResolver::Run(ResultItemPtr result, bool forRoute) {
+bool ResultResolver::Run(ResultItemPtr result, bool forRoute)
+{
     ResultItemImpl* top = AsResultItemImpl(result);
     if (!top)
         return false;
@@ -133,7 +144,8 @@ bool ResultResolver::Run(ResultItemPtr result, bool forRoute) {
     return forRoute ? action->CompleteForRoute(result) : action->Complete(result);
 }
 
-bool ResultResolver::LocateResult(const ResultItemPtr& result) {
+bool ResultResolver::LocateResult(const ResultItemPtr& result)
+{
     ResultItemImpl* top = AsResultItemImpl(result);
     if (!top)
         return false;
@@ -149,8 +161,12 @@ bool ResultResolver::LocateResult(const ResultItemPtr& result) {
         first = 1;
         last = 31;
         break;
-    case kResultObject: case kResultStreet: case kResultPosition: case kResultCrossing:
-    case kResultHouseNumber: case kResultAddressPoint: {
+    case kResultObject:
+    case kResultStreet:
+    case kResultPosition:
+    case kResultCrossing:
+    case kResultHouseNumber:
+    case kResultAddressPoint: {
         ResultItemPtr street = FindResultItemOfType(result, kResultObject);
         if (!street)
             street = FindResultItemOfType(result, kResultStreet);

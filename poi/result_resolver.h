@@ -32,6 +32,5 @@ private:
 // to last (-1: none).
 MapObjectPtr QueryLocation(IRetrievalEngine* engine, GeoRect rect, const std::wstring& wanted, int32_t first,
                            int32_t last, int32_t passes, bool nameRequired);
-MapObjectPtr QueryLocationExcluding(IRetrievalEngine* engine, GeoRect rect, const std::wstring& wanted,
-                                    int32_t first, int32_t last, int32_t passes, bool nameRequired,
-                                    const std::set<int32_t>& excluded);
+MapObjectPtr QueryLocationExcluding(IRetrievalEngine* engine, GeoRect rect, const std::wstring& wanted, int32_t first,
+                                    int32_t last, int32_t passes, bool nameRequired, const std::set<int32_t>& excluded);

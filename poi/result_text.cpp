@@ -7,7 +7,8 @@
 #include "base/escaped_fields.h"
 #include "platform/text.h"
 
-const wchar_t* ExtractDelimitedText(const wchar_t* text, std::wstring& out, wchar_t open, wchar_t close) {
+const wchar_t* ExtractDelimitedText(const wchar_t* text, std::wstring& out, wchar_t open, wchar_t close)
+{
     out.clear();
     if (!text || !text[0] || !text[1])
         return nullptr;
@@ -26,7 +27,8 @@ const wchar_t* ExtractDelimitedText(const wchar_t* text, std::wstring& out, wcha
     return q;
 }
 
-const wchar_t* NextField(const wchar_t* p, std::wstring& out) {
+const wchar_t* NextField(const wchar_t* p, std::wstring& out)
+{
     out.clear();
     if (!p || *p != kFieldSeparator)
         return nullptr;
@@ -39,32 +41,37 @@ const wchar_t* NextField(const wchar_t* p, std::wstring& out) {
     return end;
 }
 
-void AppendTextField(std::wstring& out, const std::wstring& text, bool escaped) {
+void AppendTextField(std::wstring& out, const std::wstring& text, bool escaped)
+{
     out += kFieldSeparator;
     out += escaped ? escaped_fields::Escape(text) : text;
 }
 
-void AppendNumberField(std::wstring& out, int32_t number) {
+void AppendNumberField(std::wstring& out, int32_t number)
+{
     out += kFieldSeparator;
     out += std::to_wstring(number);
 }
 
-bool RepeatsText(const wchar_t* part, const wchar_t* other) {
+bool RepeatsText(const wchar_t* part, const wchar_t* other)
+{
     if (!part || !other || !*part)
         return false;
     return plat::ToUpperWide(part) == plat::ToUpperWide(other);
 }
 
-std::wstring FormatCoordinate(float value) {
+std::wstring FormatCoordinate(float value)
+{
     char buffer[24];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::fixed, 5);
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 5);
     if (error != std::errc())
         return L"0.00000";
     return std::wstring(buffer, end);
 }
 
-void AppendPositionFields(std::wstring& out, float longitude, float latitude) {
+void AppendPositionFields(std::wstring& out, float longitude, float latitude)
+{
     out += kFieldSeparator;
     out += FormatCoordinate(longitude);
     out += kFieldSeparator;
@@ -74,7 +81,8 @@ void AppendPositionFields(std::wstring& out, float longitude, float latitude) {
 namespace {
 
 // A plain decimal conversion of the field's leading number (the rest ignored).
-bool ParseDecimal(const std::wstring& field, double& out) {
+bool ParseDecimal(const std::wstring& field, double& out)
+{
     if (field.empty() || field.size() > 64)
         return false;
     std::string narrow;
@@ -94,7 +102,8 @@ bool ParseDecimal(const std::wstring& field, double& out) {
 
 } // namespace
 
-const wchar_t* ReadNumberField(const wchar_t* p, int32_t& number, bool& ok) {
+const wchar_t* ReadNumberField(const wchar_t* p, int32_t& number, bool& ok)
+{
     std::wstring field;
     const wchar_t* next = NextField(p, field);
     ok = p && *p == kFieldSeparator && !field.empty();
@@ -104,7 +113,8 @@ const wchar_t* ReadNumberField(const wchar_t* p, int32_t& number, bool& ok) {
     return next;
 }
 
-const wchar_t* ReadPositionFields(const wchar_t* p, float& longitude, float& latitude, bool& ok, bool& valid) {
+const wchar_t* ReadPositionFields(const wchar_t* p, float& longitude, float& latitude, bool& ok, bool& valid)
+{
     longitude = latitude = 0.0f;
     ok = valid = false;
     std::wstring lonField, latField;
@@ -126,7 +136,8 @@ const wchar_t* ReadPositionFields(const wchar_t* p, float& longitude, float& lat
 }
 
 ResultItemPtr ParseResultChain(const six::IntfPtr<IComponentContext>& dataSource, const std::wstring& text,
-                               int32_t reserved) {
+                               int32_t reserved)
+{
     std::wstring_view view(text);
     const bool escaped = escaped_fields::TakeMarker(view);
     const std::wstring body(view);

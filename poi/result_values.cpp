@@ -1,6 +1,7 @@
 #include "poi/result_values.h"
 
-const ResultValueMap::Value* ResultValueMap::Load(int32_t key) {
+const ResultValueMap::Value* ResultValueMap::Load(int32_t key)
+{
     if (!ValidKey(key))
         return nullptr;
     if (owner_)
@@ -9,14 +10,16 @@ const ResultValueMap::Value* ResultValueMap::Load(int32_t key) {
     return it == values_.end() ? nullptr : &it->second;
 }
 
-bool ResultValueMap::GetNumber(int32_t key, int32_t& out) {
+bool ResultValueMap::GetNumber(int32_t key, int32_t& out)
+{
     std::lock_guard lock(mutex_);
     const Value* v = Load(key);
     out = v ? v->numbers[0] : 0;
     return v != nullptr;
 }
 
-bool ResultValueMap::GetNumberPair(int32_t key, int32_t& first, int32_t& second) {
+bool ResultValueMap::GetNumberPair(int32_t key, int32_t& first, int32_t& second)
+{
     std::lock_guard lock(mutex_);
     const Value* v = Load(key);
     first = v ? v->numbers[0] : 0;
@@ -24,7 +27,8 @@ bool ResultValueMap::GetNumberPair(int32_t key, int32_t& first, int32_t& second)
     return v != nullptr;
 }
 
-bool ResultValueMap::GetText(int32_t key, std::wstring& out) {
+bool ResultValueMap::GetText(int32_t key, std::wstring& out)
+{
     std::lock_guard lock(mutex_);
     const Value* v = Load(key);
     if (v)
@@ -34,7 +38,8 @@ bool ResultValueMap::GetText(int32_t key, std::wstring& out) {
     return v != nullptr;
 }
 
-bool ResultValueMap::GetPoint(int32_t key, float& longitude, float& latitude) {
+bool ResultValueMap::GetPoint(int32_t key, float& longitude, float& latitude)
+{
     std::lock_guard lock(mutex_);
     const Value* v = Load(key);
     longitude = v ? v->point[0] : 0.0f;
@@ -42,7 +47,8 @@ bool ResultValueMap::GetPoint(int32_t key, float& longitude, float& latitude) {
     return v != nullptr;
 }
 
-bool ResultValueMap::GetKeys(std::vector<int32_t>& out) {
+bool ResultValueMap::GetKeys(std::vector<int32_t>& out)
+{
     std::lock_guard lock(mutex_);
     out.clear();
     out.reserve(values_.size());
@@ -51,13 +57,15 @@ bool ResultValueMap::GetKeys(std::vector<int32_t>& out) {
     return !out.empty();
 }
 
-void ResultValueMap::SetNumber(int32_t key, int32_t number) {
+void ResultValueMap::SetNumber(int32_t key, int32_t number)
+{
     std::lock_guard lock(mutex_);
     if (ValidKey(key))
         values_[key].numbers[0] = number;
 }
 
-void ResultValueMap::SetNumberPair(int32_t key, int32_t first, int32_t second) {
+void ResultValueMap::SetNumberPair(int32_t key, int32_t first, int32_t second)
+{
     std::lock_guard lock(mutex_);
     if (!ValidKey(key))
         return;
@@ -66,13 +74,15 @@ void ResultValueMap::SetNumberPair(int32_t key, int32_t first, int32_t second) {
     v.numbers[1] = second;
 }
 
-void ResultValueMap::SetText(int32_t key, const std::wstring& text) {
+void ResultValueMap::SetText(int32_t key, const std::wstring& text)
+{
     std::lock_guard lock(mutex_);
     if (ValidKey(key))
         values_[key].text = text;
 }
 
-void ResultValueMap::SetPoint(int32_t key, float longitude, float latitude) {
+void ResultValueMap::SetPoint(int32_t key, float longitude, float latitude)
+{
     std::lock_guard lock(mutex_);
     if (!ValidKey(key))
         return;
@@ -81,17 +91,20 @@ void ResultValueMap::SetPoint(int32_t key, float longitude, float latitude) {
     v.point[1] = latitude;
 }
 
-int32_t ResultValueMap::Remove(int32_t key) {
+int32_t ResultValueMap::Remove(int32_t key)
+{
     std::lock_guard lock(mutex_);
     return ValidKey(key) ? static_cast<int32_t>(values_.erase(key)) : 0;
 }
 
-bool ResultValueMap::Has(int32_t key) const {
+bool ResultValueMap::Has(int32_t key) const
+{
     std::lock_guard lock(mutex_);
     return ValidKey(key) && values_.count(key) != 0;
 }
 
-void ResultValueMap::CopyValuesFrom(const ResultValueMap& other) {
+void ResultValueMap::CopyValuesFrom(const ResultValueMap& other)
+{
     if (&other == this)
         return;
     std::map<int32_t, Value> copy;
@@ -104,7 +117,8 @@ void ResultValueMap::CopyValuesFrom(const ResultValueMap& other) {
         values_[key] = std::move(value);
 }
 
-void ResultValueMap::DetachOwner() {
+void ResultValueMap::DetachOwner()
+{
     std::lock_guard lock(mutex_);
     owner_ = nullptr;
 }

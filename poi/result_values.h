@@ -61,6 +61,6 @@ private:
 
     // Recursive: the owner's load hook writes values while a read holds the lock.
     mutable std::recursive_mutex mutex_;
-    IResultValueSource* owner_; // guarded by mutex_
+    IResultValueSource* owner_;       // guarded by mutex_
     std::map<int32_t, Value> values_; // guarded by mutex_
 };

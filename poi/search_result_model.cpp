@@ -5,24 +5,28 @@
 #include "base/service_slot.h"
 
 CSearchResultModel::CSearchResultModel(const std::wstring& name, uint32_t resultLimit)
-    : name_(name), table_(GeoResultProxy::Instance()), resultLimit_(resultLimit) {
+    : name_(name), table_(GeoResultProxy::Instance()), resultLimit_(resultLimit)
+{
     uint32_t group = 0;
     if (table_ && table_->CreateGroup(group))
         group_ = group;
 }
 
-CSearchResultModel::~CSearchResultModel() {
+CSearchResultModel::~CSearchResultModel()
+{
     MutexGuard guard(lock_);
     if (table_ && group_ != 0)
         table_->ReleaseGroup(group_);
 }
 
-void CSearchResultModel::Post(ISearchResultCommand* command) {
+void CSearchResultModel::Post(ISearchResultCommand* command)
+{
     if (const std::shared_ptr<ISearchCommandQueue> queue = ServiceSlot<ISearchCommandQueue>::Get())
         queue->AddCommand(command);
 }
 
-bool CSearchResultModel::AddListener(ISearchResultCommand* command) {
+bool CSearchResultModel::AddListener(ISearchResultCommand* command)
+{
     MutexGuard guard(lock_);
     if (!command || std::find(listeners_.begin(), listeners_.end(), command) != listeners_.end())
         return false;
@@ -47,14 +51,16 @@ bool CSearchResultModel::AddListener(ISearchResultCommand* command) {
     return true;
 }
 
-bool CSearchResultModel::HasListener(ISearchResultCommand* command) {
+bool CSearchResultModel::HasListener(ISearchResultCommand* command)
+{
     MutexGuard guard(lock_);
     if (!command)
         return !listeners_.empty();
     return std::find(listeners_.begin(), listeners_.end(), command) != listeners_.end();
 }
 
-bool CSearchResultModel::RemoveListener(ISearchResultCommand* command) {
+bool CSearchResultModel::RemoveListener(ISearchResultCommand* command)
+{
     MutexGuard guard(lock_);
     const auto found = std::find(listeners_.begin(), listeners_.end(), command);
     if (!command || found == listeners_.end())
@@ -63,7 +69,8 @@ bool CSearchResultModel::RemoveListener(ISearchResultCommand* command) {
     return true;
 }
 
-bool CSearchResultModel::RemoveAllListeners() {
+bool CSearchResultModel::RemoveAllListeners()
+{
     MutexGuard guard(lock_);
     bool ok = true;
     const std::shared_ptr<ISearchEventHub> hub = ServiceSlot<ISearchEventHub>::Get();
@@ -75,30 +82,43 @@ bool CSearchResultModel::RemoveAllListeners() {
     return ok;
 }
 
-int CSearchResultModel::GetKind() { return -1; }
+int CSearchResultModel::GetKind()
+{
+    return -1;
+}
 
-bool CSearchResultModel::Start() { return true; }
+bool CSearchResultModel::Start()
+{
+    return true;
+}
 
-bool CSearchResultModel::Stop() {
+bool CSearchResultModel::Stop()
+{
     MutexGuard guard(lock_);
     active_ = false;
     return true;
 }
 
-bool CSearchResultModel::Resume() {
+bool CSearchResultModel::Resume()
+{
     MutexGuard guard(lock_);
     active_ = true;
     return true;
 }
 
-bool CSearchResultModel::Cancel() { return Stop(); }
+bool CSearchResultModel::Cancel()
+{
+    return Stop();
+}
 
-bool CSearchResultModel::IsActive() {
+bool CSearchResultModel::IsActive()
+{
     MutexGuard guard(lock_);
     return active_;
 }
 
-int CSearchResultModel::GetResultCount() {
+int CSearchResultModel::GetResultCount()
+{
     MutexGuard guard(lock_);
     uint32_t count = 0;
     if (table_ && table_->GetGroupCount(group_, count))
@@ -106,9 +126,13 @@ int CSearchResultModel::GetResultCount() {
     return 0;
 }
 
-int CSearchResultModel::GetGroup() { return static_cast<int>(group_); }
+int CSearchResultModel::GetGroup()
+{
+    return static_cast<int>(group_);
+}
 
-void CSearchResultModel::AddResult(ResultItemPtr item, const FormatterEntryData* data) {
+void CSearchResultModel::AddResult(ResultItemPtr item, const FormatterEntryData* data)
+{
     MutexGuard guard(lock_);
     if (!active_ || !AcceptResult(&item))
         return;
@@ -139,7 +163,8 @@ void CSearchResultModel::AddResult(ResultItemPtr item, const FormatterEntryData*
     }
 }
 
-void CSearchResultModel::Finish() {
+void CSearchResultModel::Finish()
+{
     MutexGuard guard(lock_);
     if (!active_)
         return;
@@ -151,10 +176,14 @@ void CSearchResultModel::Finish() {
     }
 }
 
-void CSearchResultModel::Reset() {
+void CSearchResultModel::Reset()
+{
     MutexGuard guard(lock_);
     active_ = true;
     finished_ = false;
 }
 
-bool CSearchResultModel::AcceptResult(ResultItemPtr* /*item*/) { return true; }
+bool CSearchResultModel::AcceptResult(ResultItemPtr* /*item*/)
+{
+    return true;
+}

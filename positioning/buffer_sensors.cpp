@@ -9,8 +9,7 @@
 
 SimulationSensorImpl::SimulationSensorImpl(const std::wstring& configPath)
     : GpsSensorImpl(configPath), pacingEvent_(plat::Event::Create(false, false))
-{
-}
+{}
 
 SimulationSensorImpl::~SimulationSensorImpl() = default;
 
@@ -94,7 +93,10 @@ int32_t SimulationSensorImpl::Read(uint8_t* buffer, int32_t size)
     return static_cast<int32_t>(n);
 }
 
-void SimulationSensorImpl::OnStart() { paceStart_ = plat::GetTickCount(); }
+void SimulationSensorImpl::OnStart()
+{
+    paceStart_ = plat::GetTickCount();
+}
 
 uint32_t SimulationSensorImpl::PaceDelay(float speed, uint32_t elapsed)
 {
@@ -159,8 +161,7 @@ bool SimulationSensorImpl::OnSetOther(const PosConfigRecord& record)
 TextBufferSensorImpl::TextBufferSensorImpl(const std::wstring& configPath)
     : GpsSensorImpl(configPath), dataEvent_(plat::Event::Create(true, false)),
       pauseEvent_(plat::Event::Create(false, false))
-{
-}
+{}
 
 void TextBufferSensorImpl::Stop()
 {
@@ -200,7 +201,10 @@ int32_t TextBufferSensorImpl::Read(uint8_t* buffer, int32_t size)
     return static_cast<int32_t>(taken);
 }
 
-void TextBufferSensorImpl::AfterRead() { plat::WaitForObject(pauseEvent_.get(), 10); }
+void TextBufferSensorImpl::AfterRead()
+{
+    plat::WaitForObject(pauseEvent_.get(), 10);
+}
 
 bool TextBufferSensorImpl::CanRead()
 {

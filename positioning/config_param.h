@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
-template <class T>
-class NumberParam {
+template <class T> class NumberParam {
 public:
     NumberParam(std::wstring key, T unset, T upper, T lower, T defaultValue, bool persist)
         : value_(unset), unset_(unset), upper_(upper), lower_(lower), default_(defaultValue), key_(std::move(key)),
-          persist_(persist) {}
+          persist_(persist)
+    {}
 
     T Value() const { return value_; }
     T Unset() const { return unset_; }
@@ -67,7 +67,8 @@ private:
 class IntParam : public NumberParam<int32_t> {
 public:
     IntParam(std::wstring key, int32_t unset, int32_t upper, int32_t lower, int32_t defaultValue, bool persist)
-        : NumberParam(std::move(key), unset, upper, lower, defaultValue, persist) {}
+        : NumberParam(std::move(key), unset, upper, lower, defaultValue, persist)
+    {}
     // Read from the file, any value but 0 counts as 1.
     bool IsBoolean() const { return boolean_; }
 
@@ -95,7 +96,8 @@ public:
     TextParam() = default;
     TextParam(std::wstring key, std::wstring defaultValue, int32_t minLength, int32_t maxLength, bool persist)
         : default_(std::move(defaultValue)), key_(std::move(key)), persist_(persist), maxLength_(maxLength),
-          minLength_(minLength) {}
+          minLength_(minLength)
+    {}
 
     const std::wstring& Value() const { return value_; }
     const std::wstring& Unset() const { return unset_; }

@@ -10,8 +10,7 @@ namespace {
 
 // Only a valid value is read. The unset value stands for a missing key and gives the default;
 // a value out of range leaves the old one and makes the parameter not valid.
-template <class Param>
-void ReadNumber(Param& param, const std::wstring& section, const std::wstring& path)
+template <class Param> void ReadNumber(Param& param, const std::wstring& section, const std::wstring& path)
 {
     if (!param.IsValid())
         return;
@@ -31,8 +30,7 @@ void ReadNumber(Param& param, const std::wstring& section, const std::wstring& p
     param.Set(value);
 }
 
-template <class Param>
-bool WriteNumber(const Param& param, const std::wstring& section, const std::wstring& path)
+template <class Param> bool WriteNumber(const Param& param, const std::wstring& section, const std::wstring& path)
 {
     if (!param.IsValid() || !param.IsPersist())
         return true;
@@ -91,8 +89,7 @@ bool WriteCommonKeys(const ConnectionConfig& record, const std::wstring& section
     return written;
 }
 
-template <class Section>
-six::RefCntPtr<ConfigSection> MakeSection(const std::wstring& name)
+template <class Section> six::RefCntPtr<ConfigSection> MakeSection(const std::wstring& name)
 {
     try {
         return six::RefCntPtr<ConfigSection>(new Section(name));
@@ -197,8 +194,8 @@ void ParserSection::Read(const std::wstring& path)
 {
     ReadNumber(record_.autoDetectEnabled, Name(), path);
     ReadNumber(record_.autoDetectTimeout, Name(), path);
-    for (TextParam* delimiter : {&record_.startDelimiter, &record_.endDelimiter, &record_.checksumDelimiter,
-                                 &record_.fieldDelimiter}) {
+    for (TextParam* delimiter :
+         {&record_.startDelimiter, &record_.endDelimiter, &record_.checksumDelimiter, &record_.fieldDelimiter}) {
         if (delimiter->IsValid())
             ReadText(*delimiter, Name(), path);
     }

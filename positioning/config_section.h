@@ -37,8 +37,7 @@ protected:
     virtual PosConfigRecord& MutableRecord() = 0;
 };
 
-template <class Record>
-class RecordSection : public ConfigSection {
+template <class Record> class RecordSection : public ConfigSection {
 public:
     const PosConfigRecord& GetRecord() const override { return record_; }
     const Record& Config() const { return record_; }
@@ -87,8 +86,7 @@ public:
     bool Write(const std::wstring& path) const override;
 };
 
-template <class Record>
-class BasicConnectionSection : public RecordSection<Record> {
+template <class Record> class BasicConnectionSection : public RecordSection<Record> {
 public:
     void Read(const std::wstring& path) override { ReadKeys(this->record_.GetName(), path); }
     bool Write(const std::wstring& path) const override { return WriteKeys(this->record_.GetName(), path); }

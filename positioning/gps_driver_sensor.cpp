@@ -8,8 +8,7 @@
 
 GpsDriverSensorImpl::GpsDriverSensorImpl(const std::wstring& configPath)
     : GpsSensorImpl(configPath), stopSignal_(plat::Event::Create(false, false))
-{
-}
+{}
 
 GpsDriverSensorImpl::~GpsDriverSensorImpl() = default;
 

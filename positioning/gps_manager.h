@@ -30,9 +30,9 @@ class ITmcManager;
 enum GpsConnectionType : int32_t {
     kGpsConnectionNone = -1,
     kGpsConnectionSerial = 0,
-    kGpsConnectionTuner = 1,      // one combined GPS and TMC receiver on the GPS port
-    kGpsConnectionSerialTmc = 2,  // GPS on a serial port, TMC on its own port
-    kGpsConnectionDriverTmc = 3,  // GPS through the GPS driver, TMC on its own port
+    kGpsConnectionTuner = 1,     // one combined GPS and TMC receiver on the GPS port
+    kGpsConnectionSerialTmc = 2, // GPS on a serial port, TMC on its own port
+    kGpsConnectionDriverTmc = 3, // GPS through the GPS driver, TMC on its own port
 };
 
 enum SimulationState : int32_t {
@@ -45,7 +45,8 @@ enum SimulationState : int32_t {
 struct GpsPortSetting {
     GpsPortSetting() = default;
     // A null prefix gives "COM"; at most three characters are kept.
-    GpsPortSetting(int32_t connectionType, uint16_t gpsPort, uint16_t tmcPort, uint16_t baudRate, const wchar_t* prefix);
+    GpsPortSetting(int32_t connectionType, uint16_t gpsPort, uint16_t tmcPort, uint16_t baudRate,
+                   const wchar_t* prefix);
     void SetPrefix(const wchar_t* prefix);
     // The TMC port to open: 0 chooses 2 when the GPS is on port 1, else 1.
     uint16_t EffectiveTmcPort() const;
@@ -152,7 +153,7 @@ private:
     bool SetActiveLocked(bool active);
 
     GPSPositionPtr position_;
-    CountedMutex managerLock_;   // position_
+    CountedMutex managerLock_;         // position_
     std::recursive_mutex controlLock_; // every control call
     GpsPortSetting setting_;
     // The setting and running flag before a simulation from a recorded RDS stream replaced them.

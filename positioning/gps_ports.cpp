@@ -91,11 +91,20 @@ void SerialPortList::Next()
         ++cursor_;
 }
 
-int32_t SerialPortList::GetPort() const { return cursor_ == ports_.end() ? -1 : cursor_->first; }
+int32_t SerialPortList::GetPort() const
+{
+    return cursor_ == ports_.end() ? -1 : cursor_->first;
+}
 
-std::wstring SerialPortList::GetKeyName() const { return cursor_ == ports_.end() ? L"" : cursor_->second.first; }
+std::wstring SerialPortList::GetKeyName() const
+{
+    return cursor_ == ports_.end() ? L"" : cursor_->second.first;
+}
 
-std::wstring SerialPortList::GetFriendlyName() const { return cursor_ == ports_.end() ? L"" : cursor_->second.second; }
+std::wstring SerialPortList::GetFriendlyName() const
+{
+    return cursor_ == ports_.end() ? L"" : cursor_->second.second;
+}
 
 std::wstring SerialPortList::GetDisplayText(const wchar_t* prefix) const
 {
@@ -169,7 +178,10 @@ NmeaPortProbe::NmeaPortProbe(int32_t port, plat::Event* found, plat::Event* gave
     settings_.portNumber = port;
 }
 
-NmeaPortProbe::~NmeaPortProbe() { Stop(); }
+NmeaPortProbe::~NmeaPortProbe()
+{
+    Stop();
+}
 
 bool NmeaPortProbe::Start()
 {
@@ -259,8 +271,7 @@ NmeaPortDetector::NmeaPortDetector()
       failureEvent_(plat::Event::Create(false, false)), stopEvent_(plat::Event::Create(false, false)),
       probeFoundEvent_(plat::Event::Create(false, false)), gaveUpEvent_(plat::Event::Create(false, false)),
       openFailedEvent_(plat::Event::Create(false, false))
-{
-}
+{}
 
 NmeaPortDetector::~NmeaPortDetector()
 {
@@ -312,8 +323,10 @@ bool NmeaPortDetector::Run(GpsDetectionListener* listener, const std::vector<int
         return false;
     }
     // The loop ends within its budget; the found wait and the probes' stops add little.
-    const uint32_t limit = Budget() + static_cast<uint32_t>(probes_.size()) * static_cast<uint32_t>(waitFactor_) *
-                                          static_cast<uint32_t>(rounds_) + 10000u;
+    const uint32_t limit =
+        Budget() +
+        static_cast<uint32_t>(probes_.size()) * static_cast<uint32_t>(waitFactor_) * static_cast<uint32_t>(rounds_) +
+        10000u;
     plat::WaitObject* ends[] = {failureEvent_.get(), successEvent_.get()};
     uint32_t result = plat::WaitForObjects(ends, limit);
     if (result == plat::kWaitTimeout) {
@@ -335,8 +348,8 @@ void NmeaPortDetector::DetectionThread()
 {
     DetectionLoop();
     StopAllProbes();
-    const uint32_t wait = static_cast<uint32_t>(probes_.size()) * static_cast<uint32_t>(waitFactor_) *
-                          static_cast<uint32_t>(rounds_);
+    const uint32_t wait =
+        static_cast<uint32_t>(probes_.size()) * static_cast<uint32_t>(waitFactor_) * static_cast<uint32_t>(rounds_);
     if (plat::WaitForObject(foundEvent_.get(), wait) == plat::kWaitObject0)
         successEvent_->Set();
     else

@@ -20,8 +20,7 @@ GPSPositionImpl::GPSPositionImpl(const six::IntfPtr<IComponentContext>& context,
                                  const PositionInfo& position, int32_t gradient)
     : fixClass_(fixClass), onMap_(position.linkNumber != -1 && position.onRoad != 0), gradient_(gradient),
       context_(context), position_(position)
-{
-}
+{}
 
 void GPSPositionImpl::CopyPositionInfo(PositionInfo& out)
 {

@@ -49,8 +49,8 @@ struct GPSRoadInfo {
     std::wstring areaName;
     int32_t attributeCode = 0;
     int32_t classCode = -1;
-    int32_t countryNumber = 0;  // of the link's map object; 0 without a link
-    std::wstring roadNumber;    // the first of the link's road numbers, empty when none
+    int32_t countryNumber = 0; // of the link's map object; 0 without a link
+    std::wstring roadNumber;   // the first of the link's road numbers, empty when none
 };
 
 // Also the GPS state the speech output reads (fix class and speed).

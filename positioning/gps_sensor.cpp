@@ -78,7 +78,10 @@ void GpsSensorReader::NotifySample(const GpsData& sample)
     NotifyListeners(readerSamples_, &copy);
 }
 
-void GpsSensorReader::NotifyState(uint32_t state) { NotifyListeners(readerStates_, state); }
+void GpsSensorReader::NotifyState(uint32_t state)
+{
+    NotifyListeners(readerStates_, state);
+}
 
 bool GpsSensorReader::Reopen()
 {

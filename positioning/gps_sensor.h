@@ -21,8 +21,8 @@
 
 // State values on the state lists.
 enum SensorState : uint32_t {
-    kSensorStateReopening = 9,     // a read failed; the source is closed and opened again
-    kSensorStateNoFirstFix = 10,   // the read loop ends: no first fix, no format detected
+    kSensorStateReopening = 9,      // a read failed; the source is closed and opened again
+    kSensorStateNoFirstFix = 10,    // the read loop ends: no first fix, no format detected
     kSensorStateFileNotOpened = 51, // the simulation's sentence file cannot be opened
 };
 
@@ -130,7 +130,7 @@ protected:
     std::shared_ptr<plat::Event> resumeEvent_; // auto-reset
     NmeaProtocol protocol_;
     std::atomic<bool> autoDetectEnabled_{false};
-    std::atomic<bool> suspended_{false}; // written under suspendLock_
+    std::atomic<bool> suspended_{false};         // written under suspendLock_
     std::atomic<int32_t> autoDetectTimeout_{60}; // seconds; negative: no limit
     ListenerSlot readerSamples_;
     ListenerSlot readerStates_;
@@ -237,7 +237,7 @@ protected:
         return record.GetType() == type && record.GetName() == name;
     }
 
-    CountedMutex sensorLock_; // guards the kind's settings and handles
+    CountedMutex sensorLock_;                        // guards the kind's settings and handles
     six::RefCntPtr<PosConfigManager> configManager_; // guarded by sensorLock_
 
 private:
@@ -245,8 +245,7 @@ private:
     void ForwardState(uint32_t state) { NotifyListeners(this->states_, state); }
 };
 
-template <class Interface>
-bool GpsSensorImpl<Interface>::OnGet(PosConfigRecord& record)
+template <class Interface> bool GpsSensorImpl<Interface>::OnGet(PosConfigRecord& record)
 {
     MutexGuard guard(sensorLock_);
     if (!IsSection(record, ConfigType::Parser, PosNames::kDefaultParser))
@@ -261,8 +260,7 @@ bool GpsSensorImpl<Interface>::OnGet(PosConfigRecord& record)
     return true;
 }
 
-template <class Interface>
-bool GpsSensorImpl<Interface>::OnSet(const PosConfigRecord& record)
+template <class Interface> bool GpsSensorImpl<Interface>::OnSet(const PosConfigRecord& record)
 {
     MutexGuard guard(sensorLock_);
     if (!IsSection(record, ConfigType::Parser, PosNames::kDefaultParser))

@@ -41,8 +41,8 @@ std::wstring MakeLogName(const six::IntfPtr<IComponentContext>& context, const w
     plat::SystemTime now;
     plat::GetLocalTime(now);
     wchar_t name[kMaxPath];
-    std::swprintf(name, kMaxPath, L"%ls%ls%d-%d-%d %d-%d.txt", LogProgramFolder().c_str(), prefix, now.day,
-                  now.month, now.year, now.hour, now.minute);
+    std::swprintf(name, kMaxPath, L"%ls%ls%d-%d-%d %d-%d.txt", LogProgramFolder().c_str(), prefix, now.day, now.month,
+                  now.year, now.hour, now.minute);
     return DistinctLogName(Truncated(name));
 }
 
@@ -51,8 +51,8 @@ std::wstring MakeDefaultLogName(const std::wstring& prefix)
     plat::SystemTime now;
     plat::GetLocalTime(now);
     wchar_t name[kMaxPath];
-    std::swprintf(name, kMaxPath, L"%ls_Log_%d-%d-%d_%d-%d.txt", prefix.c_str(), now.day, now.month, now.year,
-                  now.hour, now.minute);
+    std::swprintf(name, kMaxPath, L"%ls_Log_%d-%d-%d_%d-%d.txt", prefix.c_str(), now.day, now.month, now.year, now.hour,
+                  now.minute);
     return Truncated(name);
 }
 

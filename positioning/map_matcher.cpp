@@ -163,7 +163,10 @@ bool MapMatcher::OnSet(const PosConfigRecord& record)
     return ignoreSet && modeSet;
 }
 
-bool MapMatcher::OnLoaded(const std::wstring&, const std::wstring&) { return true; }
+bool MapMatcher::OnLoaded(const std::wstring&, const std::wstring&)
+{
+    return true;
+}
 
 MapMatcherPtr CreateMapMatcher(six::IntfPtr<IRetrievalEngine> engine, int32_t mode)
 {

@@ -116,7 +116,10 @@ MapMatcherCore::MapMatcherCore(six::IntfPtr<IRetrievalEngine> engine, RoutePlann
     interpolator_ = std::make_unique<PositionInterpolator>(*area_, route_);
 }
 
-void MapMatcherCore::LoadSettings(const std::wstring& iniPath) { settings_.Load(iniPath); }
+void MapMatcherCore::LoadSettings(const std::wstring& iniPath)
+{
+    settings_.Load(iniPath);
+}
 
 void MapMatcherCore::SetRouteSource(RoutePlannerPtr routeSource)
 {
@@ -146,7 +149,7 @@ bool MapMatcherCore::SetWeights(int32_t set, const MatchWeights& weights)
     const float sum = weights.cw + weights.dw + weights.rw;
     if (sum < 0.98f || sum > 1.02f)
         return false;
-    MatchWeights* target = set == 0 ? &settings_.highSpeedWeights
+    MatchWeights* target = set == 0   ? &settings_.highSpeedWeights
                            : set == 1 ? &settings_.lowSpeedWeights
                            : set == 2 ? &settings_.pedestrianWeights
                                       : nullptr;
@@ -250,8 +253,8 @@ bool MapMatcherCore::IsJump(const MatchSample& sample)
     bool jump = false;
     const GpsData& before = previous.sample;
     if (before.longitude != 0.0f && before.latitude != 0.0f && !HasNoPosition(sample.gps)) {
-        const int64_t d = int64_t(AreaDistance({before.longitude, before.latitude},
-                                               {sample.gps.longitude, sample.gps.latitude}));
+        const int64_t d =
+            int64_t(AreaDistance({before.longitude, before.latitude}, {sample.gps.longitude, sample.gps.latitude}));
         // The positioning thread hands over several fixes at once when matching lags: the
         // distance covers every second since the previous one, not one second.
         const int64_t seconds = SecondsBetween(before, sample.gps);
@@ -445,8 +448,7 @@ bool MapMatcherCore::MatchCurrent(MatchSample& sample)
                 sum += AngleDifference(course, sample.gps.course);
             turning = course >= 1 && sum > 6;
         }
-        const size_t n =
-            std::min(area_->GetSegments().size(), size_t(std::max(0, settings_.numberMapSegmentCheck)));
+        const size_t n = std::min(area_->GetSegments().size(), size_t(std::max(0, settings_.numberMapSegmentCheck)));
         for (size_t i = 0; i < n; ++i) {
             MatchCandidate c;
             const int32_t type = EvaluateSegment(sample, i, onRoad, turning, c);

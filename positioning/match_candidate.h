@@ -31,10 +31,10 @@ struct MatchCandidate {
     GeoPoint segmentStart;
     GeoPoint segmentEnd;
     int32_t link = -1;
-    int32_t link2 = -1; // the link number when set
-    int16_t course = 0; // degrees
-    int16_t speed = 0;  // km/h
-    uint8_t onLink = 1; // 0: the raw GPS position
+    int32_t link2 = -1;     // the link number when set
+    int16_t course = 0;     // degrees
+    int16_t speed = 0;      // km/h
+    uint8_t onLink = 1;     // 0: the raw GPS position
     float distance = -1.0f; // metres from the GPS position; -1: not measured
     int32_t onRoute = 0;
     float score = 0.0f;

@@ -22,8 +22,14 @@ int32_t DigitValue(wchar_t c)
     return static_cast<int32_t>(plat::ToUpperWide(c)) - 55;
 }
 
-bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f';
+}
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
 
 // Leading white space, an optional sign, digits, optionally "." and digits, then only white
 // space. An empty text reads as 0.
@@ -99,7 +105,10 @@ bool SaysNoFix(std::wstring_view name, const std::vector<std::wstring_view>& par
     return false;
 }
 
-bool IsLeapYear(int32_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int32_t year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int32_t DaysInMonth(int32_t month, int32_t year)
 {
@@ -108,7 +117,10 @@ int32_t DaysInMonth(int32_t month, int32_t year)
 }
 
 // Two-digit years from 80 on are of the last century.
-int32_t FullYear(int32_t twoDigits) { return twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits; }
+int32_t FullYear(int32_t twoDigits)
+{
+    return twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits;
+}
 
 } // namespace
 
@@ -260,8 +272,8 @@ void NmeaParser::ConfigureFromKeys(const std::map<std::wstring, std::wstring>& k
                 continue;
             const std::wstring* multiplier = find(parts[p] + L"Multiplier" + suffix);
             const std::wstring* offset = find(parts[p] + L"Offset" + suffix);
-            AddField(parts[0], static_cast<int32_t>(p) - 1, parts[p], multiplier ? ParseFloatOr(*multiplier, 1.0f) : 1.0f,
-                     offset ? ParseFloatOr(*offset, 0.0f) : 0.0f);
+            AddField(parts[0], static_cast<int32_t>(p) - 1, parts[p],
+                     multiplier ? ParseFloatOr(*multiplier, 1.0f) : 1.0f, offset ? ParseFloatOr(*offset, 0.0f) : 0.0f);
         }
     }
 }
@@ -391,11 +403,13 @@ void NmeaParser::ParseSentence(std::wstring_view body)
     NmeaFormat& format = it->second;
     // The fields up to the highest the layout maps, and far enough for the receiver's own
     // no-fix report of an RMC or GGA.
-    const size_t wanted = std::max<size_t>(format.fields.empty() ? 0 : format.fields.rbegin()->first + 1, kGgaQuality + 1);
+    const size_t wanted =
+        std::max<size_t>(format.fields.empty() ? 0 : format.fields.rbegin()->first + 1, kGgaQuality + 1);
     std::vector<std::wstring_view> parts;
     for (size_t position = nameEnd + fieldDelimiter_.size(); parts.size() < wanted;) {
         const size_t next = body.find(fieldDelimiter_, position);
-        parts.push_back(body.substr(position, next == std::wstring_view::npos ? std::wstring_view::npos : next - position));
+        parts.push_back(
+            body.substr(position, next == std::wstring_view::npos ? std::wstring_view::npos : next - position));
         if (next == std::wstring_view::npos)
             break;
         position = next + fieldDelimiter_.size();
@@ -426,7 +440,8 @@ void NmeaParser::ParseSentence(std::wstring_view body)
 bool NmeaParser::HasValue(const std::wstring& name) const
 {
     const NmeaField* field = FindField(name);
-    return field && field->present && std::any_of(field->text.begin(), field->text.end(), [](wchar_t c) { return !IsSpace(c); });
+    return field && field->present &&
+           std::any_of(field->text.begin(), field->text.end(), [](wchar_t c) { return !IsSpace(c); });
 }
 
 bool NmeaParser::ReceiverReportsNoFix() const
@@ -614,7 +629,8 @@ bool NmeaParser::SetInt(const std::wstring& name, int32_t value, const char* for
     if (it == fields_.end())
         return false;
     const NmeaField& field = it->second;
-    it->second.text = Format(format, static_cast<int32_t>((static_cast<float>(value) - field.offset) / field.multiplier));
+    it->second.text =
+        Format(format, static_cast<int32_t>((static_cast<float>(value) - field.offset) / field.multiplier));
     it->second.present = true;
     return true;
 }

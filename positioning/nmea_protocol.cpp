@@ -46,7 +46,8 @@ bool ReadPosition(const NmeaParser& p, float& longitude, float& latitude)
         return false;
     if (p.IsIfos())
         return true;
-    return ApplyHemisphere(p, kEastWest, L'E', L'W', longitude) && ApplyHemisphere(p, kNorthSouth, L'N', L'S', latitude);
+    return ApplyHemisphere(p, kEastWest, L'E', L'W', longitude) &&
+           ApplyHemisphere(p, kNorthSouth, L'N', L'S', latitude);
 }
 
 } // namespace
@@ -59,10 +60,11 @@ void ConfigureBuiltInFormat(NmeaParser& parser, int32_t which)
              {L"Input2Default2", L"GPVTG,course,,,,,,speed,"}},
             {L"Default1", L"Default2"});
     } else {
-        parser.ConfigureFromKeys({{L"Input1Default3", L"GPRMC,utctime,,latitude,ns,longitude,ew,speed,course,utcdate,,,,"},
-                                  {L"Input2Default4", L"GPGGA,,,,,,quality,satellites,hdop,altitude,,,,,"},
-                                  {L"speedMultiplierDefault3", L"1.851998"}},
-                                 {L"Default3", L"Default4"});
+        parser.ConfigureFromKeys(
+            {{L"Input1Default3", L"GPRMC,utctime,,latitude,ns,longitude,ew,speed,course,utcdate,,,,"},
+             {L"Input2Default4", L"GPGGA,,,,,,quality,satellites,hdop,altitude,,,,,"},
+             {L"speedMultiplierDefault3", L"1.851998"}},
+            {L"Default3", L"Default4"});
     }
 }
 

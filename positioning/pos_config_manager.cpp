@@ -316,8 +316,8 @@ bool PosConfigManager::Publish(int32_t type, int32_t connectionKind)
     return true;
 }
 
-bool PosConfigManager::AddListener(const std::wstring& name, int32_t type, int32_t kind,
-                                   IPosConfigListener* listener, bool publish)
+bool PosConfigManager::AddListener(const std::wstring& name, int32_t type, int32_t kind, IPosConfigListener* listener,
+                                   bool publish)
 {
     MutexGuard guard(lock_);
     for (const ListenerEntry& entry : listeners_) {
@@ -352,9 +352,8 @@ bool PosConfigManager::RemoveListener(const std::wstring& name, int32_t type, IP
         return false;
     }
     // Only the caller's own entries: another component's listener stays registered.
-    std::erase_if(listeners_, [&](const ListenerEntry& entry) {
-        return entry.listener == listener && entry.Matches(name, type);
-    });
+    std::erase_if(listeners_,
+                  [&](const ListenerEntry& entry) { return entry.listener == listener && entry.Matches(name, type); });
     return true;
 }
 
@@ -370,8 +369,7 @@ bool PosConfigManager::IsRegistered(const ListenerEntry& entry) const
     });
 }
 
-template <class Call>
-void PosConfigManager::CallListeners(const std::wstring& name, int32_t type, Call call)
+template <class Call> void PosConfigManager::CallListeners(const std::wstring& name, int32_t type, Call call)
 {
     // A listener may add or remove entries on this thread while the list is walked.
     const std::vector<ListenerEntry> entries = listeners_;

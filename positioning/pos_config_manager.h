@@ -78,8 +78,7 @@ public:
     // name: every name of the type). With publish, the current values of the type's default
     // section are handed to the listeners at once (kind: the connection kind for type
     // Connection); without, the entry stays but the result is false with error 2.
-    bool AddListener(const std::wstring& name, int32_t type, int32_t kind, IPosConfigListener* listener,
-                     bool publish);
+    bool AddListener(const std::wstring& name, int32_t type, int32_t kind, IPosConfigListener* listener, bool publish);
     // For the section "Default Sensor Gps Serial".
     bool AddListener(int32_t type, int32_t kind, IPosConfigListener* listener, bool publish);
     // Removes the listener's entries that match the name and type, its entries registered with
@@ -117,8 +116,7 @@ private:
     ConfigSection* FindSection(const PosConfigRecord& record);
     bool AppendSection(const six::RefCntPtr<ConfigSection>& section);
     // Calls run on a copy of the list; an entry removed meanwhile is skipped.
-    template <class Call>
-    void CallListeners(const std::wstring& name, int32_t type, Call call);
+    template <class Call> void CallListeners(const std::wstring& name, int32_t type, Call call);
     bool IsRegistered(const ListenerEntry& entry) const;
     // The root key naming a section of the type; null for Sensor.
     static const wchar_t* RootKey(int32_t type);

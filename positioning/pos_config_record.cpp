@@ -12,30 +12,26 @@ std::wstring NumberedKey(const wchar_t* prefix, int32_t n)
     return prefix + std::to_wstring(n);
 }
 
-template <class Params>
-void ResetAll(Params& params)
+template <class Params> void ResetAll(Params& params)
 {
     for (auto& param : params)
         param.Reset();
 }
 
-template <class Params>
-void SetDefaultsAll(Params& params)
+template <class Params> void SetDefaultsAll(Params& params)
 {
     for (auto& param : params)
         param.SetDefault();
 }
 
-template <class Params>
-void MergeAll(Params& params, const Params& source)
+template <class Params> void MergeAll(Params& params, const Params& source)
 {
     for (size_t i = 0; i < params.size(); ++i)
         params[i].Merge(source[i]);
 }
 
 // Copy of the source when it is of the record's own class.
-template <class Record>
-bool AssignSame(Record& record, const PosConfigRecord& source)
+template <class Record> bool AssignSame(Record& record, const PosConfigRecord& source)
 {
     if (typeid(record) != typeid(source))
         return false;
@@ -140,8 +136,7 @@ SimulationConfig::SimulationConfig(std::wstring name)
     : PosConfigRecord(std::move(name), ConfigType::Simulation),
       // The unset value is the float nearest to -1.0e-10, as the file reader gives it back.
       speed(PosNames::kSpeed, -1.0e-10f, 101.0f, 0.001f, 1.0f, true),
-      filePosition(L"", INT32_MIN, INT32_MAX, -1, 1, false),
-      demoFileName(L"", PosNames::kDemoFileName, 5, 250, false)
+      filePosition(L"", INT32_MIN, INT32_MAX, -1, 1, false), demoFileName(L"", PosNames::kDemoFileName, 5, 250, false)
 {
     Reset();
 }
@@ -226,8 +221,9 @@ ParserConfig::ParserConfig(std::wstring name)
       autoDetectTimeout(PosNames::kAutoDetectTimeout, -3, 100000001, -2, 60, false)
 {
     for (int32_t i = 0; i < kConfigTextCount; ++i) {
-        const wchar_t* fallback =
-            i == 0 ? PosNames::kDefaultInput1 : i == 1 ? PosNames::kDefaultInput2 : PosNames::kEmpty;
+        const wchar_t* fallback = i == 0   ? PosNames::kDefaultInput1
+                                  : i == 1 ? PosNames::kDefaultInput2
+                                           : PosNames::kEmpty;
         inputs[i] = TextParam(NumberedKey(PosNames::kInputKeyPrefix, i + 1), fallback, 0, kMaxText, true);
     }
     Reset();

@@ -54,8 +54,8 @@ public:
     bool Merge(const PosConfigRecord& source) override;
     bool Assign(const PosConfigRecord& source) override;
 
-    IntParam sensorSelection;                             // no key
-    six::IntfPtr<IDataConnection> connectionSettings;     // no key; kept by Reset
+    IntParam sensorSelection;                                    // no key
+    six::IntfPtr<IDataConnection> connectionSettings;            // no key; kept by Reset
     std::array<TextParam, kConfigTextCount> matchedPositionLogs; // "MatchedPositionLog1" ...
 };
 
@@ -85,8 +85,8 @@ public:
     bool Merge(const PosConfigRecord& source) override;
     bool Assign(const PosConfigRecord& source) override;
 
-    FloatParam speed;      // replay pace factor
-    IntParam filePosition; // no key: byte offset in the demo file
+    FloatParam speed;       // replay pace factor
+    IntParam filePosition;  // no key: byte offset in the demo file
     TextParam demoFileName; // no key
 };
 
@@ -135,7 +135,8 @@ public:
 class ConnectionConfig : public PosConfigRecord {
 public:
     explicit ConnectionConfig(std::wstring name = PosNames::kDefaultConnection)
-        : ConnectionConfig(std::move(name), ConnectionType::Undef) {}
+        : ConnectionConfig(std::move(name), ConnectionType::Undef)
+    {}
     ConnectionConfig(const ConnectionConfig&) = default;
     ConnectionConfig& operator=(const ConnectionConfig&) = default;
 
@@ -165,19 +166,22 @@ private:
 class SerialConnectionConfig : public ConnectionConfig {
 public:
     explicit SerialConnectionConfig(std::wstring name = PosNames::kDefaultConnection)
-        : ConnectionConfig(std::move(name), ConnectionType::Serial) {}
+        : ConnectionConfig(std::move(name), ConnectionType::Serial)
+    {}
 };
 
 class MostConnectionConfig : public ConnectionConfig {
 public:
     explicit MostConnectionConfig(std::wstring name = PosNames::kDefaultConnection)
-        : ConnectionConfig(std::move(name), ConnectionType::Most) {}
+        : ConnectionConfig(std::move(name), ConnectionType::Most)
+    {}
 };
 
 class GalaConnectionConfig : public ConnectionConfig {
 public:
     explicit GalaConnectionConfig(std::wstring name = PosNames::kDefaultConnection)
-        : ConnectionConfig(std::move(name), ConnectionType::Gala) {}
+        : ConnectionConfig(std::move(name), ConnectionType::Gala)
+    {}
 };
 
 // Defaults and merges cover only Type and Channel; the connection members are never taken

@@ -6,7 +6,10 @@ namespace {
 
 constexpr int32_t kCount = MatchCandidate::kSubPositions;
 
-bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 int32_t RoundedBearing(const GeoPoint& from, const GeoPoint& to)
 {
@@ -57,8 +60,8 @@ bool WalkPolyline(const GeoPoint& start, const std::vector<LinkSegment>& walked,
     return true;
 }
 
-void Interpolate(int32_t i, int32_t n, const WalkLine& line, int32_t startBearing, int32_t endBearing,
-                 GeoPoint& point, int16_t& course)
+void Interpolate(int32_t i, int32_t n, const WalkLine& line, int32_t startBearing, int32_t endBearing, GeoPoint& point,
+                 int16_t& course)
 {
     const double along = double(i) / double(n - 1) * line.lengths.back();
     point = line.points.front();

@@ -20,8 +20,8 @@ struct WalkLine {
 bool WalkPolyline(const GeoPoint& start, const std::vector<LinkSegment>& walked, double distance, WalkLine& out);
 // Point i of n spread evenly along the line, with its course turning from the start to the end
 // bearing.
-void Interpolate(int32_t i, int32_t n, const WalkLine& line, int32_t startBearing, int32_t endBearing,
-                 GeoPoint& point, int16_t& course);
+void Interpolate(int32_t i, int32_t n, const WalkLine& line, int32_t startBearing, int32_t endBearing, GeoPoint& point,
+                 int16_t& course);
 // The pieces from the segment on along the loaded roads for distance metres, at each junction
 // the one nearest in bearing to the course. False at a dead end.
 bool WalkArea(const AreaSegments& area, const LinkSegment& segment, const GeoPoint& point, int32_t course,

@@ -30,8 +30,7 @@ bool IsObject(const PosConfigRecord& record, const wchar_t* name, int32_t type)
 PositioningSystem::SensorThread::SensorThread(size_t queueLimit)
     : doneEvent(plat::Event::Create(true, true)), dataEvent(plat::Event::Create(false, false)),
       stateEvent(plat::Event::Create(false, false)), queue(queueLimit)
-{
-}
+{}
 
 PositioningSystem::SensorThread::~SensorThread()
 {
@@ -360,8 +359,7 @@ bool PositioningSystem::SetUpSensor(six::RefCntPtr<Sensor>& slot, int32_t failur
     return true;
 }
 
-template <class Sensor>
-bool PositioningSystem::ReleaseSensor(six::RefCntPtr<Sensor>& slot)
+template <class Sensor> bool PositioningSystem::ReleaseSensor(six::RefCntPtr<Sensor>& slot)
 {
     six::RefCntPtr<Sensor> sensor;
     {
@@ -389,8 +387,9 @@ bool PositioningSystem::ReleaseSensor(six::RefCntPtr<Sensor>& slot)
 
 void PositioningSystem::CreateTextBufferSensor(six::RefCntPtr<ITextBufferSensor>& out)
 {
-    SetUpSensor(textBuffer_, kPosSysTextBufferMissing, [](const std::wstring& path) { return ::CreateTextBufferSensor(path); },
-                false);
+    SetUpSensor(
+        textBuffer_, kPosSysTextBufferMissing, [](const std::wstring& path) { return ::CreateTextBufferSensor(path); },
+        false);
     std::lock_guard<std::mutex> lock(sensorsLock_);
     out = textBuffer_;
 }
@@ -430,8 +429,8 @@ bool PositioningSystem::StartSensors()
     bool made = false;
     switch (sensorKind_.load()) {
     case kSensorSerial:
-        made = SetUpSensor(serial_, kPosSysSerialNotCreated, [](const std::wstring& p) { return CreateSerialSensor(p); },
-                           false);
+        made = SetUpSensor(
+            serial_, kPosSysSerialNotCreated, [](const std::wstring& p) { return CreateSerialSensor(p); }, false);
         break;
     case kSensorTextBuffer: {
         six::RefCntPtr<ITextBufferSensor> unused;
@@ -455,12 +454,14 @@ bool PositioningSystem::StartSensors()
         break;
     }
     case kSensorSimulation:
-        made = SetUpSensor(simulation_, kPosSysSimulationNotCreated,
-                           [](const std::wstring& p) { return CreateSimulationSensor(p); }, false);
+        made = SetUpSensor(
+            simulation_, kPosSysSimulationNotCreated, [](const std::wstring& p) { return CreateSimulationSensor(p); },
+            false);
         break;
     case kSensorGpsDriver:
-        made = SetUpSensor(gpsDriver_, kPosSysGpsDriverNotCreated,
-                           [](const std::wstring& p) { return CreateGpsDriverSensor(p); }, false);
+        made = SetUpSensor(
+            gpsDriver_, kPosSysGpsDriverNotCreated, [](const std::wstring& p) { return CreateGpsDriverSensor(p); },
+            false);
         break;
     default:
         sensorKind_ = kSensorNone;
@@ -676,7 +677,8 @@ void PositioningSystem::ApplyLogTemplates(const PositionerConfig& config)
         logFormat_.Reset();
     for (int32_t i = 0; i < kConfigTextCount; ++i)
         if (config.matchedPositionLogs[static_cast<size_t>(i)].IsValid())
-            logFormat_.inputs[static_cast<size_t>(i)].SetText(config.matchedPositionLogs[static_cast<size_t>(i)].Value());
+            logFormat_.inputs[static_cast<size_t>(i)].SetText(
+                config.matchedPositionLogs[static_cast<size_t>(i)].Value());
     if (logWriter_) {
         logWriter_->SetParser(six::RefCntPtr<NmeaParser>(new NmeaParser));
         logWriter_->ApplyConfig(logFormat_);

@@ -133,7 +133,7 @@ private:
         void OnState(uint32_t state);
 
         GpsSensor* current = nullptr;
-        std::shared_ptr<plat::Event> doneEvent;  // manual reset, signalled while no thread runs
+        std::shared_ptr<plat::Event> doneEvent; // manual reset, signalled while no thread runs
         std::shared_ptr<plat::Thread> thread;
         std::shared_ptr<plat::Event> dataEvent;  // auto-reset
         std::shared_ptr<plat::Event> stateEvent; // auto-reset
@@ -158,8 +158,7 @@ private:
 
     template <class Sensor, class Factory>
     bool SetUpSensor(six::RefCntPtr<Sensor>& slot, int32_t failure, Factory make, bool configFirst);
-    template <class Sensor>
-    bool ReleaseSensor(six::RefCntPtr<Sensor>& slot);
+    template <class Sensor> bool ReleaseSensor(six::RefCntPtr<Sensor>& slot);
 
     ListenerSlot positionListeners_;
     ListenerSlot statusListeners_;
@@ -177,8 +176,8 @@ private:
     std::mutex connectionLock_;
     six::IntfPtr<IDataConnection> connection_; // guarded by connectionLock_
 
-    CountedMutex matcherLock_; // every use of the matcher
-    MapMatcherPtr matcher_;    // guarded by matcherLock_
+    CountedMutex matcherLock_;    // every use of the matcher
+    MapMatcherPtr matcher_;       // guarded by matcherLock_
     RoutePlannerPtr routeSource_; // guarded by matcherLock_
 
     std::mutex snapshotLock_; // a leaf: nothing else is taken under it
@@ -194,7 +193,7 @@ private:
     std::atomic<int32_t> sensorKind_{kSensorNone};
 
     std::mutex pathLock_;
-    std::wstring iniPath_;       // guarded by pathLock_
+    std::wstring iniPath_;        // guarded by pathLock_
     std::wstring matchedLogPath_; // guarded by pathLock_
     std::wstring sensorVersion_;  // guarded by pathLock_
 

@@ -15,9 +15,15 @@ constexpr int32_t kTunnelTypesEnd = 1606;
 // A chain of junctions with two links each cannot go on for ever: links of no length stop here.
 constexpr size_t kMaxPathLinks = 32;
 
-bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
-int32_t DirectionCodeOf(uint32_t attributeWord) { return int32_t((attributeWord >> 9) & 3u); }
+int32_t DirectionCodeOf(uint32_t attributeWord)
+{
+    return int32_t((attributeWord >> 9) & 3u);
+}
 
 GeoRect SquareAround(const GeoPoint& p, int32_t side)
 {
@@ -90,8 +96,7 @@ void SegmentSet::AppendShape(int32_t link, int32_t directionCode, const std::vec
 
 AreaSegments::AreaSegments(six::IntfPtr<IRetrievalEngine> engine, RoutingNetworkPtr network)
     : engine_(std::move(engine)), network_(std::move(network))
-{
-}
+{}
 
 bool AreaSegments::LoadArea(const MatchCandidate* last, const GpsData& sample, int32_t side, bool ignoreOneWay,
                             bool pathsAllowed)
@@ -387,8 +392,7 @@ bool RouteSegments::WalkRoute(const LinkSegment& start, const GeoPoint& startPoi
         const LinkSegment& s = segments_[i];
         const LinkSegment& before = out.back();
         if (s.link == before.link) {
-            const int32_t turn =
-                std::abs(SegmentBearing(s, false, false) - SegmentBearing(before, false, false));
+            const int32_t turn = std::abs(SegmentBearing(s, false, false) - SegmentBearing(before, false, false));
             if (turn > 178 && turn <= 181)
                 uTurn = true;
         }

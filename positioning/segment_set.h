@@ -70,7 +70,7 @@ private:
         int32_t link = -1;
         int32_t directionCode = 0;
         bool forward = true;
-        std::vector<GeoPoint> shape; // in travel order
+        std::vector<GeoPoint> shape;   // in travel order
         std::vector<uint16_t> indexes; // each point's position in the road's own shape
     };
 

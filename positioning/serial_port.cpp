@@ -5,7 +5,10 @@
 #include "platform/thread.h"
 
 SerialPort::SerialPort() = default;
-SerialPort::~SerialPort() { Close(); }
+SerialPort::~SerialPort()
+{
+    Close();
+}
 
 bool SerialPort::Open(const SerialSettings& settings)
 {

@@ -22,8 +22,8 @@ struct SerialSettings {
 enum SerialPortState : int32_t {
     kPortOk = 0,
     kPortClosed = 1,
-    kPortShort = 2,       // a read delivered no byte or a write was short
-    kPortOverlong = 3,    // a read reported more bytes than requested
+    kPortShort = 2,    // a read delivered no byte or a write was short
+    kPortOverlong = 3, // a read reported more bytes than requested
     kPortCallFailed = 4,
 };
 

@@ -23,7 +23,10 @@ ConnectionConfig* AsSerial(PosConfigRecord& record)
 
 SerialSensorImpl::SerialSensorImpl(const std::wstring& configPath) : GpsSensorImpl(configPath) {}
 
-SerialSensorImpl::~SerialSensorImpl() { port_.Close(); }
+SerialSensorImpl::~SerialSensorImpl()
+{
+    port_.Close();
+}
 
 void SerialSensorImpl::Run()
 {
@@ -80,7 +83,10 @@ int32_t SerialSensorImpl::Read(uint8_t* buffer, int32_t size)
     return n >= 0 ? n : -1;
 }
 
-bool SerialSensorImpl::IsOpen() { return port_.GetState() == kPortOk; }
+bool SerialSensorImpl::IsOpen()
+{
+    return port_.GetState() == kPortOk;
+}
 
 bool SerialSensorImpl::CanRead()
 {
@@ -131,8 +137,7 @@ bool SerialSensorImpl::OnSetOther(const PosConfigRecord& record)
 ParserSerialSensorImpl::ParserSerialSensorImpl(const std::wstring& configPath,
                                                const six::IntfPtr<IDataConnection>& connection)
     : GpsSensorImpl(configPath), connection_(connection)
-{
-}
+{}
 
 int32_t ParserSerialSensorImpl::Read(uint8_t* buffer, int32_t size)
 {

@@ -64,7 +64,8 @@ bool Take(const std::string& name, const std::string& value, Options& options, s
             options.sound = SoundSink::Sdl;
         } else if (value == "none") {
             options.sound = SoundSink::None;
-        } else if (value.size() > 4 && (value.substr(value.size() - 4) == ".wav" || value.substr(value.size() - 4) == ".WAV")) {
+        } else if (value.size() > 4 &&
+                   (value.substr(value.size() - 4) == ".wav" || value.substr(value.size() - 4) == ".WAV")) {
             options.sound = SoundSink::WavFile;
             options.wavFile = value;
         } else {
@@ -227,9 +228,9 @@ std::optional<std::vector<std::string>> ResolutionBlocks()
                 // The fields of a block in their order; past the last one the reader is at its end.
                 reader.SkipTag("Resolution");
                 const CTextString name = reader.ReadString("Name");
-                for (const char* tag : {"ImageListFile", "DialogFolder", "GlobalPropertiesFile", "FontListFile",
-                                        "SoundListFile", "ScaleX", "ScaleY", "ImageScaleX", "ImageScaleY",
-                                        "StartDialogFolder"})
+                for (const char* tag :
+                     {"ImageListFile", "DialogFolder", "GlobalPropertiesFile", "FontListFile", "SoundListFile",
+                      "ScaleX", "ScaleY", "ImageScaleX", "ImageScaleY", "StartDialogFolder"})
                     reader.ReadString(tag);
                 if (reader.IsEndOfData())
                     break;

@@ -26,7 +26,7 @@ struct Options {
     std::filesystem::path wavFile;    // SoundSink::WavFile
     std::filesystem::path transcript; // empty: none
     bool help = false;
-    std::vector<std::string> passOn; // the device's command line, in order
+    std::vector<std::string> passOn;          // the device's command line, in order
     std::map<std::string, std::string> extra; // the values of the extra options, by name
 };
 

@@ -11,7 +11,10 @@ constexpr float kClassSpeeds[16] = {120, 100, 95, 85, 75, 65, 40, 30, 90, 45, 35
 // w / 30 is w times 1/30 rounded to float.
 constexpr float kOneThirtieth = 0.033333335f;
 
-bool BitTenForClass(uint32_t c) { return c == 0 || c == 1 || c == 2 || c == 8 || c == 9 || c == 10; }
+bool BitTenForClass(uint32_t c)
+{
+    return c == 0 || c == 1 || c == 2 || c == 8 || c == 9 || c == 10;
+}
 
 } // namespace
 
@@ -198,8 +201,8 @@ std::optional<uint8_t> LinkCostContext::SpeedByte(const AdjacentLinkIterator& li
 float GetLinkSpeed(const LinkCostContext& context, const AdjacentLinkIterator& link, uint32_t direction,
                    bool usePerLinkSpeed)
 {
-    return LinkSpeed(*context.model, link.GetClass(), usePerLinkSpeed ? context.SpeedByte(link, direction) : std::nullopt,
-                     usePerLinkSpeed);
+    return LinkSpeed(*context.model, link.GetClass(),
+                     usePerLinkSpeed ? context.SpeedByte(link, direction) : std::nullopt, usePerLinkSpeed);
 }
 
 bool IsLinkClosed(const LinkCostContext& context, const AdjacentLinkIterator& link, uint32_t direction)

@@ -58,7 +58,7 @@ float WeightedCost(float w, float speed, float length);
 // What a link's cost depends on besides the model.
 struct LinkCostInput {
     uint32_t classWord = 0;
-    float length = 0; // metres
+    float length = 0;                 // metres
     std::optional<uint8_t> speedByte; // the per-link speed byte, when enabled and present
     // The current link has restrictions and the data reports a restricted manoeuvre into it.
     bool restrictedManoeuvre = false;
@@ -70,7 +70,8 @@ struct LinkCostInput {
 float LinkCost(const RouteCostModel& model, const LinkCostInput& link);
 // Speed of a link in seeding and route items: the class speed with preferences when the
 // per-link speed applies, capped or scaled by the byte.
-float LinkSpeed(const RouteCostModel& model, uint32_t classWord, std::optional<uint8_t> speedByte, bool usePerLinkSpeed);
+float LinkSpeed(const RouteCostModel& model, uint32_t classWord, std::optional<uint8_t> speedByte,
+                bool usePerLinkSpeed);
 bool LinkClosed(const RouteCostModel& model, uint32_t classWord, std::optional<uint8_t> speedByte);
 // Cost of a part of a link at a route end or seed: negated when the class is avoided.
 float PartLinkCost(const RouteCostModel& model, uint32_t classWord, std::optional<uint8_t> speedByte,

@@ -34,7 +34,10 @@ struct NodeEntry {
 
 // The one entry given when none can be: recognised by its address, never written.
 NodeEntry* DummyNodeEntry();
-inline bool IsDummyEntry(const NodeEntry* entry) { return entry == DummyNodeEntry(); }
+inline bool IsDummyEntry(const NodeEntry* entry)
+{
+    return entry == DummyNodeEntry();
+}
 
 // Blocks taken from the pool and not yet given back, over every table of the process.
 uint32_t BlockPoolInUse();
@@ -76,8 +79,7 @@ class NodeTableCursor final : public KwaManoeuvreHistory {
 public:
     NodeTableCursor(std::shared_ptr<RoutingNetwork> network, SearchNodeTable& table)
         : network_(std::move(network)), table_(&table)
-    {
-    }
+    {}
 
     void Place(const LinkRef& ref);
     void StepBack() override;

@@ -7,8 +7,8 @@
 #include "base/geo.h"
 
 struct GpsData {
-    float longitude = 0.0f; // degrees, east positive
-    float latitude = 0.0f;  // degrees, north positive
+    float longitude = 0.0f;     // degrees, east positive
+    float latitude = 0.0f;      // degrees, north positive
     int16_t positionValid = -1; // 0: both coordinates were read from this fix
     float altitude = -5000.0f;  // metres; -5000: unknown
     int16_t satellites = -1;
@@ -56,8 +56,8 @@ struct PositionInfo {
     // The matched segment's ends in the direction of travel.
     GeoPoint segmentFirst;
     GeoPoint segmentSecond;
-    int32_t linkNumber = -1; // -1: not on a link
-    int32_t linkObject = -1; // map object of the matched link; -1 when not matched
+    int32_t linkNumber = -1;   // -1: not on a link
+    int32_t linkObject = -1;   // map object of the matched link; -1 when not matched
     int16_t matchedCourse = 0; // whole degrees
     int16_t matchedSpeed = 0;  // km/h
     uint8_t onRoad = 0;

@@ -23,6 +23,5 @@ public:
     virtual ~IRoadPositionQuery() = default;
     // The road positions the result offers near the reference position ((0, 0) for none),
     // at most limit of them.
-    virtual void QueryRoadPositions(std::vector<RoadPositionPtr>& out, const GeoPoint& reference,
-                                    int32_t limit) = 0;
+    virtual void QueryRoadPositions(std::vector<RoadPositionPtr>& out, const GeoPoint& reference, int32_t limit) = 0;
 };

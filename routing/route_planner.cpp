@@ -13,7 +13,10 @@
 
 namespace {
 
-RoutePointListPtr Wrap(IRoutePointList* list) { return RoutePointListPtr(list); }
+RoutePointListPtr Wrap(IRoutePointList* list)
+{
+    return RoutePointListPtr(list);
+}
 
 RouteResult Failed(int32_t status, RoutePointListPtr start, RoutePointListPtr destination)
 {
@@ -23,17 +26,20 @@ RouteResult Failed(int32_t status, RoutePointListPtr start, RoutePointListPtr de
     return r;
 }
 
-bool HasPoints(const RoutePointListPtr& list) { return list && list->GetCount() >= 1; }
+bool HasPoints(const RoutePointListPtr& list)
+{
+    return list && list->GetCount() >= 1;
+}
 
 } // namespace
 
 SearchOutcome OutcomeOfSearch(int32_t code)
 {
     static const SearchOutcome kTable[] = {
-        {0, 5},   {1, 26},  {2, 28},  {3, 23},  {4, 0},   {5, 33},  {8, 29},  {1, 27},  {6, 36},
-        {6, 4},   {7, 9000}, {7, 9000}, {4, 7}, {1, 18},  {1, 17},  {1, 27},  {1, 32},  {9, 40},
-        {10, 39}, {13, 22}, {14, 21}, {2, 20},  {3, 19},  {15, 1},  {16, 14}, {17, 31}, {18, 38},
-        {19, 13}, {20, 30}, {21, 37}, {5, 6},   {22, 3},  {23, 2},  {11, 25}, {12, 24},
+        {0, 5},   {1, 26},   {2, 28},   {3, 23}, {4, 0},  {5, 33}, {8, 29},  {1, 27},  {6, 36},
+        {6, 4},   {7, 9000}, {7, 9000}, {4, 7},  {1, 18}, {1, 17}, {1, 27},  {1, 32},  {9, 40},
+        {10, 39}, {13, 22},  {14, 21},  {2, 20}, {3, 19}, {15, 1}, {16, 14}, {17, 31}, {18, 38},
+        {19, 13}, {20, 30},  {21, 37},  {5, 6},  {22, 3}, {23, 2}, {11, 25}, {12, 24},
     };
     if (code < 0 || size_t(code) >= std::size(kTable))
         return {1, 27};
@@ -206,8 +212,7 @@ RouteResult RoutePlanner::RunSearch(const RouteSearchEnginePtr& engine, const Ro
         status = outcome.status;
         // A found route is no error: nothing is raised for it.
         if (code != kSearchFound)
-            RaiseComponentError(kComponentRoutePlanner, outcome.error, code == kSearchCancelled ? 0 : 2, L"", L"",
-                                -1);
+            RaiseComponentError(kComponentRoutePlanner, outcome.error, code == kSearchCancelled ? 0 : 2, L"", L"", -1);
         if (listener)
             listener->OnProgress(engine->GetSearchShare());
         if (status != kRouteStatusUsable && status != 5)
@@ -240,10 +245,9 @@ RouteResult RoutePlanner::RunSearch(const RouteSearchEnginePtr& engine, const Ro
     return result;
 }
 
-void RoutePlanner::CalculateFromPosition(RouteResult& out, const PositionInfo& position,
-                                         RoutePointListPtr destination, uint8_t reuse,
-                                         RouteProgressListener* listener, int32_t remaining, int32_t kind,
-                                         uint8_t compare)
+void RoutePlanner::CalculateFromPosition(RouteResult& out, const PositionInfo& position, RoutePointListPtr destination,
+                                         uint8_t reuse, RouteProgressListener* listener, int32_t remaining,
+                                         int32_t kind, uint8_t compare)
 {
     if (!HasPoints(destination)) {
         out = Failed(3, {}, destination);
@@ -466,9 +470,15 @@ size_t RoutePlanner::GetAvoidanceCount()
 
 namespace {
 
-int32_t LinkOf(const RoutePointListPtr& list) { return list ? list->GetLink() : -1; }
+int32_t LinkOf(const RoutePointListPtr& list)
+{
+    return list ? list->GetLink() : -1;
+}
 
-bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 } // namespace
 

@@ -109,8 +109,8 @@ public:
 
 private:
     RouteResult RunSearch(const RouteSearchEnginePtr& engine, const RoutePoint& start, RoutePointListPtr startList,
-                          const RoutePoint& destination, RoutePointListPtr destinationList,
-                          RouteSearchRequest request, RouteProgressListener* listener);
+                          const RoutePoint& destination, RoutePointListPtr destinationList, RouteSearchRequest request,
+                          RouteProgressListener* listener);
 
     bool ViaPass(RouteResult& out, std::vector<RoutePointListPtr>& current, std::vector<RoutePointListPtr>& origins,
                  const std::vector<RoutePointListPtr>& caller, int32_t& reached, RouteProgressListener* listener,

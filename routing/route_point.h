@@ -11,18 +11,17 @@ class RouteResult;
 
 // The route search copies and compares whole records.
 struct RoutePoint {
-    GeoPoint position;  // on the link; the given point when no projection was made
-    GeoPoint linkStart; // the link shape's first vertex; the given point without projection
-    int32_t link = -1;  // -1: no link
+    GeoPoint position;   // on the link; the given point when no projection was made
+    GeoPoint linkStart;  // the link shape's first vertex; the given point without projection
+    int32_t link = -1;   // -1: no link
     float offset = 0.0f; // metres along the shape from its first vertex to the position
     int32_t extra = 0;
 
     // Coordinates compare as floats.
     bool operator==(const RoutePoint& other) const
     {
-        return position.x == other.position.x && position.y == other.position.y &&
-               linkStart.x == other.linkStart.x && linkStart.y == other.linkStart.y && link == other.link &&
-               offset == other.offset && extra == other.extra;
+        return position.x == other.position.x && position.y == other.position.y && linkStart.x == other.linkStart.x &&
+               linkStart.y == other.linkStart.y && link == other.link && offset == other.offset && extra == other.extra;
     }
 
     // The record that ends every list.

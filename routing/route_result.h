@@ -32,4 +32,3 @@ public:
     RoutePointListPtr start;
     RoutePointListPtr destination;
 };
-

@@ -14,13 +14,25 @@ namespace {
 constexpr uint32_t kNoSlot = NodeEntry::kNoSlot;
 constexpr float kUnusableCost = 2000000.0f;
 
-bool CollapsesToTwo(int32_t mode) { return mode == 1 || (mode >= 4 && mode <= 8) || mode == 10 || mode == 11; }
+bool CollapsesToTwo(int32_t mode)
+{
+    return mode == 1 || (mode >= 4 && mode <= 8) || mode == 10 || mode == 11;
+}
 
-float Distance(const GeoPoint& a, const GeoPoint& b) { return float(FlatDistance(a, b.x, b.y)); }
+float Distance(const GeoPoint& a, const GeoPoint& b)
+{
+    return float(FlatDistance(a, b.x, b.y));
+}
 
-bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
-KwaDirection DirectionOf(int a) { return a ? KwaDirection::Leaving : KwaDirection::Arriving; }
+KwaDirection DirectionOf(int a)
+{
+    return a ? KwaDirection::Leaving : KwaDirection::Arriving;
+}
 
 bool IsLiveLabel(const SearchLabel* label, int32_t linkIndex, uint16_t level, const LabelHeap& heap)
 {
@@ -790,7 +802,8 @@ int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const R
     anchor.queryY = startPosition.y;
     anchor.radius = 100000.0f;
     anchor.level = uint16_t(levelCount_);
-    anchor.linkId = levelCount_ == 0 ? uint32_t(start.link) : uint32_t(FindAnchorHint(startLink, matchedStart.Get(), levelCount_));
+    anchor.linkId =
+        levelCount_ == 0 ? uint32_t(start.link) : uint32_t(FindAnchorHint(startLink, matchedStart.Get(), levelCount_));
     const float d = tree_.distance;
     if (network_->FindLink(anchor)) {
         tree_.anchorElement = int32_t(uint16_t(anchor.packedPosition));
@@ -1088,10 +1101,10 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         float n = AddCost(currentCost_, h);
         const LinkRef nextRef = it->GetLinkRef();
         if (levelCount_ == 0 && (next->flags & OtherBit(a)) && tree_.start.link != -1) {
-            const auto found = std::find_if(startCandidates_.begin(), startCandidates_.end(),
-                                            [&](const StartCandidate& c) {
-                                                return c.element == nextRef.page && c.index == nextRef.offset;
-                                            });
+            const auto found =
+                std::find_if(startCandidates_.begin(), startCandidates_.end(), [&](const StartCandidate& c) {
+                    return c.element == nextRef.page && c.index == nextRef.offset;
+                });
             if (found != startCandidates_.end()) {
                 if (a) {
                     RoutingLinkPtr target = network_->GetLink(nextRef);
@@ -1689,19 +1702,21 @@ int32_t RouteSearchEngine::WalkLevel(RouteVector& out, LinkRef& r, SearchNodeTab
         }
         if (levelCount_ > 0 && previous && previous->count(id)) {
             const auto& half = tree_.savedHalf.items;
-            auto it = std::find_if(half.begin(), half.end(), [&](const RouteLinkItem& i) { return int32_t(i.linkId) == id; });
+            auto it =
+                std::find_if(half.begin(), half.end(), [&](const RouteLinkItem& i) { return int32_t(i.linkId) == id; });
             for (; it != half.end(); ++it) {
                 out.items.push_back(*it);
                 lengthTotal_ += float(it->length);
-                const float speed = GetSegmentSpeed(costModel_, uint32_t(it->roadClass) | (uint32_t(it->streetAttributes) << 8));
+                const float speed =
+                    GetSegmentSpeed(costModel_, uint32_t(it->roadClass) | (uint32_t(it->streetAttributes) << 8));
                 if (speed > 0)
                     timeTotal_ += float(it->length) / speed * 0.001f;
             }
             return 2;
         }
         const float speed = GetLinkSpeed(context, *listed, forwardHalf ? 2 : 1, false);
-        RouteLinkItem item =
-            MakeRouteLinkItem(id, float(listed->GetLength()), MakeAttributeRecord(classWord, directionCode), position, speed);
+        RouteLinkItem item = MakeRouteLinkItem(id, float(listed->GetLength()),
+                                               MakeAttributeRecord(classWord, directionCode), position, speed);
         if (r.level == 0) {
             item.node = forwardHalf ? next->GetLinkRef() : current->GetLinkRef();
             lastRef = item.node;
@@ -1822,8 +1837,8 @@ RouteLinkItem RouteSearchEngine::MakeStartItem(const GeoPoint& p)
                 c = f < 5.0f ? std::fabs(destination_.offset - s.offset)
                              : std::fabs(length - s.offset - destination_.offset);
             }
-            return MakeRouteLinkItem(s.link, std::max(c, 1.0f), MakeAttributeRecord(it->GetClass(), it->GetDirectionCode()),
-                                     s.position, speed);
+            return MakeRouteLinkItem(s.link, std::max(c, 1.0f),
+                                     MakeAttributeRecord(it->GetClass(), it->GetDirectionCode()), s.position, speed);
         }
     }
     return MakeRouteLinkItem(s.link, s.offset, AttributeRecord(), p, 1.0f);
@@ -1927,7 +1942,8 @@ const RouteVector& RouteSearchEngine::GetRoute(uint32_t, uint32_t completion, in
             last.roadClass = record.bytes[0];
             last.flags = record.bytes[1];
             last.streetAttributes = record.bytes[2];
-            const float length = SamePoint({last.x, last.y}, d.linkStart) ? d.offset : tree_.destinationLength - d.offset;
+            const float length =
+                SamePoint({last.x, last.y}, d.linkStart) ? d.offset : tree_.destinationLength - d.offset;
             last.length = uint32_t(std::max(length, 1.0f));
             last.time = timeOf(last.length, tree_.destinationClass);
         } else {
@@ -1936,8 +1952,9 @@ const RouteVector& RouteSearchEngine::GetRoute(uint32_t, uint32_t completion, in
     }
     withDestination(buffer_);
     CompletionProgress progress(listener_);
-    buffer_.status = network_->CompleteRoute(buffer_, listener_ ? &progress : nullptr, 98 * (requestKind_ != 2 || perLinkSpeed_),
-                                             requestKind_ == 1, completion1_ != 0, completion2_ != 0);
+    buffer_.status =
+        network_->CompleteRoute(buffer_, listener_ ? &progress : nullptr, 98 * (requestKind_ != 2 || perLinkSpeed_),
+                                requestKind_ == 1, completion1_ != 0, completion2_ != 0);
     (void)completion;
     // The walk's totals leave out the parts of the end links, so a route between adjacent
     // links would have no length: every kind that hands out the route takes its items' sums.

@@ -90,7 +90,8 @@ public:
     RouteSearchEngine(const RouteSearchEngine&) = delete;
     RouteSearchEngine& operator=(const RouteSearchEngine&) = delete;
 
-    virtual int32_t Calculate(const RoutePoint& start, const RoutePoint& destination, const RouteSearchRequest& request);
+    virtual int32_t Calculate(const RoutePoint& start, const RoutePoint& destination,
+                              const RouteSearchRequest& request);
     virtual const RouteVector& GetRoute(uint32_t ignored, uint32_t completion, int32_t type);
     virtual float GetTravelTime();
     virtual float GetLength();

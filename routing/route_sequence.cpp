@@ -17,11 +17,20 @@ const RouteItem kEmptyItem = [] {
 
 constexpr uint32_t kNoLink = 0xFFFFFFFFu;
 
-uint32_t Bit(uint32_t value, uint32_t n) { return (value >> n) & 1u; }
+uint32_t Bit(uint32_t value, uint32_t n)
+{
+    return (value >> n) & 1u;
+}
 
-bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
-GeoPoint PositionOf(const RouteItem& item) { return GeoPoint{item.x, item.y}; }
+GeoPoint PositionOf(const RouteItem& item)
+{
+    return GeoPoint{item.x, item.y};
+}
 
 GeoPoint DestinationOf(const RouteVector& route)
 {
@@ -120,27 +129,21 @@ RouteItemSequence::RouteItemSequence(RouteSearchEnginePtr engine, six::IntfPtr<I
 }
 
 RouteItemSequence::RouteItemSequence(const RouteItemSequence& other)
-    : IRouteItemSequence(other),
-      engine_(other.engine_),
-      retrieval_(other.retrieval_),
-      shared_(other.shared_),
-      index_(other.index_),
-      query_(other.query_),
-      previousLinkId_(other.previousLinkId_),
-      junction_(other.junction_),
-      allowedShapes_(other.allowedShapes_),
-      otherShapes_(other.otherShapes_),
-      transportMode_(other.transportMode_),
+    : IRouteItemSequence(other), engine_(other.engine_), retrieval_(other.retrieval_), shared_(other.shared_),
+      index_(other.index_), query_(other.query_), previousLinkId_(other.previousLinkId_), junction_(other.junction_),
+      allowedShapes_(other.allowedShapes_), otherShapes_(other.otherShapes_), transportMode_(other.transportMode_),
       adjusted_(other.adjusted_)
-{
-}
+{}
 
 bool RouteItemSequence::IsValid()
 {
     return engine_ && shared_ && index_ >= 0 && size_t(index_) < shared_->route.items.size();
 }
 
-int32_t RouteItemSequence::GetCount() { return shared_ ? int32_t(shared_->route.items.size()) : 0; }
+int32_t RouteItemSequence::GetCount()
+{
+    return shared_ ? int32_t(shared_->route.items.size()) : 0;
+}
 
 bool RouteItemSequence::Next()
 {

@@ -69,9 +69,15 @@ void RoutingNetwork::Configure(uint32_t levelCount, bool reuse)
         data_->AdjustCaches(levelCount == 0 ? 0 : levelCount - 1, reuse);
 }
 
-bool RoutingNetwork::FindLink(LinkCandidate& candidate) { return data_ && data_->LocateLink(candidate); }
+bool RoutingNetwork::FindLink(LinkCandidate& candidate)
+{
+    return data_ && data_->LocateLink(candidate);
+}
 
-uint16_t RoutingNetwork::GetLevelCount() const { return uint16_t(graph_->GetLevelCount()); }
+uint16_t RoutingNetwork::GetLevelCount() const
+{
+    return uint16_t(graph_->GetLevelCount());
+}
 
 uint32_t RoutingNetwork::GetLinkCount(uint16_t level) const
 {
@@ -101,7 +107,10 @@ bool RoutingNetwork::IsSameRoad(uint32_t linkId, uint32_t otherLinkId) const
     return data_ && (data_->IsMapLinkOf(linkId, otherLinkId) || data_->IsMapLinkOf(otherLinkId, linkId));
 }
 
-bool RoutingNetwork::GetFormatFlag() const { return data_ && data_->IsAmericasOrAustralia(); }
+bool RoutingNetwork::GetFormatFlag() const
+{
+    return data_ && data_->IsAmericasOrAustralia();
+}
 
 bool RoutingNetwork::GetLinkRecord(uint32_t linkId, const GeoPoint& point, JunctionLink& out)
 {

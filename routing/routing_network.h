@@ -61,7 +61,10 @@ using LinkAvoidance = TrafficEvent;
 using ItemKey = JunctionLink;
 
 // The search's equality: element number and index in element; level and word do not count.
-inline bool SameLink(const LinkRef& a, const LinkRef& b) { return a.page == b.page && a.offset == b.offset; }
+inline bool SameLink(const LinkRef& a, const LinkRef& b)
+{
+    return a.page == b.page && a.offset == b.offset;
+}
 // The search's order: element number, index, level, then word, each unsigned.
 struct LinkRefLess {
     bool operator()(const LinkRef& a, const LinkRef& b) const
@@ -76,7 +79,10 @@ struct LinkRefLess {
     }
 };
 
-constexpr uint32_t VehicleCodeForMode(uint32_t mode) { return KwaVehicleClassForMode(mode); }
+constexpr uint32_t VehicleCodeForMode(uint32_t mode)
+{
+    return KwaVehicleClassForMode(mode);
+}
 
 class RoutingLink {
 public:
@@ -126,7 +132,10 @@ public:
     {
         links_->ResetFiltered(link.Node(), direction, entrySlot, mode, cursor);
     }
-    void Restart(const RoutingLink& link, uint32_t slot, uint32_t mode) { links_->ResetSimple(link.Node(), slot, mode); }
+    void Restart(const RoutingLink& link, uint32_t slot, uint32_t mode)
+    {
+        links_->ResetSimple(link.Node(), slot, mode);
+    }
     uint32_t GetTurnCode() const { return links_->GetStartAccess(); }
     bool GetJunctionFlag() const { return links_->MayDependOnHistory(); }
 

@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-
 namespace {
 
 // Labels live in chunks that never move, so a pool number stays valid while others are added;
@@ -113,7 +112,10 @@ int32_t GetLabelHopCount(const SearchLabel* label)
     return label->poolIndex < table.size() ? table[label->poolIndex] : 0;
 }
 
-void ForgetLabel(const SearchLabel* label) { SetLabelHopCount(label, 0); }
+void ForgetLabel(const SearchLabel* label)
+{
+    SetLabelHopCount(label, 0);
+}
 
 void ReleaseLabel(SearchLabel* label)
 {
@@ -152,7 +154,10 @@ LabelHolder& LabelHolder::operator=(const LabelHolder& other)
     return *this;
 }
 
-LabelHolder::~LabelHolder() { Drop(); }
+LabelHolder::~LabelHolder()
+{
+    Drop();
+}
 
 void LabelHolder::Drop()
 {

@@ -70,7 +70,10 @@ public:
     void Clear();
     uint32_t GetCount() const { return count_; }
     bool IsEmpty() const { return count_ == 0; }
-    SearchLabel* At(uint32_t heapIndex) const { return heapIndex >= 1 && heapIndex <= count_ ? slots_[heapIndex] : nullptr; }
+    SearchLabel* At(uint32_t heapIndex) const
+    {
+        return heapIndex >= 1 && heapIndex <= count_ ? slots_[heapIndex] : nullptr;
+    }
 
 private:
     void Place(SearchLabel* label, uint32_t slot)

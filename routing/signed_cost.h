@@ -7,9 +7,15 @@
 #include <cstdint>
 
 // The lowest float: a flagged cost worse than every other; not reached, or not usable.
-inline float InfiniteCost() { return std::bit_cast<float>(uint32_t(0xFF7FFFFFu)); }
+inline float InfiniteCost()
+{
+    return std::bit_cast<float>(uint32_t(0xFF7FFFFFu));
+}
 
-inline bool IsFlaggedCost(float x) { return x < 0.0f; }
+inline bool IsFlaggedCost(float x)
+{
+    return x < 0.0f;
+}
 
 // x is better than y.
 inline bool IsBetter(float x, float y)
@@ -21,7 +27,10 @@ inline bool IsBetter(float x, float y)
     return fx ? -x < -y : x < y;
 }
 
-inline bool IsNotWorse(float x, float y) { return !IsBetter(y, x); }
+inline bool IsNotWorse(float x, float y)
+{
+    return !IsBetter(y, x);
+}
 
 // Magnitudes add; the sum is flagged when either part is.
 inline float AddCost(float x, float y)
@@ -31,4 +40,7 @@ inline float AddCost(float x, float y)
 }
 
 // The magnitude with the flag given.
-inline float FlagCost(float magnitude, bool flagged) { return flagged ? -std::fabs(magnitude) : std::fabs(magnitude); }
+inline float FlagCost(float magnitude, bool flagged)
+{
+    return flagged ? -std::fabs(magnitude) : std::fabs(magnitude);
+}

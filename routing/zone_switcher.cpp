@@ -68,9 +68,15 @@ bool ReadInt(const char*& text, int base, int32_t& out)
     return true;
 }
 
-bool ReadFloatLine(const std::string& line, float& out) { return std::sscanf(line.c_str(), "%f", &out) == 1; }
+bool ReadFloatLine(const std::string& line, float& out)
+{
+    return std::sscanf(line.c_str(), "%f", &out) == 1;
+}
 
-bool Holds(const GeoRect& r, float x, float y) { return r.x1 <= x && x < r.x2 && r.y1 <= y && y < r.y2; }
+bool Holds(const GeoRect& r, float x, float y)
+{
+    return r.x1 <= x && x < r.x2 && r.y1 <= y && y < r.y2;
+}
 
 } // namespace
 
@@ -224,7 +230,10 @@ uint32_t CZoneRelationTable::GetRelation(uint32_t from, uint32_t to) const
     return relations_[size_t(from) * count_ + to];
 }
 
-void CZoneRelationTable::ClearAllowedRow() { std::fill(allowed_.begin(), allowed_.end(), 0); }
+void CZoneRelationTable::ClearAllowedRow()
+{
+    std::fill(allowed_.begin(), allowed_.end(), 0);
+}
 
 void CZoneRelationTable::AddAllowedRow(uint32_t zone)
 {

@@ -31,11 +31,11 @@ struct LanguageRow {
     int32_t code;
 };
 constexpr LanguageRow kLanguages[] = {
-    {1, L"english", 1},     {3, L"french", 3},     {4, L"spanish", 2},    {5, L"italian", 4},
-    {6, L"dutch", 5},       {7, L"portuguese", 15}, {8, L"swedish", 7},   {9, L"danish", 6},
-    {10, L"finnish", 13},   {11, L"norwegian", 14}, {12, L"czech", 12},   {20, L"greek", 9},
-    {21, L"usenglish", 8},  {22, L"usspanish", 10}, {23, L"turkish", 11}, {24, L"polish", 17},
-    {26, L"flemish", 16},   {29, L"russian", 19},  {32, L"hungarian", 18}, {65, L"brazilian", 20},
+    {1, L"english", 1},      {3, L"french", 3},      {4, L"spanish", 2},     {5, L"italian", 4},
+    {6, L"dutch", 5},        {7, L"portuguese", 15}, {8, L"swedish", 7},     {9, L"danish", 6},
+    {10, L"finnish", 13},    {11, L"norwegian", 14}, {12, L"czech", 12},     {20, L"greek", 9},
+    {21, L"usenglish", 8},   {22, L"usspanish", 10}, {23, L"turkish", 11},   {24, L"polish", 17},
+    {26, L"flemish", 16},    {29, L"russian", 19},   {32, L"hungarian", 18}, {65, L"brazilian", 20},
     {67, L"canadianfr", 21},
 };
 
@@ -53,7 +53,7 @@ AppFunctionalityImpl::~AppFunctionalityImpl()
         MutexGuard guard(lock_);
         if (six::RefCntPtr<IVoice> voice = FetchVoice())
             DisconnectListener(voice->SpeakingListeners(), this);
-        }
+    }
     // Forwarding runs on the voice's thread: no call may reach this object once it goes.
     DisconnectAll();
 }
@@ -135,9 +135,12 @@ void AppFunctionalityImpl::Announce(int32_t kind)
         const wchar_t* text;
         bool abortFirst;
     } kAnnouncements[] = {
-        {L"[lauter]", true},     {L"[leiser]", true},
-        {L"[Attention]", false}, {L"[TMCOnRoute]", true},
-        {L"[TrafficJamCollideWithRoute]", true}, {L"[Attention][Radar]", true},
+        {L"[lauter]", true},
+        {L"[leiser]", true},
+        {L"[Attention]", false},
+        {L"[TMCOnRoute]", true},
+        {L"[TrafficJamCollideWithRoute]", true},
+        {L"[Attention][Radar]", true},
     };
     if (kind < 0 || kind >= static_cast<int32_t>(std::size(kAnnouncements)))
         return;
@@ -355,7 +358,8 @@ void AppFunctionalityImpl::SetLanguageSettings(const LanguageSettings& settings)
     if (!GetContext())
         return;
     // Without a map language of their own, these four languages take map language 20.
-    if (settings.mapLanguageId == -1 && (mapLanguage == 12 || mapLanguage == 23 || mapLanguage == 24 || mapLanguage == 32)) {
+    if (settings.mapLanguageId == -1 &&
+        (mapLanguage == 12 || mapLanguage == 23 || mapLanguage == 24 || mapLanguage == 32)) {
         mapLanguage = 20;
         languageSettings_.mapLanguageId = mapLanguage;
         mapLanguageChanged = true;

@@ -69,7 +69,10 @@ int32_t EstimateOggDuration(uint32_t totalSize, long nominalBitRate)
 
 OggMemoryDecoder::OggMemoryDecoder(int32_t capacity) : capacity_(capacity) {}
 
-OggMemoryDecoder::~OggMemoryDecoder() { Close(); }
+OggMemoryDecoder::~OggMemoryDecoder()
+{
+    Close();
+}
 
 bool OggMemoryDecoder::Open(const uint8_t* data, uint32_t blockLength, uint32_t totalSize)
 {

@@ -87,6 +87,6 @@ private:
     std::shared_ptr<Shared> shared_; // what the playback thread uses
     OggMemoryDecoder decoder_;
     int32_t estimatedDuration_ = 0;
-    uint32_t currentPcm_ = 0;  // the buffer the decoder filled last
+    uint32_t currentPcm_ = 0;   // the buffer the decoder filled last
     bool streamPosted_ = false; // an open was posted and its end not yet
 };

@@ -38,7 +38,10 @@ uint32_t OggBlockLength(uint32_t size)
     return size;
 }
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
 
 std::wstring FolderOf(const std::wstring& path)
 {

@@ -25,7 +25,7 @@ SoundKind SoundKindOfName(const std::wstring& name);
 
 struct SoundQueueEntry {
     SoundKind kind = kSoundNone;
-    int32_t inArchive = 0;  // 1: `name` is a member of the archive `archive`; 0: a plain path
+    int32_t inArchive = 0; // 1: `name` is a member of the archive `archive`; 0: a plain path
     std::wstring archive;
     std::wstring name;
     uint32_t abortCount = 0; // aborts asked before the entry was queued

@@ -9,7 +9,10 @@
 
 namespace {
 
-wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
+wchar_t AsciiLower(wchar_t c)
+{
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+}
 
 bool EqualsIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
@@ -124,7 +127,7 @@ void CSpeechComposer::LoadIdleThreshold(const std::wstring& streetClass)
 void CSpeechComposer::ComposeIdleSentence(const AdviceDetails& details, bool routeNumberChanges)
 {
     const std::wstring key = routeNumberChanges || details.routeNumber.IsEmpty() ? L"SOA.IdleTime.NoRN"
-                                                                                  : L"SOA.IdleTime.TypeAB.NoChangeOfRN";
+                                                                                 : L"SOA.IdleTime.TypeAB.NoChangeOfRN";
     idleSentence_ = LookedUp(key);
     ExpandTemplate(placeholders_, idleSentence_);
 }
@@ -252,7 +255,8 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
             } else if (phase == L"A2b") {
                 if (sentence.find(L'@') != std::wstring::npos)
                     cur.base.manoeuvreCode = 31;
-                cur.base.approachProgress = distance2b_ > distance3_ ? ApproachProgress(distance2b_, distance3_, d) : 100;
+                cur.base.approachProgress =
+                    distance2b_ > distance3_ ? ApproachProgress(distance2b_, distance3_, d) : 100;
             } else if (phase == L"A2a") {
                 cur.base.approachProgress = ApproachProgress(distance2_, distance3_, d);
             }

@@ -90,7 +90,7 @@ private:
     std::wstring idleSentence_;
     std::wstring requestSentence_;
     int32_t distance1_ = 0, distance2_ = 0, distance3_ = 0; // metres
-    int32_t distance2b_ = 0; // the approach when it lies between distance3 and distance2
+    int32_t distance2b_ = 0;                                // the approach when it lies between distance3 and distance2
     Placeholders placeholders_;
     GuidanceSettings settings_;
     bool combined_ = false; // joined with the next manoeuvre's sentence

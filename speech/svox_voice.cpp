@@ -31,7 +31,10 @@ int32_t DecodeSpeex40(const uint8_t* in, uint32_t inSize, int16_t* out, uint32_t
     return plat::DecodeSpeex(in, inSize, out, outCapacity, userData);
 }
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
 
 } // namespace
 
@@ -326,8 +329,14 @@ bool SvoxVoice::Speak(const std::wstring& tokenText)
     return true;
 }
 
-bool SvoxVoice::PlayArchiveFile(const std::wstring&, const std::wstring&) { return false; }
-bool SvoxVoice::PlayFile(const std::wstring&) { return false; }
+bool SvoxVoice::PlayArchiveFile(const std::wstring&, const std::wstring&)
+{
+    return false;
+}
+bool SvoxVoice::PlayFile(const std::wstring&)
+{
+    return false;
+}
 
 std::string SvoxVoice::GetStatusText()
 {
@@ -385,8 +394,14 @@ bool SvoxVoice::Close()
     return true;
 }
 
-bool SvoxVoice::SetOutputMode(int32_t) { return true; }
-int32_t SvoxVoice::GetOutputMode() { return 1; }
+bool SvoxVoice::SetOutputMode(int32_t)
+{
+    return true;
+}
+int32_t SvoxVoice::GetOutputMode()
+{
+    return 1;
+}
 
 bool SvoxVoice::SetVolume(int32_t percent)
 {

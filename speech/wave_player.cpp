@@ -10,12 +10,12 @@ constexpr uint32_t kWaitMs = 10000;
 
 // Waits up to kWaitMs in all until the test holds; the event is shared by name and set for
 // any buffer, so it only says when to look again.
-template <class Done>
-bool WaitUntil(plat::Event* event, Done done)
+template <class Done> bool WaitUntil(plat::Event* event, Done done)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     while (!done()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (!event || left.count() <= 0)
             return false;
         ::WaitForObject(event, static_cast<uint32_t>(std::min<int64_t>(left.count(), 100)));
@@ -25,7 +25,10 @@ bool WaitUntil(plat::Event* event, Done done)
 
 } // namespace
 
-WavePlayer::~WavePlayer() { Close(); }
+WavePlayer::~WavePlayer()
+{
+    Close();
+}
 
 bool WavePlayer::Open(uint32_t sampleRate, uint16_t channels, uint16_t bitsPerSample)
 {
@@ -64,7 +67,8 @@ bool WavePlayer::Close()
         uint32_t closed = plat::WaveOutClose(device_);
         if (closed == plat::kWaveStillPlaying) {
             // The last block still plays: let it end, then close.
-            WaitUntil(doneEvent_.get(), [&] { return (closed = plat::WaveOutClose(device_)) != plat::kWaveStillPlaying; });
+            WaitUntil(doneEvent_.get(),
+                      [&] { return (closed = plat::WaveOutClose(device_)) != plat::kWaveStillPlaying; });
             if (closed == plat::kWaveStillPlaying) {
                 // Not done after the wait: give the rest up rather than keep the device.
                 plat::WaveOutReset(device_);

@@ -11,13 +11,15 @@ constexpr uint8_t kLabelSeparator = 14;
 
 } // namespace
 
-void RdsDecoder::Reset() {
+void RdsDecoder::Reset()
+{
     const int32_t table = tableNumber_;
     *this = RdsDecoder();
     tableNumber_ = table;
 }
 
-void RdsDecoder::NewStation(uint16_t pi) {
+void RdsDecoder::NewStation(uint16_t pi)
+{
     const int32_t table = tableNumber_;
     const uint32_t groups = groups_, damaged = damaged_;
     *this = RdsDecoder();
@@ -28,17 +30,20 @@ void RdsDecoder::NewStation(uint16_t pi) {
     havePi_ = true;
 }
 
-std::string RdsDecoder::GetStationName() const {
+std::string RdsDecoder::GetStationName() const
+{
     if (nameSegments_ != 0x0F)
         return {};
     return std::string(name_, sizeof name_);
 }
 
-bool RdsDecoder::Passes() const {
+bool RdsDecoder::Passes() const
+{
     return tableNumber_ > 0 && !encrypted_ && stationTable_ == tableNumber_;
 }
 
-void RdsDecoder::Decode(const plat::TunerRecord& group, std::vector<Onboard::TmcDecodedData>& out) {
+void RdsDecoder::Decode(const plat::TunerRecord& group, std::vector<Onboard::TmcDecodedData>& out)
+{
     if (group.kind != plat::TunerRecord::Kind::Group)
         return;
     ++groups_;
@@ -61,7 +66,8 @@ void RdsDecoder::Decode(const plat::TunerRecord& group, std::vector<Onboard::Tmc
         DecodeTmc(b, c, d, out);
 }
 
-void RdsDecoder::DecodeName(uint16_t b, uint16_t d, std::vector<Onboard::TmcDecodedData>& out) {
+void RdsDecoder::DecodeName(uint16_t b, uint16_t d, std::vector<Onboard::TmcDecodedData>& out)
+{
     const unsigned segment = b & 3u;
     const char first = char(d >> 8), second = char(d & 0xFF);
     if (name_[segment * 2] != first || name_[segment * 2 + 1] != second) {
@@ -84,7 +90,8 @@ void RdsDecoder::DecodeName(uint16_t b, uint16_t d, std::vector<Onboard::TmcDeco
     out.push_back(std::move(item));
 }
 
-void RdsDecoder::DecodeSystemInfo(uint16_t b, uint16_t c, uint16_t d) {
+void RdsDecoder::DecodeSystemInfo(uint16_t b, uint16_t c, uint16_t d)
+{
     if (d != kTmcApplicationId && d != kTmcApplicationIdAlt)
         return;
     const uint8_t groupType = uint8_t(b & 0x1F);
@@ -97,7 +104,8 @@ void RdsDecoder::DecodeSystemInfo(uint16_t b, uint16_t c, uint16_t d) {
     encrypted_ = stationTable_ == 0;
 }
 
-void RdsDecoder::DecodeTmc(uint16_t b, uint16_t c, uint16_t d, std::vector<Onboard::TmcDecodedData>& out) {
+void RdsDecoder::DecodeTmc(uint16_t b, uint16_t c, uint16_t d, std::vector<Onboard::TmcDecodedData>& out)
+{
     const uint16_t x = b & 0x1F;
     if (haveLast_ && last_[0] == x && last_[1] == c && last_[2] == d)
         return; // the immediate repetition every message is sent with
@@ -154,7 +162,8 @@ void RdsDecoder::DecodeTmc(uint16_t b, uint16_t c, uint16_t d, std::vector<Onboa
         FinishMultiGroup(out);
 }
 
-void RdsDecoder::FinishMultiGroup(std::vector<Onboard::TmcDecodedData>& out) {
+void RdsDecoder::FinishMultiGroup(std::vector<Onboard::TmcDecodedData>& out)
+{
     multiActive_ = false;
     Onboard::TmcDecodedData item = std::move(multi_);
     size_t pos = 0;

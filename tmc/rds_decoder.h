@@ -52,7 +52,7 @@ private:
     int32_t stationTable_ = -1;
     bool encrypted_ = false;
     uint8_t tmcGroup_ = 16; // group type code << 1 | version: 8A
-    uint16_t last_[3] = {};  // the previous TMC group, to drop its immediate repetition
+    uint16_t last_[3] = {}; // the previous TMC group, to drop its immediate repetition
     bool haveLast_ = false;
     // A multi-group message being assembled.
     bool multiActive_ = false;

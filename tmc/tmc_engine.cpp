@@ -7,47 +7,58 @@
 
 namespace {
 
-bool SameContent(const TmcMessage& a, const TmcMessage& b) {
+bool SameContent(const TmcMessage& a, const TmcMessage& b)
+{
     return a.event == b.event && a.extent == b.extent && a.duration == b.duration && a.diversion == b.diversion &&
            a.bothDirections == b.bothDirections && a.additionalEvents == b.additionalEvents;
 }
 
-bool SameKey(const TmcMessage& a, const TmcMessage& b) {
+bool SameKey(const TmcMessage& a, const TmcMessage& b)
+{
     return a.location == b.location && a.negative == b.negative && a.updateClass == b.updateClass;
 }
 
 } // namespace
 
-TmcEngine::~TmcEngine() { DisconnectAll(); }
+TmcEngine::~TmcEngine()
+{
+    DisconnectAll();
+}
 
-int32_t TmcEngine::GetTableNumber() {
+int32_t TmcEngine::GetTableNumber()
+{
     MutexGuard guard(lock_);
     return tables_.IsOpen() ? tables_.Version().table : -1;
 }
 
-bool TmcEngine::IsOpen() {
+bool TmcEngine::IsOpen()
+{
     MutexGuard guard(lock_);
     return tables_.IsOpen();
 }
 
-int32_t TmcEngine::GetLanguage() {
+int32_t TmcEngine::GetLanguage()
+{
     MutexGuard guard(lock_);
     return tables_.Language();
 }
 
-uint16_t TmcEngine::GetPi() {
+uint16_t TmcEngine::GetPi()
+{
     MutexGuard guard(lock_);
     return pi_;
 }
 
-std::string TmcEngine::GetStationName() {
+std::string TmcEngine::GetStationName()
+{
     MutexGuard guard(lock_);
     return stationName_;
 }
 
 bool TmcEngine::Open(const std::wstring& tmcFolder, const std::wstring& programTmcFolder,
                      six::IntfPtr<IRetrievalEngine> engine, six::RefCntPtr<Onboard::IServerStreetIndex>,
-                     int32_t language) {
+                     int32_t language)
+{
     Close();
     if (!engine) {
         RaiseComponentError(kTmcComponent, kTmcNoRetrievalEngine, 2, L"");
@@ -62,7 +73,8 @@ bool TmcEngine::Open(const std::wstring& tmcFolder, const std::wstring& programT
     return true;
 }
 
-void TmcEngine::Close() {
+void TmcEngine::Close()
+{
     std::vector<std::shared_ptr<const TmcMessage>> removed;
     {
         MutexGuard guard(lock_);
@@ -78,18 +90,21 @@ void TmcEngine::Close() {
         NotifyListeners(messageRemovedList, message.get());
 }
 
-std::shared_ptr<const TmcMessage> TmcEngine::GetMessage(uint32_t id) {
+std::shared_ptr<const TmcMessage> TmcEngine::GetMessage(uint32_t id)
+{
     MutexGuard guard(lock_);
     const auto it = messages_.find(id);
     return it == messages_.end() ? nullptr : it->second;
 }
 
-size_t TmcEngine::GetMessageCount() {
+size_t TmcEngine::GetMessageCount()
+{
     MutexGuard guard(lock_);
     return messages_.size();
 }
 
-std::vector<std::shared_ptr<const TmcMessage>> TmcEngine::GetMessages() {
+std::vector<std::shared_ptr<const TmcMessage>> TmcEngine::GetMessages()
+{
     MutexGuard guard(lock_);
     std::vector<std::shared_ptr<const TmcMessage>> list;
     for (auto& [id, message] : messages_)
@@ -97,12 +112,14 @@ std::vector<std::shared_ptr<const TmcMessage>> TmcEngine::GetMessages() {
     return list;
 }
 
-uint32_t TmcEngine::PersistenceMinutes(uint8_t duration) {
+uint32_t TmcEngine::PersistenceMinutes(uint8_t duration)
+{
     static constexpr uint32_t kMinutes[8] = {15, 15, 30, 60, 120, 180, 240, 0};
     return kMinutes[duration & 7];
 }
 
-void TmcEngine::ExpireMessages() {
+void TmcEngine::ExpireMessages()
+{
     std::vector<std::shared_ptr<const TmcMessage>> removed;
     {
         MutexGuard guard(lock_);
@@ -122,7 +139,8 @@ void TmcEngine::ExpireMessages() {
         NotifyListeners(messageRemovedList, m.get());
 }
 
-void TmcEngine::Locate(const TmcTables& tables, TmcMessage& m) {
+void TmcEngine::Locate(const TmcTables& tables, TmcMessage& m)
+{
     m.links.clear();
     const TmcLocation* primary = tables.FindLocation(m.location);
     if (!primary)
@@ -172,7 +190,8 @@ void TmcEngine::Locate(const TmcTables& tables, TmcMessage& m) {
     m.countryCode = tables.Version().countryCode;
 }
 
-void TmcEngine::OnDecodedData(const Onboard::TmcDecodedData* data) {
+void TmcEngine::OnDecodedData(const Onboard::TmcDecodedData* data)
+{
     if (!data)
         return;
     ExpireMessages();
@@ -238,6 +257,7 @@ void TmcEngine::OnDecodedData(const Onboard::TmcDecodedData* data) {
         NotifyListeners(messageChangedList, &c);
 }
 
-six::RefCntPtr<Onboard::ITmcEngine> CreateTmcEngine() {
+six::RefCntPtr<Onboard::ITmcEngine> CreateTmcEngine()
+{
     return six::RefCntPtr<Onboard::ITmcEngine>(new (std::nothrow) TmcEngine);
 }

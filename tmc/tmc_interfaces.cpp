@@ -2,12 +2,14 @@
 
 namespace Onboard {
 
-ITmcEngine::ITmcEngine() {
+ITmcEngine::ITmcEngine()
+{
     for (ListenerSlot* slot : {&messageAddedList, &messageRemovedList, &messageChangedList})
         ListenerList::Create(*slot);
 }
 
-ITmcEngine::~ITmcEngine() {
+ITmcEngine::~ITmcEngine()
+{
     for (ListenerSlot* slot : {&messageAddedList, &messageRemovedList, &messageChangedList})
         ListenerList::Delete(*slot);
 }

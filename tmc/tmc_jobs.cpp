@@ -16,21 +16,27 @@ constexpr size_t kMaxLineLength = 255;
 
 TmcDecoderJob::TmcDecoderJob(six::IntfPtr<ITunerDriver> driver, bool stream)
     : driver_(std::move(driver)), stream_(stream), cancel_(plat::Event::Create(true, false)),
-      work_(plat::Event::Create(false, false)) {
+      work_(plat::Event::Create(false, false))
+{
     ListenerList::Create(output_);
     ListenerList::Create(tuner_);
 }
 
-TmcDecoderJob::~TmcDecoderJob() {
+TmcDecoderJob::~TmcDecoderJob()
+{
     // Groups arrive on the receiver's thread.
     DisconnectAll();
     ListenerList::Delete(output_);
     ListenerList::Delete(tuner_);
 }
 
-void TmcDecoderJob::Cancel() { cancel_->Set(); }
+void TmcDecoderJob::Cancel()
+{
+    cancel_->Set();
+}
 
-void TmcDecoderJob::Queue(const plat::TunerRecord& group) {
+void TmcDecoderJob::Queue(const plat::TunerRecord& group)
+{
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (queue_.size() >= kMaxQueuedGroups)
@@ -40,12 +46,14 @@ void TmcDecoderJob::Queue(const plat::TunerRecord& group) {
     work_->Set();
 }
 
-void TmcDecoderJob::OnGroup(const plat::TunerRecord* group) {
+void TmcDecoderJob::OnGroup(const plat::TunerRecord* group)
+{
     if (group)
         Queue(*group);
 }
 
-void TmcDecoderJob::OnRawData(const TunerRawData* data) {
+void TmcDecoderJob::OnRawData(const TunerRawData* data)
+{
     if (!data || !data->bytes)
         return;
     std::vector<plat::TunerRecord> groups;
@@ -72,7 +80,8 @@ void TmcDecoderJob::OnRawData(const TunerRawData* data) {
         Queue(g);
 }
 
-void TmcDecoderJob::Run() {
+void TmcDecoderJob::Run()
+{
     if (driver_) {
         if (stream_)
             ConnectListener(driver_->rawDataList, this, &TmcDecoderJob::OnRawData);
@@ -118,19 +127,28 @@ void TmcDecoderJob::Run() {
 }
 
 TmcTunerMonitor::TmcTunerMonitor(six::IntfPtr<ITunerDriver> driver)
-    : driver_(std::move(driver)), cancel_(plat::Event::Create(true, false)), check_(plat::Event::Create(false, false)) {}
+    : driver_(std::move(driver)), cancel_(plat::Event::Create(true, false)), check_(plat::Event::Create(false, false))
+{}
 
-TmcTunerMonitor::~TmcTunerMonitor() { DisconnectAll(); }
+TmcTunerMonitor::~TmcTunerMonitor()
+{
+    DisconnectAll();
+}
 
-void TmcTunerMonitor::Cancel() { cancel_->Set(); }
+void TmcTunerMonitor::Cancel()
+{
+    cancel_->Set();
+}
 
-void TmcTunerMonitor::OnTunerEvent(uint32_t event) {
+void TmcTunerMonitor::OnTunerEvent(uint32_t event)
+{
     lastEvent_ = event;
     if (event == kTunerEventNoData)
         check_->Set();
 }
 
-void TmcTunerMonitor::Run() {
+void TmcTunerMonitor::Run()
+{
     std::array<plat::WaitObject*, 2> objects{cancel_.get(), check_.get()};
     for (;;) {
         const uint32_t r = plat::WaitForObjects(objects, kWaitSlice);
@@ -144,14 +162,17 @@ void TmcTunerMonitor::Run() {
     cancel_->Reset();
 }
 
-six::RefCntPtr<Onboard::ITmcDecodingJob> CreateTmcEventJob(six::IntfPtr<ITunerDriver> driver) {
+six::RefCntPtr<Onboard::ITmcDecodingJob> CreateTmcEventJob(six::IntfPtr<ITunerDriver> driver)
+{
     return six::RefCntPtr<Onboard::ITmcDecodingJob>(new (std::nothrow) TmcDecoderJob(std::move(driver), false));
 }
 
-six::RefCntPtr<Onboard::ITmcDecodingJob> CreateTmcStreamJob(six::IntfPtr<ITunerDriver> driver) {
+six::RefCntPtr<Onboard::ITmcDecodingJob> CreateTmcStreamJob(six::IntfPtr<ITunerDriver> driver)
+{
     return six::RefCntPtr<Onboard::ITmcDecodingJob>(new (std::nothrow) TmcDecoderJob(std::move(driver), true));
 }
 
-six::RefCntPtr<Onboard::ITunerJob> CreateTmcTunerJob(six::IntfPtr<ITunerDriver> driver) {
+six::RefCntPtr<Onboard::ITunerJob> CreateTmcTunerJob(six::IntfPtr<ITunerDriver> driver)
+{
     return six::RefCntPtr<Onboard::ITunerJob>(new (std::nothrow) TmcTunerMonitor(std::move(driver)));
 }

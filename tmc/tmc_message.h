@@ -18,9 +18,9 @@ struct TmcAvoidance {
 
 struct TmcMessage {
     uint32_t id = 0;
-    bool flag = false;                 // the event asks for a detour
-    float rect[4] = {0, 0, 0, 0};      // west, south, east, north in degrees
-    std::vector<AvoidedLink> links;    // in driving order from the secondary location
+    bool flag = false;              // the event asks for a detour
+    float rect[4] = {0, 0, 0, 0};   // west, south, east, north in degrees
+    std::vector<AvoidedLink> links; // in driving order from the secondary location
     TmcAvoidance avoidance;
     // What it was decoded from.
     uint16_t pi = 0;

@@ -12,7 +12,8 @@ namespace {
 constexpr int64_t kMaxTableSize = 16 * 1024 * 1024;
 constexpr size_t kMaxLinksPerStep = 1024;
 
-std::vector<std::string_view> Split(std::string_view line, char separator) {
+std::vector<std::string_view> Split(std::string_view line, char separator)
+{
     std::vector<std::string_view> fields;
     size_t start = 0;
     for (;;) {
@@ -26,7 +27,8 @@ std::vector<std::string_view> Split(std::string_view line, char separator) {
     }
 }
 
-bool ToInt(std::string_view text, int64_t min, int64_t max, int64_t& out) {
+bool ToInt(std::string_view text, int64_t min, int64_t max, int64_t& out)
+{
     if (text.empty())
         return false;
     int64_t v = 0;
@@ -37,7 +39,8 @@ bool ToInt(std::string_view text, int64_t min, int64_t max, int64_t& out) {
     return true;
 }
 
-bool ToDegrees(std::string_view text, double limit, double& out) {
+bool ToDegrees(std::string_view text, double limit, double& out)
+{
     if (text.empty())
         return false;
     double v = 0;
@@ -49,8 +52,8 @@ bool ToDegrees(std::string_view text, double limit, double& out) {
 }
 
 // Calls fn(line number, line) for each record line; stops at the first false.
-template <class Fn>
-bool ForEachLine(std::string_view text, Fn fn) {
+template <class Fn> bool ForEachLine(std::string_view text, Fn fn)
+{
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     size_t pos = 0;
@@ -72,13 +75,15 @@ bool ForEachLine(std::string_view text, Fn fn) {
     return true;
 }
 
-bool Fail(std::string* error, int line, const char* reason) {
+bool Fail(std::string* error, int line, const char* reason)
+{
     if (error)
         *error = "line " + std::to_string(line) + ": " + reason;
     return false;
 }
 
-bool ParseLinks(std::string_view text, std::vector<uint32_t>& out) {
+bool ParseLinks(std::string_view text, std::vector<uint32_t>& out)
+{
     out.clear();
     if (text.empty())
         return true;
@@ -94,7 +99,8 @@ bool ParseLinks(std::string_view text, std::vector<uint32_t>& out) {
     return true;
 }
 
-bool ReadWhole(const std::wstring& path, std::string& out) {
+bool ReadWhole(const std::wstring& path, std::string& out)
+{
     std::unique_ptr<plat::File> file = plat::File::Open(path, plat::Access::Read, plat::Disposition::OpenExisting);
     if (!file)
         return false;
@@ -105,7 +111,8 @@ bool ReadWhole(const std::wstring& path, std::string& out) {
     return size == 0 || file->Read(out.data(), out.size()) == size;
 }
 
-std::wstring Join(const std::wstring& folder, const std::wstring& name) {
+std::wstring Join(const std::wstring& folder, const std::wstring& name)
+{
     if (folder.empty())
         return name;
     const wchar_t last = folder.back();
@@ -114,7 +121,8 @@ std::wstring Join(const std::wstring& folder, const std::wstring& name) {
 
 // The first folder holding the file; false when none does.
 bool FindTable(const std::wstring& tmcFolder, const std::wstring& programFolder, const std::wstring& name,
-               std::wstring& path) {
+               std::wstring& path)
+{
     for (const std::wstring* folder : {&tmcFolder, &programFolder}) {
         if (folder->empty())
             continue;
@@ -127,13 +135,15 @@ bool FindTable(const std::wstring& tmcFolder, const std::wstring& programFolder,
     return false;
 }
 
-void Raise(int32_t code, const std::string& detail = {}) {
+void Raise(int32_t code, const std::string& detail = {})
+{
     RaiseComponentError(kTmcComponent, code, 2, plat::Utf8ToWide(detail));
 }
 
 } // namespace
 
-bool ParseTmcVersion(std::string_view text, TmcVersionInfo& out, std::string* error) {
+bool ParseTmcVersion(std::string_view text, TmcVersionInfo& out, std::string* error)
+{
     TmcVersionInfo info;
     bool haveTable = false;
     const bool ok = ForEachLine(text, [&](int number, std::string_view line) {
@@ -156,8 +166,8 @@ bool ParseTmcVersion(std::string_view text, TmcVersionInfo& out, std::string* er
         } else if (key == "CountryCode") {
             info.countryCode = plat::Utf8ToWide(value);
         } else if (key == "MotorwayPrefixes" || key == "MainRoadPrefixes") {
-            std::vector<std::wstring>& prefixes = key == "MotorwayPrefixes" ? info.motorwayPrefixes
-                                                                            : info.mainRoadPrefixes;
+            std::vector<std::wstring>& prefixes =
+                key == "MotorwayPrefixes" ? info.motorwayPrefixes : info.mainRoadPrefixes;
             prefixes.clear();
             for (std::string_view prefix : Split(value, ','))
                 if (!prefix.empty())
@@ -177,7 +187,8 @@ bool ParseTmcVersion(std::string_view text, TmcVersionInfo& out, std::string* er
     return true;
 }
 
-bool ParseLocationTable(std::string_view text, std::map<uint16_t, TmcLocation>& out, std::string* error) {
+bool ParseLocationTable(std::string_view text, std::map<uint16_t, TmcLocation>& out, std::string* error)
+{
     std::map<uint16_t, TmcLocation> table;
     const bool ok = ForEachLine(text, [&](int number, std::string_view line) {
         const std::vector<std::string_view> f = Split(line, '\t');
@@ -218,7 +229,8 @@ bool ParseLocationTable(std::string_view text, std::map<uint16_t, TmcLocation>& 
     return true;
 }
 
-bool ParseEventTable(std::string_view text, std::map<uint16_t, TmcEvent>& out, std::string* error) {
+bool ParseEventTable(std::string_view text, std::map<uint16_t, TmcEvent>& out, std::string* error)
+{
     std::map<uint16_t, TmcEvent> table;
     const bool ok = ForEachLine(text, [&](int number, std::string_view line) {
         const std::vector<std::string_view> f = Split(line, '\t');
@@ -270,7 +282,8 @@ bool ParseEventTable(std::string_view text, std::map<uint16_t, TmcEvent>& out, s
     return true;
 }
 
-uint8_t TmcRoadClass(const TmcVersionInfo& version, const std::wstring& roadNumber) {
+uint8_t TmcRoadClass(const TmcVersionInfo& version, const std::wstring& roadNumber)
+{
     auto starts = [&](const std::vector<std::wstring>& prefixes) {
         for (const std::wstring& p : prefixes)
             if (roadNumber.size() >= p.size() && roadNumber.compare(0, p.size(), p) == 0)
@@ -284,9 +297,13 @@ uint8_t TmcRoadClass(const TmcVersionInfo& version, const std::wstring& roadNumb
     return starts(version.mainRoadPrefixes) ? kTmcRoadMain : kTmcRoadOther;
 }
 
-std::wstring EventTableName(int32_t language) { return L"Events" + std::to_wstring(language) + L".txt"; }
+std::wstring EventTableName(int32_t language)
+{
+    return L"Events" + std::to_wstring(language) + L".txt";
+}
 
-bool TmcTables::Open(const std::wstring& tmcFolder, const std::wstring& programTmcFolder, int32_t language) {
+bool TmcTables::Open(const std::wstring& tmcFolder, const std::wstring& programTmcFolder, int32_t language)
+{
     Close();
     std::wstring versionPath, locationPath;
     // The version file and the location table belong together: both from the first folder
@@ -334,7 +351,8 @@ bool TmcTables::Open(const std::wstring& tmcFolder, const std::wstring& programT
     return true;
 }
 
-void TmcTables::Close() {
+void TmcTables::Close()
+{
     open_ = false;
     version_ = {};
     language_ = -1;
@@ -342,12 +360,14 @@ void TmcTables::Close() {
     events_.clear();
 }
 
-const TmcLocation* TmcTables::FindLocation(uint16_t code) const {
+const TmcLocation* TmcTables::FindLocation(uint16_t code) const
+{
     const auto it = locations_.find(code);
     return it == locations_.end() ? nullptr : &it->second;
 }
 
-const TmcEvent* TmcTables::FindEvent(uint16_t code) const {
+const TmcEvent* TmcTables::FindEvent(uint16_t code) const
+{
     const auto it = events_.find(code);
     return it == events_.end() ? nullptr : &it->second;
 }

@@ -14,18 +14,18 @@
 
 // Errors (component 17).
 constexpr int32_t kTmcComponent = 17;
-constexpr int32_t kTmcNoTables = 1;        // no version file or location table found
+constexpr int32_t kTmcNoTables = 1; // no version file or location table found
 constexpr int32_t kTmcDamagedVersion = 2;
 constexpr int32_t kTmcDamagedLocations = 3;
-constexpr int32_t kTmcNoEvents = 4;        // no event table for the language or the default
+constexpr int32_t kTmcNoEvents = 4; // no event table for the language or the default
 constexpr int32_t kTmcDamagedEvents = 5;
 constexpr int32_t kTmcNoRetrievalEngine = 6;
 
 struct TmcVersionInfo {
     std::wstring version;
-    int32_t table = 0;     // location table number 1 to 63
-    int32_t country = 0;   // country code 1 to 15
-    int32_t language = 0;  // language of the default event table
+    int32_t table = 0;        // location table number 1 to 63
+    int32_t country = 0;      // country code 1 to 15
+    int32_t language = 0;     // language of the default event table
     std::wstring countryCode; // the country's short text on road signs, empty unknown
     // Road numbers starting with one of these are motorways and main roads.
     std::vector<std::wstring> motorwayPrefixes;
@@ -39,23 +39,26 @@ constexpr uint8_t kTmcRoadOther = 2;
 uint8_t TmcRoadClass(const TmcVersionInfo& version, const std::wstring& roadNumber);
 
 // Direction codes of a link word (bits 30 and 31).
-constexpr uint32_t kLinkAlong = 1;   // along the link's points
+constexpr uint32_t kLinkAlong = 1; // along the link's points
 constexpr uint32_t kLinkEither = 2;
 constexpr uint32_t kLinkAgainst = 3;
-constexpr uint32_t MakeLinkWord(uint32_t code, uint32_t id) { return code << 30 | (id & 0x0FFFFFFFu); }
+constexpr uint32_t MakeLinkWord(uint32_t code, uint32_t id)
+{
+    return code << 30 | (id & 0x0FFFFFFFu);
+}
 
 struct TmcLocation {
     uint16_t code = 0;
-    char type = 'P';        // P point, S segment, A area
+    char type = 'P';         // P point, S segment, A area
     double lat = 0, lon = 0; // degrees
-    uint16_t negative = 0;  // neighbour in the negative direction, 0 none
+    uint16_t negative = 0;   // neighbour in the negative direction, 0 none
     uint16_t positive = 0;
     // Links from this location to its positive and to its negative neighbour, as driven.
     std::vector<uint32_t> positiveLinks;
     std::vector<uint32_t> negativeLinks;
-    std::wstring name;  // the composed location text
-    std::wstring roadNumber;                 // empty: none
-    std::array<std::wstring, 4> texts;       // the location texts shown apart
+    std::wstring name;                 // the composed location text
+    std::wstring roadNumber;           // empty: none
+    std::array<std::wstring, 4> texts; // the location texts shown apart
 };
 
 struct TmcEvent {

@@ -9,17 +9,20 @@ constexpr auto kReadWait = std::chrono::milliseconds(100);
 
 } // namespace
 
-ITunerDriver::ITunerDriver() {
+ITunerDriver::ITunerDriver()
+{
     for (ListenerSlot* slot : {&statusList, &frequencyList, &rdsList, &rawDataList})
         ListenerList::Create(*slot);
 }
 
-ITunerDriver::~ITunerDriver() {
+ITunerDriver::~ITunerDriver()
+{
     for (ListenerSlot* slot : {&statusList, &frequencyList, &rdsList, &rawDataList})
         ListenerList::Delete(*slot);
 }
 
-int32_t TunerDataConnection::Read(uint8_t* buffer, int32_t size) {
+int32_t TunerDataConnection::Read(uint8_t* buffer, int32_t size)
+{
     if (!buffer || size <= 0)
         return 0;
     std::unique_lock<std::mutex> guard(lock_);
@@ -33,7 +36,8 @@ int32_t TunerDataConnection::Read(uint8_t* buffer, int32_t size) {
     return n;
 }
 
-void TunerDataConnection::Push(const std::string& bytes) {
+void TunerDataConnection::Push(const std::string& bytes)
+{
     {
         std::lock_guard<std::mutex> guard(lock_);
         // Nobody reads: the oldest sentences go first.
@@ -44,12 +48,14 @@ void TunerDataConnection::Push(const std::string& bytes) {
     ready_.notify_all();
 }
 
-void TunerDataConnection::Clear() {
+void TunerDataConnection::Clear()
+{
     std::lock_guard<std::mutex> guard(lock_);
     bytes_.clear();
 }
 
-TmcTunerDriver::TmcTunerDriver() : connection_(new TunerDataConnection) {
+TmcTunerDriver::TmcTunerDriver() : connection_(new TunerDataConnection)
+{
     plat::TunerListeners listeners;
     listeners.status = [this](int32_t status) { NotifyListeners(statusList, status); };
     listeners.frequency = [this](uint16_t frequency) { NotifyListeners(frequencyList, frequency); };
@@ -66,12 +72,14 @@ TmcTunerDriver::TmcTunerDriver() : connection_(new TunerDataConnection) {
     tuner_.SetListeners(std::move(listeners));
 }
 
-TmcTunerDriver::~TmcTunerDriver() {
+TmcTunerDriver::~TmcTunerDriver()
+{
     tuner_.Close();
     tuner_.StopLogging();
 }
 
-bool TmcTunerDriver::Open(int32_t port, uint32_t baudRate, const wchar_t* prefix, bool log) {
+bool TmcTunerDriver::Open(int32_t port, uint32_t baudRate, const wchar_t* prefix, bool log)
+{
     if (log)
         tuner_.StartLogging(kRdsLogPath);
     else
@@ -83,7 +91,8 @@ bool TmcTunerDriver::Open(int32_t port, uint32_t baudRate, const wchar_t* prefix
     return opened;
 }
 
-void TmcTunerDriver::Close() {
+void TmcTunerDriver::Close()
+{
     {
         std::lock_guard<std::mutex> guard(lock_);
         wanted_ = false;
@@ -91,34 +100,68 @@ void TmcTunerDriver::Close() {
     tuner_.Close();
 }
 
-bool TmcTunerDriver::Reopen() {
+bool TmcTunerDriver::Reopen()
+{
     const bool opened = tuner_.Reopen();
     std::lock_guard<std::mutex> guard(lock_);
     wanted_ = opened;
     return opened;
 }
 
-bool TmcTunerDriver::IsOpen() { return tuner_.IsOpen(); }
+bool TmcTunerDriver::IsOpen()
+{
+    return tuner_.IsOpen();
+}
 
-bool TmcTunerDriver::HasFailed() {
+bool TmcTunerDriver::HasFailed()
+{
     std::lock_guard<std::mutex> guard(lock_);
     return wanted_ && tuner_.GetStatus() == plat::kTunerClosed;
 }
 
-int32_t TmcTunerDriver::ControlTuner(int32_t command, int32_t a, int32_t b) { return tuner_.ControlTuner(command, a, b); }
-uint16_t TmcTunerDriver::GetTunerFrequency() { return tuner_.GetTunerFrequency(); }
-int32_t TmcTunerDriver::GetRdsHealth() { return tuner_.GetRdsHealth(); }
-int32_t TmcTunerDriver::GetQuality() { return tuner_.GetQuality(); }
-int32_t TmcTunerDriver::GetStatus() { return tuner_.GetStatus(); }
-void TmcTunerDriver::SetSimulationFile(const std::wstring& devicePath) { tuner_.SetSimulationFile(devicePath); }
-void TmcTunerDriver::SetReplayPacing(bool paced) { tuner_.SetReplayPacing(paced); }
-bool TmcTunerDriver::StartLogging(const std::wstring& devicePath) { return tuner_.StartLogging(devicePath); }
-void TmcTunerDriver::StopLogging() { tuner_.StopLogging(); }
+int32_t TmcTunerDriver::ControlTuner(int32_t command, int32_t a, int32_t b)
+{
+    return tuner_.ControlTuner(command, a, b);
+}
+uint16_t TmcTunerDriver::GetTunerFrequency()
+{
+    return tuner_.GetTunerFrequency();
+}
+int32_t TmcTunerDriver::GetRdsHealth()
+{
+    return tuner_.GetRdsHealth();
+}
+int32_t TmcTunerDriver::GetQuality()
+{
+    return tuner_.GetQuality();
+}
+int32_t TmcTunerDriver::GetStatus()
+{
+    return tuner_.GetStatus();
+}
+void TmcTunerDriver::SetSimulationFile(const std::wstring& devicePath)
+{
+    tuner_.SetSimulationFile(devicePath);
+}
+void TmcTunerDriver::SetReplayPacing(bool paced)
+{
+    tuner_.SetReplayPacing(paced);
+}
+bool TmcTunerDriver::StartLogging(const std::wstring& devicePath)
+{
+    return tuner_.StartLogging(devicePath);
+}
+void TmcTunerDriver::StopLogging()
+{
+    tuner_.StopLogging();
+}
 
-six::IntfPtr<IDataConnection> TmcTunerDriver::GetDataConnection() {
+six::IntfPtr<IDataConnection> TmcTunerDriver::GetDataConnection()
+{
     return six::IntfPtr<IDataConnection>(connection_);
 }
 
-void CreateTmcTunerDriver(six::IntfPtr<ITunerDriver>& out) {
+void CreateTmcTunerDriver(six::IntfPtr<ITunerDriver>& out)
+{
     out = six::IntfPtr<ITunerDriver>(six::RefCntPtr<TmcTunerDriver>(new (std::nothrow) TmcTunerDriver));
 }

@@ -46,11 +46,21 @@ TEST(HouseNumberIterator, NumbersBeginWithTheTypedDigits)
         {"zero alone, no next digits", {{0, 5}}, odd, L"0", {0}, ""},
         {"empty text lists every number", {{0, 3}, {20, 23}}, {{5, 8}}, L"", {0, 2, 5, 7, 20, 22}, "0257"},
         {"empty text without zero", even, odd, L"", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "123456789"},
-        {"by digit count", {{10, 13}, {100, 121}}, {{1, 2}}, L"1", {1, 10, 12, 100, 102, 104, 106, 108, 110, 112, 114, 116, 118, 120}, "012"},
+        {"by digit count",
+         {{10, 13}, {100, 121}},
+         {{1, 2}},
+         L"1",
+         {1, 10, 12, 100, 102, 104, 106, 108, 110, 112, 114, 116, 118, 120},
+         "012"},
         {"no range of the parity", {{2, 5}}, {}, L"3", {}, ""},
         // Growing by a digit passes 32 bits: nothing may wrap to small numbers.
         {"beyond 32 bits", {{0, 100}}, {{1, 100}}, L"429496729", {}, ""},
-        {"top of 32 bits", {{4294967290u, 4294967295u}}, {}, L"429496729", {4294967290u, 4294967292u, 4294967294u}, "024"},
+        {"top of 32 bits",
+         {{4294967290u, 4294967295u}},
+         {},
+         L"429496729",
+         {4294967290u, 4294967292u, 4294967294u},
+         "024"},
     };
     for (const NumberCase& c : cases) {
         uint32_t value = 0;
@@ -100,10 +110,14 @@ protected:
         RecordFileTest::SetUp();
         addresswriter::NameIndexGroupInput group;
         const std::vector<std::tuple<const char*, uint8_t, uint8_t, uint8_t, bool>> records = {
-            {"ALPHA", 2, 3, 0, true}, {"ALBA", 2, 4, 0, true}, {"ALTEN", 5, 1, 0, true},
-            {"ALMA", 5, 3, 7, false}, {"ALDA", 5, 3, 8, false}};
+            {"ALPHA", 2, 3, 0, true},
+            {"ALBA", 2, 4, 0, true},
+            {"ALTEN", 5, 1, 0, true},
+            {"ALMA", 5, 3, 7, false},
+            {"ALDA", 5, 3, 8, false}};
         for (const auto& [name, region, subregion, kind, flag] : records)
-            group.records.push_back({name, kind, region, subregion, flag, static_cast<uint32_t>(group.records.size() + 100)});
+            group.records.push_back(
+                {name, kind, region, subregion, flag, static_cast<uint32_t>(group.records.size() + 100)});
         addresswriter::NameIndexFiles files;
         ASSERT_TRUE(addresswriter::BuildNameIndex({group}, {}, files));
         Put("Cities.stb", files.stb);
@@ -226,7 +240,8 @@ TEST_F(TownAddressReader, FindsEveryStreetAndItsCities)
 TEST_F(TownAddressReader, StreetQueryWithoutRegionFails)
 {
     AddressFilter filter = *reader_.GetFilter();
-    for (const auto& [region, key] : std::vector<std::pair<uint32_t, uint32_t>>{{0, filter.regionKey}, {filter.region, 0}, {filter.region, 0x7777}}) {
+    for (const auto& [region, key] : std::vector<std::pair<uint32_t, uint32_t>>{
+             {0, filter.regionKey}, {filter.region, 0}, {filter.region, 0x7777}}) {
         filter.region = region;
         filter.regionKey = key;
         reader_.SetFilter(filter);
@@ -255,7 +270,8 @@ TEST_F(TownAddressReader, HouseNumbersAndTheirCities)
             EXPECT_TRUE(next.Test(text[1])) << text;
         }
         uint32_t count = 0;
-        EXPECT_TRUE(Cities(reader_.FindCitiesOfHouseNumber(Ref(road.street), number, L"", count, nullptr)).count(road.city));
+        EXPECT_TRUE(
+            Cities(reader_.FindCitiesOfHouseNumber(Ref(road.street), number, L"", count, nullptr)).count(road.city));
         EXPECT_GE(count, 1u);
         ++checked;
     }
@@ -323,7 +339,8 @@ TEST_F(TownAddressReader, DamagedCityNamesGiveNoCutName)
     } cases[] = {
         {"a name's length one short", [&](std::vector<uint8_t>& b) { --b[firstLength]; }},
         {"cut to half", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
-        {"second half flipped", [](std::vector<uint8_t>& b) {
+        {"second half flipped",
+         [](std::vector<uint8_t>& b) {
              for (size_t i = b.size() / 2; i < b.size(); ++i)
                  b[i] = static_cast<uint8_t>(~b[i]);
          }},

@@ -14,9 +14,12 @@ using namespace addresswriter;
 
 TEST(StreetNumbering, GroupsByRegionKeyStartOnWholeBlocks)
 {
-    const StreetNumbering numbering =
-        NumberStreets({{0x3101, "Oak Street"}, {0x3101, "Elm Street"}, {0x3102, "Ash Road"}, {0x3101, "Birch Lane"},
-                       {0x0001, "\xC4pfelweg"}, {0x0001, "Zeile"}});
+    const StreetNumbering numbering = NumberStreets({{0x3101, "Oak Street"},
+                                                     {0x3101, "Elm Street"},
+                                                     {0x3102, "Ash Road"},
+                                                     {0x3101, "Birch Lane"},
+                                                     {0x0001, "\xC4pfelweg"},
+                                                     {0x0001, "Zeile"}});
     ASSERT_EQ(numbering.groups.size(), 3u);
     EXPECT_EQ(numbering.groups[0].key, 0x0001);
     EXPECT_EQ(numbering.groups[0].first, 0u);
@@ -253,9 +256,11 @@ TEST_F(AddressFileSet, WriterRefusesWhatTheFormatCannotHold)
         {"same key within the groups", "street 1 A\nstreet 2 B\ncross 0 1 5 6\n", {}},
         {"a street crossing itself", "street 1 A\ncross 0 0 5 6\n", {}},
         {"an area twice in a street", "street 1 A\nin 5 1\nin 5 2\n", {}},
-        {"too many references", "area 5 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 "
-                                "30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 "
-                                "58 59 60 61 62 63 64\n", {}},
+        {"too many references",
+         "area 5 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 "
+         "30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 55 56 57 "
+         "58 59 60 61 62 63 64\n",
+         {}},
     };
     for (const Case& c : cases) {
         AddressDatabase db;

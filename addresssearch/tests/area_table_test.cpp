@@ -28,7 +28,8 @@ TEST_F(AreaFiles, FindContinuesForwardAndRestartsForSmallerKeys)
         uint32_t key;
         bool found;
         std::vector<uint32_t> payload;
-    } steps[] = {{9, true, {}}, {12, true, {70}}, {5, true, {100, 50}}, {7, false, {}}, {13, false, {}}, {12, true, {70}}};
+    } steps[] = {{9, true, {}},  {12, true, {70}}, {5, true, {100, 50}},
+                 {7, false, {}}, {13, false, {}},  {12, true, {70}}};
     for (const Step& step : steps) {
         const uint32_t* payload = nullptr;
         uint32_t m = 99;

@@ -198,9 +198,9 @@ TEST_F(BlockFiles, ListsRunningPastTheirBlockAreRefused)
     const auto place = [&bytes](uint32_t at, const Bytes& record) {
         std::copy(record.begin(), record.end(), bytes.begin() + at);
     };
-    place(32700, {0x70, 0xFF, 0xFF, 0xFF, 1}); // 16 million values, one-byte deltas
-    place(32760, {0x50, 200, 1});               // 200 values in 8 bytes
-    place(32766, {0x55, 1});                    // a base cut by the block end
+    place(32700, {0x70, 0xFF, 0xFF, 0xFF, 1});   // 16 million values, one-byte deltas
+    place(32760, {0x50, 200, 1});                // 200 values in 8 bytes
+    place(32766, {0x55, 1});                     // a base cut by the block end
     place(65529, {0x50, 3, 100, 1, 1, 0x40, 5}); // the value list's base ends block 1
     const std::wstring path = Put("damaged.bin", bytes);
     BlockFileReader reader;

@@ -36,8 +36,8 @@ TEST(CandidateCollectorTest, ReservedCountFollowsTheRectangle)
 
 TEST(CandidateCollectorTest, ChunkSizesGrowWithTheCorridor)
 {
-    const std::pair<int32_t, int32_t> cases[] = {{200, 25}, {201, 35}, {2000, 35}, {5000, 80}, {20000, 100},
-                                                 {20001, 120}};
+    const std::pair<int32_t, int32_t> cases[] = {{200, 25},  {201, 35},    {2000, 35},
+                                                 {5000, 80}, {20000, 100}, {20001, 120}};
     for (auto [corridor, size] : cases)
         EXPECT_EQ(RouteChunkSize(corridor), size) << corridor;
 }
@@ -68,8 +68,8 @@ TEST(CandidateCollectorTest, FiltersOfTypesAndObjects)
         uint32_t flags;
         int32_t nameRef;
         bool named;
-    } cases[] = {{'t', 0, 5, true}, {'t', 0, -1, false}, {'a', 0x4000, -1, true}, {'a', 0, 5, false},
-                 {'y', 0x4000, 5, false}, {'t', 0x80004000u, 5, false}};
+    } cases[] = {{'t', 0, 5, true},  {'t', 0, -1, false},     {'a', 0x4000, -1, true},
+                 {'a', 0, 5, false}, {'y', 0x4000, 5, false}, {'t', 0x80004000u, 5, false}};
     for (const Case& c : cases) {
         StreetObjectRecord r;
         r.typeLetter = c.letter;

@@ -191,7 +191,8 @@ class FakeFinder : public IRelatedStreetFinder {
 public:
     FakeFinder(const std::vector<std::vector<uint32_t>>* streets, std::set<uint32_t>* seen,
                std::vector<std::pair<uint32_t, std::wstring>>* calls)
-        : streets_(streets), seen_(seen), calls_(calls) {}
+        : streets_(streets), seen_(seen), calls_(calls)
+    {}
     void FindRelated(uint32_t id, const std::wstring& name, int32_t, std::vector<uint32_t>& out) override
     {
         calls_->push_back({id, name});

@@ -22,13 +22,13 @@ protected:
 };
 
 // Records as the format gives them: entry count, then per area D, key and the range lists.
-const Bytes kOddOne = {1, 0, 0x04, 7, 0x40, 0, 4};                       // odd [0, 4): 1, 3, 5, 7
-const Bytes kEvenTwo = {1, 0, 0x04, 8, 0x10, 2, 1, 2, 3, 1};             // even [1, 3) and [6, 7)
+const Bytes kOddOne = {1, 0, 0x04, 7, 0x40, 0, 4};                        // odd [0, 4): 1, 3, 5, 7
+const Bytes kEvenTwo = {1, 0, 0x04, 8, 0x10, 2, 1, 2, 3, 1};              // even [1, 3) and [6, 7)
 const Bytes kTwoAreas = {2, 0, 0x04, 7, 0x40, 0, 4, 0x04, 8, 0x40, 4, 3}; // odd [1, 9) and [9, 15)
-const Bytes kOddParities = {1, 0, 0x08, 7, 0x80, 1, 1, 0xC0, 1, 1};      // parity bits 10 and 11
+const Bytes kOddParities = {1, 0, 0x08, 7, 0x80, 1, 1, 0xC0, 1, 1};       // parity bits 10 and 11
 const Bytes kTwoLists = {1, 0, 0x08, 8, 0x00, 1, 2, 0x00, 0, 3};          // two even lists that hold 4
 const Bytes kNoEntries = {0, 0};
-const Bytes kEmptyList = {1, 0, 0x04, 7, 0x50, 0};                         // a count of 0
+const Bytes kEmptyList = {1, 0, 0x04, 7, 0x50, 0}; // a count of 0
 
 TEST_F(HouseNumberFiles, RangesOfEveryAreaMergeByParity)
 {
@@ -72,17 +72,14 @@ TEST_F(HouseNumberFiles, NumbersAreFoundInTheirAreas)
         std::vector<uint32_t> references;
         uint32_t count;
     } cases[] = {
-        {0, 4, 8, true, {80, 81}, 1},   // h = 2 lies in [1, 3)
-        {0, 6, 8, false, {}, 0},        // h = 3 is an end
-        {0, 12, 8, true, {80, 81}, 1},
-        {0, 13, 8, false, {}, 0},       // odd: the even list does not match
-        {0, 4, 7, false, {80, 81}, 1},  // another area
-        {1, 9, 8, true, {80, 81}, 1},
-        {1, 7, 7, true, {70}, 1},
-        {1, 15, 8, false, {}, 0},
-        {2, 3, 7, false, {}, 0},        // lists of parity 10 and 11 never match
-        {2, 2, 7, false, {}, 0},
-        {3, 4, 8, true, {80, 81}, 1},   // an area counts once though two lists hold the number
+        {0, 4, 8, true, {80, 81}, 1},                            // h = 2 lies in [1, 3)
+        {0, 6, 8, false, {}, 0},                                 // h = 3 is an end
+        {0, 12, 8, true, {80, 81}, 1}, {0, 13, 8, false, {}, 0}, // odd: the even list does not match
+        {0, 4, 7, false, {80, 81}, 1},                           // another area
+        {1, 9, 8, true, {80, 81}, 1},  {1, 7, 7, true, {70}, 1},
+        {1, 15, 8, false, {}, 0},      {2, 3, 7, false, {}, 0},      // lists of parity 10 and 11 never match
+        {2, 2, 7, false, {}, 0},       {3, 4, 8, true, {80, 81}, 1}, // an area counts once though two lists hold the
+                                                                     // number
     };
     for (const Case& c : cases) {
         bool found = !c.inArea;
@@ -109,7 +106,7 @@ TEST_F(HouseNumberFiles, WrittenRecordsReadBack)
     ASSERT_TRUE(reader.Open(PutRecords("CStreetHN.bin", {record}, offsets, 0)));
     Spans even, odd;
     ASSERT_TRUE(reader.ReadRanges(offsets[0], even, odd));
-    EXPECT_EQ(odd, (Spans{{1, 9}, {21, 301}}));           // the empty range adds nothing
+    EXPECT_EQ(odd, (Spans{{1, 9}, {21, 301}})); // the empty range adds nothing
     EXPECT_EQ(even, (Spans{{4, 10}, {1000, 70002}}));
     std::vector<uint32_t> references;
     uint32_t count = 0;
@@ -155,9 +152,9 @@ TEST_F(HouseNumberFiles, RecordsRunningPastTheirBlockAreRefused)
     const auto place = [&bytes](uint32_t at, const Bytes& record) {
         std::copy(record.begin(), record.end(), bytes.begin() + at);
     };
-    place(32700, {0xFF, 0xFF, 0x04, 7});            // 65535 entries in 66 bytes
+    place(32700, {0xFF, 0xFF, 0x04, 7});                      // 65535 entries in 66 bytes
     place(32750, {1, 0, 0x04, 7, 0x70, 0xFF, 0xFF, 0xFF, 1}); // 16 million ranges
-    place(32762, {1, 0, 0x04, 7, 0x40, 0});         // the length lies past the block
+    place(32762, {1, 0, 0x04, 7, 0x40, 0});                   // the length lies past the block
     HouseNumberRangeReader reader(&table_);
     ASSERT_TRUE(reader.Open(Put("damaged.bin", bytes)));
     for (uint32_t offset : {32700u, 32750u, 32762u}) {

@@ -15,7 +15,8 @@ using addresswriter::LStreetEntry;
 
 class LStreetFileTest : public RecordFileTest {
 protected:
-    std::wstring Write(const std::map<uint32_t, std::vector<LStreetEntry>>& sections, const std::string& name = "L.stre")
+    std::wstring Write(const std::map<uint32_t, std::vector<LStreetEntry>>& sections,
+                       const std::string& name = "L.stre")
     {
         Bytes bytes;
         std::string error;
@@ -47,8 +48,9 @@ protected:
 TEST_F(LStreetFileTest, EntriesGiveCountAndFirstWord)
 {
     const uint32_t third = 17 + (1u << 28);
-    ASSERT_TRUE(file_.Open(Write({{40, {addresswriter::WholeGroup(17, {1, 2}), addresswriter::WholeGroup(5, {3}),
-                                        addresswriter::WholeGroup(third, {4, 5, 6})}}})));
+    ASSERT_TRUE(file_.Open(Write({{40,
+                                   {addresswriter::WholeGroup(17, {1, 2}), addresswriter::WholeGroup(5, {3}),
+                                    addresswriter::WholeGroup(third, {4, 5, 6})}}})));
     file_.LoadKey(40);
     EXPECT_EQ(file_.GetCurrentKey(), 40);
     ASSERT_TRUE(file_.FindEntry(L"5", false));
@@ -70,8 +72,8 @@ TEST_F(LStreetFileTest, EntriesGiveCountAndFirstWord)
 
 TEST_F(LStreetFileTest, SplitGroupsAndTheGeoStreetsFlag)
 {
-    ASSERT_TRUE(file_.Open(Write({{3, {addresswriter::SplitGroup("MAIN ST", 2, {10, 11, 12}),
-                                       addresswriter::WholeGroup(10, {10, 11})}}})));
+    ASSERT_TRUE(file_.Open(Write(
+        {{3, {addresswriter::SplitGroup("MAIN ST", 2, {10, 11, 12}), addresswriter::WholeGroup(10, {10, 11})}}})));
     file_.LoadKey(3);
     file_.SetGeoStreets(true);
     EXPECT_FALSE(file_.FindObject(10));
@@ -92,7 +94,8 @@ TEST_F(LStreetFileTest, SplitGroupsAndTheGeoStreetsFlag)
 
 TEST_F(LStreetFileTest, MissingKeysLeaveAnEmptyDirectory)
 {
-    ASSERT_TRUE(file_.Open(Write({{3, {addresswriter::WholeGroup(1, {1})}}, {8, {addresswriter::WholeGroup(2, {2})}}})));
+    ASSERT_TRUE(
+        file_.Open(Write({{3, {addresswriter::WholeGroup(1, {1})}}, {8, {addresswriter::WholeGroup(2, {2})}}})));
     for (uint32_t key : {9u, 0u, 5u}) {
         file_.LoadKey(key);
         EXPECT_FALSE(file_.FindEntry(L"1", false)) << key;

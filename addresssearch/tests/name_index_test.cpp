@@ -24,9 +24,30 @@ using addresswriter::NameIndexRecord;
 // Names with words, umlauts, accents, a long name and repeated prefixes.
 std::vector<std::string> SampleNames()
 {
-    const char* first[] = {"Main", "Mill", "Market", "M\xFCller", "Ahorn", "Am \xC4hrenfeld", ("\xC9" "cole"),
-                           "Ecke", "Bahnhof", "Berg", "Z", "Mo", ("S\xFC" "d"), "Nord"};
-    const char* second[] = {"", " Street", ("stra\xDF" "e"), " Weg", " am See", "platz", " M"};
+    const char* first[] = {"Main",
+                           "Mill",
+                           "Market",
+                           "M\xFCller",
+                           "Ahorn",
+                           "Am \xC4hrenfeld",
+                           ("\xC9"
+                            "cole"),
+                           "Ecke",
+                           "Bahnhof",
+                           "Berg",
+                           "Z",
+                           "Mo",
+                           ("S\xFC"
+                            "d"),
+                           "Nord"};
+    const char* second[] = {"",
+                            " Street",
+                            ("stra\xDF"
+                             "e"),
+                            " Weg",
+                            " am See",
+                            "platz",
+                            " M"};
     std::vector<std::string> names;
     for (const char* a : first)
         for (const char* b : second)
@@ -92,8 +113,8 @@ protected:
     }
 
     // Hits in the order the search gives them: class by class, records ascending.
-    static std::vector<Expected> BruteForce(const NameIndexGroupInput& group, const std::wstring& text,
-                                            uint32_t mask, bool umlaut, const Filters& f, CharSet256* next)
+    static std::vector<Expected> BruteForce(const NameIndexGroupInput& group, const std::wstring& text, uint32_t mask,
+                                            bool umlaut, const Filters& f, CharSet256* next)
     {
         NameMatcherSet set(text, mask, umlaut);
         std::vector<std::vector<uint32_t>> byClass(set.ClassCount());
@@ -226,10 +247,10 @@ TEST(NameIndexArithmetic, ParameterRecordsThatCannotBeRead)
     struct Case {
         const char* what;
         uint32_t word, value;
-    } cases[] = {{"page size 0", 1, 0},           {"bucket size 0", 4, 0},
-                 {"no block records", 5, 0},      {"33 block records", 5, 33},
-                 {"no block buffer", 8, 0},       {"no bitmaps", 11, 0},
-                 {"eleven files", 3, 1},          {"fixed blocks, 0 per super-block", 6, 64}};
+    } cases[] = {{"page size 0", 1, 0},      {"bucket size 0", 4, 0},
+                 {"no block records", 5, 0}, {"33 block records", 5, 33},
+                 {"no block buffer", 8, 0},  {"no bitmaps", 11, 0},
+                 {"eleven files", 3, 1},     {"fixed blocks, 0 per super-block", 6, 64}};
     for (const Case& c : cases) {
         uint32_t words[15];
         std::memcpy(words, good, sizeof words);
@@ -279,7 +300,7 @@ TEST(NameIndexArithmetic, CodeTables)
     words[0] = 0x6; // kinds 1, 2
     // Exact table: singles {0, 'A'}, rows {'A'}, columns {'B'}, and the row's entries.
     uint32_t* exact = words.data() + 24;
-    exact[0] = 1;                       // character 0 counts as no single character
+    exact[0] = 1; // character 0 counts as no single character
     exact['A' / 32] |= 1u << ('A' % 32);
     exact[8 + 'A' / 32] |= 1u << ('A' % 32);
     exact[16 + 'B' / 32] |= 1u << ('B' % 32);
@@ -323,8 +344,23 @@ TEST_F(NameIndexTest, SearchesEqualBruteForceInEveryLayout)
     o.trigrams = false;
     o.bitmapMode = false;
     layouts.push_back({"one block per super-block, no trigrams", o});
-    const wchar_t* texts[] = {L"", L"M", L"MA", L"MAI", L"MAIN S", L"m\xFC", L"MUE", L"ECOLE", L"S", L"AM ", L"ST",
-                              L"Q", L"XY", L"  B", (L"\xC8" L"CKE"), L"M\xDB"};
+    const wchar_t* texts[] = {L"",
+                              L"M",
+                              L"MA",
+                              L"MAI",
+                              L"MAIN S",
+                              L"m\xFC",
+                              L"MUE",
+                              L"ECOLE",
+                              L"S",
+                              L"AM ",
+                              L"ST",
+                              L"Q",
+                              L"XY",
+                              L"  B",
+                              (L"\xC8"
+                               L"CKE"),
+                              L"M\xDB"};
     const uint32_t masks[] = {0x001, 0x927, 0xFFF};
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.what);
@@ -413,8 +449,18 @@ TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
         return Drain(full);
     };
     // "MUELLER", "Mul" and "Ecol" meet names through a two-letter form or without an accent.
-    const char* typed[] = {"M\xFC" "ller 1", "MUELLER", "Mul", "Ecol", "Mill", "Am \xC4hren", "Bahnhofstra\xDF" "e",
-                           "S\xFC" "d M", "  B"};
+    const char* typed[] = {"M\xFC"
+                           "ller 1",
+                           "MUELLER",
+                           "Mul",
+                           "Ecol",
+                           "Mill",
+                           "Am \xC4hren",
+                           "Bahnhofstra\xDF"
+                           "e",
+                           "S\xFC"
+                           "d M",
+                           "  B"};
     const uint32_t masks[] = {0x001, 0x927, 0xFFF};
     for (uint32_t mask : masks) {
         for (bool umlaut : {false, true}) {
@@ -868,12 +914,12 @@ TEST_F(PrefixTrieTest, WalkReadsOnlyWhatItNeeds)
         const char* letters;
         uint32_t reads;
     } cases[] = {
-        {"", &all, 0, "BM", 2},       // the first letters only: root and its children
-        {"", &region0, 0, "M", 2},    // BERG's category is not selected
-        {"M", &all, 0, "AI", 3},      // M's children are read
-        {"MAIN", &all, 0, "", 5},     // the name ends with the text
-        {"X", &all, 0, "", 2},        // no name
-        {"M", &all, 7, "", 2},        // a kind no matcher has accepts nothing
+        {"", &all, 0, "BM", 2},    // the first letters only: root and its children
+        {"", &region0, 0, "M", 2}, // BERG's category is not selected
+        {"M", &all, 0, "AI", 3},   // M's children are read
+        {"MAIN", &all, 0, "", 5},  // the name ends with the text
+        {"X", &all, 0, "", 2},     // no name
+        {"M", &all, 7, "", 2},     // a kind no matcher has accepts nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -95,8 +95,13 @@ TEST(NameMatcher, GradesHighlightsAndNextCharactersPerLevel)
         {E, "BAD HOMBURG", "BAD", Lv1, {GradeExact, GradeExact, N, N}, Range(0, 2), SetOf({' '})},
         // Typed words in another order than the name's.
         {E, "AM ALTEN HAFEN", "HAF ALT", Lv1, {N, N, N, N}, {}, {}},
-        {E, "AM ALTEN HAFEN", "HAF ALT", Lv2, {N, N, GradeExact, N},
-         Union(Range(3, 5), Range(9, 11)), SetOf({'E', ' '})},
+        {E,
+         "AM ALTEN HAFEN",
+         "HAF ALT",
+         Lv2,
+         {N, N, GradeExact, N},
+         Union(Range(3, 5), Range(9, 11)),
+         SetOf({'E', ' '})},
         // Inside a word only at the anywhere level.
         {E, "HALLE", "AL", Lv2, {N, N, N, N}, {}, {}},
         {E, "HALLE", "AL", Lv3, {N, N, N, GradeExact}, Range(1, 2), SetOf({'L', ' '})},
@@ -108,7 +113,12 @@ TEST(NameMatcher, GradesHighlightsAndNextCharactersPerLevel)
         {E, "KIEL", "", Lv2, {GradeExact, GradeExact, GradeExact, N}, {}, SetOf({'K', ' '})},
         {E, "KIEL", "", Lv3, {GradeExact, GradeExact, GradeExact, GradeExact}, {}, SetOf({'K', 'I', 'E', 'L', ' '})},
         // A chain is as good as its worst word.
-        {UB, "ALTE MÜHLE", "MUHLE ALT", Lv2, {N, N, GradeBaseLetter, N}, Union(Range(0, 2), Range(5, 9)),
+        {UB,
+         "ALTE MÜHLE",
+         "MUHLE ALT",
+         Lv2,
+         {N, N, GradeBaseLetter, N},
+         Union(Range(0, 2), Range(5, 9)),
          SetOf({'E', ' '})},
         {UB, "AM MÜHLENTEICH", "MUEHLEN", Lv1, {N, GradeUmlautForm, N, N}, Range(3, 8), SetOf({'T'})},
         // A word is found once per occurrence: the typed words never share a name character.
@@ -125,8 +135,8 @@ TEST(NameMatcher, GradesHighlightsAndNextCharactersPerLevel)
         ASSERT_TRUE(matcher);
         const std::string name = L1(c.name);
         const Outcome o = MatchAt(*matcher, c.level, name.c_str());
-        const std::string label = std::string(c.typed) + " in " + c.name + " at level " +
-                                  std::to_string(static_cast<int>(c.level));
+        const std::string label =
+            std::string(c.typed) + " in " + c.name + " at level " + std::to_string(static_cast<int>(c.level));
         for (int level = 0; level < 4; ++level)
             EXPECT_EQ(o.grades[level], c.grades[level]) << label << ", grade of level " << level;
         EXPECT_EQ(Bits(o.highlight), Bits(c.highlight)) << label;
@@ -205,12 +215,9 @@ TEST(NameMatcher, ReachesNameEnd)
         CharSet256 set; // what the set holds afterwards
     };
     const Case cases[] = {
-        {MatchKind::Exact, "HAUPTSTR", "HAUPT", true, {}},
-        {MatchKind::Exact, "HAUPT", "haupt", true, {}},
-        {MatchKind::Exact, "HAU", "HAUPT", false, SetOf({'P'})},
-        {MatchKind::Exact, "HAUX", "HAUPT", false, {}},
-        {MatchKind::Umlaut, "MUENCHENER", "MÜNCHEN", true, {}},
-        {MatchKind::Base, "CAFES", "café", true, {}},
+        {MatchKind::Exact, "HAUPTSTR", "HAUPT", true, {}},           {MatchKind::Exact, "HAUPT", "haupt", true, {}},
+        {MatchKind::Exact, "HAU", "HAUPT", false, SetOf({'P'})},     {MatchKind::Exact, "HAUX", "HAUPT", false, {}},
+        {MatchKind::Umlaut, "MUENCHENER", "MÜNCHEN", true, {}},      {MatchKind::Base, "CAFES", "café", true, {}},
         {static_cast<MatchKind>(9), "HAUPTSTR", "HAUPT", false, {}},
     };
     for (const Case& c : cases) {

@@ -25,7 +25,9 @@ std::string Describe(const CharSet256& set)
     std::string out;
     for (int c = 0; c < 256; ++c) {
         if (set.Test(c))
-            out += c == 0 ? std::string("<end>") : c == ' ' ? std::string("<sp>") : std::string(1, static_cast<char>(c));
+            out += c == 0     ? std::string("<end>")
+                   : c == ' ' ? std::string("<sp>")
+                              : std::string(1, static_cast<char>(c));
     }
     return out;
 }
@@ -54,7 +56,9 @@ TEST(CharSet256, BitsOfLowByteInEightWords)
 TEST(PrefixCompare, FoldsTypedTextInEveryForm)
 {
     ASSERT_TRUE(kTables);
-    EXPECT_EQ(FoldQueryText("stra\xDF" "e"), L1("STRAßE")); // ß has no upper case of its own
+    EXPECT_EQ(FoldQueryText("stra\xDF"
+                            "e"),
+              L1("STRAßE")); // ß has no upper case of its own
     EXPECT_EQ(FoldQueryText(std::string("Bad-Homburg v.d.H.")), "BAD HOMBURG V D H ");
     EXPECT_EQ(FoldQueryText(L"m\u00fcnchen"), L1("MÜNCHEN"));
     EXPECT_EQ(FoldQueryText(std::wstring(L"\u00e4\u00f6\u00fc\u00e9\u00ff")), L1("ÄÖÜÉ") + "\x9F");

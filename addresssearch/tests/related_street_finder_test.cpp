@@ -26,8 +26,7 @@ FakeObject& Line(FakeMap& map, uint32_t id, const std::wstring& name, int32_t x)
     return o;
 }
 
-std::vector<uint32_t> Group(FakeMap& map, uint32_t id, const std::wstring& text, int32_t mode,
-                            int32_t areaObject = -1)
+std::vector<uint32_t> Group(FakeMap& map, uint32_t id, const std::wstring& text, int32_t mode, int32_t areaObject = -1)
 {
     RelatedStreetFinder finder(&map, nullptr, areaObject);
     std::vector<uint32_t> ids;
@@ -53,8 +52,8 @@ TEST(RelatedStreetFinder, PartIndexOfTextFindsWholeNameParts)
         {L"BAD SCHILLERSTRASSE", L"SCHILLERSTRASSE", -1}, // a space is no separator
         {L"B27/SCHILLER", L"SCHILLER", 1},
         {L"/B27\\~SCHILLER", L"SCHILLER", 1}, // a base name behind an alternate name is no part
-        {L"A~B", L"B", 0},                     // nor a base name at position 1
-        {L"MAIN/MAIN", L"MAIN", 0},            // the first whole occurrence counts
+        {L"A~B", L"B", 0},                    // nor a base name at position 1
+        {L"MAIN/MAIN", L"MAIN", 0},           // the first whole occurrence counts
         {L"MAINSTREET/MAIN", L"MAIN", 1},
     };
     for (const Case& c : cases) {
@@ -156,7 +155,7 @@ TEST(RelatedStreetFinder, SameNamedStreetsOfTwoCitiesByMode)
         std::vector<uint32_t> group;
     };
     const Case cases[] = {
-        {0, false, {1, 2, 3}}, {1, false, {1, 2}}, {1, true, {1, 2}},       {2, false, {1, 2}},
+        {0, false, {1, 2, 3}}, {1, false, {1, 2}}, {1, true, {1, 2}},  {2, false, {1, 2}},
         {2, true, {1, 2, 3}},  {3, true, {1, 2}},  {3, false, {1, 2}},
     };
     for (const Case& c : cases) {
@@ -193,8 +192,8 @@ protected:
         MapFileTest::SetUp();
         town_ = mapgen::MakeTown(4, 400);
         std::string error;
-        ASSERT_TRUE(mapgen::WriteTownFolder(town_, mapgen::WithStreetRepresentatives(), Host(L"\\Maps\\Town"),
-                                            files_, &error))
+        ASSERT_TRUE(
+            mapgen::WriteTownFolder(town_, mapgen::WithStreetRepresentatives(), Host(L"\\Maps\\Town"), files_, &error))
             << error;
         dataset_ = MapDataset::Create(MapFileCache::Create(1024));
         ASSERT_TRUE(dataset_->Open(L"\\Maps\\Town\\Town.lvl", 0));
@@ -364,8 +363,8 @@ TEST_F(TownWithRepresentatives, SameNamedStreetsOfTwoCitiesByMode)
         const std::vector<uint32_t>& group;
     };
     const Case cases[] = {
-        {0, false, both},  {0, true, both},    {1, false, both},  {1, true, both},
-        {2, false, first}, {2, true, second},  {3, false, first}, {3, true, second},
+        {0, false, both},  {0, true, both},   {1, false, both},  {1, true, both},
+        {2, false, first}, {2, true, second}, {3, false, first}, {3, true, second},
     };
     const std::wstring name = Wide(town_.streets[0].name);
     for (const Case& c : cases) {

@@ -84,7 +84,8 @@ TEST(RouteItemSnapshot, EmptyAndMissingSources)
     std::vector<GeoPoint> shape;
     EXPECT_FALSE(none.GetShape({{0.0f, 0.0f}, 0}, shape));
 
-    RouteItemSnapshot empty(RouteItemSequencePtr(new FakeRouteSequence(std::make_shared<FakeRouteSequence::Route>(), 0)));
+    RouteItemSnapshot empty(
+        RouteItemSequencePtr(new FakeRouteSequence(std::make_shared<FakeRouteSequence::Route>(), 0)));
     EXPECT_EQ(empty.GetCount(), 0);
     EXPECT_FALSE(empty.IsValid());
     EXPECT_EQ(empty.Current().linkId, RouteItem().linkId);

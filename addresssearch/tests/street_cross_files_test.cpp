@@ -79,10 +79,17 @@ TEST_F(CrossingFiles, ItemsCountForTheirOrderOfStreetKeys)
 
 TEST_F(CrossingFiles, InlineAreaListsFilterAndExpand)
 {
-    const Bytes record =
-        Cat({{3, 0x80}, Word(10, true, false, 1), {1}, {0xFF, 0xFF, 0xFF, 0xFF},                  // no areas
-             Word(30, true, false, 1), {1}, {5, 0, 0, 0}, {6, 0, 0, 0x80},                          // areas 5, 6
-             Word(40, false, true, 1), {1}, {9, 0, 0, 0x80}});                                       // other order
+    const Bytes record = Cat({{3, 0x80},
+                              Word(10, true, false, 1),
+                              {1},
+                              {0xFF, 0xFF, 0xFF, 0xFF}, // no areas
+                              Word(30, true, false, 1),
+                              {1},
+                              {5, 0, 0, 0},
+                              {6, 0, 0, 0x80}, // areas 5, 6
+                              Word(40, false, true, 1),
+                              {1},
+                              {9, 0, 0, 0x80}}); // other order
     std::vector<uint32_t> offsets;
     CrossRepsReader reader(&source_, &table_);
     ASSERT_TRUE(reader.Open(PutRecords("CStreetCrossReps.bin", {record}, offsets, 0)));
@@ -140,7 +147,7 @@ TEST_F(CrossingFiles, RecordsWithoutAreaListsAskTheMapData)
 TEST_F(CrossingFiles, WrittenRecordsReadBack)
 {
     std::vector<addresswriter::CrossingItem> items = {
-        {0x0FFFFFFF, 5, true, false, {5}},             // a step down: four step bytes
+        {0x0FFFFFFF, 5, true, false, {5}}, // a step down: four step bytes
         {100, 100 + 70000, false, true, {}},
         {7, 8, true, true, {6, 9, 5}},
     };
@@ -172,9 +179,10 @@ TEST_F(CrossingFiles, RecordsRunningPastTheirBlockAreRefused)
     const auto place = [&bytes](uint32_t at, const Bytes& record) {
         std::copy(record.begin(), record.end(), bytes.begin() + at);
     };
-    place(32700, {0xFF, 0x7F});                                                  // 32767 items in 66 bytes
-    place(32740, Cat({{1, 0x80}, Word(10, true, false, 1), {1}, {5, 0, 0, 0}, {6, 0, 0, 0}})); // no end of the area list
-    place(32760, Cat({{1, 0}, Word(10, true, false, 4)}));                        // the step lies past the block
+    place(32700, {0xFF, 0x7F}); // 32767 items in 66 bytes
+    place(32740,
+          Cat({{1, 0x80}, Word(10, true, false, 1), {1}, {5, 0, 0, 0}, {6, 0, 0, 0}})); // no end of the area list
+    place(32760, Cat({{1, 0}, Word(10, true, false, 4)}));                              // the step lies past the block
     CrossRepsReader reader(&source_, &table_);
     ASSERT_TRUE(reader.Open(Put("damaged.bin", bytes)));
     for (uint32_t offset : {32700u, 32740u, 32760u}) {

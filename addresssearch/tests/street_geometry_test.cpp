@@ -72,7 +72,10 @@ public:
     NameSeparators GetSeparators() override { return {}; }
 };
 
-IntPoint At(int32_t dx, int32_t dy) { return {X0 + dx, Y0 + dy}; }
+IntPoint At(int32_t dx, int32_t dy)
+{
+    return {X0 + dx, Y0 + dy};
+}
 
 HouseNumber Number(uint32_t n)
 {
@@ -125,9 +128,8 @@ TEST_F(StreetGeometry, CrossingsAtTheObjectEndsSortedByName)
 TEST(StreetDisplayName, BaseNameAfterTheFullName)
 {
     const std::vector<std::pair<std::wstring, std::wstring>> cases = {
-        {L"G/F~MAIN", L"F"},   {L"~MAIN", L"MAIN"},           {L"G/~MAIN", L"MAIN"},
-        {L"F~MAIN/A7", L"F"},  {L"F~MAINX\\E~MAIN", L"E"},  {L"NO BASE", L"before"},
-        {L"F~MAINX", L"before"},
+        {L"G/F~MAIN", L"F"},        {L"~MAIN", L"MAIN"},     {L"G/~MAIN", L"MAIN"},   {L"F~MAIN/A7", L"F"},
+        {L"F~MAINX\\E~MAIN", L"E"}, {L"NO BASE", L"before"}, {L"F~MAINX", L"before"},
     };
     for (const auto& [text, expected] : cases) {
         std::wstring out = L"before";

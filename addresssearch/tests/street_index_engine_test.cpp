@@ -353,9 +353,10 @@ TEST_F(StreetIndexEngineTest, CorridorSearchesInAllFourDirections)
     ASSERT_TRUE(engine_->Open(L"\\Maps\\Town\\Town.lvl"));
     const GeoRect b = GeoRect::FromMicroDegrees(town_.Bounds());
     const float cx = (b.x1 + b.x2) / 2, cy = (b.y1 + b.y2) / 2;
-    const std::vector<std::vector<GeoPoint>> routes = {
-        {{b.x1, cy}, {cx, cy}, {b.x2, cy}}, {{b.x2, cy}, {cx, cy}, {b.x1, cy}},
-        {{cx, b.y1}, {cx, cy}, {cx, b.y2}}, {{cx, b.y2}, {cx, cy}, {cx, b.y1}}};
+    const std::vector<std::vector<GeoPoint>> routes = {{{b.x1, cy}, {cx, cy}, {b.x2, cy}},
+                                                       {{b.x2, cy}, {cx, cy}, {b.x1, cy}},
+                                                       {{cx, b.y1}, {cx, cy}, {cx, b.y2}},
+                                                       {{cx, b.y2}, {cx, cy}, {cx, b.y1}}};
     const int32_t corridor = 400;
     for (const std::vector<GeoPoint>& points : routes) {
         std::set<uint32_t> expected;
@@ -500,8 +501,7 @@ TEST_F(StreetIndexEngineTest, CrossingAndHouseNumberFiltersCacheTheStreet)
         if (town_.roads[r].street < 0)
             continue;
         const std::wstring name = Wide(town_.streets[town_.roads[r].street].name);
-        StreetElementPtr element =
-            engine_->GetStreetOfObject(static_cast<uint32_t>(files_.roadIds[r]), name, -1, -1);
+        StreetElementPtr element = engine_->GetStreetOfObject(static_cast<uint32_t>(files_.roadIds[r]), name, -1, -1);
         ASSERT_FALSE(element.IsEmpty());
         crossings.clear();
         numbers.clear();

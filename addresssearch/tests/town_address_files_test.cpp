@@ -120,12 +120,13 @@ TEST_F(TownAddressFiles, StreetsMeetingAtAPointCross)
                 std::vector<ObjectPair> pairs;
                 ASSERT_TRUE(crossReps_.ReadCrossing(offset, numbering_.inGroup[sa], numbering_.inGroup[sb],
                                                     AreaKey(town_.roads[a].city), pairs));
-                const ObjectPair wanted{static_cast<uint32_t>(files_.roadIds[a]), static_cast<uint32_t>(files_.roadIds[b])};
+                const ObjectPair wanted{static_cast<uint32_t>(files_.roadIds[a]),
+                                        static_cast<uint32_t>(files_.roadIds[b])};
                 EXPECT_NE(std::find(pairs.begin(), pairs.end(), wanted), pairs.end());
                 std::vector<uint32_t> references;
                 uint32_t count = 0;
-                ASSERT_TRUE(crossReps_.ReadCrossing(offset, numbering_.inGroup[sa], numbering_.inGroup[sb], references,
-                                                    count));
+                ASSERT_TRUE(
+                    crossReps_.ReadCrossing(offset, numbering_.inGroup[sa], numbering_.inGroup[sb], references, count));
                 EXPECT_TRUE(std::binary_search(references.begin(), references.end(),
                                                static_cast<uint32_t>(town_.roads[a].city)));
                 ++checked;

@@ -68,8 +68,8 @@ TEST_F(TownHouseNumberPositions, EachRoadsRangeEndsLieOnThatRoad)
                 SCOPED_TRACE(testing::Message() << "road " << r << " number " << number);
                 std::vector<MapPlaceResultPtr> places;
                 uint8_t found = 0;
-                ASSERT_TRUE(reader->FindHouseNumberPositions(StreetHit(streetHit), CityHit(cityHit), number, places,
-                                                             found));
+                ASSERT_TRUE(
+                    reader->FindHouseNumberPositions(StreetHit(streetHit), CityHit(cityHit), number, places, found));
                 EXPECT_EQ(found, 1);
                 std::set<uint32_t> objects;
                 for (const MapPlaceResultPtr& place : places)

@@ -80,8 +80,8 @@ protected:
         MapFileTest::SetUp();
         town_ = mapgen::MakeTown(4, 400);
         std::string error;
-        ASSERT_TRUE(mapgen::WriteTownFolder(town_, mapgen::WithStreetRepresentatives(), Host(L"\\Maps\\Town"), files_,
-                                            &error))
+        ASSERT_TRUE(
+            mapgen::WriteTownFolder(town_, mapgen::WithStreetRepresentatives(), Host(L"\\Maps\\Town"), files_, &error))
             << error;
         cache_ = MapFileCache::Create(1024);
         dataset_ = MapDataset::Create(cache_);

@@ -181,8 +181,7 @@ TEST_F(EncodeTableTest, LinesOfTheTable)
 TEST_F(EncodeTableTest, OverlongLineIsLeftOutAndCrlfEndsALine)
 {
     AdviceList list;
-    const std::wstring path =
-        PutTable(std::string(600, 'K') + "=4\r\nShort=8\r\n" + std::string(505, 'L') + "=9\r\n");
+    const std::wstring path = PutTable(std::string(600, 'K') + "=4\r\nShort=8\r\n" + std::string(505, 'L') + "=9\r\n");
     ASSERT_TRUE(list.LoadEncodeTable(path));
     EXPECT_EQ(list.EncodeKey(L"Short"), 8);
     EXPECT_EQ(list.EncodeKey(std::wstring(505, L'L')), 9);
@@ -253,7 +252,7 @@ TEST_F(EncodeTableTest, RoundTripKeepsTheFieldsAndNumbersTheAdvices)
     EXPECT_EQ(out.base.junctionItemId, 41);
     EXPECT_EQ(out.base.nextItemId, 42);
     read.GetAdvice(1, out);
-    EXPECT_EQ(out.text, L""); // 255 has no key
+    EXPECT_EQ(out.text, L"");                                 // 255 has no key
     EXPECT_EQ(out.details.decisionKey.Get(), L"Roundabouts"); // kept from the record before
     EXPECT_EQ(out.base.junctionItemId, 7);
     EXPECT_EQ(out.base.nextItemId, -1);

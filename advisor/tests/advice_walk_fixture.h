@@ -66,20 +66,33 @@ protected:
     static std::vector<std::string> General(int crossings)
     {
         return {"Crossings;" + std::to_string(crossings),
-                "minAngleStraightAhead;-5", "maxAngleStraightAhead;5",
-                "minAngleSlightRight;5", "maxAngleSlightRight;45",
-                "minAngleToTheRight;45", "maxAngleToTheRight;135",
-                "minAngleHardRight;135", "maxAngleHardRight;170",
-                "minAngleReturn;-170", "maxAngleReturn;170",
-                "minAngleHardLeft;-135", "maxAngleHardLeft;-170",
-                "minAngleToTheLeft;-45", "maxAngleToTheLeft;-135",
-                "minAngleSlightLeft;-5", "maxAngleSlightLeft;-45"};
+                "minAngleStraightAhead;-5",
+                "maxAngleStraightAhead;5",
+                "minAngleSlightRight;5",
+                "maxAngleSlightRight;45",
+                "minAngleToTheRight;45",
+                "maxAngleToTheRight;135",
+                "minAngleHardRight;135",
+                "maxAngleHardRight;170",
+                "minAngleReturn;-170",
+                "maxAngleReturn;170",
+                "minAngleHardLeft;-135",
+                "maxAngleHardLeft;-170",
+                "minAngleToTheLeft;-45",
+                "maxAngleToTheLeft;-135",
+                "minAngleSlightLeft;-5",
+                "maxAngleSlightLeft;-45"};
     }
     static std::vector<std::string> Tables()
     {
-        return {"Module;T_Street", "Condition;Relative_Direction_Of_TS", "Value;Left;TurnLeft",
-                "Value;Right;TurnRight", "Module;Destination", "Condition;Kind_Of_Approaching_Destination",
-                "Value;IS_Is_Part_Of_DS;Arrive+approaching_destination", "Value;Approaching;Arrive"};
+        return {"Module;T_Street",
+                "Condition;Relative_Direction_Of_TS",
+                "Value;Left;TurnLeft",
+                "Value;Right;TurnRight",
+                "Module;Destination",
+                "Condition;Kind_Of_Approaching_Destination",
+                "Value;IS_Is_Part_Of_DS;Arrive+approaching_destination",
+                "Value;Approaching;Arrive"};
     }
     void PutFile(const std::wstring& name, const std::vector<std::string>& lines)
     {

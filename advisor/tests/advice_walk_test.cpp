@@ -5,15 +5,14 @@
 namespace {
 
 // Left at a T-junction, straight on past nothing, right at a T-junction, then the end.
-const char* const kTwoTurns =
-    "road A 0,0 100,0 street=\"Alpha\"\n"
-    "road L 100,0 100,100 street=\"Lima\"\n"
-    "road R 100,0 100,-100\n"
-    "road L2 100,100 100,200 street=\"Lima\"\n"
-    "road E 100,200 200,200 street=\"Echo\"\n"
-    "road W 100,200 0,200\n"
-    "road E2 200,200 300,200 street=\"Echo\"\n"
-    "route A L L2 E E2\n";
+const char* const kTwoTurns = "road A 0,0 100,0 street=\"Alpha\"\n"
+                              "road L 100,0 100,100 street=\"Lima\"\n"
+                              "road R 100,0 100,-100\n"
+                              "road L2 100,100 100,200 street=\"Lima\"\n"
+                              "road E 100,200 200,200 street=\"Echo\"\n"
+                              "road W 100,200 0,200\n"
+                              "road E2 200,200 300,200 street=\"Echo\"\n"
+                              "route A L L2 E E2\n";
 
 struct Expected {
     const wchar_t* text;
@@ -43,16 +42,14 @@ TEST_F(AdviceWalkTest, TurnsBecomeAdvicesUpToTheCrossingsLimitAndTheNextCallAppe
     Advisor* a = Of(advisor);
     ASSERT_FALSE(a->IsInert());
     // The new advisor walked to its second announced junction.
-    ExpectAdvices(AdvicesOf(a->GetAdviceList()),
-                  {{L"TurnLeft", "A", "L", 2}, {L"TurnRight", "L2", "E", 4}}, map);
+    ExpectAdvices(AdvicesOf(a->GetAdviceList()), {{L"TurnLeft", "A", "L", 2}, {L"TurnRight", "L2", "E", 4}}, map);
     EXPECT_EQ(a->GetItemsWalked(), 3u);
     EXPECT_EQ(a->GetDecisions().GetResults().size(), 3u);
 
     const AdviceIteratorPtr all = advisor->BuildAdvices();
     ASSERT_TRUE(all);
     const std::vector<Advice> advices = AdvicesOf(a->GetAdviceList());
-    ExpectAdvices(advices, {{L"TurnLeft", "A", "L", 2}, {L"TurnRight", "L2", "E", 4}, {L"Arrive", "E2", "", 36}},
-                  map);
+    ExpectAdvices(advices, {{L"TurnLeft", "A", "L", 2}, {L"TurnRight", "L2", "E", 4}, {L"Arrive", "E2", "", 36}}, map);
     const auto length = [&](int32_t i) { return CurrentItemKey(*At(i)).length; };
     ASSERT_GT(length(0), 90);
     // Distances from the previous junction include the junction item itself.
@@ -107,10 +104,10 @@ TEST_F(AdviceWalkTest, RouteDescriptionWalksTheWholeRouteWithTextsAndPictograms)
     PutConfig(General(2), Tables());
     const AdvisorPtr advisor = MakeAdvisor(3);
     const std::vector<Advice> advices = AdvicesOf(Of(advisor)->GetAdviceList());
-    ExpectAdvices(advices,
-                  {{L"TurnLeft.Static", "A", "L", 2}, {L"TurnRight.Static", "L2", "E", 4},
-                   {L"Arrive.Static", "E2", "", 36}},
-                  map);
+    ExpectAdvices(
+        advices,
+        {{L"TurnLeft.Static", "A", "L", 2}, {L"TurnRight.Static", "L2", "E", 4}, {L"Arrive.Static", "E2", "", 36}},
+        map);
     // Every advice but the last carries its pictogram: T-junctions with the side street opposite.
     ASSERT_EQ(advices[0].base.pictograms.size(), 1u);
     const ManoeuvrePictogram& left = *advices[0].base.pictograms[0];

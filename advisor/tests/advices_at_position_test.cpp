@@ -10,16 +10,15 @@ namespace {
 
 // Left at a T-junction, straight on, right at a T-junction, then the end; a junction view
 // stored with the first street shows the turn into the second.
-const char* const kDrive =
-    "road A 0,0 100,0 street=\"Alpha\"\n"
-    "road L 100,0 100,100 street=\"Lima\"\n"
-    "road R 100,0 100,-100\n"
-    "road L2 100,100 100,200 street=\"Lima\"\n"
-    "road E 100,200 200,200 street=\"Echo\"\n"
-    "road W 100,200 0,200\n"
-    "road E2 200,200 300,200 street=\"Echo\"\n"
-    "view A L arrow=7 first=1 second=-1 fourth=-1 mirrored=0 data=crossing\n"
-    "route A L L2 E E2\n";
+const char* const kDrive = "road A 0,0 100,0 street=\"Alpha\"\n"
+                           "road L 100,0 100,100 street=\"Lima\"\n"
+                           "road R 100,0 100,-100\n"
+                           "road L2 100,100 100,200 street=\"Lima\"\n"
+                           "road E 100,200 200,200 street=\"Echo\"\n"
+                           "road W 100,200 0,200\n"
+                           "road E2 200,200 300,200 street=\"Echo\"\n"
+                           "view A L arrow=7 first=1 second=-1 fourth=-1 mirrored=0 data=crossing\n"
+                           "route A L L2 E E2\n";
 
 struct Step {
     int32_t item;
@@ -77,8 +76,7 @@ TEST_F(AdviceWalkTest, DriveAlongTheRouteHandsOutTheAdvicesAhead)
         int32_t ahead = 0;
         for (int32_t i = step.item + 1; i < 5; ++i)
             ahead += CurrentItemKey(*At(i)).length;
-        EXPECT_NEAR(current->GetRemainingLength(),
-                    ahead + CurrentItemKey(*at).length * (1.0f - step.share), 3);
+        EXPECT_NEAR(current->GetRemainingLength(), ahead + CurrentItemKey(*at).length * (1.0f - step.share), 3);
     }
     EXPECT_EQ(Of(advisor)->GetAdviceList().GetCount(), 3);
 

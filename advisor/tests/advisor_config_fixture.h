@@ -26,8 +26,8 @@ protected:
             {L"RouteNumbers.csv", Lines({"RN_A;Autobahn;motorway"})},
             {L"SOD.csv", Lines({"Announce1;800;0.5"})},
             {L"StreetDirection_TTS.csv", Lines({"Nord*;nach Norden;North*;northbound"})},
-            {L"DecisionTables.csv",
-             Lines({"Module;Roundabouts", "Condition;Exit;Side", "Value;1;Right;FirstExit", "Value;2;Right;SecondExit"})},
+            {L"DecisionTables.csv", Lines({"Module;Roundabouts", "Condition;Exit;Side", "Value;1;Right;FirstExit",
+                                           "Value;2;Right;SecondExit"})},
         };
     }
 

@@ -61,7 +61,7 @@ TEST_F(AdvisorConfigPaths, FoldersAndArchiveNames)
         {L"\\Data\\Cfg", L"\\DATA\\CFG\\", L""},
         {L"\\Data\\Cfg/", L"\\DATA\\CFG/", L""},
         {L"\\Data\\Advisor.sfs_FOOT", L"\\DATA\\", L"\\DATA\\ADVISOR.SFS_FOOT"}, // ".SFS" anywhere
-        {L"Advisor.sfs", L"ADVISOR.SFS\\", L"ADVISOR.SFS"},                     // no separator
+        {L"Advisor.sfs", L"ADVISOR.SFS\\", L"ADVISOR.SFS"},                      // no separator
     };
     for (const Case& c : cases) {
         CAdvisorConfig config;
@@ -234,15 +234,14 @@ TEST(AdvisorGeneralSettingsTest, DefaultsAndBounds)
         {L"IdleTimeB", L"", 0, [](const AdvisorGeneralSettings& s) { return float(s.idleTime[1]); }, 10000},
         {L"IdleTimeS", L"2500", 0, [](const AdvisorGeneralSettings& s) { return float(s.idleTime[2]); }, 2500},
         {L"UrbanDiameter", L"-5", 0, [](const AdvisorGeneralSettings& s) { return float(s.urbanDiameter); }, 0},
-        {L"MinIgnoreUTurnLength", L"-3", 0, [](const AdvisorGeneralSettings& s) { return s.minIgnoreUTurnLength; },
-         0},
+        {L"MinIgnoreUTurnLength", L"-3", 0, [](const AdvisorGeneralSettings& s) { return s.minIgnoreUTurnLength; }, 0},
         {L"SpeedIndexTolerance", L"0.25", 0, [](const AdvisorGeneralSettings& s) { return s.speedIndexTolerance; },
          0.25f},
     };
     for (const Case& c : cases) {
         const auto settings = AdvisorGeneralSettings::Read({{c.key, c.value}}, c.requestKind);
-        EXPECT_EQ(c.field(settings), c.expected) << testing::PrintToString(std::wstring(c.key)) << " = "
-                                                 << testing::PrintToString(std::wstring(c.value));
+        EXPECT_EQ(c.field(settings), c.expected)
+            << testing::PrintToString(std::wstring(c.key)) << " = " << testing::PrintToString(std::wstring(c.value));
     }
     const CAdvisorTables::TextMap countries{{L"USA.Drivingside", L"Right"}, {L"UK.Drivingside", L"Left"}};
     EXPECT_EQ(AdvisorGeneralSettings::CountryText(countries, L"UK", L".Drivingside", L"Right"), L"Left");

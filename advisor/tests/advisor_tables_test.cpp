@@ -32,7 +32,10 @@ private:
     size_t position_ = 0;
 };
 
-TableStream StreamOf(const std::string& bytes) { return TableStream(std::make_unique<BytesFile>(bytes)); }
+TableStream StreamOf(const std::string& bytes)
+{
+    return TableStream(std::make_unique<BytesFile>(bytes));
+}
 
 std::vector<std::string> RawLines(const std::string& bytes)
 {
@@ -60,7 +63,11 @@ TEST(AdvisorTableSyntax, LinesEndWithCrLfOnly)
         {"lone CR dropped, next byte kept", "a\rb\r\n", L{"ab"}},
         {"a TAB right after a lone CR stays", "a\r\tb\r\n", L{"a\tb"}},
         {"CR as the last byte ends the file", "a\r\nb\r", L{"a"}},
-        {"bytes above 0x7F kept", "Stra\xDF" "e\r\n", L{"Stra\xDF" "e"}},
+        {"bytes above 0x7F kept",
+         "Stra\xDF"
+         "e\r\n",
+         L{"Stra\xDF"
+           "e"}},
         {"empty lines are lines", "\r\n\r\nx\r\n", L{"", "", "x"}},
     };
     for (const Case& c : cases)
@@ -93,8 +100,8 @@ TEST(AdvisorTableSyntax, PropertiesTakeTheirColumnAndTheFirstKeyWins)
         "minAngleSlightLeft;\t-60\r\nCrossings ;3\r\nSOA;de;en;es\r\nShort;only\r\nSOA;again;x;y\r\nEOF\r\nLate;1\r\n");
     CAdvisorTables::TextMap map{{L"Preset", L"kept"}};
     EXPECT_TRUE(CAdvisorTables::ParseProperties(map, stream, 2));
-    CAdvisorTables::TextMap expected{{L"minAngleSlightLeft", L""}, {L"Crossings ", L""}, {L"SOA", L"es"},
-                                     {L"Short", L""},              {L"Preset", L"kept"}};
+    CAdvisorTables::TextMap expected{
+        {L"minAngleSlightLeft", L""}, {L"Crossings ", L""}, {L"SOA", L"es"}, {L"Short", L""}, {L"Preset", L"kept"}};
     EXPECT_EQ(map, expected);
 
     TableStream column0 = StreamOf("minAngleSlightLeft;\t-60\r\nCrossings ;3\r\n");
@@ -134,17 +141,18 @@ TEST(AdvisorTableSyntax, DecisionTableGrammar)
     };
     const Case cases[] = {
         {"two modules, CR LF",
-         "Module;Fork\r\nCondition;Side;Turn\r\nValue;Left;True;KeepLeft\r\n# note\r\nValue;Right;True;KeepRight;extra\r\n"
+         "Module;Fork\r\nCondition;Side;Turn\r\nValue;Left;True;KeepLeft\r\n# "
+         "note\r\nValue;Right;True;KeepRight;extra\r\n"
          "Module;UTurn\r\nCondition;Exit\r\nValue;1;MakeUTurn\r\n",
          M{{L"Fork", W{L"Side", L"Turn"}, W{L"Left.True", L"Right.True"}, W{L"KeepLeft", L"KeepRight"}},
            {L"UTurn", W{L"Exit"}, W{L"1"}, W{L"MakeUTurn"}}}},
         {"LF-only file has no lines", "Module;Fork\nCondition;Side\nValue;Left;KeepLeft\n", M{}},
-        {"conditions end at the first empty field",
-         "Module;A\r\nCondition;Turn;Exit;;Ramp\r\nValue;x;y;R\r\n", M{{L"A", W{L"Turn", L"Exit"}, W{L"x.y"}, W{L"R"}}}},
+        {"conditions end at the first empty field", "Module;A\r\nCondition;Turn;Exit;;Ramp\r\nValue;x;y;R\r\n",
+         M{{L"A", W{L"Turn", L"Exit"}, W{L"x.y"}, W{L"R"}}}},
         {"a Module line where the Condition line belongs drops both",
          "Module;A\r\nModule;B\r\nCondition;X\r\nValue;1;R\r\n", M{}},
-        {"a short Value line leaves the later values and the result empty",
-         "Module;A\r\nCondition;X;Y\r\nValue;1\r\n", M{{L"A", W{L"X", L"Y"}, W{L"1."}, W{L""}}}},
+        {"a short Value line leaves the later values and the result empty", "Module;A\r\nCondition;X;Y\r\nValue;1\r\n",
+         M{{L"A", W{L"X", L"Y"}, W{L"1."}, W{L""}}}},
         {"Modules ends the rows and is then ignored",
          "Module;A\r\nCondition;X\r\nValue;1;R\r\nModules;B\r\nValue;2;S\r\n", M{{L"A", W{L"X"}, W{L"1"}, W{L"R"}}}},
         {"words compare with case", "module;A\r\nCondition;X\r\nModule;B\r\ncondition;X\r\nValue;1;R\r\n", M{}},

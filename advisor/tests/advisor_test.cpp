@@ -137,8 +137,8 @@ TEST_F(AdvisorShell, ReloadWhileAnotherThreadsAdvisorReads)
 {
     PutArchive(L"\\ConfigFiles\\Advisor.SFS", StandardFiles());
     const AdvisorPtr reader = FreshAdvisor(L"\\ConfigFiles\\Advisor.SFS", Settings(0));
-    const AdvisorPtr writer = CreateAdvisor({}, RouteResult(kRouteStatusUsable), L"\\ConfigFiles\\Advisor.SFS",
-                                            Settings(1));
+    const AdvisorPtr writer =
+        CreateAdvisor({}, RouteResult(kRouteStatusUsable), L"\\ConfigFiles\\Advisor.SFS", Settings(1));
     ASSERT_FALSE(Of(reader)->IsInert()) << LastError() << " " << testing::PrintToString(LastErrorText());
     ASSERT_FALSE(Of(writer)->IsInert());
 
@@ -181,8 +181,8 @@ TEST_F(AdvisorShell, EncodeNextAdviceHandsOutEachAdviceOnceAcrossRebuilds)
     // Three advices read from a stream of records without texts, ids 1 to 3.
     std::vector<uint8_t> stream;
     for (uint8_t id = 1; id <= 3; ++id) {
-        const std::vector<uint8_t> record = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                             0, 0, id, 0, 0, 0, 0, 0, 0, 0};
+        const std::vector<uint8_t> record = {4, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0,
+                                             0, 0, 0, 0, 0, id, 0, 0, 0, 0, 0, 0, 0};
         stream.insert(stream.end(), record.begin(), record.end());
     }
     ASSERT_TRUE(advisor->DecodeAdvices(stream.data(), uint32_t(stream.size())));

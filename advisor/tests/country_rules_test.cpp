@@ -10,8 +10,8 @@ TEST(CountryNames, ListedNumbersAndGermanyForTheRest)
     const struct {
         int32_t number;
         const wchar_t* name;
-    } cases[] = {{48, L"England"}, {49, L"USA"}, {3, L"Australia"}, {39, L"SanMarino"}, {61, L"SouthAfrica"},
-                 {17, L"Germany"}, {5, L"Germany"},  {0, L"Germany"},    {-1, L"Germany"},    {62, L"Germany"}};
+    } cases[] = {{48, L"England"}, {49, L"USA"},    {3, L"Australia"}, {39, L"SanMarino"}, {61, L"SouthAfrica"},
+                 {17, L"Germany"}, {5, L"Germany"}, {0, L"Germany"},   {-1, L"Germany"},   {62, L"Germany"}};
     for (const auto& c : cases)
         EXPECT_EQ(CountryNameOf(c.number), c.name) << c.number;
 }
@@ -141,8 +141,11 @@ TEST_F(CountryRulesTest, AreaNameOnlyAtAnIntersectionAndCutToItsField)
     area.city = town.roads[size_t(crossing)].city;
     // A square around the crossing road's first point.
     const IntPoint at = town.roads[size_t(crossing)].points.front();
-    area.points = {{at.x - 500, at.y - 500}, {at.x + 500, at.y - 500}, {at.x + 500, at.y + 500},
-                   {at.x - 500, at.y + 500}, {at.x - 500, at.y - 500}};
+    area.points = {{at.x - 500, at.y - 500},
+                   {at.x + 500, at.y - 500},
+                   {at.x + 500, at.y + 500},
+                   {at.x - 500, at.y + 500},
+                   {at.x - 500, at.y - 500}};
     town.roads.push_back(area);
     ASSERT_NO_FATAL_FAILURE(Open());
 

@@ -21,10 +21,10 @@ DecisionModule Module(const std::wstring& name, std::vector<std::wstring> condit
 TEST(DecisionTables, EvaluatesTheJoinedConditionValues)
 {
     DecisionTables tables;
-    tables.AddModule(Module(L"Crossing",
-                            {L"SI_Of_TS_Compared_To_Other_Streets", L"TS_Has_Bigger_Angle_To_SAD",
-                             L"Relative_Direction_Of_TS"},
-                            {{L"Higher.True.Left", L"TurnLeft"}, {L"Higher..Left", L"KeepLeft"}}));
+    tables.AddModule(
+        Module(L"Crossing",
+               {L"SI_Of_TS_Compared_To_Other_Streets", L"TS_Has_Bigger_Angle_To_SAD", L"Relative_Direction_Of_TS"},
+               {{L"Higher.True.Left", L"TurnLeft"}, {L"Higher..Left", L"KeepLeft"}}));
     struct Case {
         std::map<std::wstring, std::wstring> values;
         const wchar_t* result;

@@ -10,15 +10,12 @@ namespace {
 // Ranges as a right-driving configuration writes them; bounds shared by two ranges go to the
 // earlier one.
 const CCountrySpecifics::SettingsMap kRanges = {
-    {L"minAngleStraightAhead", L"-5"}, {L"maxAngleStraightAhead", L"5"},
-    {L"minAngleSlightRight", L"5"},    {L"maxAngleSlightRight", L"45"},
-    {L"minAngleToTheRight", L"45"},    {L"maxAngleToTheRight", L"135"},
-    {L"minAngleHardRight", L"135"},    {L"maxAngleHardRight", L"170"},
-    {L"minAngleReturn", L"-170"},      {L"maxAngleReturn", L"170"},
-    {L"minAngleHardLeft", L"-135"},    {L"maxAngleHardLeft", L"-170"},
-    {L"minAngleToTheLeft", L"-45"},    {L"maxAngleToTheLeft", L"-135"},
-    {L"minAngleSlightLeft", L"-5"},    {L"maxAngleSlightLeft", L"-45"},
-    {L"minAngleGS1", L"20.5"},         {L"maxAngleGS1", L"60"},
+    {L"minAngleStraightAhead", L"-5"}, {L"maxAngleStraightAhead", L"5"}, {L"minAngleSlightRight", L"5"},
+    {L"maxAngleSlightRight", L"45"},   {L"minAngleToTheRight", L"45"},   {L"maxAngleToTheRight", L"135"},
+    {L"minAngleHardRight", L"135"},    {L"maxAngleHardRight", L"170"},   {L"minAngleReturn", L"-170"},
+    {L"maxAngleReturn", L"170"},       {L"minAngleHardLeft", L"-135"},   {L"maxAngleHardLeft", L"-170"},
+    {L"minAngleToTheLeft", L"-45"},    {L"maxAngleToTheLeft", L"-135"},  {L"minAngleSlightLeft", L"-5"},
+    {L"maxAngleSlightLeft", L"-45"},   {L"minAngleGS1", L"20.5"},        {L"maxAngleGS1", L"60"},
 };
 
 CJunctionClassifier Classifier(const CCountrySpecifics::SettingsMap& settings)
@@ -31,7 +28,10 @@ CJunctionClassifier Classifier(const CCountrySpecifics::SettingsMap& settings)
 }
 
 // Degrees per metre near the equator, enough for headings.
-GeoPoint P(float x, float y) { return {x, y}; }
+GeoPoint P(float x, float y)
+{
+    return {x, y};
+}
 
 TEST(TurnGeometry, HeadingsAndTurnAngles)
 {
@@ -89,12 +89,10 @@ TEST(TurnDirection, RangesInTableOrderWithBoundsInclusive)
         int32_t code;
     };
     const Case cases[] = {
-        {-5.0f, false, L"StraightAhead", 3}, {5.0f, false, L"StraightAhead", 3},
-        {5.5f, false, L"SlightRight", 6},    {45.0f, false, L"SlightRight", 6},
-        {90.0f, false, L"Right", 2},         {150.0f, false, L"HardRight", 7},
-        {150.0f, true, L"UTurn", 8},         {175.0f, false, L"UTurn", 8},
-        {180.0f, false, L"UTurn", 8},        {-180.0f, false, L"UTurn", 8},
-        {-150.0f, false, L"HardLeft", 5},    {-150.0f, true, L"UTurn", 8},
+        {-5.0f, false, L"StraightAhead", 3}, {5.0f, false, L"StraightAhead", 3}, {5.5f, false, L"SlightRight", 6},
+        {45.0f, false, L"SlightRight", 6},   {90.0f, false, L"Right", 2},        {150.0f, false, L"HardRight", 7},
+        {150.0f, true, L"UTurn", 8},         {175.0f, false, L"UTurn", 8},       {180.0f, false, L"UTurn", 8},
+        {-180.0f, false, L"UTurn", 8},       {-150.0f, false, L"HardLeft", 5},   {-150.0f, true, L"UTurn", 8},
         {-90.0f, false, L"Left", 1},         {-20.0f, false, L"SlightLeft", 4},
     };
     for (const Case& c : cases) {
@@ -115,9 +113,12 @@ TEST(TurnDirection, MissingSettingsAndOddConfigurations)
     EXPECT_FALSE(none.GetSignpostFlag());
 
     // A turn of 0 in a Slight range has no side word; an angle outside every range: -1.
-    const CJunctionClassifier odd = Classifier({{L"minAngleStraightAhead", L"1"}, {L"maxAngleStraightAhead", L"2"},
-                                                {L"minAngleSlightRight", L"-1"}, {L"maxAngleSlightRight", L"1"},
-                                                {L"minAngleReturn", L"-179"}, {L"maxAngleReturn", L"179"},
+    const CJunctionClassifier odd = Classifier({{L"minAngleStraightAhead", L"1"},
+                                                {L"maxAngleStraightAhead", L"2"},
+                                                {L"minAngleSlightRight", L"-1"},
+                                                {L"maxAngleSlightRight", L"1"},
+                                                {L"minAngleReturn", L"-179"},
+                                                {L"maxAngleReturn", L"179"},
                                                 {L"SignPostInfo", L"Yes"}});
     word = L"old";
     EXPECT_EQ(odd.DirectionWordForAngle(0.0f, L"", false, word), 6);
@@ -159,7 +160,8 @@ TEST(JunctionClassifier, ConditionValuesFollowTheModule)
 
     classifier.module = L"Destination";
     EXPECT_EQ(classifier.GetConditionValue(L"Kind_Of_Approaching_Destination"), L"Approaching");
-    const std::pair<int32_t, const wchar_t*> sides[] = {{0, L"DestUnknown"}, {1, L"DestLeft"}, {2, L"DestRight"}, {3, L""}};
+    const std::pair<int32_t, const wchar_t*> sides[] = {
+        {0, L"DestUnknown"}, {1, L"DestLeft"}, {2, L"DestRight"}, {3, L""}};
     for (const auto& [side, word] : sides) {
         classifier.destSide = side;
         EXPECT_EQ(classifier.GetConditionValue(L"DestSide"), word);
@@ -260,9 +262,9 @@ TEST_F(JunctionMapTest, UTurnConfirmedOnlyOverAShortConnectorAwayFromTheDrivingS
         bool confirmed;
     };
     const Case cases[] = {
-        {"road A 0,0 100,0\nroad B 100,20 0,20\nroute A B\n", {}, true},      // 20 m, turning left
-        {"road A 0,0 100,0\nroad B 100,40 0,40\nroute A B\n", {}, false},     // 40 m
-        {"road A 0,0 100,0\nroad B 100,-20 0,-20\nroute A B\n", {}, false},   // towards the driving side
+        {"road A 0,0 100,0\nroad B 100,20 0,20\nroute A B\n", {}, true},    // 20 m, turning left
+        {"road A 0,0 100,0\nroad B 100,40 0,40\nroute A B\n", {}, false},   // 40 m
+        {"road A 0,0 100,0\nroad B 100,-20 0,-20\nroute A B\n", {}, false}, // towards the driving side
         {"road A 0,0 100,0\nroad B 100,20 0,20\nroute A B\n", {{L"MinIgnoreUTurnLength", L"-5"}}, false},
         {"road A 0,0 100,0\nroad B 100,20 0,20\nroute A B:0x100\n", {}, false}, // one slip road
         {"road A 0,0 100,0 flags=0x100\nroad B 100,20 0,20 flags=0x100\nroute A:0x100 B:0x100\n", {}, true},
@@ -447,8 +449,8 @@ TEST(ModuleChecks, GeneralDirectionAndPriorityFlags)
         bool exit;
     };
     const Case cases[] = {
-        {2, true, true, false}, {4, true, false, true}, {2 | 16, true, false, false},
-        {32, true, false, false}, {32, false, true, false}, {64, false, false, true}, {6 | 128, false, false, false},
+        {2, true, true, false},   {4, true, false, true},   {2 | 16, true, false, false},   {32, true, false, false},
+        {32, false, true, false}, {64, false, false, true}, {6 | 128, false, false, false},
     };
     for (const Case& c : cases) {
         ItemKey bifurcation, priority;
@@ -476,16 +478,16 @@ TEST_F(ClassifyTest, JunctionClassesOfDescribedJunctions)
         const wchar_t* value;
     };
     const Case cases[] = {
-        {"road A 0,0 100,0 flags=0x10\nroad B 100,0 200,0\nroad C 100,0 100,-100\nroute A:0x10 B\n",
-         L"Roundabouts", L"TS_Is_Part_Of_Roundabout", L"False"},
-        {"road A 0,0 100,0\nroad L 100,0 100,100\nroad R 100,0 100,-100\nroute A L\n",
-         L"T_Street", L"Relative_Direction_Of_TS", L"Left"},
-        {"road A 0,0 100,0\nroad B 100,0 200,20\nroad C 100,0 200,-20\nroute A:0x2000 B:0x4000\n",
-         L"Bifurcation", L"ForkType", L"Simple_Fork"},
-        {"road A 0,0 100,0\nroad B 100,0 200,20\nroad C 100,0 200,-20\nroute A:0x20000 B:0x4000\n",
-         L"Bifurcation", L"ForkType", L"Multiple_Fork"},
-        {"road A 0,0 100,0\nroad B 100,0 200,10\nroad C 100,0 200,-10\nroute A B\n",
-         L"Look_Like_Bifurcation", L"Relative_Direction_Of_TS", L"Left"},
+        {"road A 0,0 100,0 flags=0x10\nroad B 100,0 200,0\nroad C 100,0 100,-100\nroute A:0x10 B\n", L"Roundabouts",
+         L"TS_Is_Part_Of_Roundabout", L"False"},
+        {"road A 0,0 100,0\nroad L 100,0 100,100\nroad R 100,0 100,-100\nroute A L\n", L"T_Street",
+         L"Relative_Direction_Of_TS", L"Left"},
+        {"road A 0,0 100,0\nroad B 100,0 200,20\nroad C 100,0 200,-20\nroute A:0x2000 B:0x4000\n", L"Bifurcation",
+         L"ForkType", L"Simple_Fork"},
+        {"road A 0,0 100,0\nroad B 100,0 200,20\nroad C 100,0 200,-20\nroute A:0x20000 B:0x4000\n", L"Bifurcation",
+         L"ForkType", L"Multiple_Fork"},
+        {"road A 0,0 100,0\nroad B 100,0 200,10\nroad C 100,0 200,-10\nroute A B\n", L"Look_Like_Bifurcation",
+         L"Relative_Direction_Of_TS", L"Left"},
         {"road A 0,0 100,0 class=1040\nroad B 100,0 100,100 class=1040\nroad C 100,0 100,-100\nroute A B\n",
          L"Geometric_Setting_2", L"SI_Of_TS_Compared_To_Other_Streets", L"Higher"},
         {"road A 0,0 100,0 class=1010\nroad M 100,0 200,0 class=1010\nroad X 100,0 200,-30 flags=0x100\n"

@@ -70,8 +70,8 @@ TEST_F(PictogramTest, KindsByManoeuvreCodeAndUTurnSides)
         int32_t code;
         int32_t kind;
     };
-    for (const Case& c : {Case{8, 4}, Case{9, 5}, Case{34, 8}, Case{35, 9}, Case{31, 11}, Case{36, 11},
-                          Case{37, 11}, Case{5, 12}}) {
+    for (const Case& c :
+         {Case{8, 4}, Case{9, 5}, Case{34, 8}, Case{35, 9}, Case{31, 11}, Case{36, 11}, Case{37, 11}, Case{5, 12}}) {
         ManoeuvrePictogram pictogram;
         ASSERT_TRUE(maker.ForAdvice(AdviceAt(0, c.code), pictogram)) << c.code;
         EXPECT_EQ(pictogram.kind, c.kind) << c.code;
@@ -155,7 +155,8 @@ TEST_F(AdviceWalkTest, SharpTurnAfterAPluralJunctionMovesTheAdviceToTheConnector
     const Case cases[] = {{100, "200", "C", "E"}, {100, "", "A", "L"}, {25, "200", "A", "L"}};
     for (const Case& c : cases) {
         const std::string y = std::to_string(c.plural), y2 = std::to_string(c.plural + 8);
-        const std::string east = *c.outgoing ? std::string(c.outgoing) + "," + y2 : "100," + std::to_string(c.plural + 108);
+        const std::string east =
+            *c.outgoing ? std::string(c.outgoing) + "," + y2 : "100," + std::to_string(c.plural + 108);
         SCOPED_TRACE(y + " " + east);
         Load("road A 0,0 100,0\nroad L 100,0 100," + y + "\nroad C 100," + y + " 100," + y2 + "\nroad E 100," + y2 +
              " " + east + "\nroute A L:0x800 C E\n");

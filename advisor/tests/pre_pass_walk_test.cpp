@@ -13,8 +13,7 @@ class CountingSequence : public IRouteItemSequence {
 public:
     CountingSequence(RouteItemSequencePtr inner, std::shared_ptr<int64_t> steps)
         : inner_(std::move(inner)), steps_(std::move(steps))
-    {
-    }
+    {}
     bool Next() override { return ++*steps_, inner_->Next(); }
     const RouteItem& Current() override { return inner_->Current(); }
     bool IsValid() override { return inner_->IsValid(); }
@@ -27,7 +26,10 @@ public:
     {
         return RouteItemSequencePtr(new CountingSequence(inner_->CreateFromStart(), steps_));
     }
-    RouteItemSequencePtr Clone() override { return RouteItemSequencePtr(new CountingSequence(inner_->Clone(), steps_)); }
+    RouteItemSequencePtr Clone() override
+    {
+        return RouteItemSequencePtr(new CountingSequence(inner_->Clone(), steps_));
+    }
     bool Prev() override { return ++*steps_, inner_->Prev(); }
     int32_t GetCount() override { return inner_->GetCount(); }
     const RouteItem& PeekNext() override { return inner_->PeekNext(); }
@@ -46,7 +48,8 @@ TEST_F(PrePassWalk, WalksTheRouteOnceNotOncePerRecord)
     std::string text;
     std::string route = "route";
     for (int r = 0; r < kRoads; ++r) {
-        text += "road R" + std::to_string(r) + " " + std::to_string(r * 50) + ",0 " + std::to_string(r * 50 + 50) + ",0\n";
+        text +=
+            "road R" + std::to_string(r) + " " + std::to_string(r * 50) + ",0 " + std::to_string(r * 50 + 50) + ",0\n";
         route += " R" + std::to_string(r);
     }
     for (int r = 0; r + 1 < kRoads; ++r) {

@@ -58,12 +58,12 @@ TEST(LaneOffsets, RecordsShiftTheirLanes)
         LaneOffsets expected;
     };
     const Case cases[] = {
-        {0b11, 0b11, "1/1;2/2", {0, 0, 0, 0}},            // simple: lane j onto lane j
-        {0b11, 0b111, "1/1;2/2;2/3", {0, 0, 1, 0}},       // the right lane splits
-        {0b111, 0b11, "2/1;3/2", {1, 0, 0, 0}},           // the left lane ends
-        {0b111, 0b11, "1/1;2/2", {0, 0, 0, 0}},           // the right lane ends
-        {0b1, 0b11, "1/1;1/2", {0, 0, 0, 1}},             // one lane opens into two
-        {0b11, 0b1110, "1/2;2/3;2/4", {0, 0, 1, 1}},      // a lane added on the left
+        {0b11, 0b11, "1/1;2/2", {0, 0, 0, 0}},       // simple: lane j onto lane j
+        {0b11, 0b111, "1/1;2/2;2/3", {0, 0, 1, 0}},  // the right lane splits
+        {0b111, 0b11, "2/1;3/2", {1, 0, 0, 0}},      // the left lane ends
+        {0b111, 0b11, "1/1;2/2", {0, 0, 0, 0}},      // the right lane ends
+        {0b1, 0b11, "1/1;1/2", {0, 0, 0, 1}},        // one lane opens into two
+        {0b11, 0b1110, "1/2;2/3;2/4", {0, 0, 1, 1}}, // a lane added on the left
         {0b1, 0b1100, "1/1;1/3", {0, 0, 1, 1}},
         {0b111, 0b110, "1/2;2/3;3/3", {1, 0, 0, 0}},
         {0b1111, 0b11, "1/1;2/1;3/1;4/2", {0, 1, 0, 0}},
@@ -97,8 +97,8 @@ TEST(MatchLanes, NarrowsToLanesLeadingOnToRecommendedOnes)
               (std::vector<int>{0, 1, 0}));
 
     // Exit lanes of the upstream record and entry lanes of the next differ: nothing.
-    EXPECT_TRUE(RouteItemWalker::MatchLanes(Lanes({1, 1}), *upstream, Lanes({1}), *Record(2, 0b1, 0b1, "1/1"))
-                    .lanes.empty());
+    EXPECT_TRUE(
+        RouteItemWalker::MatchLanes(Lanes({1, 1}), *upstream, Lanes({1}), *Record(2, 0b1, 0b1, "1/1")).lanes.empty());
 }
 
 class RouteItemWalkerTest : public DescribedMapTest {

@@ -21,10 +21,10 @@ void Check(const DistanceCase* begin, const DistanceCase* end, bool imperial)
 TEST(SpokenDistance, Metric)
 {
     const DistanceCase cases[] = {
-        {0, L"0m", L"0"},          {9, L"0m", L"0"},          {150, L"150m", L"150"},   {199, L"190m", L"190"},
-        {200, L"200m", L"200"},    {450, L"400m", L"400"},    {999, L"900m", L"900"},   {1000, L"1.0km", L"1"},
-        {1999, L"1.0km", L"1"},    {2500, L"2.0km", L"2"},    {9999, L"9.0km", L"9"},   {10000, L"10km", L"10"},
-        {10999, L"10km", L"10"},   {12000, L"12km", L"12"},   {25400, L"25km", L"25"},
+        {0, L"0m", L"0"},        {9, L"0m", L"0"},        {150, L"150m", L"150"},  {199, L"190m", L"190"},
+        {200, L"200m", L"200"},  {450, L"400m", L"400"},  {999, L"900m", L"900"},  {1000, L"1.0km", L"1"},
+        {1999, L"1.0km", L"1"},  {2500, L"2.0km", L"2"},  {9999, L"9.0km", L"9"},  {10000, L"10km", L"10"},
+        {10999, L"10km", L"10"}, {12000, L"12km", L"12"}, {25400, L"25km", L"25"},
     };
     Check(std::begin(cases), std::end(cases), false);
 }
@@ -32,16 +32,12 @@ TEST(SpokenDistance, Metric)
 TEST(SpokenDistance, Imperial)
 {
     const DistanceCase cases[] = {
-        {100, L"100yd", L"100"}, // 109.4 yards
-        {190, L"200yd", L"200"}, // 207.8 yards: tens
-        {200, L"200yd", L"200"}, // 218.7 yards: hundreds
-        {500, L"500yd", L"500"},
-        {1000, L"900yd", L"900"}, // capped at 900 yards
-        {1609, L"900yd", L"900"},
-        {1610, L"1.0mls", L"1"},
-        {7000, L"4.0mls", L"4"},
-        {8100, L"5mls", L"5"},
-        {50000, L"31mls", L"31"},
+        {100, L"100yd", L"100"},                            // 109.4 yards
+        {190, L"200yd", L"200"},                            // 207.8 yards: tens
+        {200, L"200yd", L"200"},                            // 218.7 yards: hundreds
+        {500, L"500yd", L"500"},  {1000, L"900yd", L"900"}, // capped at 900 yards
+        {1609, L"900yd", L"900"}, {1610, L"1.0mls", L"1"},  {7000, L"4.0mls", L"4"},
+        {8100, L"5mls", L"5"},    {50000, L"31mls", L"31"},
     };
     Check(std::begin(cases), std::end(cases), true);
 }

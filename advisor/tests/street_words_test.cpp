@@ -91,9 +91,9 @@ TEST(StateRoadNumbers, PrefixesAndInterstates)
         bool state;
         bool interstate;
     } cases[] = {
-        {L"CA-1", true, false},   {L"ca-1", true, false},  {L"M-5", true, false},    {L"FM-1960", true, false},
-        {L"NY-5", false, false},  {L"CA-X", false, false}, {L"CA1", false, false},   {L"TX-", false, false},
-        {L"DE-12", false, false}, {L"I-95", false, true},  {L"i-5x", false, true},   {L"I-", false, false},
+        {L"CA-1", true, false},   {L"ca-1", true, false},  {L"M-5", true, false},  {L"FM-1960", true, false},
+        {L"NY-5", false, false},  {L"CA-X", false, false}, {L"CA1", false, false}, {L"TX-", false, false},
+        {L"DE-12", false, false}, {L"I-95", false, true},  {L"i-5x", false, true}, {L"I-", false, false},
         {L"US-1", false, false},  {L"-95", false, true},   {L"", false, false},
     };
     for (const auto& c : cases) {

@@ -29,15 +29,18 @@ CGUIObject* FindObject(int32_t id)
 // A missing rectangle is reported and the animation goes on without fading.
 CNavFadeRectangle* FindFadeRectangle(int32_t id, const char* missingText)
 {
-    if (id == 0) return nullptr;
+    if (id == 0)
+        return nullptr;
     auto* rectangle = dynamic_cast<CNavFadeRectangle*>(FindObject(id));
-    if (!rectangle) CGUITrace::ReportError("ERROR: ", CTextString(missingText));
+    if (!rectangle)
+        CGUITrace::ReportError("ERROR: ", CTextString(missingText));
     return rectangle;
 }
 
 void SetInputBlock(bool blocked)
 {
-    if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->SetInputLock(blocked);
+    if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())
+        events->SetInputLock(blocked);
 }
 
 void PostUnblockOnce()
@@ -49,8 +52,10 @@ using appcore::Post;
 
 void Release(CGUICommand* command)
 {
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
 }
 
 } // namespace
@@ -61,24 +66,28 @@ CNavPopupReference::CNavPopupReference(CNavAnimatedPopup* popup)
         m_popupId = popup->GetID();
     } else if (popup) {
         m_popup = popup;
-        if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->AddDeletionWatcher(this);
+        if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())
+            events->AddDeletionWatcher(this);
     }
 }
 
 CNavPopupReference::~CNavPopupReference()
 {
-    if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->RemoveDeletionWatcher(this);
+    if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())
+        events->RemoveDeletionWatcher(this);
 }
 
 CNavAnimatedPopup* CNavPopupReference::Find() const
 {
-    if (m_popupId != 0) return dynamic_cast<CNavAnimatedPopup*>(FindObject(m_popupId));
+    if (m_popupId != 0)
+        return dynamic_cast<CNavAnimatedPopup*>(FindObject(m_popupId));
     return m_popup;
 }
 
 void CNavPopupReference::OnObjectDeleted(CGUIObject* object)
 {
-    if (m_popup && object == m_popup) m_popup = nullptr;
+    if (m_popup && object == m_popup)
+        m_popup = nullptr;
 }
 
 CNavOpenAnimatePopupCommand::CNavOpenAnimatePopupCommand() : CGUICommand(0) {}
@@ -87,19 +96,18 @@ CNavOpenAnimatePopupCommand::CNavOpenAnimatePopupCommand(const int32_t& popupId,
                                                          CGUICommand* followUp, bool ownsFollowUp)
     : CGUICommand(0), m_followUp(followUp), m_fadeRectangleId(fadeRectangleId), m_popup(popupId),
       m_ownsFollowUp(ownsFollowUp)
-{
-}
+{}
 
 CNavOpenAnimatePopupCommand::CNavOpenAnimatePopupCommand(CNavAnimatedPopup* popup, const int32_t& fadeRectangleId,
                                                          CGUICommand* followUp, bool ownsFollowUp)
     : CGUICommand(0), m_followUp(followUp), m_fadeRectangleId(fadeRectangleId), m_popup(popup),
       m_ownsFollowUp(ownsFollowUp)
-{
-}
+{}
 
 CNavOpenAnimatePopupCommand::~CNavOpenAnimatePopupCommand()
 {
-    if (m_ownsFollowUp) Release(m_followUp);
+    if (m_ownsFollowUp)
+        Release(m_followUp);
 }
 
 void CNavOpenAnimatePopupCommand::ReadFromStream()
@@ -118,8 +126,8 @@ void CNavOpenAnimatePopupCommand::Do()
     try {
         CNavAnimatedPopup* popup = m_popup.Find();
         if (!popup)
-            throw CGUITrace::ReportError("ERROR: ",
-                                         "CNavOpenAnimatePopupCommand::Do: The pointer of the animated popup is NULL.\n");
+            throw CGUITrace::ReportError(
+                "ERROR: ", "CNavOpenAnimatePopupCommand::Do: The pointer of the animated popup is NULL.\n");
         CGUICompositeObject* parent = popup->GetParent();
 
         if (popup->IsClosed()) {
@@ -128,29 +136,35 @@ void CNavOpenAnimatePopupCommand::Do()
             SetInputBlock(true);
             m_inputBlocked = true;
 
-            CNavFadeRectangle* fade =
-                FindFadeRectangle(m_fadeRectangleId, "CNavOpenAnimatePopupCommand::Do: The fade rectangle pointer is NULL.\n");
+            CNavFadeRectangle* fade = FindFadeRectangle(
+                m_fadeRectangleId, "CNavOpenAnimatePopupCommand::Do: The fade rectangle pointer is NULL.\n");
             if (fade) {
                 // Another popup already fades the screen: where the rectangle stands in the
                 // topmost dialog lets the closing of this one put it back under that popup.
                 if (!fade->IsInvisible()) {
                     CGUI* root = CGUI::GetInstance();
                     const uint32_t count = root->GetNumberOfObjects();
-                    auto* topmost = count ? dynamic_cast<CGUICompositeObject*>(root->GetObjectByIndex(count - 1))
-                                          : nullptr;
-                    if (topmost) popup->SetFadeRectangleDrawIndex(topmost->GetDrawIndexOfObject(fade));
+                    auto* topmost =
+                        count ? dynamic_cast<CGUICompositeObject*>(root->GetObjectByIndex(count - 1)) : nullptr;
+                    if (topmost)
+                        popup->SetFadeRectangleDrawIndex(topmost->GetDrawIndexOfObject(fade));
                 }
-                if (m_fadeTime >= 0) fade->SetFadeDuration(m_fadeTime);
+                if (m_fadeTime >= 0)
+                    fade->SetFadeDuration(m_fadeTime);
                 fade->StartFadeIn();
-                if (fade->GetParent()) fade->GetParent()->BringToFront(fade);
+                if (fade->GetParent())
+                    fade->GetParent()->BringToFront(fade);
                 // Already frozen under the popup below: a snapshot without that popup would
                 // hide it while this one shows.
                 fade->Refreeze();
             }
-            if (parent) parent->BringToFront(popup);
-            if (!m_modal && parent) parent->SetPassiveRecursively(true, true);
+            if (parent)
+                parent->BringToFront(popup);
+            if (!m_modal && parent)
+                parent->SetPassiveRecursively(true, true);
             popup->SetPassiveRecursively(true, false);
-            if (m_modal) CGUIEventHandler::GetInstance()->SetModalDialog(popup);
+            if (m_modal)
+                CGUIEventHandler::GetInstance()->SetModalDialog(popup);
             if (fade) {
                 bool passive = true;
                 fade->SetPassive(passive);
@@ -183,15 +197,13 @@ CNavCloseAnimatePopupCommand::CNavCloseAnimatePopupCommand(const int32_t& popupI
                                                            const int32_t& focusObjectId, CGUICommand* followUp)
     : CGUICommand(0), m_followUp(followUp), m_fadeRectangleId(fadeRectangleId), m_focusObjectId(focusObjectId),
       m_popup(popupId)
-{
-}
+{}
 
 CNavCloseAnimatePopupCommand::CNavCloseAnimatePopupCommand(CNavAnimatedPopup* popup, const int32_t& fadeRectangleId,
                                                            const int32_t& focusObjectId, CGUICommand* followUp)
     : CGUICommand(0), m_followUp(followUp), m_fadeRectangleId(fadeRectangleId), m_focusObjectId(focusObjectId),
       m_popup(popup)
-{
-}
+{}
 
 CNavCloseAnimatePopupCommand::~CNavCloseAnimatePopupCommand()
 {
@@ -219,8 +231,9 @@ void CNavCloseAnimatePopupCommand::Do()
         if (m_focusObjectId != 0) {
             focus = FindObject(m_focusObjectId);
             if (!focus)
-                throw CGUITrace::ReportError("ERROR: ", "CNavCloseAnimatePopupCommand::Do: The pointer of the object to "
-                                                        "set the focus back to is NULL.\n");
+                throw CGUITrace::ReportError("ERROR: ",
+                                             "CNavCloseAnimatePopupCommand::Do: The pointer of the object to "
+                                             "set the focus back to is NULL.\n");
         }
         CNavFadeRectangle* fade = FindFadeRectangle(
             m_fadeRectangleId, "CNavCloseAnimatePopupCommand::Do: The fade rectangle pointer is NULL.\n");
@@ -241,11 +254,13 @@ void CNavCloseAnimatePopupCommand::Do()
                     CGUIObject* moved = FindObject(kRootFadeRectangleId);
                     parent->SetDrawIndex(moved, index);
                     // Back under that popup, which it must no longer hide.
-                    if (auto* rectangle = dynamic_cast<CNavFadeRectangle*>(moved)) rectangle->Refreeze();
+                    if (auto* rectangle = dynamic_cast<CNavFadeRectangle*>(moved))
+                        rectangle->Refreeze();
                 }
             }
         }
-        if (!popup->IsClosed()) return;
+        if (!popup->IsClosed())
+            return;
 
         m_closing = false;
         SetFinished(true);

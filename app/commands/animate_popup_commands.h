@@ -74,7 +74,7 @@ private:
     CNavPopupReference m_popup;
     bool m_modal = true;
     bool m_ownsFollowUp = false;
-    int32_t m_fadeTime = 0; // ms
+    int32_t m_fadeTime = 0;      // ms
     bool m_inputBlocked = false; // set by this command's first pass, not yet released
     bool m_unblockWhenOpen = true;
     bool m_leftBlock = false;
@@ -87,8 +87,8 @@ public:
     // Focus object 0: the first focusable object of the root gets the focus afterwards.
     CNavCloseAnimatePopupCommand(const int32_t& popupId, const int32_t& fadeRectangleId, const int32_t& focusObjectId,
                                  CGUICommand* followUp);
-    CNavCloseAnimatePopupCommand(CNavAnimatedPopup* popup, const int32_t& fadeRectangleId,
-                                 const int32_t& focusObjectId, CGUICommand* followUp);
+    CNavCloseAnimatePopupCommand(CNavAnimatedPopup* popup, const int32_t& fadeRectangleId, const int32_t& focusObjectId,
+                                 CGUICommand* followUp);
     // Always removes the follow-up from the handler.
     ~CNavCloseAnimatePopupCommand() override;
 

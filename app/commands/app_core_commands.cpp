@@ -79,4 +79,7 @@ void InstallAppCoreCommands()
     ServiceSlot<IAppCoreCommandFactory>::InstallObject(std::make_shared<CAppCoreCommands>());
 }
 
-void UninstallAppCoreCommands() { ServiceSlot<IAppCoreCommandFactory>::Clear(); }
+void UninstallAppCoreCommands()
+{
+    ServiceSlot<IAppCoreCommandFactory>::Clear();
+}

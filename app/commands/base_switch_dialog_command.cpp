@@ -36,23 +36,27 @@ CNavPictureAnimator* BusyAnimation()
 void KeepUnderRoot(CGUIObject* object)
 {
     if (object && !object->GetParent())
-        if (CGUI* root = CGUI::GetInstance()) root->AddObject(object);
+        if (CGUI* root = CGUI::GetInstance())
+            root->AddObject(object);
 }
 
 } // namespace
 
 void StartBusyAnimation()
 {
-    if (CNavPictureAnimator* animation = BusyAnimation()) animation->StartAnimation(true);
+    if (CNavPictureAnimator* animation = BusyAnimation())
+        animation->StartAnimation(true);
 }
 
 void StopBusyAnimation()
 {
     CNavPictureAnimator* animation = BusyAnimation();
-    if (!animation) return;
+    if (!animation)
+        return;
     animation->StopAnimation(true);
     // The immediate stop clears the running flag before it returns, so this ends.
-    while (animation->IsRunning()) plat::Sleep(1);
+    while (animation->IsRunning())
+        plat::Sleep(1);
 }
 
 CNavBaseSwitchDialogCommand::CNavBaseSwitchDialogCommand() : CGUICommand(0) {}
@@ -60,8 +64,7 @@ CNavBaseSwitchDialogCommand::CNavBaseSwitchDialogCommand() : CGUICommand(0) {}
 CNavBaseSwitchDialogCommand::CNavBaseSwitchDialogCommand(const int32_t& sourceDialog, const int32_t& targetDialog,
                                                          const int32_t& parentId)
     : CGUICommand(0), m_sourceDialog(sourceDialog), m_parentId(parentId), m_targetDialog(targetDialog)
-{
-}
+{}
 
 void CNavBaseSwitchDialogCommand::ReadFromStream()
 {
@@ -89,7 +92,8 @@ void CNavBaseSwitchDialogCommand::Do()
             // A demo player deleted with an earlier dialog (a failed map switch, a resolution
             // change) counts as none taken: step 6 builds a new one, so the dialog can be left.
             demoPlayer = FindRootObject(kDemoPlayerId);
-            if (demoPlayer && demoPlayer->GetParent()) demoPlayer->GetParent()->RemoveObject(demoPlayer);
+            if (demoPlayer && demoPlayer->GetParent())
+                demoPlayer->GetParent()->RemoveObject(demoPlayer);
             delete oldDialog;
         }
     }
@@ -98,7 +102,8 @@ void CNavBaseSwitchDialogCommand::Do()
     bool loadedHere = false;
     try {
         // 3. The persistent fillers of the old dialog end here.
-        if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance()) hub->Purge();
+        if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
+            hub->Purge();
 
         // 4. A dialog that is still loaded is neither loaded again nor given the demo player.
         newDialog = FindRootObject(table.GetDialogObjectHandle(m_targetDialog));
@@ -118,7 +123,8 @@ void CNavBaseSwitchDialogCommand::Do()
                                                  CurrentGfxWrap->GetScreenHeight() << 16, composite, kDemoPlayerId);
                     demoPlayer->SetPassive(false);
                 }
-                if (demoPlayer && composite) composite->AddObject(demoPlayer);
+                if (demoPlayer && composite)
+                    composite->AddObject(demoPlayer);
             }
         }
 
@@ -127,7 +133,8 @@ void CNavBaseSwitchDialogCommand::Do()
 
         // 8.
         CGUIObject* parent = FindRootObject(m_parentId);
-        if (!parent) throw Report("CNavBaseSwitchDialogCommand::Do: The new dialog parent pointer is NULL.\n");
+        if (!parent)
+            throw Report("CNavBaseSwitchDialogCommand::Do: The new dialog parent pointer is NULL.\n");
         if (!parent->IsComposite())
             throw Report("CNavBaseSwitchDialogCommand::Do: The new dialog's parent must be a composite object but "
                          "is not!\n");
@@ -157,7 +164,8 @@ void CNavBaseSwitchDialogCommand::RunSwitchTo(const char* className, const std::
     try {
         StartBusyAnimation();
         CNavBaseSwitchDialogCommand::Do();
-        if (setUp) setUp();
+        if (setUp)
+            setUp();
     } catch (const CGUIException&) {
         failed = true; // reported where it was thrown
     } catch (...) {
@@ -166,10 +174,12 @@ void CNavBaseSwitchDialogCommand::RunSwitchTo(const char* className, const std::
     }
     try {
         StopBusyAnimation();
-        if (!failed) return;
+        if (!failed)
+            return;
         // Before the failure's own follow-ups, so that a switch they start blocks input again.
         GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd());
-        if (onFailure) onFailure();
+        if (onFailure)
+            onFailure();
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", CTextString(className) + "::Do: Caught an exception.\n");
     }

@@ -48,7 +48,8 @@ void CNavCalcCtrlFreeCommand::Do()
         if (!map || !panels[0] || !panels[1] || !panels[2])
             throw CGUITrace::ReportError("ERROR: ", "CNavCalcCtrlFreeCommand::Do(): one of the pointersis NULL.\n");
         const int32_t mode = map->GetMode();
-        if (mode < 0 || mode > 2) return;
+        if (mode < 0 || mode > 2)
+            return;
         CGUIObject* panel = panels[mode];
         const CNavRect screen = panel->GetScreenRect();
         m_reference.Set(screen.x1, screen.y1, screen.x2, screen.y2);
@@ -67,12 +68,14 @@ void CNavCalcCtrlFreeCommand::Do()
 
 bool CNavCalcCtrlFreeCommand::IsAreaFree(CGUIObject* object, const CNavRect& rectangle)
 {
-    if (object->IsInvisible()) return true;
+    if (object->IsInvisible())
+        return true;
     if (object->IsComposite())
         if (auto* composite = dynamic_cast<CNavRepositionCompositeObject*>(object)) {
             for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) {
                 CGUIObject* child = composite->GetObjectByIndex(i);
-                if (child && !child->IsInvisible() && !IsAreaFree(child, rectangle)) return false;
+                if (child && !child->IsInvisible() && !IsAreaFree(child, rectangle))
+                    return false;
             }
             return IsClearOfOverlays(rectangle);
         }
@@ -85,7 +88,8 @@ bool CNavCalcCtrlFreeCommand::IsClearOfOverlays(const CNavRect& rectangle)
     CGUIObject* root = CGUI::GetInstance();
     CGUIObject* volume = GetGeneralHelper().GetAndCheckObjectByID(root, kVolumeControl, "Volume Control");
     CGUIObject* toolbox = GetGeneralHelper().GetAndCheckObjectByID(root, kToolboxMenu, "Toolbox menu");
-    if (!volume->IsInvisible() && !IsAreaFree(volume, rectangle)) return false;
+    if (!volume->IsInvisible() && !IsAreaFree(volume, rectangle))
+        return false;
     return toolbox->IsInvisible() || IsAreaFree(toolbox, rectangle);
 }
 
@@ -94,7 +98,7 @@ CNavRect CNavCalcCtrlFreeCommand::GrowArea(CGUIObject* object, CNavRect outer, C
     // The inner rectangle is always free, the outer the bound; each turn moves one of them.
     for (;;) {
         CNavRect mid = Made(Half(inner.x1, outer.x1), Half(inner.y1, outer.y1), Half(inner.x2, outer.x2),
-                                  Half(inner.y2, outer.y2));
+                            Half(inner.y2, outer.y2));
         bool stuck = false;
         if (!IsAreaFree(object, mid)) {
             // The halving truncates onto a bound one 16.16 unit away that is not free: the
@@ -144,7 +148,8 @@ CNavRect CNavCalcCtrlFreeCommand::GrowSide(CGUIObject* object, CNavRect bound, C
         if (!IsAreaFree(object, candidate)) {
             // The halving truncates: one unit from a bound that is not free the candidate is
             // the bound itself, so the rectangle is as close as it gets.
-            if (SameCorners(candidate, bound)) return rectangle;
+            if (SameCorners(candidate, bound))
+                return rectangle;
             bound = candidate;
             continue;
         }
@@ -162,7 +167,8 @@ CNavRect CNavCalcCtrlFreeCommand::GrowSide(CGUIObject* object, CNavRect bound, C
             gap = static_cast<int64_t>(bound.y2) - candidate.y2;
             break;
         }
-        if (gap <= kOnePixel) return candidate;
+        if (gap <= kOnePixel)
+            return candidate;
         rectangle = candidate;
     }
 }

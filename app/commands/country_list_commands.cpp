@@ -13,8 +13,7 @@ CNavOpenCloseCountryListCommand::CNavOpenCloseCountryListCommand() : CGUICommand
 
 CNavOpenCloseCountryListCommand::CNavOpenCloseCountryListCommand(const int32_t& listId, const int32_t& mode)
     : CGUICommand(0), m_listId(listId), m_mode(mode)
-{
-}
+{}
 
 void CNavOpenCloseCountryListCommand::ReadFromStream()
 {
@@ -32,7 +31,8 @@ void CNavOpenCloseCountryListCommand::ReadFromStream()
 void CNavOpenCloseCountryListCommand::Do()
 {
     auto* list = dynamic_cast<CNavComplexList*>(FindRootObject(m_listId));
-    if (!list) return;
+    if (!list)
+        return;
     const bool invisible = list->IsInvisible();
     if (m_mode == kOpen || (m_mode == kToggle && invisible)) {
         list->ClearList(true);
@@ -40,12 +40,14 @@ void CNavOpenCloseCountryListCommand::Do()
         list->SetGrayedOut(false);
         list->SetFocus();
         if (CNavExtended3LineTextField* header = list->GetHeader())
-            if (CGUIObject* child = header->GetObjectByIndex(1)) child->SetInvisible(true);
+            if (CGUIObject* child = header->GetObjectByIndex(1))
+                child->SetInvisible(true);
     } else if (m_mode == kClose || (m_mode == kToggle && !invisible)) {
         list->SetInvisibleRecursively(true, true);
         list->ClearList(true);
         if (m_filler)
-            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(m_filler);
+            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+                handler->AddCommand(m_filler);
     }
 }
 
@@ -63,7 +65,8 @@ void CNavShowHideWaitCursorCmd::Do()
         else
             cursor->StopAnimation(true);
     } catch (...) {
-        CGUITrace::ReportError("ERROR: ", "CNavShowHideWaitCursorCmd::Do: An exception happens by trying toshow or hide "
-                                          "the wait cursor.\n");
+        CGUITrace::ReportError("ERROR: ",
+                               "CNavShowHideWaitCursorCmd::Do: An exception happens by trying toshow or hide "
+                               "the wait cursor.\n");
     }
 }

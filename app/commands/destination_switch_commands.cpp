@@ -118,8 +118,7 @@ CGUIObject* LoadOwnKeyboardPopup(CGUICompositeObject& container)
 
 // The pending filler of the triggers, or a list dialog's second filler: the builder takes the
 // formatter over whenever it returns.
-CGUICommand* BuildSearchDialogFiller(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter,
-                                     const Ids& ids)
+CGUICommand* BuildSearchDialogFiller(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter, const Ids& ids)
 {
     CNavSearchDialogFiller* filler = GetAppBuilders().searchDialogFillerCmd(target, formatter.get(), ids);
     formatter.release();
@@ -138,19 +137,24 @@ struct Wiring {
 
 void BringToFront(CNavComplexList& list)
 {
-    if (CGUICompositeObject* parent = list.GetParent()) parent->BringToFront(&list);
+    if (CGUICompositeObject* parent = list.GetParent())
+        parent->BringToFront(&list);
 }
 
 // The list takes the trigger over (its previous trigger is removed), then its source and level.
 void Wire(CNavComplexList& list, CNavSearchTriggerCmd* trigger, int32_t level, const Wiring& wiring,
           CNavKeyboard* keyboard, int32_t sourceValue)
 {
-    if (wiring.toFront) BringToFront(list);
+    if (wiring.toFront)
+        BringToFront(list);
     list.SetDialog(wiring.dialogFiller);
-    if (wiring.pending) trigger->SetPendingCommand(wiring.pending);
-    if (wiring.adjustMinimum && list.GetMinLength() == 0) trigger->SetMinimumLength(0);
+    if (wiring.pending)
+        trigger->SetPendingCommand(wiring.pending);
+    if (wiring.adjustMinimum && list.GetMinLength() == 0)
+        trigger->SetMinimumLength(0);
     list.SetSearchCommand(trigger);
-    if (sourceValue != kNoSource) GetGeneralHelper().SetListSource(&list, keyboard, sourceValue);
+    if (sourceValue != kNoSource)
+        GetGeneralHelper().SetListSource(&list, keyboard, sourceValue);
     list.SetLevel(level);
 }
 
@@ -168,7 +172,8 @@ void ActivateRootHistoryEntry()
 {
     DialogHistoryEntryPtr root;
     GetDialogHistoryEntry(root, 0);
-    if (root && root->GetType() == ui::DLG_TARGET_SELECTION) Post(new CActivateHistoryEntryCmd(root));
+    if (root && root->GetType() == ui::DLG_TARGET_SELECTION)
+        Post(new CActivateHistoryEntryCmd(root));
 }
 
 } // namespace
@@ -185,8 +190,7 @@ CNavSwitchToTargetSelectionDialogCommand::CNavSwitchToTargetSelectionDialogComma
                                                                                    int32_t targetDialog,
                                                                                    int32_t parentId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId)
-{
-}
+{}
 
 bool CNavSwitchToTargetSelectionDialogCommand::IsFirstRun()
 {
@@ -215,8 +219,10 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
 
         // 3.
         CGUICompositeObject* container = FindComposite(kContainerId);
-        if (!container) throw Report("CNavSwitchToTargetSelectionDialogCommand::Do: Cannot get object handle.\n");
-        if (CGUIObject* bar = LoadDialog(ui::DLG_STATUS_BAR, DialogFolder)) container->AddObject(bar);
+        if (!container)
+            throw Report("CNavSwitchToTargetSelectionDialogCommand::Do: Cannot get object handle.\n");
+        if (CGUIObject* bar = LoadDialog(ui::DLG_STATUS_BAR, DialogFolder))
+            container->AddObject(bar);
 
         // 4. The first showing stays greyed until its filler finds a map.
         const bool firstShowing = g_firstRun;
@@ -232,13 +238,15 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
         CDestinationSwitchBuilders& builders = GetDestinationSwitchBuilders();
         Post(builders.targetSelectionFiller(kContainerId));
         CGUICommand* persistent = builders.targetSelectionFiller(kContainerId);
-        for (int32_t kind : {kGpsKind, kTmcKind, kLogbookKind}) Subscribe(kind, persistent, kContainerId);
+        for (int32_t kind : {kGpsKind, kTmcKind, kLogbookKind})
+            Subscribe(kind, persistent, kContainerId);
 
         // 7. The exit button shows as off until its filler decides.
         if (CGUIObject* exit = FindRootObject(kExitButtonId)) {
             if (auto* images = dynamic_cast<CGUIImageButton*>(exit))
                 images->CGUIImageButton::SetImages(833, 833, 833, 833, 833);
-            if (auto* generic = dynamic_cast<CNavGenericButton*>(exit)) generic->SetImages(866, 866, 866, 866, 866);
+            if (auto* generic = dynamic_cast<CNavGenericButton*>(exit))
+                generic->SetImages(866, 866, 866, 866, 866);
             exit->SetGrayedOut(true);
             exit->SetPassive(true);
         }
@@ -260,14 +268,16 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
         Subscribe(kGpsKind, builders.fastAccessFiller(kFastAccessId), kFastAccessId);
 
         // 11, 12.
-        if (busy) StopBusyAnimation();
+        if (busy)
+            StopBusyAnimation();
         busy = false;
         container->InvalidateArea();
 
         // The start's switch shows the history's root entry without going through the history,
         // so nothing else activates it: its activation runs the start flow and ends the
         // switch's input block.
-        if (first && firstShowing) ActivateRootHistoryEntry();
+        if (first && firstShowing)
+            ActivateRootHistoryEntry();
     } catch (...) {
         try {
             throw;
@@ -277,7 +287,8 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
             CGUITrace::ReportError("ERROR: ", "CNavSwitchToTargetSelectionDialogCommand::Do: Caught an exception.\n");
         }
         try {
-            if (busy) StopBusyAnimation();
+            if (busy)
+                StopBusyAnimation();
             // No dialog filler comes to release the switch's input block.
             GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd());
         } catch (...) {
@@ -294,7 +305,8 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
                 throw Report("CNavSwitchToTargetSelectionDialogCommand::Do: No demo player parent.\n");
             CNavDemoPlayer* player = GetModalOverlay(0, 0, CurrentGfxWrap->GetScreenWidth() << 16,
                                                      CurrentGfxWrap->GetScreenHeight() << 16, parent, kDemoPlayerId);
-            if (!player) throw Report("CNavSwitchToTargetSelectionDialogCommand::Do: No demo player.\n");
+            if (!player)
+                throw Report("CNavSwitchToTargetSelectionDialogCommand::Do: No demo player.\n");
             player->SetPassive(false);
             player->SetInvisible(true);
         }
@@ -306,12 +318,10 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
 
 // Address input ----------------------------------------------------------------------------
 
-CNavSwitchToTargetInputDialogCommand::CNavSwitchToTargetInputDialogCommand(int32_t sourceDialog,
-                                                                           int32_t targetDialog, int32_t parentId,
-                                                                           int32_t triggerId)
+CNavSwitchToTargetInputDialogCommand::CNavSwitchToTargetInputDialogCommand(int32_t sourceDialog, int32_t targetDialog,
+                                                                           int32_t parentId, int32_t triggerId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_triggerId(triggerId)
-{
-}
+{}
 
 void CNavSwitchToTargetInputDialogCommand::Do()
 {
@@ -324,7 +334,8 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
     const int32_t handle = GetDialogTable().GetDialogObjectHandle(GetTargetDialog());
     CGUIObject* root = FindRootObject(handle);
     auto* dialog = dynamic_cast<CGUICompositeObject*>(root);
-    if (!dialog) return;
+    if (!dialog)
+        return;
 
     // 3.
     auto* keyboard = dynamic_cast<CNavKeyboard*>(GetGeneralHelper().LoadKeyboardPopup(dialog));
@@ -332,14 +343,17 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
     // 4.
     auto list = [&](int32_t id) { return dynamic_cast<CNavComplexList*>(dialog->GetObjectByID(id)); };
     CNavComplexList* crossings = list(kCrossingList);
-    if (!crossings) throw Report("CNavSwitchToTargetInputDialogCommand::Do: Pointer to crossroad list is NULL.\n");
+    if (!crossings)
+        throw Report("CNavSwitchToTargetInputDialogCommand::Do: Pointer to crossroad list is NULL.\n");
     CNavComplexList* houseNumbers = list(kHouseNumberList);
     if (!houseNumbers)
         throw Report("CNavSwitchToTargetInputDialogCommand::Do: Pointer to house number list is NULL.\n");
     CNavComplexList* streets = list(kStreetList);
-    if (!streets) throw Report("CNavSwitchToTargetInputDialogCommand::Do: Pointer to street list is NULL.\n");
+    if (!streets)
+        throw Report("CNavSwitchToTargetInputDialogCommand::Do: Pointer to street list is NULL.\n");
     CNavComplexList* cities = list(kCityList);
-    if (!cities) throw Report("CNavSwitchToTargetInputDialogCommand::Do: Pointer to city list is NULL.\n");
+    if (!cities)
+        throw Report("CNavSwitchToTargetInputDialogCommand::Do: Pointer to city list is NULL.\n");
     CGUIObject* countryButton = dialog->GetObjectByID(kCountryButton);
 
     // 5. The dialog's own filler for its input order, and the triggers' pending one.
@@ -368,7 +382,8 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
 
     // 7.
     const Wiring wiring{own, pending, true, true};
-    if (streetFirst) Wire(*cities, new CNavCitySearchTriggerCmd(kResultLimit), 1, wiring, keyboard, kNoSource);
+    if (streetFirst)
+        Wire(*cities, new CNavCitySearchTriggerCmd(kResultLimit), 1, wiring, keyboard, kNoSource);
     GetGeneralHelper().SetListSource(cities, keyboard, 1);
     Wire(*crossings, new CNavCrossingSearchTriggerCmd(kResultLimit), 4, wiring, keyboard, 1);
     Wire(*houseNumbers, new CNavHouseNumberSearchTriggerCmd(kResultLimit), 3, wiring, keyboard, 2);
@@ -380,7 +395,8 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
         }
     if (CNavComplexList* countries = list(kCountryList)) {
         BringToFront(*countries);
-        if (countryButton) GiveCountryButtonFiller(countryButton, own);
+        if (countryButton)
+            GiveCountryButtonFiller(countryButton, own);
         Wire(*countries, new CNavCountrySearchTriggerCmd(kResultLimit), 0, wiring, keyboard, 1);
     }
 
@@ -388,7 +404,8 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
     auto* start = dynamic_cast<CGUIButton*>(FindRootObject(kStartButton));
     if (!start)
         throw Report("CNavSwitchToTargetInputDialogCommand::Do: The 'start navigation' button has not been found.\n");
-    if (!start->GetLabel()) return;
+    if (!start->GetLabel())
+        return;
     struct Row {
         int32_t triggers[4];
         int32_t label;
@@ -450,36 +467,78 @@ struct ListDialogSpec {
 };
 
 constexpr ListDialogSpec kSpecs[] = {
-    {0, 137, true, DialogFormatter::kNone, nullptr, 0, {{143, TriggerKind::kStoredTarget, 1}}, 1, 512,
+    {0,
+     137,
+     true,
+     DialogFormatter::kNone,
+     nullptr,
+     0,
+     {{143, TriggerKind::kStoredTarget, 1}},
+     1,
+     512,
      {{20, 144, ui::DLG_MAP},
       {96, 111, ui::DLG_ROUTE_PLANNING},
       {100, 110, ui::DLG_ROUTE_PLANNING},
       {225, 238, ui::DLG_MAP}},
      4},
-    {1, 132, false, DialogFormatter::kInACity, &kInACityIds, 2,
+    {1,
+     132,
+     false,
+     DialogFormatter::kInACity,
+     &kInACityIds,
+     2,
      {{127, TriggerKind::kPoi, 4},
       {126, TriggerKind::kPoiSubcategory, 3},
       {125, TriggerKind::kPoiCategory, 2},
       {134, TriggerKind::kCity, 1},
       {54, TriggerKind::kCountry, 0}},
-     5, 515, {{88, 111, ui::DLG_ROUTE_PLANNING}, {94, 110, ui::DLG_ROUTE_PLANNING}, {223, 238, ui::DLG_MAP}}, 3},
-    {2, 135, false, DialogFormatter::kInACountry, &kInACountryIds, 0,
-     {{127, TriggerKind::kPoi, 2}, {125, TriggerKind::kPoiCategory, 1}, {54, TriggerKind::kCountry, 0}}, 3, 516,
-     {{89, 111, ui::DLG_ROUTE_PLANNING}, {95, 110, ui::DLG_ROUTE_PLANNING}, {224, 238, ui::DLG_MAP}}, 3},
-    {4, 118, false, DialogFormatter::kNearby, &kNearbyIds, 1,
+     5,
+     515,
+     {{88, 111, ui::DLG_ROUTE_PLANNING}, {94, 110, ui::DLG_ROUTE_PLANNING}, {223, 238, ui::DLG_MAP}},
+     3},
+    {2,
+     135,
+     false,
+     DialogFormatter::kInACountry,
+     &kInACountryIds,
+     0,
+     {{127, TriggerKind::kPoi, 2}, {125, TriggerKind::kPoiCategory, 1}, {54, TriggerKind::kCountry, 0}},
+     3,
+     516,
+     {{89, 111, ui::DLG_ROUTE_PLANNING}, {95, 110, ui::DLG_ROUTE_PLANNING}, {224, 238, ui::DLG_MAP}},
+     3},
+    {4,
+     118,
+     false,
+     DialogFormatter::kNearby,
+     &kNearbyIds,
+     1,
      {{127, TriggerKind::kPoi, 3},
       {126, TriggerKind::kPoiSubcategory, 2},
       {125, TriggerKind::kPoiCategory, 1},
       {54, TriggerKind::kCountry, 0}},
-     4, 511, {{87, 111, ui::DLG_ROUTE_PLANNING}, {93, 110, ui::DLG_ROUTE_PLANNING}, {222, 238, ui::DLG_MAP}}, 3},
-    {5, 336, false, DialogFormatter::kNone, nullptr, 0, {{143, TriggerKind::kStoredTarget, 1}}, 1, 517,
-     {{98, 111, ui::DLG_ROUTE_PLANNING}, {102, 110, ui::DLG_ROUTE_PLANNING}, {227, 238, ui::DLG_MAP}}, 3},
+     4,
+     511,
+     {{87, 111, ui::DLG_ROUTE_PLANNING}, {93, 110, ui::DLG_ROUTE_PLANNING}, {222, 238, ui::DLG_MAP}},
+     3},
+    {5,
+     336,
+     false,
+     DialogFormatter::kNone,
+     nullptr,
+     0,
+     {{143, TriggerKind::kStoredTarget, 1}},
+     1,
+     517,
+     {{98, 111, ui::DLG_ROUTE_PLANNING}, {102, 110, ui::DLG_ROUTE_PLANNING}, {227, 238, ui::DLG_MAP}},
+     3},
 };
 
 const ListDialogSpec& SpecOf(int32_t dialog)
 {
     for (const ListDialogSpec& spec : kSpecs)
-        if (spec.dialog == dialog) return spec;
+        if (spec.dialog == dialog)
+            return spec;
     throw Report("CNavSwitchToListDialogCommand: no such list dialog.\n");
 }
 
@@ -541,12 +600,9 @@ const char* const kStartButtonMissing = "::Do: The 'start navigation' button has
 } // namespace
 
 CNavSwitchToListDialogCommand::CNavSwitchToListDialogCommand(const char* className, int32_t sourceDialog,
-                                                             int32_t targetDialog, int32_t parentId,
-                                                             int32_t triggerId)
-    : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_className(className),
-      m_triggerId(triggerId)
-{
-}
+                                                             int32_t targetDialog, int32_t parentId, int32_t triggerId)
+    : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_className(className), m_triggerId(triggerId)
+{}
 
 void CNavSwitchToListDialogCommand::Do()
 {
@@ -559,11 +615,12 @@ void CNavSwitchToListDialogCommand::SetUp()
 
     // 2.
     CGUICompositeObject* container = FindComposite(spec.container);
-    if (!container) return;
+    if (!container)
+        return;
 
     // 3.
-    CGUIObject* popup = spec.ownKeyboardLoad ? LoadOwnKeyboardPopup(*container)
-                                             : GetGeneralHelper().LoadKeyboardPopup(container);
+    CGUIObject* popup =
+        spec.ownKeyboardLoad ? LoadOwnKeyboardPopup(*container) : GetGeneralHelper().LoadKeyboardPopup(container);
     auto* keyboard = dynamic_cast<CNavKeyboard*>(popup);
 
     // 4.
@@ -588,28 +645,33 @@ void CNavSwitchToListDialogCommand::SetUp()
     for (int i = 0; i < spec.listCount; ++i) {
         const ListRow& row = spec.lists[i];
         auto* list = dynamic_cast<CNavComplexList*>(container->GetObjectByID(row.listId));
-        if (!list) continue;
+        if (!list)
+            continue;
         if (row.listId == CNavComplexList::kCountryList) {
             BringToFront(*list);
             constexpr int32_t kCountryButton = CNavSwitchToTargetInputDialogCommand::kCountryButton;
             if (CGUIObject* countryButton = container->GetObjectByID(kCountryButton))
-                GiveCountryButtonFiller(countryButton, BuildSearchDialogFiller(spec.container,
-                                                                               DialogFormatterOf(spec.formatter),
-                                                                               *spec.ids));
+                GiveCountryButtonFiller(
+                    countryButton,
+                    BuildSearchDialogFiller(spec.container, DialogFormatterOf(spec.formatter), *spec.ids));
         }
         Wire(*list, MakeTrigger(row.kind, spec.poiContext), row.level, wiring, keyboard, 1);
         pendingHeld = pendingHeld || pending != nullptr;
     }
     // No list took it: nothing would ever remove it.
-    if (pending && !pendingHeld) Remove(pending);
+    if (pending && !pendingHeld)
+        Remove(pending);
 
     // 6.
     auto* start = dynamic_cast<CGUIButton*>(FindRootObject(spec.startButton));
-    if (!start) throw Report(std::string(m_className) + kStartButtonMissing);
-    if (!start->GetLabel()) return;
+    if (!start)
+        throw Report(std::string(m_className) + kStartButtonMissing);
+    if (!start->GetLabel())
+        return;
     for (int i = 0; i < spec.startCount; ++i) {
         const StartRow& row = spec.starts[i];
-        if (row.trigger != m_triggerId) continue;
+        if (row.trigger != m_triggerId)
+            continue;
         start->GetLabel()->SetTextID(row.label);
         start->SetCommand(new CNavSwitchDialogCommand(spec.dialog, row.target, spec.startButton, nullptr, true));
         return;
@@ -619,37 +681,30 @@ void CNavSwitchToListDialogCommand::SetUp()
 CNavSwitchToAddressbookCommand::CNavSwitchToAddressbookCommand(int32_t sourceDialog, int32_t parentId,
                                                                int32_t triggerId)
     : CNavSwitchToListDialogCommand("CNavSwitchToAddressbookCommand", sourceDialog, 0, parentId, triggerId)
-{
-}
+{}
 
 CNavSwitchToInACityCommand::CNavSwitchToInACityCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId)
     : CNavSwitchToListDialogCommand("CNavSwitchToInACityCommand", sourceDialog, 1, parentId, triggerId)
-{
-}
+{}
 
-CNavSwitchToInACountryCommand::CNavSwitchToInACountryCommand(int32_t sourceDialog, int32_t parentId,
-                                                             int32_t triggerId)
+CNavSwitchToInACountryCommand::CNavSwitchToInACountryCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId)
     : CNavSwitchToListDialogCommand("CNavSwitchToInACountryCommand", sourceDialog, 2, parentId, triggerId)
-{
-}
+{}
 
 CNavSwitchToNearbyCommand::CNavSwitchToNearbyCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId)
     : CNavSwitchToListDialogCommand("CNavSwitchToNearbyCommand", sourceDialog, 4, parentId, triggerId)
-{
-}
+{}
 
 CNavSwitchToRecentTargetsCommand::CNavSwitchToRecentTargetsCommand(int32_t sourceDialog, int32_t parentId,
                                                                    int32_t triggerId)
     : CNavSwitchToListDialogCommand("CNavSwitchToRecentTargetsCommand", sourceDialog, 5, parentId, triggerId)
-{
-}
+{}
 
 // Stored routes ----------------------------------------------------------------------------
 
 CNavSwitchToLoadRouteCommand::CNavSwitchToLoadRouteCommand(int32_t sourceDialog, int32_t parentId)
     : CNavBaseSwitchDialogCommand(sourceDialog, 11, parentId)
-{
-}
+{}
 
 void CNavSwitchToLoadRouteCommand::Do()
 {
@@ -657,7 +712,8 @@ void CNavSwitchToLoadRouteCommand::Do()
         "CNavSwitchToLoadRouteCommand",
         [&] {
             CGUICompositeObject* container = FindComposite(kContainerId);
-            if (!container) return;
+            if (!container)
+                return;
             auto* keyboard = dynamic_cast<CNavKeyboard*>(LoadOwnKeyboardPopup(*container));
             auto* dialog = dynamic_cast<CNavListDialogBase*>(container);
             if (auto* list = dynamic_cast<CNavComplexList*>(container->GetObjectByID(CNavComplexList::kStoredList))) {
@@ -676,10 +732,10 @@ void CNavSwitchToLoadRouteCommand::Do()
 
 void InstallDestinationSwitchCommands()
 {
-    RegisterSwitchToClass("CNavSwitchToTargetSelectionDialogCommand", [](int32_t source, int32_t target,
-                                                                         int32_t parent, int32_t) {
-        return new CNavSwitchToTargetSelectionDialogCommand(source, target, parent);
-    });
+    RegisterSwitchToClass("CNavSwitchToTargetSelectionDialogCommand",
+                          [](int32_t source, int32_t target, int32_t parent, int32_t) {
+                              return new CNavSwitchToTargetSelectionDialogCommand(source, target, parent);
+                          });
     RegisterSwitchToClass("CNavSwitchToTargetInputDialogCommand",
                           [](int32_t source, int32_t target, int32_t parent, int32_t trigger) {
                               return new CNavSwitchToTargetInputDialogCommand(source, target, parent, trigger);
@@ -717,10 +773,10 @@ void InstallDestinationSwitchCommands()
 
 void UninstallDestinationSwitchCommands()
 {
-    for (const char* name : {"CNavSwitchToTargetSelectionDialogCommand", "CNavSwitchToTargetInputDialogCommand",
-                             "CNavSwitchToAddressbookCommand", "CNavSwitchToInACityCommand",
-                             "CNavSwitchToInACountryCommand", "CNavSwitchToNearbyCommand",
-                             "CNavSwitchToRecentTargetsCommand", "CNavSwitchToLoadRouteCommand"})
+    for (const char* name :
+         {"CNavSwitchToTargetSelectionDialogCommand", "CNavSwitchToTargetInputDialogCommand",
+          "CNavSwitchToAddressbookCommand", "CNavSwitchToInACityCommand", "CNavSwitchToInACountryCommand",
+          "CNavSwitchToNearbyCommand", "CNavSwitchToRecentTargetsCommand", "CNavSwitchToLoadRouteCommand"})
         RegisterSwitchToClass(name, {});
     GetDestinationSwitchBuilders().targetSelectionFiller.Install({});
     GetDestinationSwitchBuilders().fastAccessFiller.Install({});

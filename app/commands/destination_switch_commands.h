@@ -73,8 +73,8 @@ public:
     void Do() override;
 
 protected:
-    CNavSwitchToListDialogCommand(const char* className, int32_t sourceDialog, int32_t targetDialog,
-                                  int32_t parentId, int32_t triggerId);
+    CNavSwitchToListDialogCommand(const char* className, int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
+                                  int32_t triggerId);
 
 private:
     void SetUp();

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 CGUIObject* FindDialog(int32_t dialogNumber)
 {
     const int32_t id = GetDialogTable().GetDialogObjectHandle(dialogNumber);
@@ -25,8 +24,10 @@ CGUIObject* FindDialog(int32_t dialogNumber)
 
 void Release(CGUICommand* command)
 {
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
 }
 
 } // namespace
@@ -37,8 +38,7 @@ CNavDestroyPopupCmd::CNavDestroyPopupCmd(const int32_t& dialogNumber, const int3
                                          const bool& destroyKeyboard, CGUICommand* followUp)
     : CGUICommand(0), m_dialogNumber(dialogNumber), m_fadeRectangleId(fadeRectangleId),
       m_destroyKeyboard(destroyKeyboard), m_followUp(followUp)
-{
-}
+{}
 
 CNavDestroyPopupCmd::~CNavDestroyPopupCmd()
 {
@@ -58,7 +58,8 @@ void CNavDestroyPopupCmd::ReadFromStream()
 
 void CNavDestroyPopupCmd::SetFollowUpCommand(CGUICommand* command)
 {
-    if (command != m_followUp) Release(m_followUp);
+    if (command != m_followUp)
+        Release(m_followUp);
     m_followUp = command;
 }
 
@@ -76,16 +77,20 @@ void CNavDestroyPopupCmd::Do()
             SetFinished(false);
             StartClosing();
         }
-        if (m_closing && !m_closing->IsFinished()) return;
+        if (m_closing && !m_closing->IsFinished())
+            return;
         auto* popup = dynamic_cast<CNavAnimatedPopup*>(FindDialog(m_dialogNumber));
-        if (popup && !popup->IsClosed()) return;
+        if (popup && !popup->IsClosed())
+            return;
 
         SetFinished(true);
         m_started = false;
         ForgetClosingCommand();
         DeletePopup();
-        if (m_followUp) CGUICommandHandler::GetInstance()->AddCommand(m_followUp);
-        if (CGUI* root = CGUI::GetInstance()) root->InvalidateArea();
+        if (m_followUp)
+            CGUICommandHandler::GetInstance()->AddCommand(m_followUp);
+        if (CGUI* root = CGUI::GetInstance())
+            root->InvalidateArea();
     } catch (...) {
         SetFinished(true);
         CGUITrace::ReportError("ERROR: ", CTextString("CNavDestroyPopupCmd::Do: An exception happened when trying "
@@ -107,11 +112,13 @@ void CNavDestroyPopupCmd::StartClosing()
     const int32_t noFocus = 0;
     m_closing = new CNavCloseAnimatePopupCommand(popupId, m_fadeRectangleId, noFocus, nullptr);
     CGUICommandHandler::GetInstance()->AddCommand(m_closing);
-    if (m_destroyKeyboard) GetGeneralHelper().ExecuteCommand(new CNavShowHideKeyboardCmd(false));
+    if (m_destroyKeyboard)
+        GetGeneralHelper().ExecuteCommand(new CNavShowHideKeyboardCmd(false));
 }
 
 void CNavDestroyPopupCmd::DeletePopup()
 {
     delete FindDialog(m_dialogNumber);
-    if (m_destroyKeyboard) delete FindDialog(ui::DLG_KEYBOARD);
+    if (m_destroyKeyboard)
+        delete FindDialog(ui::DLG_KEYBOARD);
 }

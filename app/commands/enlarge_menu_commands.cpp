@@ -14,11 +14,11 @@ CGUIException Report(const CTextString& text)
     return CGUITrace::ReportError("ERROR: ", text);
 }
 
-template <class T>
-T* As(CGUIObject* object, const char* missingText)
+template <class T> T* As(CGUIObject* object, const char* missingText)
 {
     T* typed = dynamic_cast<T*>(object);
-    if (!typed) throw Report(missingText);
+    if (!typed)
+        throw Report(missingText);
     return typed;
 }
 
@@ -37,8 +37,7 @@ CNavOpenEnlargeMenuCommand::CNavOpenEnlargeMenuCommand(const int32_t& oldButtonI
                                                        const int32_t& menuId, const int32_t& fadeRectangleId)
     : CGUICommand(0), m_fadeRectangleId(fadeRectangleId), m_menuId(menuId), m_newButtonId(newButtonId),
       m_oldButtonId(oldButtonId)
-{
-}
+{}
 
 CNavOpenEnlargeMenuCommand::CNavOpenEnlargeMenuCommand(CGUIObject* oldButton, CGUIObject* newButton,
                                                        CNavEnlargeMenu* menu, const int32_t& fadeRectangleId)
@@ -87,10 +86,12 @@ void CNavOpenEnlargeMenuCommand::Do()
             newButton->SetInvisible(false);
             newButton->SetPassive(true);
             NeedKeptObject(m_oldButton, m_oldButtonId, kClass, kNoOld)->SetPassive(true);
-            if (CGUICompositeObject* parent = menu->GetParent()) parent->SetPassiveRecursively(true, true);
+            if (CGUICompositeObject* parent = menu->GetParent())
+                parent->SetPassiveRecursively(true, true);
         }
         // An open menu keeps its opened flag when asked to open again: done on the first pass.
-        if (!menu->IsOpen()) return;
+        if (!menu->IsOpen())
+            return;
 
         SetFinished(true);
         m_started = false;
@@ -98,7 +99,8 @@ void CNavOpenEnlargeMenuCommand::Do()
         newButton->SetPassive(false);
         newButton->SetFocus();
         menu->SetPassiveRecursively(false, false);
-        if (fade) fade->SetPassive(true);
+        if (fade)
+            fade->SetPassive(true);
     } catch (...) {
         SetFinished(true);
         m_started = false;
@@ -161,15 +163,19 @@ void CNavCloseEnlargeMenuCommand::Do()
             m_started = true;
             SetFinished(false);
             menu->StartClose();
-            if (fade) fade->StartFadeOut();
+            if (fade)
+                fade->StartFadeOut();
             CGUIObject* newButton = NeedKeptObject(m_newButton, m_newButtonId, kClass, kNoButton);
             newButton->SetInvisible(false);
             newButton->SetPassive(true);
         }
-        if (!menu->IsClosed()) return;
-        if (fade && !fade->IsInvisible()) return;
+        if (!menu->IsClosed())
+            return;
+        if (fade && !fade->IsInvisible())
+            return;
 
-        if (CGUICompositeObject* parent = menu->GetParent()) parent->SetPassiveRecursively(false, false);
+        if (CGUICompositeObject* parent = menu->GetParent())
+            parent->SetPassiveRecursively(false, false);
         menu->SetInvisible(true);
         menu->SetPassiveRecursively(true, true);
         CGUIObject* newButton = NeedKeptObject(m_newButton, m_newButtonId, kClass, kNoButton);
@@ -179,7 +185,8 @@ void CNavCloseEnlargeMenuCommand::Do()
         NeedKeptObject(m_oldButton, m_oldButtonId, kClass, kNoOld)->SetInvisible(true);
         SetFinished(true);
         m_started = false;
-        if (fade) fade->SetPassive(true);
+        if (fade)
+            fade->SetPassive(true);
         m_followUp.Post();
     } catch (...) {
         SetFinished(true);

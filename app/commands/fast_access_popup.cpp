@@ -32,8 +32,7 @@ CNavHandleFastAccessPopupCmd::CNavHandleFastAccessPopupCmd() : CGUICommand(0) {}
 
 CNavHandleFastAccessPopupCmd::CNavHandleFastAccessPopupCmd(int32_t button, int32_t value, int32_t fadeRectangle)
     : CGUICommand(0), m_button(button), m_value(value), m_fadeRectangle(fadeRectangle)
-{
-}
+{}
 
 void CNavHandleFastAccessPopupCmd::ReadFromStream()
 {

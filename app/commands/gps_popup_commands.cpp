@@ -73,10 +73,11 @@ void CNavHandleGPSPopupCmd::Do()
     try {
         auto* close = dynamic_cast<CGUIButton*>(FindRootObject(kCloseButtonId));
         auto* store = dynamic_cast<CGUIButton*>(FindRootObject(kStorePositionButtonId));
-        if (!close || !store) Fail("CNavHandleGPSPopupCmd::Do: One of the pointers is NULL.\n");
+        if (!close || !store)
+            Fail("CNavHandleGPSPopupCmd::Do: One of the pointers is NULL.\n");
         if (m_button == kFill) {
-            CGUICommand* filler = new CGPSDialogFillerCmd(
-                kDataListId, std::make_unique<CGPSInfoFormatter>(kGpsDataAddressLines));
+            CGUICommand* filler =
+                new CGPSDialogFillerCmd(kDataListId, std::make_unique<CGPSInfoFormatter>(kGpsDataAddressLines));
             Post(new CSubscribeEventCmd(kHeadingEvent, filler, kDataListId));
             close->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, m_fade, false, nullptr));
             // The portrait popup is too narrow for the one-line label of the landscape file.
@@ -98,9 +99,11 @@ void CNavHandleGPSPopupCmd::StorePosition()
 {
     Post(new CUsePositionAsTargetCmd());
     CGUIObject* popup = FindRootObject(GetDialogTable().GetDialogObjectHandle(kPopupDialog));
-    if (!popup) Fail("CNavHandleGPSPopupCmd::Do: Did not find the GPS pop-up pointer.\n");
+    if (!popup)
+        Fail("CNavHandleGPSPopupCmd::Do: Did not find the GPS pop-up pointer.\n");
     CGUIObject* parent = popup->GetParent();
-    if (!parent) Fail("CNavHandleGPSPopupCmd::Do: Did not find the GPS pop-up's parent pointer.\n");
+    if (!parent)
+        Fail("CNavHandleGPSPopupCmd::Do: Did not find the GPS pop-up's parent pointer.\n");
     // After saving, the save-target popup comes back to the GPS popup (origin 365).
     CGUICommand* saveTarget = GetGeneralHelper().LoadPopup(parent->GetID(), m_fade, kDataListId);
     GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(kPopupDialog, m_fade, false, saveTarget));
@@ -156,7 +159,8 @@ void CNavHandleGPSDetectionPopupCmd::Fill(bool toGpsPopup)
     auto* settings = dynamic_cast<CGUIButton*>(FindRootObject(kSettingsButtonId));
     CGUIObject* third = FindRootObject(kThirdButtonId);
     auto* gps = dynamic_cast<CGUIButton*>(FindRootObject(kGpsPopupButtonId));
-    if (!settings || !third || !gps) Fail("CNavHandleGPSDetectionPopupCmd::Do: One of the pointers is NULL.\n");
+    if (!settings || !third || !gps)
+        Fail("CNavHandleGPSDetectionPopupCmd::Do: One of the pointers is NULL.\n");
     Post(new CStatusGPSConnectionFillerCmd(kIndicatorId, std::make_unique<CGPSIndicatorFormatter>()));
 
     const int32_t top = TopmostDialogId();
@@ -176,7 +180,8 @@ void CNavHandleGPSDetectionPopupCmd::Fill(bool toGpsPopup)
 CNavHandleGPSSettingsPopupCmd::~CNavHandleGPSSettingsPopupCmd()
 {
     if (m_followUp)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(m_followUp);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(m_followUp);
 }
 
 void CNavHandleGPSSettingsPopupCmd::ReadFromStream()
@@ -192,14 +197,16 @@ void CNavHandleGPSSettingsPopupCmd::Do()
         auto* apply = dynamic_cast<CGUIButton*>(FindRootObject(kApplyButtonId));
         auto* changed = dynamic_cast<CGUIButton*>(FindRootObject(kChangedButtonId));
         auto* list = dynamic_cast<CNavScrollableList*>(FindRootObject(kListId));
-        if (!apply || !changed || !list) Fail("CNavHandleGPSSettingsPopupCmd::Do: One of the pointers is NULL.\n");
+        if (!apply || !changed || !list)
+            Fail("CNavHandleGPSSettingsPopupCmd::Do: One of the pointers is NULL.\n");
         switch (m_button) {
         case kFill: {
             list->SetHeaderText(kPageTextId);
             apply->SetCommand(new CNavHandleGPSSettingsPopupCmd(kApply, m_fade, nullptr));
             changed->SetCommand(new CNavHandleGPSSettingsPopupCmd(kConfirm, m_fade, nullptr));
             CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
-            if (!builders.settingsDialogFillerCmd.IsInstalled()) break;
+            if (!builders.settingsDialogFillerCmd.IsInstalled())
+                break;
             CGUICommand* filler = builders.settingsDialogFillerCmd(kSettingsListId, kGpsCategory);
             Post(new CSubscribeEventCmd(kSettingsChangedEvent, filler, kSettingsListId));
             break;
@@ -212,9 +219,9 @@ void CNavHandleGPSSettingsPopupCmd::Do()
                 Post(new CSettingsCategoryChangedCmd());
             Post(new CUnsubscribeEventsCmd(kSettingsListId));
             // Whatever was set, the autodetect question comes back.
-            GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(
-                kPopupDialog, m_fade, false,
-                new CNavHandleGPSDetectionPopupCmd(CNavHandleGPSDetectionPopupCmd::kLoad, 0)));
+            GetGeneralHelper().ExecuteCommand(
+                new CNavDestroyPopupCmd(kPopupDialog, m_fade, false,
+                                        new CNavHandleGPSDetectionPopupCmd(CNavHandleGPSDetectionPopupCmd::kLoad, 0)));
             break;
         case kClose: {
             CGUICommand* followUp = m_followUp;

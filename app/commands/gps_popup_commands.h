@@ -22,8 +22,7 @@ public:
     CNavHandleGPSPopupCmd() : CGUICommand(0) {}
     CNavHandleGPSPopupCmd(int32_t button, int32_t fadeRectangleId)
         : CGUICommand(0), m_button(button), m_fade(fadeRectangleId)
-    {
-    }
+    {}
     // Class version, button, fade rectangle.
     void ReadFromStream() override;
     void Do() override;
@@ -54,8 +53,7 @@ public:
     CNavHandleGPSDetectionPopupCmd() : CGUICommand(0) {}
     CNavHandleGPSDetectionPopupCmd(int32_t button, int32_t fadeRectangleId)
         : CGUICommand(0), m_fade(fadeRectangleId), m_button(button)
-    {
-    }
+    {}
     // Class version, button, then fade rectangle.
     void ReadFromStream() override;
     void Do() override;
@@ -88,8 +86,7 @@ public:
     // the command handler, it is the closing command's once handed over.
     CNavHandleGPSSettingsPopupCmd(int32_t button, int32_t fadeRectangleId, CGUICommand* followUp)
         : CGUICommand(0), m_fade(fadeRectangleId), m_button(button), m_followUp(followUp)
-    {
-    }
+    {}
     // Removes a follow-up never handed over from the handler.
     ~CNavHandleGPSSettingsPopupCmd() override;
     // Class version, button, then fade rectangle; the follow-up is never streamed.

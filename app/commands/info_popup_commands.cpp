@@ -51,14 +51,16 @@ void StopSpeech()
 CGUIObject& NeedPopup()
 {
     CGUIObject* popup = FindRootObject(CNavHandleInfoPopupCmd::kPopupId);
-    if (!popup) throw Report("CNavHandleInfoPopupCmd::Do: Pointer to pop-up is NULL.\n");
+    if (!popup)
+        throw Report("CNavHandleInfoPopupCmd::Do: Pointer to pop-up is NULL.\n");
     return *popup;
 }
 
 CGUIButton& NeedButton(CGUIObject& popup, int32_t id, const char* missingText)
 {
     auto* button = dynamic_cast<CGUIButton*>(popup.GetObjectByID(id));
-    if (!button) throw Report(missingText);
+    if (!button)
+        throw Report(missingText);
     return *button;
 }
 
@@ -68,7 +70,8 @@ CNavHandleHorizontalCyclicCommands& NeedArrowCommand(CGUIObject& popup, int32_t 
                                                      const char* commandText)
 {
     auto* command = dynamic_cast<CNavHandleHorizontalCyclicCommands*>(NeedButton(popup, id, buttonText).GetCommand());
-    if (!command) throw Report(commandText);
+    if (!command)
+        throw Report(commandText);
     return *command;
 }
 
@@ -78,18 +81,18 @@ CNavHorizontalCyclicControl& NeedInfoPopupCyclicControl()
 {
     auto* control =
         dynamic_cast<CNavHorizontalCyclicControl*>(NeedPopup().GetObjectByID(CNavHandleInfoPopupCmd::kCyclicControlId));
-    if (!control) throw Report("CNavHandleInfoPopupCmd::Do: Pointer to horizontal cyclic control is NULL.\n");
+    if (!control)
+        throw Report("CNavHandleInfoPopupCmd::Do: Pointer to horizontal cyclic control is NULL.\n");
     return *control;
 }
 
 CNavHandleInfoPopupCmd::CNavHandleInfoPopupCmd() : CGUICommand(0) {}
 
-CNavHandleInfoPopupCmd::CNavHandleInfoPopupCmd(int32_t popup, int32_t parentId, int32_t fadeRectangleId,
-                                               int32_t button, int32_t searchMode, int32_t entryIndex)
+CNavHandleInfoPopupCmd::CNavHandleInfoPopupCmd(int32_t popup, int32_t parentId, int32_t fadeRectangleId, int32_t button,
+                                               int32_t searchMode, int32_t entryIndex)
     : CGUICommand(0), m_popup(popup), m_parentId(parentId), m_fadeRectangleId(fadeRectangleId), m_button(button),
       m_searchMode(searchMode), m_entryIndex(entryIndex)
-{
-}
+{}
 
 void CNavHandleInfoPopupCmd::ReadFromStream()
 {
@@ -141,7 +144,8 @@ void CNavHandleInfoPopupCmd::Do()
             break;
         case kLeave:
             StopSpeech();
-            if (m_searchMode == kRunningSearch) Post(new CUnsubscribeEventsCmd(m_parentId));
+            if (m_searchMode == kRunningSearch)
+                Post(new CUnsubscribeEventsCmd(m_parentId));
             break;
         case kClose:
             Close();
@@ -157,9 +161,9 @@ void CNavHandleInfoPopupCmd::Do()
 CGUICommand* CNavHandleInfoPopupCmd::NewClosing(int32_t button) const
 {
     const bool destroyKeyboard = false;
-    return new CNavDestroyPopupCmd(m_popup, m_fadeRectangleId, destroyKeyboard,
-                                   new CNavHandleInfoPopupCmd(m_popup, m_parentId, m_fadeRectangleId, button,
-                                                              kRunningSearch, -1));
+    return new CNavDestroyPopupCmd(
+        m_popup, m_fadeRectangleId, destroyKeyboard,
+        new CNavHandleInfoPopupCmd(m_popup, m_parentId, m_fadeRectangleId, button, kRunningSearch, -1));
 }
 
 void CNavHandleInfoPopupCmd::Fill(int32_t headerKind)
@@ -186,26 +190,30 @@ void CNavHandleInfoPopupCmd::Fill(int32_t headerKind)
     auto* header = new CInfoPopupHeaderFillerCmd(headerKind, m_parentId,
                                                  std::make_unique<CInfoPageFormatter>(headerKind, m_entryIndex));
     // A running search keeps the header as its listener, refilled with each new result.
-    if (m_searchMode == kRunningSearch) Post(new NavigationManagement::CRegisterToCurSearchCmd(header));
+    if (m_searchMode == kRunningSearch)
+        Post(new NavigationManagement::CRegisterToCurSearchCmd(header));
     Post(header);
 }
 
 CGUIObject& CNavHandleInfoPopupCmd::Dialog() const
 {
     CGUIObject* dialog = FindRootObject(m_parentId);
-    if (!dialog) throw Report("CNavHandleInfoPopupCmd::Do: Pointer to dialog is NULL.\n");
+    if (!dialog)
+        throw Report("CNavHandleInfoPopupCmd::Do: Pointer to dialog is NULL.\n");
     return *dialog;
 }
 
 void CNavHandleInfoPopupCmd::Select()
 {
     StopSpeech();
-    if (m_searchMode != kRunningSearch) return;
+    if (m_searchMode != kRunningSearch)
+        return;
     Post(new CUnsubscribeEventsCmd(m_parentId));
     CGUIObject& dialog = Dialog();
     for (int32_t id : kSelectLists) {
         auto* list = dynamic_cast<CNavComplexList*>(dialog.GetObjectByID(id));
-        if (!list || !list->IsActive()) continue;
+        if (!list || !list->IsActive())
+            continue;
         list->ChooseEntry();
         list->ReleaseFocus();
         return;
@@ -215,7 +223,8 @@ void CNavHandleInfoPopupCmd::Select()
 void CNavHandleInfoPopupCmd::ShowOnMap()
 {
     StopSpeech();
-    if (m_searchMode == kRunningSearch) Post(new CUnsubscribeEventsCmd(m_parentId));
+    if (m_searchMode == kRunningSearch)
+        Post(new CUnsubscribeEventsCmd(m_parentId));
     const int32_t resultId = NeedInfoPopupCyclicControl().GetCurrentResultID();
     if (resultId == 0)
         throw Report("CNavHandleInfoPopupCmd::Do: STATE_SHOWMAP_BUTTON_PRESSED, got a result ID of zero from header "
@@ -236,14 +245,17 @@ void CNavHandleInfoPopupCmd::ShowOnMap()
 void CNavHandleInfoPopupCmd::Close()
 {
     StopSpeech();
-    if (m_searchMode != kRunningSearch) return;
+    if (m_searchMode != kRunningSearch)
+        return;
     Post(new CUnsubscribeEventsCmd(m_parentId));
     CGUIObject& dialog = Dialog();
     for (int32_t id : kCloseLists) {
         CGUIObject* found = dialog.GetObjectByID(id);
-        if (!found && id == kCityList) found = dialog.GetObjectByID(kStoredList);
+        if (!found && id == kCityList)
+            found = dialog.GetObjectByID(kStoredList);
         auto* list = dynamic_cast<CNavComplexList*>(found);
-        if (!list || !list->IsActive()) continue;
+        if (!list || !list->IsActive())
+            continue;
         list->SetFocus();
         return;
     }

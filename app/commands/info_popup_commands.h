@@ -31,8 +31,8 @@ public:
 
     // The stream form: search mode 0 and entry index -1 until read; the index stays -1.
     CNavHandleInfoPopupCmd();
-    CNavHandleInfoPopupCmd(int32_t popup, int32_t parentId, int32_t fadeRectangleId, int32_t button,
-                           int32_t searchMode, int32_t entryIndex);
+    CNavHandleInfoPopupCmd(int32_t popup, int32_t parentId, int32_t fadeRectangleId, int32_t button, int32_t searchMode,
+                           int32_t entryIndex);
 
     // Class version, popup, parent, fade rectangle, button, search mode.
     void ReadFromStream() override;

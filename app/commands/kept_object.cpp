@@ -23,7 +23,8 @@ CGUIObject* FindRootObject(int32_t id)
 CGUIObject* NeedRootObject(int32_t id, const char* missingText)
 {
     CGUIObject* object = FindRootObject(id);
-    if (!object) throw CGUITrace::ReportError("ERROR: ", CTextString(missingText));
+    if (!object)
+        throw CGUITrace::ReportError("ERROR: ", CTextString(missingText));
     return object;
 }
 
@@ -32,14 +33,17 @@ CGUIObject* NeedKeptObject(CKeptObject& kept, int32_t id, const char* className,
     if (kept.IsGone())
         throw CGUITrace::ReportError("ERROR: ", CTextString(className) + "::Do: The object with ID " + CTextString(id) +
                                                     " was deleted while the command ran.\n");
-    if (!kept.Get()) kept.Hold(FindRootObject(id));
-    if (!kept.Get()) throw CGUITrace::ReportError("ERROR: ", CTextString(missingText));
+    if (!kept.Get())
+        kept.Hold(FindRootObject(id));
+    if (!kept.Get())
+        throw CGUITrace::ReportError("ERROR: ", CTextString(missingText));
     return kept.Get();
 }
 
 void BringObjectToFront(CGUIObject* object)
 {
-    if (object && object->GetParent()) object->GetParent()->BringToFront(object);
+    if (object && object->GetParent())
+        object->GetParent()->BringToFront(object);
 }
 
 // The dialog after the start animation.
@@ -51,9 +55,11 @@ void EndStartAnimation()
 {
     for (int32_t id : {CNavPictureAnimator::kFirstStartAnimation, CNavPictureAnimator::kSecondStartAnimation}) {
         auto* animator = dynamic_cast<CNavPictureAnimator*>(FindRootObject(id));
-        if (!animator) continue;
+        if (!animator)
+            continue;
         animator->StopAnimation(false);
-        while (animator->IsRunning()) plat::Sleep(10);
+        while (animator->IsRunning())
+            plat::Sleep(10);
         delete animator;
     }
     // Dialog 74 from the start-up folder, by the last component of its table name.
@@ -67,7 +73,8 @@ void EndStartAnimation()
     } catch (const CGUIException&) {
         dialog = nullptr; // reported by the factory; the switch goes on without it
     }
-    if (!dialog) return;
+    if (!dialog)
+        return;
     if (CGUI* root = CGUI::GetInstance())
         dialog->SetParent(root);
     else

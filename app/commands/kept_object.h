@@ -22,12 +22,14 @@ public:
         Forget();
         m_object = object;
         if (m_object)
-            if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->AddDeletionWatcher(this);
+            if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())
+                events->AddDeletionWatcher(this);
     }
     void Forget()
     {
         if (m_object)
-            if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->RemoveDeletionWatcher(this);
+            if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())
+                events->RemoveDeletionWatcher(this);
         m_object = nullptr;
         m_gone = false;
     }
@@ -38,14 +40,17 @@ public:
     // Clears the gone mark, so that the next pass looks the object up afresh.
     void ForgetIfGone()
     {
-        if (m_gone) Forget();
+        if (m_gone)
+            Forget();
     }
 
     void OnObjectDeleted(CGUIObject* object) override
     {
         // Told while the object is being deleted, so the address still names it.
-        if (!m_object || object != m_object) return;
-        if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->RemoveDeletionWatcher(this);
+        if (!m_object || object != m_object)
+            return;
+        if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())
+            events->RemoveDeletionWatcher(this);
         m_object = nullptr;
         m_gone = true;
     }

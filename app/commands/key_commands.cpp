@@ -39,7 +39,8 @@ CNavKeyboard* FindKeyboard()
 bool IsTextEntry(int32_t id)
 {
     for (int32_t entry : kTextEntries)
-        if (entry == id) return true;
+        if (entry == id)
+            return true;
     return false;
 }
 
@@ -69,13 +70,15 @@ void CNaviBackKeyCommand::Do()
     try {
         CGUIEventHandler* events = CGUIEventHandler::GetInstance();
         CGUIObject* focused = events ? events->GetFocusedObject() : nullptr;
-        if (!focused) return;
+        if (!focused)
+            return;
         if (IsTextEntry(focused->GetID())) {
             CGUIKeyEvent event(CGUIEvent::kKeyDown, kBackspaceKey, kBackKeyCode);
             events->HandleEvent(&event);
             return;
         }
-        if (m_stay == 0) GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(-1, -1, kBackTrigger, nullptr, true));
+        if (m_stay == 0)
+            GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(-1, -1, kBackTrigger, nullptr, true));
     } catch (...) {
         SetFinished(true);
         CGUITrace::ReportError("ERROR: ", "CNaviBackKeyCommand::Do: An exception happens by trying to go back.\n");
@@ -96,11 +99,13 @@ void CNavKeyboardCommand::Do()
     try {
         CNavKeyboard* keyboard = FindKeyboard();
         CGUIEventHandler* events = CGUIEventHandler::GetInstance();
-        if (!events) return;
+        if (!events)
+            return;
         CGUIKeyEvent event(CGUIEvent::kKeyDown, m_character, CGUIEvent::kCharacter);
         events->HandleEvent(&event);
         // Shift holds for one character.
-        if (keyboard && keyboard->GetMode() == 3) keyboard->SwitchLayout(1);
+        if (keyboard && keyboard->GetMode() == 3)
+            keyboard->SwitchLayout(1);
         events->SetPointerMode(true);
     } catch (...) {
         // Not a failure the Part names; the key is lost, nothing else.
@@ -114,7 +119,8 @@ void CNavShowHideKeyboardCmd::Do()
 {
     try {
         CNavKeyboard* keyboard = FindKeyboard();
-        if (!keyboard) throw Report("CNavShowHideKeyboardCmd::Do: The keyboard pointer does not exist.\n");
+        if (!keyboard)
+            throw Report("CNavShowHideKeyboardCmd::Do: The keyboard pointer does not exist.\n");
         if (m_show) {
             keyboard->SwitchLayout(1);
             keyboard->SetPassiveRecursively(true, false);
@@ -123,8 +129,8 @@ void CNavShowHideKeyboardCmd::Do()
         }
     } catch (...) {
         SetFinished(true);
-        CGUITrace::ReportError("ERROR: ",
-                               "CNavShowHideKeyboardCmd::Do: An exception happens by trying toshow or hide the keyboard.\n");
+        CGUITrace::ReportError(
+            "ERROR: ", "CNavShowHideKeyboardCmd::Do: An exception happens by trying toshow or hide the keyboard.\n");
     }
 }
 
@@ -138,8 +144,10 @@ void CNavManualFourWayFocusCmd::ReadFromStream()
 
 void CNavManualFourWayFocusCmd::Do()
 {
-    if (m_direction < 0 || m_direction > 3) return;
-    if (CGUI* root = CGUI::GetInstance()) root->MoveFocus(m_direction);
+    if (m_direction < 0 || m_direction > 3)
+        return;
+    if (CGUI* root = CGUI::GetInstance())
+        root->MoveFocus(m_direction);
 }
 
 CNavSelectorDescriptionCmd::CNavSelectorDescriptionCmd() : CGUICommand(0) {}
@@ -152,9 +160,8 @@ void CNavSelectorDescriptionCmd::Do()
         int32_t textId;
     };
     // Objects 269 and 270 show "9" and "8": the selector's own order.
-    static constexpr Row kRows[] = {{262, "1", 263}, {263, "2", 264}, {264, "3", 265},
-                                    {265, "4", 266}, {266, "5", 267}, {267, "6", 268},
-                                    {268, "7", 361}, {269, "9", 270}, {270, "8", 271}};
+    static constexpr Row kRows[] = {{262, "1", 263}, {263, "2", 264}, {264, "3", 265}, {265, "4", 266}, {266, "5", 267},
+                                    {267, "6", 268}, {268, "7", 361}, {269, "9", 270}, {270, "8", 271}};
     try {
         CGUIEventHandler* events = CGUIEventHandler::GetInstance();
         CGUIObject* focused = events ? events->GetFocusedObject() : nullptr;
@@ -166,8 +173,8 @@ void CNavSelectorDescriptionCmd::Do()
                     number = row.number;
                     textId = row.textId;
                 }
-        CGUIObject* control =
-            GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), kSelectorDescriptionId, "Selector Description");
+        CGUIObject* control = GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), kSelectorDescriptionId,
+                                                                       "Selector Description");
         auto* button = dynamic_cast<CGUIButton*>(control);
         CGUIText* first = button ? button->GetLabel() : nullptr;
         if (!first)
@@ -176,7 +183,8 @@ void CNavSelectorDescriptionCmd::Do()
         auto* generic = dynamic_cast<CNavGenericButton*>(control);
         CGUIText* second = generic ? generic->GetSecondLabel() : nullptr;
         if (!second)
-            throw Report("CNavSelectorDescriptionCmd::Do: No second label exists in the selecor description control.\n");
+            throw Report(
+                "CNavSelectorDescriptionCmd::Do: No second label exists in the selecor description control.\n");
         second->SetTextID(textId);
         control->InvalidateArea();
     } catch (...) {

@@ -53,8 +53,7 @@ CNavExecSearchDiaFillerCmd::CNavExecSearchDiaFillerCmd() : CGUICommand(0) {}
 
 CNavExecSearchDiaFillerCmd::CNavExecSearchDiaFillerCmd(int32_t dialogId, bool skip)
     : CGUICommand(0), m_dialogId(dialogId), m_skip(skip)
-{
-}
+{}
 
 void CNavExecSearchDiaFillerCmd::ReadFromStream()
 {
@@ -136,8 +135,7 @@ CNavAddressBookOptionsCmd::CNavAddressBookOptionsCmd() : CGUICommand(0) {}
 
 CNavAddressBookOptionsCmd::CNavAddressBookOptionsCmd(int32_t option, CGUICommand* followUp)
     : CGUICommand(0), m_option(option), m_followUp(followUp)
-{
-}
+{}
 
 CNavAddressBookOptionsCmd::~CNavAddressBookOptionsCmd()
 {

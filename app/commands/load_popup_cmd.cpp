@@ -39,13 +39,16 @@ CGUIObject* FindDialog(int32_t dialogNumber)
 
 void Release(CGUICommand* command)
 {
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
 }
 
 void SetPassive(CGUIObject* object, bool own, bool children)
 {
-    if (auto* composite = dynamic_cast<CGUICompositeObject*>(object)) composite->SetPassiveRecursively(own, children);
+    if (auto* composite = dynamic_cast<CGUICompositeObject*>(object))
+        composite->SetPassiveRecursively(own, children);
 }
 
 void SetVisible(CGUIObject* object)
@@ -56,7 +59,8 @@ void SetVisible(CGUIObject* object)
 
 void BringToFront(CGUIObject* object)
 {
-    if (object && object->GetParent()) object->GetParent()->BringToFront(object);
+    if (object && object->GetParent())
+        object->GetParent()->BringToFront(object);
 }
 
 } // namespace
@@ -70,8 +74,7 @@ CNavLoadPopupCmd::CNavLoadPopupCmd(const int32_t& dialogNumber, const int32_t& p
     : CGUICommand(0), m_dialogNumber(dialogNumber), m_parentObjectId(parentObjectId),
       m_fadeRectangleId(fadeRectangleId), m_loadKeyboard(loadKeyboard), m_followUp(followUp),
       m_setPopupInvisible(setPopupInvisible), m_stopWaitCursor(stopWaitCursor), m_popUpDiaIsParent(popUpDiaIsParent)
-{
-}
+{}
 
 CNavLoadPopupCmd::~CNavLoadPopupCmd()
 {
@@ -95,7 +98,8 @@ void CNavLoadPopupCmd::ReadFromStream()
 
 void CNavLoadPopupCmd::SetFollowUpCommand(CGUICommand* command)
 {
-    if (command != m_followUp) Release(m_followUp);
+    if (command != m_followUp)
+        Release(m_followUp);
     m_followUp = command;
 }
 
@@ -133,7 +137,8 @@ void CNavLoadPopupCmd::Do()
             return;
         }
         auto* animated = dynamic_cast<CNavAnimatedPopup*>(popup);
-        if (animated && !animated->IsAnimationDone()) return;
+        if (animated && !animated->IsAnimationDone())
+            return;
 
         Open();
     } catch (...) {
@@ -147,7 +152,8 @@ void CNavLoadPopupCmd::Do()
         if (const DialogInfo* info = GetDialogTable().Find(m_dialogNumber)) {
             CGUIObject* popup = FindRootObject(info->objectId);
             CGUIEventHandler* events = CGUIEventHandler::GetInstance();
-            if (popup && events && events->IsModalDialog(popup)) events->ReleaseModalDialog(popup);
+            if (popup && events && events->IsModalDialog(popup))
+                events->ReleaseModalDialog(popup);
         }
         GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd());
         // A streamed instance loads afresh on its next click instead of failing for good.
@@ -171,7 +177,8 @@ void CNavLoadPopupCmd::Open()
             found = true;
         }
     }
-    if (!found) keyboard = FindDialog(kKeyboardDialog);
+    if (!found)
+        keyboard = FindDialog(kKeyboardDialog);
 
     auto* navKeyboard = dynamic_cast<CNavKeyboard*>(keyboard);
     if (navKeyboard && navKeyboard->GetMode() != 0) {
@@ -198,31 +205,39 @@ void CNavLoadPopupCmd::Open()
         }
     }
 
-    if (m_followUp) CGUICommandHandler::GetInstance()->AddCommand(m_followUp);
+    if (m_followUp)
+        CGUICommandHandler::GetInstance()->AddCommand(m_followUp);
     const bool endBlock = m_openAnimation && m_openAnimation->LeftBlock();
     ForgetOpenAnimation();
     // After the follow-up: commands of one priority run in posting order.
-    if (endBlock) GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd());
+    if (endBlock)
+        GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd());
 }
 
 void CNavLoadPopupCmd::LoadPopup()
 {
     CGUIObject* parent = FindRootObject(m_parentObjectId);
-    if (!parent) throw Report("CNavLoadPopupCmd::LoadPopup: The parent of the popup pointer is NULL.\n");
-    if (!parent->IsComposite()) throw Report("CNavLoadPopupCmd::LoadPopup: The given parent is not a composite object.\n");
-    CGUIObject* popup =
-        CGUIFactory::GetInstance()->LoadDialogFromFile(DialogFolder + GetDialogTable().GetDialogFilename(m_dialogNumber));
-    if (!popup) throw Report("CNavLoadPopupCmd::LoadPopup: The popup pointer is NULL.\n");
+    if (!parent)
+        throw Report("CNavLoadPopupCmd::LoadPopup: The parent of the popup pointer is NULL.\n");
+    if (!parent->IsComposite())
+        throw Report("CNavLoadPopupCmd::LoadPopup: The given parent is not a composite object.\n");
+    CGUIObject* popup = CGUIFactory::GetInstance()->LoadDialogFromFile(
+        DialogFolder + GetDialogTable().GetDialogFilename(m_dialogNumber));
+    if (!popup)
+        throw Report("CNavLoadPopupCmd::LoadPopup: The popup pointer is NULL.\n");
     if (m_setPopupInvisible)
-        if (auto* animated = dynamic_cast<CNavAnimatedPopup*>(popup)) animated->SetStayInvisible(true);
+        if (auto* animated = dynamic_cast<CNavAnimatedPopup*>(popup))
+            animated->SetStayInvisible(true);
     static_cast<CGUICompositeObject*>(parent)->AddObject(popup);
 }
 
 CNavKeyboard* CNavLoadPopupCmd::LoadKeyboard()
 {
-    if (!m_loadKeyboard) return nullptr;
+    if (!m_loadKeyboard)
+        return nullptr;
     CGUIObject* parent = m_popUpDiaIsParent ? FindDialog(m_dialogNumber) : FindRootObject(m_parentObjectId);
-    if (!parent) throw Report("CNavLoadPopupCmd::LoadKeyboard: The parent of the popup pointer is NULL.\n");
+    if (!parent)
+        throw Report("CNavLoadPopupCmd::LoadKeyboard: The parent of the popup pointer is NULL.\n");
     if (!parent->IsComposite())
         throw Report("CNavLoadPopupCmd::LoadKeyboard: The given parent is not a composite object.\n");
     CGUIObject* loaded = CGUIFactory::GetInstance()->LoadDialogFromFile(

@@ -52,20 +52,24 @@ void CNavHandleLogbookPopupsCmd::Do()
 {
     try {
         CGUIObject* popup = m_popup != 0 ? FindRootObject(m_popup) : nullptr;
-        if (!popup) return;
+        if (!popup)
+            return;
         // The inputs of this popup, not those of another dialog with the same ids.
         auto* mileage = dynamic_cast<CNavExtended2LineTextField*>(popup->GetObjectByID(kMileageId));
         auto* comment = dynamic_cast<CNavExtended2LineTextField*>(popup->GetObjectByID(kCommentId));
         auto* purpose = dynamic_cast<CNavSettingsControl*>(popup->GetObjectByID(kPurposeId));
         switch (m_button) {
         case kStartTrip:
-            if (!mileage || !comment || !purpose) return;
-            if (auto* store = dynamic_cast<CNav2LineTextFieldStore*>(mileage)) store->m_strictEntry = true;
+            if (!mileage || !comment || !purpose)
+                return;
+            if (auto* store = dynamic_cast<CNav2LineTextFieldStore*>(mileage))
+                store->m_strictEntry = true;
             Post(new CStartLogbookTripCmd(TypedText(*mileage), TypedText(*comment), purpose->GetCurrentEntry()));
             ClosePopup(kStartPopup, nullptr);
             break;
         case kUpdateTrip:
-            if (!comment || !purpose) return;
+            if (!comment || !purpose)
+                return;
             Post(new CLogbookEntryCmd(TypedText(*comment), purpose->GetCurrentEntry()));
             ClosePopup(kUpdatePopup, nullptr);
             break;

@@ -24,8 +24,7 @@ public:
     // The popup's inputs are looked up inside the popup object (0: none).
     CNavHandleLogbookPopupsCmd(int32_t button, int32_t popupObjectId)
         : CGUICommand(0), m_button(button), m_popup(popupObjectId)
-    {
-    }
+    {}
     // Class version, button, popup object.
     void ReadFromStream() override;
     void Do() override;

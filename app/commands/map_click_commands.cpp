@@ -30,7 +30,10 @@ namespace {
 // Navigation management's commands and the fillers decide themselves whether they stay.
 using appcore::Post;
 
-void ExecuteOnce(CGUICommand* command) { GetGeneralHelper().ExecuteCommand(command); }
+void ExecuteOnce(CGUICommand* command)
+{
+    GetGeneralHelper().ExecuteCommand(command);
+}
 
 CGUIObject* Checked(int32_t id, const char* label)
 {
@@ -39,7 +42,8 @@ CGUIObject* Checked(int32_t id, const char* label)
 
 void BlockInput()
 {
-    if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->SetInputLock(true);
+    if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())
+        events->SetInputLock(true);
 }
 
 // The button of the single-click popup that opens the destination menu.
@@ -96,7 +100,8 @@ void CNavClickedMapCtrlCommand::Do()
             break;
         case 2: {
             auto* map = dynamic_cast<CNavMap*>(Checked(CNavMap::kObjectId, "Map Object"));
-            if (!map) throw CGUITrace::ReportError("ERROR: ", "Object 160 is not the map control.\n");
+            if (!map)
+                throw CGUITrace::ReportError("ERROR: ", "Object 160 is not the map control.\n");
             map->SetGuideLinesShown(false);
             map->InvalidateArea();
             Checked(194, "Bottom Field Scrolling Mode")->SetInvisible(true);
@@ -115,7 +120,8 @@ void CNavClickedMapCtrlCommand::Do()
             CGUICompositeObject* parent = signPost->GetParent();
             if (parent) {
                 parent->InvalidateArea();
-                if (auto* stack = dynamic_cast<CNavRepositionCompositeObject*>(parent)) stack->RepositionElements();
+                if (auto* stack = dynamic_cast<CNavRepositionCompositeObject*>(parent))
+                    stack->RepositionElements();
                 parent->InvalidateArea();
             }
             break;
@@ -162,18 +168,17 @@ void CNavClickedMapCtrlCommand::Do()
         }
     } catch (...) {
         SetFinished(true);
-        CGUITrace::ReportError("ERROR: ", CTextString("CNavClickedMapCtrlCommand::Do: An exception happened by clicking "
-                                                      "the control with defined enum control ID ") +
-                                              CTextString(m_control) + ".\n");
+        CGUITrace::ReportError("ERROR: ",
+                               CTextString("CNavClickedMapCtrlCommand::Do: An exception happened by clicking "
+                                           "the control with defined enum control ID ") +
+                                   CTextString(m_control) + ".\n");
     }
 }
 
 CNavOpenMapPopupAdditionalCommand::CNavOpenMapPopupAdditionalCommand() : CGUICommand(0) {}
 
-CNavOpenMapPopupAdditionalCommand::CNavOpenMapPopupAdditionalCommand(int32_t button)
-    : CGUICommand(0), m_button(button)
-{
-}
+CNavOpenMapPopupAdditionalCommand::CNavOpenMapPopupAdditionalCommand(int32_t button) : CGUICommand(0), m_button(button)
+{}
 
 void CNavOpenMapPopupAdditionalCommand::ReadFromStream()
 {
@@ -241,7 +246,8 @@ void CNavOpenMapPopupAdditionalCommand::HandleCmds()
                                                         "NavigationManagement.\n");
             CGUIObject* buttons[3] = {Checked(294, "CompleteRouteButton"), Checked(295, "ArrowViewButton"),
                                       Checked(296, "InfoViewButton")};
-            for (CGUIObject* button : buttons) button->SetGrayedOut(noGuidance);
+            for (CGUIObject* button : buttons)
+                button->SetGrayedOut(noGuidance);
             break;
         }
         default:

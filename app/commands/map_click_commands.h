@@ -34,8 +34,7 @@ struct CMapClickBuilders {
     CBuilder<CGUICommand*(int32_t)> navHandleMapOptionsCmd{"CNavHandleMapOptionsCmd"};
     // (target object): with their own add-on list and favourite add-on formatters.
     CBuilder<CGUICommand*(int32_t)> mapOptionsListExtAppButtonFillerCmd{"CMapOptionsListExtAppButtonFillerCmd"};
-    CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{
-        "CMapOptionsFavoriteExtAppButtonFillerCmd"};
+    CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{"CMapOptionsFavoriteExtAppButtonFillerCmd"};
 };
 
 // The process's slots.

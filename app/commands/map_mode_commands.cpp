@@ -36,26 +36,34 @@ CNavMapModeChangeCommand::ScrollingFillerBuilder& ScrollingFiller()
     return builder;
 }
 
-CGUIObject* Checked(int32_t id) { return GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), id); }
+CGUIObject* Checked(int32_t id)
+{
+    return GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), id);
+}
 
 CNavMap* CheckedMap()
 {
     auto* map = dynamic_cast<CNavMap*>(Checked(CNavMap::kObjectId));
-    if (!map) throw CGUITrace::ReportError("ERROR: ", "Object 160 is not the map control.\n");
+    if (!map)
+        throw CGUITrace::ReportError("ERROR: ", "Object 160 is not the map control.\n");
     return map;
 }
 
 CGUIButton* CheckedButton(int32_t id)
 {
     auto* button = dynamic_cast<CGUIButton*>(Checked(id));
-    if (!button) throw CGUITrace::ReportError("ERROR: ", CTextString("Object ") + CTextString(id) + " is not a button.\n");
+    if (!button)
+        throw CGUITrace::ReportError("ERROR: ", CTextString("Object ") + CTextString(id) + " is not a button.\n");
     return button;
 }
 
 // Navigation management's commands remove themselves after their Do.
 using appcore::Post;
 
-void PostUnblock() { GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd); }
+void PostUnblock()
+{
+    GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd);
+}
 
 CTextString BadMode(const char* where, int32_t mode)
 {
@@ -91,8 +99,10 @@ void CNavMapModeChangeCommand::AdjustView()
 {
     try {
         CGUIObject* panels[3];
-        for (int i = 0; i < 3; ++i) panels[i] = Checked(kPanels[i]);
-        for (CGUIObject* panel : panels) panel->SetInvisible(true);
+        for (int i = 0; i < 3; ++i)
+            panels[i] = Checked(kPanels[i]);
+        for (CGUIObject* panel : panels)
+            panel->SetInvisible(true);
         if (m_mode < 0 || m_mode > 2)
             throw CGUITrace::ReportError("ERROR: ", BadMode("CNavMapModeChangeCommand::AdjustView", m_mode));
         panels[m_mode]->SetInvisible(false);
@@ -109,10 +119,11 @@ void CNavMapModeChangeCommand::AdjustCommonControls()
         throw CGUITrace::ReportError("ERROR: ", BadMode("CNavMapModeChangeCommand::AdjustCommonControls", m_mode));
     const int32_t menu = kRollMenus[m_mode];
     CGUIButton* close = CheckedButton(kRollMenuCloseButton);
-    close->SetCommand(new CNavCloseRollMenuCommand(kRollMenuCloseButton, menu, kRollMenuOpenButton, kFadeRectangle,
-                                                   nullptr));
+    close->SetCommand(
+        new CNavCloseRollMenuCommand(kRollMenuCloseButton, menu, kRollMenuOpenButton, kFadeRectangle, nullptr));
     CGUIButton* open = CheckedButton(kRollMenuOpenButton);
-    open->SetCommand(new CNavOpenRollMenuCommand(kRollMenuOpenButton, kRollMenuCloseButton, menu, kFadeRectangle, true));
+    open->SetCommand(
+        new CNavOpenRollMenuCommand(kRollMenuOpenButton, kRollMenuCloseButton, menu, kFadeRectangle, true));
     open->SetGrayedOut(false);
     Checked(kUngreyedControl)->SetGrayedOut(false);
 }
@@ -140,14 +151,16 @@ void CNavMapModeChangeCommand::HandleCmds()
         switch (m_mode) {
         case 0:
             // Leaving the route mode keeps the view mode the route mode left behind.
-            if (map->GetPreviousMode() != 2) Post(new CSetMapViewModeCmd(0, nullptr));
+            if (map->GetPreviousMode() != 2)
+                Post(new CSetMapViewModeCmd(0, nullptr));
             GetGeneralHelper().ExecuteCommand(new CNavCalcCtrlFreeCommand);
             bridge.CreateMapScreenFillers();
             break;
         case 1: {
             Post(new CSetMapViewModeCmd(1, nullptr));
             bridge.CreateScreenStatusFillers();
-            if (ScrollingFiller()) Post(ScrollingFiller()(CNavMap::kObjectId));
+            if (ScrollingFiller())
+                Post(ScrollingFiller()(CNavMap::kObjectId));
             bridge.RunPendingCommand();
             const int32_t origin = map->GetSwitchReason();
             map->SetSwitchReason(0);

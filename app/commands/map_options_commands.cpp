@@ -41,7 +41,10 @@ constexpr int32_t kSimulationEntryId = ui::OBJ_MAP_OPTION_SIMULATION_ROUTE;
 // Navigation management's commands and the fillers remove themselves after their Do.
 using appcore::Post;
 
-void ExecuteOnce(CGUICommand* command) { GetGeneralHelper().ExecuteCommand(command); }
+void ExecuteOnce(CGUICommand* command)
+{
+    GetGeneralHelper().ExecuteCommand(command);
+}
 
 CGUIObject* Checked(int32_t id, const char* label)
 {
@@ -75,7 +78,8 @@ void CNavHandleMapOptionsCmd::LoadOptionPopup(int32_t dialog, bool loadKeyboard,
                                                 stopWait, popupIsParent);
     } catch (...) {
         // Registered but never handed over: it would stay with the handler for good.
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(followUp);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(followUp);
         throw;
     }
     ExecuteOnce(load);
@@ -144,12 +148,13 @@ void CNavHandleMapOptionsCmd::OpenNavigationOptions()
         throw CGUITrace::ReportError("ERROR: ", "CNavHandleMapOptionsCmd::Do: An exception happened by calling the "
                                                 "GetData method from NavigationManagement.\n");
     auto* closeButton = dynamic_cast<CGUIButton*>(Checked(kCloseOptionsButtonId, "CloseNavigationOptionsButton"));
-    if (!closeButton) throw CGUITrace::ReportError("ERROR: ", "Object 640 is not a button.\n");
+    if (!closeButton)
+        throw CGUITrace::ReportError("ERROR: ", "Object 640 is not a button.\n");
 
     const int32_t menu = noGuidance ? kOptionsMenu : kGuidanceOptionsMenu;
     const bool parentDisable = true;
-    ExecuteOnce(new CNavOpenRollMenuCommand(kOpenOptionsButtonId, kCloseOptionsButtonId, menu,
-                                            kOptionsFadeRectangleId, parentDisable));
+    ExecuteOnce(new CNavOpenRollMenuCommand(kOpenOptionsButtonId, kCloseOptionsButtonId, menu, kOptionsFadeRectangleId,
+                                            parentDisable));
     // Bound afresh on every click: the menu may differ from the one the button closed last.
     closeButton->SetCommand(new CNavCloseRollMenuCommand(kCloseOptionsButtonId, menu, kOpenOptionsButtonId,
                                                          kOptionsFadeRectangleId, nullptr));
@@ -173,14 +178,16 @@ void CNavAdjustVolumeBarCmd::Do()
         switch (m_action) {
         case kRestartCountdown: {
             auto* countdown = dynamic_cast<CNavCountdown*>(Checked(kCountdownId, "Volume Counter Down"));
-            if (!countdown) throw CGUITrace::ReportError("ERROR: ", "Object 305 is not a countdown.\n");
+            if (!countdown)
+                throw CGUITrace::ReportError("ERROR: ", "Object 305 is not a countdown.\n");
             countdown->Reset();
             countdown->StartOneSecondTimer();
             break;
         }
         case kSaveAndClose:
             // The volume and mute commands leave the save to the bar's closing.
-            if (settings && settings->TakeSavePending()) settings->SaveUserSettings();
+            if (settings && settings->TakeSavePending())
+                settings->SaveUserSettings();
             Checked(kCloseButtonId, "ButtonClosingVolumeBar")->DoClick(-1, -1);
             break;
         default:

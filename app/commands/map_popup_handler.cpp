@@ -41,7 +41,10 @@ constexpr int32_t kEnlargeFadeRectangleId = ui::OBJ_MAP_POPUP_FADE;
 // Navigation management's commands and the fillers remove themselves after their Do.
 using appcore::Post;
 
-void ExecuteOnce(CGUICommand* command) { GetGeneralHelper().ExecuteCommand(command); }
+void ExecuteOnce(CGUICommand* command)
+{
+    GetGeneralHelper().ExecuteCommand(command);
+}
 
 CGUIObject* Checked(int32_t id, const char* label)
 {
@@ -106,8 +109,7 @@ CNavCloseMapPopupAdditionalCommand::CNavCloseMapPopupAdditionalCommand() : CGUIC
 
 CNavCloseMapPopupAdditionalCommand::CNavCloseMapPopupAdditionalCommand(int32_t button)
     : CGUICommand(0), m_button(button)
-{
-}
+{}
 
 void CNavCloseMapPopupAdditionalCommand::ReadFromStream()
 {
@@ -218,7 +220,8 @@ void CNavCloseMapPopupAdditionalCommand::RunAction()
     case 22:
         ExecuteOnce(new CNavCloseEnlargeMenuCommand(kEnlargeCloseButtonId, kEnlargeMenuId, kEnlargeOpenButtonId,
                                                     kEnlargeFadeRectangleId, nullptr));
-        if (CGUIObject* cancel = FindRootObject(kSingleClickCancelId)) cancel->SetInvisible(false);
+        if (CGUIObject* cancel = FindRootObject(kSingleClickCancelId))
+            cancel->SetInvisible(false);
         break;
     case 23: {
         ExecuteOnce(new CNavMapModeChangeCommand(CNavMap::kCalculateRouteMode));
@@ -237,7 +240,8 @@ void CNavCloseMapPopupAdditionalCommand::RunAfterAction()
 {
     // Every value needs both, also one that uses neither.
     auto* map = dynamic_cast<CNavMap*>(Checked(CNavMap::kObjectId, "MapObject"));
-    if (!map) throw CGUITrace::ReportError("ERROR: ", "Object 160 is not the map control.\n");
+    if (!map)
+        throw CGUITrace::ReportError("ERROR: ", "Object 160 is not the map control.\n");
     CGUIObject* toolboxButton = Checked(kToolboxButtonId, "ToolboxButtonUp");
 
     switch (m_button) {

@@ -27,7 +27,8 @@ CGUIObject* Checked(int32_t id, const char* label)
 CNavMap* CheckedMap()
 {
     auto* map = dynamic_cast<CNavMap*>(Checked(CNavMap::kObjectId, "Map Object"));
-    if (!map) throw CGUITrace::ReportError("ERROR: ", "Object 160 is not the map control.\n");
+    if (!map)
+        throw CGUITrace::ReportError("ERROR: ", "Object 160 is not the map control.\n");
     return map;
 }
 
@@ -43,7 +44,8 @@ void PostSchematicSize(CGUIObject* area)
 void ClickIfReachable(int32_t id, const char* label)
 {
     CGUIObject* button = Checked(id, label);
-    if (button->IsReachable()) button->DoClick(-1, -1);
+    if (button->IsReachable())
+        button->DoClick(-1, -1);
 }
 
 } // namespace
@@ -122,7 +124,8 @@ void CNaviControllerKeyCommand::Do()
 
 int32_t CNaviControllerKeyCommand::CycledView(int32_t view, bool forward)
 {
-    if (view < 0 || view > 4) return 0;
+    if (view < 0 || view > 4)
+        return 0;
     return forward ? (view + 1) % 5 : (view + 4) % 5;
 }
 
@@ -133,7 +136,8 @@ void CNaviControllerKeyCommand::SwitchViewsWithKeys(int32_t view)
     if (!formatter.GetData(noRoute))
         throw CGUITrace::ReportError("ERROR: ", "CNaviControllerKeyCommand::SwitchViewsWithKeys: An exception "
                                                 "happened by calling the GetData method from NavigationManagement.\n");
-    if (!noRoute) GetGeneralHelper().ExecuteCommand(new CNavNavigationViewsSwitchCommand(view));
+    if (!noRoute)
+        GetGeneralHelper().ExecuteCommand(new CNavNavigationViewsSwitchCommand(view));
 }
 
 CNavNavigationViewsSwitchCommand::CNavNavigationViewsSwitchCommand(int32_t view) : CGUICommand(0), m_view(view) {}
@@ -142,14 +146,16 @@ void CNavNavigationViewsSwitchCommand::Do()
 {
     try {
         CNavMap* map = CheckedMap();
-        if (map->GetMode() != CNavMap::kNormalMode) return;
+        if (map->GetMode() != CNavMap::kNormalMode)
+            return;
         CGUIObject* mapPanel = GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), ui::OBJ_MAP_VIEW_PANEL);
         CGUIObject* overviewPanel =
             GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), ui::OBJ_ROUTE_VIEW_PANEL);
         CGUIObject* fifthPanel = GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), ui::OBJ_INFO_VIEW_PANEL);
         CGUIObject* arrowBackground = Checked(ui::OBJ_ARROW_VIEW_BACKGROUND, "Arrow Subview Background");
         CGUIObject* bottomSchematic = Checked(ui::OBJ_ARROW_VIEW_SCHEMATIC, "Bottom Schematic in Arrow Subview");
-        for (CGUIObject* panel : {mapPanel, overviewPanel, fifthPanel, arrowBackground}) panel->SetInvisible(true);
+        for (CGUIObject* panel : {mapPanel, overviewPanel, fifthPanel, arrowBackground})
+            panel->SetInvisible(true);
         switch (m_view) {
         case 0:
         case 1:

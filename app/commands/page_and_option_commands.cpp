@@ -34,8 +34,7 @@ CNavHandleHorizontalCyclicCommands::CNavHandleHorizontalCyclicCommands() : CGUIC
 
 CNavHandleHorizontalCyclicCommands::CNavHandleHorizontalCyclicCommands(int32_t direction, bool resumeSearch)
     : CGUICommand(0), m_direction(direction), m_resumeSearch(resumeSearch)
-{
-}
+{}
 
 void CNavHandleHorizontalCyclicCommands::ReadFromStream()
 {
@@ -49,7 +48,8 @@ void CNavHandleHorizontalCyclicCommands::Do()
 {
     try {
         auto* control = dynamic_cast<CNavHorizontalCyclicControl*>(FindRootObject(kControlId));
-        if (!control || !FindRootObject(kPreviousButtonId) || !FindRootObject(kNextButtonId) || !FindRootObject(kPageViewId))
+        if (!control || !FindRootObject(kPreviousButtonId) || !FindRootObject(kNextButtonId) ||
+            !FindRootObject(kPageViewId))
             throw CGUITrace::ReportError("ERROR: ", "CNavHandleHorizontalCyclicCommands::Do: Could not find all of "
                                                     "the necessary objects.\n");
         const uint32_t current = control->GetCurrentIndex();
@@ -58,7 +58,8 @@ void CNavHandleHorizontalCyclicCommands::Do()
             next = current - 1;
         else if (m_direction == 2 && current < control->GetEntryCount())
             next = current + 1;
-        if (next == current) return;
+        if (next == current)
+            return;
         GetGeneralHelper().ExecuteCommand(new CStopSpeechCmd());
         control->SetCurrentIndex(next);
         if (m_direction == 2 && m_resumeSearch && next == control->GetEntryCount())
@@ -74,8 +75,7 @@ CHandleSettingOptionsCommands::CHandleSettingOptionsCommands() : CGUICommand(0) 
 
 CHandleSettingOptionsCommands::CHandleSettingOptionsCommands(int32_t option, int32_t objectId)
     : CGUICommand(0), m_option(option), m_objectId(objectId)
-{
-}
+{}
 
 void CHandleSettingOptionsCommands::ReadFromStream()
 {
@@ -100,8 +100,7 @@ CNavHandleContactsCmd::CNavHandleContactsCmd() : CGUICommand(0) {}
 
 CNavHandleContactsCmd::CNavHandleContactsCmd(int32_t first, int32_t second)
     : CGUICommand(0), m_first(first), m_second(second)
-{
-}
+{}
 
 void CNavHandleContactsCmd::ReadFromStream()
 {

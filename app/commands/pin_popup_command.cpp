@@ -58,9 +58,10 @@ const char* const kMissingButton = "CNavHandlePinProtectionPopupCmd::Do:  pButto
 const char* const kMissingChangePin = "CNavHandlePinProtectionPopupCmd::Do:  pChangePinButton cannot be found.\n";
 const char* const kMissingCancel = "CNavHandlePinProtectionPopupCmd::Do:  pCanclePinButton cannot be found.\n";
 const char* const kMissingCheckButton = "CPopUpPinFillerCmd::Do:  pButton cannot be found.\n";
-const char* const kMissingField[kPinLength] = {
-    "CPopUpPinFillerCmd::Do:  pPinFieldA1 cannot be found.\n", "CPopUpPinFillerCmd::Do:  pPinFieldA2 cannot be found.\n",
-    "CPopUpPinFillerCmd::Do:  pPinFieldA3 cannot be found.\n", "CPopUpPinFillerCmd::Do:  pPinFieldA4 cannot be found.\n"};
+const char* const kMissingField[kPinLength] = {"CPopUpPinFillerCmd::Do:  pPinFieldA1 cannot be found.\n",
+                                               "CPopUpPinFillerCmd::Do:  pPinFieldA2 cannot be found.\n",
+                                               "CPopUpPinFillerCmd::Do:  pPinFieldA3 cannot be found.\n",
+                                               "CPopUpPinFillerCmd::Do:  pPinFieldA4 cannot be found.\n"};
 const char* const kUnreadablePin = "CPopUpPinFillerCmd::Do:  Could not read PIN.\n";
 
 // A copy of a field's text, cleared before its buffer is freed.
@@ -87,7 +88,8 @@ struct Entry {
         std::vector<char> latin(static_cast<size_t>(count) + 1);
         text.CopyToLatin1(latin.data());
         for (int i = 0; i < count; ++i) {
-            if (length < kPinLength) bytes[length] = static_cast<uint8_t>(latin[static_cast<size_t>(i)]);
+            if (length < kPinLength)
+                bytes[length] = static_cast<uint8_t>(latin[static_cast<size_t>(i)]);
             ++length;
         }
         SecureWipe(latin.data(), latin.size());
@@ -98,7 +100,8 @@ struct Entry {
 bool SameFourBytes(const uint8_t* a, const uint8_t* b)
 {
     volatile uint8_t difference = 0;
-    for (int i = 0; i < kPinLength; ++i) difference = static_cast<uint8_t>(difference | (a[i] ^ b[i]));
+    for (int i = 0; i < kPinLength; ++i)
+        difference = static_cast<uint8_t>(difference | (a[i] ^ b[i]));
     return difference == 0;
 }
 
@@ -154,13 +157,13 @@ CNavHandlePinProtectionPopupCmd::CNavHandlePinProtectionPopupCmd() : CGUICommand
 
 CNavHandlePinProtectionPopupCmd::CNavHandlePinProtectionPopupCmd(int32_t popup, int32_t mode, CGUICommand* followUp)
     : CGUICommand(0), m_popup(popup), m_mode(mode), m_followUp(followUp), m_fields(kDigitFields)
-{
-}
+{}
 
 CNavHandlePinProtectionPopupCmd::~CNavHandlePinProtectionPopupCmd()
 {
     if (m_followUp)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(m_followUp);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(m_followUp);
 }
 
 void CNavHandlePinProtectionPopupCmd::ReadFromStream()
@@ -184,13 +187,15 @@ CGUIObject* CNavHandlePinProtectionPopupCmd::Find(int32_t id) const
 CGUIObject* CNavHandlePinProtectionPopupCmd::Need(int32_t id, const char* missingText) const
 {
     CGUIObject* object = Find(id);
-    if (!object) throw Report(missingText);
+    if (!object)
+        throw Report(missingText);
     return object;
 }
 
 CNavKeyboard* CNavHandlePinProtectionPopupCmd::Keyboard(bool anywhere) const
 {
-    if (auto* keyboard = dynamic_cast<CNavKeyboard*>(Find(kKeyboard))) return keyboard;
+    if (auto* keyboard = dynamic_cast<CNavKeyboard*>(Find(kKeyboard)))
+        return keyboard;
     return anywhere ? dynamic_cast<CNavKeyboard*>(FindRootObject(kKeyboard)) : nullptr;
 }
 
@@ -271,7 +276,8 @@ void CNavHandlePinProtectionPopupCmd::Clear()
         }
     }
     for (int32_t id : {kOkButton, kNewPinOkButton, kChangePinButton})
-        if (CGUIObject* button = Find(id)) button->SetGrayedOut(true);
+        if (CGUIObject* button = Find(id))
+            button->SetGrayedOut(true);
     Focus();
 }
 
@@ -279,7 +285,8 @@ void CNavHandlePinProtectionPopupCmd::Focus()
 {
     for (size_t i = 0; i < m_fields.size(); ++i) {
         auto* field = dynamic_cast<CNavKeyInputField*>(Find(m_fields[i]));
-        if (!field) continue;
+        if (!field)
+            continue;
         bool empty = false;
         {
             FieldText text(*field);
@@ -290,7 +297,8 @@ void CNavHandlePinProtectionPopupCmd::Focus()
             return;
         }
         if (i == 3 || i == 7) {
-            if (CGUIObject* ok = Find(kOkButton)) ok->SetFocus();
+            if (CGUIObject* ok = Find(kOkButton))
+                ok->SetFocus();
             return;
         }
     }
@@ -299,7 +307,8 @@ void CNavHandlePinProtectionPopupCmd::Focus()
 void CNavHandlePinProtectionPopupCmd::KeyboardInfo()
 {
     CNavKeyboard* keyboard = Keyboard(true);
-    if (!keyboard) return;
+    if (!keyboard)
+        return;
     CGUIObject* popup = Popup();
     CGUIObject* parent = popup ? popup->GetParent() : nullptr;
     auto* filler = new CShowPinInfoFillerCmd(GetDialogTable().GetDialogObjectHandle(m_popup),
@@ -312,9 +321,11 @@ void CNavHandlePinProtectionPopupCmd::KeyboardInfo()
     // Shown whole, the letters and the symbols lay over the digits and the switches took
     // clicks: a PIN is typed on the digits and OK alone.
     for (int set : {0, 2})
-        if (CNavKeyboardRollMenu* keys = keyboard->GetKeySet(set)) keys->SetInvisibleRecursively(true, true);
+        if (CNavKeyboardRollMenu* keys = keyboard->GetKeySet(set))
+            keys->SetInvisibleRecursively(true, true);
     for (int layout = 1; layout <= 3; ++layout)
-        if (CGUIObject* button = keyboard->GetLayoutButton(layout)) button->SetInvisible(true);
+        if (CGUIObject* button = keyboard->GetLayoutButton(layout))
+            button->SetInvisible(true);
     keyboard->InvalidateArea();
 }
 
@@ -331,7 +342,8 @@ void CNavHandlePinProtectionPopupCmd::GreyKeyboardTarget()
 void CNavHandlePinProtectionPopupCmd::ShowFirstField()
 {
     CGUIObject* first = Find(m_fields[0]);
-    if (!first) return;
+    if (!first)
+        return;
     SetVisibleWithChildren(first);
     SetFocusableWithChildren(first);
     first->SetFocus();
@@ -341,9 +353,11 @@ void CNavHandlePinProtectionPopupCmd::AttachFiller(int32_t mode, int32_t okButto
 {
     auto* field = dynamic_cast<CNavKeyInputField*>(Find(lastField));
     CPinPopupFillerBuilders& builders = GetPinPopupFillerBuilders();
-    if (!field || !builders.popUpPinFillerCmd.IsInstalled()) return;
+    if (!field || !builders.popUpPinFillerCmd.IsInstalled())
+        return;
     std::array<int32_t, 8> fields = m_fields;
-    if (!bothGroups) fields[4] = fields[5] = fields[6] = fields[7] = 0;
+    if (!bothGroups)
+        fields[4] = fields[5] = fields[6] = fields[7] = 0;
     field->SetFillerCommand(
         builders.popUpPinFillerCmd(GetDialogTable().GetDialogObjectHandle(m_popup), mode, okButton, fields));
     field->SetInvisible(false);
@@ -353,7 +367,8 @@ void CNavHandlePinProtectionPopupCmd::PrepareUnlock()
 {
     if (CGUIObject* locked = FindRootObject(kLockedScreenObject)) {
         locked->SetInvisible(false);
-        if (auto* composite = dynamic_cast<CGUICompositeObject*>(locked)) composite->SetFocusableRecursively(false, true);
+        if (auto* composite = dynamic_cast<CGUICompositeObject*>(locked))
+            composite->SetFocusableRecursively(false, true);
     }
     ShowFirstField();
     AttachFiller(kUnlock, kOkButton, m_fields[3], false);
@@ -418,7 +433,8 @@ void CNavHandlePinProtectionPopupCmd::Check()
     Entry entry;
     for (int32_t i = 0; i < kPinLength; ++i) {
         auto* field = dynamic_cast<CNavKeyInputField*>(Find(m_fields[static_cast<size_t>(i)]));
-        if (!field) throw Report(kMissingField[i]);
+        if (!field)
+            throw Report(kMissingField[i]);
         FieldText text(*field);
         entry.Append(text.Get());
     }
@@ -434,17 +450,20 @@ void CNavHandlePinProtectionPopupCmd::Check()
         // With no PIN stored every entry is wrong; the bytes are compared all the same.
         right = read && SameFourBytes(entry.bytes, stored.pinBlock) && stored.pinStored;
         SecureWipe(&stored, sizeof stored);
-        if (!read) throw Report(kUnreadablePin);
+        if (!read)
+            throw Report(kUnreadablePin);
     }
 
     CGUIObject* popup = Popup();
     if (right) {
-        if (CNavKeyboard* keyboard = Keyboard(false)) keyboard->SwitchLayout(kHiddenKeyboardLayout);
+        if (CNavKeyboard* keyboard = Keyboard(false))
+            keyboard->SwitchLayout(kHiddenKeyboardLayout);
         // The locked screen covers the whole dialog and takes every press: unlocked, it goes.
         if (CGUIObject* locked = FindRootObject(kLockedScreenObject)) {
             locked->SetInvisible(true);
             // The dimming may cover it; its fade-out must not bring it back.
-            if (auto* fade = dynamic_cast<CNavFadeRectangle*>(FindRootObject(kFadeRectangle))) fade->Uncover(locked);
+            if (auto* fade = dynamic_cast<CNavFadeRectangle*>(FindRootObject(kFadeRectangle)))
+                fade->Uncover(locked);
         }
         CGUICommand* followUp = m_followUp;
         m_followUp = nullptr;
@@ -455,7 +474,8 @@ void CNavHandlePinProtectionPopupCmd::Check()
     ++m_wrongEntries;
     ok->SetGrayedOut(false);
     CGUIObject* parent = popup ? popup->GetParent() : nullptr;
-    if (!parent) return;
+    if (!parent)
+        return;
     if (m_wrongEntries >= kWrongEntriesForResetCode) {
         m_wrongEntries = 0;
         auto* filler = new CShowPinInfoFillerCmd(GetDialogTable().GetDialogObjectHandle(m_popup),

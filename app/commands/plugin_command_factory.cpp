@@ -17,8 +17,7 @@ constexpr int32_t kNoRestart = 0;
 
 // The host's command thread makes these: a command registers with the handler as it is made
 // and refuses to be made without one, which the shutdown may have deleted meanwhile.
-template <class Command, class... Args>
-CGUICommand* Make(Args... args)
+template <class Command, class... Args> CGUICommand* Make(Args... args)
 {
     if (!CGUICommandHandler::GetInstance())
         return nullptr;

@@ -25,8 +25,8 @@ void InstallPopupCommandBuilders()
         return new CNavLoadPopupCmd(dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
     });
     builders.navLoadPopupCmdSetUp.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                             CGUICommand* followUp, bool invisible, bool stopWait,
-                                             bool popupIsParent, bool modal, bool started) {
+                                             CGUICommand* followUp, bool invisible, bool stopWait, bool popupIsParent,
+                                             bool modal, bool started) {
         auto* command =
             new CNavLoadPopupCmd(dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
         command->SetModalDialog(modal);
@@ -34,8 +34,8 @@ void InstallPopupCommandBuilders()
         return command;
     });
     builders.navLoadShownPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                             CGUICommand* followUp, bool invisible, bool stopWait,
-                                             bool popupIsParent, bool loaded) {
+                                             CGUICommand* followUp, bool invisible, bool stopWait, bool popupIsParent,
+                                             bool loaded) {
         auto* command =
             new CNavLoadPopupCmd(dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
         command->SetStarted(loaded);
@@ -55,13 +55,12 @@ void InstallPopupCommandBuilders()
 
     // The requesters' animations, on the popup they loaded.
     CRequesterBuilders& requesters = GetRequesterBuilders();
-    requesters.navOpenAnimatePopupCommand.Install(
-        [](CGUIObject* popup, int32_t fade, CGUICommand* followUp, bool owned, int32_t fadeTime) {
-            auto* command =
-                new CNavOpenAnimatePopupCommand(dynamic_cast<CNavAnimatedPopup*>(popup), fade, followUp, owned);
-            command->SetFadeTime(fadeTime);
-            return command;
-        });
+    requesters.navOpenAnimatePopupCommand.Install([](CGUIObject* popup, int32_t fade, CGUICommand* followUp, bool owned,
+                                                     int32_t fadeTime) {
+        auto* command = new CNavOpenAnimatePopupCommand(dynamic_cast<CNavAnimatedPopup*>(popup), fade, followUp, owned);
+        command->SetFadeTime(fadeTime);
+        return command;
+    });
     requesters.navCloseAnimatePopupCommand.Install(
         [](CGUIObject* popup, int32_t fade, int32_t focus, CGUICommand* followUp) {
             return new CNavCloseAnimatePopupCommand(dynamic_cast<CNavAnimatedPopup*>(popup), fade, focus, followUp);

@@ -25,8 +25,8 @@ void ReadVersion(const char* text)
 {
     const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
     if (version > 1)
-        throw CGUITrace::ReportError("ERROR: ", CTextString(text) + "1, read version is " + CTextString(version) +
-                                                    ".\n");
+        throw CGUITrace::ReportError("ERROR: ",
+                                     CTextString(text) + "1, read version is " + CTextString(version) + ".\n");
 }
 
 } // namespace
@@ -75,13 +75,15 @@ void CNavHandlePowerWarningPopupCmd::Open()
     CGUI* root = CGUI::GetInstance();
     const uint32_t count = root ? root->GetNumberOfObjects() : 0;
     CGUIObject* top = count > 0 ? root->GetObjectByIndex(count - 1) : nullptr;
-    if (!top) return;
-    auto* load = new CNavLoadPopupCmd(kPopupDialog, top->GetID(), m_fade, false,
-                                      new CNavHandlePowerWarningPopupCmd(kShowState, m_state, m_text, 0), false,
-                                      false, false);
+    if (!top)
+        return;
+    auto* load =
+        new CNavLoadPopupCmd(kPopupDialog, top->GetID(), m_fade, false,
+                             new CNavHandlePowerWarningPopupCmd(kShowState, m_state, m_text, 0), false, false, false);
     load->SetModalDialog(true);
     // Released by the state step, or by the load when the popup cannot be loaded.
-    if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->SetInputLock(true);
+    if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())
+        events->SetInputLock(true);
     GetGeneralHelper().ExecuteCommand(load);
 }
 

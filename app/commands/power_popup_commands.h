@@ -23,8 +23,7 @@ public:
     CNavHandlePowerWarningPopupCmd(int32_t button, int32_t warningState, const CTextString& warningText,
                                    int32_t fadeRectangleId)
         : CGUICommand(0), m_fade(fadeRectangleId), m_button(button), m_text(warningText), m_state(warningState)
-    {
-    }
+    {}
     // Class version, button, fade rectangle, "WarningText", "WarningState".
     void ReadFromStream() override;
     void Do() override;
@@ -40,7 +39,7 @@ private:
 
     int32_t m_fade = 0;
     int32_t m_button = kOpen;
-    CTextString m_text; // carried from the opener to the state step; not shown here
+    CTextString m_text;  // carried from the opener to the state step; not shown here
     int32_t m_state = 0; // battery warning level 0 to 3
 };
 

@@ -123,10 +123,8 @@ void CNavStartDemoPlayerCmd::Do()
 
 CNavOpenLogbookCmd::CNavOpenLogbookCmd() : CGUICommand(0) {}
 
-CNavOpenLogbookCmd::CNavOpenLogbookCmd(int32_t popupKind)
-    : CGUICommand(0), m_popupKind(popupKind), m_selfRemoval(true)
-{
-}
+CNavOpenLogbookCmd::CNavOpenLogbookCmd(int32_t popupKind) : CGUICommand(0), m_popupKind(popupKind), m_selfRemoval(true)
+{}
 
 void CNavOpenLogbookCmd::ReadFromStream()
 {
@@ -147,13 +145,18 @@ void CNavOpenLogbookCmd::Do()
             dialog = active ? kLogbookTrip : kLogbookNoTrip;
             break;
         }
-        case 1: dialog = kLogbookNoTrip; break;
-        case 2: dialog = kLogbookEdit; break;
+        case 1:
+            dialog = kLogbookNoTrip;
+            break;
+        case 2:
+            dialog = kLogbookEdit;
+            break;
         case 3:
             dialog = kLogbookTrip;
             keyboard = false;
             break;
-        default: break;
+        default:
+            break;
         }
         CGUI* root = CGUI::GetInstance();
         const uint32_t count = root ? root->GetNumberOfObjects() : 0;

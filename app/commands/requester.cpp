@@ -41,7 +41,8 @@ using appcore::Post;
 void Remove(CGUICommand* command)
 {
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (handler && command) handler->RemoveCommand(command);
+    if (handler && command)
+        handler->RemoveCommand(command);
 }
 
 CRequesterTextPtr MakeText(int32_t textId)
@@ -62,8 +63,10 @@ CRequesterTextPtr MakeText(const CTextString& text)
 CRequesterTextPtr ReadText()
 {
     std::unique_ptr<CGUIText> read(CGUIFactory::Current().LoadText());
-    if (!read) return nullptr;
-    if (read->HasTextID()) return MakeText(read->GetTextID());
+    if (!read)
+        return nullptr;
+    if (read->HasTextID())
+        return MakeText(read->GetTextID());
     return MakeText(read->GetText());
 }
 
@@ -81,7 +84,8 @@ void InstallRequesterBuilders()
     builders.streamed.messageBoxRequester.Install([] { return new CMessageBoxRequester(); });
     builders.waitForGPSRequester.Install(
         [](CGUICommand* followUp, const CTextString& rightLabel, CGUICommand* rightCommand) -> CGUICommand* {
-            if (rightLabel.GetLength() == 0) return new CWaitForGPSRequester(followUp);
+            if (rightLabel.GetLength() == 0)
+                return new CWaitForGPSRequester(followUp);
             return new CWaitForGPSRequester(followUp, rightLabel, rightCommand);
         });
     ServiceSlot<INavRequesters>::InstallObject(std::make_shared<CRequesterService>());
@@ -96,18 +100,21 @@ CDestructorCommand::CDestructorCommand(CGUICommand* openAnimation, CGUICommand* 
     : CGUICommand(0), m_first(first), m_second(second), m_third(third), m_openAnimation(openAnimation),
       m_closeAnimation(closeAnimation), m_popup(popup), m_requester(requester), m_keep(keep)
 {
-    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->AddDeletionWatcher(this);
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())
+        handler->AddDeletionWatcher(this);
 }
 
 CDestructorCommand::~CDestructorCommand()
 {
-    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->RemoveDeletionWatcher(this);
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())
+        handler->RemoveDeletionWatcher(this);
 }
 
 void CDestructorCommand::OnObjectDeleted(CGUIObject* object)
 {
     // Told while the popup is being deleted, so the address still names it.
-    if (!m_popup || object != m_popup) return;
+    if (!m_popup || object != m_popup)
+        return;
     m_popup = nullptr;
     // Without its popup the filler ends its own subscription at its next run.
     m_filler = nullptr;
@@ -121,7 +128,8 @@ bool CDestructorCommand::IsAnswer(const CGUICommand* command) const
 void CDestructorCommand::Finish()
 {
     if (m_chosen) {
-        if (!IsAnswer(m_chosen)) throw Fail("CDestructorCommand::Do: Unknown command to execute.\n");
+        if (!IsAnswer(m_chosen))
+            throw Fail("CDestructorCommand::Do: Unknown command to execute.\n");
         // It runs in a later pass, after the popup has gone.
         Post(m_chosen);
     }
@@ -169,7 +177,8 @@ CGUIObject* CRequester::LoadDialog(int32_t number, const char* missing)
     } catch (...) {
         dialog = nullptr;
     }
-    if (!dialog) throw Fail(missing);
+    if (!dialog)
+        throw Fail(missing);
     return dialog;
 }
 
@@ -191,11 +200,14 @@ void CRequester::LoadPopup(int32_t dialogNumber)
     CGUI* root = CGUI::GetInstance();
     CGUIObject* top = nullptr;
     try {
-        if (!root) throw Fail("CMessageBoxRequester::Do: No GUI object found.\n");
+        if (!root)
+            throw Fail("CMessageBoxRequester::Do: No GUI object found.\n");
         const uint32_t count = root->GetNumberOfObjects();
-        if (count == 0) throw Fail("CMessageBoxRequester::Do: GUI object has no child.\n");
+        if (count == 0)
+            throw Fail("CMessageBoxRequester::Do: GUI object has no child.\n");
         top = root->GetObjectByIndex(count - 1);
-        if (!top) throw Fail("CMessageBoxRequester::Do: Could not get the last GUI object.\n");
+        if (!top)
+            throw Fail("CMessageBoxRequester::Do: Could not get the last GUI object.\n");
         if (!top->IsComposite())
             throw Fail("CMessageBoxRequester::Do: Last child of GUI object is not a composite object and thus no "
                        "dialog.\n");
@@ -245,9 +257,8 @@ CMessageBoxRequester::CMessageBoxRequester(const CTextString& message, const int
     m_leftCommand = leftCommand;
 }
 
-CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left,
-                                           CGUICommand* leftCommand, const bool& fade, const bool& scrollable,
-                                           const bool& oneShot)
+CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand,
+                                           const bool& fade, const bool& scrollable, const bool& oneShot)
 {
     Init(kOneButton, icon, fade, scrollable, oneShot);
     SetTexts(MakeText(message), MakeText(left), nullptr, nullptr);
@@ -265,9 +276,9 @@ CMessageBoxRequester::CMessageBoxRequester(const CTextString& message, const int
     m_rightCommand = rightCommand;
 }
 
-CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left,
-                                           CGUICommand* leftCommand, int32_t right, CGUICommand* rightCommand,
-                                           const bool& fade, const bool& scrollable, const bool& oneShot)
+CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand,
+                                           int32_t right, CGUICommand* rightCommand, const bool& fade,
+                                           const bool& scrollable, const bool& oneShot)
 {
     Init(kTwoButtons, icon, fade, scrollable, oneShot);
     SetTexts(MakeText(message), MakeText(left), MakeText(right), nullptr);
@@ -288,10 +299,10 @@ CMessageBoxRequester::CMessageBoxRequester(const CTextString& message, const int
     m_middleCommand = middleCommand;
 }
 
-CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left,
-                                           CGUICommand* leftCommand, int32_t right, CGUICommand* rightCommand,
-                                           int32_t middle, CGUICommand* middleCommand, const bool& fade,
-                                           const bool& scrollable, const bool& oneShot)
+CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand,
+                                           int32_t right, CGUICommand* rightCommand, int32_t middle,
+                                           CGUICommand* middleCommand, const bool& fade, const bool& scrollable,
+                                           const bool& oneShot)
 {
     Init(kThreeButtons, icon, fade, scrollable, oneShot);
     SetTexts(MakeText(message), MakeText(left), MakeText(right), MakeText(middle));
@@ -329,7 +340,8 @@ void CMessageBoxRequester::ReadFromStream()
 int32_t CMessageBoxRequester::IconImage(int32_t kind)
 {
     static constexpr int32_t kImages[] = {0, 823, 207, 208, 209, 210};
-    if (kind < 0 || kind > 5) return -1;
+    if (kind < 0 || kind > 5)
+        return -1;
     return kImages[kind];
 }
 
@@ -362,10 +374,12 @@ void CMessageBoxRequester::LoadPopup(int32_t dialogNumber)
     CRequester::LoadPopup(dialogNumber);
     const int32_t image = IconImage(m_icon);
     if (image >= 0)
-        if (auto* icon = dynamic_cast<CGUIImage*>(m_popup->GetObjectByIndex(0))) icon->SetImage(image, false);
+        if (auto* icon = dynamic_cast<CGUIImage*>(m_popup->GetObjectByIndex(0)))
+            icon->SetImage(image, false);
     CNavPageView* pageView = nullptr;
     CGUIObject* control = MessageControl(m_popup, &pageView);
-    if (!control || !m_message) return;
+    if (!control || !m_message)
+        return;
     if (auto* field = dynamic_cast<CNavTextFieldAutoFontSize*>(control)) {
         if (m_message->HasTextID())
             field->SetLabel(m_message->textId);
@@ -392,8 +406,7 @@ void CMessageBoxRequester::CreateCommands()
 }
 
 void CMessageBoxRequester::SetButton(CGUICompositeObject* group, uint32_t index, const char* name,
-                                     const CRequesterText* label,
-                                     CGUICommand* command)
+                                     const CRequesterText* label, CGUICommand* command)
 {
     auto* reporting = new CUserActionReportingCommand(m_destructor, command, m_closeAnimation);
     auto* button = dynamic_cast<CGUIButton*>(group->GetObjectByIndex(index));
@@ -407,7 +420,8 @@ void CMessageBoxRequester::SetButton(CGUICompositeObject* group, uint32_t index,
         Remove(reporting);
         throw;
     }
-    if (label) SetLabelOf(label, button);
+    if (label)
+        SetLabelOf(label, button);
     button->SetCommand(reporting);
 }
 
@@ -419,30 +433,42 @@ void CMessageBoxRequester::CreateButtons()
     auto* placeholder = dynamic_cast<CGUICompositeObject*>(m_popup->GetObjectByIndex(2));
     if (!group || !placeholder) {
         delete loaded;
-        if (!group) throw Fail("CMessageBoxRequester::Do: The file name or path of the button group is wrong?\n");
+        if (!group)
+            throw Fail("CMessageBoxRequester::Do: The file name or path of the button group is wrong?\n");
         throw Fail("CMessageBoxRequester::Do: Cannot get subtitute button group.\n");
     }
     group->SetParent(placeholder);
     switch (m_layout) {
-    case kThreeButtons: SetButton(group, 2, "middle", m_middleLabel.get(), m_middleCommand); [[fallthrough]];
-    case kTwoButtons: SetButton(group, 1, "right", m_rightLabel.get(), m_rightCommand); [[fallthrough]];
-    case kOneButton: SetButton(group, 0, "left", m_leftLabel.get(), m_leftCommand); break;
-    default: throw Fail("CMessageBoxRequester::Do: Unknown layout. Internal error.\n");
+    case kThreeButtons:
+        SetButton(group, 2, "middle", m_middleLabel.get(), m_middleCommand);
+        [[fallthrough]];
+    case kTwoButtons:
+        SetButton(group, 1, "right", m_rightLabel.get(), m_rightCommand);
+        [[fallthrough]];
+    case kOneButton:
+        SetButton(group, 0, "left", m_leftLabel.get(), m_leftCommand);
+        break;
+    default:
+        throw Fail("CMessageBoxRequester::Do: Unknown layout. Internal error.\n");
     }
 }
 
 void CMessageBoxRequester::LayOutMessage()
 {
-    if (!m_message || !m_popup) return;
+    if (!m_message || !m_popup)
+        return;
     auto* pageView = dynamic_cast<CNavPageView*>(m_popup->GetObjectByIndex(1));
-    if (!pageView || pageView->GetID() != kPageViewId) return;
+    if (!pageView || pageView->GetID() != kPageViewId)
+        return;
     auto* content = dynamic_cast<CNavTextFieldAutoFontSize*>(pageView->GetContentObject());
     CGUIText* text = content ? content->GetLabel() : nullptr;
-    if (!text) return;
+    if (!text)
+        return;
     CNavScrollBar* bar = pageView->GetScrollBar();
     const int32_t viewHeight = pageView->GetHeight();
     if (!m_scrollable) {
-        if (bar) bar->SetInvisibleRecursively(true, true);
+        if (bar)
+            bar->SetInvisibleRecursively(true, true);
         content->SetHeight(viewHeight);
         text->SetHeight(content->GetHeight());
         content->FitFont();
@@ -456,7 +482,8 @@ void CMessageBoxRequester::LayOutMessage()
     content->SetHeight(height > viewHeight ? height : viewHeight);
     text->SetHeight(content->GetHeight());
     if (content->GetHeight() <= viewHeight && bar)
-        if (CGUIObject* first = bar->GetObjectByIndex(0)) first->SetGrayedOut(true);
+        if (CGUIObject* first = bar->GetObjectByIndex(0))
+            first->SetGrayedOut(true);
 }
 
 void CMessageBoxRequester::Do()
@@ -471,7 +498,8 @@ void CMessageBoxRequester::Do()
         CGUITrace::ReportError("ERROR: ", "CMessageBoxRequester::Do: An exception was caught. The command failed.\n");
     }
     // A one-shot box goes after this run, shown or not: nothing uses it later.
-    if (!m_keep) Remove(this);
+    if (!m_keep)
+        Remove(this);
     PostOnce(new CNavUnblockInputCmd());
 }
 
@@ -484,8 +512,7 @@ CListBoxRequester::CListBoxRequester(const CTextString& title, const CTextString
                                      const bool& buttonEnabled)
     : CListBoxRequester(MakeText(title), MakeText(button), initial, receiver, std::move(formatter), std::move(model),
                         fade, buttonEnabled)
-{
-}
+{}
 
 CListBoxRequester::CListBoxRequester(int32_t title, int32_t button, CGUICommand* initial, CListChoiceCommand* receiver,
                                      std::unique_ptr<BaseComplexListFormatter> formatter,
@@ -493,8 +520,7 @@ CListBoxRequester::CListBoxRequester(int32_t title, int32_t button, CGUICommand*
                                      const bool& buttonEnabled)
     : CListBoxRequester(MakeText(title), MakeText(button), initial, receiver, std::move(formatter), std::move(model),
                         fade, buttonEnabled)
-{
-}
+{}
 
 CListBoxRequester::CListBoxRequester(CRequesterTextPtr title, CRequesterTextPtr button, CGUICommand* initial,
                                      CListChoiceCommand* receiver, std::unique_ptr<BaseComplexListFormatter> formatter,
@@ -509,7 +535,8 @@ CListBoxRequester::CListBoxRequester(CRequesterTextPtr title, CRequesterTextPtr 
 
 CListBoxRequester::~CListBoxRequester()
 {
-    if (m_keep) Remove(m_receiver);
+    if (m_keep)
+        Remove(m_receiver);
 }
 
 void CListBoxRequester::LoadPopup(int32_t dialogNumber)
@@ -526,8 +553,10 @@ void CListBoxRequester::LoadPopup(int32_t dialogNumber)
     auto* button = dynamic_cast<CGUIButton*>(m_popup->GetObjectByIndex(1));
     // Until a button holds it, the reporting command is the requester's to remove.
     try {
-        if (!button) throw Fail("CListBoxRequester::Do: Pointer to the button is NULL.\n");
-        if (!button->GetLabel()) throw Fail("CListBoxRequester::Do: Pointer to the label of the button is NULL.\n");
+        if (!button)
+            throw Fail("CListBoxRequester::Do: Pointer to the button is NULL.\n");
+        if (!button->GetLabel())
+            throw Fail("CListBoxRequester::Do: Pointer to the label of the button is NULL.\n");
     } catch (...) {
         Remove(m_reporting);
         m_reporting = nullptr;
@@ -549,8 +578,10 @@ void CListBoxRequester::CreateCommands()
     m_reporting->SetDestructorCommand(m_destructor);
     m_reporting->SetCloseAnimationCommand(m_closeAnimation);
     // No button holds the prototype of a disabled button: it goes with the popup.
-    if (!m_buttonEnabled) m_destructor->SetUnheldCommand(m_reporting);
-    if (m_initial) PostOnce(m_initial);
+    if (!m_buttonEnabled)
+        m_destructor->SetUnheldCommand(m_reporting);
+    if (m_initial)
+        PostOnce(m_initial);
     m_initial = nullptr;
     auto* filler = new CListBoxFillerCmd(m_popup, std::move(m_formatter), m_reporting);
     m_destructor->SetListFiller(filler);

@@ -56,9 +56,8 @@ void InstallRequesterBuilders();
 // is not deleted again, and the list filler, which then ends itself, is left alone.
 class CDestructorCommand : public CGUICommand, public IDestructorCommand, public IObjectDeletionWatcher {
 public:
-    CDestructorCommand(CGUICommand* openAnimation, CGUICommand* closeAnimation, CGUICommand* first,
-                       CGUICommand* second, CGUICommand* third, CGUIObject* popup, CRequester* requester,
-                       bool keep);
+    CDestructorCommand(CGUICommand* openAnimation, CGUICommand* closeAnimation, CGUICommand* first, CGUICommand* second,
+                       CGUICommand* third, CGUIObject* popup, CRequester* requester, bool keep);
     ~CDestructorCommand() override;
     void OnObjectDeleted(CGUIObject* object) override;
 
@@ -145,8 +144,8 @@ public:
     // Labels and message as texts or as text ids; the keep flag is !oneShot.
     CMessageBoxRequester(const CTextString& message, const int32_t& icon, const CTextString& left,
                          CGUICommand* leftCommand, const bool& fade, const bool& scrollable, const bool& oneShot);
-    CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand,
-                         const bool& fade, const bool& scrollable, const bool& oneShot);
+    CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand, const bool& fade,
+                         const bool& scrollable, const bool& oneShot);
     CMessageBoxRequester(const CTextString& message, const int32_t& icon, const CTextString& left,
                          CGUICommand* leftCommand, const CTextString& right, CGUICommand* rightCommand,
                          const bool& fade, const bool& scrollable, const bool& oneShot);

@@ -15,7 +15,6 @@ public:
                       const CTextString& labelB, CGUICommand* commandB, Flags flags) override;
     // The answer must be a list choice and the formatter a list formatter; otherwise the error
     // is reported, the answer removed and nothing shown.
-    void ShowList(const CTextString& title, const CTextString& button, const CTextString& third,
-                  CGUICommand* answer, std::unique_ptr<CNavFormatter> formatter,
-                  std::unique_ptr<CSearchResultModel> model) override;
+    void ShowList(const CTextString& title, const CTextString& button, const CTextString& third, CGUICommand* answer,
+                  std::unique_ptr<CNavFormatter> formatter, std::unique_ptr<CSearchResultModel> model) override;
 };

@@ -191,9 +191,7 @@ public:
 
 CNavChangeResolutionCmd::CNavChangeResolutionCmd() : CGUICommand(0) {}
 
-CNavChangeResolutionCmd::CNavChangeResolutionCmd(int32_t propertyFlag) : CGUICommand(0), m_propertyFlag(propertyFlag)
-{
-}
+CNavChangeResolutionCmd::CNavChangeResolutionCmd(int32_t propertyFlag) : CGUICommand(0), m_propertyFlag(propertyFlag) {}
 
 void CNavChangeResolutionCmd::ReadFromStream()
 {
@@ -327,10 +325,8 @@ void CNavStoreGlobalPropertyCmd::Do()
         handler->RemoveCommand(this);
 }
 
-CNavSetDemoInactivitySpanCmd::CNavSetDemoInactivitySpanCmd(int32_t milliseconds)
-    : CGUICommand(0), m_span(milliseconds)
-{
-}
+CNavSetDemoInactivitySpanCmd::CNavSetDemoInactivitySpanCmd(int32_t milliseconds) : CGUICommand(0), m_span(milliseconds)
+{}
 
 void CNavSetDemoInactivitySpanCmd::Do()
 {

@@ -15,11 +15,11 @@ CGUIException Report(const CTextString& text)
     return CGUITrace::ReportError("ERROR: ", text);
 }
 
-template <class T>
-T* As(CGUIObject* object, const char* missingText)
+template <class T> T* As(CGUIObject* object, const char* missingText)
 {
     T* typed = dynamic_cast<T*>(object);
-    if (!typed) throw Report(missingText);
+    if (!typed)
+        throw Report(missingText);
     return typed;
 }
 
@@ -32,23 +32,28 @@ CNavRollMenu* FindMenu(int32_t id)
 
 CNavFadeRectangle* NeedFadeRectangle(CKeptObject& kept, int32_t id, const char* className, const char* missingText)
 {
-    if (id == 0) return nullptr;
+    if (id == 0)
+        return nullptr;
     return As<CNavFadeRectangle>(NeedKeptObject(kept, id, className, missingText), missingText);
 }
 
 void CNavOwnedCommand::Set(CGUICommand* command)
 {
-    if (command == m_command) return;
+    if (command == m_command)
+        return;
     CGUICommand* previous = m_command;
     m_command = command;
     if (previous)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(previous);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(previous);
 }
 
 void CNavOwnedCommand::Post() const
 {
-    if (!m_command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(m_command);
+    if (!m_command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->AddCommand(m_command);
 }
 
 // --- open ---
@@ -60,8 +65,7 @@ CNavOpenRollMenuCommand::CNavOpenRollMenuCommand(const int32_t& oldButtonId, con
                                                  const bool& parentDisable)
     : CGUICommand(0), m_parentDisable(parentDisable), m_menuId(menuId), m_newButtonId(newButtonId),
       m_oldButtonId(oldButtonId), m_fadeRectangleId(fadeRectangleId)
-{
-}
+{}
 
 void CNavOpenRollMenuCommand::ReadFromStream()
 {
@@ -105,14 +109,16 @@ void CNavOpenRollMenuCommand::Do()
             newButton->SetPassive(true);
         }
         // An open menu keeps its opened flag when asked to open again: done on this pass.
-        if (!menu->IsOpen()) return;
+        if (!menu->IsOpen())
+            return;
 
         SetFinished(true);
         m_started = false;
         newButton->SetPassive(false);
         newButton->SetFocus();
         menu->SetPassiveRecursively(false, false);
-        if (fade) fade->SetPassive(true);
+        if (fade)
+            fade->SetPassive(true);
         m_followUp.Post();
     } catch (...) {
         SetFinished(true);
@@ -121,8 +127,9 @@ void CNavOpenRollMenuCommand::Do()
         m_menu.ForgetIfGone();
         m_newButton.ForgetIfGone();
         m_fadeRectangle.ForgetIfGone();
-        Report(CTextString("CNavOpenRollMenuCommand::Do: An exception happens by trying toopen the roll menu with ID ") +
-               CTextString(m_menuId) + ".\n");
+        Report(
+            CTextString("CNavOpenRollMenuCommand::Do: An exception happens by trying toopen the roll menu with ID ") +
+            CTextString(m_menuId) + ".\n");
         m_failure.Post();
     }
 }
@@ -159,19 +166,24 @@ void CNavCloseRollMenuCommand::Do()
         constexpr const char* kNoFade = "CNavCloseRollMenuCommand::Do: The fade rectangle point is NULL.\n";
         auto* menu = As<CNavRollMenu>(NeedRootObject(m_menuId, kNoMenu), kNoMenu);
         CNavFadeRectangle* fade = nullptr;
-        if (m_fadeRectangleId != 0) fade = As<CNavFadeRectangle>(NeedRootObject(m_fadeRectangleId, kNoFade), kNoFade);
+        if (m_fadeRectangleId != 0)
+            fade = As<CNavFadeRectangle>(NeedRootObject(m_fadeRectangleId, kNoFade), kNoFade);
 
         if (!m_started) {
             SetFinished(false);
             m_started = true;
             menu->StartClose();
-            if (fade) fade->StartFadeOut();
+            if (fade)
+                fade->StartFadeOut();
         }
-        if (!menu->IsClosed()) return;
-        if (fade && !fade->IsInvisible()) return;
+        if (!menu->IsClosed())
+            return;
+        if (fade && !fade->IsInvisible())
+            return;
 
         CGUICompositeObject* parent = menu->GetParent();
-        if (parent) parent->SetPassiveRecursively(false, false);
+        if (parent)
+            parent->SetPassiveRecursively(false, false);
         NeedRootObject(m_oldButtonId, "CNavCloseRollMenuCommand::Do: The old button pointer is NULL.\n")
             ->SetInvisible(true);
         CGUIObject* newButton =
@@ -180,14 +192,17 @@ void CNavCloseRollMenuCommand::Do()
         newButton->SetFocus();
         SetFinished(true);
         m_started = false;
-        if (fade) fade->SetPassive(true);
+        if (fade)
+            fade->SetPassive(true);
         m_followUp.Post();
-        if (parent) parent->Invalidate();
+        if (parent)
+            parent->Invalidate();
     } catch (...) {
         SetFinished(true);
         m_started = false;
-        Report(CTextString("CNavCloseRollMenuCommand::Do: An exception happens by trying toclose the roll menu with ID ") +
-               CTextString(m_menuId) + ".\n");
+        Report(
+            CTextString("CNavCloseRollMenuCommand::Do: An exception happens by trying toclose the roll menu with ID ") +
+            CTextString(m_menuId) + ".\n");
         m_failure.Post();
     }
 }
@@ -196,13 +211,12 @@ void CNavCloseRollMenuCommand::Do()
 
 CNavCloseOpenRollMenuCommand::CNavCloseOpenRollMenuCommand() : CNavCancellableCommand(0) {}
 
-CNavCloseOpenRollMenuCommand::CNavCloseOpenRollMenuCommand(const int32_t& hiddenButtonId,
-                                                           const int32_t& closingMenuId, const int32_t& newButtonId,
-                                                           const int32_t& openingMenuId, const bool& parentDisable)
+CNavCloseOpenRollMenuCommand::CNavCloseOpenRollMenuCommand(const int32_t& hiddenButtonId, const int32_t& closingMenuId,
+                                                           const int32_t& newButtonId, const int32_t& openingMenuId,
+                                                           const bool& parentDisable)
     : CNavCancellableCommand(0), m_parentDisable(parentDisable), m_closingMenuId(closingMenuId),
       m_hiddenButtonId(hiddenButtonId), m_openingMenuId(openingMenuId), m_newButtonId(newButtonId)
-{
-}
+{}
 
 void CNavCloseOpenRollMenuCommand::ReadFromStream()
 {
@@ -237,11 +251,13 @@ void CNavCloseOpenRollMenuCommand::Do()
             SetFinished(false);
             closing->StartClose();
         }
-        if (!closing->IsClosed()) return;
+        if (!closing->IsClosed())
+            return;
 
         if (!m_openingStarted) {
             m_openingStarted = true;
-            if (hidden) hidden->SetInvisible(true);
+            if (hidden)
+                hidden->SetInvisible(true);
             BringObjectToFront(opening);
             if (newButton) {
                 BringObjectToFront(newButton);
@@ -250,9 +266,11 @@ void CNavCloseOpenRollMenuCommand::Do()
             }
             opening->SetPassiveRecursively(true, true);
             opening->StartOpen();
-            if (CGUICompositeObject* parent = opening->GetParent()) parent->SetPassive(m_parentDisable);
+            if (CGUICompositeObject* parent = opening->GetParent())
+                parent->SetPassive(m_parentDisable);
         }
-        if (!opening->IsOpen()) return;
+        if (!opening->IsOpen())
+            return;
 
         SetFinished(true);
         m_closingStarted = false;
@@ -268,15 +286,15 @@ void CNavCloseOpenRollMenuCommand::Do()
         m_openingStarted = false;
         Report(CTextString("CNavCloseOpenRollMenuCommand::Do: An exception happens by trying toclose the roll menu "
                            "with ID ") +
-               CTextString(m_closingMenuId) + " and open theroll menu with ID " + CTextString(m_openingMenuId) +
-               ".\n");
+               CTextString(m_closingMenuId) + " and open theroll menu with ID " + CTextString(m_openingMenuId) + ".\n");
         m_failure.Post();
     }
 }
 
 void CNavCloseOpenRollMenuCommand::Cancel()
 {
-    if (IsFinished()) return;
+    if (IsFinished())
+        return;
     SetFinished(true);
     m_skip = true;
     m_closingStarted = false;

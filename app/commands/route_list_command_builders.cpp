@@ -18,7 +18,8 @@ void InstallRouteListCommandBuilders()
             return new CNavCloseEnlargeMenuCommand(oldButton, newButton, dynamic_cast<CNavEnlargeMenu*>(menu), fade);
         });
     builders.navOpenRoutePlanningEntryMenuCommand.Install([](CGUIObject* point, CGUIObject* label, CGUIObject* menu,
-                                                             int32_t fade, int32_t yOffset, bool align, int32_t yDelta) {
+                                                             int32_t fade, int32_t yOffset, bool align,
+                                                             int32_t yDelta) {
         return new CNavOpenRoutePlanningEntryMenuCommand(point, label, dynamic_cast<CNavEnlargeMenu*>(menu), fade,
                                                          yOffset, align, yDelta);
     });

@@ -28,8 +28,7 @@ using appcore::Post;
 CNavHandleRouteManagerCmd::CNavHandleRouteManagerCmd() : CGUICommand(0) {}
 
 CNavHandleRouteManagerCmd::CNavHandleRouteManagerCmd(int32_t buttonValue) : CGUICommand(0), m_buttonValue(buttonValue)
-{
-}
+{}
 
 void CNavHandleRouteManagerCmd::ReadFromStream()
 {
@@ -58,9 +57,8 @@ void CNavHandleRouteManagerCmd::Do()
             Post(new CDeleteRouteCmd(0, nullptr));
             break;
         case 4: {
-            auto* toPlanning =
-                new CNavSwitchDialogCommand(ui::DLG_LOAD_ROUTE, ui::DLG_ROUTE_PLANNING, kStoredRoutesBackButton,
-                                            nullptr, false);
+            auto* toPlanning = new CNavSwitchDialogCommand(ui::DLG_LOAD_ROUTE, ui::DLG_ROUTE_PLANNING,
+                                                           kStoredRoutesBackButton, nullptr, false);
             Post(new CDeleteRouteCmd(0, new CLoadStoredRouteCmd(toPlanning)));
             break;
         }

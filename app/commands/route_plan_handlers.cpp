@@ -103,7 +103,8 @@ void CNavRefreshRouteListCmd::Do()
 {
     try {
         auto* list = m_listId != 0 ? dynamic_cast<CNavScrollableList*>(FindRootObject(m_listId)) : nullptr;
-        if (!list) return;
+        if (!list)
+            return;
         Post(new CBlockRouteStretchesCmd(CollectRouteListBlockFlags(*list, "CNavRefreshRouteListCmd")));
         PostRouteListFillers();
     } catch (...) {
@@ -127,16 +128,18 @@ void CNavShowRouteListBackCmd::Do()
 {
     try {
         auto* list = dynamic_cast<CNavScrollableList*>(FindRootObject(kListId));
-        if (!list) return;
+        if (!list)
+            return;
         std::vector<uint8_t> flags = CollectRouteListBlockFlags(*list, "CNavShowRouteListBackCmd");
         const bool anyFlagged = std::any_of(flags.begin(), flags.end(), [](uint8_t flag) { return flag != 0; });
         if (anyFlagged && m_mode == kAsk) {
             const bool fade = true, scrollable = false, oneShot = true;
-            Post(new CMessageBoxRequester(kLeaveQuestionText, kQuestionIcon, kYesText, NewSwitchBack(), kNoText, nullptr,
-                                          fade, scrollable, oneShot));
+            Post(new CMessageBoxRequester(kLeaveQuestionText, kQuestionIcon, kYesText, NewSwitchBack(), kNoText,
+                                          nullptr, fade, scrollable, oneShot));
             return;
         }
-        if (m_mode == kApply) Post(new CBlockRouteStretchesCmd(std::move(flags)));
+        if (m_mode == kApply)
+            Post(new CBlockRouteStretchesCmd(std::move(flags)));
         GetGeneralHelper().ExecuteCommand(NewSwitchBack());
     } catch (...) {
         Report(kRefreshCaught);
@@ -156,7 +159,8 @@ void CNavUnblockRouteListCmd::Do()
 {
     try {
         if (CGUIObject* menu = FindRootObject(kMenuId))
-            if (CGUIObject* entry = menu->GetObjectByID(kUnblockEntryId)) entry->SetGrayedOut(true);
+            if (CGUIObject* entry = menu->GetObjectByID(kUnblockEntryId))
+                entry->SetGrayedOut(true);
         Post(new CUnblockRouteCmd());
         PostRouteListFillers();
     } catch (...) {
@@ -220,10 +224,12 @@ void CNavInitRoutePlanningInfoButtonCmd::Arm()
     CGUI* root = CGUI::GetInstance();
     auto* list = dynamic_cast<CNavScrollableList*>(helper.GetAndCheckObjectByID(root, m_listId, "scrollable list"));
     CGUIObject* info = helper.GetAndCheckObjectByID(root, m_infoButtonId, "info button");
-    if (!list) throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: The list is no scrollable list.\n");
+    if (!list)
+        throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: The list is no scrollable list.\n");
     CGUIEventHandler* events = CGUIEventHandler::GetInstance();
     CGUIObject* focused = events ? events->GetFocusedObject() : nullptr;
-    if (!focused) throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: no focused object.\n");
+    if (!focused)
+        throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: no focused object.\n");
     const int32_t index = focused->GetParent() ? list->GetIndexOf(focused->GetParent()) : -1;
     if (index == -1) {
         info->SetGrayedOut(true);
@@ -237,9 +243,11 @@ void CNavInitRoutePlanningInfoButtonCmd::Arm()
         throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: Caught an exception while executing "
                      "CRoutePlanningListFormatter::GetData.\n");
     }
-    if (entries.IsEmpty()) throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: Received an empty list.\n");
+    if (entries.IsEmpty())
+        throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: Received an empty list.\n");
     auto entry = entries.GetFirst();
-    for (int32_t i = 0; i < index && entry.IsValid(); ++i) ++entry;
+    for (int32_t i = 0; i < index && entry.IsValid(); ++i)
+        ++entry;
     if (!entry.IsValid())
         throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: The list holds no entry for the focused one.\n");
 
@@ -249,11 +257,12 @@ void CNavInitRoutePlanningInfoButtonCmd::Arm()
         return;
     }
     auto* button = dynamic_cast<CGUIButton*>(info);
-    if (!button) throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: The info button is no button.\n");
+    if (!button)
+        throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: The info button is no button.\n");
     info->SetGrayedOut(false);
     const int32_t noFade = 0, fill = 0;
-    auto* handler = new CNavHandleInfoPopupCmd(kInfoPopupDialog, kInfoPopupParentId, noFade, fill, kListSearchMode,
-                                               index);
+    auto* handler =
+        new CNavHandleInfoPopupCmd(kInfoPopupDialog, kInfoPopupParentId, noFade, fill, kListSearchMode, index);
     const bool keyboard = false, invisible = false, stopWait = false, popupIsParent = false;
     auto* load = new CNavLoadPopupCmd(kInfoPopupDialog, kInfoPopupParentId, noFade, keyboard, handler, invisible,
                                       stopWait, popupIsParent);
@@ -294,8 +303,8 @@ void InstallRouteSwitchFillerBuilders()
 {
     CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
     builders.enterDestinationButtonFiller.Install([](int32_t buttonId, CGUICommand* menu, CGUICommand* toInput) {
-        return static_cast<CGUICommand*>(
-            new CEnterDestinationButtonFillerCmd(buttonId, menu, toInput, std::make_unique<CTargetSelectionFormatter>()));
+        return static_cast<CGUICommand*>(new CEnterDestinationButtonFillerCmd(
+            buttonId, menu, toInput, std::make_unique<CTargetSelectionFormatter>()));
     });
     builders.routePlanningDialogFiller.Install([](int32_t id) {
         return static_cast<CGUICommand*>(

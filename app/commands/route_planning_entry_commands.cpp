@@ -22,7 +22,8 @@ constexpr int32_t kOne = 0x10000;
 CGUIObject* Need(int32_t id, const char* missing)
 {
     CGUIObject* object = FindRootObject(id);
-    if (!object) throw CGUITrace::ReportError("ERROR: ", CTextString(missing));
+    if (!object)
+        throw CGUITrace::ReportError("ERROR: ", CTextString(missing));
     return object;
 }
 
@@ -33,13 +34,15 @@ void SetY(CGUIObject* object, int32_t y)
 
 void SetNumber(CGUIObject* label, int32_t index)
 {
-    if (auto* button = dynamic_cast<CGUIButton*>(label)) button->SetLabelText(CTextString(index));
+    if (auto* button = dynamic_cast<CGUIButton*>(label))
+        button->SetLabelText(CTextString(index));
 }
 
 // A button's command stays the handler's; the button removes the one it replaces.
 void GiveCommand(CGUIObject* object, CGUICommand* command)
 {
-    if (auto* button = dynamic_cast<CGUIButton*>(object)) button->SetCommand(command);
+    if (auto* button = dynamic_cast<CGUIButton*>(object))
+        button->SetCommand(command);
 }
 
 // Navigation management's commands remove themselves.
@@ -54,31 +57,33 @@ CNavOpenRoutePlanningEntryMenuCommand::CNavOpenRoutePlanningEntryMenuCommand(
     const int32_t& yOffset, bool align, const int32_t& yDelta)
     : CNavOpenEnlargeMenuCommand(pointButtonId, labelButtonId, menuId, fadeRectangleId), m_yOffset(yOffset),
       m_align(align), m_yDelta(yDelta)
-{
-}
+{}
 
 CNavOpenRoutePlanningEntryMenuCommand::CNavOpenRoutePlanningEntryMenuCommand(
     CGUIObject* pointButton, CGUIObject* labelButton, CNavEnlargeMenu* menu, const int32_t& fadeRectangleId,
     const int32_t& yOffset, bool align, const int32_t& yDelta)
-    : CNavOpenEnlargeMenuCommand(pointButton, labelButton, menu, fadeRectangleId), m_yOffset(yOffset),
-      m_align(align), m_yDelta(yDelta), m_byObjects(true)
-{
-}
+    : CNavOpenEnlargeMenuCommand(pointButton, labelButton, menu, fadeRectangleId), m_yOffset(yOffset), m_align(align),
+      m_yDelta(yDelta), m_byObjects(true)
+{}
 
 // A kept object that went is missing: its id may name another object now.
 CGUIObject* CNavOpenRoutePlanningEntryMenuCommand::Point() const
 {
     constexpr const char* kMissing = "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the point.\n";
-    if (!m_byObjects) return Need(GetOldButtonId(), kMissing);
-    if (!GetOldButton()) throw CGUITrace::ReportError("ERROR: ", CTextString(kMissing));
+    if (!m_byObjects)
+        return Need(GetOldButtonId(), kMissing);
+    if (!GetOldButton())
+        throw CGUITrace::ReportError("ERROR: ", CTextString(kMissing));
     return GetOldButton();
 }
 
 CGUIObject* CNavOpenRoutePlanningEntryMenuCommand::Label() const
 {
     constexpr const char* kMissing = "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the label.\n";
-    if (!m_byObjects) return Need(GetNewButtonId(), kMissing);
-    if (!GetNewButton()) throw CGUITrace::ReportError("ERROR: ", CTextString(kMissing));
+    if (!m_byObjects)
+        return Need(GetNewButtonId(), kMissing);
+    if (!GetNewButton())
+        throw CGUITrace::ReportError("ERROR: ", CTextString(kMissing));
     return GetNewButton();
 }
 
@@ -88,9 +93,11 @@ void CNavOpenRoutePlanningEntryMenuCommand::Do()
         const bool first = !m_running;
         CNavOpenEnlargeMenuCommand::Do();
         m_running = !IsFinished();
-        if (first) Prepare();
+        if (first)
+            Prepare();
         auto* menu = dynamic_cast<CNavEnlargeMenu*>(FindRootObject(GetMenuId()));
-        if (menu && menu->IsOpen() && menu->GetID() == kEntryMenuId) WireButtons();
+        if (menu && menu->IsOpen() && menu->GetID() == kEntryMenuId)
+            WireButtons();
     } catch (...) {
         SetFinished(true);
         m_running = false;
@@ -109,13 +116,16 @@ void CNavOpenRoutePlanningEntryMenuCommand::Prepare()
             y += up->GetY();
         SetY(label, m_yOffset + y);
     }
-    if (m_align) SetY(menu, m_yDelta + label->GetY());
+    if (m_align)
+        SetY(menu, m_yDelta + label->GetY());
 
-    auto* list = dynamic_cast<CNavScrollableList*>(
-        GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), kListId));
-    if (!list) throw CGUITrace::ReportError("ERROR: ", "CNavOpenRoutePlanningEntryMenuCommand::Do: No list.\n");
+    auto* list =
+        dynamic_cast<CNavScrollableList*>(GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), kListId));
+    if (!list)
+        throw CGUITrace::ReportError("ERROR: ", "CNavOpenRoutePlanningEntryMenuCommand::Do: No list.\n");
     m_pointIndex = list->GetIndexOf(point);
-    if (label->GetID() != kFixedLabelId) SetNumber(label, m_pointIndex);
+    if (label->GetID() != kFixedLabelId)
+        SetNumber(label, m_pointIndex);
 
     CGUIObject* up = Need(kMoveUpId, "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find 'move up' button.\n");
     up->SetGrayedOut(m_pointIndex <= 1);
@@ -143,7 +153,8 @@ void CNavOpenRoutePlanningEntryMenuCommand::WireButtons()
     // buttons, and writing our fields into it would overwrite that command.
     auto wire = [&](int32_t id, const char* missing, int32_t direction) {
         auto* button = dynamic_cast<CGUIButton*>(Need(id, missing));
-        if (!button) throw CGUITrace::ReportError("ERROR: ", CTextString(missing));
+        if (!button)
+            throw CGUITrace::ReportError("ERROR: ", CTextString(missing));
         auto* move = dynamic_cast<CNavMoveRoutePlanningEntryCommand*>(button->GetCommand());
         if (move) {
             move->SetPointIndex(m_pointIndex);
@@ -154,13 +165,13 @@ void CNavOpenRoutePlanningEntryMenuCommand::WireButtons()
         }
         return move;
     };
-    CNavMoveRoutePlanningEntryCommand* up = wire(
-        kMoveUpId, "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find 'move up' button.\n",
-        CNavMoveRoutePlanningEntryCommand::kUp);
+    CNavMoveRoutePlanningEntryCommand* up =
+        wire(kMoveUpId, "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find 'move up' button.\n",
+             CNavMoveRoutePlanningEntryCommand::kUp);
     Need(kListId, "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find the route planning list.\n");
-    CNavMoveRoutePlanningEntryCommand* down = wire(
-        kMoveDownId, "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find 'move down' button.\n",
-        CNavMoveRoutePlanningEntryCommand::kDown);
+    CNavMoveRoutePlanningEntryCommand* down =
+        wire(kMoveDownId, "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find 'move down' button.\n",
+             CNavMoveRoutePlanningEntryCommand::kDown);
     up->SetPartner(down);
     down->SetPartner(up);
     point->SetInvisible(false);
@@ -169,14 +180,13 @@ void CNavOpenRoutePlanningEntryMenuCommand::WireButtons()
 
 // --- move ---
 
-CNavMoveRoutePlanningEntryCommand::CNavMoveRoutePlanningEntryCommand(const int32_t& pointIndex,
-                                                                     CGUIObject* labelButton, CGUIObject* menu,
+CNavMoveRoutePlanningEntryCommand::CNavMoveRoutePlanningEntryCommand(const int32_t& pointIndex, CGUIObject* labelButton,
+                                                                     CGUIObject* menu,
                                                                      CNavRemoveRoutePlanningEntryCommand* remove,
                                                                      const int32_t& direction)
     : CGUICommand(0), m_pointIndex(pointIndex), m_label(labelButton), m_menu(menu), m_remove(remove),
       m_direction(direction)
-{
-}
+{}
 
 void CNavMoveRoutePlanningEntryCommand::Do()
 {
@@ -187,14 +197,19 @@ void CNavMoveRoutePlanningEntryCommand::Do()
         Post(new CMoveRoutePointCmd(m_pointIndex, m_direction == kUp ? -1 : 1));
         CGUIObject* entry = Step(m_direction == kUp ? -1 : 1);
         const int32_t absoluteY = entry->GetY() + entry->GetScreenOffsetY();
-        if (m_label) SetY(m_label, absoluteY - 3 * kOne);
+        if (m_label)
+            SetY(m_label, absoluteY - 3 * kOne);
         if (m_menu) {
             SetY(m_menu, absoluteY - 9 * kOne);
-            if (CGUICompositeObject* parent = m_menu->GetParent()) parent->Invalidate();
+            if (CGUICompositeObject* parent = m_menu->GetParent())
+                parent->Invalidate();
         }
-        if (m_remove) m_remove->SetPointIndex(m_pointIndex);
-        if (m_partner) m_partner->SetPointIndex(m_pointIndex);
-        if (m_label) SetNumber(m_label, m_pointIndex);
+        if (m_remove)
+            m_remove->SetPointIndex(m_pointIndex);
+        if (m_partner)
+            m_partner->SetPointIndex(m_pointIndex);
+        if (m_label)
+            SetNumber(m_label, m_pointIndex);
     } catch (...) {
         SetFinished(true);
         CGUITrace::ReportError("ERROR: ", CTextString("CNavMoveRoutePlanningEntryCommand::Do:                         "
@@ -219,14 +234,17 @@ CGUIObject* CNavMoveRoutePlanningEntryCommand::Step(int32_t offset)
     CGUIObject* down = Need(CNavOpenRoutePlanningEntryMenuCommand::kMoveDownId,
                             "CNavMoveRoutePlanningEntryCommand::Do: Did not find 'move down' button.\n");
     CGUIObject* entry = list->GetEntry(m_pointIndex + offset);
-    if (!entry) throw CGUITrace::ReportError("ERROR: ", text("Did not find the button whose entry was swapped.\n"));
+    if (!entry)
+        throw CGUITrace::ReportError("ERROR: ", text("Did not find the button whose entry was swapped.\n"));
     m_pointIndex += offset;
     if (offset < 0) {
-        if (entry->GetY() < 0) list->ScrollUp(1);
+        if (entry->GetY() < 0)
+            list->ScrollUp(1);
         up->SetGrayedOut(m_pointIndex < 2);
         down->SetGrayedOut(false);
     } else {
-        if (entry->GetY() >= list->GetHeight()) list->ScrollDown(1);
+        if (entry->GetY() >= list->GetHeight())
+            list->ScrollDown(1);
         down->SetGrayedOut(m_pointIndex >= static_cast<int32_t>(list->GetNumberOfObjects()) - 3);
         up->SetGrayedOut(false);
     }
@@ -236,9 +254,8 @@ CGUIObject* CNavMoveRoutePlanningEntryCommand::Step(int32_t offset)
 // --- remove ---
 
 CNavRemoveRoutePlanningEntryCommand::CNavRemoveRoutePlanningEntryCommand(CGUIObject* labelButton,
-                                                                         CGUIObject* pointButton,
-                                                                         CNavEnlargeMenu* menu, int32_t pointIndex,
-                                                                         int32_t fadeRectangleId)
+                                                                         CGUIObject* pointButton, CNavEnlargeMenu* menu,
+                                                                         int32_t pointIndex, int32_t fadeRectangleId)
     : CNavCloseEnlargeMenuCommand(labelButton, pointButton, menu, fadeRectangleId), m_pointIndex(pointIndex)
 {
     m_menuObject.Hold(menu);
@@ -249,7 +266,8 @@ void CNavRemoveRoutePlanningEntryCommand::Do()
     CNavCloseEnlargeMenuCommand::Do();
     auto* menu = dynamic_cast<CNavEnlargeMenu*>(m_menuObject.Get());
     // The removal asks first; only its confirmed answer removes the point.
-    if (menu && menu->IsClosed()) Post(new CRemoveRoutePointCmd(m_pointIndex, 0));
+    if (menu && menu->IsClosed())
+        Post(new CRemoveRoutePointCmd(m_pointIndex, 0));
 }
 
 // --- roll sub menu ---
@@ -277,8 +295,10 @@ void CNavCloseRoutePlanningSubMenuCommand::Do()
         if (!menu)
             throw CGUITrace::ReportError(
                 "ERROR: ", "CNavCloseRoutePlanningSubMenuCommand::Do: The new roll menu pointer is NULL.\n");
-        if (!menu->IsClosed()) return;
-        if (CGUICompositeObject* parent = menu->GetParent()) parent->SetPassiveRecursively(true, true);
+        if (!menu->IsClosed())
+            return;
+        if (CGUICompositeObject* parent = menu->GetParent())
+            parent->SetPassiveRecursively(true, true);
         CGUIObject* visual = Need(m_visualParentId, "CNavCloseRoutePlanningSubMenuCommand::Do: Did not find the "
                                                     "visual parent object.\n");
         if (auto* composite = dynamic_cast<CGUICompositeObject*>(visual))

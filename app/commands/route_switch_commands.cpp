@@ -18,7 +18,6 @@
 
 namespace {
 
-
 using appcore::Post;
 
 void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId)
@@ -30,12 +29,15 @@ void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId)
 void AddStatusBar(CGUIObject* container)
 {
     auto* composite = dynamic_cast<CGUICompositeObject*>(container);
-    if (!composite) return;
+    if (!composite)
+        return;
     CGUIFactory* factory = CGUIFactory::GetInstance();
-    if (!factory) return;
+    if (!factory)
+        return;
     CGUIObject* bar =
         factory->LoadDialogFromFile(DialogFolder + GetDialogTable().GetDialogFilename(ui::DLG_STATUS_BAR));
-    if (bar) composite->AddObject(bar);
+    if (bar)
+        composite->AddObject(bar);
 }
 
 // One enter-destination button of the route planning: its roll menu (stream fields menu,
@@ -58,11 +60,10 @@ CRouteSwitchBuilders& GetRouteSwitchBuilders()
 }
 
 CNavSwitchToRoutePlanningDialogCommand::CNavSwitchToRoutePlanningDialogCommand(int32_t sourceDialog,
-                                                                               int32_t targetDialog,
-                                                                               int32_t parentId, int32_t triggerId)
+                                                                               int32_t targetDialog, int32_t parentId,
+                                                                               int32_t triggerId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_triggerId(triggerId)
-{
-}
+{}
 
 void CNavSwitchToRoutePlanningDialogCommand::Do()
 {
@@ -74,11 +75,13 @@ void CNavSwitchToRoutePlanningDialogCommand::Do()
 
         CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
         CGUICommand* dialogFiller = builders.routePlanningDialogFiller(kContainerId);
-        for (int32_t kind : {26, 2, 3}) Subscribe(kind, dialogFiller, kContainerId);
+        for (int32_t kind : {26, 2, 3})
+            Subscribe(kind, dialogFiller, kContainerId);
 
         // Entered from the stored routes the list shows the loaded route as it is.
         CGUICommand* listFiller = builders.routePlanningListFiller(kListId, GetSourceDialog() != kStoredRoutesDialog);
-        for (int32_t kind : {26, 1}) Subscribe(kind, listFiller, kListId);
+        for (int32_t kind : {26, 1})
+            Subscribe(kind, listFiller, kListId);
 
         CreateStatusFillers(kStatusBattery | kStatusDirection | kStatusGps | kStatusLogbook | kStatusTmc);
     });
@@ -88,8 +91,7 @@ CNavSwitchToAbstractRoutePlanningDialogCommand::CNavSwitchToAbstractRoutePlannin
                                                                                                int32_t targetDialog,
                                                                                                int32_t parentId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId)
-{
-}
+{}
 
 void CNavSwitchToAbstractRoutePlanningDialogCommand::Do()
 {
@@ -105,11 +107,10 @@ void CNavSwitchToAbstractRoutePlanningDialogCommand::Do()
 }
 
 CNavSwitchToShowRouteListDialogCommand::CNavSwitchToShowRouteListDialogCommand(int32_t sourceDialog,
-                                                                               int32_t targetDialog,
-                                                                               int32_t parentId, int32_t triggerId)
+                                                                               int32_t targetDialog, int32_t parentId,
+                                                                               int32_t triggerId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_triggerId(triggerId)
-{
-}
+{}
 
 void CNavSwitchToShowRouteListDialogCommand::Do()
 {

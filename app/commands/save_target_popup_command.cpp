@@ -63,7 +63,8 @@ void PostFlag()
 void RefreshListDialog(int32_t id)
 {
     auto* dialog = dynamic_cast<CNavListDialogBase*>(FindRootObject(id));
-    if (!dialog) throw Report("CNavHandleSaveTargetPopupCmd::ExecuteAddressbookFillerCmd: Pointer to dialog is NULL.\n");
+    if (!dialog)
+        throw Report("CNavHandleSaveTargetPopupCmd::ExecuteAddressbookFillerCmd: Pointer to dialog is NULL.\n");
     Post(dialog->GetFiller());
 }
 
@@ -94,8 +95,7 @@ CNavHandleSaveTargetPopupCmd::CNavHandleSaveTargetPopupCmd(int32_t button, int32
                                                            int32_t origin)
     : CGUICommand(0), m_button(button), m_sourceDialog(sourceDialog), m_fadeRectangleId(fadeRectangleId),
       m_destroyKeyboard(destroyKeyboard), m_origin(origin)
-{
-}
+{}
 
 void CNavHandleSaveTargetPopupCmd::ReadFromStream()
 {
@@ -177,11 +177,12 @@ void CNavHandleSaveTargetPopupCmd::Prepare()
             new CNavDestroyPopupCmd(kPopupDialog, m_fadeRectangleId, m_destroyKeyboard, new CFlagCmd(flag)));
         save->SetCommand(NewHandler(kSave, 0));
     }
-    voice->SetCommand(GetAppBuilders().navHandleVoicePopupCmd(
-        kVoiceTrainingState, GetDialogTable().GetDialogObjectHandle(m_sourceDialog)));
+    voice->SetCommand(GetAppBuilders().navHandleVoicePopupCmd(kVoiceTrainingState,
+                                                              GetDialogTable().GetDialogObjectHandle(m_sourceDialog)));
     // Usable once a name is typed.
     save->SetGrayedOut(true);
-    if (IsSearchSource(m_sourceDialog)) Post(new CSetSelectedResultAsTargetCmd());
+    if (IsSearchSource(m_sourceDialog))
+        Post(new CSetSelectedResultAsTargetCmd());
 }
 
 void CNavHandleSaveTargetPopupCmd::Save()
@@ -190,7 +191,8 @@ void CNavHandleSaveTargetPopupCmd::Save()
     auto* home = dynamic_cast<CNavSettingsControl*>(FindRootObject(kHomeChoiceId));
     CNavDbTextField* content = field ? field->GetDoubleTextField() : nullptr;
     CGUIText* label = content ? content->GetLabel(1) : nullptr;
-    if (!home || !label) throw Report("CNavHandleSaveTargetPopupCmd::SaveDestination: One of the pointers is NULL.\n");
+    if (!home || !label)
+        throw Report("CNavHandleSaveTargetPopupCmd::SaveDestination: One of the pointers is NULL.\n");
     const CTextString name = label->GetText();
 
     CGUICommand* closingFollowUp = nullptr;
@@ -198,7 +200,8 @@ void CNavHandleSaveTargetPopupCmd::Save()
         switch (m_sourceDialog) {
         case 0:
             // Without the stored list nothing is saved and the popup stays.
-            if (!FindRootObject(kStoredListId)) return;
+            if (!FindRootObject(kStoredListId))
+                return;
             closingFollowUp = NewHandler(kRefreshAddressBook, 0);
             Post(new CSaveResultAsFavoriteCmd(name));
             RefreshListDialog(kAddressBookId);
@@ -212,7 +215,8 @@ void CNavHandleSaveTargetPopupCmd::Save()
             break;
         case 3:
             Post(new CSaveTargetAsFavoriteCmd(name));
-            if (m_origin == kGpsOrigin) ClosePopup(NewGpsPopupLoad(GetDialogTable().GetDialogObjectHandle(3), false));
+            if (m_origin == kGpsOrigin)
+                ClosePopup(NewGpsPopupLoad(GetDialogTable().GetDialogObjectHandle(3), false));
             break;
         case 5:
             Post(new CSaveResultAsFavoriteCmd(name));
@@ -235,7 +239,8 @@ void CNavHandleSaveTargetPopupCmd::Save()
             break; // nothing is saved
         }
         PostFlag();
-        if (home->GetCurrentEntry() != 0) Post(new CAddTargetToFavoritesCmd());
+        if (home->GetCurrentEntry() != 0)
+            Post(new CAddTargetToFavoritesCmd());
     } catch (...) {
         Drop(closingFollowUp);
         throw;

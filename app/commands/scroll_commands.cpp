@@ -41,8 +41,7 @@ CNavScrollPageViewCmd::CNavScrollPageViewCmd() : CGUICommand(0) {}
 
 CNavScrollPageViewCmd::CNavScrollPageViewCmd(int32_t pageViewId, int32_t direction)
     : CGUICommand(0), m_pageViewId(pageViewId), m_direction(direction)
-{
-}
+{}
 
 void CNavScrollPageViewCmd::ReadFromStream()
 {
@@ -55,7 +54,8 @@ void CNavScrollPageViewCmd::Do()
 {
     try {
         auto* view = dynamic_cast<CNavPageView*>(FindRootObject(m_pageViewId));
-        if (!view) throw CGUITrace::ReportError("ERROR: ", "CNavScrollPageViewCmd::Do: Did not find the page view.\n");
+        if (!view)
+            throw CGUITrace::ReportError("ERROR: ", "CNavScrollPageViewCmd::Do: Did not find the page view.\n");
         if (m_direction == 0)
             view->PreviousPage();
         else

@@ -34,16 +34,13 @@ using appcore::Post;
 
 } // namespace
 
-CNavValidateIntermediateSearchResultStreamableCmd::CNavValidateIntermediateSearchResultStreamableCmd()
-    : CGUICommand(0)
-{
-}
+CNavValidateIntermediateSearchResultStreamableCmd::CNavValidateIntermediateSearchResultStreamableCmd() : CGUICommand(0)
+{}
 
 CNavValidateIntermediateSearchResultStreamableCmd::CNavValidateIntermediateSearchResultStreamableCmd(
     CGUICommand* valid, CGUICommand* invalid)
     : CGUICommand(0), m_valid(valid), m_invalid(invalid)
-{
-}
+{}
 
 CNavValidateIntermediateSearchResultStreamableCmd::~CNavValidateIntermediateSearchResultStreamableCmd()
 {
@@ -73,11 +70,10 @@ void CNavValidateIntermediateSearchResultStreamableCmd::Do()
 
 CNavSearchDialogBackButtonCmd::CNavSearchDialogBackButtonCmd() : CGUICommand(0) {}
 
-CNavSearchDialogBackButtonCmd::CNavSearchDialogBackButtonCmd(int32_t list1, int32_t list2, int32_t list3,
-                                                             int32_t list4, CGUICommand* followUp)
+CNavSearchDialogBackButtonCmd::CNavSearchDialogBackButtonCmd(int32_t list1, int32_t list2, int32_t list3, int32_t list4,
+                                                             CGUICommand* followUp)
     : CGUICommand(0), m_listIds{list1, list2, list3, list4}, m_followUp(followUp)
-{
-}
+{}
 
 CNavSearchDialogBackButtonCmd::~CNavSearchDialogBackButtonCmd()
 {
@@ -88,7 +84,8 @@ void CNavSearchDialogBackButtonCmd::ReadFromStream()
 {
     ReadVersion("CNavSearchDialogBackButtonCmd");
     static const char* const kTags[kListCount] = {"ListID1", "ListID2", "ListID3", "ListID4"};
-    for (size_t i = 0; i < m_listIds.size(); ++i) m_listIds[i] = CurrentStreamReader->ReadInt(kTags[i]);
+    for (size_t i = 0; i < m_listIds.size(); ++i)
+        m_listIds[i] = CurrentStreamReader->ReadInt(kTags[i]);
     m_followUp = CGUIFactory::Current().LoadCommandFromStream();
 }
 

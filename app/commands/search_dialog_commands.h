@@ -20,9 +20,10 @@ public:
     CNavValidateIntermediateSearchResultStreamableCmd(CGUICommand* valid, CGUICommand* invalid);
     // Removes both commands from the command handler.
     ~CNavValidateIntermediateSearchResultStreamableCmd() override;
-    CNavValidateIntermediateSearchResultStreamableCmd(const CNavValidateIntermediateSearchResultStreamableCmd&) = delete;
-    CNavValidateIntermediateSearchResultStreamableCmd& operator=(
-        const CNavValidateIntermediateSearchResultStreamableCmd&) = delete;
+    CNavValidateIntermediateSearchResultStreamableCmd(const CNavValidateIntermediateSearchResultStreamableCmd&) =
+        delete;
+    CNavValidateIntermediateSearchResultStreamableCmd&
+    operator=(const CNavValidateIntermediateSearchResultStreamableCmd&) = delete;
 
     // Class version, the valid command, the invalid command.
     void ReadFromStream() override;

@@ -35,8 +35,7 @@ void RemoveFromHandler(CGUICommand* command)
         handler->RemoveCommand(command);
 }
 
-template <class Formatter>
-CComplexListFillerCmd* MakeFiller(int32_t targetId)
+template <class Formatter> CComplexListFillerCmd* MakeFiller(int32_t targetId)
 {
     return new CComplexListFillerCmd(targetId, std::make_unique<Formatter>());
 }
@@ -148,17 +147,16 @@ void CNavCrossingSearchTriggerCmd::Do()
 void CNavPoiCategorySearchTriggerCmd::Do()
 {
     CGUICommand* filler = MakeFiller<CPoiCategoryListFormatter>(GetTargetId());
-    StartSearch(
-        std::make_unique<CPoiCategorySearchModel>(ToWString(GetSearchText()), m_context, Limit(m_batchSize)), filler);
+    StartSearch(std::make_unique<CPoiCategorySearchModel>(ToWString(GetSearchText()), m_context, Limit(m_batchSize)),
+                filler);
     CNavSearchTriggerCmd::Do();
 }
 
 void CNavPoiSubcategorySearchTriggerCmd::Do()
 {
     CGUICommand* filler = MakeFiller<CPoiSubcategoryListFormatter>(GetTargetId());
-    StartSearch(
-        std::make_unique<CPoiSubcategorySearchModel>(ToWString(GetSearchText()), m_context, Limit(m_batchSize)),
-        filler);
+    StartSearch(std::make_unique<CPoiSubcategorySearchModel>(ToWString(GetSearchText()), m_context, Limit(m_batchSize)),
+                filler);
     CNavSearchTriggerCmd::Do();
 }
 
@@ -183,9 +181,7 @@ void CNavNearbyResultFilterTriggerCmd::Do()
     CNavSearchTriggerCmd::Do();
 }
 
-CNavNavigateToResultCmd::CNavNavigateToResultCmd(int32_t resultHandle) : CGUICommand(0), m_resultHandle(resultHandle)
-{
-}
+CNavNavigateToResultCmd::CNavNavigateToResultCmd(int32_t resultHandle) : CGUICommand(0), m_resultHandle(resultHandle) {}
 
 void CNavNavigateToResultCmd::Do()
 {

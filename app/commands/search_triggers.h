@@ -109,10 +109,8 @@ private:
 
 class CNavPoiSubcategorySearchTriggerCmd : public CNavSearchTriggerCmd {
 public:
-    CNavPoiSubcategorySearchTriggerCmd(int32_t context, int32_t batchSize)
-        : m_context(context), m_batchSize(batchSize)
-    {
-    }
+    CNavPoiSubcategorySearchTriggerCmd(int32_t context, int32_t batchSize) : m_context(context), m_batchSize(batchSize)
+    {}
     void Do() override;
     int32_t GetContext() const { return m_context; }
 

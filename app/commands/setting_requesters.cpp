@@ -21,7 +21,8 @@ using appcore::Post;
 void Remove(CGUICommand* command)
 {
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (handler && command) handler->RemoveCommand(command);
+    if (handler && command)
+        handler->RemoveCommand(command);
 }
 
 constexpr int32_t kWaitMessage = ui::TXT_WAITING_FOR_GPS;
@@ -76,10 +77,12 @@ CMessageBoxSettingRequester::CMessageBoxSettingRequester(const CTextString& mess
     SetUp(settingLabel, first, second, current);
 }
 
-CMessageBoxSettingRequester::CMessageBoxSettingRequester(
-    const CTextString& message, const int32_t& icon, const CTextString& left, CGUICommand* leftCommand,
-    const CTextString& right, CGUICommand* rightCommand, const CTextString& middle, CGUICommand* middleCommand,
-    const CTextString& settingLabel, const CTextString& first, const CTextString& second, int32_t current, bool fade)
+CMessageBoxSettingRequester::CMessageBoxSettingRequester(const CTextString& message, const int32_t& icon,
+                                                         const CTextString& left, CGUICommand* leftCommand,
+                                                         const CTextString& right, CGUICommand* rightCommand,
+                                                         const CTextString& middle, CGUICommand* middleCommand,
+                                                         const CTextString& settingLabel, const CTextString& first,
+                                                         const CTextString& second, int32_t current, bool fade)
     : CMessageBoxRequester(message, icon, left, leftCommand, right, rightCommand, middle, middleCommand, fade,
                            kNotScrollable, kOneShot)
 {
@@ -123,7 +126,8 @@ void CMessageBoxSettingRequester::CreateButtons()
     control->AddEntry(m_secondEntry, false, 0);
     control->SetCurrentEntry(m_currentEntry);
     control->UpdateEntries();
-    if (CGUIText* label = control->GetLabel()) label->SetText(m_settingLabel);
+    if (CGUIText* label = control->GetLabel())
+        label->SetText(m_settingLabel);
     // Last: without its command the control still shows and keeps the choice.
     control->SetCommand(GetRequesterBuilders().navHandleSettingsControlCommands(control, control->GetID()));
 }
@@ -138,7 +142,8 @@ void CWaitForGPSCancelCmd::Do()
         CGUICommand* followUp = m_followUp;
         m_followUp = nullptr;
         // Posted to run once: nothing else would delete it after its run.
-        if (m_runFollowUp) Post(followUp);
+        if (m_runFollowUp)
+            Post(followUp);
         Remove(followUp);
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CWaitForGPSCancelCmd::Do: An exception was caught. The command failed.\n");
@@ -155,7 +160,8 @@ void CWaitForGPSDestructorCommand::Do()
         // before a GPS event or a next box with the same object id could post it.
         if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance(); hub && m_filler)
             hub->UnsubscribeCommand(-1, m_filler);
-        if (m_cancel && GetChosenCommand() != m_cancel) Remove(m_followUp);
+        if (m_cancel && GetChosenCommand() != m_cancel)
+            Remove(m_followUp);
         m_cancel = nullptr;
         m_filler = nullptr;
         m_followUp = nullptr;

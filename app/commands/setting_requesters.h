@@ -40,16 +40,14 @@ public:
                                 int32_t current, bool fade);
     CMessageBoxSettingRequester(const CTextString& message, const int32_t& icon, const CTextString& left,
                                 CGUICommand* leftCommand, const CTextString& right, CGUICommand* rightCommand,
-                                const CTextString& middle, CGUICommand* middleCommand,
-                                const CTextString& settingLabel, const CTextString& first, const CTextString& second,
-                                int32_t current, bool fade);
+                                const CTextString& middle, CGUICommand* middleCommand, const CTextString& settingLabel,
+                                const CTextString& first, const CTextString& second, int32_t current, bool fade);
 
     void CreateButtons() override;
     void CreateCommands() override;
 
 private:
-    void SetUp(const CTextString& settingLabel, const CTextString& first, const CTextString& second,
-               int32_t current);
+    void SetUp(const CTextString& settingLabel, const CTextString& first, const CTextString& second, int32_t current);
     CTextString m_settingLabel;
     CTextString m_firstEntry;
     CTextString m_secondEntry;

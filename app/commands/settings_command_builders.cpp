@@ -14,8 +14,7 @@ CSettingsFillerBuilders& GetSettingsFillerBuilders()
 
 namespace {
 
-template <class Command>
-void RegisterSwitchTo(const char* className)
+template <class Command> void RegisterSwitchTo(const char* className)
 {
     RegisterSwitchToClass(className, [](int32_t source, int32_t target, int32_t parent, int32_t) {
         return new Command(source, target, parent);

@@ -25,8 +25,7 @@ struct CSettingsFillerBuilders {
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t)> popUpPinFillerCmd{"CPopUpPinFillerCmd"};
     // The maker's picture filler (CNavSetAnimatedPopupImageIdCmd) over the formatter given,
     // which it takes over whenever it returns: (target id, formatter).
-    CBuilder<CGUICommand*(int32_t, COemImageIdFormatter*)> setAnimatedPopupImageIdCmd{
-        "CNavSetAnimatedPopupImageIdCmd"};
+    CBuilder<CGUICommand*(int32_t, COemImageIdFormatter*)> setAnimatedPopupImageIdCmd{"CNavSetAnimatedPopupImageIdCmd"};
 };
 
 // The process's settings filler builders, empty until the program installs them.

@@ -66,7 +66,8 @@ CTextString ComposeSettingsInformation()
                           " - " + buildName + "\n" + Text(ui::TXT_INFO_DEVICE) + " " + device + "\n" +
                           Text(ui::TXT_INFO_BUILT) + " " + datePart + "-" + timePart + "\n" +
                           Text(ui::TXT_INFO_COPYRIGHT) + "\n" + Text(ui::TXT_INFO_LICENCE) + "\n";
-    if (disclaimer.GetLength() > 0) message += disclaimer + "\n";
+    if (disclaimer.GetLength() > 0)
+        message += disclaimer + "\n";
     message += Text(ui::TXT_INFO_THANKS);
     return message;
 }
@@ -85,7 +86,8 @@ void CNavHandleSettingsOptionsCmd::Do()
         break;
     case kPinProtection: {
         CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
-        if (builders.popUpPinFillerCmd.IsInstalled()) Post(builders.popUpPinFillerCmd(kContainerId, 4, 664));
+        if (builders.popUpPinFillerCmd.IsInstalled())
+            Post(builders.popUpPinFillerCmd(kContainerId, 4, 664));
         break;
     }
     case kCalibrate:
@@ -98,7 +100,8 @@ void CNavHandleSettingsOptionsCmd::Do()
                                       new CNavHandleSettingsOptionsCmd(kReset), true, false, true));
         break;
     case kReset:
-        if (auto settings = CSettingsManager::GetInstance()) settings->RestoreDefaults();
+        if (auto settings = CSettingsManager::GetInstance())
+            settings->RestoreDefaults();
         break;
     case kMakerPicture: {
         CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
@@ -125,12 +128,12 @@ void CNavHandleSettingsOptionsCmd::Do()
 
 CNavLeaveSettingsCmd::CNavLeaveSettingsCmd(int32_t option, CGUICommand* followUp)
     : CGUICommand(0), m_option(option), m_followUp(followUp)
-{
-}
+{}
 
 CNavLeaveSettingsCmd::~CNavLeaveSettingsCmd()
 {
-    if (!m_followUp) return;
+    if (!m_followUp)
+        return;
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
         handler->RemoveCommand(m_followUp);
     // Without a handler the follow-up went with its queues.
@@ -154,7 +157,8 @@ void CNavLeaveSettingsCmd::Do()
     }
     // Posted only: the follow-up stays this command's, so a second click (a refused history
     // step leaves the dialog up) posts it again instead of freed memory.
-    if (m_followUp) Post(m_followUp);
+    if (m_followUp)
+        Post(m_followUp);
 }
 
 void CNavHandleSettingsControlCommands::SetControl(CNavSettingsControl* control)
@@ -173,17 +177,21 @@ void CNavHandleSettingsControlCommands::Do()
 {
     CGUI* root = CGUI::GetInstance();
     if (!m_control) {
-        if (m_controlId == 0 || !root) return;
+        if (m_controlId == 0 || !root)
+            return;
         m_control = dynamic_cast<CNavSettingsControl*>(root->GetObjectByID(m_controlId));
-        if (!m_control) return;
+        if (!m_control)
+            return;
     }
     const int32_t kind = m_control->GetMode();
     const int32_t current = m_control->GetCurrentEntry();
     const int32_t count = m_control->GetEntryCount();
-    if (count <= 1) return;
+    if (count <= 1)
+        return;
 
     if (kind == 0) {
-        if (m_controlId == 0) m_control->SetID(kChoiceControlId);
+        if (m_controlId == 0)
+            m_control->SetID(kChoiceControlId);
         if (m_control->GetParentObjectID() != 0) {
             const uint32_t children = root ? root->GetNumberOfObjects() : 0;
             CGUIObject* topmost = children ? root->GetObjectByIndex(children - 1) : nullptr;

@@ -29,7 +29,8 @@
 
 namespace {
 
-const char kCaughtText[] = "CNavHandleSettingsPopupCmd::Do: Caught an exception while executingthis command with given ID ";
+const char kCaughtText[] =
+    "CNavHandleSettingsPopupCmd::Do: Caught an exception while executingthis command with given ID ";
 
 CGUIException Report(const char* text)
 {
@@ -56,12 +57,15 @@ void CNavHandleSettingsPopupCmd::Do()
         auto* apply = dynamic_cast<CGUIButton*>(FindRootObject(kApplyButtonId));
         auto* list = dynamic_cast<CNavScrollableList*>(FindRootObject(kListId));
         CGUIObject* page = m_pageObject != 0 ? FindRootObject(m_pageObject) : nullptr;
-        if (!changed || !apply || !list) throw Report("CNavHandleSettingsPopupCmd::Do: One of the pointers is NULL.\n");
+        if (!changed || !apply || !list)
+            throw Report("CNavHandleSettingsPopupCmd::Do: One of the pointers is NULL.\n");
         if (m_pageObject != 0) {
             auto* pageButton = dynamic_cast<CGUIButton*>(page);
             if (!pageButton)
-                throw Report("CNavHandleSettingsPopupCmd::Do: Pressd button not found, please check the Object ID !!\n");
-            if (CGUIText* label = pageButton->GetLabel()) list->SetHeaderText(label->GetTextID());
+                throw Report(
+                    "CNavHandleSettingsPopupCmd::Do: Pressd button not found, please check the Object ID !!\n");
+            if (CGUIText* label = pageButton->GetLabel())
+                list->SetHeaderText(label->GetTextID());
         }
         changed->SetCommand(new CNavHandleSettingsPopupCmd(0, 5, m_fade));
         apply->SetCommand(new CNavHandleSettingsPopupCmd(0, 4, m_fade));
@@ -73,7 +77,8 @@ void CNavHandleSettingsPopupCmd::Do()
         case 2:
         case 3: {
             CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
-            if (!builders.settingsDialogFillerCmd.IsInstalled()) break;
+            if (!builders.settingsDialogFillerCmd.IsInstalled())
+                break;
             CGUICommand* filler = builders.settingsDialogFillerCmd(kSettingsListId, kCategories[m_button]);
             Post(new CSubscribeEventCmd(kSettingsChangedKind, filler, kSettingsListId));
             break;
@@ -105,7 +110,8 @@ void CNavHandleSettings2PopupCmd::ReadFromStream()
 void CNavHandleSettings2PopupCmd::Do()
 {
     try {
-        if (m_control == 0) m_control = kDefaultControlId;
+        if (m_control == 0)
+            m_control = kDefaultControlId;
         auto* cancel = dynamic_cast<CGUIButton*>(FindRootObject(kCancelId));
         auto* ok = dynamic_cast<CGUIButton*>(FindRootObject(kOkId));
         auto* list = dynamic_cast<CNavScrollableList*>(FindRootObject(kListId));
@@ -122,14 +128,16 @@ void CNavHandleSettings2PopupCmd::Do()
             }
             for (size_t i = 0; i < entries.size(); ++i) {
                 control->SetEntryFlag(i, chosen[i]);
-                if (chosen[i]) control->SetCurrentEntry(static_cast<int32_t>(i));
+                if (chosen[i])
+                    control->SetCurrentEntry(static_cast<int32_t>(i));
             }
             control->UpdateEntries();
             control->SetSecondState(false);
             GetGeneralHelper().ExecuteCommand(new CNavHandleSettings2PopupCmd(control->GetID(), kClose, 0));
         } else if (m_button == kClose) {
             control->SetFocus();
-            if (control->GetID() == kDefaultControlId) control->SetID(0);
+            if (control->GetID() == kDefaultControlId)
+                control->SetID(0);
             GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(kPopupDialog, m_fade, false, nullptr));
         } else if (m_button == kFill) {
             ok->SetCommand(new CNavHandleSettings2PopupCmd(control->GetID(), kOk, m_fade));
@@ -144,10 +152,12 @@ void CNavHandleSettings2PopupCmd::Do()
 void CNavHandleSettings2PopupCmd::Fill(CNavSettingsControl& control, CNavScrollableList& list)
 {
     auto* wait = dynamic_cast<CNavPictureAnimator*>(FindRootObject(kWaitAnimationId));
-    if (wait) wait->StartAnimation(true);
+    if (wait)
+        wait->StartAnimation(true);
 
     auto* title = dynamic_cast<CGUITextField*>(FindRootObject(kTitleId));
-    if (!title) throw Report("CNavHandleSettings2PopupCmd::Do(), the point to the textfield of Label is NULL\n");
+    if (!title)
+        throw Report("CNavHandleSettings2PopupCmd::Do(), the point to the textfield of Label is NULL\n");
     title->SetLabelText(control.GetLabel() ? control.GetLabel()->GetText() : CTextString());
     title->Invalidate();
 
@@ -163,23 +173,28 @@ void CNavHandleSettings2PopupCmd::Fill(CNavSettingsControl& control, CNavScrolla
         }
         choice->SetCheckBoxStyle(multiple);
         choice->SetTexts(entry.text ? entry.text->GetText() : CTextString(), CTextString());
-        if (entry.value != 0) choice->SetIcon(entry.value);
+        if (entry.value != 0)
+            choice->SetIcon(entry.value);
         choice->SetSelected(entry.flag);
         list.AddEntry(choice, list.GetEntryCount());
         if (!multiple) {
             choice->SetBehaviour(new CNavClickFocusBehaviour(kOkId));
-            if (entry.flag) focusIndex = list.GetEntryCount() - 1;
+            if (entry.flag)
+                focusIndex = list.GetEntryCount() - 1;
         }
     }
 
     const int32_t index = focusIndex < 0 ? 0 : focusIndex;
     list.ScrollToEntry(index);
-    if (CGUIObject* focused = list.GetEntry(index)) focused->SetFocus();
+    if (CGUIObject* focused = list.GetEntry(index))
+        focused->SetFocus();
     list.SetAutoScroll(0);
     if (wait) {
         // The immediate stop clears the running flag before it returns.
         wait->StopAnimation(true);
-        while (wait->IsRunning()) plat::Sleep(1);
+        while (wait->IsRunning())
+            plat::Sleep(1);
     }
-    if (CGUIObject* popup = list.GetParent()) popup->SetInvisible(false);
+    if (CGUIObject* popup = list.GetParent())
+        popup->SetInvisible(false);
 }

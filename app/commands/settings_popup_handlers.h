@@ -24,8 +24,7 @@ public:
     // Buttons 0 to 3 fill the list with categories 1, 4, 2, 3; 4 applies, 5 reports changed.
     CNavHandleSettingsPopupCmd(int32_t pageObjectId, int32_t button, int32_t fadeRectangleId)
         : CGUICommand(0), m_pageObject(pageObjectId), m_button(button), m_fade(fadeRectangleId)
-    {
-    }
+    {}
     void ReadFromStream() override;
     void Do() override;
     int32_t GetButton() const { return m_button; }
@@ -54,8 +53,7 @@ public:
     CNavHandleSettings2PopupCmd() : CGUICommand(0) {}
     CNavHandleSettings2PopupCmd(int32_t controlId, int32_t button, int32_t fadeRectangleId)
         : CGUICommand(0), m_control(controlId), m_button(button), m_fade(fadeRectangleId)
-    {
-    }
+    {}
     void ReadFromStream() override;
     void Do() override;
     int32_t GetButton() const { return m_button; }

@@ -37,7 +37,8 @@ void LoadBodyInto(CGUICompositeObject& container, const char* className)
 {
     const CTextString fileName = GetDialogTable().GetDialogFilename(kSettingsBodyDialog);
     CGUIObject* body = CGUIFactory::GetInstance()->LoadDialogFromFile(DialogFolder + fileName);
-    if (!body) throw Report((std::string(className) + "::Do: Cannot load dialog 66.\n").c_str());
+    if (!body)
+        throw Report((std::string(className) + "::Do: Cannot load dialog 66.\n").c_str());
     container.AddObject(body);
 }
 
@@ -53,7 +54,8 @@ void CNavSwitchToSettingsDialogCommand::Do()
 {
     RunSwitchTo("CNavSwitchToSettingsDialogCommand", [] {
         CGUICompositeObject* container = FindComposite(kContainerId);
-        if (!container) throw Report("CNavSwitchToSettingsDialogCommand::Do: Cannot get object handle.\n");
+        if (!container)
+            throw Report("CNavSwitchToSettingsDialogCommand::Do: Cannot get object handle.\n");
         LoadBodyInto(*container, "CNavSwitchToSettingsDialogCommand");
         CreateStatusFillers(kStatusAll);
         CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
@@ -109,10 +111,12 @@ void CNavSwitchToStartDialogCommand::Do()
     // 4.
     try {
         CGUICompositeObject* parent = FindComposite(kDemoParentId);
-        if (!parent || !CurrentGfxWrap) throw Report("CNavSwitchToStartDialogCommand::Do: No demo player parent.\n");
+        if (!parent || !CurrentGfxWrap)
+            throw Report("CNavSwitchToStartDialogCommand::Do: No demo player parent.\n");
         CNavDemoPlayer* player = GetModalOverlay(0, 0, CurrentGfxWrap->GetScreenWidth() << 16,
                                                  CurrentGfxWrap->GetScreenHeight() << 16, parent, kDemoPlayerId);
-        if (!player) throw Report("CNavSwitchToStartDialogCommand::Do: No demo player.\n");
+        if (!player)
+            throw Report("CNavSwitchToStartDialogCommand::Do: No demo player.\n");
         player->SetPassive(false);
         player->SetInvisible(true);
     } catch (...) {

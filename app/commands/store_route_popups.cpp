@@ -42,8 +42,7 @@ void ReadVersion(const char* className)
 }
 
 // A command built for another that could not be built goes back to the handler.
-template <class Build>
-CGUICommand* BuildWith(CGUICommand* followUp, const Build& build)
+template <class Build> CGUICommand* BuildWith(CGUICommand* followUp, const Build& build)
 {
     try {
         return build();
@@ -85,10 +84,8 @@ CNavHandleStoreRoutePopupCmd::CNavHandleStoreRoutePopupCmd() : CGUICommand(0) {}
 
 CNavHandleStoreRoutePopupCmd::CNavHandleStoreRoutePopupCmd(int32_t button, int32_t mode, int32_t fadeRectangle,
                                                            bool destroyKeyboard)
-    : CGUICommand(0), m_button(button), m_mode(mode), m_fadeRectangle(fadeRectangle),
-      m_destroyKeyboard(destroyKeyboard)
-{
-}
+    : CGUICommand(0), m_button(button), m_mode(mode), m_fadeRectangle(fadeRectangle), m_destroyKeyboard(destroyKeyboard)
+{}
 
 void CNavHandleStoreRoutePopupCmd::ReadFromStream()
 {
@@ -155,11 +152,9 @@ void CNavHandleStoreRoutePopupCmd::Store()
 
 CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd() : CGUICommand(0) {}
 
-CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId,
-                                                                 int32_t fadeRectangle)
+CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId, int32_t fadeRectangle)
     : CGUICommand(0), m_fadeRectangle(fadeRectangle), m_action(action), m_textId(textId)
-{
-}
+{}
 
 void CNavHandleWaitForSearchPopupCmd::ReadFromStream()
 {

@@ -46,9 +46,15 @@ CGUICommand* CHistorySwitchCommands::MakeAddTargetToRouteCommand(int32_t positio
     return new CAddTargetToRouteCmd(position);
 }
 
-CGUICommand* CHistorySwitchCommands::MakeSetSelectedResultAsTargetCommand() { return new CSetSelectedResultAsTargetCmd(); }
+CGUICommand* CHistorySwitchCommands::MakeSetSelectedResultAsTargetCommand()
+{
+    return new CSetSelectedResultAsTargetCmd();
+}
 
-CGUICommand* CHistorySwitchCommands::MakeSelectStoredTargetCommand() { return new CSelectStoredTargetCmd(); }
+CGUICommand* CHistorySwitchCommands::MakeSelectStoredTargetCommand()
+{
+    return new CSelectStoredTargetCmd();
+}
 
 namespace {
 
@@ -57,7 +63,8 @@ CTextString Lines(const std::vector<int32_t>& textIds)
 {
     CTextString text;
     for (size_t i = 0; i < textIds.size(); ++i) {
-        if (i > 0) text += CTextString("\n");
+        if (i > 0)
+            text += CTextString("\n");
         text += navmgmt::Localised(textIds[i]);
     }
     return text;
@@ -80,18 +87,16 @@ void CHistorySwitchCommands::PostMessageBox(const std::vector<int32_t>& textIds,
                                   navmgmt::Localised(rightLabel), rightCommand, fade, scrollable, oneShot));
 }
 
-void CHistorySwitchCommands::PostSettingRequester(const std::vector<int32_t>& textIds, int32_t icon,
-                                                  int32_t leftLabel, CGUICommand* leftCommand, int32_t rightLabel,
-                                                  CGUICommand* choiceCommand,
-                                                  const std::vector<int32_t>& choiceTexts)
+void CHistorySwitchCommands::PostSettingRequester(const std::vector<int32_t>& textIds, int32_t icon, int32_t leftLabel,
+                                                  CGUICommand* leftCommand, int32_t rightLabel,
+                                                  CGUICommand* choiceCommand, const std::vector<int32_t>& choiceTexts)
 {
     const int32_t current = 0;
     const bool fade = true;
-    Post(new CMessageBoxSettingRequester(Lines(textIds), icon, navmgmt::Localised(leftLabel), leftCommand,
-                                         navmgmt::Localised(rightLabel), choiceCommand,
-                                         navmgmt::Localised(TextAt(choiceTexts, 0)),
-                                         navmgmt::Localised(TextAt(choiceTexts, 1)),
-                                         navmgmt::Localised(TextAt(choiceTexts, 2)), current, fade));
+    Post(new CMessageBoxSettingRequester(
+        Lines(textIds), icon, navmgmt::Localised(leftLabel), leftCommand, navmgmt::Localised(rightLabel), choiceCommand,
+        navmgmt::Localised(TextAt(choiceTexts, 0)), navmgmt::Localised(TextAt(choiceTexts, 1)),
+        navmgmt::Localised(TextAt(choiceTexts, 2)), current, fade));
 }
 
 void InstallSwitchDialogBuilders()

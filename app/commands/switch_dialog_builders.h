@@ -29,8 +29,8 @@ public:
     CGUICommand* MakeSetMapViewModeCommand(int32_t, CGUICommand*) override { return nullptr; }
     CGUICommand* MakeStartTmcRecalculationCommand() override { return nullptr; }
     // A one-shot two-button message box over the faded dialog.
-    void PostMessageBox(const std::vector<int32_t>& textIds, int32_t icon, int32_t leftLabel,
-                        CGUICommand* leftCommand, int32_t rightLabel, CGUICommand* rightCommand) override;
+    void PostMessageBox(const std::vector<int32_t>& textIds, int32_t icon, int32_t leftLabel, CGUICommand* leftCommand,
+                        int32_t rightLabel, CGUICommand* rightCommand) override;
     // The setting box: choice texts are the setting's label, then its two choices; the
     // right button's command learns the current choice.
     void PostSettingRequester(const std::vector<int32_t>& textIds, int32_t icon, int32_t leftLabel,

@@ -67,7 +67,8 @@ using appcore::Post;
 bool IsBackButton(int32_t id)
 {
     for (int32_t back : kBackButtons)
-        if (back == id) return true;
+        if (back == id)
+            return true;
     return false;
 }
 
@@ -76,7 +77,8 @@ bool IsBackButton(int32_t id)
 const SwitchTarget* FindSwitchTarget(int32_t dialog)
 {
     for (const SwitchTarget& target : kTargets)
-        if (target.dialog == dialog) return &target;
+        if (target.dialog == dialog)
+            return &target;
     return nullptr;
 }
 
@@ -92,9 +94,11 @@ CNavBaseSwitchDialogCommand* BuildSwitchToCommand(int32_t sourceDialog, int32_t 
                                                   int32_t triggerId)
 {
     const SwitchTarget* target = FindSwitchTarget(targetDialog);
-    if (!target) return nullptr;
+    if (!target)
+        return nullptr;
     auto it = Registry().find(target->className);
-    if (it == Registry().end()) return nullptr;
+    if (it == Registry().end())
+        return nullptr;
     return it->second(sourceDialog, targetDialog, parentId, target->takesTrigger ? triggerId : 0);
 }
 
@@ -104,8 +108,7 @@ CNavSwitchDialogCommand::CNavSwitchDialogCommand(const int32_t& sourceDialog, co
                                                  const int32_t& triggerId, CGUICommand* followUp, bool check)
     : CGUICommand(0), m_sourceDialog(sourceDialog), m_triggerId(triggerId), m_targetDialog(targetDialog),
       m_check(check), m_followUp(followUp)
-{
-}
+{}
 
 void CNavSwitchDialogCommand::ReadFromStream()
 {
@@ -122,7 +125,8 @@ void CNavSwitchDialogCommand::Do()
     try {
         // Until a CNavUnblockInputCmd runs: the new dialog's main filler, the history's switch
         // or a failure path posts one.
-        if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->SetInputLock(true);
+        if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())
+            events->SetInputLock(true);
 
         const CGUIProperties* properties = CGUIProperties::GetInstance();
         const int32_t direct = properties ? properties->GetGlobalIntegerProperty(kDirectSwitchProperty) : 0;
@@ -140,7 +144,8 @@ void CNavSwitchDialogCommand::Do()
         }
         Post(switchTo);
         Post(m_followUp);
-        if (switchTo) CGUICommandHandler::GetInstance()->RemoveCommand(switchTo);
+        if (switchTo)
+            CGUICommandHandler::GetInstance()->RemoveCommand(switchTo);
     } catch (const CGUIException&) {
         // Reported where it was thrown.
     } catch (...) {
@@ -152,10 +157,12 @@ void CNavSwitchDialogCommand::PushHistory()
 {
     std::shared_ptr<CDialogHistory> history = CDialogHistory::Instance();
     if (IsBackButton(m_triggerId)) {
-        if (!history || !history->Back()) PostOnce(new CNavUnblockInputCmd());
+        if (!history || !history->Back())
+            PostOnce(new CNavUnblockInputCmd());
         Post(m_followUp);
         return;
     }
     // The follow-up is not posted here: the history's own switch carries its own.
-    if (!history || !history->Push(m_targetDialog, m_triggerId)) PostOnce(new CNavUnblockInputCmd());
+    if (!history || !history->Push(m_targetDialog, m_triggerId))
+        PostOnce(new CNavUnblockInputCmd());
 }

@@ -34,7 +34,10 @@ constexpr int32_t kOptionsButton = 219;
 // Navigation management's commands remove themselves after their Do.
 using appcore::Post;
 
-CGUIObject* Checked(int32_t id) { return GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), id); }
+CGUIObject* Checked(int32_t id)
+{
+    return GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), id);
+}
 
 bool SetsRouteEntry(int32_t trigger)
 {
@@ -51,14 +54,14 @@ bool PreparesOptionsButton(int32_t trigger)
 void PrepareOptionsButton()
 {
     auto* button = dynamic_cast<CGUIButton*>(Checked(kOptionsButton));
-    if (!button) throw CGUITrace::ReportError("ERROR: ", "Object 219 is not a button.\n");
+    if (!button)
+        throw CGUITrace::ReportError("ERROR: ", "Object 219 is not a button.\n");
     if (CGUIText* label = button->GetLabel())
         label->SetTextID(33);
     else
         button->SetLabel(33);
     CMapClickBuilders& builders = GetMapClickBuilders();
-    CGUICommand* options =
-        builders.navHandleMapOptionsCmd.IsInstalled() ? builders.navHandleMapOptionsCmd(5) : nullptr;
+    CGUICommand* options = builders.navHandleMapOptionsCmd.IsInstalled() ? builders.navHandleMapOptionsCmd(5) : nullptr;
     // Stream fields in order 22, 217, 41, 2: new button, menu, old button, fade rectangle. The
     // navigation mode's menu (215) holds a button 219 too, found first: the menu closed is the
     // one the button lies in, else a menu the button does not open would stay on the screen.
@@ -74,7 +77,10 @@ void PrepareOptionsButton()
 // 16.16 to the nearest pixel: a scaled dialog's edges fall a fraction short (480 x 5/3 is
 // 799.99), and a view one pixel short matches no screen size of the settings (no arrow offset,
 // no automatic zoom).
-int32_t Pixels(int32_t value) { return (value + 0x8000) >> 16; }
+int32_t Pixels(int32_t value)
+{
+    return (value + 0x8000) >> 16;
+}
 
 void PostViewSizes(CNavMap* map)
 {
@@ -95,8 +101,7 @@ void PostViewSizes(CNavMap* map)
 CNavSwitchToMapDialogCommand::CNavSwitchToMapDialogCommand(const int32_t& sourceDialog, const int32_t& parentId,
                                                            const int32_t& triggerId)
     : CNavBaseSwitchDialogCommand(sourceDialog, kMapDialog, parentId), m_trigger(triggerId)
-{
-}
+{}
 
 void CNavSwitchToMapDialogCommand::Do()
 {
@@ -127,7 +132,8 @@ void CNavSwitchToMapDialogCommand::SetUpMapDialog()
     dialog->AddObject(statusBar);
     for (int32_t id : {208, 164, 184})
         if (CGUIObject* panel = dialog->GetObjectByID(id))
-            if (dialog->ContainsObject(panel)) dialog->BringToFront(panel);
+            if (dialog->ContainsObject(panel))
+                dialog->BringToFront(panel);
 
     auto* map = dynamic_cast<CNavMap*>(FindRootObject(CNavMap::kObjectId));
     if (!map)
@@ -138,9 +144,11 @@ void CNavSwitchToMapDialogCommand::SetUpMapDialog()
 
     if (SetsRouteEntry(m_trigger)) {
         auto* checkedMap = dynamic_cast<CNavMap*>(Checked(CNavMap::kObjectId));
-        if (checkedMap) checkedMap->SetRouteEntry(true);
+        if (checkedMap)
+            checkedMap->SetRouteEntry(true);
     }
-    if (PreparesOptionsButton(m_trigger)) PrepareOptionsButton();
+    if (PreparesOptionsButton(m_trigger))
+        PrepareOptionsButton();
 
     StopBusyAnimation();
     CMapClickBuilders& builders = GetMapClickBuilders();

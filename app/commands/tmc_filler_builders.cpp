@@ -21,8 +21,8 @@ void InstallTmcFillerBuilders()
     CAppBuilders& builders = GetAppBuilders();
     builders.navToggleTMCMessageModeCmd.Install(
         [](int32_t messageId) -> CGUICommand* { return new CNavToggleTMCMessageModeCmd(messageId); });
-    builders.messageBoxRequester.Install([](int32_t text, int32_t icon, int32_t label, CGUICommand* command,
-                                            bool fade, bool scrollable, bool oneShot) -> CGUICommand* {
+    builders.messageBoxRequester.Install([](int32_t text, int32_t icon, int32_t label, CGUICommand* command, bool fade,
+                                            bool scrollable, bool oneShot) -> CGUICommand* {
         return new CMessageBoxRequester(text, icon, label, command, fade, scrollable, oneShot);
     });
     CTmcPopupFillerBuilders& popups = GetTmcPopupFillerBuilders();

@@ -56,20 +56,23 @@ using appcore::Post;
 CGUICommand* MakeTmcListFiller()
 {
     CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
-    if (!builders.tmcDialogFillerCmd.IsInstalled()) return nullptr;
+    if (!builders.tmcDialogFillerCmd.IsInstalled())
+        return nullptr;
     return builders.tmcDialogFillerCmd(CNavTmcPopupActionCmd::kTmcListId);
 }
 
 void PostTmcListFiller()
 {
-    if (CGUICommand* filler = MakeTmcListFiller()) Post(filler);
+    if (CGUICommand* filler = MakeTmcListFiller())
+        Post(filler);
 }
 
 CGUIButton* NeedButton(int32_t id, const char* name)
 {
     CGUIObject* object = GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), id, CTextString(name));
     auto* button = dynamic_cast<CGUIButton*>(object);
-    if (!button) Fail("CNavTmcPopupActionCmd::Do: The object with ID " + CTextString(id) + " is no button.\n");
+    if (!button)
+        Fail("CNavTmcPopupActionCmd::Do: The object with ID " + CTextString(id) + " is no button.\n");
     return button;
 }
 
@@ -132,10 +135,10 @@ void CNavTmcPopupActionCmd::SetUp(int32_t variant)
     NeedButton(kAvoidButtonId, "button 'avoid'")
         ->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base, m_message)));
     NeedButton(kIgnoreButtonId, "button 'ignore'")
-        ->SetCommand(
-            new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base + 1, m_message)));
+        ->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base + 1, m_message)));
     CTmcPopupFillerBuilders& builders = GetTmcPopupFillerBuilders();
-    if (builders.tmcDetailFillerCmd.IsInstalled()) Post(builders.tmcDetailFillerCmd(kDetailId, m_message));
+    if (builders.tmcDetailFillerCmd.IsInstalled())
+        Post(builders.tmcDetailFillerCmd(kDetailId, m_message));
 }
 
 void CNavTmcPopupActionCmd::TellMessageGone()
@@ -229,13 +232,15 @@ void CNavHandleTMCStatusPopupCmd::Do()
             changed->SetCommand(new CNavHandleTMCStatusPopupCmd(kConfirm, m_context, m_fade));
             apply->SetCommand(new CNavHandleTMCStatusPopupCmd(kApply, m_context, m_fade));
             first->SetParentObjectID(m_context);
-            if (second) second->SetParentObjectID(m_context);
+            if (second)
+                second->SetParentObjectID(m_context);
             CTmcPopupFillerBuilders& builders = GetTmcPopupFillerBuilders();
-            if (!builders.tmcStatusPopupFillerCmd.IsInstalled()) break;
+            if (!builders.tmcStatusPopupFillerCmd.IsInstalled())
+                break;
             // The status is shown again when the settings change and after each station scan.
             for (int32_t kind : {kSettingsChangedEvent, kStationScanEvent})
-                Post(new CSubscribeEventCmd(kind, builders.tmcStatusPopupFillerCmd(kStatusId, kTmcCategory),
-                                            kStatusId));
+                Post(
+                    new CSubscribeEventCmd(kind, builders.tmcStatusPopupFillerCmd(kStatusId, kTmcCategory), kStatusId));
             break;
         }
         case kApply:

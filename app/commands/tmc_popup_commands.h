@@ -48,8 +48,7 @@ public:
     // Built in code only: the TMC list's entries with action 0, the map screen's
     // next-collision field with action 1.
     CNavTmcPopupActionCmd(int32_t action, uint32_t messageId) : CGUICommand(0), m_action(action), m_message(messageId)
-    {
-    }
+    {}
     // No catch of its own: a failure ends in the command handler's.
     void Do() override;
 
@@ -75,8 +74,7 @@ public:
     CNavHandleTMCInformationSelectionPopupCmd() : CGUICommand(0) {}
     CNavHandleTMCInformationSelectionPopupCmd(int32_t button, int32_t fadeRectangleId)
         : CGUICommand(0), m_button(button), m_fade(fadeRectangleId)
-    {
-    }
+    {}
     // Class version, button, fade rectangle.
     void ReadFromStream() override;
     void Do() override;
@@ -108,8 +106,7 @@ public:
     CNavHandleTMCStatusPopupCmd() : CGUICommand(0) {}
     CNavHandleTMCStatusPopupCmd(int32_t button, int32_t context, int32_t fadeRectangleId)
         : CGUICommand(0), m_button(button), m_context(context), m_fade(fadeRectangleId)
-    {
-    }
+    {}
     // Class version, button, context value, fade rectangle.
     void ReadFromStream() override;
     void Do() override;

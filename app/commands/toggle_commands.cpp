@@ -27,8 +27,7 @@ CNavToggleTargetActionOptionsCmd::CNavToggleTargetActionOptionsCmd() : CGUIComma
 
 CNavToggleTargetActionOptionsCmd::CNavToggleTargetActionOptionsCmd(int32_t menuId, int32_t buttonId)
     : CGUICommand(0), m_menuId(menuId), m_buttonId(buttonId)
-{
-}
+{}
 
 void CNavToggleTargetActionOptionsCmd::ReadFromStream()
 {
@@ -47,19 +46,19 @@ void CNavToggleTargetActionOptionsCmd::Do()
     try {
         auto* menu = dynamic_cast<CNavRollMenu*>(
             GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), m_menuId, "OptionsMenu"));
-        if (!menu) throw CGUITrace::ReportError("ERROR: ", "CNavToggleTargetActionOptionsCmd::Do: No roll menu.\n");
+        if (!menu)
+            throw CGUITrace::ReportError("ERROR: ", "CNavToggleTargetActionOptionsCmd::Do: No roll menu.\n");
         if (menu->IsClosed())
             GetGeneralHelper().ExecuteCommand(new CNavOpenRollMenuCommand(m_buttonId, m_buttonId, m_menuId, 0, true));
         else
-            GetGeneralHelper().ExecuteCommand(new CNavCloseRollMenuCommand(m_buttonId, m_menuId, m_buttonId, 0, nullptr));
+            GetGeneralHelper().ExecuteCommand(
+                new CNavCloseRollMenuCommand(m_buttonId, m_menuId, m_buttonId, 0, nullptr));
     } catch (...) {
         Report("CNavToggleTargetActionOptionsCmd::Do: An exception happened.\n");
     }
 }
 
-CNavToggleTMCMessageModeCmd::CNavToggleTMCMessageModeCmd(int32_t messageId) : CGUICommand(0), m_messageId(messageId)
-{
-}
+CNavToggleTMCMessageModeCmd::CNavToggleTMCMessageModeCmd(int32_t messageId) : CGUICommand(0), m_messageId(messageId) {}
 
 void CNavToggleTMCMessageModeCmd::Do()
 {

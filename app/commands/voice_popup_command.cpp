@@ -67,7 +67,8 @@ void PostOnce(CGUICommand* command)
 CGUIButton* NeedButton(int32_t id, const char* missingText)
 {
     auto* button = dynamic_cast<CGUIButton*>(FindRootObject(id));
-    if (!button) throw CGUITrace::ReportError("ERROR: ", CTextString(missingText));
+    if (!button)
+        throw CGUITrace::ReportError("ERROR: ", CTextString(missingText));
     return button;
 }
 
@@ -87,8 +88,7 @@ CNavHandleVoicePopupCmd::CNavHandleVoicePopupCmd() : CGUICommand(0) {}
 
 CNavHandleVoicePopupCmd::CNavHandleVoicePopupCmd(int32_t state, int32_t parentObjectId)
     : CGUICommand(0), m_state(state), m_parentObjectId(parentObjectId)
-{
-}
+{}
 
 void CNavHandleVoicePopupCmd::ReadFromStream()
 {
@@ -159,10 +159,10 @@ void CNavHandleVoicePopupCmd::Do()
         case kTrainName: {
             PostOnce(Load(kTrainingPopup, new CVoicePopupCmd(true)));
             const int32_t target = kTrainingText;
-            Post(new CSubscribeEventCmd(kVoiceRecognitionEvent,
-                                        new CVoiceTrainingFinishedFillerCmd(
-                                            target, std::make_unique<CVoiceMatchFormatter>(), m_parentObjectId),
-                                        kTrainingText));
+            Post(new CSubscribeEventCmd(
+                kVoiceRecognitionEvent,
+                new CVoiceTrainingFinishedFillerCmd(target, std::make_unique<CVoiceMatchFormatter>(), m_parentObjectId),
+                kTrainingText));
             break;
         }
         case kTrained:
@@ -171,13 +171,14 @@ void CNavHandleVoicePopupCmd::Do()
             break;
         case kNotTrained:
             PostOnce(Close(kTrainingPopup, Load(kMessagePopup, new CNavHandleVoicePopupCmd(kSetUpMessageAfterTraining,
-                                                                                            m_parentObjectId))));
+                                                                                           m_parentObjectId))));
             break;
         case kSetUpMessageAfterTraining:
             SetUpMessagePopup(kTrainName, false);
             break;
         case kStartPressed:
-            if (auto* countdown = dynamic_cast<CNavCountdown*>(FindRootObject(kCountdown))) countdown->Stop();
+            if (auto* countdown = dynamic_cast<CNavCountdown*>(FindRootObject(kCountdown)))
+                countdown->Stop();
             PostOnce(new CNavHandleVoicePopupCmd(kStartNavigation, kFadingParent));
             break;
         default:
@@ -195,11 +196,12 @@ void CNavHandleVoicePopupCmd::SetUpMessagePopup(int32_t repeatState, bool cancel
 {
     const int32_t target = kMessageTarget, field = kMessageField;
     Post(new CVoiceCommandMessageFillerCmd(target, field, std::make_unique<CVoiceMatchFormatter>()));
-    CGUIButton* repeat =
-        NeedButton(kRepeatButton, "CNavHandleVoicePopupCmd::Do: The pointer of repeat button in the popup does not exist.\n");
+    CGUIButton* repeat = NeedButton(
+        kRepeatButton, "CNavHandleVoicePopupCmd::Do: The pointer of repeat button in the popup does not exist.\n");
     repeat->SetCommand(Close(kMessagePopup, new CNavHandleVoicePopupCmd(repeatState, m_parentObjectId)));
-    CGUIButton* cancel = NeedButton(
-        kMessageCancelButton, "CNavHandleVoicePopupCmd::Do: The pointer of the cancel button in the popup does not exist.\n");
+    CGUIButton* cancel =
+        NeedButton(kMessageCancelButton,
+                   "CNavHandleVoicePopupCmd::Do: The pointer of the cancel button in the popup does not exist.\n");
     // After a failed recognition the cancel hands on a flag; after a failed training nothing.
     cancel->SetCommand(Close(kMessagePopup, cancelFlag ? new CFlagCmd(false) : nullptr));
 }
@@ -218,7 +220,8 @@ void CNavHandleVoicePopupCmd::SetUpRecognisedPopup()
     auto* countdown = dynamic_cast<CNavCountdown*>(FindRootObject(kCountdown));
     if (!countdown)
         throw CGUITrace::ReportError(
-            "ERROR: ", "CNavHandleVoicePopupCmd::Do: The countdown object in the voice matched popup does not exist.\n");
+            "ERROR: ",
+            "CNavHandleVoicePopupCmd::Do: The countdown object in the voice matched popup does not exist.\n");
     countdown->StartOneSecondTimer();
 }
 

@@ -44,14 +44,16 @@ void CNavAbstractRouteControl::SetIcons(int32_t first, int32_t second, int32_t t
 
 bool CNavAbstractRouteControl::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t x = m_screenOffsetX + m_x;
     const int32_t y = m_screenOffsetY + m_y;
     gfx.SetForegroundColorRGB(255, 255, 255);
     for (const Element& element : m_elements) {
         gfx.DrawLine(x + m_lineX, y + element.iconY, x + m_width, y + element.lineEndY);
-        const int32_t icon = element.kind >= 1 && element.kind <= 3 ? m_icons[static_cast<size_t>(element.kind - 1)] : 0;
+        const int32_t icon =
+            element.kind >= 1 && element.kind <= 3 ? m_icons[static_cast<size_t>(element.kind - 1)] : 0;
         BlitAtImageScale(icon, x, y + element.iconY);
     }
     return true;

@@ -40,12 +40,14 @@ bool AnimationsOn()
 
 void RequestImage(int32_t imageId)
 {
-    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance()) resources->RequestImageResource(imageId);
+    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance())
+        resources->RequestImageResource(imageId);
 }
 
 void FreeImage(int32_t imageId)
 {
-    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance()) resources->FreeImageResource(imageId);
+    if (CGUIResourceManager* resources = CGUIResourceManager::GetInstance())
+        resources->FreeImageResource(imageId);
 }
 
 } // namespace
@@ -65,7 +67,8 @@ CNavAnimatedPopup::CNavAnimatedPopup(int32_t startX, int32_t startY, int32_t tar
         if (m_imageId != 0) {
             const int32_t width = CurrentGfxWrap ? CurrentGfxWrap->GetImgWidth(m_imageId) : 0;
             const int32_t height = CurrentGfxWrap ? CurrentGfxWrap->GetImgHeight(m_imageId) : 0;
-            if (width == 0 || height == 0) throw Report("CNavAnimatedPopup: Defective Image! \n");
+            if (width == 0 || height == 0)
+                throw Report("CNavAnimatedPopup: Defective Image! \n");
             finalWidth = width * kOne;
             finalHeight = height * kOne;
         }
@@ -82,7 +85,8 @@ CNavAnimatedPopup::CNavAnimatedPopup(int32_t startX, int32_t startY, int32_t tar
 CNavAnimatedPopup::~CNavAnimatedPopup()
 {
     FreeImage(m_imageId);
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 void CNavAnimatedPopup::SetFinalSize(int32_t width, int32_t height)
@@ -99,7 +103,8 @@ void CNavAnimatedPopup::SetFinalSize(int32_t width, int32_t height)
 
 void CNavAnimatedPopup::SetImageId(int32_t imageId)
 {
-    if (imageId == m_imageId) return;
+    if (imageId == m_imageId)
+        return;
     // An id the resource manager refuses leaves the held one as it was.
     RequestImage(imageId);
     FreeImage(m_imageId);
@@ -113,7 +118,8 @@ void CNavAnimatedPopup::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw Report("CNavAnimatedPopup::ReadFromStream:             Incompatible class version! Current version is "
-                     "1, read version is " + CTextString(version) + ".\n");
+                     "1, read version is " +
+                     CTextString(version) + ".\n");
     const int32_t imageId = in.ReadInt("ImageID");
     // Held from here on, so that a later refusal gives it back through the destructor.
     SetImageId(imageId);
@@ -126,13 +132,15 @@ void CNavAnimatedPopup::ReadFromStream()
     m_startY = ScaleFixed(in.ReadFixed("StartY"), ScaleY);
     int32_t finalWidth = ScaleFixed(in.ReadFixed("FinalWidth"), ScaleX);
     int32_t finalHeight = ScaleFixed(in.ReadFixed("FinalHeight"), ScaleY);
-    if (finalWidth <= 0 || finalHeight <= 0) SetFinalSize(finalWidth, finalHeight); // refuses it
+    if (finalWidth <= 0 || finalHeight <= 0)
+        SetFinalSize(finalWidth, finalHeight); // refuses it
     if (m_imageId != 0) {
         const int32_t width = CurrentGfxWrap ? CurrentGfxWrap->GetImgWidth(m_imageId) : 0;
         const int32_t height = CurrentGfxWrap ? CurrentGfxWrap->GetImgHeight(m_imageId) : 0;
         finalWidth = ScaleFixed(width * kOne, ImageScaleX);
         finalHeight = ScaleFixed(height * kOne, ImageScaleY);
-        if (finalWidth <= 0 || finalHeight <= 0) throw Report("CNavAnimatedPopup: Defective image size!\n");
+        if (finalWidth <= 0 || finalHeight <= 0)
+            throw Report("CNavAnimatedPopup: Defective image size!\n");
     }
     SetFinalSize(finalWidth, finalHeight);
     CGUICompositeObject::ReadFromStream();
@@ -141,7 +149,8 @@ void CNavAnimatedPopup::ReadFromStream()
 void CNavAnimatedPopup::Register(int32_t duration)
 {
     CGUITimer* timer = CGUITimer::GetInstance();
-    if (!timer) return;
+    if (!timer)
+        return;
     // Whole milliseconds per pixel of height; a negative duration jumps like an empty one.
     const int64_t interval = (static_cast<int64_t>(FixDiv(duration, m_finalHeight))) >> 16;
     timer->AddTimedObject(static_cast<uint32_t>(std::max<int64_t>(interval, 0)), this);
@@ -158,11 +167,13 @@ void CNavAnimatedPopup::StartOpen()
         const uint32_t count = GetNumberOfObjects();
         if (!m_savedX) {
             m_savedX.emplace();
-            for (uint32_t i = 0; i < count; ++i) m_savedX->push_back(GetObjectByIndex(i)->GetX());
+            for (uint32_t i = 0; i < count; ++i)
+                m_savedX->push_back(GetObjectByIndex(i)->GetX());
         }
         if (!m_savedY) {
             m_savedY.emplace();
-            for (uint32_t i = 0; i < count; ++i) m_savedY->push_back(GetObjectByIndex(i)->GetY());
+            for (uint32_t i = 0; i < count; ++i)
+                m_savedY->push_back(GetObjectByIndex(i)->GetY());
         }
         m_childrenShifted = false;
     }
@@ -172,7 +183,8 @@ void CNavAnimatedPopup::StartOpen()
 void CNavAnimatedPopup::StartClose()
 {
     m_direction = kClosing;
-    if (!m_pinChildren) SetChildrenInvisible(true);
+    if (!m_pinChildren)
+        SetChildrenInvisible(true);
     Register(m_closeDuration);
 }
 
@@ -186,7 +198,8 @@ void CNavAnimatedPopup::MoveChildren(int32_t dx, int32_t dy)
 
 void CNavAnimatedPopup::SetChildrenInvisible(bool invisible)
 {
-    for (auto it = m_children.GetFirst(); it.IsValid(); ++it) (*it)->SetInvisible(invisible);
+    for (auto it = m_children.GetFirst(); it.IsValid(); ++it)
+        (*it)->SetInvisible(invisible);
 }
 
 void CNavAnimatedPopup::RestoreChildren()
@@ -197,8 +210,10 @@ void CNavAnimatedPopup::RestoreChildren()
         CGUIObject* child = *it;
         int32_t x = child->GetX();
         int32_t y = child->GetY();
-        if (m_savedX && index < m_savedX->size()) x = (*m_savedX)[index];
-        if (m_savedY && index < m_savedY->size()) y = (*m_savedY)[index];
+        if (m_savedX && index < m_savedX->size())
+            x = (*m_savedX)[index];
+        if (m_savedY && index < m_savedY->size())
+            y = (*m_savedY)[index];
         child->Reposition(x, y, child->GetWidth(), child->GetHeight(), nullptr);
     }
 }
@@ -220,7 +235,8 @@ void CNavAnimatedPopup::DoAnimate(int32_t elapsed)
             const int32_t dy = FixMul(elapsed, m_yStep);
             m_x -= dx;
             m_y -= dy;
-            if (m_pinChildren) MoveChildren(dx, dy);
+            if (m_pinChildren)
+                MoveChildren(dx, dy);
             SetWidth(m_width - FixMul(elapsed, m_aspect));
             SetHeight(m_height - elapsed);
             if (m_width > 0 && m_height > 0) {
@@ -238,7 +254,8 @@ void CNavAnimatedPopup::DoAnimate(int32_t elapsed)
             const int32_t dy = FixMul(elapsed, m_yStep);
             m_x += dx;
             m_y += dy;
-            if (m_pinChildren) MoveChildren(-dx, -dy);
+            if (m_pinChildren)
+                MoveChildren(-dx, -dy);
             SetWidth(m_width + FixMul(elapsed, m_aspect));
             SetHeight(m_height + elapsed);
             if (m_width < m_finalWidth && m_height < m_finalHeight) {
@@ -249,15 +266,18 @@ void CNavAnimatedPopup::DoAnimate(int32_t elapsed)
         FinishOpening();
         return;
     }
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 void CNavAnimatedPopup::FinishClosing()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
     m_x = m_startX;
     m_y = m_startY;
-    if (m_pinChildren) RestoreChildren();
+    if (m_pinChildren)
+        RestoreChildren();
     SetWidth(0);
     SetHeight(0);
     SetInvisible(true);
@@ -267,7 +287,8 @@ void CNavAnimatedPopup::FinishClosing()
 
 void CNavAnimatedPopup::FinishOpening()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
     m_x = m_targetX;
     m_y = m_targetY;
     if (m_pinChildren)

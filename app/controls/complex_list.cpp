@@ -57,23 +57,27 @@ CGUIEventHandler* Handler()
 
 CTextString TextOf(CNavSearchInputField* line)
 {
-    if (!line || !line->GetContent()) return CTextString("");
+    if (!line || !line->GetContent())
+        return CTextString("");
     return line->GetContent()->GetText();
 }
 
 void SetText(CNavSearchInputField* line, const CTextString& text)
 {
-    if (line) line->SetText(text);
+    if (line)
+        line->SetText(text);
 }
 
 void SetCursorShown(CNavSearchInputField* line, bool shown)
 {
-    if (line && line->GetCursor()) line->GetCursor()->SetInvisible(!shown);
+    if (line && line->GetCursor())
+        line->GetCursor()->SetInvisible(!shown);
 }
 
 void SetReadOnly(CNavSearchInputField* line)
 {
-    if (!line) return;
+    if (!line)
+        return;
     line->SetEditable(false);
     SetCursorShown(line, false);
 }
@@ -91,7 +95,8 @@ void MoveX(CGUIObject* object, int32_t x)
 // Whole pixels of an image dimension in 16.16.
 int32_t ImagePixels(int32_t imageId, bool width)
 {
-    if (imageId == 0 || !CurrentGfxWrap) return 0;
+    if (imageId == 0 || !CurrentGfxWrap)
+        return 0;
     return (width ? CurrentGfxWrap->GetImgWidth(imageId) : CurrentGfxWrap->GetImgHeight(imageId)) * kOne;
 }
 
@@ -103,7 +108,8 @@ int32_t WholePixels(int64_t value)
 
 void SetGrayed(CGUIObject* object, bool grayed)
 {
-    if (object && object->IsGrayedOut() != grayed) object->SetGrayedOut(grayed);
+    if (object && object->IsGrayedOut() != grayed)
+        object->SetGrayedOut(grayed);
 }
 
 } // namespace
@@ -113,8 +119,7 @@ CNavComplexList::CNavComplexList() = default;
 CNavComplexList::CNavComplexList(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                                  int32_t id)
     : CGUICompositeObject(x, y, width, height, parent, id)
-{
-}
+{}
 
 CNavComplexList::~CNavComplexList()
 {
@@ -128,18 +133,34 @@ CNavComplexList::~CNavComplexList()
     }
     m_dialogFiller = nullptr;
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) {
-        if (m_searchTrigger) handler->RemoveCommand(m_searchTrigger);
-        if (m_followUp) handler->RemoveCommand(m_followUp);
+        if (m_searchTrigger)
+            handler->RemoveCommand(m_searchTrigger);
+        if (m_followUp)
+            handler->RemoveCommand(m_followUp);
     }
     m_searchTrigger = nullptr;
     m_followUp = nullptr;
     LeaveTimer();
     if (m_imagesRequested) {
-        const int32_t ids[kImageCount] = {
-            m_headerImages[0], m_headerImages[1], m_headerImages[2], m_headerImages[3], m_headerImages[4],
-            m_headerImages[5], m_headerImages[6], m_confirmBackgrounds[0], m_confirmBackgrounds[1], m_listBackground,
-            m_downIcons[0], m_downIcons[1], m_downIcons[2], m_scrollFrames[0], m_scrollFrames[1], m_scrollFrames[2],
-            m_upIcons[0], m_upIcons[1], m_upIcons[2]};
+        const int32_t ids[kImageCount] = {m_headerImages[0],
+                                          m_headerImages[1],
+                                          m_headerImages[2],
+                                          m_headerImages[3],
+                                          m_headerImages[4],
+                                          m_headerImages[5],
+                                          m_headerImages[6],
+                                          m_confirmBackgrounds[0],
+                                          m_confirmBackgrounds[1],
+                                          m_listBackground,
+                                          m_downIcons[0],
+                                          m_downIcons[1],
+                                          m_downIcons[2],
+                                          m_scrollFrames[0],
+                                          m_scrollFrames[1],
+                                          m_scrollFrames[2],
+                                          m_upIcons[0],
+                                          m_upIcons[1],
+                                          m_upIcons[2]};
         FreeImageIds(ids, kImageCount);
     }
 }
@@ -147,12 +168,14 @@ CNavComplexList::~CNavComplexList()
 void CNavComplexList::SetSearchCommand(CNavSearchTrigger* trigger)
 {
     if (m_searchTrigger && m_searchTrigger != trigger)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(m_searchTrigger);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(m_searchTrigger);
     const bool hadNone = !m_searchTrigger;
     m_searchTrigger = trigger;
     // The switch focuses its new dialog before it wires the lists: a list that took the focus
     // without a trigger searches once one comes, as it would have on the focus.
-    if (hadNone && m_active && m_typedLength == 0) SearchAtOnce();
+    if (hadNone && m_active && m_typedLength == 0)
+        SearchAtOnce();
 }
 
 void CNavComplexList::SetListSource(CNavKeyboard* keyboard, int32_t layout)
@@ -211,7 +234,8 @@ void CNavComplexList::PlaceLines(int32_t x, int32_t width, bool withLine2)
 {
     for (int32_t i = 0; i < 3; ++i) {
         CNavSearchInputField* line = Line(i);
-        if (!line || (i == 2 && !withLine2)) continue;
+        if (!line || (i == 2 && !withLine2))
+            continue;
         MoveX(line, x);
         line->SetWidth(width);
     }
@@ -219,7 +243,8 @@ void CNavComplexList::PlaceLines(int32_t x, int32_t width, bool withLine2)
 
 void CNavComplexList::SetAllColours(CNavSearchInputField* line, uint32_t colour)
 {
-    if (line) line->SetColours(colour, colour, colour, colour, colour, colour, colour, colour);
+    if (line)
+        line->SetColours(colour, colour, colour, colour, colour, colour, colour, colour);
 }
 
 void CNavComplexList::SetTitle()
@@ -237,19 +262,23 @@ void CNavComplexList::SetTitle()
 
 void CNavComplexList::PostStop()
 {
-    if (GetID() != kStoredList) Post(new NavigationManagement::CStopCurSearchCmd());
+    if (GetID() != kStoredList)
+        Post(new NavigationManagement::CStopCurSearchCmd());
 }
 
 void CNavComplexList::PostRemoveFirst()
 {
-    if (!m_list || m_list->GetEntryCount() == 0) return;
+    if (!m_list || m_list->GetEntryCount() == 0)
+        return;
     auto* first = dynamic_cast<CNavExtended3LineTextField*>(m_list->GetEntry(0));
-    if (first && first->GetData() != 0) Post(new CRemoveSearchCmd(static_cast<uint32_t>(first->GetData())));
+    if (first && first->GetData() != 0)
+        Post(new CRemoveSearchCmd(static_cast<uint32_t>(first->GetData())));
 }
 
 void CNavComplexList::PostTrigger()
 {
-    if (!m_searchTrigger) return;
+    if (!m_searchTrigger)
+        return;
     ++m_searchGeneration;
     m_searchTrigger->SetSearchText(m_typedText);
     m_searchTrigger->SetTargetId(GetID());
@@ -258,7 +287,8 @@ void CNavComplexList::PostTrigger()
 
 void CNavComplexList::SearchAtOnce()
 {
-    if (m_minLength != 0 || !m_searchTrigger) return;
+    if (m_minLength != 0 || !m_searchTrigger)
+        return;
     SetInputLine(1);
     SetTitle();
     SetText(Line(1), CTextString(""));
@@ -268,14 +298,17 @@ void CNavComplexList::SearchAtOnce()
 
 void CNavComplexList::LeaveTimer()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 bool CNavComplexList::IsEntry(CGUIObject* object)
 {
-    if (!object || !m_list || object == m_list) return false;
+    if (!object || !m_list || object == m_list)
+        return false;
     CNavScrollBar* bar = m_list->GetScrollBar();
-    if (bar && bar->ContainsObject(object)) return false;
+    if (bar && bar->ContainsObject(object))
+        return false;
     return m_list->GetIndexOf(object) >= 0;
 }
 
@@ -289,7 +322,8 @@ bool CNavComplexList::IsScrollButton(CGUIObject* object)
 
 void CNavComplexList::SetInputLine(int32_t index)
 {
-    if (!m_active || index == m_inputLineIndex || !m_header) return;
+    if (!m_active || index == m_inputLineIndex || !m_header)
+        return;
     CNavSearchInputField* line0 = Line(0);
     CNavSearchInputField* line1 = Line(1);
     const bool focused = HasFocusInside();
@@ -323,7 +357,8 @@ void CNavComplexList::SetInputLine(int32_t index)
 
 void CNavComplexList::RefreshTextColours()
 {
-    if (!m_header) return;
+    if (!m_header)
+        return;
     const bool grayed = IsGrayedOut();
     const uint32_t value = m_colours[kValue];
     const uint32_t highlight = grayed ? value : m_colours[kHighlight];
@@ -331,21 +366,25 @@ void CNavComplexList::RefreshTextColours()
     CNavSearchInputField* line1 = Line(1);
     if (m_inputLineIndex == 1) {
         uint32_t title = m_colours[kTitleIdle];
-        if (grayed) title = m_colours[kTitleGrayed];
-        else if (HasFocusInside() || TextOf(line1).GetLength() != 0) title = m_colours[kTitleActive];
+        if (grayed)
+            title = m_colours[kTitleGrayed];
+        else if (HasFocusInside() || TextOf(line1).GetLength() != 0)
+            title = m_colours[kTitleActive];
         SetAllColours(line0, title);
         line1->SetColours(value, value, value, value, highlight, highlight, highlight, highlight);
     } else {
         line0->SetColours(value, value, value, value, highlight, highlight, highlight, highlight);
         SetAllColours(line1, value);
     }
-    if (m_lineCount == 3) SetAllColours(Line(2), value);
+    if (m_lineCount == 3)
+        SetAllColours(Line(2), value);
     m_header->InvalidateArea();
 }
 
 void CNavComplexList::ShowConfirmButton(bool show)
 {
-    if (!m_header) return;
+    if (!m_header)
+        return;
     CNavGenericButton* button = m_header->GetButton();
     if (button && button->IsInvisible() == show) {
         button->SetInvisible(!show);
@@ -363,7 +402,8 @@ void CNavComplexList::ShowConfirmButton(bool show)
 
 void CNavComplexList::SetGrayedOut(bool value)
 {
-    if (value == IsGrayedOut()) return;
+    if (value == IsGrayedOut())
+        return;
     SetGrayedOutRecursively(value, value);
     RefreshTextColours();
 }
@@ -376,7 +416,8 @@ void CNavComplexList::CreateChildren()
     const int32_t five = Pixels(5);
     m_header = new CNavExtended3LineTextField(0, 0, width, m_headerHeight, m_leftMargin, width - five - m_leftMargin,
                                               m_iconWidth, this, 0, m_lineCount, 0);
-    if (m_header->GetIcon()) m_header->GetIcon()->SetInvisible(true);
+    if (m_header->GetIcon())
+        m_header->GetIcon()->SetInvisible(true);
     m_list = new CNavScrollableList(0, m_listY, width, m_listHeight, 0, this, nullptr, true, m_repeatInterval, false,
                                     false, false, false);
     SetPassiveRecursively(false, false);
@@ -385,7 +426,8 @@ void CNavComplexList::CreateChildren()
 
 void CNavComplexList::ApplyLayout()
 {
-    if (!m_header) return;
+    if (!m_header)
+        return;
     if (CGUIImage* icon = m_header->GetIcon()) {
         icon->Reposition(m_leftMargin, m_line0Y, m_iconWidth, m_iconHeight, nullptr);
         icon->SetInvisible(true);
@@ -426,13 +468,15 @@ void CNavComplexList::ApplyLayout()
     line1->SetHighlightGaps(m_cursorWidth, m_cursorWidth);
 
     CNavScrollBar* bar = m_list ? m_list->GetScrollBar() : nullptr;
-    if (!bar) return;
+    if (!bar)
+        return;
     bar->Reposition(m_scrollBarX, bar->GetY(), m_scrollBarWidth, m_listHeight, nullptr);
     const int32_t frameC = m_scrollFrames[2];
     const int32_t buttonWidth = frameC != 0 ? ImagePixels(frameC, true) : m_scrollBarWidth;
     const int32_t buttonHeight = frameC != 0 ? ImagePixels(frameC, false) : m_scrollBarWidth;
     auto button = [&](CNavGenericButton* b, int32_t x, int32_t y, const int32_t* icons) {
-        if (!b) return;
+        if (!b)
+            return;
         b->Reposition(x, y, buttonWidth, buttonHeight, nullptr);
         // Normal, pressed, highlighted, grayed out, focused: c, b, c, a, c.
         b->CGUIImageButton::SetImages(m_scrollFrames[2], m_scrollFrames[1], m_scrollFrames[2], m_scrollFrames[0],
@@ -452,15 +496,17 @@ void CNavComplexList::ReadFromStream()
     const int32_t version = reader->ReadInt("ClassVersion");
     if (version > 1)
         throw Report("CNavComplexList::ReadFromStream: Incompatible class version! Current version is 1, read "
-                     "version is " + CTextString(version) + ". \n");
+                     "version is " +
+                     CTextString(version) + ". \n");
     auto h = [&](const char* tag) { return ScaleFixed(reader->ReadFixed(tag), ScaleX); };
     auto v = [&](const char* tag) { return ScaleFixed(reader->ReadFixed(tag), ScaleY); };
     m_minLength = reader->ReadInt("MinLength");
     m_defaultMinLength = m_minLength;
-    static const char* const headerImages[] = {"IdleImage",    "IdleTextImage",        "ActiveKeyImage",
-                                               "ActivePointerImage", "PressedImage", "ConfirmSymbolPressed",
+    static const char* const headerImages[] = {"IdleImage",          "IdleTextImage", "ActiveKeyImage",
+                                               "ActivePointerImage", "PressedImage",  "ConfirmSymbolPressed",
                                                "ConfirmSymbolNormal"};
-    for (int i = 0; i < 7; ++i) m_headerImages[i] = reader->ReadInt(headerImages[i]);
+    for (int i = 0; i < 7; ++i)
+        m_headerImages[i] = reader->ReadInt(headerImages[i]);
     m_confirmSymbolX = reader->ReadFixed("ConfirmSymbolX");
     m_confirmSymbolY = reader->ReadFixed("ConfirmSymbolY");
     m_confirmBackgrounds[0] = reader->ReadInt("ConfirmBackgroundPressed");
@@ -479,7 +525,8 @@ void CNavComplexList::ReadFromStream()
     m_cursorWidth = h("CursorWidth");
     static const char* const colours[] = {"ValueColor", "TitleColorIdle", "TitleColorGrayed", "TitleColorActive",
                                           "HighlightColor"};
-    for (int i = 0; i < 5; ++i) m_colours[i] = reader->ReadHex(colours[i]);
+    for (int i = 0; i < 5; ++i)
+        m_colours[i] = reader->ReadHex(colours[i]);
     m_valueFont = reader->ReadInt("ValueFont");
     m_valueHeight = v("ValueHeight");
     m_line1ValueY = v("Line1ValueY");
@@ -524,11 +571,25 @@ void CNavComplexList::ReadFromStream()
     m_selectionRaise = v("SelectionRaise");
     m_selectionRightInset = v("SelectionRightInset");
     m_selectionBottomInset = v("SelectionBottomInset");
-    const int32_t ids[kImageCount] = {
-        m_headerImages[0], m_headerImages[1], m_headerImages[2], m_headerImages[3], m_headerImages[4],
-        m_headerImages[5], m_headerImages[6], m_confirmBackgrounds[0], m_confirmBackgrounds[1], m_listBackground,
-        m_downIcons[0], m_downIcons[1], m_downIcons[2], m_scrollFrames[0], m_scrollFrames[1], m_scrollFrames[2],
-        m_upIcons[0], m_upIcons[1], m_upIcons[2]};
+    const int32_t ids[kImageCount] = {m_headerImages[0],
+                                      m_headerImages[1],
+                                      m_headerImages[2],
+                                      m_headerImages[3],
+                                      m_headerImages[4],
+                                      m_headerImages[5],
+                                      m_headerImages[6],
+                                      m_confirmBackgrounds[0],
+                                      m_confirmBackgrounds[1],
+                                      m_listBackground,
+                                      m_downIcons[0],
+                                      m_downIcons[1],
+                                      m_downIcons[2],
+                                      m_scrollFrames[0],
+                                      m_scrollFrames[1],
+                                      m_scrollFrames[2],
+                                      m_upIcons[0],
+                                      m_upIcons[1],
+                                      m_upIcons[2]};
     RequestImageIds(ids, kImageCount);
     m_imagesRequested = true;
     m_followUp = CGUIFactory::Current().LoadCommandFromStream();
@@ -546,35 +607,43 @@ void CNavComplexList::ReadFromStream()
 // picture where the control stood before.
 int32_t CNavComplexList::ChildScreenX(const CGUIObject& child) const
 {
-    return child.GetParent() == this ? GetScreenOffsetX() + m_x + child.GetX() : child.GetScreenOffsetX() + child.GetX();
+    return child.GetParent() == this ? GetScreenOffsetX() + m_x + child.GetX()
+                                     : child.GetScreenOffsetX() + child.GetX();
 }
 
 int32_t CNavComplexList::ChildScreenY(const CGUIObject& child) const
 {
-    return child.GetParent() == this ? GetScreenOffsetY() + m_y + child.GetY() : child.GetScreenOffsetY() + child.GetY();
+    return child.GetParent() == this ? GetScreenOffsetY() + m_y + child.GetY()
+                                     : child.GetScreenOffsetY() + child.GetY();
 }
 
 void CNavComplexList::DrawConfirm(bool pressed)
 {
-    if (!m_header || !CurrentGfxWrap) return;
+    if (!m_header || !CurrentGfxWrap)
+        return;
     CNavGenericButton* button = m_header->GetButton();
-    if (!button || button->IsInvisible()) return;
+    if (!button || button->IsInvisible())
+        return;
     const int32_t x = ChildScreenX(*m_header) + m_textAreaWidth;
     const int32_t y = ChildScreenY(*m_header) + m_confirmY;
     const int32_t background = m_confirmBackgrounds[pressed ? 0 : 1];
     const int32_t symbol = m_headerImages[pressed ? kConfirmPressed : kConfirmNormal];
-    if (background != 0) CurrentGfxWrap->BlitImage(background, x, y);
-    if (symbol != 0) CurrentGfxWrap->BlitImage(symbol, x + m_confirmSymbolX, y + m_confirmSymbolY);
+    if (background != 0)
+        CurrentGfxWrap->BlitImage(background, x, y);
+    if (symbol != 0)
+        CurrentGfxWrap->BlitImage(symbol, x + m_confirmSymbolX, y + m_confirmSymbolY);
 }
 
 void CNavComplexList::DrawSelectionBar()
 {
     CGUIObject* focused = FocusedObject();
-    if (!m_list || !CurrentGfxWrap || !IsEntry(focused)) return;
+    if (!m_list || !CurrentGfxWrap || !IsEntry(focused))
+        return;
     const int32_t index = m_list->GetIndexOf(focused);
     const int32_t listX = ChildScreenX(*m_list);
     int32_t top = ChildScreenY(*m_list) + (index - m_list->GetFirstVisibleIndex()) * m_entryHeight;
-    if (index > 1) top -= m_selectionRaise;
+    if (index > 1)
+        top -= m_selectionRaise;
     CurrentGfxWrap->SetForegroundColor(m_selectionColour);
     CurrentGfxWrap->FillRect(listX + m_entryX, top, listX + m_scrollBarX - m_selectionRightInset,
                              top + m_entryHeight - m_selectionBottomInset);
@@ -582,7 +651,8 @@ void CNavComplexList::DrawSelectionBar()
 
 bool CNavComplexList::DoDraw()
 {
-    if (!m_header || !m_list || !CurrentGfxWrap) return true;
+    if (!m_header || !m_list || !CurrentGfxWrap)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     // The lines' colours follow the state drawn here, and the lines draw next in this pass.
     // Their invalidation must not widen the pass: the objects after this one would draw over
@@ -596,7 +666,8 @@ bool CNavComplexList::DoDraw()
     const int32_t headerY = ChildScreenY(*m_header);
     if (IsEntry(FocusedObject())) {
         CNavRect clip(0, 0, headerX + m_list->GetWidth(), headerY + m_header->GetHeight() + m_list->GetHeight());
-        if (CGUI* root = CGUI::GetInstance()) clip.Intersect(root->GetScreenRect());
+        if (CGUI* root = CGUI::GetInstance())
+            clip.Intersect(root->GetScreenRect());
         gfx.SetCliprect(clip);
     }
     if (m_expanded && m_listBackground != 0) {
@@ -611,7 +682,8 @@ bool CNavComplexList::DoDraw()
     } else if (IsHeaderPressed()) {
         BlitAtImageScale(m_headerImages[kPressed], headerX, headerY);
         DrawConfirm(true);
-        for (int32_t i = 0; i < 3; ++i) SetAllColours(Line(i), m_colours[kTitleIdle]);
+        for (int32_t i = 0; i < 3; ++i)
+            SetAllColours(Line(i), m_colours[kTitleIdle]);
     } else if (m_active || HasFocusInside()) {
         CGUIEventHandler* handler = Handler();
         const bool pointer = handler && handler->IsPointerMode();
@@ -623,7 +695,8 @@ bool CNavComplexList::DoDraw()
         } else {
             BlitAtImageScale(image, headerX, headerY);
         }
-        if (pointer && m_expanded) DrawSelectionBar();
+        if (pointer && m_expanded)
+            DrawSelectionBar();
         DrawConfirm(false);
     } else if (TextOf(InputLine()).GetLength() != 0) {
         BlitAtImageScale(m_headerImages[kIdleText], headerX, headerY);
@@ -631,7 +704,8 @@ bool CNavComplexList::DoDraw()
         BlitAtImageScale(m_headerImages[kIdleEmpty], headerX, headerY);
         SetAllColours(Line(0), m_colours[kTitleGrayed]);
         SetAllColours(Line(1), m_colours[kTitleGrayed]);
-        if (m_lineCount == 3) SetAllColours(Line(2), m_colours[kTitleActive]);
+        if (m_lineCount == 3)
+            SetAllColours(Line(2), m_colours[kTitleActive]);
     }
     return true;
 }
@@ -640,7 +714,8 @@ bool CNavComplexList::DoDraw()
 
 void CNavComplexList::DoAnimate(int32_t /*elapsed*/)
 {
-    if (!m_list) return;
+    if (!m_list)
+        return;
     if (m_timerMode == kHeldScrolling) {
         if (m_list->GetFirstVisibleIndex() < 2) {
             LeaveTimer();
@@ -656,18 +731,22 @@ void CNavComplexList::DoAnimate(int32_t /*elapsed*/)
             m_timerMode = kNoTimer;
             SetHeight(m_fullHeight);
             InvalidateArea();
-            if (!HasFocusInside()) ClearList(true);
-            if (CNavSearchInputField* line = InputLine()) line->StartMarquee(m_marqueeDuration);
+            if (!HasFocusInside())
+                ClearList(true);
+            if (CNavSearchInputField* line = InputLine())
+                line->StartMarquee(m_marqueeDuration);
         }
     }
 }
 
 void CNavComplexList::Expand()
 {
-    if (m_timerMode != kNoTimer || !m_list) return;
+    if (m_timerMode != kNoTimer || !m_list)
+        return;
     m_expanded = true;
     if (m_list->GetFirstVisibleIndex() <= 3)
-        if (CNavScrollBar* bar = m_list->GetScrollBar()) SetGrayed(bar->GetUpButton(), true);
+        if (CNavScrollBar* bar = m_list->GetScrollBar())
+            SetGrayed(bar->GetUpButton(), true);
     m_list->StartOpen(m_openDuration);
     // The control follows the list's one-pixel steps; a list under one pixel high opens in
     // one step rather than dividing by zero.
@@ -680,7 +759,8 @@ void CNavComplexList::Expand()
 bool CNavComplexList::DoLongClick(int32_t /*x*/, int32_t /*y*/)
 {
     CGUIEventHandler* handler = Handler();
-    if (m_timerMode != kNoTimer || !handler || !IsScrollButton(handler->GetPressedObject())) return false;
+    if (m_timerMode != kNoTimer || !handler || !IsScrollButton(handler->GetPressedObject()))
+        return false;
     if (CGUITimer* timer = CGUITimer::GetInstance()) {
         timer->RemoveTimedObject(m_list);
         timer->RemoveTimedObject(this);
@@ -699,35 +779,42 @@ void CNavComplexList::Invalidate()
     InvalidateArea();
     // Every other invalidation of the control goes through InvalidateArea: this slot is the
     // one SetFocus calls once the control is the focused object.
-    if (FocusedObject() == this && !m_active) Focused();
+    if (FocusedObject() == this && !m_active)
+        Focused();
 }
 
 bool CNavComplexList::AnotherListIsActive()
 {
     CGUICompositeObject* parent = GetParent();
-    if (!parent) return false;
+    if (!parent)
+        return false;
     for (uint32_t i = 0; i < parent->GetNumberOfObjects(); ++i) {
         auto* list = dynamic_cast<CNavComplexList*>(parent->GetObjectByIndex(i));
-        if (list && list != this && list->IsActive()) return true;
+        if (list && list != this && list->IsActive())
+            return true;
     }
     return false;
 }
 
 void CNavComplexList::Focused()
 {
-    if (!m_header) return;
+    if (!m_header)
+        return;
     // While the info popup is open the list it was opened from stays in input mode (see
     // ReleaseFocus). The focus that passes by another list as the popup closes (the root's first
     // focusable object) must not put that one in input mode too: the popup's Select and Close
     // take the first list in input mode, and it would start a search over the popup's.
-    if (CGUI* root = CGUI::GetInstance(); root && root->GetObjectByID(kInfoPopupId) && AnotherListIsActive()) return;
+    if (CGUI* root = CGUI::GetInstance(); root && root->GetObjectByID(kInfoPopupId) && AnotherListIsActive())
+        return;
     if (!m_infoLookedUp) {
         m_infoLookedUp = true;
-        if (CGUI* root = CGUI::GetInstance()) m_infoButton = root->GetObjectByID(kInfoButtonId);
+        if (CGUI* root = CGUI::GetInstance())
+            m_infoButton = root->GetObjectByID(kInfoButtonId);
     }
     m_active = true;
     InvalidateArea();
-    if (m_keyboard) m_keyboard->SwitchLayout(m_keyboardLayout);
+    if (m_keyboard)
+        m_keyboard->SwitchLayout(m_keyboardLayout);
     RefreshTextColours();
     CNavSearchInputField* line1 = Line(1);
     line1->SetEditable(true);
@@ -736,17 +823,21 @@ void CNavComplexList::Focused()
     m_typedText = CTextString("");
     m_typedLength = 0;
     SearchAtOnce();
-    if (Line(1)->GetAfterText().GetLength() != 0) ShowConfirmButton(true);
+    if (Line(1)->GetAfterText().GetLength() != 0)
+        ShowConfirmButton(true);
 }
 
 bool CNavComplexList::ReleaseFocus()
 {
     CGUI* root = CGUI::GetInstance();
-    if (m_active && root && root->GetObjectByID(kInfoPopupId)) return CGUICompositeObject::ReleaseFocus();
+    if (m_active && root && root->GetObjectByID(kInfoPopupId))
+        return CGUICompositeObject::ReleaseFocus();
     if (m_header) {
         CNavGenericButton* button = m_header->GetButton();
-        if (button && button->IsInvisible()) SetText(Line(1), CTextString(""));
-        if (!IsGrayedOut() && TextOf(InputLine()).GetLength() == 0) SetAllColours(Line(0), m_colours[kTitleIdle]);
+        if (button && button->IsInvisible())
+            SetText(Line(1), CTextString(""));
+        if (!IsGrayedOut() && TextOf(InputLine()).GetLength() == 0)
+            SetAllColours(Line(0), m_colours[kTitleIdle]);
         ShowConfirmButton(false);
         FinishInput();
         SetCursorShown(InputLine(), false);
@@ -759,7 +850,8 @@ bool CNavComplexList::ReleaseFocus()
 
 bool CNavComplexList::DoDoubleClick(int32_t /*x*/, int32_t /*y*/)
 {
-    if (m_header) m_header->InvalidateArea();
+    if (m_header)
+        m_header->InvalidateArea();
     return false;
 }
 
@@ -777,24 +869,31 @@ bool CNavComplexList::DoButtonUp(int32_t /*x*/, int32_t /*y*/)
 
 bool CNavComplexList::DoUserEvent(CGUIEvent& event)
 {
-    if (!m_header || !m_list) return false;
+    if (!m_header || !m_list)
+        return false;
     if (event.GetType() == CGUIEvent::kLeftButtonUp) {
         InvalidateArea();
         if (m_timerMode == kHeldScrolling) {
             LeaveTimer();
             m_timerMode = kNoTimer;
         }
-        if (IsHeaderPressed()) RefreshTextColours();
+        if (IsHeaderPressed())
+            RefreshTextColours();
         return false;
     }
-    if (event.GetType() != CGUIEvent::kKeyDown) return false;
+    if (event.GetType() != CGUIEvent::kKeyDown)
+        return false;
     switch (event.GetSecondValue()) {
-    case CGUIEvent::kDown: return HandleDown();
-    case CGUIEvent::kUp: return HandleUp();
+    case CGUIEvent::kDown:
+        return HandleDown();
+    case CGUIEvent::kUp:
+        return HandleUp();
     case CGUIEvent::kEnter:
     case CGUIEvent::kLeft:
-    case CGUIEvent::kRight: return false;
-    default: return HandleTyping(event);
+    case CGUIEvent::kRight:
+        return false;
+    default:
+        return HandleTyping(event);
     }
 }
 
@@ -802,13 +901,15 @@ bool CNavComplexList::HandleTyping(CGUIEvent& event)
 {
     const bool isDelete = event.GetSecondValue() == kDeleteKey;
     const bool isBackspace = !isDelete && event.GetFirstValue() == kBackspace;
-    if (isBackspace && m_typedText.GetLength() == 0) return true;
+    if (isBackspace && m_typedText.GetLength() == 0)
+        return true;
     InvalidateArea();
     CNavSearchInputField* input = InputLine();
     input->DoUserEvent(event);
     ShowConfirmButton(false);
     SetCursorShown(InputLine(), true);
-    if (isDelete) return true;
+    if (isDelete)
+        return true;
     if (isBackspace) {
         const int length = m_typedText.GetLength();
         if (length == 1) {
@@ -829,22 +930,27 @@ bool CNavComplexList::HandleTyping(CGUIEvent& event)
     m_header->SetData(0);
     if (m_inputLineIndex == 0) {
         SetText(Line(1), CTextString(""));
-        if (m_lineCount == 3) SetText(Line(2), CTextString(""));
+        if (m_lineCount == 3)
+            SetText(Line(2), CTextString(""));
         if (m_typedLength == 0) {
             SetText(Line(1), Line(0)->GetHighlightText());
             SetInputLine(1);
         }
     }
-    if (m_expanded && m_typedLength < m_minLength) ClearList(true);
-    if (m_typedLength > 0 || m_minLength == 0) PostTrigger();
+    if (m_expanded && m_typedLength < m_minLength)
+        ClearList(true);
+    if (m_typedLength > 0 || m_minLength == 0)
+        PostTrigger();
     return true;
 }
 
 bool CNavComplexList::HandleDown()
 {
     const int32_t count = m_list->GetEntryCount();
-    if (count < 2 && !(count == 1 && m_lineCount == 3)) return false;
-    if (!m_expanded) Expand();
+    if (count < 2 && !(count == 1 && m_lineCount == 3))
+        return false;
+    if (!m_expanded)
+        Expand();
     CGUIObject* first = m_list->GetEntry(m_list->GetFirstVisibleIndex());
     auto* entry = dynamic_cast<CNavExtended3LineTextField*>(first);
     if (entry && entry->GetData() == kMoreResults) {
@@ -854,15 +960,18 @@ bool CNavComplexList::HandleDown()
     }
     CNavScrollBar* bar = m_list->GetScrollBar();
     CGUIObject* down = bar ? bar->GetDownButton() : nullptr;
-    if (!down || !down->IsGrayedOut()) m_list->ScrollDown(1);
+    if (!down || !down->IsGrayedOut())
+        m_list->ScrollDown(1);
     UpdateHeader();
     return true;
 }
 
 bool CNavComplexList::HandleUp()
 {
-    if (!m_expanded) return false;
-    if (m_list->GetFirstVisibleIndex() < 2) return true;
+    if (!m_expanded)
+        return false;
+    if (m_list->GetFirstVisibleIndex() < 2)
+        return true;
     m_list->ScrollUp(1);
     UpdateHeader();
     return true;
@@ -870,7 +979,8 @@ bool CNavComplexList::HandleUp()
 
 bool CNavComplexList::DoClick(int32_t x, int32_t /*y*/)
 {
-    if (!m_header || !m_list) return false;
+    if (!m_header || !m_list)
+        return false;
     CGUIEventHandler* handler = Handler();
     CGUIObject* pressed = handler ? handler->GetPressedObject() : nullptr;
     bool taken = false;
@@ -884,11 +994,13 @@ bool CNavComplexList::DoClick(int32_t x, int32_t /*y*/)
         CGUIObject* selected = m_list->GetSelectedEntry();
         auto* entry = dynamic_cast<CNavExtended3LineTextField*>(selected);
         if (!selected || !pressed || !(selected == pressed || (entry && entry->ContainsObject(pressed)))) {
-            if (IsScrollButton(pressed)) UpdateHeader();
+            if (IsScrollButton(pressed))
+                UpdateHeader();
         } else if (entry && entry->GetData() == kMoreResults) {
             m_list->RemoveEntryObject(entry);
             m_moreResults = false;
-            if (GetID() != kStoredList) Post(new NavigationManagement::CResumeCurSearchCmd());
+            if (GetID() != kStoredList)
+                Post(new NavigationManagement::CResumeCurSearchCmd());
         } else {
             m_list->ScrollDown(m_list->GetSelectedIndex() - m_list->GetFirstVisibleIndex() + 1);
             UpdateHeader();
@@ -909,7 +1021,8 @@ bool CNavComplexList::DoClick(int32_t x, int32_t /*y*/)
 void CNavComplexList::AddResultEntry(const CTextString& upper, const CTextString& lower, const CTextString& third,
                                      int32_t /*imageId*/, int32_t iconImageId, int32_t handle)
 {
-    if (!m_list) return;
+    if (!m_list)
+        return;
     if (handle == kMoreResults) {
         if (m_list->GetEntryCount() == 0) {
             Post(new NavigationManagement::CResumeCurSearchCmd());
@@ -917,10 +1030,11 @@ void CNavComplexList::AddResultEntry(const CTextString& upper, const CTextString
         }
         m_moreResults = true;
     }
-    auto* entry = new CNavExtended3LineTextField(m_entryX, 0, m_entryWidth, m_entryHeight, 0, m_entryWidth,
-                                                 m_iconWidth, this, 0, m_lineCount, iconImageId);
+    auto* entry = new CNavExtended3LineTextField(m_entryX, 0, m_entryWidth, m_entryHeight, 0, m_entryWidth, m_iconWidth,
+                                                 this, 0, m_lineCount, iconImageId);
     entry->SetBehaviour(new CNavComplexListHeaderBehaviour(entry, this));
-    if (m_lineCount == 3) SetText(entry->GetLine(2), third);
+    if (m_lineCount == 3)
+        SetText(entry->GetLine(2), third);
     entry->SetData(handle);
     entry->SetPassiveRecursively(false, false);
     entry->SetFocusableRecursively(false, false);
@@ -936,7 +1050,8 @@ void CNavComplexList::AddResultEntry(const CTextString& upper, const CTextString
     SetAllColours(line0, m_entryTextColour);
     SetAllColours(line1, m_entryTextColour);
     if (m_lineCount == 3)
-        if (CNavSearchInputField* line2 = entry->GetLine(2)) line2->SetInvisibleRecursively(true, true);
+        if (CNavSearchInputField* line2 = entry->GetLine(2))
+            line2->SetInvisibleRecursively(true, true);
     line0->SetText(upper);
     line1->SetText(lower);
     m_list->AddEntry(entry, -1);
@@ -946,13 +1061,15 @@ void CNavComplexList::AddResultEntry(const CTextString& upper, const CTextString
         RefreshTextColours();
     }
     if (entry->GetY() >= m_listHeight)
-        if (CNavScrollBar* bar = m_list->GetScrollBar()) SetGrayed(bar->GetDownButton(), false);
+        if (CNavScrollBar* bar = m_list->GetScrollBar())
+            SetGrayed(bar->GetDownButton(), false);
     m_list->InvalidateArea();
 }
 
 bool CNavComplexList::UpdateHeader()
 {
-    if (!m_header || !m_list) return true;
+    if (!m_header || !m_list)
+        return true;
     int32_t f = m_list->GetFirstVisibleIndex();
     const int32_t n = m_list->GetEntryCount();
     const int32_t five = Pixels(5);
@@ -968,7 +1085,8 @@ bool CNavComplexList::UpdateHeader()
         const int32_t width = (confirmShows ? m_textAreaWidth : m_width) - five - m_leftMargin;
         Line(0)->SetWidth(width);
         Line(1)->SetWidth(width);
-        if (CNavSearchInputField* line2 = Line(2)) line2->SetWidth(m_textAreaWidth - five - m_leftMargin);
+        if (CNavSearchInputField* line2 = Line(2))
+            line2->SetWidth(m_textAreaWidth - five - m_leftMargin);
         m_header->SetData(0);
         SetTitle();
         SetText(Line(1), CTextString(""));
@@ -982,10 +1100,13 @@ bool CNavComplexList::UpdateHeader()
                 throw Report("CNavComplexList::UpdateHeader: Assertion violated, first visible index out of range.\n");
             current = dynamic_cast<CNavExtended3LineTextField*>(m_list->GetEntry(f - 1));
         }
-        if (!current) return true;
-        if (m_inputLineIndex == 1 && m_lineCount == 3) SetInputLine(0);
+        if (!current)
+            return true;
+        if (m_inputLineIndex == 1 && m_lineCount == 3)
+            SetInputLine(0);
         if (m_inputLineIndex == 1) {
-            if (m_lineCount == 3) SetText(Line(2), TextOf(current->GetLine(1)));
+            if (m_lineCount == 3)
+                SetText(Line(2), TextOf(current->GetLine(1)));
             SetText(Line(1), TextOf(current->GetLine(0)));
             SetTitle();
         } else {
@@ -1001,10 +1122,12 @@ bool CNavComplexList::UpdateHeader()
             } else if (icon) {
                 icon->SetImage(0, false);
                 icon->SetInvisible(true);
-                if (showed) PlaceLines(m_leftMargin, m_textAreaWidth - five - m_leftMargin, true);
+                if (showed)
+                    PlaceLines(m_leftMargin, m_textAreaWidth - five - m_leftMargin, true);
             }
             for (int32_t i = 0; i < 3; ++i)
-                if (i < 2 || m_lineCount == 3) SetText(Line(i), TextOf(current->GetLine(i)));
+                if (i < 2 || m_lineCount == 3)
+                    SetText(Line(i), TextOf(current->GetLine(i)));
         }
         const int32_t handle = current->GetData();
         m_header->SetData(handle);
@@ -1012,19 +1135,24 @@ bool CNavComplexList::UpdateHeader()
         CNavSearchInputField* source = current->GetLine(0);
         input->SetHighlightStart(source->GetHighlightStart());
         input->SetCursorPosition(source->GetHighlightEnd());
-        if (HasFocusInside() && n > 0) ShowConfirmButton(true);
-        if (handle != 0) Post(new CSetSelectedIndexCmd(handle));
+        if (HasFocusInside() && n > 0)
+            ShowConfirmButton(true);
+        if (handle != 0)
+            Post(new CSetSelectedIndexCmd(handle));
     }
     if (CNavScrollBar* bar = m_list->GetScrollBar()) {
         SetGrayed(bar->GetUpButton(), f < 2);
-        if (f < n) SetGrayed(bar->GetDownButton(), false);
+        if (f < n)
+            SetGrayed(bar->GetDownButton(), false);
     }
     CGUIObject* last = n > 0 ? m_list->GetEntry(n - 1) : nullptr;
     if (!m_moreResults && n > 1 && last && last->GetY() <= m_listY + m_listHeight && GetID() != kStoredList)
         Post(new NavigationManagement::CResumeCurSearchCmd());
     if (CNavSearchInputField* input = InputLine()) {
-        if (m_expanded) input->StartMarquee(m_marqueeDuration);
-        else input->StopMarquee();
+        if (m_expanded)
+            input->StartMarquee(m_marqueeDuration);
+        else
+            input->StopMarquee();
     }
     InvalidateArea();
     return true;
@@ -1035,7 +1163,8 @@ void CNavComplexList::OnFirstResult()
     if (m_inputLineIndex == 1 && (m_lineCount != 3 || m_typedText.GetLength() != 0) && GetID() != kCountryList)
         SetInputLine(0);
     UpdateHeader();
-    if (m_infoButton && GetID() != 125 && GetID() != 126) SetGrayed(m_infoButton, false);
+    if (m_infoButton && GetID() != 125 && GetID() != 126)
+        SetGrayed(m_infoButton, false);
 }
 
 void CNavComplexList::ResetSearch()
@@ -1051,18 +1180,21 @@ void CNavComplexList::ResetSearch()
 
 void CNavComplexList::ClearList(bool stopSearch)
 {
-    if (CNavSearchInputField* input = InputLine()) input->StopMarquee();
+    if (CNavSearchInputField* input = InputLine())
+        input->StopMarquee();
     if (stopSearch) {
         PostStop();
         PostRemoveFirst();
     }
-    if (m_list) m_list->StartClose(0, true);
+    if (m_list)
+        m_list->StartClose(0, true);
     if (m_timerMode == kOpening) {
         LeaveTimer();
         m_timerMode = kNoTimer;
     }
     InvalidateArea();
-    if (m_header) SetHeight(m_header->GetHeight());
+    if (m_header)
+        SetHeight(m_header->GetHeight());
     m_expanded = false;
     if (m_typedText.GetLength() != 0 && m_list && m_list->GetSelectedIndex() == -1 && m_infoButton)
         SetGrayed(m_infoButton, true);
@@ -1071,12 +1203,14 @@ void CNavComplexList::ClearList(bool stopSearch)
 void CNavComplexList::SetMinLength(int32_t length)
 {
     m_minLength = length == -1 ? m_defaultMinLength : length;
-    if (m_typedLength < m_minLength && m_expanded) ClearList(false);
+    if (m_typedLength < m_minLength && m_expanded)
+        ClearList(false);
 }
 
 void CNavComplexList::ChooseEntry()
 {
-    if (m_header && m_header->GetData() != 0) Post(new CSelectSearchResultCmd());
+    if (m_header && m_header->GetData() != 0)
+        Post(new CSelectSearchResultCmd());
     Post(m_dialogFiller);
     Post(m_followUp);
     PostStop();
@@ -1085,18 +1219,22 @@ void CNavComplexList::ChooseEntry()
 
 void CNavComplexList::FinishInput()
 {
-    if (!m_header) return;
+    if (!m_header)
+        return;
     CNavSearchInputField* line0 = Line(0);
     CNavSearchInputField* line1 = Line(1);
     if (m_inputLineIndex == 0) {
-        if (m_lineCount == 3) SetText(Line(2), TextOf(line1));
+        if (m_lineCount == 3)
+            SetText(Line(2), TextOf(line1));
         SetText(line1, TextOf(line0));
         SetInputLine(1);
     }
-    if (m_expanded) ClearList(true);
+    if (m_expanded)
+        ClearList(true);
     SetReadOnly(line0);
     SetReadOnly(line1);
-    if (m_lineCount != 3) SetTitle();
+    if (m_lineCount != 3)
+        SetTitle();
     m_typedLength = TextOf(line0).GetLength();
     line0->SetCursorPosition(m_typedLength);
     m_typedLength = TextOf(line1).GetLength();

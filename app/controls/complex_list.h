@@ -75,8 +75,8 @@ public:
 
     // Results and searches.
     // Adds one result (handle -1: the more-results entry); the image id is not used.
-    void AddResultEntry(const CTextString& upper, const CTextString& lower, const CTextString& third,
-                        int32_t imageId, int32_t iconImageId, int32_t handle);
+    void AddResultEntry(const CTextString& upper, const CTextString& lower, const CTextString& third, int32_t imageId,
+                        int32_t iconImageId, int32_t handle);
     // Shows the current entry in the header; always true.
     bool UpdateHeader();
     void OnFirstResult();

@@ -10,7 +10,8 @@
 
 void BlitAtImageScale(int32_t imageId, int32_t x, int32_t y)
 {
-    if (imageId == 0 || !CurrentGfxWrap) return;
+    if (imageId == 0 || !CurrentGfxWrap)
+        return;
     CGfxWrap& gfx = *CurrentGfxWrap;
     // The wrapper's sizes are whole pixels kept in 16 bits; pixels times a 16.16 factor is
     // already the 16.16 size.
@@ -22,7 +23,8 @@ void BlitAtImageScale(int32_t imageId, int32_t x, int32_t y)
 
 void BlitOverObject(int32_t imageId, CGUIObject& object)
 {
-    if (imageId == 0 || !CurrentGfxWrap) return;
+    if (imageId == 0 || !CurrentGfxWrap)
+        return;
     CurrentGfxWrap->DrawImage(imageId, object.GetScreenOffsetX() + object.GetX(),
                               object.GetScreenOffsetY() + object.GetY(), object.GetWidth(), object.GetHeight(), true,
                               255);
@@ -47,5 +49,6 @@ void FreeHeldImage(int32_t imageId)
 
 void ReplaceHeldImage(int32_t& held, int32_t imageId)
 {
-    if (imageId != held) ReplaceImageIds(&held, &imageId, 1);
+    if (imageId != held)
+        ReplaceImageIds(&held, &imageId, 1);
 }

@@ -42,7 +42,8 @@ CNavCountdown::~CNavCountdown()
     delete m_text;
     m_text = nullptr;
     if (m_endCommand)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(m_endCommand);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(m_endCommand);
 }
 
 void CNavCountdown::ReadFromStream()
@@ -51,7 +52,8 @@ void CNavCountdown::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw CGUITrace::ReportError("ERROR: ", "CNavCountdown::ReadFromStream: Incompatible class version! Current "
-                                                "version is 1, read version is " + CTextString(version) + ".\n");
+                                                "version is 1, read version is " +
+                                                    CTextString(version) + ".\n");
     m_textBefore = in.ReadInt("TextBefore");
     m_textAfter = in.ReadInt("TextAfter");
     m_startSeconds = in.ReadInt("StartSeconds");
@@ -62,11 +64,13 @@ void CNavCountdown::ReadFromStream()
         m_text = text;
         m_text->SetOwner(this);
     }
-    if (!m_text) ThrowControlStreamingError("CNavCountdown::ReadFromStream: A countdown needs its text.\n");
+    if (!m_text)
+        ThrowControlStreamingError("CNavCountdown::ReadFromStream: A countdown needs its text.\n");
     CGUICommand* command = factory.LoadCommandFromStream();
     if (command != m_endCommand) {
         if (m_endCommand)
-            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(m_endCommand);
+            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+                handler->RemoveCommand(m_endCommand);
         m_endCommand = command;
     }
     ShowSeconds(static_cast<uint32_t>(m_startSeconds));
@@ -75,9 +79,9 @@ void CNavCountdown::ReadFromStream()
 
 void CNavCountdown::ShowSeconds(uint32_t seconds)
 {
-    if (!m_text) return;
-    m_text->SetText(Localised(m_textBefore) + " " + CTextString(seconds) + " " +
-                    Localised(m_textAfter));
+    if (!m_text)
+        return;
+    m_text->SetText(Localised(m_textBefore) + " " + CTextString(seconds) + " " + Localised(m_textAfter));
 }
 
 void CNavCountdown::Reset()
@@ -88,12 +92,14 @@ void CNavCountdown::Reset()
 
 void CNavCountdown::StartOneSecondTimer()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->AddTimedObject(kSecond, this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->AddTimedObject(kSecond, this);
 }
 
 void CNavCountdown::Stop()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 void CNavCountdown::DoAnimate(int32_t elapsed)
@@ -106,7 +112,8 @@ void CNavCountdown::DoAnimate(int32_t elapsed)
         Stop();
         m_remaining = 0;
         if (m_endCommand)
-            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(m_endCommand);
+            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+                handler->AddCommand(m_endCommand);
     }
     ShowSeconds(m_remaining / kSecond);
     InvalidateArea();
@@ -114,6 +121,7 @@ void CNavCountdown::DoAnimate(int32_t elapsed)
 
 bool CNavCountdown::DoDraw()
 {
-    if (m_text) m_text->Draw();
+    if (m_text)
+        m_text->Draw();
     return true;
 }

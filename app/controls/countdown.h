@@ -16,8 +16,8 @@ public:
     CNavCountdown();
     // Takes the command; an empty text, vertically centred, until the first tick.
     CNavCountdown(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                  CGUIBehaviour* behaviour, int32_t id, CGUICommand* endCommand, int32_t textBefore,
-                  int32_t textAfter, int32_t startSeconds);
+                  CGUIBehaviour* behaviour, int32_t id, CGUICommand* endCommand, int32_t textBefore, int32_t textAfter,
+                  int32_t startSeconds);
     ~CNavCountdown() override;
 
     bool DoDraw() override;

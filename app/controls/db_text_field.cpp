@@ -94,7 +94,8 @@ CNavSearchInputField* CNavDbTextField::GetLine(int32_t line)
 {
     if (line < 0 || line >= kLineCount)
         throw Report("CNavDbTextField::GetLine: The line index " + CTextString(line) + " is out of range.\n");
-    if (!m_lines[line]) throw Report("CNavDbTextField::GetLine: The field has no lines.\n");
+    if (!m_lines[line])
+        throw Report("CNavDbTextField::GetLine: The field has no lines.\n");
     return m_lines[line];
 }
 
@@ -130,9 +131,9 @@ void CNavDbTextField::SetFonts(int32_t line, int32_t font, int32_t highlightFont
     GetLine(line)->SetFonts(font, highlightFont);
 }
 
-void CNavDbTextField::SetColours(int32_t line, uint32_t normal, uint32_t highlighted, uint32_t grayed,
-                                 uint32_t pressed, uint32_t highlightNormal, uint32_t highlightHighlighted,
-                                 uint32_t highlightGrayed, uint32_t highlightPressed)
+void CNavDbTextField::SetColours(int32_t line, uint32_t normal, uint32_t highlighted, uint32_t grayed, uint32_t pressed,
+                                 uint32_t highlightNormal, uint32_t highlightHighlighted, uint32_t highlightGrayed,
+                                 uint32_t highlightPressed)
 {
     GetLine(line)->SetColours(normal, highlighted, grayed, pressed, highlightNormal, highlightHighlighted,
                               highlightGrayed, highlightPressed);
@@ -142,14 +143,16 @@ void CNavDbTextField::SetWidth(int32_t width)
 {
     CGUICompositeObject::SetWidth(width);
     for (CNavSearchInputField* line : m_lines)
-        if (line) line->SetWidth(width);
+        if (line)
+            line->SetWidth(width);
 }
 
 void CNavDbTextField::SetHeight(int32_t height)
 {
     CGUICompositeObject::SetHeight(height);
     for (CNavSearchInputField* line : m_lines)
-        if (line) line->SetHeight(height / 2);
+        if (line)
+            line->SetHeight(height / 2);
 }
 
 void CNavDbTextField::ReadFromStream()
@@ -157,7 +160,8 @@ void CNavDbTextField::ReadFromStream()
     const int32_t version = ReadVersion();
     if (version > 1)
         throw Report("CNavDbTextField::ReadFromStream:             Incompatible class version! Current version is 1, "
-                     "read version is " + CTextString(version) + ".\n");
+                     "read version is " +
+                     CTextString(version) + ".\n");
     CGUICompositeObject::ReadFromStream();
     for (int32_t i = 0; i < kLineCount; ++i) {
         m_lines[i] = dynamic_cast<CNavSearchInputField*>(GetObjectByIndex(static_cast<uint32_t>(i)));
@@ -173,8 +177,8 @@ CNavExtended2LineTextField::CNavExtended2LineTextField() = default;
 
 template <class Upper, class Lower>
 void CNavExtended2LineTextField::Build(int32_t textX, int32_t maxTextWidth, const Upper& upper, bool upperEditable,
-                                       const Lower& lower, bool lowerEditable, int32_t normalImage,
-                                       int32_t iconImage, bool buttonVisible, int32_t value)
+                                       const Lower& lower, bool lowerEditable, int32_t normalImage, int32_t iconImage,
+                                       bool buttonVisible, int32_t value)
 {
     // A click gives the field the focus.
     SetPassive(false);
@@ -187,9 +191,9 @@ void CNavExtended2LineTextField::Build(int32_t textX, int32_t maxTextWidth, cons
 CNavExtended2LineTextField::CNavExtended2LineTextField(int32_t x, int32_t y, int32_t width, int32_t height,
                                                        CGUICompositeObject* parent, int32_t id, int32_t textX,
                                                        int32_t maxTextWidth, const CTextString& upper,
-                                                       bool upperEditable, const CTextString& lower,
-                                                       bool lowerEditable, int32_t normalImage, int32_t iconImage,
-                                                       bool buttonVisible, int32_t value)
+                                                       bool upperEditable, const CTextString& lower, bool lowerEditable,
+                                                       int32_t normalImage, int32_t iconImage, bool buttonVisible,
+                                                       int32_t value)
     : CGUICompositeObject(x, y, width, height, parent, id)
 {
     Build(textX, maxTextWidth, upper, upperEditable, lower, lowerEditable, normalImage, iconImage, buttonVisible,
@@ -204,28 +208,27 @@ CNavExtended2LineTextField::CNavExtended2LineTextField(int32_t x, int32_t y, int
                                                        int32_t value)
     : CGUICompositeObject(x, y, width, height, parent, id)
 {
-    Build(textX, maxTextWidth, upper, upperEditable, lowerTextId, lowerEditable, normalImage, iconImage,
-          buttonVisible, value);
+    Build(textX, maxTextWidth, upper, upperEditable, lowerTextId, lowerEditable, normalImage, iconImage, buttonVisible,
+          value);
 }
 
 CNavExtended2LineTextField::CNavExtended2LineTextField(int32_t x, int32_t y, int32_t width, int32_t height,
                                                        CGUICompositeObject* parent, int32_t id, int32_t textX,
-                                                       int32_t maxTextWidth, int32_t upperTextId,
-                                                       bool upperEditable, const CTextString& lower,
-                                                       bool lowerEditable, int32_t normalImage, int32_t iconImage,
-                                                       bool buttonVisible, int32_t value)
-    : CGUICompositeObject(x, y, width, height, parent, id)
-{
-    Build(textX, maxTextWidth, upperTextId, upperEditable, lower, lowerEditable, normalImage, iconImage,
-          buttonVisible, value);
-}
-
-CNavExtended2LineTextField::CNavExtended2LineTextField(int32_t x, int32_t y, int32_t width, int32_t height,
-                                                       CGUICompositeObject* parent, int32_t id, int32_t textX,
-                                                       int32_t maxTextWidth, int32_t upperTextId,
-                                                       bool upperEditable, int32_t lowerTextId, bool lowerEditable,
+                                                       int32_t maxTextWidth, int32_t upperTextId, bool upperEditable,
+                                                       const CTextString& lower, bool lowerEditable,
                                                        int32_t normalImage, int32_t iconImage, bool buttonVisible,
                                                        int32_t value)
+    : CGUICompositeObject(x, y, width, height, parent, id)
+{
+    Build(textX, maxTextWidth, upperTextId, upperEditable, lower, lowerEditable, normalImage, iconImage, buttonVisible,
+          value);
+}
+
+CNavExtended2LineTextField::CNavExtended2LineTextField(int32_t x, int32_t y, int32_t width, int32_t height,
+                                                       CGUICompositeObject* parent, int32_t id, int32_t textX,
+                                                       int32_t maxTextWidth, int32_t upperTextId, bool upperEditable,
+                                                       int32_t lowerTextId, bool lowerEditable, int32_t normalImage,
+                                                       int32_t iconImage, bool buttonVisible, int32_t value)
     : CGUICompositeObject(x, y, width, height, parent, id)
 {
     Build(textX, maxTextWidth, upperTextId, upperEditable, lowerTextId, lowerEditable, normalImage, iconImage,
@@ -237,8 +240,7 @@ CNavExtended2LineTextField::~CNavExtended2LineTextField()
     FreeImageIds(Images(), 5);
 }
 
-void CNavExtended2LineTextField::CreateParts(int32_t normalImage, int32_t iconImage, bool buttonVisible,
-                                             int32_t value)
+void CNavExtended2LineTextField::CreateParts(int32_t normalImage, int32_t iconImage, bool buttonVisible, int32_t value)
 {
     const int32_t images[5] = {0, 0, 0, 0, normalImage};
     ReplaceImageIds(Images(), images, 5);
@@ -269,17 +271,22 @@ void CNavExtended2LineTextField::SetImages(int32_t normal, int32_t pressed, int3
 
 void CNavExtended2LineTextField::SetWidth(int32_t width)
 {
-    if (m_textField) m_textField->SetWidth(m_textField->GetWidth() + (width - m_width));
+    if (m_textField)
+        m_textField->SetWidth(m_textField->GetWidth() + (width - m_width));
     CGUICompositeObject::SetWidth(width);
-    if (m_button && m_textField) MoveTo(m_button, m_textField->GetX() + m_textField->GetWidth(), m_button->GetY());
+    if (m_button && m_textField)
+        MoveTo(m_button, m_textField->GetX() + m_textField->GetWidth(), m_button->GetY());
 }
 
 void CNavExtended2LineTextField::SetHeight(int32_t height)
 {
     CGUICompositeObject::SetHeight(height);
-    if (m_textField) m_textField->SetHeight(height);
-    if (m_icon) MoveTo(m_icon, m_icon->GetX(), (height - m_icon->GetHeight()) / 2);
-    if (m_button) MoveTo(m_button, m_button->GetX(), (height - m_button->GetHeight()) / 2);
+    if (m_textField)
+        m_textField->SetHeight(height);
+    if (m_icon)
+        MoveTo(m_icon, m_icon->GetX(), (height - m_icon->GetHeight()) / 2);
+    if (m_button)
+        MoveTo(m_button, m_button->GetX(), (height - m_button->GetHeight()) / 2);
 }
 
 bool CNavExtended2LineTextField::DoDraw()
@@ -339,7 +346,8 @@ void CNavExtended2LineTextField::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw Report("CNavExtended2LineTextField::ReadFromStream: Incompatible class version! Current version is 1, "
-                     "read version is " + CTextString(version) + ". \n");
+                     "read version is " +
+                     CTextString(version) + ". \n");
     int32_t images[5] = {};
     images[0] = in.ReadInt("SpareImage");
     images[1] = in.ReadInt("KeyFocusImage");
@@ -382,7 +390,8 @@ CNavExtended3LineTextField::CNavExtended3LineTextField(int32_t x, int32_t y, int
     if (iconImage != 0) {
         // The text starts one pixel right of the icon.
         for (CNavSearchInputField* line : m_lines) {
-            if (!line) continue;
+            if (!line)
+                continue;
             line->Reposition(leftMargin + iconWidth + kPixel, line->GetY(), line->GetWidth(), line->GetHeight(),
                              nullptr);
             line->SetWidth(leftMargin + textWidth - kPixel - iconWidth);
@@ -438,7 +447,8 @@ void CNavExtended3LineTextField::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw Report("CNavExtended3LineTextField::ReadFromStream: Incompatible class version! Current version is 1, "
-                     "read version is " + CTextString(version) + ". \n");
+                     "read version is " +
+                     CTextString(version) + ". \n");
     const int32_t image = in.ReadInt("BackgroundImage");
     ReplaceImageIds(&m_image, &image, 1);
     m_data = in.ReadInt("Data");
@@ -449,7 +459,8 @@ void CNavExtended3LineTextField::ReadFromStream()
     m_lines[1] = dynamic_cast<CNavSearchInputField*>(GetObjectByIndex(3));
     m_lines[2] = nullptr;
     const bool third = GetNumberOfObjects() == 5;
-    if (third) m_lines[2] = dynamic_cast<CNavSearchInputField*>(GetObjectByIndex(4));
+    if (third)
+        m_lines[2] = dynamic_cast<CNavSearchInputField*>(GetObjectByIndex(4));
     if (!m_icon || !m_button || !m_lines[0] || !m_lines[1] || (third && !m_lines[2]))
         ThrowControlStreamingError("CNavExtended3LineTextField::ReadFromStream: The children must be an image, a "
                                    "generic button and two or three search input fields.\n");

@@ -75,20 +75,20 @@ public:
     // the field, then the icon and the button (CreateParts).
     CNavExtended2LineTextField(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                                int32_t id, int32_t textX, int32_t maxTextWidth, const CTextString& upper,
-                               bool upperEditable, const CTextString& lower, bool lowerEditable,
-                               int32_t normalImage, int32_t iconImage, bool buttonVisible, int32_t value);
+                               bool upperEditable, const CTextString& lower, bool lowerEditable, int32_t normalImage,
+                               int32_t iconImage, bool buttonVisible, int32_t value);
     CNavExtended2LineTextField(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                                int32_t id, int32_t textX, int32_t maxTextWidth, const CTextString& upper,
                                bool upperEditable, int32_t lowerTextId, bool lowerEditable, int32_t normalImage,
                                int32_t iconImage, bool buttonVisible, int32_t value);
     CNavExtended2LineTextField(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                               int32_t id, int32_t textX, int32_t maxTextWidth, int32_t upperTextId,
-                               bool upperEditable, const CTextString& lower, bool lowerEditable,
-                               int32_t normalImage, int32_t iconImage, bool buttonVisible, int32_t value);
+                               int32_t id, int32_t textX, int32_t maxTextWidth, int32_t upperTextId, bool upperEditable,
+                               const CTextString& lower, bool lowerEditable, int32_t normalImage, int32_t iconImage,
+                               bool buttonVisible, int32_t value);
     CNavExtended2LineTextField(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                               int32_t id, int32_t textX, int32_t maxTextWidth, int32_t upperTextId,
-                               bool upperEditable, int32_t lowerTextId, bool lowerEditable, int32_t normalImage,
-                               int32_t iconImage, bool buttonVisible, int32_t value);
+                               int32_t id, int32_t textX, int32_t maxTextWidth, int32_t upperTextId, bool upperEditable,
+                               int32_t lowerTextId, bool lowerEditable, int32_t normalImage, int32_t iconImage,
+                               bool buttonVisible, int32_t value);
     ~CNavExtended2LineTextField() override;
 
     // Only the normal image stays; the icon takes the icon image's size at the left end and
@@ -176,9 +176,9 @@ public:
     void ReadFromStream() override;
 
 private:
-    CGUIImage* m_icon = nullptr;                           // child
-    CNavGenericButton* m_button = nullptr;                 // child
-    CNavSearchInputField* m_lines[kMaxLines] = {};         // children; the third may be none
+    CGUIImage* m_icon = nullptr;                   // child
+    CNavGenericButton* m_button = nullptr;         // child
+    CNavSearchInputField* m_lines[kMaxLines] = {}; // children; the third may be none
     int32_t m_image = 0;
     int32_t m_data = 0;
 };

@@ -46,15 +46,19 @@ CNavDemoPlayer::CNavDemoPlayer(int32_t x, int32_t y, int32_t width, int32_t heig
     state.blocked = false;
     state.shown = false;
     SetInvisible(true);
-    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->AddDeletionWatcher(this);
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())
+        handler->AddDeletionWatcher(this);
 }
 
 CNavDemoPlayer::~CNavDemoPlayer()
 {
     DemoPlayerState& state = GetDemoPlayerState();
-    if (state.current == this) state.current = nullptr;
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
-    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->RemoveDeletionWatcher(this);
+    if (state.current == this)
+        state.current = nullptr;
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())
+        handler->RemoveDeletionWatcher(this);
 }
 
 void CNavDemoPlayer::SetFirstFrameSource(FirstFrameSource source)
@@ -70,8 +74,10 @@ void CNavDemoPlayer::SetSlideImages(SlideImages images)
 void CNavDemoPlayer::OnObjectDeleted(CGUIObject* object)
 {
     // Stop must not hand the modal state or the focus to an object that is gone.
-    if (object == m_savedModalDialog) m_savedModalDialog = nullptr;
-    if (object == m_savedFocus) m_savedFocus = nullptr;
+    if (object == m_savedModalDialog)
+        m_savedModalDialog = nullptr;
+    if (object == m_savedFocus)
+        m_savedFocus = nullptr;
 }
 
 void CNavDemoPlayer::SetFrame(int32_t frameTime, int32_t imageId)
@@ -79,7 +85,8 @@ void CNavDemoPlayer::SetFrame(int32_t frameTime, int32_t imageId)
     const int32_t previous = m_imageId;
     m_imageId = imageId;
     m_frameTime = frameTime;
-    if (imageId == previous) return;
+    if (imageId == previous)
+        return;
     // A slide's picture was registered for the player (other ids are left alone).
     FreeDynamicImage(previous);
     if (CGUITimer* timer = CGUITimer::GetInstance()) {
@@ -94,10 +101,12 @@ void CNavDemoPlayer::SetSlide(int32_t frameTime, uintptr_t slide)
     const uintptr_t previous = m_slide;
     m_slide = slide;
     m_frameTime = frameTime;
-    if (slide == previous) return;
+    if (slide == previous)
+        return;
     if (SlideImageSource()) {
         const int32_t image = SlideImageSource()(slide);
-        if (image != m_imageId) FreeDynamicImage(m_imageId);
+        if (image != m_imageId)
+            FreeDynamicImage(m_imageId);
         m_imageId = image;
     }
     if (CGUITimer* timer = CGUITimer::GetInstance()) {
@@ -110,19 +119,24 @@ void CNavDemoPlayer::SetSlide(int32_t frameTime, uintptr_t slide)
 void CNavDemoPlayer::Start()
 {
     DemoPlayerState& state = GetDemoPlayerState();
-    if (state.shown) return;
+    if (state.shown)
+        return;
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
-    if (!handler) return;
+    if (!handler)
+        return;
 
     // Released so that the player, outside the dialog, gets the input.
     m_savedModalDialog = handler->GetModalDialog();
-    if (m_savedModalDialog) handler->ReleaseModalDialog(m_savedModalDialog);
+    if (m_savedModalDialog)
+        handler->ReleaseModalDialog(m_savedModalDialog);
 
-    if (!FrameSource()) return;
+    if (!FrameSource())
+        return;
     int32_t frameTime = 0;
     int32_t imageId = 0;
     // An empty sequence leaves both 0: the first draw then ends the demo.
-    if (!FrameSource()(frameTime, imageId)) frameTime = imageId = 0;
+    if (!FrameSource()(frameTime, imageId))
+        frameTime = imageId = 0;
     SetFrame(frameTime, imageId);
 
     if (CGUICompositeObject* parent = GetParent()) {
@@ -137,14 +151,16 @@ void CNavDemoPlayer::Start()
 void CNavDemoPlayer::Stop()
 {
     DemoPlayerState& state = GetDemoPlayerState();
-    if (!state.shown) return;
+    if (!state.shown)
+        return;
     SetInvisible(true);
     state.shown = false;
     FreeDynamicImage(m_imageId);
     m_imageId = 0;
     m_frameTime = 0;
     m_slide = 0;
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     if (handler && m_savedModalDialog && handler->GetModalDialog() != m_savedModalDialog)
@@ -188,7 +204,8 @@ bool CNavDemoPlayer::DoDraw()
         return true;
     }
     CGUI* root = CGUI::GetInstance();
-    if (!CurrentGfxWrap || !root) return true;
+    if (!CurrentGfxWrap || !root)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     // The whole screen, whatever the object's own rectangle.
     gfx.BlitImage(m_imageId, 0, 0, gfx.GetImgWidth(m_imageId), gfx.GetImgHeight(m_imageId), 0, 0, root->GetWidth(),
@@ -200,7 +217,8 @@ CNavDemoPlayer* GetModalOverlay(int32_t x, int32_t y, int32_t width, int32_t hei
                                 int32_t id)
 {
     DemoPlayerState& state = GetDemoPlayerState();
-    if (state.current) return state.current;
+    if (state.current)
+        return state.current;
     state.current = new CNavDemoPlayer(x, y, width, height, parent, id);
     Post(GetAppBuilders().demoPlayerInitialFillerCmd(CNavDemoPlayer::kObjectId));
     return state.current;

@@ -44,8 +44,10 @@ CNavEnlargeMenu::CNavEnlargeMenu(int32_t x, int32_t y, int32_t finalWidth, int32
         throw CGUITrace::ReportError("ERROR: ",
                                      "CNavEnlargeMenu::CNavEnlargeMenu: DUMMY_IMAGE is given as background.\n");
     SetImage(imageId);
-    if (direction == kLeft || direction == kRight) m_height = finalHeight;
-    else m_width = finalWidth;
+    if (direction == kLeft || direction == kRight)
+        m_height = finalHeight;
+    else
+        m_width = finalWidth;
     SetInvisibleRecursively(true, true);
     CGUIObject::SetFocusable(false);
 }
@@ -58,10 +60,13 @@ CNavEnlargeMenu::~CNavEnlargeMenu()
 
 void CNavEnlargeMenu::SetImage(int32_t imageId)
 {
-    if (imageId == m_imageId) return;
+    if (imageId == m_imageId)
+        return;
     CGUIResourceManager* resources = CGUIResourceManager::GetInstance();
-    if (resources && imageId != 0) resources->RequestImageResource(imageId);
-    if (resources && m_imageId != 0) resources->FreeImageResource(m_imageId);
+    if (resources && imageId != 0)
+        resources->RequestImageResource(imageId);
+    if (resources && m_imageId != 0)
+        resources->FreeImageResource(m_imageId);
     m_imageId = imageId;
 }
 
@@ -71,7 +76,8 @@ void CNavEnlargeMenu::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw CGUITrace::ReportError("ERROR: ", "CNavEnlargeMenu::ReadFromStream: Incompatible class version! Current "
-                                                "version is 1, read version is " + CTextString(version) + ".\n");
+                                                "version is 1, read version is " +
+                                                    CTextString(version) + ".\n");
     m_finalWidth = ScaleFixed(in.ReadFixed("FinalWidth"), ScaleX);
     m_finalHeight = ScaleFixed(in.ReadFixed("FinalHeight"), ScaleY);
     m_direction = in.ReadInt("Direction");
@@ -89,7 +95,8 @@ void CNavEnlargeMenu::Register()
 
 void CNavEnlargeMenu::Unregister()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 void CNavEnlargeMenu::StartOpen()
@@ -125,13 +132,18 @@ void CNavEnlargeMenu::DoAnimate(int32_t elapsed)
     // Directions 0 and 2 keep the far edge: the position moves against the size.
     const bool movesOrigin = m_direction == kLeft || m_direction == kUp;
     auto setSize = [&](int32_t size) {
-        if (horizontal) SetWidth(size);
-        else SetHeight(size);
+        if (horizontal)
+            SetWidth(size);
+        else
+            SetHeight(size);
     };
     auto moveBy = [&](int32_t delta) {
-        if (!movesOrigin) return;
-        if (horizontal) m_x += delta;
-        else m_y += delta;
+        if (!movesOrigin)
+            return;
+        if (horizontal)
+            m_x += delta;
+        else
+            m_y += delta;
     };
     const int32_t before = m_extent;
     if (m_opening) {

@@ -67,23 +67,25 @@ void CNavFadeRectangle::ReadFromStream()
 void CNavFadeRectangle::Register()
 {
     CGUITimer* timer = CGUITimer::GetInstance();
-    if (!timer) return;
+    if (!timer)
+        return;
     // The whole duration: its low 16 bits as a signed number turned the steps negative from
     // 32768 ms on. Without alpha steps (maximum 0) the fade is a single step.
-    const uint32_t interval = m_maximumAlpha == 0 || m_fadeDuration <= 0
-                                  ? 0
-                                  : static_cast<uint32_t>(m_fadeDuration) / m_maximumAlpha;
+    const uint32_t interval =
+        m_maximumAlpha == 0 || m_fadeDuration <= 0 ? 0 : static_cast<uint32_t>(m_fadeDuration) / m_maximumAlpha;
     timer->AddTimedObject(interval, this);
 }
 
 void CNavFadeRectangle::Unregister()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 void CNavFadeRectangle::StartFadeIn()
 {
-    if (m_fadingIn) return;
+    if (m_fadingIn)
+        return;
     m_alpha = 0;
     m_fadingIn = true;
     SetInvisible(false);
@@ -92,7 +94,8 @@ void CNavFadeRectangle::StartFadeIn()
 
 void CNavFadeRectangle::StartFadeOut()
 {
-    if (!m_fadingIn) return;
+    if (!m_fadingIn)
+        return;
     m_fadingIn = false;
     m_alpha = m_maximumAlpha;
     Register();
@@ -100,7 +103,8 @@ void CNavFadeRectangle::StartFadeOut()
 
 void CNavFadeRectangle::Refreeze()
 {
-    if (!m_freeze) return;
+    if (!m_freeze)
+        return;
     ShowCoveredObjects();
     ReleaseSnapshot();
     m_snapshotTried = false;
@@ -114,21 +118,24 @@ void CNavFadeRectangle::Uncover(CGUIObject* object)
 
 void CNavFadeRectangle::SetFadeDuration(int32_t milliseconds)
 {
-    if (milliseconds < 0) return;
+    if (milliseconds < 0)
+        return;
     m_savedFadeDuration = m_fadeDuration;
     m_fadeDuration = milliseconds;
 }
 
 void CNavFadeRectangle::RestoreFadeDuration()
 {
-    if (m_savedFadeDuration > 0) m_fadeDuration = m_savedFadeDuration;
+    if (m_savedFadeDuration > 0)
+        m_fadeDuration = m_savedFadeDuration;
 }
 
 void CNavFadeRectangle::DoAnimate(int32_t elapsed)
 {
     // Alpha units of this step; the timer passes -1.0 for an interval of 0.
     int32_t step = m_maximumAlpha;
-    if (elapsed >= 0 && AnimationsOn()) step = std::min<int32_t>(elapsed >> 16, m_maximumAlpha);
+    if (elapsed >= 0 && AnimationsOn())
+        step = std::min<int32_t>(elapsed >> 16, m_maximumAlpha);
     if (m_fadingIn) {
         if (m_alpha < m_maximumAlpha - step) {
             m_alpha = static_cast<uint8_t>(m_alpha + step);
@@ -157,7 +164,8 @@ void CNavFadeRectangle::DoAnimate(int32_t elapsed)
 
 void CNavFadeRectangle::DrawImage(int32_t imageId, uint8_t alpha)
 {
-    if (!CurrentGfxWrap) return;
+    if (!CurrentGfxWrap)
+        return;
     // Laid out full screen at 0,0: the source part and the destination are the same size, in
     // whole pixels. A scaled block's size has a fraction: a blit to it resamples the snapshot,
     // and the frozen screen then differs from the one it was taken of.
@@ -176,7 +184,8 @@ bool CNavFadeRectangle::DoDraw()
         if (!m_snapshotTried) {
             m_snapshotTried = true;
             // Without the snapshot the siblings must stay: nothing else would show them.
-            if (TakeSnapshot()) HideCoveredObjects();
+            if (TakeSnapshot())
+                HideCoveredObjects();
         }
     }
     return true;
@@ -186,14 +195,17 @@ bool CNavFadeRectangle::TakeSnapshot()
 {
     auto* wrapper = dynamic_cast<CGfxWrapeRGL*>(CurrentGfxWrap);
     eRGL_Screen* screen = wrapper ? wrapper->GetLibraryScreen() : nullptr;
-    if (!screen) return false;
+    if (!screen)
+        return false;
     // Checked first: a copy nobody can register would only be thrown away.
-    if (GetDynamicImages()->AllocDynamicImageID() == 0) return false;
+    if (GetDynamicImages()->AllocDynamicImageID() == 0)
+        return false;
     auto holder = std::make_unique<CGfxImage>();
     {
         eRGL_DrawGuard draw(eRGL_DrawLock());
         eRGL_Bitmap* copy = screen->CreateBitmap(screen->format, screen->width, screen->height, false, nullptr);
-        if (!copy) return false;
+        if (!copy)
+            return false;
         copy->Lock();
         copy->Blit(screen, static_cast<int32_t>(screen->width), static_cast<int32_t>(screen->height), 0, 0, 0, 0, 0,
                    255);
@@ -212,7 +224,8 @@ bool CNavFadeRectangle::TakeSnapshot()
 
 void CNavFadeRectangle::ReleaseSnapshot()
 {
-    if (m_snapshotImageId == 0) return;
+    if (m_snapshotImageId == 0)
+        return;
     FreeDynamicImage(m_snapshotImageId);
     m_snapshotImageId = 0;
 }
@@ -220,12 +233,15 @@ void CNavFadeRectangle::ReleaseSnapshot()
 void CNavFadeRectangle::HideCoveredObjects()
 {
     CGUICompositeObject* parent = GetParent();
-    if (!parent) return;
+    if (!parent)
+        return;
     const int32_t own = parent->GetDrawIndexOfObject(this);
     for (int32_t index = 0; index < own; ++index) {
         CGUIObject* sibling = parent->GetObjectByDrawIndex(static_cast<uint32_t>(index));
-        if (!sibling) break;
-        if (sibling->IsInvisible()) continue;
+        if (!sibling)
+            break;
+        if (sibling->IsInvisible())
+            continue;
         sibling->SetInvisible(true);
         m_covered.push_back(sibling);
     }
@@ -236,9 +252,11 @@ void CNavFadeRectangle::ShowCoveredObjects()
     if (CGUICompositeObject* parent = GetParent()) {
         for (uint32_t index = 0; index < parent->GetNumberOfObjects(); ++index) {
             CGUIObject* child = parent->GetObjectByIndex(index);
-            if (!child) break;
+            if (!child)
+                break;
             auto it = std::find(m_covered.begin(), m_covered.end(), child);
-            if (it == m_covered.end()) continue;
+            if (it == m_covered.end())
+                continue;
             child->SetInvisible(false);
             m_covered.erase(it);
         }

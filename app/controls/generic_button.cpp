@@ -27,14 +27,16 @@ int32_t CheckSecondLabelArguments(int32_t passThrough, const CTextString& text, 
 {
     if (textId != 0 && text.GetLength() > 0)
         throw Report("CNavGenericButton::Init: Wrong parameters. Please pass either an ID or a string but not both.\n");
-    if (!IsLabelTextId(textId)) throw Report("CNavGenericButton::Init: The given text ID is out of range.\n");
+    if (!IsLabelTextId(textId))
+        throw Report("CNavGenericButton::Init: The given text ID is out of range.\n");
     return passThrough;
 }
 
 // A single-line label at (0, 0) of the owner; -1 holds an empty string until a text is set.
 CGUIText* MakeTextLabel(CGUIObject* owner, int32_t textId)
 {
-    if (textId == CGUIText::kStringText) return new CGUIText(owner, CTextString(), 0, 0, true);
+    if (textId == CGUIText::kStringText)
+        return new CGUIText(owner, CTextString(), 0, 0, true);
     return new CGUIText(owner, textId, 0, 0, true);
 }
 
@@ -66,7 +68,8 @@ CGUIText* MatchText(CGUIText* held, const CGUIText* source, CGUIObject* owner)
 CGUIText* LoadOwnedText(CGUIText* held, CGUIObject* owner)
 {
     CGUIText* text = CGUIFactory::Current().LoadText();
-    if (!text) return held;
+    if (!text)
+        return held;
     delete held;
     text->SetOwner(owner);
     return text;
@@ -113,34 +116,34 @@ private:
 
 CNavGenericButton::CNavGenericButton() = default;
 
-CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width,
-                                     int32_t height, int32_t textId, int32_t secondTextId,
-                                     CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow)
+CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
+                                     int32_t textId, int32_t secondTextId, CGUICompositeObject* parent, int32_t id,
+                                     CGUICommand* command, bool shadow)
     : CGUIImageButton(CheckSecondLabelArguments(x, CTextString(), secondTextId), y, width, height, textId, parent, id,
                       command)
 {
     Init(iconX, iconY, CTextString(), secondTextId, shadow);
 }
 
-CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width,
-                                     int32_t height, int32_t textId, const CTextString& secondLabel,
-                                     CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow)
+CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
+                                     int32_t textId, const CTextString& secondLabel, CGUICompositeObject* parent,
+                                     int32_t id, CGUICommand* command, bool shadow)
     : CGUIImageButton(CheckSecondLabelArguments(x, secondLabel, 0), y, width, height, textId, parent, id, command)
 {
     Init(iconX, iconY, secondLabel, 0, shadow);
 }
 
-CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width,
-                                     int32_t height, const CTextString& label, int32_t secondTextId,
-                                     CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow)
+CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
+                                     const CTextString& label, int32_t secondTextId, CGUICompositeObject* parent,
+                                     int32_t id, CGUICommand* command, bool shadow)
     : CGUIImageButton(CheckSecondLabelArguments(x, CTextString(), secondTextId), y, width, height, label, parent, id,
                       command)
 {
     Init(iconX, iconY, CTextString(), secondTextId, shadow);
 }
 
-CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width,
-                                     int32_t height, const CTextString& label, const CTextString& secondLabel,
+CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
+                                     const CTextString& label, const CTextString& secondLabel,
                                      CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow)
     : CGUIImageButton(CheckSecondLabelArguments(x, secondLabel, 0), y, width, height, label, parent, id, command)
 {
@@ -166,7 +169,8 @@ CNavGenericButton::~CNavGenericButton()
 void CNavGenericButton::ReleaseOwn() noexcept
 {
     FreeImageIds(m_icons, kStateCount);
-    for (int32_t& icon : m_icons) icon = 0;
+    for (int32_t& icon : m_icons)
+        icon = 0;
     delete m_secondLabel;
     m_secondLabel = nullptr;
 }
@@ -181,7 +185,8 @@ void CNavGenericButton::Init(int32_t iconX, int32_t iconY, const CTextString& se
     else if (secondLabel.GetLength() > 0)
         label = new CGUIText(this, secondLabel, 0, 0, true);
     FreeImageIds(m_icons, kStateCount);
-    for (int32_t& icon : m_icons) icon = 0;
+    for (int32_t& icon : m_icons)
+        icon = 0;
     m_iconX = iconX;
     m_iconY = iconY;
     delete m_secondLabel;
@@ -194,7 +199,8 @@ void CNavGenericButton::Init(int32_t iconX, int32_t iconY, const CTextString& se
 
 void CNavGenericButton::CopyFrom(const CNavGenericButton& templ)
 {
-    if (&templ == this) return;
+    if (&templ == this)
+        return;
     Reposition(templ.GetX(), templ.GetY(), templ.GetWidth(), templ.GetHeight(), templ.GetParent());
     SetID(templ.GetID());
     SetCommand(nullptr);
@@ -262,10 +268,14 @@ void CNavGenericButton::SetSecondLabelText(const CTextString& text)
 
 int32_t CNavGenericButton::StateOfFace()
 {
-    if (IsGrayedOut()) return kGrayedOut;
-    if (IsPressed()) return kPressed;
-    if (ShowsFocusLook(*this)) return kFocused;
-    if (IsHighlighted()) return kHighlighted;
+    if (IsGrayedOut())
+        return kGrayedOut;
+    if (IsPressed())
+        return kPressed;
+    if (ShowsFocusLook(*this))
+        return kFocused;
+    if (IsHighlighted())
+        return kHighlighted;
     return kNormal;
 }
 
@@ -282,23 +292,35 @@ void CNavGenericButton::DrawLabel(CGUIText* label, int32_t shift, bool shadow)
 
 bool CNavGenericButton::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     try {
         const int32_t state = StateOfFace();
         int32_t face = GetNormalImage();
         switch (state) {
-        case kPressed: face = GetPressedImage(); break;
-        case kHighlighted: face = GetHighlightedImage(); break;
-        case kGrayedOut: face = GetGrayedOutImage(); break;
-        case kFocused: face = GetFocusedImage(); break;
-        default: break;
+        case kPressed:
+            face = GetPressedImage();
+            break;
+        case kHighlighted:
+            face = GetHighlightedImage();
+            break;
+        case kGrayedOut:
+            face = GetGrayedOutImage();
+            break;
+        case kFocused:
+            face = GetFocusedImage();
+            break;
+        default:
+            break;
         }
         BlitOverObject(face, *this);
         BlitAtImageScale(m_icons[state], GetScreenOffsetX() + m_x + m_iconX, GetScreenOffsetY() + m_y + m_iconY);
         // A grayed-out button casts no shadow.
         const bool grayed = state == kGrayedOut;
-        if (CGUIText* label = GetLabel()) DrawLabel(label, m_firstPressedShift, m_firstShadow && !grayed);
-        if (m_secondLabel) DrawLabel(m_secondLabel, m_secondPressedShift, m_secondShadow && !grayed);
+        if (CGUIText* label = GetLabel())
+            DrawLabel(label, m_firstPressedShift, m_firstShadow && !grayed);
+        if (m_secondLabel)
+            DrawLabel(m_secondLabel, m_secondPressedShift, m_secondShadow && !grayed);
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CNavGenericButton::DoDraw: Problem with blitting icon images! Not set or "
                                           "standard image not loaded.\n");
@@ -336,8 +358,7 @@ CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, 
                                            CGUICommand* command, bool shadow)
     : CNavGenericButton(x, y, iconX, iconY, width, height, textId, secondTextId, parent, id, command, shadow),
       m_thirdX(thirdX), m_thirdY(thirdY)
-{
-}
+{}
 
 CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX,
                                            int32_t thirdY, int32_t width, int32_t height, int32_t textId,
@@ -345,8 +366,7 @@ CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, 
                                            CGUICommand* command, bool shadow)
     : CNavGenericButton(x, y, iconX, iconY, width, height, textId, secondLabel, parent, id, command, shadow),
       m_thirdX(thirdX), m_thirdY(thirdY)
-{
-}
+{}
 
 CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX,
                                            int32_t thirdY, int32_t width, int32_t height, const CTextString& label,
@@ -354,8 +374,7 @@ CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, 
                                            CGUICommand* command, bool shadow)
     : CNavGenericButton(x, y, iconX, iconY, width, height, label, secondTextId, parent, id, command, shadow),
       m_thirdX(thirdX), m_thirdY(thirdY)
-{
-}
+{}
 
 CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX,
                                            int32_t thirdY, int32_t width, int32_t height, const CTextString& label,
@@ -363,8 +382,7 @@ CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, 
                                            CGUICommand* command, bool shadow)
     : CNavGenericButton(x, y, iconX, iconY, width, height, label, secondLabel, parent, id, command, shadow),
       m_thirdX(thirdX), m_thirdY(thirdY)
-{
-}
+{}
 
 CNavGenericButtonExt::CNavGenericButtonExt(const CNavGenericButtonExt& templ) : CNavGenericButton()
 {
@@ -384,7 +402,8 @@ CNavGenericButtonExt::~CNavGenericButtonExt()
 void CNavGenericButtonExt::ReleaseOwn() noexcept
 {
     FreeImageIds(m_third, kStateCount);
-    for (int32_t& image : m_third) image = 0;
+    for (int32_t& image : m_third)
+        image = 0;
     FreeImageIds(&m_overlay, 1);
     m_overlay = 0;
     delete m_thirdLabel;
@@ -393,7 +412,8 @@ void CNavGenericButtonExt::ReleaseOwn() noexcept
 
 void CNavGenericButtonExt::CopyFrom(const CNavGenericButtonExt& templ)
 {
-    if (&templ == this) return;
+    if (&templ == this)
+        return;
     CNavGenericButton::CopyFrom(templ);
     const int32_t* third = templ.m_third;
     SetImages(third[kNormal], third[kPressed], third[kHighlighted], third[kGrayedOut], third[kFocused]);
@@ -449,7 +469,8 @@ void CNavGenericButtonExt::CreateThirdLabel(int32_t textId)
 bool CNavGenericButtonExt::DoDraw()
 {
     CNavGenericButton::DoDraw();
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     try {
         // Grayed out comes after highlighted here, unlike the generic part's order.
         int32_t state = kNormal;
@@ -464,7 +485,8 @@ bool CNavGenericButtonExt::DoDraw()
         const int32_t x = GetScreenOffsetX() + m_x;
         const int32_t y = GetScreenOffsetY() + m_y;
         BlitAtImageScale(m_third[state], x + m_thirdX, y + m_thirdY);
-        if (m_thirdLabel) m_thirdLabel->Draw();
+        if (m_thirdLabel)
+            m_thirdLabel->Draw();
         BlitAtImageScale(m_overlay, x + m_overlayX, y + m_overlayY);
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CNavGenericButtonExt::DoDraw: Problem with blitting icon images! Not set "

@@ -23,18 +23,17 @@ public:
     CNavGenericButton();
     // Offsets are taken as given (screen units). A label text id of 0 gives no label, -1 an
     // empty string label; a second label needs a text id other than 0 or a non-empty string.
-    CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
-                      int32_t textId, int32_t secondTextId, CGUICompositeObject* parent, int32_t id,
-                      CGUICommand* command, bool shadow);
-    CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
-                      int32_t textId, const CTextString& secondLabel, CGUICompositeObject* parent, int32_t id,
-                      CGUICommand* command, bool shadow);
+    CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height, int32_t textId,
+                      int32_t secondTextId, CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow);
+    CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height, int32_t textId,
+                      const CTextString& secondLabel, CGUICompositeObject* parent, int32_t id, CGUICommand* command,
+                      bool shadow);
     CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
                       const CTextString& label, int32_t secondTextId, CGUICompositeObject* parent, int32_t id,
                       CGUICommand* command, bool shadow);
     CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
-                      const CTextString& label, const CTextString& secondLabel, CGUICompositeObject* parent,
-                      int32_t id, CGUICommand* command, bool shadow);
+                      const CTextString& label, const CTextString& secondLabel, CGUICompositeObject* parent, int32_t id,
+                      CGUICommand* command, bool shadow);
     // A copy of a template button (CopyFrom).
     CNavGenericButton(const CNavGenericButton& templ);
     CNavGenericButton& operator=(const CNavGenericButton&) = delete;

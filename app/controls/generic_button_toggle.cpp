@@ -17,12 +17,11 @@ CNavGenericButtonToggle::CNavGenericButtonToggle(int32_t x, int32_t y, int32_t i
                                                  int32_t height, CGUICompositeObject* parent, int32_t id,
                                                  CGUICommand* command)
     : CGUIObject(x, y, width, height, parent, id), m_iconX(iconX), m_iconY(iconY), m_command(command)
-{
-}
+{}
 
 CNavGenericButtonToggle::CNavGenericButtonToggle(const CNavGenericButtonToggle& templ)
-    : CGUIObject(templ.m_x, templ.m_y, templ.m_width, templ.m_height, templ.m_parent, templ.m_id),
-      m_on(templ.m_on), m_iconX(templ.m_iconX), m_iconY(templ.m_iconY)
+    : CGUIObject(templ.m_x, templ.m_y, templ.m_width, templ.m_height, templ.m_parent, templ.m_id), m_on(templ.m_on),
+      m_iconX(templ.m_iconX), m_iconY(templ.m_iconY)
 {
     try {
         if (templ.m_label) {
@@ -30,8 +29,8 @@ CNavGenericButtonToggle::CNavGenericButtonToggle(const CNavGenericButtonToggle& 
             m_label->SetOwner(this);
         }
         const int32_t* b = templ.m_background;
-        SetBackgroundImages(b[kOffNormal], b[kOffFocused], b[kOffPressed], b[kOnNormal], b[kOnFocused],
-                            b[kOnPressed], b[kDisabled]);
+        SetBackgroundImages(b[kOffNormal], b[kOffFocused], b[kOffPressed], b[kOnNormal], b[kOnFocused], b[kOnPressed],
+                            b[kDisabled]);
         const int32_t* i = templ.m_icons;
         SetIconImages(i[kIconOff], i[kIconOffPressed], i[kIconOn], i[kIconOnPressed], i[kIconDisabled]);
     } catch (...) {
@@ -50,8 +49,10 @@ void CNavGenericButtonToggle::ReleaseOwn() noexcept
 {
     FreeImageIds(m_background, kBackgroundCount);
     FreeImageIds(m_icons, kIconCount);
-    for (int32_t& image : m_background) image = 0;
-    for (int32_t& image : m_icons) image = 0;
+    for (int32_t& image : m_background)
+        image = 0;
+    for (int32_t& image : m_icons)
+        image = 0;
     ReleaseCommand(m_command);
     m_command = nullptr;
     delete m_label;
@@ -61,21 +62,26 @@ void CNavGenericButtonToggle::ReleaseOwn() noexcept
 void CNavGenericButtonToggle::ReleaseCommand(CGUICommand* command)
 {
     // The root deletes the handler before an object outside the tree may go.
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
 }
 
 bool CNavGenericButtonToggle::DoClick(int32_t /*x*/, int32_t /*y*/)
 {
     m_on = !m_on;
-    if (!m_command) return false;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(m_command);
+    if (!m_command)
+        return false;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->AddCommand(m_command);
     return true;
 }
 
 void CNavGenericButtonToggle::SetCommand(CGUICommand* command)
 {
-    if (command == m_command) return;
+    if (command == m_command)
+        return;
     ReleaseCommand(m_command);
     m_command = command;
 }
@@ -135,7 +141,8 @@ void CNavGenericButtonToggle::SetLabelText(const CTextString& text)
     if (!m_label) {
         m_label = new CGUIText(this, text, 0, 0, true);
     } else {
-        if (m_label->GetText() == text) return;
+        if (m_label->GetText() == text)
+            return;
         m_label->SetText(text);
     }
     InvalidateArea();
@@ -143,7 +150,8 @@ void CNavGenericButtonToggle::SetLabelText(const CTextString& text)
 
 bool CNavGenericButtonToggle::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     try {
         int32_t background = kOffNormal;
         int32_t icon = kIconOff;
@@ -161,7 +169,8 @@ bool CNavGenericButtonToggle::DoDraw()
         }
         BlitOverObject(m_background[background], *this);
         BlitAtImageScale(m_icons[icon], GetScreenOffsetX() + m_x + m_iconX, GetScreenOffsetY() + m_y + m_iconY);
-        if (m_label) m_label->Draw();
+        if (m_label)
+            m_label->Draw();
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CNavGenericButtonToggle::DoDraw(): Problem with blitting images! Not set "
                                           "or standard image not loaded.\n");

@@ -32,19 +32,19 @@ CGUIException Report(const CTextString& text)
 }
 
 // The accessors check only that a part exists; a part of another class makes no control.
-template <class Part>
-Part* Typed(CGUIObject* object, const char* layout, const char* part, const char* className)
+template <class Part> Part* Typed(CGUIObject* object, const char* layout, const char* part, const char* className)
 {
     auto* typed = dynamic_cast<Part*>(object);
     if (!typed)
-        ThrowControlStreamingError(CTextString("CNavHorizontalCyclicControl::ReadFromStream: The ") + part + " of the " +
-                                   layout + " layout is no " + className + ".\n");
+        ThrowControlStreamingError(CTextString("CNavHorizontalCyclicControl::ReadFromStream: The ") + part +
+                                   " of the " + layout + " layout is no " + className + ".\n");
     return typed;
 }
 
 void SetGrayed(CNavGenericButton* button, bool grayed)
 {
-    if (button && button->IsGrayedOut() != grayed) button->SetGrayedOut(grayed);
+    if (button && button->IsGrayedOut() != grayed)
+        button->SetGrayedOut(grayed);
 }
 
 } // namespace
@@ -68,13 +68,16 @@ CNavHorizontalCyclicControl::CNavHorizontalCyclicControl(int32_t x, int32_t y, i
         const int32_t textWidth = right > textX ? right - textX : 0;
         new CGUITextField(textX, 0, textWidth, half, layout, CTextString(""), nullptr, 0, 0);
         new CGUITextField(textX, half, textWidth, height - half, layout, CTextString(""), nullptr, 0, 0);
-        if (index != kArrowIndex) continue;
+        if (index != kArrowIndex)
+            continue;
         CAppBuilders& builders = GetAppBuilders();
-        auto* leftArrow = new CNavGenericButton(0, 0, 0, 0, half, height, 0, 0, layout, kLeftArrowId,
-                                                builders.navHandleHorizontalCyclicCommands(kLeftDirection, false), false);
+        auto* leftArrow =
+            new CNavGenericButton(0, 0, 0, 0, half, height, 0, 0, layout, kLeftArrowId,
+                                  builders.navHandleHorizontalCyclicCommands(kLeftDirection, false), false);
         leftArrow->SetGrayedOut(true);
-        auto* rightArrow = new CNavGenericButton(width - half, 0, 0, 0, half, height, 0, 0, layout, kRightArrowId,
-                                                 builders.navHandleHorizontalCyclicCommands(kRightDirection, false), false);
+        auto* rightArrow =
+            new CNavGenericButton(width - half, 0, 0, 0, half, height, 0, 0, layout, kRightArrowId,
+                                  builders.navHandleHorizontalCyclicCommands(kRightDirection, false), false);
         rightArrow->SetGrayedOut(true);
     }
     TakeParts();
@@ -118,7 +121,8 @@ void CNavHorizontalCyclicControl::AddEntry(const CTextString& firstText, const C
     if (resultHandle == 0)
         throw Report("CNavHorizontalCyclicControl::AddEntry: An entry with result ID 0 was added. This violates the  "
                      "calling convention for the parameters.\n");
-    if (m_entries.empty() || m_entries.back().resultHandle != resultHandle) ++m_groupCount;
+    if (m_entries.empty() || m_entries.back().resultHandle != resultHandle)
+        ++m_groupCount;
     m_entries.push_back({firstText, secondText, resultHandle, subId, image, preselect, numbered, m_groupCount});
     m_entryCount = static_cast<uint32_t>(m_entries.size());
     if (m_entryCount == 1)
@@ -137,7 +141,8 @@ void CNavHorizontalCyclicControl::ClearEntries()
 
 void CNavHorizontalCyclicControl::SetCurrentIndex(uint32_t position)
 {
-    if (position == m_current) return;
+    if (position == m_current)
+        return;
     m_current = position;
     Show(true);
 }
@@ -156,17 +161,19 @@ void CNavHorizontalCyclicControl::SelectEntry(int32_t resultHandle, int32_t subI
 
 CNavHorizontalCyclicControl::Entries::iterator CNavHorizontalCyclicControl::GetCurrentEntryIter()
 {
-    if (m_current == 0 || m_current > m_entries.size()) OutsideList();
+    if (m_current == 0 || m_current > m_entries.size())
+        OutsideList();
     auto it = m_entries.begin();
     std::advance(it, m_current - 1);
     return it;
 }
 
 CNavHorizontalCyclicControl::Entries::iterator CNavHorizontalCyclicControl::FindEntryIter(int32_t resultHandle,
-                                                                                           int32_t subId)
+                                                                                          int32_t subId)
 {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
-        if (it->resultHandle == resultHandle && it->subId == subId) return it;
+        if (it->resultHandle == resultHandle && it->subId == subId)
+            return it;
     OutsideList();
 }
 
@@ -205,14 +212,16 @@ void CNavHorizontalCyclicControl::SetEndOfList(bool endReached)
 
 CNavHorizontalCyclicControl::Layout& CNavHorizontalCyclicControl::VisibleLayout()
 {
-    if (!m_compactLayout || !m_arrowLayout) throw Report("CNavHorizontalCyclicControl: The control has no parts.\n");
+    if (!m_compactLayout || !m_arrowLayout)
+        throw Report("CNavHorizontalCyclicControl: The control has no parts.\n");
     return m_compactLayout->IsInvisible() ? m_arrow : m_compact;
 }
 
 void CNavHorizontalCyclicControl::Show(bool notify)
 {
     const Entry& entry = *GetCurrentEntryIter();
-    if (!m_compactLayout || !m_arrowLayout) throw Report("CNavHorizontalCyclicControl: The control has no parts.\n");
+    if (!m_compactLayout || !m_arrowLayout)
+        throw Report("CNavHorizontalCyclicControl: The control has no parts.\n");
     if (m_entryCount < 2 && m_compactFlag) {
         m_compactLayout->SetInvisible(false);
         m_arrowLayout->SetInvisible(true);
@@ -225,12 +234,15 @@ void CNavHorizontalCyclicControl::Show(bool notify)
         ShowEntryTexts(entry);
         UpdateArrows();
     }
-    if (!notify) return;
+    if (!notify)
+        return;
     CGUICompositeObject* popup = GetParent();
-    if (!popup) throw Report("CNavHorizontalCyclicControl::Show: Could not find the associated dialog.\n");
+    if (!popup)
+        throw Report("CNavHorizontalCyclicControl::Show: Could not find the associated dialog.\n");
     CGUICommand* filler =
         GetAppBuilders().infoPopupBodyFillerCmd(entry.resultHandle, entry.subId, popup->GetID(), m_mode);
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(filler);
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->AddCommand(filler);
 }
 
 void CNavHorizontalCyclicControl::ArrangeLayout(Layout& layout, const Entry& entry)
@@ -260,11 +272,14 @@ void CNavHorizontalCyclicControl::ShowEntryTexts(const Entry& entry)
 
 CTextString CNavHorizontalCyclicControl::BuildEntryText(const Entry& entry, int32_t textId) const
 {
-    if (!entry.numbered || m_groupCount < 2) return entry.firstText;
+    if (!entry.numbered || m_groupCount < 2)
+        return entry.firstText;
     CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    if (!texts) throw Report("CNavHorizontalCyclicControl::BuildEntryText: No localisation handler.\n");
+    if (!texts)
+        throw Report("CNavHorizontalCyclicControl::BuildEntryText: No localisation handler.\n");
     CTextString text = entry.firstText;
-    if (entry.firstText.GetLength() != 0) text += CTextString(" ");
+    if (entry.firstText.GetLength() != 0)
+        text += CTextString(" ");
     text += CTextString(entry.groupNumber);
     text += CTextString(" ");
     text += texts->GetText(textId);
@@ -277,7 +292,8 @@ void CNavHorizontalCyclicControl::UpdateArrows()
 {
     const uint32_t n = m_entryCount;
     const uint32_t c = m_current;
-    if (c == 0 || c > n) return;
+    if (c == 0 || c > n)
+        return;
     if (n <= 1) {
         SetGrayed(m_leftArrow, true);
         SetGrayed(m_rightArrow, true);
@@ -288,7 +304,8 @@ void CNavHorizontalCyclicControl::UpdateArrows()
         SetGrayed(m_rightArrow, false);
     }
     // On the last entry with more to come, the right arrow keeps its state.
-    if (c == n && !m_moreEntries) SetGrayed(m_rightArrow, true);
+    if (c == n && !m_moreEntries)
+        SetGrayed(m_rightArrow, true);
     if (c == n) {
         SetGrayed(m_leftArrow, false);
     } else if (c == 1) {

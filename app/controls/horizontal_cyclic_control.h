@@ -98,7 +98,7 @@ private:
         CGUIImage* image = nullptr;
         CGUITextField* text1 = nullptr;
         CGUITextField* text2 = nullptr;
-        int32_t textX = 0;     // text field 1's x and width as built or streamed (16.16)
+        int32_t textX = 0; // text field 1's x and width as built or streamed (16.16)
         int32_t textWidth = 0;
     };
 

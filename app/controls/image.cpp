@@ -35,7 +35,8 @@ void TakeText(CGUIText*& held, CGUIText* text, CGUIObject* owner)
 {
     delete held;
     held = text;
-    if (text) text->SetOwner(owner);
+    if (text)
+        text->SetOwner(owner);
 }
 
 } // namespace
@@ -108,14 +109,16 @@ void CNavImage::SetLabelText(const CTextString& text)
 bool CNavImage::DoDraw()
 {
     CGUIImage::DoDraw();
-    if (m_label) m_label->Draw();
+    if (m_label)
+        m_label->Draw();
     return true;
 }
 
 void CNavImage::ReadFromStream()
 {
     const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
-    if (version > 1) ThrowVersion("CNavImage", " ", version, ". \n");
+    if (version > 1)
+        ThrowVersion("CNavImage", " ", version, ". \n");
     TakeText(m_label, CGUIFactory::Current().LoadText(), this);
     CGUIImage::ReadFromStream();
 }
@@ -163,7 +166,8 @@ void CNavImage2::SetRect(int32_t x, int32_t y, int32_t width, int32_t height)
 
 void CNavImage2::CopyLabels(const CNavImage2& source)
 {
-    if (&source == this) return;
+    if (&source == this)
+        return;
     // Both copies are made before either held label goes, so a failure changes nothing.
     std::unique_ptr<CGUIText> first(source.m_label ? new CGUIText(*source.m_label) : nullptr);
     std::unique_ptr<CGUIText> second(source.m_secondLabel ? new CGUIText(*source.m_secondLabel) : nullptr);
@@ -175,14 +179,16 @@ void CNavImage2::CopyLabels(const CNavImage2& source)
 bool CNavImage2::DoDraw()
 {
     CNavImage::DoDraw();
-    if (m_secondLabel) m_secondLabel->Draw();
+    if (m_secondLabel)
+        m_secondLabel->Draw();
     return true;
 }
 
 void CNavImage2::ReadFromStream()
 {
     const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
-    if (version > 1) ThrowVersion("CNavImage2", " ", version, "! \n");
+    if (version > 1)
+        ThrowVersion("CNavImage2", " ", version, "! \n");
     TakeText(m_secondLabel, CGUIFactory::Current().LoadText(), this);
     CNavImage::ReadFromStream();
 }
@@ -191,15 +197,15 @@ void CNavImage2::ReadFromStream()
 
 CNavImageAnimator::CNavImageAnimator() = default;
 
-CNavImageAnimator::CNavImageAnimator(int32_t x, int32_t y, int32_t width, int32_t height,
-                                     CGUICompositeObject* parent, int32_t id)
+CNavImageAnimator::CNavImageAnimator(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                                     int32_t id)
     : CGUIImage(x, y, width, height, parent, nullptr, id, true)
-{
-}
+{}
 
 CNavImageAnimator::~CNavImageAnimator()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
     FreeFrames();
 }
 
@@ -212,16 +218,19 @@ void CNavImageAnimator::FreeFrames() noexcept
 void CNavImageAnimator::Start()
 {
     CGUITimer* timer = CGUITimer::GetInstance();
-    if (!timer) return;
+    if (!timer)
+        return;
     // One entry at most: the destructor removes only one.
-    if (m_running) timer->RemoveTimedObject(this);
+    if (m_running)
+        timer->RemoveTimedObject(this);
     timer->AddTimedObject(static_cast<uint32_t>(m_interval), this);
     m_running = true;
 }
 
 void CNavImageAnimator::Stop()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
     m_currentFrame = 0;
     m_running = false;
     InvalidateArea();
@@ -237,7 +246,8 @@ void CNavImageAnimator::DoAnimate(int32_t /*elapsed*/)
 {
     const int32_t count = static_cast<int32_t>(m_frames.size());
     if (m_mode == kAnimating && count > 0) {
-        if (m_frameIndex < 0 || m_frameIndex >= count) m_frameIndex = 0;
+        if (m_frameIndex < 0 || m_frameIndex >= count)
+            m_frameIndex = 0;
         m_currentFrame = m_frames[static_cast<size_t>(m_frameIndex)];
         ++m_frameIndex;
     }
@@ -247,7 +257,8 @@ void CNavImageAnimator::DoAnimate(int32_t /*elapsed*/)
 bool CNavImageAnimator::DoDraw()
 {
     CGUIImage::DoDraw();
-    if (m_currentFrame == 0 || !CurrentGfxWrap) return true;
+    if (m_currentFrame == 0 || !CurrentGfxWrap)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t frameWidth = gfx.GetImgWidth(m_currentFrame) << 16;
     const int32_t frameHeight = gfx.GetImgHeight(m_currentFrame) << 16;
@@ -265,7 +276,8 @@ void CNavImageAnimator::ReadFromStream()
 {
     CGUIStreamReader& in = *CurrentStreamReader;
     const int32_t version = in.ReadInt("ClassVersion");
-    if (version > 1) ThrowVersion("CNavImageAnimator", "             ", version, ". \n");
+    if (version > 1)
+        ThrowVersion("CNavImageAnimator", "             ", version, ". \n");
     CGUIImage::ReadFromStream();
     m_mode = in.ReadInt("Mode");
     m_interval = in.ReadInt("Interval");

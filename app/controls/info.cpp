@@ -24,15 +24,18 @@ CGUIException Report(const CTextString& text)
 void CheckVersion(int32_t version, const char* className, const char* ending)
 {
     if (version > 1)
-        throw Report(CTextString(className) + "::ReadFromStream: Incompatible class version! Current version is 1, "
-                                              "read version is " + CTextString(version) + ending);
+        throw Report(CTextString(className) +
+                     "::ReadFromStream: Incompatible class version! Current version is 1, "
+                     "read version is " +
+                     CTextString(version) + ending);
 }
 
 // A text of the stream owned by the box, in place of the one it had.
 void TakeText(CGUIText*& held, CGUIObject* owner)
 {
     CGUIText* text = CGUIFactory::Current().LoadText();
-    if (!text) return;
+    if (!text)
+        return;
     delete held;
     held = text;
     held->SetOwner(owner);
@@ -48,8 +51,7 @@ CNavInfo::CNavInfo()
 }
 
 CNavInfo::CNavInfo(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id,
-                   int32_t stacking, int32_t gap, const Images& images, const CTextString& header,
-                   int32_t headerHeight)
+                   int32_t stacking, int32_t gap, const Images& images, const CTextString& header, int32_t headerHeight)
     : CNavRepositionCompositeObject(x, y, width, height, parent, id, stacking, gap)
 {
     m_header = new CGUITextField(0, 0, width, headerHeight, this, header, nullptr, 0, 0);
@@ -69,22 +71,26 @@ CNavInfo::CNavInfo(int32_t x, int32_t y, int32_t width, int32_t height, CGUIComp
 
 void CNavInfo::FinishConstruction(int32_t headerHeight, bool hasHeaderText)
 {
-    if (hasHeaderText) m_header->SetHeight(headerHeight);
-    else m_header->SetInvisible(true);
+    if (hasHeaderText)
+        m_header->SetHeight(headerHeight);
+    else
+        m_header->SetInvisible(true);
     SetPassiveRecursively(true, true);
     SetFocusableRecursively(false, false);
 }
 
 CNavInfo::~CNavInfo()
 {
-    for (int32_t& image : m_images) FreeHeldImage(image);
+    for (int32_t& image : m_images)
+        FreeHeldImage(image);
     // Deleted with the other children by the composite.
     m_header = nullptr;
 }
 
 void CNavInfo::HoldImages(const Images& images)
 {
-    for (int i = 0; i < kImageCount; ++i) ReplaceHeldImage(m_images[i], images[i]);
+    for (int i = 0; i < kImageCount; ++i)
+        ReplaceHeldImage(m_images[i], images[i]);
 }
 
 void CNavInfo::SetImages(const Images& images)
@@ -97,8 +103,10 @@ void CNavInfo::AddObject(CGUIObject* object)
 {
     if (object && !m_children.Contains(object) && GetNumberOfObjects() >= kMaxChildren) {
         // Not taken: an object that came through SetParent must not believe it is ours.
-        if (object->GetParent() == this) object->SetParent(nullptr);
-        if (m_reading) delete object;
+        if (object->GetParent() == this)
+            object->SetParent(nullptr);
+        if (m_reading)
+            delete object;
         return;
     }
     CNavRepositionCompositeObject::AddObject(object);
@@ -106,7 +114,8 @@ void CNavInfo::AddObject(CGUIObject* object)
 
 bool CNavInfo::RemoveObject(CGUIObject* object)
 {
-    if (object && object == m_header) return false;
+    if (object && object == m_header)
+        return false;
     const bool removed = CNavRepositionCompositeObject::RemoveObject(object);
     SetHeaderHeight();
     return removed;
@@ -122,10 +131,11 @@ void CNavInfo::ReadFromStream()
 {
     CGUIStreamReader& in = *CurrentStreamReader;
     CheckVersion(in.ReadInt("ClassVersion"), "CNavInfo", ". \n");
-    static const char* const kTags[kImageCount] = {"ImageNoHeaderOne",   "ImageHeaderOne",   "ImageNoHeaderTwo",
-                                                   "ImageHeaderTwo",     "ImageNoHeaderThree", "ImageHeaderThree"};
+    static const char* const kTags[kImageCount] = {"ImageNoHeaderOne", "ImageHeaderOne",     "ImageNoHeaderTwo",
+                                                   "ImageHeaderTwo",   "ImageNoHeaderThree", "ImageHeaderThree"};
     Images images{};
-    for (int i = 0; i < kImageCount; ++i) images[i] = in.ReadInt(kTags[i]);
+    for (int i = 0; i < kImageCount; ++i)
+        images[i] = in.ReadInt(kTags[i]);
     HoldImages(images);
     m_reading = true;
     try {
@@ -149,7 +159,8 @@ void CNavInfo::SetHeaderHeight()
 {
     int32_t fields = 0;
     for (uint32_t i = 1; i < GetNumberOfObjects(); ++i)
-        if (!GetObjectByIndex(i)->IsInvisible()) ++fields;
+        if (!GetObjectByIndex(i)->IsInvisible())
+            ++fields;
     const bool header = m_header && !m_header->IsInvisible();
     const int32_t rows = fields < 2 ? 0 : fields - 1; // 0 or 1 fields share the one-field pictures
     m_imageToDraw = m_images[rows * 2 + (header ? 1 : 0)];
@@ -157,9 +168,11 @@ void CNavInfo::SetHeaderHeight()
     int32_t height = 0;
     try {
         if (CurrentGfxWrap)
-            height = static_cast<int32_t>(static_cast<int64_t>(CurrentGfxWrap->GetImgHeight(m_imageToDraw)) * ImageScaleY);
+            height =
+                static_cast<int32_t>(static_cast<int64_t>(CurrentGfxWrap->GetImgHeight(m_imageToDraw)) * ImageScaleY);
     } catch (...) {
-        throw Report("CNavInfo::SetHeaderHeight: May the member m_eRImgToBeDrawnID is DUMMY_IMAGE, image is not set. \n");
+        throw Report(
+            "CNavInfo::SetHeaderHeight: May the member m_eRImgToBeDrawnID is DUMMY_IMAGE, image is not set. \n");
     }
     CGUICompositeObject::SetHeight(height);
 }
@@ -181,9 +194,9 @@ CNavIconInfo::CNavIconInfo()
     CGUIObject::SetFocusable(false);
 }
 
-CNavIconInfo::CNavIconInfo(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                           int32_t id, const CTextString& text, int32_t backgroundImageId, int32_t iconImageId,
-                           int32_t iconX, int32_t iconY)
+CNavIconInfo::CNavIconInfo(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id,
+                           const CTextString& text, int32_t backgroundImageId, int32_t iconImageId, int32_t iconX,
+                           int32_t iconY)
     : CGUIObject(x, y, width, height, parent, id), m_iconX(iconX), m_iconY(iconY)
 {
     m_text = new CGUIText(this, text);
@@ -226,7 +239,8 @@ bool CNavIconInfo::DoDraw()
 {
     BlitOverObject(m_backgroundImageId, *this);
     BlitAtImageScale(m_iconImageId, GetScreenOffsetX() + m_x + m_iconX, GetScreenOffsetY() + m_y + m_iconY);
-    if (m_text) m_text->Draw();
+    if (m_text)
+        m_text->Draw();
     return true;
 }
 
@@ -237,9 +251,8 @@ CNavTextInfo::CNavTextInfo()
     CGUIObject::SetFocusable(false);
 }
 
-CNavTextInfo::CNavTextInfo(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                           int32_t id, const CTextString& firstText, const CTextString& secondText,
-                           int32_t backgroundImageId)
+CNavTextInfo::CNavTextInfo(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id,
+                           const CTextString& firstText, const CTextString& secondText, int32_t backgroundImageId)
     : CGUIObject(x, y, width, height, parent, id)
 {
     m_firstText = new CGUIText(this, firstText);
@@ -274,7 +287,9 @@ void CNavTextInfo::ReadFromStream()
 bool CNavTextInfo::DoDraw()
 {
     BlitOverObject(m_backgroundImageId, *this);
-    if (m_firstText) m_firstText->Draw();
-    if (m_secondText) m_secondText->Draw();
+    if (m_firstText)
+        m_firstText->Draw();
+    if (m_secondText)
+        m_secondText->Draw();
     return true;
 }

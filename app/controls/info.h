@@ -79,8 +79,7 @@ public:
     // The icon offset is 16.16 from the box's top-left corner; the box is passive and not
     // focusable.
     CNavIconInfo(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id,
-                 const CTextString& text, int32_t backgroundImageId, int32_t iconImageId, int32_t iconX,
-                 int32_t iconY);
+                 const CTextString& text, int32_t backgroundImageId, int32_t iconImageId, int32_t iconX, int32_t iconY);
     ~CNavIconInfo() override;
 
     bool DoDraw() override;
@@ -121,7 +120,7 @@ public:
     int32_t GetBackgroundImage() const { return m_backgroundImageId; }
 
 private:
-    CGUIText* m_firstText = nullptr; // owned
+    CGUIText* m_firstText = nullptr;  // owned
     CGUIText* m_secondText = nullptr; // owned
     int32_t m_backgroundImageId = 0;
 };

@@ -33,9 +33,9 @@ void SetInputCharFilter(bool on)
 
 CNavKeyInputField::CNavKeyInputField() = default;
 
-CNavKeyInputField::CNavKeyInputField(int32_t x, int32_t y, int32_t width, int32_t height,
-                                     CGUICompositeObject* parent, CGUIBehaviour* behaviour, uint32_t cellCount,
-                                     int32_t cellSpacing, CGUICommand* fillerCommand, int32_t backgroundImageId)
+CNavKeyInputField::CNavKeyInputField(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                                     CGUIBehaviour* behaviour, uint32_t cellCount, int32_t cellSpacing,
+                                     CGUICommand* fillerCommand, int32_t backgroundImageId)
     : CGUIInputField(x, y, width, height, parent, CTextString(""), behaviour, 0), m_cellHeight(height),
       m_usableWidth(width), m_cellSpacing(cellSpacing), m_filler(fillerCommand)
 {
@@ -50,16 +50,20 @@ CNavKeyInputField::~CNavKeyInputField()
 {
     SetBackgroundImage(0);
     if (m_filler)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(m_filler);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(m_filler);
     m_filler = nullptr;
 }
 
 void CNavKeyInputField::SetBackgroundImage(int32_t imageId)
 {
-    if (imageId == m_backgroundImage) return;
+    if (imageId == m_backgroundImage)
+        return;
     CGUIResourceManager* resources = CGUIResourceManager::GetInstance();
-    if (resources && imageId != 0) resources->RequestImageResource(imageId);
-    if (resources && m_backgroundImage != 0) resources->FreeImageResource(m_backgroundImage);
+    if (resources && imageId != 0)
+        resources->RequestImageResource(imageId);
+    if (resources && m_backgroundImage != 0)
+        resources->FreeImageResource(m_backgroundImage);
     m_backgroundImage = imageId;
 }
 
@@ -91,22 +95,26 @@ CTextString CNavKeyInputField::GetText() const
 
 void CNavKeyInputField::SetFillerCommand(CGUICommand* command)
 {
-    if (command == m_filler) return;
+    if (command == m_filler)
+        return;
     if (m_filler)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(m_filler);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(m_filler);
     m_filler = command;
 }
 
 void CNavKeyInputField::SetCellMargins(int32_t left, int32_t top, int32_t /*right*/, int32_t /*bottom*/)
 {
-    for (auto& cell : m_cells) cell->SetOffset(left, top);
+    for (auto& cell : m_cells)
+        cell->SetOffset(left, top);
     LayoutCells();
 }
 
 void CNavKeyInputField::SetCellHeight(int32_t height)
 {
     m_cellHeight = height;
-    for (auto& cell : m_cells) cell->SetHeight(height);
+    for (auto& cell : m_cells)
+        cell->SetHeight(height);
     SetCursorHeight(height);
 }
 
@@ -117,15 +125,19 @@ void CNavKeyInputField::SetUsableWidth(int32_t width)
 
 void CNavKeyInputField::SetLeftPosition(int32_t x)
 {
-    if (CGUIText* label = GetContent()) label->SetOffset(x, label->GetOffsetY());
-    if (!m_cells.empty()) m_cells[0]->SetOffset(x, m_cells[0]->GetOffsetY());
+    if (CGUIText* label = GetContent())
+        label->SetOffset(x, label->GetOffsetY());
+    if (!m_cells.empty())
+        m_cells[0]->SetOffset(x, m_cells[0]->GetOffsetY());
     LayoutCells();
 }
 
 void CNavKeyInputField::SetTopPosition(int32_t y)
 {
-    if (CGUIText* label = GetContent()) label->SetOffset(label->GetOffsetX(), y);
-    for (auto& cell : m_cells) cell->SetOffset(cell->GetOffsetX(), y);
+    if (CGUIText* label = GetContent())
+        label->SetOffset(label->GetOffsetX(), y);
+    for (auto& cell : m_cells)
+        cell->SetOffset(cell->GetOffsetX(), y);
     if (CGUICursor* cursor = GetCursor())
         cursor->Reposition(cursor->GetX(), y, cursor->GetWidth(), cursor->GetHeight(), nullptr);
     LayoutCells();
@@ -134,7 +146,8 @@ void CNavKeyInputField::SetTopPosition(int32_t y)
 void CNavKeyInputField::SetFont(int32_t fontId)
 {
     CGUIInputField::SetFont(fontId);
-    for (auto& cell : m_cells) cell->SetFont(fontId);
+    for (auto& cell : m_cells)
+        cell->SetFont(fontId);
     LayoutCells();
 }
 
@@ -165,7 +178,8 @@ void CNavKeyInputField::LayoutCells()
         cell.SetWidth(widths[i]);
         used += widths[i];
     }
-    if (cursor > 0) used += static_cast<int64_t>(m_cellSpacing) * (cursor - 1);
+    if (cursor > 0)
+        used += static_cast<int64_t>(m_cellSpacing) * (cursor - 1);
     used = std::min<int64_t>(used, m_usableWidth);
 
     const CGUIText* label = GetContent();
@@ -174,9 +188,12 @@ void CNavKeyInputField::LayoutCells()
     const int32_t cursorWidth = GetCursor() ? GetCursor()->GetWidth() : 0;
     const int32_t used32 = static_cast<int32_t>(used);
     int32_t first = 0;
-    if (alignment == 1) first = labelX + (m_width - labelX) / 2 - used32 / 2;
-    else if (alignment == 2) first = m_width - labelX - (cursor > 0 ? m_cellSpacing + used32 + cursorWidth : 0);
-    else first = std::min(labelX, m_width - cursorWidth - m_cellSpacing - used32);
+    if (alignment == 1)
+        first = labelX + (m_width - labelX) / 2 - used32 / 2;
+    else if (alignment == 2)
+        first = m_width - labelX - (cursor > 0 ? m_cellSpacing + used32 + cursorWidth : 0);
+    else
+        first = std::min(labelX, m_width - cursorWidth - m_cellSpacing - used32);
 
     // Cells past the usable width show nothing; the content keeps their characters.
     bool past = false;
@@ -204,7 +221,8 @@ void CNavKeyInputField::LayoutCells()
 void CNavKeyInputField::PlaceCursor()
 {
     CGUICursor* cursor = GetCursor();
-    if (!cursor) return;
+    if (!cursor)
+        return;
     const size_t index = std::min<size_t>(static_cast<size_t>(std::max(GetCursorPosition(), 0)), m_cells.size());
     int32_t x = m_usableWidth / 2;
     if (index > 0) {
@@ -224,10 +242,10 @@ bool CNavKeyInputField::DoDraw()
             static_cast<int32_t>(static_cast<int64_t>(gfx.GetImgWidth(m_backgroundImage)) * ImageScaleX);
         const int32_t height =
             static_cast<int32_t>(static_cast<int64_t>(gfx.GetImgHeight(m_backgroundImage)) * ImageScaleY);
-        gfx.DrawImage(m_backgroundImage, GetScreenOffsetX() + m_x, GetScreenOffsetY() + m_y, width, height, true,
-                      255);
+        gfx.DrawImage(m_backgroundImage, GetScreenOffsetX() + m_x, GetScreenOffsetY() + m_y, width, height, true, 255);
     }
-    for (auto& cell : m_cells) cell->Draw();
+    for (auto& cell : m_cells)
+        cell->Draw();
     return true;
 }
 
@@ -237,14 +255,15 @@ bool CNavKeyInputField::DoUserEvent(CGUIEvent& event)
         const int32_t cells = static_cast<int32_t>(m_cells.size());
         // A cursor moved back into a full field must not make room for one more character.
         const bool typing = event.GetSecondValue() == CGUIEvent::kCharacter;
-        if (GetCursorPosition() >= cells ||
-            (typing && static_cast<int32_t>(ToWString(GetText()).size()) >= cells))
+        if (GetCursorPosition() >= cells || (typing && static_cast<int32_t>(ToWString(GetText()).size()) >= cells))
             return false;
     }
-    if (!HandleKey(event)) return false;
+    if (!HandleKey(event))
+        return false;
     LayoutCells();
     if (m_filler)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(m_filler);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->AddCommand(m_filler);
     return true;
 }
 

@@ -27,7 +27,8 @@ CNavKeyboard::~CNavKeyboard()
 {
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
     for (CNavCancellableCommand*& command : m_switches) {
-        if (command && handler) handler->RemoveCommand(command);
+        if (command && handler)
+            handler->RemoveCommand(command);
         command = nullptr;
     }
 }
@@ -38,16 +39,19 @@ void CNavKeyboard::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw Report("CNavKeyboard::ReadFromStream:                                      Incompatible class version! "
-                     "Current version is 1, read version is" + CTextString(version) + ".\n");
+                     "Current version is 1, read version is" +
+                     CTextString(version) + ".\n");
     const int32_t layout = in.ReadInt("Layout");
     // An off keyboard is an empty object: nothing more belongs to its record.
-    if (layout == 0) return;
+    if (layout == 0)
+        return;
     CGUICompositeObject::ReadFromStream();
 
     auto* panel = dynamic_cast<CGUICompositeObject*>(GetObjectByIndex(0));
     CGUIObject* buttons[4] = {};
     if (panel)
-        for (uint32_t i = 0; i < 4; ++i) buttons[i] = panel->GetObjectByIndex(i);
+        for (uint32_t i = 0; i < 4; ++i)
+            buttons[i] = panel->GetObjectByIndex(i);
     auto* confirm = dynamic_cast<CGUIButton*>(buttons[3]);
     // The switches and the confirm command work on these parts alone.
     if (!buttons[0] || !buttons[1] || !buttons[2] || !confirm)
@@ -66,10 +70,14 @@ void CNavKeyboard::ReadFromStream()
 CGUIObject* CNavKeyboard::GetLayoutButton(int layout) const
 {
     switch (layout) {
-    case 1: return m_layout1Button;
-    case 2: return m_layout2Button;
-    case 3: return m_layout3Button;
-    default: return nullptr;
+    case 1:
+        return m_layout1Button;
+    case 2:
+        return m_layout2Button;
+    case 3:
+        return m_layout3Button;
+    default:
+        return nullptr;
     }
 }
 
@@ -84,9 +92,12 @@ bool CNavKeyboard::DoClick(int32_t /*x*/, int32_t /*y*/)
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     CGUIObject* pressed = handler ? handler->GetPressedObject() : nullptr;
     if (pressed) {
-        if (pressed == m_layout2Button) SwitchLayout(2);
-        else if (pressed == m_layout3Button) SwitchLayout(3);
-        else if (pressed == m_layout1Button) SwitchLayout(1);
+        if (pressed == m_layout2Button)
+            SwitchLayout(2);
+        else if (pressed == m_layout3Button)
+            SwitchLayout(3);
+        else if (pressed == m_layout1Button)
+            SwitchLayout(1);
     }
     return true;
 }
@@ -99,12 +110,14 @@ void CNavKeyboard::SetOkCommand(CGUICommand* command)
     }
     // An off keyboard has no confirm button; the command is the handler's to delete.
     if (command)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(command);
 }
 
 void CNavKeyboard::SetKeyboardLayouts(int32_t first, int32_t second, int32_t third)
 {
-    if (m_layout == 0) return;
+    if (m_layout == 0)
+        return;
     const int32_t numbers[3] = {first, second, third};
     for (int i = 0; i < 3; ++i) {
         CGUIObject* root = nullptr;
@@ -120,7 +133,8 @@ void CNavKeyboard::SetKeyboardLayouts(int32_t first, int32_t second, int32_t thi
             delete root;
             throw Report("CNavKeyboard::SetKeyboardLayouts: Can't find Keyboard layout file.\n");
         }
-        if (m_keySets[i] && RemoveObject(m_keySets[i])) delete m_keySets[i];
+        if (m_keySets[i] && RemoveObject(m_keySets[i]))
+            delete m_keySets[i];
         m_keySets[i] = keySet;
         AddObject(keySet);
     }
@@ -130,7 +144,8 @@ void CNavKeyboard::SetKeyboardLayouts(int32_t first, int32_t second, int32_t thi
 
 void CNavKeyboard::CreateRollMenuCommands()
 {
-    if (m_switches[0]) return;
+    if (m_switches[0])
+        return;
     // Roll menu to close, roll menu to open.
     static constexpr int32_t kPairs[kSwitchCount][2] = {
         {kKeySet1Id, kKeySet2Id}, {kKeySet1Id, kKeySet3Id}, {kKeySet2Id, kKeySet1Id},
@@ -148,17 +163,20 @@ void CNavKeyboard::Post(int which)
     if (CNavKeyboardRollMenu* keySet = m_keySets[kOpened[which]])
         keySet->SetInvisibleRecursively(keySet->IsInvisible(), false);
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (handler && m_switches[which]) handler->AddCommand(m_switches[which]);
+    if (handler && m_switches[which])
+        handler->AddCommand(m_switches[which]);
 }
 
 void CNavKeyboard::Show(CGUIObject* object, bool visible)
 {
-    if (object) object->SetInvisible(!visible);
+    if (object)
+        object->SetInvisible(!visible);
 }
 
 void CNavKeyboard::OpenKeySet(CNavKeyboardRollMenu* keySet)
 {
-    if (!keySet) return;
+    if (!keySet)
+        return;
     // Hiding the keyboard hid the keys too.
     keySet->SetInvisibleRecursively(false, false);
     keySet->StartOpen();
@@ -166,10 +184,12 @@ void CNavKeyboard::OpenKeySet(CNavKeyboardRollMenu* keySet)
 
 void CNavKeyboard::SwitchLayout(int32_t layout)
 {
-    if (m_layout == 0 || m_layout == layout || layout < 0 || layout > 5) return;
+    if (m_layout == 0 || m_layout == layout || layout < 0 || layout > 5)
+        return;
     // A switch still rolling would open its key set over the new one.
     for (CNavCancellableCommand* command : m_switches)
-        if (command && !command->IsFinished()) command->Cancel();
+        if (command && !command->IsFinished())
+            command->Cancel();
     if (layout != 5 && IsInvisible()) {
         Show(m_panel, true);
         Show(this, true);
@@ -178,7 +198,8 @@ void CNavKeyboard::SwitchLayout(int32_t layout)
     switch (layout) {
     case 0:
         if (m_keySets[0] && m_keySets[0]->IsClosed()) {
-            if (m_keySets[1] && !m_keySets[1]->IsClosed()) m_keySets[1]->StartClose();
+            if (m_keySets[1] && !m_keySets[1]->IsClosed())
+                m_keySets[1]->StartClose();
         } else if (m_keySets[0]) {
             m_keySets[0]->StartClose();
         }
@@ -234,13 +255,17 @@ void CNavKeyboard::SwitchLayout(int32_t layout)
         Show(m_confirmButton, true);
         OpenKeySet(m_keySets[1]);
         break;
-    case 5: SetInvisibleRecursively(true, true); break;
-    default: break;
+    case 5:
+        SetInvisibleRecursively(true, true);
+        break;
+    default:
+        break;
     }
     m_layout = layout;
     if (m_panel) {
         m_panel->InvalidateArea();
-        if (auto* stack = dynamic_cast<CNavRepositionCompositeObject*>(m_panel)) stack->RepositionElements();
+        if (auto* stack = dynamic_cast<CNavRepositionCompositeObject*>(m_panel))
+            stack->RepositionElements();
         m_panel->InvalidateArea();
     }
 }

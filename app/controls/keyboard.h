@@ -69,7 +69,7 @@ private:
     CGUIObject* m_layout3Button = nullptr;
     CGUIObject* m_layout1Button = nullptr;
     CGUIButton* m_confirmButton = nullptr;
-    CGUIObject* m_panel = nullptr; // child 0
-    std::array<CNavKeyboardRollMenu*, 3> m_keySets{}; // children
+    CGUIObject* m_panel = nullptr;                                  // child 0
+    std::array<CNavKeyboardRollMenu*, 3> m_keySets{};               // children
     std::array<CNavCancellableCommand*, kSwitchCount> m_switches{}; // the handler's
 };

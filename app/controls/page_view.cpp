@@ -22,7 +22,8 @@ CNavPageView::CNavPageView(int32_t x, int32_t y, int32_t width, int32_t height, 
                            CGUIBehaviour* behaviour, int32_t id)
     : CGUICompositeObject(x, y, width, height, parent, id), m_stepFactor(kDefaultStepFactor)
 {
-    if (behaviour) SetBehaviour(behaviour);
+    if (behaviour)
+        SetBehaviour(behaviour);
     CreateScrollBar();
 }
 
@@ -50,12 +51,14 @@ void CNavPageView::SetScrollButtonImages()
 
 void CNavPageView::SetUpEnabled(bool enabled)
 {
-    if (m_scrollBar && m_scrollBar->GetUpButton()) m_scrollBar->GetUpButton()->SetGrayedOut(!enabled);
+    if (m_scrollBar && m_scrollBar->GetUpButton())
+        m_scrollBar->GetUpButton()->SetGrayedOut(!enabled);
 }
 
 void CNavPageView::SetDownEnabled(bool enabled)
 {
-    if (m_scrollBar && m_scrollBar->GetDownButton()) m_scrollBar->GetDownButton()->SetGrayedOut(!enabled);
+    if (m_scrollBar && m_scrollBar->GetDownButton())
+        m_scrollBar->GetDownButton()->SetGrayedOut(!enabled);
 }
 
 int32_t CNavPageView::BelowView() const
@@ -79,7 +82,8 @@ void CNavPageView::SetContentObject(CGUIObject* object)
     SetUpEnabled(false);
     SetDownEnabled(false);
     if (object) {
-        if (object->GetParent() != this) AddObject(object);
+        if (object->GetParent() != this)
+            AddObject(object);
         m_content = object;
         UpdateButtons();
         UpdateStep();
@@ -89,23 +93,29 @@ void CNavPageView::SetContentObject(CGUIObject* object)
 
 void CNavPageView::UpdateButtons()
 {
-    if (!m_content) return;
-    if (m_content->GetY() < 0) SetUpEnabled(true);
-    if (BelowView() >= kOne) SetDownEnabled(true);
+    if (!m_content)
+        return;
+    if (m_content->GetY() < 0)
+        SetUpEnabled(true);
+    if (BelowView() >= kOne)
+        SetDownEnabled(true);
 }
 
 void CNavPageView::UpdateStep()
 {
     m_step = 0;
     // A view under one pixel high (not laid out yet, or streamed so) has no page to step by.
-    if (!m_content || m_height < kOne) return;
+    if (!m_content || m_height < kOne)
+        return;
     const int64_t quotient = (static_cast<int64_t>(m_content->GetHeight()) << 16) / m_height;
-    if (quotient > kOne) m_step = static_cast<int32_t>((static_cast<int64_t>(m_stepFactor) * m_height) >> 16);
+    if (quotient > kOne)
+        m_step = static_cast<int32_t>((static_cast<int64_t>(m_stepFactor) * m_height) >> 16);
 }
 
 void CNavPageView::NextPage()
 {
-    if (!m_content || m_step == 0 || BelowView() < kOne) return;
+    if (!m_content || m_step == 0 || BelowView() < kOne)
+        return;
     MoveContent(m_content->GetY() - m_step);
     InvalidateArea();
     SetUpEnabled(true);
@@ -114,7 +124,8 @@ void CNavPageView::NextPage()
 
 void CNavPageView::PreviousPage()
 {
-    if (!m_content || m_step == 0 || m_content->GetY() >= 0) return;
+    if (!m_content || m_step == 0 || m_content->GetY() >= 0)
+        return;
     MoveContent(m_content->GetY() + m_step);
     InvalidateArea();
     SetDownEnabled(true);
@@ -129,7 +140,8 @@ bool CNavPageView::DoClick(int32_t /*x*/, int32_t /*y*/)
     }
     const CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     CGUIObject* pressed = handler ? handler->GetPressedObject() : nullptr;
-    if (!pressed || !m_scrollBar) return false;
+    if (!pressed || !m_scrollBar)
+        return false;
     if (pressed == m_scrollBar->GetDownButton())
         NextPage();
     else if (pressed == m_scrollBar->GetUpButton())
@@ -149,9 +161,11 @@ void CNavPageView::ReadFromStream()
     CGUICompositeObject::ReadFromStream();
     // The buttons are reached without asking again.
     auto* bar = dynamic_cast<CNavScrollBar*>(GetObjectByIndex(0));
-    if (!bar) ThrowControlStreamingError("CNavPageView::ReadFromStream: Child 0 must be the scroll bar.\n");
+    if (!bar)
+        ThrowControlStreamingError("CNavPageView::ReadFromStream: Child 0 must be the scroll bar.\n");
     m_scrollBar = bar;
     bar->SetInvisibleRecursively(false, false);
     bar->SetPassiveRecursively(false, false);
-    if (GetNumberOfObjects() >= 2) SetContentObject(GetObjectByIndex(1));
+    if (GetNumberOfObjects() >= 2)
+        SetContentObject(GetObjectByIndex(1));
 }

@@ -57,7 +57,7 @@ private:
     int32_t BelowView() const;
     void MoveContent(int32_t y);
 
-    CGUIObject* m_content = nullptr;     // a child
+    CGUIObject* m_content = nullptr;      // a child
     CNavScrollBar* m_scrollBar = nullptr; // a child
     int32_t m_stepFactor = 0;
     int32_t m_step = 0;

@@ -52,7 +52,8 @@ CGUIResourceManager* Resources()
 
 void Request(int32_t imageId)
 {
-    if (CGUIResourceManager* resources = Resources()) resources->RequestImageResource(imageId);
+    if (CGUIResourceManager* resources = Resources())
+        resources->RequestImageResource(imageId);
 }
 
 // Only ids the table holds are ever kept (they are registered and requested before they
@@ -65,14 +66,18 @@ void Free(int32_t imageId) noexcept
 // An empty file keeps the id's registered one.
 void Register(int32_t imageId, const CTextString& file)
 {
-    if (imageId == 0 || file.GetLength() == 0) return;
-    if (CGUIResourceManager* resources = Resources()) resources->SetImageResource(file, imageId, 0);
+    if (imageId == 0 || file.GetLength() == 0)
+        return;
+    if (CGUIResourceManager* resources = Resources())
+        resources->SetImageResource(file, imageId, 0);
 }
 
 void RemoveCommand(CGUICommand* command)
 {
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
 }
 
 // A 16.16 offset times a 16.16 scale; one the screen cannot hold is a damaged record.
@@ -123,7 +128,8 @@ CNavPictureAnimator::~CNavPictureAnimator()
     m_stop->Set();
     JoinThread();
     Free(m_backgroundImage);
-    for (int32_t frame : m_frames) Free(frame);
+    for (int32_t frame : m_frames)
+        Free(frame);
     RemoveCommand(m_followUp);
     m_followUp = nullptr;
 }
@@ -167,7 +173,8 @@ void CNavPictureAnimator::ReadFromStream()
     Request(backgroundImage);
     Free(m_backgroundImage);
     m_backgroundImage = backgroundImage;
-    for (int32_t frame : m_frames) Free(frame);
+    for (int32_t frame : m_frames)
+        Free(frame);
     m_frames.clear();
     // Grown one by one: a count the stream does not hold ends at the end of the data, not in
     // an allocation of its size.
@@ -203,10 +210,12 @@ void CNavPictureAnimator::CaptureBackground()
     eRGL_Screen* screen = LibraryScreen();
     const CNavRect rect = GetScreenRect();
     const int32_t width = (rect.x2 - rect.x1) >> 16, height = (rect.y2 - rect.y1) >> 16;
-    if (!screen || width < 1 || height < 1) return;
+    if (!screen || width < 1 || height < 1)
+        return;
     eRGL_Bitmap* copy = screen->CreateBitmap(screen->format, static_cast<uint32_t>(width),
                                              static_cast<uint32_t>(height), false, nullptr);
-    if (!copy) return;
+    if (!copy)
+        return;
     copy->Lock();
     copy->Blit(screen, width, height, rect.x1 >> 16, rect.y1 >> 16, 0, 0, 0, 255);
     copy->Unlock(0, 0, 0, 0);
@@ -218,9 +227,12 @@ void CNavPictureAnimator::StartAnimation(bool restart)
     m_stopAtCycleEnd = false;
     DrawLock lock;
     // Without frames there is nothing to draw: the sequence would index an empty array.
-    if (m_thread || m_frameTime == 0 || m_frames.empty()) return;
-    if (restart) m_frameIndex = 0;
-    if (m_backgroundImage == 0) CaptureBackground();
+    if (m_thread || m_frameTime == 0 || m_frames.empty())
+        return;
+    if (restart)
+        m_frameIndex = 0;
+    if (m_backgroundImage == 0)
+        CaptureBackground();
     SetInvisible(false);
     m_stop->Reset();
     // Set before the thread exists, so that one which ends at once still leaves it set.
@@ -249,8 +261,10 @@ uint32_t CNavPictureAnimator::RunThread()
     t_ownAnimator = this;
     AdvanceFrame();
     while (m_running) {
-        if (!WaitForNextFrame(m_threadFrameTime)) break;
-        if (!m_running) break;
+        if (!WaitForNextFrame(m_threadFrameTime))
+            break;
+        if (!m_running)
+            break;
         AdvanceFrame();
     }
     if (GetID() == kFirstStartAnimation && !m_stop->IsSet()) {
@@ -264,7 +278,8 @@ uint32_t CNavPictureAnimator::RunThread()
         if (second && WaitForNextFrame(m_threadFrameTime)) {
             std::lock_guard<std::mutex> registry(g_registryLock);
             for (CNavPictureAnimator* animator : g_registry) {
-                if (animator == this || animator->GetID() != kSecondStartAnimation) continue;
+                if (animator == this || animator->GetID() != kSecondStartAnimation)
+                    continue;
                 animator->StartAnimation(true);
                 break;
             }
@@ -281,13 +296,16 @@ bool CNavPictureAnimator::WaitForNextFrame(uint32_t milliseconds)
 
 void CNavPictureAnimator::PostFollowUp()
 {
-    if (!m_followUp) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(m_followUp);
+    if (!m_followUp)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->AddCommand(m_followUp);
 }
 
 void CNavPictureAnimator::CycleEnd()
 {
-    if (m_stopAtCycleEnd) StopAnimation(true);
+    if (m_stopAtCycleEnd)
+        StopAnimation(true);
     PostFollowUp();
 }
 
@@ -304,8 +322,10 @@ void CNavPictureAnimator::AdvanceFrame()
     };
     switch (m_mode) {
     case 0:
-        if (next) m_frameIndex = i + 1;
-        else end();
+        if (next)
+            m_frameIndex = i + 1;
+        else
+            end();
         break;
     case 1:
         if (!m_backwards) {
@@ -352,14 +372,16 @@ void CNavPictureAnimator::DrawFrame()
 void CNavPictureAnimator::DrawFrameLocked()
 {
     CGfxWrap* gfx = CurrentGfxWrap;
-    if (!m_running || !gfx) return;
+    if (!m_running || !gfx)
+        return;
     const CNavRect rect = GetScreenRect();
     // The interface's own pending area is put back: only the animator's is shown here.
     const CNavRect pending = gfx->GetInvalidArea();
     gfx->SetInvalidArea(rect);
     CNavRect clip = rect;
     clip.Normalize();
-    if ((clip.x2 - clip.x1) < 0x10000 || (clip.y2 - clip.y1) < 0x10000) clip = CNavRect();
+    if ((clip.x2 - clip.x1) < 0x10000 || (clip.y2 - clip.y1) < 0x10000)
+        clip = CNavRect();
     gfx->SetCliprect(clip);
     if (m_backgroundImage != 0) {
         gfx->DrawImage(m_backgroundImage, rect.x1, rect.y1, gfx->GetImgWidth(m_backgroundImage) * ImageScaleX,
@@ -377,8 +399,10 @@ void CNavPictureAnimator::DrawFrameLocked()
                        gfx->GetImgHeight(frame) * ImageScaleY, true, 255);
     gfx->RefreshScreen();
     gfx->ResetCliprect();
-    if (pending.valid) gfx->SetInvalidArea(pending);
-    else gfx->ResetInvalidArea();
+    if (pending.valid)
+        gfx->SetInvalidArea(pending);
+    else
+        gfx->ResetInvalidArea();
 }
 
 void CNavPictureAnimator::HideAndInvalidateRoot()
@@ -386,23 +410,27 @@ void CNavPictureAnimator::HideAndInvalidateRoot()
     DrawLock lock;
     SetInvisible(true);
     if (CGUI* root = CGUI::GetInstance())
-        if (CurrentGfxWrap) root->Invalidate();
+        if (CurrentGfxWrap)
+            root->Invalidate();
 }
 
 void CNavPictureAnimator::JoinThread()
 {
-    if (t_ownAnimator == this || t_drawDepth > 0) return;
+    if (t_ownAnimator == this || t_drawDepth > 0)
+        return;
     std::shared_ptr<plat::Thread> thread;
     {
         DrawLock lock;
         thread = m_thread;
     }
-    if (!thread) return;
+    if (!thread)
+        return;
     if (!thread->Join())
         CGUITrace::ReportError("ERROR: ", "CNavPictureAnimator::StopAnimation: Can not close the picture animation "
                                           "thread.\n");
     DrawLock lock;
-    if (m_thread == thread) m_thread.reset();
+    if (m_thread == thread)
+        m_thread.reset();
 }
 
 void CNavPictureAnimator::StopAnimation(bool immediately)
@@ -423,7 +451,8 @@ void CNavPictureAnimator::StopAnimation(bool immediately)
         m_running = false;
     }
     // A stop from the thread itself ends its loop; one from elsewhere wakes it at once.
-    if (t_ownAnimator != this) m_stop->Set();
+    if (t_ownAnimator != this)
+        m_stop->Set();
     JoinThread();
     HideAndInvalidateRoot();
 }
@@ -453,7 +482,8 @@ void CNavPictureAnimator::SetBackgroundImage(int32_t imageId, const CTextString&
 bool CNavPictureAnimator::SetFrame(uint32_t index, int32_t imageId, const CTextString& file)
 {
     StopAnimation(true);
-    if (index >= m_frames.size()) return false;
+    if (index >= m_frames.size())
+        return false;
     Register(imageId, file);
     Request(imageId);
     Free(m_frames[index]);

@@ -110,10 +110,10 @@ private:
     bool m_backwards = false;          // draw lock
     bool m_showFirstFrame = false;
     std::atomic<bool> m_stopAtCycleEnd{true};
-    std::shared_ptr<plat::Thread> m_thread; // draw lock
-    int32_t m_frameTime = 0;                // ms; 0: cannot start
+    std::shared_ptr<plat::Thread> m_thread;     // draw lock
+    int32_t m_frameTime = 0;                    // ms; 0: cannot start
     std::atomic<uint32_t> m_threadFrameTime{1}; // ms, never 0
-    int32_t m_frameOffsetX = 0;             // 16.16
+    int32_t m_frameOffsetX = 0;                 // 16.16
     int32_t m_frameOffsetY = 0;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_finished{true};

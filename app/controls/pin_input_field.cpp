@@ -26,9 +26,9 @@ CNavPinInputField::CNavPinInputField()
     m_cellHeight = 0;
 }
 
-CNavPinInputField::CNavPinInputField(int32_t x, int32_t y, int32_t width, int32_t height,
-                                     CGUICompositeObject* parent, CGUIBehaviour* behaviour, uint32_t cellCount,
-                                     int32_t cellSpacing, CGUICommand* fillerCommand, int32_t backgroundImageId)
+CNavPinInputField::CNavPinInputField(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                                     CGUIBehaviour* behaviour, uint32_t cellCount, int32_t cellSpacing,
+                                     CGUICommand* fillerCommand, int32_t backgroundImageId)
     : CNavKeyInputField(x, y, width, height, parent, behaviour, cellCount, cellSpacing, fillerCommand,
                         backgroundImageId),
       m_pinCursorHeight(height)
@@ -37,8 +37,10 @@ CNavPinInputField::CNavPinInputField(int32_t x, int32_t y, int32_t width, int32_
     auto* keyboard = root ? dynamic_cast<CNavKeyboard*>(root->GetObjectByID(kKeyboardId)) : nullptr;
     if (keyboard && keyboard->GetMode() != 0) {
         if (CGUIObject* panel = keyboard->GetButtonPanel()) {
-            if (panel->IsComposite()) static_cast<CGUICompositeObject*>(panel)->SetGrayedOutRecursively(false, false);
-            else panel->SetGrayedOut(false);
+            if (panel->IsComposite())
+                static_cast<CGUICompositeObject*>(panel)->SetGrayedOutRecursively(false, false);
+            else
+                panel->SetGrayedOut(false);
         }
         keyboard->SwitchLayout(kPinKeyboardLayout);
     }
@@ -54,7 +56,8 @@ CNavPinInputField::~CNavPinInputField()
 void CNavPinInputField::SetTextID(int32_t textId)
 {
     CGUIInputField::SetTextID(textId);
-    for (uint32_t i = 0; i < GetCellCount(); ++i) GetCell(i)->SetTextID(textId);
+    for (uint32_t i = 0; i < GetCellCount(); ++i)
+        GetCell(i)->SetTextID(textId);
     PlaceCursor();
     InvalidateArea();
 }
@@ -81,14 +84,16 @@ void CNavPinInputField::SetTextStyle(bool singleLine, int32_t alignment)
 void CNavPinInputField::PlaceCursor()
 {
     CGUICursor* cursor = GetCursor();
-    if (!cursor) return;
+    if (!cursor)
+        return;
     const int32_t position = GetCursorPosition();
     int32_t x = m_emptyCursorX;
     m_hasContent = position > 0;
     if (position > 0) {
         int32_t filled = 0;
         for (uint32_t i = 0; i < GetCellCount(); ++i)
-            if (!(GetCell(i)->GetText() == CTextString(""))) ++filled;
+            if (!(GetCell(i)->GetText() == CTextString("")))
+                ++filled;
         const uint32_t index = std::min<uint32_t>(static_cast<uint32_t>(position), GetCellCount());
         const int32_t width = index > 0 ? GetCell(index - 1)->GetWidth() : 0;
         x = filled * (width + m_cellSpacing);
@@ -104,7 +109,8 @@ bool CNavPinInputField::DoDraw()
         cursor->Reposition(cursor->GetX(), cursor->GetY(), cursor->GetWidth(), m_pinCursorHeight, nullptr);
     // The digits themselves are never drawn.
     for (uint32_t i = 0; i < GetCellCount(); ++i)
-        if (!(GetCell(i)->GetText() == CTextString(""))) GetCell(i)->SetText(CTextString("*"));
+        if (!(GetCell(i)->GetText() == CTextString("")))
+            GetCell(i)->SetText(CTextString("*"));
     PlaceCursor();
     return CNavKeyInputField::DoDraw();
 }
@@ -112,7 +118,8 @@ bool CNavPinInputField::DoDraw()
 CNavPinInputField* CNavPinInputField::FindField(int32_t id)
 {
     CGUICompositeObject* parent = GetParent();
-    if (id == 0 || !parent) return nullptr;
+    if (id == 0 || !parent)
+        return nullptr;
     auto* field = dynamic_cast<CNavPinInputField*>(parent->GetObjectByID(id));
     return field == this ? nullptr : field;
 }
@@ -124,17 +131,21 @@ bool CNavPinInputField::IsFull()
 
 bool CNavPinInputField::DoUserEvent(CGUIEvent& event)
 {
-    if (event.GetType() != CGUIEvent::kKeyDown) return CNavKeyInputField::DoUserEvent(event);
+    if (event.GetType() != CGUIEvent::kKeyDown)
+        return CNavKeyInputField::DoUserEvent(event);
     if (event.GetFirstValue() == kDelete) {
         CNavPinInputField* previous = FindField(m_previousFieldId);
         bool handed = false;
-        if (previous && !m_hasContent) handed = previous->DoUserEvent(event);
-        else SetFocus();
+        if (previous && !m_hasContent)
+            handed = previous->DoUserEvent(event);
+        else
+            SetFocus();
         const bool own = CNavKeyInputField::DoUserEvent(event);
         return handed || own;
     }
     CNavPinInputField* next = FindField(m_nextFieldId);
-    if (!next) return CNavKeyInputField::DoUserEvent(event);
+    if (!next)
+        return CNavKeyInputField::DoUserEvent(event);
     // Only a full field hands a key on: one that still takes it would enter it twice.
     if (IsFull()) {
         const bool handed = next->DoUserEvent(event);
@@ -142,7 +153,8 @@ bool CNavPinInputField::DoUserEvent(CGUIEvent& event)
         return handed || own;
     }
     const bool own = CNavKeyInputField::DoUserEvent(event);
-    if (own && IsFull()) next->SetFocus();
+    if (own && IsFull())
+        next->SetFocus();
     return own;
 }
 

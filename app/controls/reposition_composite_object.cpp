@@ -11,8 +11,8 @@ CNavRepositionCompositeObject::CNavRepositionCompositeObject()
 }
 
 CNavRepositionCompositeObject::CNavRepositionCompositeObject(int32_t x, int32_t y, int32_t width, int32_t height,
-                                                             CGUICompositeObject* parent, int32_t id,
-                                                             int32_t stacking, int32_t gap)
+                                                             CGUICompositeObject* parent, int32_t id, int32_t stacking,
+                                                             int32_t gap)
     : CGUICompositeObject(x, y, width, height, parent, id), m_stacking(stacking), m_gap(gap)
 {
     SetPickThrough(true);
@@ -35,13 +35,23 @@ void CNavRepositionCompositeObject::ReadFromStream()
 
 void CNavRepositionCompositeObject::RepositionElements()
 {
-    if (m_children.IsEmpty()) return;
+    if (m_children.IsEmpty())
+        return;
     switch (m_stacking) {
-    case kTopDown: Stack(true, false); break;
-    case kBottomUp: Stack(true, true); break;
-    case kLeftToRight: Stack(false, false); break;
-    case kRightToLeft: Stack(false, true); break;
-    default: break;
+    case kTopDown:
+        Stack(true, false);
+        break;
+    case kBottomUp:
+        Stack(true, true);
+        break;
+    case kLeftToRight:
+        Stack(false, false);
+        break;
+    case kRightToLeft:
+        Stack(false, true);
+        break;
+    default:
+        break;
     }
 }
 
@@ -79,19 +89,24 @@ void CNavRepositionCompositeObject::Stack(bool vertical, bool fromFarEdge)
             CGUIObject& child = **it;
             int32_t position = 0;
             if (previous)
-                position = previous->IsInvisible() ? Position(*previous, vertical)
-                                                   : Position(*previous, vertical) + Extent(*previous, vertical) + m_gap;
+                position = previous->IsInvisible()
+                               ? Position(*previous, vertical)
+                               : Position(*previous, vertical) + Extent(*previous, vertical) + m_gap;
             MoveTo(child, vertical, position);
             previous = &child;
         }
         for (auto it = m_children.GetFirst(); it.IsValid(); ++it) {
             CGUIObject& child = **it;
-            if (child.IsInvisible()) continue;
+            if (child.IsInvisible())
+                continue;
             total += Extent(child, vertical);
-            if (&child != previous) total += m_gap;
+            if (&child != previous)
+                total += m_gap;
         }
-        if (vertical) SetHeight(total);
-        else SetWidth(total);
+        if (vertical)
+            SetHeight(total);
+        else
+            SetWidth(total);
         return;
     }
 
@@ -99,7 +114,8 @@ void CNavRepositionCompositeObject::Stack(bool vertical, bool fromFarEdge)
     // first child lies at that edge with the others stacked towards the near one.
     int32_t total = 0;
     for (auto it = m_children.GetFirst(); it.IsValid(); ++it)
-        if (!(*it)->IsInvisible()) total += Extent(**it, vertical) + m_gap;
+        if (!(*it)->IsInvisible())
+            total += Extent(**it, vertical) + m_gap;
     const int32_t size = total > 0 ? total - m_gap : 0;
     if (vertical) {
         m_y += m_height - size;

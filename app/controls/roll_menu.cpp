@@ -27,8 +27,8 @@ bool AnimationsOn()
 
 CNavRollMenu::CNavRollMenu() = default;
 
-CNavRollMenu::CNavRollMenu(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                           int32_t id, int32_t direction, int32_t duration, int32_t imageId, int32_t gap)
+CNavRollMenu::CNavRollMenu(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id,
+                           int32_t direction, int32_t duration, int32_t imageId, int32_t gap)
     : CGUICompositeObject(x, y, 0, 0, parent, id), m_direction(direction), m_duration(duration), m_closedX(x),
       m_closedY(y)
 {
@@ -42,16 +42,21 @@ CNavRollMenu::CNavRollMenu(int32_t x, int32_t y, int32_t width, int32_t height, 
         entriesX = -width;
         stacking = CNavRepositionCompositeObject::kRightToLeft;
         break;
-    case kUp: stacking = CNavRepositionCompositeObject::kTopDown; break;
+    case kUp:
+        stacking = CNavRepositionCompositeObject::kTopDown;
+        break;
     case kDown:
         entriesY = -height;
         stacking = CNavRepositionCompositeObject::kBottomUp;
         break;
-    default: break;
+    default:
+        break;
     }
     m_entries = new CNavRepositionCompositeObject(entriesX, entriesY, width, height, this, 0, stacking, gap);
-    if (direction == kLeft || direction == kRight) m_height = height;
-    else m_width = width;
+    if (direction == kLeft || direction == kRight)
+        m_height = height;
+    else
+        m_width = width;
     CGUIObject::SetInvisible(true);
     m_entries->SetInvisible(true);
     CGUIObject::SetFocusable(false);
@@ -68,24 +73,31 @@ CNavRollMenu::~CNavRollMenu()
 
 void CNavRollMenu::SetImage(int32_t imageId)
 {
-    if (imageId == m_imageId) return;
+    if (imageId == m_imageId)
+        return;
     CGUIResourceManager* resources = CGUIResourceManager::GetInstance();
-    if (resources && imageId != 0) resources->RequestImageResource(imageId);
-    if (resources && m_imageId != 0) resources->FreeImageResource(m_imageId);
+    if (resources && imageId != 0)
+        resources->RequestImageResource(imageId);
+    if (resources && m_imageId != 0)
+        resources->FreeImageResource(m_imageId);
     m_imageId = imageId;
 }
 
 void CNavRollMenu::AddObject(CGUIObject* object)
 {
-    if (!object) throw CGUITrace::ReportError("ERROR: ", "CNavRollMenu::AddObject: Trying to add NULL pointer.\n");
-    if (m_children.Contains(object)) return;
+    if (!object)
+        throw CGUITrace::ReportError("ERROR: ", "CNavRollMenu::AddObject: Trying to add NULL pointer.\n");
+    if (m_children.Contains(object))
+        return;
     if (m_children.IsEmpty()) {
         CGUICompositeObject::AddObject(object);
         return;
     }
     // Ignored: an object that came through SetParent must not believe it is ours.
-    if (object->GetParent() == this) object->SetParent(nullptr);
-    if (m_reading) delete object;
+    if (object->GetParent() == this)
+        object->SetParent(nullptr);
+    if (m_reading)
+        delete object;
 }
 
 void CNavRollMenu::SetPassiveRecursively(bool /*own*/, bool children)
@@ -99,7 +111,8 @@ void CNavRollMenu::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw CGUITrace::ReportError("ERROR: ", "CNavRollMenu::ReadFromStream: Incompatible class version! Current "
-                                                "version is 1, read version is " + CTextString(version) + ".\n");
+                                                "version is 1, read version is " +
+                                                    CTextString(version) + ".\n");
     m_direction = in.ReadInt("Direction");
     m_duration = in.ReadInt("Duration");
     SetImage(in.ReadInt("ImageID"));
@@ -124,7 +137,8 @@ void CNavRollMenu::ReadFromStream()
 void CNavRollMenu::Register()
 {
     CGUITimer* timer = CGUITimer::GetInstance();
-    if (!timer || !m_entries) return;
+    if (!timer || !m_entries)
+        return;
     // Whole milliseconds per pixel of the entries' size; an empty or not yet laid out
     // container counts as one pixel, so the whole duration passes in one step.
     const int64_t size = m_direction == kLeft || m_direction == kRight ? m_entries->GetWidth() : m_entries->GetHeight();
@@ -134,13 +148,15 @@ void CNavRollMenu::Register()
 
 void CNavRollMenu::Unregister()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 void CNavRollMenu::StartOpen()
 {
     CGUIObject::SetInvisible(false);
-    if (m_entries) m_entries->SetInvisible(false);
+    if (m_entries)
+        m_entries->SetInvisible(false);
     m_opening = true;
     m_closed = false;
     Register();
@@ -159,7 +175,8 @@ void CNavRollMenu::RepositionElements()
     if (!m_closed)
         throw CGUITrace::ReportError("ERROR: ", "CNavRollMenu::RepositionElements: By calling to reposition elements "
                                                 "if the roll menu is not close is a program error.\n");
-    if (m_entries) m_entries->RepositionElements();
+    if (m_entries)
+        m_entries->RepositionElements();
 }
 
 void CNavRollMenu::FinishClosing()
@@ -185,19 +202,25 @@ void CNavRollMenu::DoAnimate(int32_t elapsed)
     // Directions 0 and 2 move the menu's near edge; 1 and 3 slide the entries inside it.
     const bool movesMenu = m_direction == kLeft || m_direction == kUp;
     auto setSize = [&](int32_t size) {
-        if (horizontal) SetWidth(size);
-        else SetHeight(size);
+        if (horizontal)
+            SetWidth(size);
+        else
+            SetHeight(size);
     };
     auto moveMenu = [&](int32_t position) {
-        if (horizontal) m_x = position;
-        else m_y = position;
+        if (horizontal)
+            m_x = position;
+        else
+            m_y = position;
     };
     const int32_t menuPosition = horizontal ? m_x : m_y;
     const int32_t closedPosition = horizontal ? m_closedX : m_closedY;
     auto moveEntries = [&](int32_t position) {
         CGUIObject& e = *m_entries;
-        if (horizontal) e.Reposition(position, e.GetY(), e.GetWidth(), e.GetHeight(), nullptr);
-        else e.Reposition(e.GetX(), position, e.GetWidth(), e.GetHeight(), nullptr);
+        if (horizontal)
+            e.Reposition(position, e.GetY(), e.GetWidth(), e.GetHeight(), nullptr);
+        else
+            e.Reposition(e.GetX(), position, e.GetWidth(), e.GetHeight(), nullptr);
     };
     const int32_t entriesPosition = horizontal ? m_entries->GetX() : m_entries->GetY();
 
@@ -206,27 +229,35 @@ void CNavRollMenu::DoAnimate(int32_t elapsed)
         if (m_extent >= full) {
             m_extent = full;
             setSize(m_extent);
-            if (movesMenu) moveMenu(closedPosition - m_extent);
-            else moveEntries(0);
+            if (movesMenu)
+                moveMenu(closedPosition - m_extent);
+            else
+                moveEntries(0);
             Unregister();
             m_open = true;
         } else {
             setSize(m_extent);
-            if (movesMenu) moveMenu(menuPosition - step);
-            else moveEntries(entriesPosition + step);
+            if (movesMenu)
+                moveMenu(menuPosition - step);
+            else
+                moveEntries(entriesPosition + step);
         }
     } else {
         m_extent -= step;
         if (m_extent <= 0) {
             m_extent = 0;
             setSize(0);
-            if (movesMenu) moveMenu(closedPosition);
-            else moveEntries(-full);
+            if (movesMenu)
+                moveMenu(closedPosition);
+            else
+                moveEntries(-full);
             FinishClosing();
         } else {
             setSize(m_extent);
-            if (movesMenu) moveMenu(menuPosition + step);
-            else moveEntries(entriesPosition - step);
+            if (movesMenu)
+                moveMenu(menuPosition + step);
+            else
+                moveEntries(entriesPosition - step);
         }
     }
     InvalidateArea();
@@ -234,7 +265,8 @@ void CNavRollMenu::DoAnimate(int32_t elapsed)
 
 bool CNavRollMenu::DoDraw()
 {
-    if (m_imageId == 0 || !CurrentGfxWrap) return true;
+    if (m_imageId == 0 || !CurrentGfxWrap)
+        return true;
     try {
         CGfxWrap& gfx = *CurrentGfxWrap;
         // Pixels times a 16.16 factor is already the 16.16 size.
@@ -243,8 +275,10 @@ bool CNavRollMenu::DoDraw()
         int32_t x = GetScreenOffsetX() + m_x;
         int32_t y = GetScreenOffsetY() + m_y;
         // The picture travels with the entries: against the moving edge.
-        if (m_direction == kRight) x += m_width - width;
-        if (m_direction == kDown) y += m_height - height;
+        if (m_direction == kRight)
+            x += m_width - width;
+        if (m_direction == kDown)
+            y += m_height - height;
         gfx.DrawImage(m_imageId, x, y, width, height, true, 255);
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CNavRollMenu::DoDraw: Problem with blitting menu background image.\n");

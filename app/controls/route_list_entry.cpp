@@ -32,12 +32,12 @@ CNavRouteListEntry::CNavRouteListEntry() = default;
 
 CNavRouteListEntry::CNavRouteListEntry(int32_t x, int32_t y, int32_t width, int32_t height, int32_t pictureX,
                                        int32_t pictureY, int32_t pictureWidth, int32_t pictureHeight,
-                                       bool labelFollowsImage, CGUICompositeObject* parent,
-                                       CGUIBehaviour* behaviour)
+                                       bool labelFollowsImage, CGUICompositeObject* parent, CGUIBehaviour* behaviour)
     : CGUICompositeObject(x, y, width, height, parent, 0), m_labelFollowsImage(labelFollowsImage),
       m_pictureHeight(pictureHeight), m_pictureWidth(pictureWidth), m_pictureX(pictureX), m_pictureY(pictureY)
 {
-    if (behaviour) SetBehaviour(behaviour);
+    if (behaviour)
+        SetBehaviour(behaviour);
     try {
         CreateParts();
     } catch (...) {
@@ -52,7 +52,8 @@ CNavRouteListEntry::CNavRouteListEntry(const CNavRouteListEntry* templ, bool cop
     : CGUICompositeObject(templ ? templ->m_x : 0, templ ? templ->m_y : 0, templ ? templ->m_width : 0,
                           templ ? templ->m_height : 0, nullptr, 0)
 {
-    if (!templ) return;
+    if (!templ)
+        return;
     try {
         CreateParts();
         CopyFromTemplate(*templ, copyImagePlace);
@@ -84,7 +85,8 @@ void CNavRouteListEntry::CreateParts()
 void CNavRouteListEntry::CopyFromTemplate(const CNavRouteListEntry& templ, bool copyImagePlace)
 {
     ReplaceImageIds(m_images, templ.m_images, kStateCount);
-    if (templ.m_textField) m_textField->CopyFrom(*templ.m_textField);
+    if (templ.m_textField)
+        m_textField->CopyFrom(*templ.m_textField);
     m_pictureX = templ.m_pictureX;
     m_pictureY = templ.m_pictureY;
     m_pictureWidth = templ.m_pictureWidth;
@@ -136,11 +138,13 @@ void CNavRouteListEntry::SetPicture(eRGL_Bitmap* source)
     const int32_t height = m_pictureHeight >> 16;
     eRGL_Screen* screen = LibraryScreen();
     // A bitmap under one pixel would be empty: there is nothing to keep.
-    if (!source || !screen || width < 1 || height < 1) return;
+    if (!source || !screen || width < 1 || height < 1)
+        return;
     eRGL_DrawGuard draw(eRGL_DrawLock());
     std::unique_ptr<eRGL_Bitmap> picture(screen->CreateBitmap(screen->format, static_cast<uint32_t>(width),
                                                               static_cast<uint32_t>(height), false, nullptr));
-    if (!picture) return;
+    if (!picture)
+        return;
     picture->Lock();
     // A new bitmap holds whatever its memory held: a smaller source would leave that showing.
     picture->Clear(0);
@@ -183,7 +187,8 @@ bool CNavRouteListEntry::DoDraw()
             }
         }
     }
-    if (m_secondLabel) m_secondLabel->Draw();
+    if (m_secondLabel)
+        m_secondLabel->Draw();
     return true;
 }
 
@@ -209,7 +214,8 @@ void CNavRouteListEntry::ReadFromStream()
     CGUIText* label = CGUIFactory::Current().LoadText();
     delete m_secondLabel;
     m_secondLabel = label;
-    if (label) label->SetOwner(this);
+    if (label)
+        label->SetOwner(this);
     CGUICompositeObject::ReadFromStream();
     // Requested only now: a record that fails above holds none.
     ReplaceImageIds(m_images, images, kStateCount);

@@ -26,8 +26,8 @@ public:
     CNavRouteListEntry();
     // Builds the parts (CreateParts); no images.
     CNavRouteListEntry(int32_t x, int32_t y, int32_t width, int32_t height, int32_t pictureX, int32_t pictureY,
-                       int32_t pictureWidth, int32_t pictureHeight, bool labelFollowsImage,
-                       CGUICompositeObject* parent, CGUIBehaviour* behaviour);
+                       int32_t pictureWidth, int32_t pictureHeight, bool labelFollowsImage, CGUICompositeObject* parent,
+                       CGUIBehaviour* behaviour);
     // A new entry like the template, without a parent. With copyImagePlace the image takes the
     // template image's place, size, image and texts; without it, but with the label-follows-image
     // flag, the second label's left edge moves to the template image's x. Without a template

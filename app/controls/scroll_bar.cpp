@@ -23,7 +23,8 @@ int32_t ImageHeight(int32_t imageId)
 
 void MoveTo(CGUIObject* object, int32_t x, int32_t y)
 {
-    if (object) object->Reposition(x, y, object->GetWidth(), object->GetHeight(), nullptr);
+    if (object)
+        object->Reposition(x, y, object->GetWidth(), object->GetHeight(), nullptr);
 }
 
 } // namespace
@@ -45,23 +46,29 @@ CNavScrollBar::~CNavScrollBar()
 void CNavScrollBar::SetButtonInset(int32_t inset)
 {
     m_inset = inset;
-    if (m_upButton) MoveTo(m_upButton, m_upButton->GetX(), inset);
-    if (m_downButton) MoveTo(m_downButton, m_downButton->GetX(), m_height - inset - m_downButton->GetHeight());
+    if (m_upButton)
+        MoveTo(m_upButton, m_upButton->GetX(), inset);
+    if (m_downButton)
+        MoveTo(m_downButton, m_downButton->GetX(), m_height - inset - m_downButton->GetHeight());
 }
 
 void CNavScrollBar::SetBackgroundImage(int32_t imageId, bool resize)
 {
     ReplaceImageIds(&m_backgroundImage, &imageId, 1);
-    if (!resize) return;
+    if (!resize)
+        return;
     Reposition(m_x, m_y, ImageWidth(imageId), ImageHeight(imageId), nullptr);
     for (CNavGenericButton* button : {m_upButton, m_downButton}) {
-        if (!button) continue;
+        if (!button)
+            continue;
         const int32_t normal = button->GetNormalImage();
         button->Reposition((m_width - ImageWidth(normal)) / 2, button->GetY(), ImageWidth(normal), ImageHeight(normal),
                            nullptr);
     }
-    if (m_upButton) MoveTo(m_upButton, m_upButton->GetX(), m_inset);
-    if (m_downButton) MoveTo(m_downButton, m_downButton->GetX(), m_height - m_downButton->GetHeight() - m_inset);
+    if (m_upButton)
+        MoveTo(m_upButton, m_upButton->GetX(), m_inset);
+    if (m_downButton)
+        MoveTo(m_downButton, m_downButton->GetX(), m_height - m_downButton->GetHeight() - m_inset);
 }
 
 bool CNavScrollBar::DoDraw()

@@ -31,7 +31,8 @@ constexpr int32_t kAnimationProperty = 2;
 
 void SetGrayed(CGUIObject* button, bool grayed)
 {
-    if (button) button->SetGrayedOut(grayed);
+    if (button)
+        button->SetGrayedOut(grayed);
 }
 
 void MoveTo(CGUIObject* object, int32_t x, int32_t y)
@@ -74,7 +75,8 @@ CNavScrollableList::CNavScrollableList(int32_t x, int32_t y, int32_t width, int3
       m_selectionGroup(selectionGroup), m_wrap(wrap), m_repeatInterval(repeatInterval), m_pageWise(pageWise),
       m_spacing(entrySpacing), m_resumeSearch(resumeSearch)
 {
-    if (behaviour) SetBehaviour(behaviour);
+    if (behaviour)
+        SetBehaviour(behaviour);
     m_scrollBar = new CNavScrollBar(width, 0, 0, 0, this);
     m_scrollBar->SetPassive(false);
     m_scrollBar->SetFocusable(false);
@@ -109,17 +111,20 @@ int32_t CNavScrollableList::GetEntryCount()
 
 CGUIObject* CNavScrollableList::GetEntry(int32_t index)
 {
-    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(GetEntryCount())) return nullptr;
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(GetEntryCount()))
+        return nullptr;
     return GetObjectByIndex(static_cast<uint32_t>(index) + 1);
 }
 
 int32_t CNavScrollableList::GetIndexOf(CGUIObject* object)
 {
-    if (!object) return -1;
+    if (!object)
+        return -1;
     const int32_t count = GetEntryCount();
     for (int32_t i = 0; i < count; ++i) {
         CGUIObject* entry = GetEntry(i);
-        if (entry == object || object->IsDescendantOf(entry)) return i;
+        if (entry == object || object->IsDescendantOf(entry))
+            return i;
     }
     return -1;
 }
@@ -159,7 +164,8 @@ bool CNavScrollableList::IsEntryFullyVisible(int32_t index)
 bool CNavScrollableList::AtEnd()
 {
     const int32_t last = GetEntryCount() - 1;
-    if (last < 0) return true;
+    if (last < 0)
+        return true;
     return m_scrollPastEnd ? IsEntryAboveView(last) : IsEntryFullyVisible(last);
 }
 
@@ -182,18 +188,23 @@ void CNavScrollableList::ApplyVisibility(int32_t topY)
 
 void CNavScrollableList::ApplyVisibility()
 {
-    if (CGUIObject* first = GetEntry(m_firstVisible)) ApplyVisibility(first->GetY());
+    if (CGUIObject* first = GetEntry(m_firstVisible))
+        ApplyVisibility(first->GetY());
 }
 
 void CNavScrollableList::AddEntry(CGUIObject* object, int32_t index)
 {
-    if (!object || GetIndexOf(object) >= 0) return;
+    if (!object || GetIndexOf(object) >= 0)
+        return;
     CGUICompositeObject::AddObject(object);
     const int32_t count = GetEntryCount();
     const int32_t last = count - 1;
-    if (index < 0 || index >= last) index = last;
-    if (m_firstVisible < 0) m_firstVisible = 0;
-    if (m_layoutMode == 1 && m_scrollBar) MoveTo(object, object->GetX() + m_scrollBar->GetWidth(), object->GetY());
+    if (index < 0 || index >= last)
+        index = last;
+    if (m_firstVisible < 0)
+        m_firstVisible = 0;
+    if (m_layoutMode == 1 && m_scrollBar)
+        MoveTo(object, object->GetX() + m_scrollBar->GetWidth(), object->GetY());
     int32_t y = 0;
     if (index > 0) {
         CGUIObject* before = GetEntry(index - 1);
@@ -221,7 +232,8 @@ void CNavScrollableList::AddEntry(CGUIObject* object, int32_t index)
         }
     }
     ApplyVisibility(topY);
-    if (!AtEnd()) SetGrayed(DownButton(), false);
+    if (!AtEnd())
+        SetGrayed(DownButton(), false);
     if (m_entriesPerPage == 0) {
         CGUIObject* top = GetEntry(m_firstVisible);
         CGUIObject* bottom = GetEntry(GetEntryCount() - 1);
@@ -236,14 +248,17 @@ void CNavScrollableList::AddEntry(CGUIObject* object, int32_t index)
             }
         }
     }
-    if (m_headerTextId != 0) SetHeaderText(m_headerTextId);
-    if (m_opened && object->GetY() < m_listHeight) InvalidateArea();
+    if (m_headerTextId != 0)
+        SetHeaderText(m_headerTextId);
+    if (m_opened && object->GetY() < m_listHeight)
+        InvalidateArea();
 }
 
 void CNavScrollableList::RemoveEntry(int32_t index)
 {
     CGUIObject* entry = GetEntry(index);
-    if (!entry) return;
+    if (!entry)
+        return;
     // Detached first, so that the focus leaves it while it still is an entry in its place.
     RemoveObject(entry);
     const int32_t shift = entry->GetHeight() + m_spacing;
@@ -266,10 +281,13 @@ void CNavScrollableList::RemoveEntry(int32_t index)
             SetGrayed(UpButton(), true);
             SetGrayed(DownButton(), true);
         }
-        if (GetEntry(0)->GetY() >= 0) SetGrayed(UpButton(), true);
+        if (GetEntry(0)->GetY() >= 0)
+            SetGrayed(UpButton(), true);
     }
-    if (!m_moreEntriesPending && AtEnd()) SetGrayed(DownButton(), true);
-    if (m_scrollPastEnd) return;
+    if (!m_moreEntriesPending && AtEnd())
+        SetGrayed(DownButton(), true);
+    if (m_scrollPastEnd)
+        return;
     CGUIObject* first = GetEntry(m_firstVisible);
     const int32_t viewTop = m_layoutMode == 2 && m_scrollBar ? m_scrollBar->GetY() + m_scrollBar->GetHeight() : 0;
     if (first && first->GetY() > viewTop) {
@@ -282,7 +300,8 @@ void CNavScrollableList::RemoveEntry(int32_t index)
 void CNavScrollableList::RemoveEntryObject(CGUIObject* object)
 {
     const int32_t index = GetIndexOf(object);
-    if (index >= 0) RemoveEntry(index);
+    if (index >= 0)
+        RemoveEntry(index);
 }
 
 void CNavScrollableList::RemoveAllEntries()
@@ -301,8 +320,10 @@ bool CNavScrollableList::SwapEntries(int32_t first, int32_t second)
 {
     CGUIObject* a = GetEntry(first);
     CGUIObject* b = GetEntry(second);
-    if (!a || !b) return false;
-    if (a == b) return true;
+    if (!a || !b)
+        return false;
+    if (a == b)
+        return true;
     const int32_t y = a->GetY();
     MoveTo(a, a->GetX(), b->GetY());
     MoveTo(b, b->GetX(), y);
@@ -319,14 +340,16 @@ int32_t CNavScrollableList::WrapSteps()
     const int32_t steps = GetEntryCount() - 1;
     // A list whose entries all fit never learns its page size: without one a page-wise list
     // wraps as a plain one does.
-    if (!m_pageWise || m_entriesPerPage == 0) return steps;
+    if (!m_pageWise || m_entriesPerPage == 0)
+        return steps;
     return steps - static_cast<int32_t>(static_cast<uint32_t>(steps) % m_entriesPerPage);
 }
 
 void CNavScrollableList::ScrollDown(int32_t steps)
 {
     const int32_t count = GetEntryCount();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     if (m_wrapToStartPending) {
         m_wrapToStartPending = false;
         ScrollUp(WrapSteps());
@@ -336,32 +359,39 @@ void CNavScrollableList::ScrollDown(int32_t steps)
     CGUIObject* last = GetEntry(count - 1);
     for (int32_t n = 0; n < steps; ++n) {
         CGUIObject* first = GetEntry(m_firstVisible);
-        if (!first) break;
+        if (!first)
+            break;
         if (m_scrollPastEnd) {
-            if (last->GetY() < 0) break;
+            if (last->GetY() < 0)
+                break;
         } else if ((!m_pageWise && IsEntryFullyVisible(count - 1)) || first->GetY() >= last->GetY()) {
             break;
         }
         MoveEntries(-(first->GetHeight() + m_spacing));
         ++m_firstVisible;
-        if (m_firstVisible < count) ApplyVisibility();
+        if (m_firstVisible < count)
+            ApplyVisibility();
     }
     SetGrayed(UpButton(), false);
     if (AtEnd()) {
-        if (!m_moreEntriesPending && !m_wrap) SetGrayed(DownButton(), true);
-        if (m_wrap) m_wrapToStartPending = true;
+        if (!m_moreEntriesPending && !m_wrap)
+            SetGrayed(DownButton(), true);
+        if (m_wrap)
+            m_wrapToStartPending = true;
         if (m_resumeSearch)
             if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
                 handler->AddCommand(new NavigationManagement::CResumeCurSearchCmd());
     }
-    if (m_headerTextId != 0) SetHeaderText(m_headerTextId);
+    if (m_headerTextId != 0)
+        SetHeaderText(m_headerTextId);
     InvalidateArea();
 }
 
 void CNavScrollableList::ScrollUp(int32_t steps)
 {
     const int32_t count = GetEntryCount();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     if (m_wrapToEndPending) {
         m_wrapToEndPending = false;
         ScrollDown(WrapSteps());
@@ -369,14 +399,17 @@ void CNavScrollableList::ScrollUp(int32_t steps)
     }
     m_wrapToStartPending = false;
     for (int32_t n = 0; n < steps; ++n) {
-        if (GetEntry(0)->GetY() >= ViewTop() || m_firstVisible <= 0) break;
+        if (GetEntry(0)->GetY() >= ViewTop() || m_firstVisible <= 0)
+            break;
         CGUIObject* before = GetEntry(std::min(m_firstVisible, count) - 1);
         MoveEntries(before->GetHeight() + m_spacing);
         m_firstVisible = std::min(m_firstVisible, count) - 1;
         ApplyVisibility();
-        if (m_layoutMode == 2) GetEntry(0)->SetInvisible(false);
+        if (m_layoutMode == 2)
+            GetEntry(0)->SetInvisible(false);
     }
-    if (!IsEntryFullyVisible(count - 1) || m_scrollPastEnd) SetGrayed(DownButton(), false);
+    if (!IsEntryFullyVisible(count - 1) || m_scrollPastEnd)
+        SetGrayed(DownButton(), false);
     if (m_firstVisible == 0) {
         if (m_state == kRepeatDown || m_state == kRepeatUp) {
             m_state = kIdle;
@@ -387,14 +420,16 @@ void CNavScrollableList::ScrollUp(int32_t steps)
         else
             SetGrayed(UpButton(), true);
     }
-    if (m_headerTextId != 0) SetHeaderText(m_headerTextId);
+    if (m_headerTextId != 0)
+        SetHeaderText(m_headerTextId);
     InvalidateArea();
 }
 
 void CNavScrollableList::ScrollToEntry(int32_t index)
 {
     const int32_t count = GetEntryCount();
-    if (count == 0 || index < 0) return;
+    if (count == 0 || index < 0)
+        return;
     index = std::min(index, count - 1);
     const int32_t unit = m_pageWise && m_entriesPerPage != 0 ? static_cast<int32_t>(m_entriesPerPage) : 1;
     CGUIObject* target = GetEntry(index);
@@ -402,30 +437,37 @@ void CNavScrollableList::ScrollToEntry(int32_t index)
     for (;;) {
         CGUIObject* first = GetEntry(m_firstVisible);
         const bool above = first ? target->GetY() < first->GetY() : m_firstVisible > index;
-        if (!above) break;
+        if (!above)
+            break;
         const int32_t before = m_firstVisible;
         ScrollUp(unit);
-        if (m_firstVisible == before) break;
+        if (m_firstVisible == before)
+            break;
     }
     while (target->GetY() >= m_listHeight) {
         const int32_t before = m_firstVisible;
         ScrollDown(unit);
-        if (m_firstVisible == before) break;
+        if (m_firstVisible == before)
+            break;
     }
-    if (m_headerTextId != 0) SetHeaderText(m_headerTextId);
+    if (m_headerTextId != 0)
+        SetHeaderText(m_headerTextId);
 }
 
 void CNavScrollableList::ShowFocusedEntry()
 {
     CGUIObject* focused = FocusedObject();
-    if (!focused || focused == this || !ContainsObject(focused)) return;
+    if (!focused || focused == this || !ContainsObject(focused))
+        return;
     const int32_t index = GetIndexOf(focused);
-    if (index >= 0) ScrollToEntry(index);
+    if (index >= 0)
+        ScrollToEntry(index);
 }
 
 void CNavScrollableList::UpdateDownButton()
 {
-    if (m_moreEntriesPending) return;
+    if (m_moreEntriesPending)
+        return;
     const int32_t count = GetEntryCount();
     SetGrayed(DownButton(), count == 0 || IsEntryFullyVisible(count - 1));
 }
@@ -434,13 +476,15 @@ void CNavScrollableList::UpdateDownButton()
 
 void CNavScrollableList::LeaveTimer()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 // Outside an opening or closing the timer serves only the repetition, so its entry goes too.
 void CNavScrollableList::EndRepetition()
 {
-    if (m_state == kOpening || m_state == kClosing) return;
+    if (m_state == kOpening || m_state == kClosing)
+        return;
     m_state = kIdle;
     LeaveTimer();
 }
@@ -454,7 +498,8 @@ void CNavScrollableList::StartOpen(int32_t duration)
         return;
     }
     LeaveTimer();
-    if (m_listHeight <= 0) return;
+    if (m_listHeight <= 0)
+        return;
     m_state = kOpening;
     if (CGUITimer* timer = CGUITimer::GetInstance())
         timer->AddTimedObject(static_cast<uint32_t>(std::max(0, duration)) / PixelSteps(m_listHeight), this);
@@ -472,7 +517,8 @@ void CNavScrollableList::StartClose(int32_t duration, bool reset)
             timer->AddTimedObject(static_cast<uint32_t>(std::max(0, duration)) / PixelSteps(m_height), this);
     }
     m_opened = false;
-    if (reset) m_firstVisible = -1;
+    if (reset)
+        m_firstVisible = -1;
 }
 
 void CNavScrollableList::DoAnimate(int32_t elapsed)
@@ -491,21 +537,25 @@ void CNavScrollableList::DoAnimate(int32_t elapsed)
             SetHeight(target);
             SetPassiveRecursively(false, false);
             const int32_t count = GetEntryCount();
-            if (count > 0 && GetEntry(count - 1)->GetY() >= m_listHeight) SetGrayed(DownButton(), false);
+            if (count > 0 && GetEntry(count - 1)->GetY() >= m_listHeight)
+                SetGrayed(DownButton(), false);
         }
         InvalidateArea();
         break;
     }
     case kClosing: {
         int64_t height = stepwise ? static_cast<int64_t>(m_height) - elapsed : 0;
-        if (height < kOne) height = 0;
+        if (height < kOne)
+            height = 0;
         // The area the list leaves belongs to the parent.
-        if (m_parent) m_parent->InvalidateArea();
+        if (m_parent)
+            m_parent->InvalidateArea();
         SetHeight(static_cast<int32_t>(height));
         if (m_height == 0) {
             LeaveTimer();
             m_state = kIdle;
-            if (m_firstVisible == -1) RemoveAllEntries();
+            if (m_firstVisible == -1)
+                RemoveAllEntries();
         }
         break;
     }
@@ -514,7 +564,8 @@ void CNavScrollableList::DoAnimate(int32_t elapsed)
         if (m_pageWise)
             steps = m_entriesPerPage != 0 ? static_cast<int32_t>(m_entriesPerPage)
                                           : (m_scrollPastEnd ? GetEntryCount() : 0);
-        if (steps > 0) ScrollDown(steps);
+        if (steps > 0)
+            ScrollDown(steps);
         break;
     }
     case kRepeatUp: {
@@ -527,13 +578,15 @@ void CNavScrollableList::DoAnimate(int32_t elapsed)
                 steps = static_cast<int32_t>(m_entriesPerPage);
                 // Past the end the last page may be short; a full last page is a whole step.
                 const int32_t rest = static_cast<int32_t>(static_cast<uint32_t>(count) % m_entriesPerPage);
-                if (IsEntryAboveView(count - 1) && rest != 0) steps = rest;
+                if (IsEntryAboveView(count - 1) && rest != 0)
+                    steps = rest;
             }
         }
         ScrollUp(steps);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -541,7 +594,8 @@ void CNavScrollableList::DoAnimate(int32_t elapsed)
 
 void CNavScrollableList::SetHeaderText(int32_t textId)
 {
-    if (m_layoutMode != 2 || !m_pageIndicator || !m_header) return;
+    if (m_layoutMode != 2 || !m_pageIndicator || !m_header)
+        return;
     m_headerTextId = textId;
     const int32_t count = GetEntryCount();
     if (m_entriesPerPage != 0)
@@ -557,7 +611,8 @@ void CNavScrollableList::SetHeaderText(int32_t textId)
         const CTextString of = texts ? texts->GetText(kPageOfTextId) : CTextString();
         m_pageIndicator->SetText(CTextString(page) + " " + of + " " + CTextString(m_pageCount));
     }
-    if (texts) m_header->SetText(texts->GetText(m_headerTextId));
+    if (texts)
+        m_header->SetText(texts->GetText(m_headerTextId));
 }
 
 void CNavScrollableList::UpdatePageIndicator()
@@ -569,8 +624,10 @@ void CNavScrollableList::SetLayoutMode(int32_t mode)
 {
     m_layoutMode = mode;
     if (mode == 2) {
-        if (!m_pageIndicator) m_pageIndicator = new CGUIText(this, CTextString());
-        if (!m_header) m_header = new CGUIText(this, CTextString());
+        if (!m_pageIndicator)
+            m_pageIndicator = new CGUIText(this, CTextString());
+        if (!m_header)
+            m_header = new CGUIText(this, CTextString());
     } else {
         delete m_pageIndicator;
         m_pageIndicator = nullptr;
@@ -578,7 +635,8 @@ void CNavScrollableList::SetLayoutMode(int32_t mode)
         m_header = nullptr;
     }
     const int32_t barWidth = m_scrollBar ? m_scrollBar->GetWidth() : 0;
-    if (m_scrollBar) MoveTo(m_scrollBar, mode == 1 || mode == 2 ? 0 : m_width - barWidth, m_scrollBar->GetY());
+    if (m_scrollBar)
+        MoveTo(m_scrollBar, mode == 1 || mode == 2 ? 0 : m_width - barWidth, m_scrollBar->GetY());
     const int32_t x = mode == 2 ? (m_scrollBar ? m_scrollBar->GetX() : 0)
                                 : static_cast<int32_t>(static_cast<int64_t>(mode) * barWidth);
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
@@ -603,7 +661,8 @@ void CNavScrollableList::SelectObject(CGUIObject* object)
     }
     for (int32_t i = 0; i < GetEntryCount(); ++i) {
         auto* entry = dynamic_cast<CNavSelectionControl*>(GetEntry(i));
-        if (!entry) continue;
+        if (!entry)
+            continue;
         if (!entry->IsCheckBoxStyle()) {
             entry->SetSelected(entry == object);
         } else if (entry == object) {
@@ -616,7 +675,8 @@ void CNavScrollableList::SelectObject(CGUIObject* object)
 
 bool CNavScrollableList::TryFocus(CGUIObject* entry)
 {
-    if (entry->SetFocus()) return true;
+    if (entry->SetFocus())
+        return true;
     return entry->IsComposite() && entry->FocusFirst();
 }
 
@@ -654,12 +714,16 @@ void CNavScrollableList::FindNearestInDir(int32_t direction)
     int32_t target = -1;
     if (focused && focused != this && ContainsObject(focused)) {
         const int32_t index = GetIndexOf(focused);
-        if (direction == kUp && index > 0) target = index - 1;
-        if (direction == kDown && index >= 0 && index < GetEntryCount() - 1) target = index + 1;
+        if (direction == kUp && index > 0)
+            target = index - 1;
+        if (direction == kDown && index >= 0 && index < GetEntryCount() - 1)
+            target = index + 1;
     }
-    if (CGUIObject* entry = GetEntry(target)) entry->SetInvisible(false);
+    if (CGUIObject* entry = GetEntry(target))
+        entry->SetInvisible(false);
     CGUICompositeObject::FindNearestInDir(direction);
-    if (target >= 0) ScrollToEntry(target);
+    if (target >= 0)
+        ScrollToEntry(target);
 }
 
 // --- input ---
@@ -680,18 +744,21 @@ bool CNavScrollableList::DoClick(int32_t /*x*/, int32_t /*y*/)
             const int32_t index = GetIndexOf(pressed);
             if (index >= 0) {
                 m_selectedIndex = index;
-                if (m_selectionGroup) SelectObject(GetEntry(index));
+                if (m_selectionGroup)
+                    SelectObject(GetEntry(index));
             }
         }
     }
-    if (m_scrollBar) BringToFront(m_scrollBar);
+    if (m_scrollBar)
+        BringToFront(m_scrollBar);
     return false;
 }
 
 bool CNavScrollableList::DoLongClick(int32_t x, int32_t y)
 {
     // An opening or closing keeps its timer entry.
-    if (m_pageWise || m_state == kOpening || m_state == kClosing) return false;
+    if (m_pageWise || m_state == kOpening || m_state == kClosing)
+        return false;
     LeaveTimer();
     DoClick(x, y);
     if (CGUITimer* timer = CGUITimer::GetInstance())
@@ -707,46 +774,59 @@ bool CNavScrollableList::DoButtonUp(int32_t /*x*/, int32_t /*y*/)
 
 bool CNavScrollableList::DoUserEvent(CGUIEvent& event)
 {
-    if (m_state == kOpening || m_state == kClosing) return false;
+    if (m_state == kOpening || m_state == kClosing)
+        return false;
     if (event.GetType() == CGUIEvent::kKeyUp) {
         m_state = kIdle;
         return false;
     }
-    if (event.GetType() != CGUIEvent::kKeyDown) return false;
+    if (event.GetType() != CGUIEvent::kKeyDown)
+        return false;
     const int32_t key = event.GetSecondValue();
     const int32_t count = GetEntryCount();
     CGUIObject* focused = FocusedObject();
     const int32_t index = focused && focused != this && ContainsObject(focused) ? GetIndexOf(focused) : -1;
-    if (key == CGUIEvent::kDown && m_moreEntriesPending && index >= 0 && index == count - 1) return true;
-    if (key < CGUIEvent::kDown || key > CGUIEvent::kRight || index < 0) return false;
+    if (key == CGUIEvent::kDown && m_moreEntriesPending && index >= 0 && index == count - 1)
+        return true;
+    if (key < CGUIEvent::kDown || key > CGUIEvent::kRight || index < 0)
+        return false;
     const int32_t perPage = m_pageWise ? static_cast<int32_t>(m_entriesPerPage) : 0;
     int32_t target = 0;
     switch (key) {
     case CGUIEvent::kDown:
-        if (index == count - 1) return true;
+        if (index == count - 1)
+            return true;
         target = index + 1;
         break;
-    case CGUIEvent::kUp: target = index == 0 ? 0 : index - 1; break;
+    case CGUIEvent::kUp:
+        target = index == 0 ? 0 : index - 1;
+        break;
     case CGUIEvent::kLeft: {
-        if (perPage <= 0) return true;
+        if (perPage <= 0)
+            return true;
         const int32_t page = index / perPage;
         target = page >= 2 ? (page - 1) * perPage : 0;
         break;
     }
     default: { // Right
-        if (perPage <= 0) return true;
+        if (perPage <= 0)
+            return true;
         target = (index / perPage + 1) * perPage;
-        if (target == count) return true;
+        if (target == count)
+            return true;
         break;
     }
     }
     const int32_t direction = key == CGUIEvent::kUp || key == CGUIEvent::kLeft ? -1 : 1;
     for (;;) {
         // A search that runs past entry 0 ends here, unconsumed.
-        if (target < 0) return false;
+        if (target < 0)
+            return false;
         ScrollToEntry(target);
-        if (target >= GetEntryCount()) break;
-        if (TryFocus(GetEntry(target))) break;
+        if (target >= GetEntryCount())
+            break;
+        if (TryFocus(GetEntry(target)))
+            break;
         target += direction;
     }
     return target >= 0 && target < GetEntryCount();
@@ -758,8 +838,10 @@ bool CNavScrollableList::DoDraw()
 {
     BlitAtImageScale(m_backgroundImage, m_screenOffsetX + m_x, m_screenOffsetY + m_y);
     if (m_layoutMode == 2) {
-        if (m_pageIndicator) m_pageIndicator->Draw();
-        if (m_header) m_header->Draw();
+        if (m_pageIndicator)
+            m_pageIndicator->Draw();
+        if (m_header)
+            m_header->Draw();
     }
     return true;
 }
@@ -796,12 +878,15 @@ void CNavScrollableList::ReadFromStream()
             }
         }
         // Drawing and the page indicator take both texts as given.
-        if (!m_pageIndicator) m_pageIndicator = new CGUIText(this, CTextString());
-        if (!m_header) m_header = new CGUIText(this, CTextString());
+        if (!m_pageIndicator)
+            m_pageIndicator = new CGUIText(this, CTextString());
+        if (!m_header)
+            m_header = new CGUIText(this, CTextString());
     }
     ReplaceImageIds(&m_backgroundImage, &image, 1);
     CGUICompositeObject::ReadFromStream();
-    if (m_opened) SetHeight(std::max(0, m_listHeight));
+    if (m_opened)
+        SetHeight(std::max(0, m_listHeight));
     auto* bar = dynamic_cast<CNavScrollBar*>(GetObjectByIndex(0));
     if (!bar)
         ThrowControlStreamingError("CNavScrollableList::ReadFromStream: Child 0 must be the scroll bar.\n");

@@ -20,13 +20,15 @@ int32_t TextWidth(const CGUIText* text)
 {
     int32_t width = 0;
     int32_t height = 0;
-    if (text) text->GetTextExtent(width, height);
+    if (text)
+        text->GetTextExtent(width, height);
     return width;
 }
 
 void SetString(CGUIText* part, const std::wstring& text)
 {
-    if (part) part->SetText(CTextString(text.c_str()));
+    if (part)
+        part->SetText(CTextString(text.c_str()));
 }
 
 CTextString StringOf(const CGUIText* part)
@@ -48,9 +50,8 @@ CNavSearchInputField::CNavSearchInputField(int32_t x, int32_t y, int32_t width, 
     Construct();
 }
 
-CNavSearchInputField::CNavSearchInputField(int32_t x, int32_t y, int32_t width, int32_t height,
-                                           const CTextString& text, CGUICompositeObject* parent,
-                                           CGUIBehaviour* behaviour, int32_t id)
+CNavSearchInputField::CNavSearchInputField(int32_t x, int32_t y, int32_t width, int32_t height, const CTextString& text,
+                                           CGUICompositeObject* parent, CGUIBehaviour* behaviour, int32_t id)
     : CGUIInputField(x, y, width, height, parent, text, behaviour, id)
 {
     m_before = new CGUIText(this, text, 0, 0, true);
@@ -75,13 +76,15 @@ CNavSearchInputField::~CNavSearchInputField()
     delete m_highlight;
     delete m_after;
     m_before = m_highlight = m_after = nullptr;
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 void CNavSearchInputField::SetText(const CTextString& text)
 {
     CGUIText* label = GetContent();
-    if (!label || label->HasTextID()) return;
+    if (!label || label->HasTextID())
+        return;
     const int32_t duration = m_marqueeDuration;
     StopMarquee();
     // The input field puts the cursor at the end and sizes the label to the text.
@@ -90,7 +93,8 @@ void CNavSearchInputField::SetText(const CTextString& text)
     m_highlightEnd = GetCursorPosition();
     m_setLength = m_highlightEnd;
     SplitText();
-    if (duration != 0) StartMarquee(duration);
+    if (duration != 0)
+        StartMarquee(duration);
 }
 
 void CNavSearchInputField::SetHighlightStart(int32_t start)
@@ -127,7 +131,8 @@ CTextString CNavSearchInputField::GetAfterText() const
 void CNavSearchInputField::SplitText()
 {
     const CGUIText* label = GetContent();
-    if (!label || label->HasTextID()) return;
+    if (!label || label->HasTextID())
+        return;
     const std::wstring whole = ToWString(label->GetText());
     const int32_t length = static_cast<int32_t>(whole.size());
     // A start beyond the cursor leaves the highlight empty rather than splitting backwards.
@@ -148,7 +153,8 @@ void CNavSearchInputField::LayOut()
 void CNavSearchInputField::SetAlignment(int32_t vertical, int32_t horizontal)
 {
     CGUIText* label = GetContent();
-    if (!label) return;
+    if (!label)
+        return;
     CGUICursor* cursor = GetCursor();
     const int32_t cursorWidth = cursor ? cursor->GetWidth() : 0;
     const int32_t gaps = m_gapBeforeCursor + m_gapAfterCursor;
@@ -162,10 +168,10 @@ void CNavSearchInputField::SetAlignment(int32_t vertical, int32_t horizontal)
 
     const int32_t beforeWidth = std::min(TextWidth(m_before), room);
     const int32_t highlightWidth = std::min(TextWidth(m_highlight), room - beforeWidth);
-    const int32_t afterWidth =
-        std::min(TextWidth(m_after), room - (beforeWidth + gaps + highlightWidth + cursorWidth));
+    const int32_t afterWidth = std::min(TextWidth(m_after), room - (beforeWidth + gaps + highlightWidth + cursorWidth));
     auto size = [&](CGUIText* part, int32_t width) {
-        if (!part) return;
+        if (!part)
+            return;
         part->SetWidth(width);
         part->SetHeight(label->GetHeight());
         part->SetVerticalAlignment(vertical);
@@ -190,9 +196,12 @@ void CNavSearchInputField::SetAlignment(int32_t vertical, int32_t horizontal)
     else if (vertical == 2)
         y = m_height - label->GetHeight();
     label->SetOffset(label->GetOffsetX(), y);
-    if (m_before) m_before->SetOffset(beforeX, y);
-    if (m_highlight) m_highlight->SetOffset(highlightX, y);
-    if (m_after) m_after->SetOffset(afterX, y);
+    if (m_before)
+        m_before->SetOffset(beforeX, y);
+    if (m_highlight)
+        m_highlight->SetOffset(highlightX, y);
+    if (m_after)
+        m_after->SetOffset(afterX, y);
     if (cursor) {
         cursor->InvalidateArea();
         cursor->Reposition(cursorX, y, cursorWidth, label->GetHeight(), nullptr);
@@ -203,19 +212,25 @@ void CNavSearchInputField::SetAlignment(int32_t vertical, int32_t horizontal)
 void CNavSearchInputField::SetFonts(int32_t font, int32_t highlightFont)
 {
     CGUIInputField::SetFont(font);
-    if (m_before) m_before->SetFont(font);
-    if (m_after) m_after->SetFont(font);
-    if (m_highlight) m_highlight->SetFont(highlightFont != 0 ? highlightFont : font);
+    if (m_before)
+        m_before->SetFont(font);
+    if (m_after)
+        m_after->SetFont(font);
+    if (m_highlight)
+        m_highlight->SetFont(highlightFont != 0 ? highlightFont : font);
     LayOut();
 }
 
 void CNavSearchInputField::SetColours(uint32_t normal, uint32_t highlighted, uint32_t grayed, uint32_t pressed,
-                                      uint32_t highlightNormal, uint32_t highlightHighlighted,
-                                      uint32_t highlightGrayed, uint32_t highlightPressed)
+                                      uint32_t highlightNormal, uint32_t highlightHighlighted, uint32_t highlightGrayed,
+                                      uint32_t highlightPressed)
 {
-    if (m_before) m_before->SetColors(normal, highlighted, grayed, pressed);
-    if (m_after) m_after->SetColors(normal, highlighted, grayed, pressed);
-    if (m_highlight) m_highlight->SetColors(highlightNormal, highlightHighlighted, highlightGrayed, highlightPressed);
+    if (m_before)
+        m_before->SetColors(normal, highlighted, grayed, pressed);
+    if (m_after)
+        m_after->SetColors(normal, highlighted, grayed, pressed);
+    if (m_highlight)
+        m_highlight->SetColors(highlightNormal, highlightHighlighted, highlightGrayed, highlightPressed);
     InvalidateArea();
 }
 
@@ -231,27 +246,33 @@ void CNavSearchInputField::StartMarquee(int32_t duration)
     StopMarquee();
     CGUIText* label = GetContent();
     // A negative duration is no more a marquee than 0 is.
-    if (!label || !label->IsTruncated() || duration <= 0) return;
+    if (!label || !label->IsTruncated() || duration <= 0)
+        return;
     m_marqueeDuration = duration;
-    if (CGUICursor* cursor = GetCursor()) cursor->SetInvisible(true);
+    if (CGUICursor* cursor = GetCursor())
+        cursor->SetInvisible(true);
     label->SetWidth(TextWidth(label));
     // A field under one pixel wide still scrolls, one pixel per step; an interval of 0 would
     // make the timer hand over -1.0, which moves the text the wrong way.
     const int32_t pixels = std::max(m_width >> 16, 1);
     const int32_t interval = std::max(duration / pixels, 1);
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->AddTimedObject(static_cast<uint32_t>(interval), this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->AddTimedObject(static_cast<uint32_t>(interval), this);
 }
 
 void CNavSearchInputField::StopMarquee()
 {
-    if (m_marqueeDuration == 0) return;
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (m_marqueeDuration == 0)
+        return;
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
     if (CGUIText* label = GetContent()) {
         label->SetOffset(0, label->GetOffsetY());
         label->SetWidth(m_width);
     }
     if (CGUICursor* cursor = GetCursor())
-        if (IsEditable()) cursor->SetInvisible(false);
+        if (IsEditable())
+            cursor->SetInvisible(false);
     m_marqueeDuration = 0;
     InvalidateArea();
 }
@@ -259,7 +280,8 @@ void CNavSearchInputField::StopMarquee()
 void CNavSearchInputField::DoAnimate(int32_t elapsed)
 {
     CGUIText* label = GetContent();
-    if (!label) return;
+    if (!label)
+        return;
     const int32_t x = label->GetOffsetX();
     if (x > -label->GetWidth())
         label->SetOffset(x - elapsed, label->GetOffsetY());
@@ -271,11 +293,13 @@ void CNavSearchInputField::DoAnimate(int32_t elapsed)
 bool CNavSearchInputField::DoDraw()
 {
     if (m_marqueeDuration != 0) {
-        if (CGUIText* label = GetContent()) label->Draw();
+        if (CGUIText* label = GetContent())
+            label->Draw();
         return true;
     }
     for (CGUIText* part : {m_before, m_highlight, m_after})
-        if (part) part->Draw();
+        if (part)
+            part->Draw();
     return true;
 }
 
@@ -294,7 +318,8 @@ void CNavSearchInputField::SetHeight(int32_t height)
 bool CNavSearchInputField::DoUserEvent(CGUIEvent& event)
 {
     const bool consumed = HandleKey(event);
-    if (consumed) SplitText();
+    if (consumed)
+        SplitText();
     return consumed;
 }
 
@@ -315,7 +340,8 @@ void CNavSearchInputField::ReadFromStream()
         CGUIText* text = factory.LoadText();
         delete *part;
         *part = text;
-        if (text) text->SetOwner(this);
+        if (text)
+            text->SetOwner(this);
     }
     CGUIInputField::ReadFromStream();
     LayOut();

@@ -49,9 +49,8 @@ public:
     void SetFonts(int32_t font, int32_t highlightFont);
     // Normal, highlighted, grayed and pressed colours of the plain parts, then of the
     // highlighted part.
-    void SetColours(uint32_t normal, uint32_t highlighted, uint32_t grayed, uint32_t pressed,
-                    uint32_t highlightNormal, uint32_t highlightHighlighted, uint32_t highlightGrayed,
-                    uint32_t highlightPressed);
+    void SetColours(uint32_t normal, uint32_t highlighted, uint32_t grayed, uint32_t pressed, uint32_t highlightNormal,
+                    uint32_t highlightHighlighted, uint32_t highlightGrayed, uint32_t highlightPressed);
     void SetHighlightGaps(int32_t beforeCursor, int32_t afterCursor);
     int32_t GetGapBeforeCursor() const { return m_gapBeforeCursor; }
     int32_t GetGapAfterCursor() const { return m_gapAfterCursor; }

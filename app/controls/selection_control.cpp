@@ -53,7 +53,8 @@ void CNavSelectionControl::SetIcon(int32_t imageId)
 {
     ReplaceImageIds(&m_icon, &imageId, 1);
     CGUIText* label = GetLabel();
-    if (!label) return;
+    if (!label)
+        return;
     if (imageId != 0) {
         label->SetOffset(m_labelXWithIcon, label->GetOffsetY());
         label->SetWidth(m_labelWidthWithIcon);
@@ -66,8 +67,10 @@ void CNavSelectionControl::SetIcon(int32_t imageId)
 
 void CNavSelectionControl::SetTexts(const CTextString& first, const CTextString& second)
 {
-    if (CGUIText* label = GetLabel()) label->SetText(first);
-    if (m_secondLabel) m_secondLabel->SetText(second);
+    if (CGUIText* label = GetLabel())
+        label->SetText(first);
+    if (m_secondLabel)
+        m_secondLabel->SetText(second);
 }
 
 void CNavSelectionControl::SetCheckOffset(int32_t x, int32_t y)
@@ -90,19 +93,22 @@ void CNavSelectionControl::SetIconOffset(int32_t x, int32_t y)
 
 void CNavSelectionControl::SetSpareOffset(int32_t x, int32_t y)
 {
-    if (x == 0 || y == 0) return;
+    if (x == 0 || y == 0)
+        return;
     m_spareX = x;
     m_spareY = y;
 }
 
 bool CNavSelectionControl::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     try {
         // Under the pointer a focused entry shows its focused image over the normal one.
         if (HasFocus() && !ShowsFocusLook(*this)) {
             BlitOverObject(GetNormalImage(), *this);
-            if (CGUIText* label = GetLabel()) label->Draw();
+            if (CGUIText* label = GetLabel())
+                label->Draw();
         }
         CGUIImageButton::DoDraw();
         const int32_t x = GetScreenOffsetX() + m_x;
@@ -110,8 +116,10 @@ bool CNavSelectionControl::DoDraw()
         BlitAtImageScale(m_icon, x + m_iconX, y + m_iconY);
         const bool showsSelected = m_selected && !m_checkBox;
         BlitAtImageScale(m_marks[showsSelected ? kSelected : kUnselected], x + m_checkX, y + m_checkY);
-        if (m_checkBox && m_selected) BlitAtImageScale(m_marks[kSelected], x + m_checkX + m_tickX, y + m_checkY + m_tickY);
-        if (m_secondLabel) m_secondLabel->Draw();
+        if (m_checkBox && m_selected)
+            BlitAtImageScale(m_marks[kSelected], x + m_checkX + m_tickX, y + m_checkY + m_tickY);
+        if (m_secondLabel)
+            m_secondLabel->Draw();
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CNavSelectionControl::DoDraw: Problem with blitting images! Not set or "
                                           "standard image not loaded.\n");

@@ -30,7 +30,8 @@ CGUIException Report(const CTextString& text)
 const CTextString& Localised(int32_t id)
 {
     CGUILocalisationHandler* texts = CGUILocalisationHandler::GetInstance();
-    if (!texts) throw Report("CNavSettingsControl: No localisation handler.\n");
+    if (!texts)
+        throw Report("CNavSettingsControl: No localisation handler.\n");
     return texts->GetText(id);
 }
 
@@ -51,7 +52,8 @@ int32_t ReadCounted(const char* tag)
 void ReadImages(int32_t* held, size_t count, const char* const* tags)
 {
     int32_t next[3] = {};
-    for (size_t i = 0; i < count; ++i) next[i] = CurrentStreamReader->ReadInt(tags[i]);
+    for (size_t i = 0; i < count; ++i)
+        next[i] = CurrentStreamReader->ReadInt(tags[i]);
     ReplaceImageIds(held, next, count);
 }
 
@@ -68,22 +70,22 @@ CNavSettingsControl::CNavSettingsControl(int32_t x, int32_t y, int32_t width, in
                                          CGUICompositeObject* parent, int32_t id, CGUICommand* command,
                                          int32_t textAreaRight)
     : CGUIImageButton(x, y, width, height, textId, parent, id, command), m_textAreaRight(textAreaRight)
-{
-}
+{}
 
 CNavSettingsControl::CNavSettingsControl(int32_t x, int32_t y, int32_t width, int32_t height, const CTextString& label,
                                          CGUICompositeObject* parent, int32_t id, CGUICommand* command,
                                          int32_t textAreaRight)
     : CGUIImageButton(x, y, width, height, label, parent, id, command), m_textAreaRight(textAreaRight)
-{
-}
+{}
 
 CNavSettingsControl::CNavSettingsControl(const CNavSettingsControl& templ) : CGUIImageButton()
 {
     Reposition(templ.GetX(), templ.GetY(), templ.GetWidth(), templ.GetHeight(), templ.GetParent());
     SetID(templ.GetID());
-    if (const CGUIText* label = templ.GetLabel()) ReplaceLabel(new CGUIText(*label));
-    if (CGUIText* label = GetLabel()) label->SetOwner(this);
+    if (const CGUIText* label = templ.GetLabel())
+        ReplaceLabel(new CGUIText(*label));
+    if (CGUIText* label = GetLabel())
+        label->SetOwner(this);
     SetImages(templ.GetNormalImage(), templ.GetPressedImage(), templ.GetHighlightedImage(), templ.GetGrayedOutImage(),
               templ.GetFocusedImage());
     ReplaceImageIds(m_backgrounds, templ.m_backgrounds, 3);
@@ -123,7 +125,8 @@ CNavSettingsControl::~CNavSettingsControl()
 void CNavSettingsControl::ReloadOptions(const CDialogPage& options)
 {
     s_options.options.clear();
-    for (const auto& option : options.options) s_options.options.push_back(option);
+    for (const auto& option : options.options)
+        s_options.options.push_back(option);
 }
 
 const CDialogPage& CNavSettingsControl::GetOptions()
@@ -146,10 +149,12 @@ CGUIText* CNavSettingsControl::MakeText(const CTextString& text, uint32_t colour
 
 void CNavSettingsControl::AddEntry(const CTextString& text, bool flag, int32_t value)
 {
-    if (m_mode == 2) return;
+    if (m_mode == 2)
+        return;
     // A copied control without a text position writes where its label starts.
     if (m_textX == 0)
-        if (const CGUIText* label = GetLabel()) m_textX = label->GetOffsetX();
+        if (const CGUIText* label = GetLabel())
+            m_textX = label->GetOffsetX();
     CGUIText* made = nullptr;
     if (m_mode == 0) {
         made = MakeText(text, m_activeColour, m_textAreaRight - m_textX);
@@ -179,14 +184,16 @@ void CNavSettingsControl::AddEntry(const CTextString& text, bool flag, int32_t v
                     entry.text->SetOffset(m_textX, m_textY);
                     SetAllColours(*entry.text, m_activeColour);
                 }
-                if (flag) ++m_flaggedCount;
+                if (flag)
+                    ++m_flaggedCount;
                 m_entryCount = static_cast<int32_t>(m_entries.size());
                 return;
             }
         }
     }
     m_entries.push_back({made, flag, value});
-    if (flag) ++m_flaggedCount;
+    if (flag)
+        ++m_flaggedCount;
     m_entryCount = static_cast<int32_t>(m_entries.size());
 }
 
@@ -198,7 +205,8 @@ void CNavSettingsControl::AddEntryFromTextID(int32_t textId, bool flag)
 void CNavSettingsControl::ClearEntries()
 {
     for (Entry& entry : m_entries) {
-        if (m_currentText == entry.text) m_currentText = nullptr;
+        if (m_currentText == entry.text)
+            m_currentText = nullptr;
         delete entry.text;
     }
     m_entries.clear();
@@ -211,7 +219,8 @@ void CNavSettingsControl::SetCurrentEntry(int32_t index)
                      " is not possible !!! Number of Entries is : " + CTextString(m_entryCount) + "\n");
     m_currentEntry = index;
     if (!m_multipleSelection)
-        for (size_t i = 0; i < m_entries.size(); ++i) m_entries[i].flag = static_cast<int32_t>(i) == index;
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            m_entries[i].flag = static_cast<int32_t>(i) == index;
     UpdateEntries();
 }
 
@@ -240,12 +249,14 @@ void CNavSettingsControl::UpdateEntries()
         }
         if (m_currentText && m_mode == 0) {
             PlaceAtTextPosition(*m_currentText);
-            if (!m_fonts.empty() && m_currentText->IsTruncated()) FitFont();
+            if (!m_fonts.empty() && m_currentText->IsTruncated())
+                FitFont();
         }
         InvalidateArea();
         if (m_multipleSelection) {
             if (!m_currentText) {
-                if (!m_summaryText) m_summaryText = new CGUIText(this, CTextString(" "), 0, 0, true);
+                if (!m_summaryText)
+                    m_summaryText = new CGUIText(this, CTextString(" "), 0, 0, true);
                 PlaceAtTextPosition(*m_summaryText);
                 m_currentText = m_summaryText;
             }
@@ -268,7 +279,8 @@ void CNavSettingsControl::TakeSecondArrows()
 void CNavSettingsControl::SetMultipleSelection(bool multiple)
 {
     m_multipleSelection = multiple;
-    if (!multiple) return;
+    if (!multiple)
+        return;
     m_mode = 0;
     TakeSecondArrows();
     UpdateEntries();
@@ -337,16 +349,19 @@ void CNavSettingsControl::SetArrowOffset(int32_t x, int32_t y)
 
 void CNavSettingsControl::FitFont()
 {
-    if (!m_currentText) return;
+    if (!m_currentText)
+        return;
     for (int32_t font : m_fonts) {
         m_currentText->SetFont(font);
-        if (!m_currentText->IsTruncated()) return;
+        if (!m_currentText->IsTruncated())
+            return;
     }
 }
 
 void CNavSettingsControl::WriteBackSelection()
 {
-    if (!m_writeBack) return;
+    if (!m_writeBack)
+        return;
     if (m_optionIndex < 0 || static_cast<size_t>(m_optionIndex) >= s_options.options.size())
         throw Report("CNavSettingsControl::WriteBackSelection: Option index " + CTextString(m_optionIndex) +
                      " lies beyond the option table.\n");
@@ -357,10 +372,12 @@ void CNavSettingsControl::WriteBackSelection()
     } else if (auto* multi = dynamic_cast<MultiOptionValue*>(values)) {
         multi->GetIndices().clear();
         for (size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i].flag) multi->GetIndices().push_back(static_cast<uint32_t>(i));
+            if (m_entries[i].flag)
+                multi->GetIndices().push_back(static_cast<uint32_t>(i));
     }
     auto* command = new CApplySettingsOptionsCmd(s_options);
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(command);
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->AddCommand(command);
 }
 
 int64_t CNavSettingsControl::SegmentStep() const
@@ -372,20 +389,22 @@ int64_t CNavSettingsControl::SegmentStep() const
 CNavSettingsControl::Area CNavSettingsControl::GetBarArea() const
 {
     Area area;
-    if (m_entryCount < 1 || !CurrentGfxWrap) return area;
+    if (m_entryCount < 1 || !CurrentGfxWrap)
+        return area;
     CGfxWrap& gfx = *CurrentGfxWrap;
     area.x = m_barX;
     area.y = m_barY;
     const int64_t width = static_cast<int64_t>(static_cast<int16_t>(gfx.GetImgWidth(m_segments[0]))) * ImageScaleX;
     area.width = static_cast<int32_t>(SegmentStep() * (m_entryCount - 1) + width);
-    area.height = static_cast<int32_t>(static_cast<int64_t>(static_cast<int16_t>(gfx.GetImgHeight(m_segments[0]))) *
-                                       ImageScaleY);
+    area.height =
+        static_cast<int32_t>(static_cast<int64_t>(static_cast<int16_t>(gfx.GetImgHeight(m_segments[0]))) * ImageScaleY);
     return area;
 }
 
 void CNavSettingsControl::DrawBar()
 {
-    if (m_entryCount < 1 || !CurrentGfxWrap) return;
+    if (m_entryCount < 1 || !CurrentGfxWrap)
+        return;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t x = GetScreenOffsetX() + m_x + m_barX;
     const int32_t y = GetScreenOffsetY() + m_y + m_barY;
@@ -395,7 +414,8 @@ void CNavSettingsControl::DrawBar()
     const int16_t height = static_cast<int16_t>(gfx.GetImgHeight(m_segments[0]));
     for (int32_t i = 0; i < m_entryCount; ++i) {
         const int32_t image = i <= m_currentEntry ? m_segments[0] : m_segments[1];
-        if (image == 0) continue;
+        if (image == 0)
+            continue;
         gfx.DrawImage(image, static_cast<int32_t>(x + i * step), y,
                       static_cast<int32_t>(static_cast<int64_t>(width) * ImageScaleX),
                       static_cast<int32_t>(static_cast<int64_t>(height) * ImageScaleY), true, 255);
@@ -404,13 +424,15 @@ void CNavSettingsControl::DrawBar()
 
 bool CNavSettingsControl::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     try {
         const CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
         if (handler && handler->IsPointerMode() && HasFocus()) {
             // Under the pointer the focus look does not show.
             BlitOverObject(GetNormalImage(), *this);
-            if (CGUIText* label = GetLabel()) label->Draw();
+            if (CGUIText* label = GetLabel())
+                label->Draw();
         } else {
             CGUIImageButton::DoDraw();
         }
@@ -429,7 +451,8 @@ bool CNavSettingsControl::DoDraw()
                         text = entry.text;
                         break;
                     }
-            if (text) text->Draw();
+            if (text)
+                text->Draw();
         } else if (m_mode == 1) {
             for (const Entry& entry : m_entries) {
                 SetAllColours(*entry.text, entry.flag && !grayed ? m_activeColour : m_inactiveColour);
@@ -452,16 +475,19 @@ void CNavSettingsControl::ReadFromStream()
     const int32_t version = reader->ReadInt("ClassVersion");
     if (version > 1)
         throw Report("CNavSettingsControl::ReadFromStream: Incompatible class version!             Current version "
-                     "is 1, read version is " + CTextString(version) + ". \n");
+                     "is 1, read version is " +
+                     CTextString(version) + ". \n");
     CGUIImageButton::ReadFromStream();
     m_mode = reader->ReadInt("Mode");
-    if (m_mode != 3) m_parentObjectId = reader->ReadInt("ParentObjectID");
+    if (m_mode != 3)
+        m_parentObjectId = reader->ReadInt("ParentObjectID");
     static const char* const backgrounds[] = {"BackgroundNormal", "BackgroundPressed", "BackgroundGrayedOut"};
     ReadImages(m_backgrounds, 3, backgrounds);
     m_backgroundX = ScaleFixed(reader->ReadFixed("BackgroundX"), ScaleX);
     m_backgroundY = ScaleFixed(reader->ReadFixed("BackgroundY"), ScaleY);
     static const char* const first[] = {"FirstArrowNormal", "FirstArrowPressed", "FirstArrowGrayedOut"};
-    if (m_mode != 0) ReadImages(m_firstArrows, 3, first);
+    if (m_mode != 0)
+        ReadImages(m_firstArrows, 3, first);
     static const char* const second[] = {"SecondArrowNormal", "SecondArrowPressed", "SecondArrowGrayedOut"};
     ReadImages(m_secondArrows, 3, second);
     m_arrowX = ScaleFixed(reader->ReadFixed("ArrowX"), ScaleX);
@@ -474,7 +500,8 @@ void CNavSettingsControl::ReadFromStream()
         m_barY = ScaleFixed(reader->ReadFixed("BarY"), ScaleY);
         m_segmentSpacing = ScaledPixels(reader->ReadInt("SegmentSpacing"));
     }
-    if (m_mode == 2) m_entryCount = reader->ReadInt("Steps");
+    if (m_mode == 2)
+        m_entryCount = reader->ReadInt("Steps");
     if (m_mode != 2) {
         m_textX = ScaleFixed(reader->ReadFixed("TextX"), ScaleX);
         m_textY = ScaleFixed(reader->ReadFixed("TextY"), ScaleY);
@@ -484,8 +511,10 @@ void CNavSettingsControl::ReadFromStream()
         m_initialColour = reader->ReadHex("InitialColour");
         m_entrySpacing = ScaledPixels(reader->ReadInt("EntrySpacing"));
         const int32_t entries = ReadCounted("EntryCount");
-        for (int32_t i = 0; i < entries; ++i) AddEntryFromTextID(ReadCounted("TextID"), i == 0);
+        for (int32_t i = 0; i < entries; ++i)
+            AddEntryFromTextID(ReadCounted("TextID"), i == 0);
     }
     const int32_t fonts = ReadCounted("FontCount");
-    for (int32_t i = 0; i < fonts; ++i) AddFont(ReadCounted("FontID"));
+    for (int32_t i = 0; i < fonts; ++i)
+        AddFont(ReadCounted("FontID"));
 }

@@ -58,12 +58,14 @@ public:
     // One entry's flag as the choice popup chose it; an index beyond the entries is ignored.
     void SetEntryFlag(size_t index, bool flag)
     {
-        if (index < m_entries.size()) m_entries[index].flag = flag;
+        if (index < m_entries.size())
+            m_entries[index].flag = flag;
     }
     // The state a choice popup's OK ends; changed only while the choices show as a text (mode 0).
     void SetSecondState(bool on)
     {
-        if (m_mode == 0) m_secondState = on;
+        if (m_mode == 0)
+            m_secondState = on;
     }
     bool IsSecondState() const { return m_secondState; }
     void SetMultipleSelection(bool multiple);

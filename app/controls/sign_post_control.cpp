@@ -15,7 +15,8 @@ namespace {
 void RemoveCommand(CGUICommand* command)
 {
     if (command)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(command);
 }
 
 int32_t ReadX(const char* tag)
@@ -62,13 +63,16 @@ void CNavSignPostControl::SetText(const CTextString& text)
 {
     SetLabelText(text);
     CGUIText* label = GetLabel();
-    if (!label) return;
+    if (!label)
+        return;
     for (int32_t font : m_fonts) {
         label->SetFont(font);
         label->SetSingleLine(true);
-        if (!label->IsTruncated()) return;
+        if (!label->IsTruncated())
+            return;
         label->SetSingleLine(false);
-        if (!label->IsTruncated()) return;
+        if (!label->IsTruncated())
+            return;
     }
 }
 
@@ -84,15 +88,18 @@ void CNavSignPostControl::SetFramedText(const CTextString& text)
 
 void CNavSignPostControl::SetCommand(CGUICommand* command)
 {
-    if (command == m_command) return;
+    if (command == m_command)
+        return;
     RemoveCommand(m_command);
     m_command = command;
 }
 
 void CNavSignPostControl::SetTextColour(uint32_t normal, uint32_t focused, uint32_t grayed, uint32_t pressed)
 {
-    if (CGUIText* label = GetLabel()) label->SetColors(normal, focused, grayed, pressed);
-    if (m_framedText) m_framedText->SetColors(normal, focused, grayed, pressed);
+    if (CGUIText* label = GetLabel())
+        label->SetColors(normal, focused, grayed, pressed);
+    if (m_framedText)
+        m_framedText->SetColors(normal, focused, grayed, pressed);
 }
 
 void CNavSignPostControl::SetBoard(const Rect& board, int32_t borderWidth)
@@ -110,8 +117,10 @@ void CNavSignPostControl::SetFrame(const Rect& frame, int32_t lineWidth, int32_t
 
 bool CNavSignPostControl::DoClick(int32_t /*x*/, int32_t /*y*/)
 {
-    if (!m_command) return false;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(m_command);
+    if (!m_command)
+        return false;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->AddCommand(m_command);
     return true;
 }
 
@@ -157,7 +166,8 @@ void CNavSignPostControl::ReadFromStream()
     CGUIText* framed = factory.LoadText();
     delete m_framedText;
     m_framedText = framed;
-    if (m_framedText) m_framedText->SetOwner(this);
+    if (m_framedText)
+        m_framedText->SetOwner(this);
     SetCommand(factory.LoadCommandFromStream());
     m_boardColour = in.ReadHex("BoardColour");
     m_board = ReadRect("BoardLeft", "BoardTop", "BoardRight", "BoardBottom");
@@ -165,7 +175,8 @@ void CNavSignPostControl::ReadFromStream()
     m_frame = ReadRect("FrameLeft", "FrameTop", "FrameRight", "FrameBottom");
     m_frameLineWidth = ReadX("FrameLineWidth");
     static const char* const kFontTags[] = {"Font1", "Font2", "Font3", "Font4", "Font5"};
-    for (size_t i = 0; i < m_fonts.size(); ++i) m_fonts[i] = in.ReadInt(kFontTags[i]);
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+        m_fonts[i] = in.ReadInt(kFontTags[i]);
     m_textGap = ReadX("TextGap");
     CGUITextField::ReadFromStream();
 }

@@ -12,17 +12,14 @@
 CNavTextField::CNavTextField() = default;
 
 CNavTextField::CNavTextField(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                             const CTextString& label, CGUIBehaviour* behaviour, int32_t id,
-                             int32_t backgroundImageId)
+                             const CTextString& label, CGUIBehaviour* behaviour, int32_t id, int32_t backgroundImageId)
     : CGUITextField(x, y, width, height, parent, label, behaviour, id, backgroundImageId)
-{
-}
+{}
 
 CNavTextField::CNavTextField(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                              int32_t textId, CGUIBehaviour* behaviour, int32_t id, int32_t backgroundImageId)
     : CGUITextField(x, y, width, height, parent, textId, behaviour, id, backgroundImageId)
-{
-}
+{}
 
 CNavTextField::~CNavTextField() = default;
 
@@ -35,7 +32,8 @@ void CNavTextField::SetBackgroundColor(uint32_t colour)
 void CNavTextField::SetFrameColor(uint32_t colour)
 {
     m_frameColour = colour;
-    if (CGUIText* label = GetLabel()) label->SetColors(colour, colour, colour, colour);
+    if (CGUIText* label = GetLabel())
+        label->SetColors(colour, colour, colour, colour);
     InvalidateArea();
 }
 
@@ -85,15 +83,13 @@ CNavTextFieldAutoFontSize::CNavTextFieldAutoFontSize(int32_t x, int32_t y, int32
                                                      CGUICompositeObject* parent, const CTextString& label,
                                                      CGUIBehaviour* behaviour, int32_t id, int32_t backgroundImageId)
     : CGUITextField(x, y, width, height, parent, label, behaviour, id, backgroundImageId)
-{
-}
+{}
 
 CNavTextFieldAutoFontSize::CNavTextFieldAutoFontSize(int32_t x, int32_t y, int32_t width, int32_t height,
                                                      CGUICompositeObject* parent, int32_t textId,
                                                      CGUIBehaviour* behaviour, int32_t id, int32_t backgroundImageId)
     : CGUITextField(x, y, width, height, parent, textId, behaviour, id, backgroundImageId)
-{
-}
+{}
 
 CNavTextFieldAutoFontSize::~CNavTextFieldAutoFontSize() = default;
 
@@ -120,7 +116,8 @@ void CNavTextFieldAutoFontSize::FitFont()
     if (CGUIText* label = GetLabel()) {
         for (auto it = m_fonts.GetFirst(); it.IsValid(); ++it) {
             label->SetFont(*it);
-            if (!label->IsTruncated()) break;
+            if (!label->IsTruncated())
+                break;
         }
     }
     InvalidateArea();

@@ -47,8 +47,10 @@ CNavTextField3::CNavTextField3(int32_t x, int32_t y, int32_t width, int32_t heig
                                int32_t x2, int32_t y2, bool interactive)
     : CGUICompositeObject(x, y, width, height, parent, id)
 {
-    if (y1 == 0) y1 = y0 + (height - y0) / 3;
-    if (y2 == 0) y2 = y1 + (height - y0) / 3;
+    if (y1 == 0)
+        y1 = y0 + (height - y0) / 3;
+    if (y2 == 0)
+        y2 = y1 + (height - y0) / 3;
     m_lines[0] = MakeLine(label0, x0, y0, width, y1 - y0, this);
     m_lines[1] = MakeLine(label1, x1, y1, width, y2 - y1, this);
     m_lines[2] = MakeLine(label2, x2, y2, width, height - y2, this);
@@ -79,7 +81,8 @@ CGUITextField* CNavTextField3::Line(int32_t index, const char* method) const
     if (index < 0 || index >= kLineCount)
         throw Report(CTextString("CNavTextField3::") + method + ": The line index " + CTextString(index) +
                      " is out of range.\n");
-    if (!m_lines[index]) throw Report(CTextString("CNavTextField3::") + method + ": The field has no lines.\n");
+    if (!m_lines[index])
+        throw Report(CTextString("CNavTextField3::") + method + ": The field has no lines.\n");
     return m_lines[index];
 }
 
@@ -188,7 +191,8 @@ void CNavTextField3::SetLineHeight(int32_t index, int32_t height)
     const int32_t own = std::min(height, m_height - target->GetY());
     target->SetHeight(own);
     for (int32_t i = 0; i < kLineCount; ++i)
-        if (i != index) Line(i, "SetLineHeight")->SetHeight((m_height - own) / 2);
+        if (i != index)
+            Line(i, "SetLineHeight")->SetHeight((m_height - own) / 2);
     Stack();
 }
 
@@ -196,7 +200,8 @@ void CNavTextField3::Stack()
 {
     int32_t y = 0;
     for (CGUITextField* line : m_lines) {
-        if (!line) continue;
+        if (!line)
+            continue;
         MoveTo(line, line->GetX(), y);
         y += line->GetHeight();
     }
@@ -206,14 +211,16 @@ void CNavTextField3::SetWidth(int32_t width)
 {
     CGUICompositeObject::SetWidth(width);
     for (CGUITextField* line : m_lines)
-        if (line) line->SetWidth(width - line->GetX());
+        if (line)
+            line->SetWidth(width - line->GetX());
 }
 
 void CNavTextField3::SetHeight(int32_t height)
 {
     CGUICompositeObject::SetHeight(height);
     for (CGUITextField* line : m_lines)
-        if (line) line->SetHeight(height / 3);
+        if (line)
+            line->SetHeight(height / 3);
     Stack();
 }
 

@@ -28,9 +28,9 @@ public:
     // y1 and y2 of 0 share the height below y0 in thirds; each line reaches the next one's y,
     // the last the bottom.
     CNavTextField3(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                   const LineLabel& label0, const LineLabel& label1, const LineLabel& label2,
-                   int32_t backgroundImage, int32_t id, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2,
-                   int32_t y2, bool interactive);
+                   const LineLabel& label0, const LineLabel& label1, const LineLabel& label2, int32_t backgroundImage,
+                   int32_t id, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                   bool interactive);
     ~CNavTextField3() override;
 
     // Labels left-aligned and vertically centred; the field focusable and active, or neither.

@@ -9,8 +9,7 @@
 
 namespace {
 
-CGUITextField* MakeLine(const CNavTextFieldAndImageButton::LineText& text, int32_t width,
-                        CGUICompositeObject* parent)
+CGUITextField* MakeLine(const CNavTextFieldAndImageButton::LineText& text, int32_t width, CGUICompositeObject* parent)
 {
     CGUITextField* line = text.textId != CGUIText::kStringText
                               ? new CGUITextField(0, 0, width, 0, parent, text.textId, nullptr, 0, 0)
@@ -30,9 +29,12 @@ void Place(CGUIObject* object, int32_t x, int32_t y)
 void SetLabel(CGUITextField* line, const CNavTextFieldAndImageButton::LineText& text)
 {
     CGUIText* label = line->GetLabel();
-    if (!label) return;
-    if (text.textId != CGUIText::kStringText) label->SetTextID(text.textId);
-    else label->SetText(text.text);
+    if (!label)
+        return;
+    if (text.textId != CGUIText::kStringText)
+        label->SetTextID(text.textId);
+    else
+        label->SetText(text.text);
 }
 
 } // namespace
@@ -40,10 +42,9 @@ void SetLabel(CGUITextField* line, const CNavTextFieldAndImageButton::LineText& 
 CNavTextFieldAndImageButton::CNavTextFieldAndImageButton() = default;
 
 CNavTextFieldAndImageButton::CNavTextFieldAndImageButton(int32_t x, int32_t y, int32_t width, int32_t height,
-                                                         CGUICompositeObject* parent, int32_t id,
-                                                         int32_t buttonWidth, int32_t buttonHeight,
-                                                         const LineText& first, const LineText& second,
-                                                         int32_t buttonSide)
+                                                         CGUICompositeObject* parent, int32_t id, int32_t buttonWidth,
+                                                         int32_t buttonHeight, const LineText& first,
+                                                         const LineText& second, int32_t buttonSide)
     : CGUICompositeObject(x, y, width, height, parent, id), m_buttonSide(buttonSide)
 {
     m_button = new CGUIImageButton(0, 0, buttonWidth, buttonHeight, CTextString(""), this, 0, nullptr);
@@ -84,8 +85,10 @@ void CNavTextFieldAndImageButton::SetWidth(int32_t width)
     CGUICompositeObject::SetWidth(width);
     const int32_t margin = m_button->GetY();
     const int32_t buttonWidth = m_button->GetWidth();
-    if (m_buttonSide == 0) Place(m_button, width - margin - buttonWidth, margin);
-    for (CGUITextField* line : m_lines) line->SetWidth(width - 2 * margin - buttonWidth);
+    if (m_buttonSide == 0)
+        Place(m_button, width - margin - buttonWidth, margin);
+    for (CGUITextField* line : m_lines)
+        line->SetWidth(width - 2 * margin - buttonWidth);
 }
 
 void CNavTextFieldAndImageButton::SetHeight(int32_t height)
@@ -95,7 +98,8 @@ void CNavTextFieldAndImageButton::SetHeight(int32_t height)
     const int32_t margin = (height - m_button->GetHeight()) / 2;
     Place(m_button, m_buttonSide == 1 ? margin : m_width - buttonWidth - margin, margin);
     const int32_t lineX = m_buttonSide == 1 ? 2 * margin + buttonWidth : 0;
-    for (CGUITextField* line : m_lines) Place(line, lineX, line->GetY());
+    for (CGUITextField* line : m_lines)
+        Place(line, lineX, line->GetY());
     m_lines[0]->SetWidth(m_width - 2 * margin - buttonWidth);
     const CGUIText* second = m_lines[1]->GetLabel();
     SplitHeight(second && second->GetText().GetLength() > 0, true);

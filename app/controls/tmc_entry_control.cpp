@@ -40,8 +40,7 @@ CNavTMCEntryControl::CNavTMCEntryControl(int32_t x, int32_t y, int32_t iconX, in
     : CNavGenericButtonExt(x, y, iconX, iconY, thirdX, thirdY, width, height, label, secondLabel, parent, id, command,
                            shadow),
       m_iconGap(iconGap), m_boxInset(boxInset), m_lineWidth(lineWidth)
-{
-}
+{}
 
 CNavTMCEntryControl::~CNavTMCEntryControl()
 {
@@ -61,7 +60,8 @@ void CNavTMCEntryControl::AddIcon(int32_t imageId)
 void CNavTMCEntryControl::SetOutlineColour(uint32_t colour)
 {
     m_outlineColour = colour;
-    if (m_boxText) m_boxText->SetColors(colour, colour, colour, colour);
+    if (m_boxText)
+        m_boxText->SetColors(colour, colour, colour, colour);
     InvalidateArea();
 }
 
@@ -85,7 +85,8 @@ bool CNavTMCEntryControl::DoDraw()
     CNavGenericButtonExt::DoDraw();
     SetImages(kept, kept, kept, kept, kept);
     FreeImageIds(&kept, 1);
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t x = m_screenOffsetX + m_x;
     const int32_t y = m_screenOffsetY + m_y;
@@ -125,6 +126,7 @@ void CNavTMCEntryControl::ReadFromStream()
     CGUIText* text = CGUIFactory::Current().LoadText();
     delete m_boxText;
     m_boxText = text;
-    if (m_boxText) m_boxText->SetOwner(this);
+    if (m_boxText)
+        m_boxText->SetOwner(this);
     CNavGenericButtonExt::ReadFromStream();
 }

@@ -46,11 +46,10 @@ CNav2LineTextFieldStore::CNav2LineTextFieldStore(int32_t x, int32_t y, int32_t w
                                                  int32_t normalImage, int32_t iconImage, bool buttonVisible,
                                                  int32_t value, int32_t firstDependent, int32_t secondDependent,
                                                  int32_t thirdDependent, bool numeric, int32_t partnerId)
-    : CNavExtended2LineTextField(x, y, width, height, parent, id, textX, maxTextWidth, upperTextId, false, lower,
-                                 true, normalImage, iconImage, buttonVisible, value),
+    : CNavExtended2LineTextField(x, y, width, height, parent, id, textX, maxTextWidth, upperTextId, false, lower, true,
+                                 normalImage, iconImage, buttonVisible, value),
       m_dependentIds{firstDependent, secondDependent, thirdDependent}, m_numeric(numeric), m_partnerId(partnerId)
-{
-}
+{}
 
 CNav2LineTextFieldStore::~CNav2LineTextFieldStore()
 {
@@ -67,7 +66,8 @@ void CNav2LineTextFieldStore::Invalidate()
 {
     InvalidateArea();
     if (CNavSearchInputField* line = LowerLine())
-        if (CGUICursor* cursor = line->GetCursor()) cursor->SetInvisible(false);
+        if (CGUICursor* cursor = line->GetCursor())
+            cursor->SetInvisible(false);
     if (m_numeric) {
         if (CNavKeyboard* keyboard = LoadedKeyboard()) {
             if (auto* panel = dynamic_cast<CGUICompositeObject*>(keyboard->GetButtonPanel()))
@@ -82,7 +82,8 @@ void CNav2LineTextFieldStore::Invalidate()
 bool CNav2LineTextFieldStore::ReleaseFocus()
 {
     if (CNavSearchInputField* line = LowerLine())
-        if (CGUICursor* cursor = line->GetCursor()) cursor->SetInvisible(true);
+        if (CGUICursor* cursor = line->GetCursor())
+            cursor->SetInvisible(true);
     if (m_numeric) {
         if (CNavKeyboard* keyboard = LoadedKeyboard()) {
             keyboard->SwitchLayout(1);
@@ -133,7 +134,8 @@ bool CNav2LineTextFieldStore::HandleKey(CGUIEvent& event)
     CGUIObject* dependents[3] = {};
     if (CGUI* gui = CGUI::GetInstance())
         for (int i = 0; i < 3; ++i)
-            if (m_dependentIds[i] != 0) dependents[i] = gui->GetObjectByID(m_dependentIds[i]);
+            if (m_dependentIds[i] != 0)
+                dependents[i] = gui->GetObjectByID(m_dependentIds[i]);
     CNavExtended2LineTextField* partner = nullptr;
     if (m_partnerId != 0 && m_parent)
         partner = dynamic_cast<CNavExtended2LineTextField*>(m_parent->GetObjectByID(m_partnerId));
@@ -141,13 +143,15 @@ bool CNav2LineTextFieldStore::HandleKey(CGUIEvent& event)
     bool change = true;
     if (after == 1) {
         const CNavSearchInputField* upper = GetDoubleTextField()->GetLine(0);
-        if (m_strictEntry && Length(upper) == 0) grayOut = true;
+        if (m_strictEntry && Length(upper) == 0)
+            grayOut = true;
         else if (partner && partner->GetDoubleTextField() && Length(partner->GetDoubleTextField()->GetLine(1)) == 0)
             change = false;
     }
     if (change)
         for (CGUIObject* object : dependents)
-            if (object) object->SetGrayedOut(grayOut);
+            if (object)
+                object->SetGrayedOut(grayOut);
     InvalidateArea();
     return result;
 }
@@ -158,8 +162,10 @@ void CNav2LineTextFieldStore::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw Report("CNav2LineTextFieldStore::ReadFromStream: Incompatible class version! Current version is 1, "
-                     "read version is " + CTextString(version) + ". \n");
-    for (int32_t& id : m_dependentIds) id = in.ReadInt("DependentID");
+                     "read version is " +
+                     CTextString(version) + ". \n");
+    for (int32_t& id : m_dependentIds)
+        id = in.ReadInt("DependentID");
     m_numeric = in.ReadBool("Numeric") != 0;
     m_partnerId = in.ReadInt("PartnerID");
     CNavExtended2LineTextField::ReadFromStream();

@@ -43,7 +43,8 @@ int32_t Scale(int64_t pixels, int32_t factor)
 CGUIObject& Root()
 {
     CGUI* root = CGUI::GetInstance();
-    if (!root) throw CGUITrace::ReportError("ERROR: ", "CNavVolume::DoClick: The application object does not exist.\n");
+    if (!root)
+        throw CGUITrace::ReportError("ERROR: ", "CNavVolume::DoClick: The application object does not exist.\n");
     return *root;
 }
 
@@ -63,8 +64,7 @@ CNavVolume::CNavVolume() = default;
 
 CNavVolume::CNavVolume(int32_t x, int32_t y, CGUICompositeObject* parent, int32_t id, int16_t steps,
                        int32_t backgroundImage, const ButtonImages& louder, const ButtonImages& quieter,
-                       int32_t onImage, int32_t offImage, int32_t segmentGap, int16_t level,
-                       const ToggleImages& toggle)
+                       int32_t onImage, int32_t offImage, int32_t segmentGap, int16_t level, const ToggleImages& toggle)
     : CGUICompositeObject(x, y, 0, 0, parent, id), m_steps(steps), m_backgroundImage(backgroundImage),
       m_louderImages(louder), m_quieterImages(quieter), m_onImage(onImage), m_offImage(offImage),
       m_segmentGap(segmentGap), m_level(level)
@@ -74,8 +74,8 @@ CNavVolume::CNavVolume(int32_t x, int32_t y, CGUICompositeObject* parent, int32_
         m_first = MakeButton(this, kLouderId, louder);
         m_second = MakeButton(this, kQuieterId, quieter);
         const int32_t offNormal = toggle.background[0];
-        m_toggle = new CNavGenericButtonToggle(0, 0, 0, 0, ImgWidth(offNormal) << 16, ImgHeight(offNormal) << 16,
-                                               this, kMuteId, nullptr);
+        m_toggle = new CNavGenericButtonToggle(0, 0, 0, 0, ImgWidth(offNormal) << 16, ImgHeight(offNormal) << 16, this,
+                                               kMuteId, nullptr);
         const auto& b = toggle.background;
         m_toggle->SetBackgroundImages(b[0], b[1], b[2], b[3], b[4], b[5], b[6]);
         const auto& i = toggle.icons;
@@ -87,8 +87,8 @@ CNavVolume::CNavVolume(int32_t x, int32_t y, CGUICompositeObject* parent, int32_
     const int32_t louderHeight = ImgHeight(louder[0]);
     const int32_t quieterHeight = ImgHeight(quieter[0]);
     const int32_t toggleHeight = ImgHeight(toggle.background[0]);
-    const int64_t height = int64_t{louderHeight} + quieterHeight + toggleHeight +
-                           int64_t{steps} * ImgHeight(offImage) + 9 * int64_t{segmentGap} + 7;
+    const int64_t height = int64_t{louderHeight} + quieterHeight + toggleHeight + int64_t{steps} * ImgHeight(offImage) +
+                           9 * int64_t{segmentGap} + 7;
     CGUICompositeObject::SetWidth(ImgWidth(louder[0]) << 16);
     CGUICompositeObject::SetHeight(static_cast<int32_t>(height << 16));
     // Louder on top; the quieter button and the mute toggle at the bottom, below the stack.
@@ -118,14 +118,16 @@ void CNavVolume::FreeOwnImages() noexcept
 
 void CNavVolume::SetLevel(int16_t level)
 {
-    if (level < 0 || level > m_steps) return;
+    if (level < 0 || level > m_steps)
+        return;
     m_level = level;
     Invalidate();
 }
 
 void CNavVolume::SetMuteState(bool mute)
 {
-    if (m_toggle) m_toggle->m_on = mute;
+    if (m_toggle)
+        m_toggle->m_on = mute;
 }
 
 bool CNavVolume::Increase()
@@ -161,7 +163,8 @@ bool CNavVolume::DoClick(int32_t /*x*/, int32_t /*y*/)
     const int32_t id = pressed ? pressed->GetID() : 0;
     if (id == kLouderId || id == kQuieterId) {
         // A bar without steps has no step size: its louder and quieter clicks do nothing.
-        if (m_steps < 1) return true;
+        if (m_steps < 1)
+            return true;
         const int32_t stepSize = ((100 << 16) / m_steps) >> 16;
         const int32_t level = id == kLouderId ? m_level + 1 : m_level - 1;
         countdown->Reset();
@@ -177,7 +180,8 @@ bool CNavVolume::DoClick(int32_t /*x*/, int32_t /*y*/)
 
 bool CNavVolume::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     const int32_t x = m_screenOffsetX + m_x;
     const int32_t y = m_screenOffsetY + m_y;
     const int32_t louderHeight = ImgHeight(m_louderImages[0]);
@@ -188,8 +192,7 @@ bool CNavVolume::DoDraw()
     const int32_t toggleHeight = m_toggle ? ImgHeight(m_toggle->GetOffNormalImage()) : 0;
     const int32_t firstHeight = m_first ? m_first->GetHeight() : 0;
     // Centres the stack on the background (whole pixels).
-    const int32_t centring =
-        (m_steps * onHeight + (m_steps - 1) * m_segmentGap - ImgHeight(m_backgroundImage)) / 2;
+    const int32_t centring = (m_steps * onHeight + (m_steps - 1) * m_segmentGap - ImgHeight(m_backgroundImage)) / 2;
     const int32_t segmentX = x + 6 * ScaleX;
     const int32_t bottom = y + m_height - firstHeight - Scale(m_segmentGap, ScaleY);
     for (int32_t i = 0; i < m_steps; ++i) {
@@ -207,7 +210,8 @@ void CNavVolume::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw CGUITrace::ReportError("ERROR: ", "CNavVolume::ReadFromStream: Incompatible class version! Current "
-                                                "version is 1, read version is " + CTextString(version) + ". \n");
+                                                "version is 1, read version is " +
+                                                    CTextString(version) + ". \n");
     m_steps = static_cast<int16_t>(in.ReadShort("Steps"));
     if (m_steps < 1)
         ThrowControlStreamingError("CNavVolume::ReadFromStream: A volume bar needs at least one step.\n");
@@ -220,8 +224,10 @@ void CNavVolume::ReadFromStream()
                                                "QuieterIconPressed"};
     ButtonImages louder{};
     ButtonImages quieter{};
-    for (size_t i = 0; i < louder.size(); ++i) louder[i] = in.ReadInt(kLouderTags[i]);
-    for (size_t i = 0; i < quieter.size(); ++i) quieter[i] = in.ReadInt(kQuieterTags[i]);
+    for (size_t i = 0; i < louder.size(); ++i)
+        louder[i] = in.ReadInt(kLouderTags[i]);
+    for (size_t i = 0; i < quieter.size(); ++i)
+        quieter[i] = in.ReadInt(kQuieterTags[i]);
     const int32_t on = in.ReadInt("OnImage");
     const int32_t off = in.ReadInt("OffImage");
     m_segmentGap = in.ReadInt("SegmentGap");

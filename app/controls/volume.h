@@ -17,8 +17,9 @@ public:
     using ButtonImages = std::array<int32_t, 5>; // normal, focused, pressed, icon, pressed icon
     // The toggle's background images and icon images, in the toggle's setter orders.
     struct ToggleImages {
-        std::array<int32_t, 7> background{}; // off normal, off focused, off pressed, on normal, on focused, on pressed, disabled
-        std::array<int32_t, 5> icons{};      // off, off pressed, on, on pressed, disabled
+        std::array<int32_t, 7>
+            background{}; // off normal, off focused, off pressed, on normal, on focused, on pressed, disabled
+        std::array<int32_t, 5> icons{}; // off, off pressed, on, on pressed, disabled
     };
 
     // The factory's form: no children, no images, 0 steps at level 0.
@@ -65,8 +66,8 @@ private:
     void RequestOwnImages();
     void FreeOwnImages() noexcept;
 
-    CGUIObject* m_first = nullptr;              // child 0
-    CGUIObject* m_second = nullptr;             // child 1
+    CGUIObject* m_first = nullptr;               // child 0
+    CGUIObject* m_second = nullptr;              // child 1
     CNavGenericButtonToggle* m_toggle = nullptr; // child 2
     int16_t m_steps = 0;
     int32_t m_backgroundImage = 0;

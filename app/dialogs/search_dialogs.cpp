@@ -22,22 +22,22 @@ namespace {
 constexpr int32_t kOpenOptions = ui::OBJ_ROUTE_OPTIONS_OPEN;
 constexpr int32_t kCloseOptions = ui::OBJ_ROUTE_OPTIONS_CLOSE;
 
-const SearchDialogIds kAddressbookIds = {0, 0, 0, 143, 0, 0, 0, 512, kOpenOptions, kCloseOptions, 330,
-                                         668, 139, 144, 141, 142, 0};
-const SearchDialogIds kLoadRouteIds = {0, 0, 0, 143, 0, 0, 0, 481, kOpenOptions, kCloseOptions, 480,
-                                       483, 482, 0, 0, 0, 0};
-const SearchDialogIds kRecentIds = {0, 0, 0, 143, 0, 0, 0, 517, kOpenOptions, kCloseOptions, 338,
-                                    669, 340, 141, 341, 339, 0};
-const SearchDialogIds kStreetFirstIds = {123, 129, 54, 51, 52, 53, 134, 518, kOpenOptions, kCloseOptions, 329,
-                                         121, 524, 122, 0, 0, 0};
-const SearchDialogIds kCityFirstIds = {123, 129, 54, 134, 51, 52, 53, 518, kOpenOptions, kCloseOptions, 329,
-                                       121, 524, 122, 0, 0, 0};
-const SearchDialogIds kInACityIds = {123, 129, 54, 134, 125, 126, 127, 515, kOpenOptions, kCloseOptions, 120,
-                                     121, 521, 122, 0, 0, 0};
-const SearchDialogIds kInACountryIds = {123, 129, 54, 125, 127, 0, 0, 516, kOpenOptions, kCloseOptions, 120,
-                                        121, 522, 122, 0, 0, 0};
-const SearchDialogIds kNearbyIds = {123, 129, 54, 125, 126, 127, 0, 511, kOpenOptions, kCloseOptions, 120,
-                                    121, 523, 122, 0, 0, 0};
+const SearchDialogIds kAddressbookIds = {0,   0,   0,   143, 0,   0,   0, 512, kOpenOptions, kCloseOptions,
+                                         330, 668, 139, 144, 141, 142, 0};
+const SearchDialogIds kLoadRouteIds = {0,   0,   0,   143, 0, 0, 0, 481, kOpenOptions, kCloseOptions,
+                                       480, 483, 482, 0,   0, 0, 0};
+const SearchDialogIds kRecentIds = {0,   0,   0,   143, 0,   0,   0, 517, kOpenOptions, kCloseOptions,
+                                    338, 669, 340, 141, 341, 339, 0};
+const SearchDialogIds kStreetFirstIds = {123,           129, 54,  51,  52,  53, 134, 518, kOpenOptions,
+                                         kCloseOptions, 329, 121, 524, 122, 0,  0,   0};
+const SearchDialogIds kCityFirstIds = {123,           129, 54,  134, 51,  52, 53, 518, kOpenOptions,
+                                       kCloseOptions, 329, 121, 524, 122, 0,  0,  0};
+const SearchDialogIds kInACityIds = {123,           129, 54,  134, 125, 126, 127, 515, kOpenOptions,
+                                     kCloseOptions, 120, 121, 521, 122, 0,   0,   0};
+const SearchDialogIds kInACountryIds = {123,           129, 54,  125, 127, 0, 0, 516, kOpenOptions,
+                                        kCloseOptions, 120, 121, 522, 122, 0, 0, 0};
+const SearchDialogIds kNearbyIds = {123,           129, 54,  125, 126, 127, 0, 511, kOpenOptions,
+                                    kCloseOptions, 120, 121, 523, 122, 0,   0, 0};
 
 CGUIException Report(const CTextString& text)
 {
@@ -49,8 +49,10 @@ void ReadSignedVersion(const char* className)
 {
     const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
     if (version > 1)
-        throw Report(CTextString(className) + "::ReadFromStream:             Incompatible class version! Current "
-                                              "version is 1, read version is " + CTextString(version) + ".\n");
+        throw Report(CTextString(className) +
+                     "::ReadFromStream:             Incompatible class version! Current "
+                     "version is 1, read version is " +
+                     CTextString(version) + ".\n");
 }
 
 // The location dialogs compare it unsigned: a negative version is refused too.
@@ -58,8 +60,10 @@ void ReadUnsignedVersion(const char* className)
 {
     const auto version = static_cast<uint32_t>(CurrentStreamReader->ReadInt("ClassVersion"));
     if (version > 1)
-        throw Report(CTextString(className) + "::ReadFromStream: Incompatible class version! Current version is 1"
-                                              ", read version is " + CTextString(version) + "! \n");
+        throw Report(CTextString(className) +
+                     "::ReadFromStream: Incompatible class version! Current version is 1"
+                     ", read version is " +
+                     CTextString(version) + "! \n");
 }
 
 // The builder takes the formatter over whenever it returns.
@@ -76,17 +80,19 @@ using appcore::Post;
 void Remove(CNavSearchDialogFiller*& filler)
 {
     if (filler)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(filler);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(filler);
     filler = nullptr;
 }
 
 } // namespace
 
-CNavListDialogBase::CNavListDialogBase(int32_t x, int32_t y, int32_t width, int32_t height,
-                                       CGUICompositeObject* parent, CGUIBehaviour* behaviour, int32_t id)
+CNavListDialogBase::CNavListDialogBase(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                                       CGUIBehaviour* behaviour, int32_t id)
     : CGUICompositeObject(x, y, width, height, parent, id)
 {
-    if (behaviour) SetBehaviour(behaviour);
+    if (behaviour)
+        SetBehaviour(behaviour);
 }
 
 // Address book ---------------------------------------------------------------------------
@@ -142,7 +148,8 @@ void CNavLoadRouteDialog::CreateFiller()
 {
     m_filler = BuildFiller(kTarget, std::make_unique<CRouteListItemRequester>(), kLoadRouteIds);
     Post(m_filler);
-    if (m_filler) Post(new CSubscribeEventCmd(kRefillEvent, m_filler, kTarget));
+    if (m_filler)
+        Post(new CSubscribeEventCmd(kRefillEvent, m_filler, kTarget));
 }
 
 void CNavLoadRouteDialog::ReadFromStream()
@@ -185,8 +192,7 @@ void CNavRecentDestinationsDialog::ReadFromStream()
 CNavTargetInputDialog::CNavTargetInputDialog(int32_t x, int32_t y, int32_t width, int32_t height,
                                              CGUICompositeObject* parent, CGUIBehaviour* behaviour, int32_t id)
     : CNavListDialogBase(x, y, width, height, parent, behaviour, id)
-{
-}
+{}
 
 CNavTargetInputDialog::~CNavTargetInputDialog()
 {
@@ -210,8 +216,8 @@ void CNavTargetInputDialog::ReadFromStream()
 
 // Location dialogs -----------------------------------------------------------------------
 
-CNavInACityDialog::CNavInACityDialog(int32_t x, int32_t y, int32_t width, int32_t height,
-                                     CGUICompositeObject* parent, CGUIBehaviour* behaviour, int32_t id)
+CNavInACityDialog::CNavInACityDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                                     CGUIBehaviour* behaviour, int32_t id)
     : CNavListDialogBase(x, y, width, height, parent, behaviour, id)
 {
     CreateFiller();
@@ -262,8 +268,8 @@ void CNavInACountryDialog::ReadFromStream()
     CreateFiller();
 }
 
-CNavNearbyDialog::CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t height,
-                                   CGUICompositeObject* parent, CGUIBehaviour* behaviour, int32_t id)
+CNavNearbyDialog::CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                                   CGUIBehaviour* behaviour, int32_t id)
     : CNavListDialogBase(x, y, width, height, parent, behaviour, id)
 {
     CreateFiller();

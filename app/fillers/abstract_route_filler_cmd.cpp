@@ -48,8 +48,14 @@ void SetText(CGUIObject* object, const CTextString& text)
     object->InvalidateArea();
 }
 
-int32_t ImageHeight(int32_t imageId) { return CurrentGfxWrap ? CurrentGfxWrap->GetImgHeight(imageId) : 0; }
-int32_t ImageWidth(int32_t imageId) { return CurrentGfxWrap ? CurrentGfxWrap->GetImgWidth(imageId) : 0; }
+int32_t ImageHeight(int32_t imageId)
+{
+    return CurrentGfxWrap ? CurrentGfxWrap->GetImgHeight(imageId) : 0;
+}
+int32_t ImageWidth(int32_t imageId)
+{
+    return CurrentGfxWrap ? CurrentGfxWrap->GetImgWidth(imageId) : 0;
+}
 
 // 16.16 quotient.
 int32_t Divide(int64_t numerator, int64_t denominator)
@@ -57,22 +63,23 @@ int32_t Divide(int64_t numerator, int64_t denominator)
     return denominator == 0 ? 0 : static_cast<int32_t>((numerator * kOne) / denominator);
 }
 
-int32_t SymbolKind(int32_t kind) { return kind == 0 ? 1 : kind == 1 ? 2 : 3; }
+int32_t SymbolKind(int32_t kind)
+{
+    return kind == 0 ? 1 : kind == 1 ? 2 : 3;
+}
 
 } // namespace
 
 CAbstractRouteFillerCmd::CAbstractRouteFillerCmd(int32_t targetId,
                                                  std::unique_ptr<IFillerDataSource<AbstractRouteData>> formatter)
     : CFillerCmdOf<AbstractRouteData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CAbstractRouteFillerCmd::CAbstractRouteFillerCmd(int32_t targetId, std::unique_ptr<CAbstractRouteFormatter> formatter)
     : CAbstractRouteFillerCmd(targetId, formatter
                                             ? std::make_unique<CAbstractRouteFormatterSource>(std::move(formatter))
                                             : std::unique_ptr<IFillerDataSource<AbstractRouteData>>())
-{
-}
+{}
 
 void CAbstractRouteFillerCmd::Do()
 {
@@ -80,7 +87,8 @@ void CAbstractRouteFillerCmd::Do()
         CFillerCmd::Do();
         if (GetTarget() && Source()) {
             AbstractRouteData record;
-            if (Source()->GetData(record)) Fill(record);
+            if (Source()->GetData(record))
+                Fill(record);
         }
     } catch (...) {
         ReportCaught("CAbstractRouteFillerCmd::Do: Caught an exception.\n");
@@ -94,10 +102,12 @@ void CAbstractRouteFillerCmd::Fill(const AbstractRouteData& record)
 {
     CGUI* root = CGUI::GetInstance();
     auto* bar = dynamic_cast<CNavAbstractRouteControl*>(root->GetObjectByID(kBarId));
-    if (!bar) Fail("CAbstractRouteFillerCmd::Do: The abstract route control pointer is NULL.\n");
+    if (!bar)
+        Fail("CAbstractRouteFillerCmd::Do: The abstract route control pointer is NULL.\n");
     auto* texts = dynamic_cast<CGUICompositeObject*>(root->GetObjectByID(kTextButtonsId));
     auto* applies = dynamic_cast<CGUICompositeObject*>(root->GetObjectByID(kApplyButtonsId));
-    if (!texts || !applies) Fail("CAbstractRouteFillerCmd::Do: A container pointer is NULL.\n");
+    if (!texts || !applies)
+        Fail("CAbstractRouteFillerCmd::Do: A container pointer is NULL.\n");
 
     if (IsLandscapeScreen()) {
         SetText(root->GetObjectByID(ui::OBJ_ABSTRACT_DESTINATION), record.destination);
@@ -116,9 +126,11 @@ void CAbstractRouteFillerCmd::Fill(const AbstractRouteData& record)
     const int32_t count = std::min<int32_t>(static_cast<int32_t>(texts->GetNumberOfObjects()), kMaxEntries);
     for (int32_t i = 0; i < count; ++i) {
         auto* text = dynamic_cast<CNavGenericButton*>(texts->GetObjectByIndex(static_cast<uint32_t>(i)));
-        if (!text) FailAt("CAbstractRouteFillerCmd::Do: Did not find POI text button object #", i);
+        if (!text)
+            FailAt("CAbstractRouteFillerCmd::Do: Did not find POI text button object #", i);
         auto* apply = dynamic_cast<CGUIButton*>(applies->GetObjectByIndex(static_cast<uint32_t>(i)));
-        if (!apply) FailAt("CAbstractRouteFillerCmd::Do: Did not find apply button object #", i);
+        if (!apply)
+            FailAt("CAbstractRouteFillerCmd::Do: Did not find apply button object #", i);
         const AbstractRoutePoi& poi = record.pois[i];
         if (!poi.valid) {
             text->SetInvisible(true);
@@ -129,7 +141,8 @@ void CAbstractRouteFillerCmd::Fill(const AbstractRouteData& record)
         // 0 % is the bottom of the bar, 100 % its top.
         const int64_t share = (static_cast<int64_t>(poi.progress) * kOne) / 100;
         int32_t barY = height - static_cast<int32_t>((share * height) / kOne);
-        if (previousY - barY < spacing) barY = std::max(previousY - spacing, 0);
+        if (previousY - barY < spacing)
+            barY = std::max(previousY - spacing, 0);
         const int32_t labelY = text->GetY() + text->GetHeight() / 2 + texts->GetY() - bar->GetY();
         bar->AddElement(barY, labelY, SymbolKind(poi.kind));
 
@@ -156,8 +169,7 @@ void CAbstractRouteFillerCmd::Fill(const AbstractRouteData& record)
 
 CTourSetCountSource::CTourSetCountSource(std::unique_ptr<CRIVOTourCountFormatter> formatter)
     : m_formatter(std::move(formatter))
-{
-}
+{}
 
 CTourSetCountSource::~CTourSetCountSource() = default;
 
@@ -169,8 +181,7 @@ bool CTourSetCountSource::GetData(int32_t& count)
 
 COvermapRouteCountSource::COvermapRouteCountSource(std::unique_ptr<CRIVOOvermapRouteFormatter> formatter)
     : m_formatter(std::move(formatter))
-{
-}
+{}
 
 COvermapRouteCountSource::~COvermapRouteCountSource() = default;
 
@@ -184,19 +195,20 @@ CRIVOOvermapRouteFillerCmd::CRIVOOvermapRouteFillerCmd(int32_t targetId,
                                                        std::unique_ptr<IFillerDataSource<int32_t>> formatter,
                                                        int32_t formatterType)
     : CFillerCmdOf<int32_t>(targetId, std::move(formatter)), m_formatterType(formatterType)
-{
-}
+{}
 
 void CRIVOOvermapRouteFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget() || !Source()) return;
+        if (!GetTarget() || !Source())
+            return;
         int32_t count = 0;
         if (m_formatterType == kTourSetCount) {
             Source()->GetData(count);
             // Tours only ever make the button available.
-            if (count > 0) GetTarget()->SetGrayedOut(false);
+            if (count > 0)
+                GetTarget()->SetGrayedOut(false);
         } else if (m_formatterType == kOvermapRouteCount) {
             Source()->GetData(count);
             GetTarget()->SetGrayedOut(count < 1);
@@ -212,19 +224,22 @@ void CRIVOOvermapRouteFillerCmd::Do()
 
 CRIVOTourSetFillerCmd::CRIVOTourSetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CFillerCmdOf<int32_t>(targetId, std::move(formatter))
-{
-}
+{}
 
 void CRIVOTourSetFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget() || !Source()) return;
+        if (!GetTarget() || !Source())
+            return;
         CGUIObject* button = GetTarget()->GetObjectByID(kTourButtonId);
-        if (!button) return;
+        if (!button)
+            return;
         int32_t state = 0;
-        if (!Source()->GetData(state)) return;
-        if (!StateChanged(m_lastState, state)) return;
+        if (!Source()->GetData(state))
+            return;
+        if (!StateChanged(m_lastState, state))
+            return;
         button->SetGrayedOut(state != 2);
         button->InvalidateArea();
     } catch (...) {

@@ -19,8 +19,7 @@ class CAbstractRouteFormatterSource : public IFillerDataSource<AbstractRouteData
 public:
     explicit CAbstractRouteFormatterSource(std::unique_ptr<CAbstractRouteFormatter> formatter)
         : m_formatter(std::move(formatter))
-    {
-    }
+    {}
     bool GetData(AbstractRouteData& record) override { return m_formatter->GetData(record); }
 
 private:

@@ -27,7 +27,8 @@ CGUICommand* EntryCommand(int32_t addOnId)
                                                    CAddOnsPopupFillerCmd::kFadeRectangleId, destroyKeyboard, activate);
     } catch (...) {
         // Registered but never handed over: it would stay with the handler for good.
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(activate);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(activate);
         throw;
     }
 }
@@ -37,25 +38,25 @@ CGUICommand* EntryCommand(int32_t addOnId)
 CAddOnsPopupFillerCmd::CAddOnsPopupFillerCmd(int32_t targetId,
                                              std::unique_ptr<IFillerDataSource<CListEntryData>> formatter)
     : CFillerCmdOf<CListEntryData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CAddOnsPopupFillerCmd::CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<CAddOnListFormatter> formatter)
     : CAddOnsPopupFillerCmd(targetId, CListFormatterSource::Wrap(std::move(formatter)))
-{
-}
+{}
 
 void CAddOnsPopupFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget() || !Source()) return;
+        if (!GetTarget() || !Source())
+            return;
         auto* popup = dynamic_cast<CGUICompositeObject*>(GetTarget());
         CListEntryData entry;
         while (Source()->GetData(entry)) {
             if (!popup || !dynamic_cast<CNavScrollableList*>(popup->GetObjectByID(kListId)))
                 throw Report("CAddOnsPopupFillerCmd::Do: The scrollable list pointer is NULL.\n");
-            if (entry.handle == 0) break;
+            if (entry.handle == 0)
+                break;
             AddEntry(*popup, entry);
         }
     } catch (...) {
@@ -68,7 +69,8 @@ void CAddOnsPopupFillerCmd::AddEntry(CGUICompositeObject& popup, const CListEntr
 {
     auto* list = dynamic_cast<CNavScrollableList*>(popup.GetObjectByID(kListId));
     auto* templ = dynamic_cast<CNavGenericButton*>(popup.GetObjectByID(kTemplateId));
-    if (!list || !templ) throw Report("CAddOnsPopupFillerCmd::Do: The entry could not be created.\n");
+    if (!list || !templ)
+        throw Report("CAddOnsPopupFillerCmd::Do: The entry could not be created.\n");
     // The copy lies beside its template until the list takes it: deleted if anything fails before.
     auto* button = new CNavGenericButton(*templ);
     try {
@@ -77,7 +79,8 @@ void CAddOnsPopupFillerCmd::AddEntry(CGUICompositeObject& popup, const CListEntr
         button->SetLabelText(entry.upperText);
         button->SetCommand(EntryCommand(static_cast<int32_t>(entry.handle)));
         const int32_t icon = entry.icon;
-        if (icon != 0) button->SetImages(icon, icon, icon, icon, icon);
+        if (icon != 0)
+            button->SetImages(icon, icon, icon, icon, icon);
         list->AddEntry(button, -1);
     } catch (...) {
         delete button;

@@ -14,8 +14,7 @@ class CTargetSelectionStateSource : public IFillerDataSource<TargetSelectionData
 public:
     explicit CTargetSelectionStateSource(std::unique_ptr<CTargetSelectionFormatter> formatter)
         : m_formatter(std::move(formatter))
-    {
-    }
+    {}
     bool GetData(TargetSelectionData& record) override { return m_formatter->GetData(record); }
 
 private:
@@ -24,14 +23,17 @@ private:
 
 std::unique_ptr<IFillerDataSource<TargetSelectionData>> Wrap(std::unique_ptr<CTargetSelectionFormatter> formatter)
 {
-    if (!formatter) return nullptr;
+    if (!formatter)
+        return nullptr;
     return std::make_unique<CTargetSelectionStateSource>(std::move(formatter));
 }
 
 void Remove(CGUICommand*& command)
 {
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
     command = nullptr;
 }
 
@@ -40,7 +42,8 @@ CGUIButton* CheckedButton(CGUIObject* target, bool hasSource, const char* classN
     auto* button = dynamic_cast<CGUIButton*>(target);
     if (!button || !hasSource)
         throw CGUITrace::ReportError(
-            "ERROR: ", CTextString((std::string(className) + "::Do: Pointer to button or to formatter is NULL.\n").c_str()));
+            "ERROR: ",
+            CTextString((std::string(className) + "::Do: Pointer to button or to formatter is NULL.\n").c_str()));
     return button;
 }
 
@@ -50,15 +53,13 @@ CEnterDestinationButtonFillerCmd::CEnterDestinationButtonFillerCmd(
     int32_t targetId, CGUICommand* whenSet, CGUICommand* whenClear,
     std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter)
     : CFillerCmdOf<TargetSelectionData>(targetId, std::move(formatter)), m_whenSet(whenSet), m_whenClear(whenClear)
-{
-}
+{}
 
 CEnterDestinationButtonFillerCmd::CEnterDestinationButtonFillerCmd(int32_t targetId, CGUICommand* whenSet,
                                                                    CGUICommand* whenClear,
                                                                    std::unique_ptr<CTargetSelectionFormatter> formatter)
     : CEnterDestinationButtonFillerCmd(targetId, whenSet, whenClear, Wrap(std::move(formatter)))
-{
-}
+{}
 
 CEnterDestinationButtonFillerCmd::~CEnterDestinationButtonFillerCmd()
 {
@@ -72,7 +73,8 @@ void CEnterDestinationButtonFillerCmd::Do()
         CFillerCmd::Do();
         CGUIButton* button = CheckedButton(GetTarget(), Source() != nullptr, "CEnterDestinationButtonFillerCmd");
         TargetSelectionData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         CGUICommand*& chosen = record.bytes[0] != 0 ? m_whenSet : m_whenClear;
         CGUICommand*& other = record.bytes[0] != 0 ? m_whenClear : m_whenSet;
         button->SetCommand(chosen);
@@ -86,14 +88,12 @@ void CEnterDestinationButtonFillerCmd::Do()
 CExitApplicationButtonFillerCmd::CExitApplicationButtonFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter)
     : CFillerCmdOf<TargetSelectionData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CExitApplicationButtonFillerCmd::CExitApplicationButtonFillerCmd(int32_t targetId,
                                                                  std::unique_ptr<CTargetSelectionFormatter> formatter)
     : CExitApplicationButtonFillerCmd(targetId, Wrap(std::move(formatter)))
-{
-}
+{}
 
 void CExitApplicationButtonFillerCmd::Do()
 {
@@ -101,7 +101,8 @@ void CExitApplicationButtonFillerCmd::Do()
         CFillerCmd::Do();
         CGUIButton* button = CheckedButton(GetTarget(), Source() != nullptr, "CExitApplicationButtonFillerCmd");
         TargetSelectionData record;
-        if (Source()->GetData(record) && record.bytes[kExitFlag] != 0) button->SetCommand(new CSuspendDeviceCmd);
+        if (Source()->GetData(record) && record.bytes[kExitFlag] != 0)
+            button->SetCommand(new CSuspendDeviceCmd);
     } catch (...) {
         ReportCaught("CExitApplicationButtonFillerCmd::Do: Caught an exception.\n");
     }
@@ -110,10 +111,11 @@ void CExitApplicationButtonFillerCmd::Do()
 void InstallButtonCommandFillerBuilders()
 {
     CAppBuilders& builders = GetAppBuilders();
-    builders.enterDestinationButtonFillerCmd.Install([](int32_t targetId, CGUICommand* whenSet, CGUICommand* whenClear) {
-        return static_cast<CGUICommand*>(new CEnterDestinationButtonFillerCmd(
-            targetId, whenSet, whenClear, std::make_unique<CTargetSelectionFormatter>()));
-    });
+    builders.enterDestinationButtonFillerCmd.Install(
+        [](int32_t targetId, CGUICommand* whenSet, CGUICommand* whenClear) {
+            return static_cast<CGUICommand*>(new CEnterDestinationButtonFillerCmd(
+                targetId, whenSet, whenClear, std::make_unique<CTargetSelectionFormatter>()));
+        });
     builders.exitApplicationButtonFillerCmd.Install([](int32_t targetId) {
         return static_cast<CGUICommand*>(
             new CExitApplicationButtonFillerCmd(targetId, std::make_unique<CTargetSelectionFormatter>()));

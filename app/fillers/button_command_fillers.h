@@ -34,7 +34,8 @@ class CExitApplicationButtonFillerCmd : public CFillerCmdOf<TargetSelectionData>
 public:
     static constexpr int32_t kExitFlag = 10;
 
-    CExitApplicationButtonFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter);
+    CExitApplicationButtonFillerCmd(int32_t targetId,
+                                    std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter);
     CExitApplicationButtonFillerCmd(int32_t targetId, std::unique_ptr<CTargetSelectionFormatter> formatter);
     void Do() override;
 };

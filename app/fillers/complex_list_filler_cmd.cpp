@@ -20,7 +20,8 @@ using appcore::Post;
 // The search the header's shown result came from is removed by that result's handle.
 void RemoveShownSearch(CNavExtended3LineTextField& header)
 {
-    if (header.GetData() != 0) Post(new CRemoveSearchCmd(static_cast<uint32_t>(header.GetData())));
+    if (header.GetData() != 0)
+        Post(new CRemoveSearchCmd(static_cast<uint32_t>(header.GetData())));
 }
 
 } // namespace
@@ -41,9 +42,11 @@ void CComplexListFillerCmd::MatchedRange(const FormatterEntryData& mask, int32_t
     begin = 0;
     end = 0;
     for (int32_t i = 0; i < length; ++i) {
-        if (!mask.Test(static_cast<uint32_t>(i))) continue;
+        if (!mask.Test(static_cast<uint32_t>(i)))
+            continue;
         int32_t next = i + 1;
-        while (next < length && mask.Test(static_cast<uint32_t>(next))) ++next;
+        while (next < length && mask.Test(static_cast<uint32_t>(next)))
+            ++next;
         begin = i;
         end = next;
         return;
@@ -54,7 +57,8 @@ void CComplexListFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         auto* list = dynamic_cast<CNavComplexList*>(GetTarget());
         if (!list || !list->GetHeader() || !list->GetList())
             throw CGUITrace::ReportError("ERROR: ", "CComplexListFillerCmd::Do: The target is no complex list with "
@@ -84,12 +88,14 @@ void CComplexListFillerCmd::EndBatch(CNavComplexList& list, bool reset)
     CNavExtended3LineTextField& header = *list.GetHeader();
     if (!reset) {
         // A lone result of a two-line list is no list to show.
-        if (list.GetList()->GetEntryCount() == 1 && !header.GetLine(2)) list.ClearList(false);
+        if (list.GetList()->GetEntryCount() == 1 && !header.GetLine(2))
+            list.ClearList(false);
         return;
     }
     RemoveShownSearch(header);
     list.ClearList(false);
-    if (list.GetInputLineIndex() == 0) header.GetLine(1)->SetText(CTextString(""));
+    if (list.GetInputLineIndex() == 0)
+        header.GetLine(1)->SetText(CTextString(""));
     header.SetData(0);
     CGUIImage* icon = header.GetIcon();
     if (icon && icon->GetImage() != 0) {
@@ -117,7 +123,8 @@ void CComplexListFillerCmd::AddResult(CNavComplexList& list, const CListEntryDat
     list.AddResultEntry(entry.upperText, entry.lowerText, entry.thirdText, 0, entry.icon,
                         static_cast<int32_t>(entry.handle));
     const int32_t count = results.GetEntryCount();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     if (auto* last = dynamic_cast<CNavExtended3LineTextField*>(results.GetEntry(count - 1))) {
         int32_t begin = 0;
         int32_t end = 0;
@@ -127,9 +134,11 @@ void CComplexListFillerCmd::AddResult(CNavComplexList& list, const CListEntryDat
         line->SetHighlightStart(begin);
         line->SetHighlightEnd(end);
     }
-    if (entry.first) list.OnFirstResult();
+    if (entry.first)
+        list.OnFirstResult();
     CNavSearchInputField* input = header.GetLine(list.GetInputLineIndex());
-    if (!input) return;
+    if (!input)
+        return;
     // A text put into the line without its length: setting it again measures it. A result
     // that matches none of the typed text (a house number's neighbour) has a highlight end of
     // 0 too, and setting it again would show it all highlighted, as though typed.
@@ -137,8 +146,11 @@ void CComplexListFillerCmd::AddResult(CNavComplexList& list, const CListEntryDat
         if (!content->HasTextID() && content->GetText().GetLength() > 0 && input->GetSetLength() == 0)
             input->SetText(CTextString(content->GetText()));
     }
-    if (list.IsExpanded()) return;
-    if (input->GetHighlightEnd() - input->GetHighlightStart() < list.GetMinLength()) return;
+    if (list.IsExpanded())
+        return;
+    if (input->GetHighlightEnd() - input->GetHighlightStart() < list.GetMinLength())
+        return;
     const bool threeLines = header.GetLine(2) != nullptr;
-    if ((!threeLines && count == 2) || (threeLines && count == 1)) list.Expand();
+    if ((!threeLines && count == 2) || (threeLines && count == 1))
+        list.Expand();
 }

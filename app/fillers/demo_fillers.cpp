@@ -14,35 +14,38 @@
 CDemoPlayerInitialFillerCmd::CDemoPlayerInitialFillerCmd(int32_t targetId,
                                                          std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CFillerCmdOf<int32_t>(targetId, std::move(formatter))
-{
-}
+{}
 
 void CDemoPlayerInitialFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget() || !Source()) return;
+        if (!GetTarget() || !Source())
+            return;
         int32_t milliseconds = 0;
-        if (!Source()->GetData(milliseconds)) return;
+        if (!Source()->GetData(milliseconds))
+            return;
         GetDemoPlayerState().inactivityTimeSpan = milliseconds;
     } catch (...) {
         ReportCaught("CDemoPlayerInitialFillerCmd::Do: Caught an exception.\n");
     }
 }
 
-CDemoPlayerFillerCmd::CDemoPlayerFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<DemoFrameData>> formatter)
+CDemoPlayerFillerCmd::CDemoPlayerFillerCmd(int32_t targetId,
+                                           std::unique_ptr<IFillerDataSource<DemoFrameData>> formatter)
     : CFillerCmdOf<DemoFrameData>(targetId, std::move(formatter))
-{
-}
+{}
 
 void CDemoPlayerFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
         auto* player = dynamic_cast<CNavDemoPlayer*>(GetTarget());
-        if (!player || !Source()) return;
+        if (!player || !Source())
+            return;
         DemoFrameData frame;
-        if (!Source()->GetData(frame)) return;
+        if (!Source()->GetData(frame))
+            return;
         player->SetSlide(frame.frameTime, frame.picture);
     } catch (...) {
         ReportCaught("CDemoPlayerFillerCmd::Do: Caught an exception.\n");
@@ -56,13 +59,15 @@ namespace {
 int32_t SlideImage(uintptr_t slide)
 {
     const auto* picture = reinterpret_cast<const PoiPicture*>(slide);
-    if (!picture) return 0;
+    if (!picture)
+        return 0;
     auto holder = std::make_unique<CGfxImage>();
     holder->colour = picture->GetColour();
     holder->alpha = picture->GetAlpha();
     holder->ownsBitmaps = false;
     const int32_t id = RegisterDynamicImage(holder.get());
-    if (id != 0) holder.release(); // the wrapper's now
+    if (id != 0)
+        holder.release(); // the wrapper's now
     return id;
 }
 
@@ -74,7 +79,8 @@ void InstallDemoFillerBuilders()
     CNavDemoPlayer::SetFirstFrameSource([](int32_t& frameTime, int32_t& imageId) {
         CDemoPlayerFrameFormatter formatter;
         DemoFrameData frame;
-        if (!formatter.GetData(frame)) return false;
+        if (!formatter.GetData(frame))
+            return false;
         frameTime = frame.frameTime;
         imageId = SlideImage(frame.picture);
         return true;

@@ -18,14 +18,15 @@
 
 namespace {
 
-CGUIException Report(const char* text) { return CGUITrace::ReportError("ERROR: ", CTextString(text)); }
+CGUIException Report(const char* text)
+{
+    return CGUITrace::ReportError("ERROR: ", CTextString(text));
+}
 
 class CFavoritePOIsSource : public IFillerDataSource<FavoritePOIButtonsData> {
 public:
-    explicit CFavoritePOIsSource(std::unique_ptr<CFavoritePOIsFormatter> formatter)
-        : m_formatter(std::move(formatter))
-    {
-    }
+    explicit CFavoritePOIsSource(std::unique_ptr<CFavoritePOIsFormatter> formatter) : m_formatter(std::move(formatter))
+    {}
     bool GetData(FavoritePOIButtonsData& record) override { return m_formatter->GetData(record); }
 
 private:
@@ -36,8 +37,7 @@ class CFavoritePOITitleSource : public IFillerDataSource<CTextString> {
 public:
     explicit CFavoritePOITitleSource(std::unique_ptr<CFavoritePOITitleFormatter> formatter)
         : m_formatter(std::move(formatter))
-    {
-    }
+    {}
     bool GetData(CTextString& record) override { return m_formatter->GetData(record); }
 
 private:
@@ -57,7 +57,8 @@ CTextString WithHyphenBreaks(const CTextString& text)
     CTextString character;
     for (int i = 0; i < text.GetLength(); ++i) {
         text.GetCharAt(character, i);
-        if (character == CTextString("-")) out += '\\';
+        if (character == CTextString("-"))
+            out += '\\';
         out += character;
     }
     return out;
@@ -69,12 +70,14 @@ void ImageSize(int32_t imageId, int32_t& width, int32_t& height)
     width = 0;
     height = 0;
     CGUIResourceManager* resources = CGUIResourceManager::GetInstance();
-    if (resources) resources->RequestImageResource(imageId);
+    if (resources)
+        resources->RequestImageResource(imageId);
     if (CurrentGfxWrap) {
         width = CurrentGfxWrap->GetImgWidth(imageId);
         height = CurrentGfxWrap->GetImgHeight(imageId);
     }
-    if (resources) resources->FreeImageResource(imageId);
+    if (resources)
+        resources->FreeImageResource(imageId);
 }
 
 } // namespace
@@ -84,31 +87,33 @@ void ImageSize(int32_t imageId, int32_t& width, int32_t& height)
 CFastAccessFillerCmd::CFastAccessFillerCmd(int32_t targetId,
                                            std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>> formatter)
     : CFillerCmdOf<FavoritePOIButtonsData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CFastAccessFillerCmd::CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<CFavoritePOIsFormatter> formatter)
     : CFastAccessFillerCmd(targetId, formatter ? std::make_unique<CFavoritePOIsSource>(std::move(formatter))
                                                : std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>>())
-{
-}
+{}
 
 void CFastAccessFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         FavoritePOIButtonsData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         if (record.entries.GetCount() != 3)
             throw Report("CFastAccessFillerCmd::Do: The categories must be 3.The number to be set in the "
                          "CNavBaseSwitchDialogCommand is not correctly.\n");
         auto* container = dynamic_cast<CGUICompositeObject*>(GetTarget());
-        if (!container) throw Report("CFastAccessFillerCmd::Do: The parent menu is not a composite object.\n");
+        if (!container)
+            throw Report("CFastAccessFillerCmd::Do: The parent menu is not a composite object.\n");
         CNavGenericButton* buttons[3] = {};
         for (int i = 0; i < 3; ++i) {
             buttons[i] = dynamic_cast<CNavGenericButton*>(container->GetObjectByID(kButtonIds[i]));
-            if (!buttons[i]) throw Report("CFastAccessFillerCmd::Do: One of the pointers is NULL.\n");
+            if (!buttons[i])
+                throw Report("CFastAccessFillerCmd::Do: One of the pointers is NULL.\n");
         }
         CAppBuilders& builders = GetAppBuilders();
         auto category = record.entries.GetFirst();
@@ -134,20 +139,18 @@ void CFastAccessFillerCmd::Do()
 CFastAccessPopupFillerCmd::CFastAccessPopupFillerCmd(int32_t targetId,
                                                      std::unique_ptr<IFillerDataSource<CListEntryData>> formatter)
     : CFillerCmdOf<CListEntryData>(targetId, std::move(formatter))
-{
-}
+{}
 
-CFastAccessPopupFillerCmd::CFastAccessPopupFillerCmd(int32_t targetId,
-                                                     std::unique_ptr<CListEntriesFormatter> formatter)
+CFastAccessPopupFillerCmd::CFastAccessPopupFillerCmd(int32_t targetId, std::unique_ptr<CListEntriesFormatter> formatter)
     : CFastAccessPopupFillerCmd(targetId, CListFormatterSource::Wrap(std::move(formatter)))
-{
-}
+{}
 
 void CFastAccessPopupFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CListEntryData entry;
         auto* list = dynamic_cast<CNavScrollableList*>(FindInRoot(kListId));
         CNavGenericButtonExt* templ = nullptr;
@@ -178,9 +181,12 @@ void CFastAccessPopupFillerCmd::Do()
 void CFastAccessPopupFillerCmd::AddEntry(CNavScrollableList* list, CNavGenericButtonExt*& templ,
                                          const CListEntryData& entry)
 {
-    if (!list) throw Report("CFastAccessPopupFillerCmd::Do: The ScrollableList pointer is NULL. \n");
-    if (!templ) templ = dynamic_cast<CNavGenericButtonExt*>(FindInRoot(kTemplateId));
-    if (!templ) throw Report("CFastAccessPopupFillerCmd::Do: The template pointer is NULL. \n");
+    if (!list)
+        throw Report("CFastAccessPopupFillerCmd::Do: The ScrollableList pointer is NULL. \n");
+    if (!templ)
+        templ = dynamic_cast<CNavGenericButtonExt*>(FindInRoot(kTemplateId));
+    if (!templ)
+        throw Report("CFastAccessPopupFillerCmd::Do: The template pointer is NULL. \n");
     // The copy lies beside its template until the list takes it: deleted if anything fails before.
     auto* button = new CNavGenericButtonExt(*templ);
     try {
@@ -189,7 +195,8 @@ void CFastAccessPopupFillerCmd::AddEntry(CNavScrollableList* list, CNavGenericBu
             int32_t width = 0;
             int32_t height = 0;
             label->GetTextExtent(width, height);
-            if (label->GetWidth() < width) button->SetLabelText(WithHyphenBreaks(entry.upperText));
+            if (label->GetWidth() < width)
+                button->SetLabelText(WithHyphenBreaks(entry.upperText));
         }
         button->SetSecondLabelText(entry.lowerText);
         button->SetCommand(GetAppBuilders().navHandleFastAccessPopupCmd(3, static_cast<int32_t>(entry.handle), 0));
@@ -215,34 +222,36 @@ void CFastAccessPopupFillerCmd::AddEntry(CNavScrollableList* list, CNavGenericBu
         delete button;
         throw;
     }
-    if (list->GetEntryCount() == 1) button->SetFocus();
+    if (list->GetEntryCount() == 1)
+        button->SetFocus();
 }
 
 // --- the popup's title
 
-CFastAccessPopupTitleFillerCmd::CFastAccessPopupTitleFillerCmd(int32_t targetId,
-                                                               std::unique_ptr<IFillerDataSource<CTextString>> formatter)
+CFastAccessPopupTitleFillerCmd::CFastAccessPopupTitleFillerCmd(
+    int32_t targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter)
     : CFillerCmdOf<CTextString>(targetId, std::move(formatter))
-{
-}
+{}
 
 CFastAccessPopupTitleFillerCmd::CFastAccessPopupTitleFillerCmd(int32_t targetId,
                                                                std::unique_ptr<CFavoritePOITitleFormatter> formatter)
-    : CFastAccessPopupTitleFillerCmd(targetId,
-                                     formatter ? std::make_unique<CFavoritePOITitleSource>(std::move(formatter))
-                                               : std::unique_ptr<IFillerDataSource<CTextString>>())
-{
-}
+    : CFastAccessPopupTitleFillerCmd(targetId, formatter
+                                                   ? std::make_unique<CFavoritePOITitleSource>(std::move(formatter))
+                                                   : std::unique_ptr<IFillerDataSource<CTextString>>())
+{}
 
 void CFastAccessPopupTitleFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CTextString title;
-        if (!Source()->GetData(title)) return;
+        if (!Source()->GetData(title))
+            return;
         auto* field = dynamic_cast<CGUITextField*>(FindInRoot(GetTargetID()));
-        if (!field) throw Report("CFastAccessPopupTitleFillerCmd::Do: The Title pointer is NULL. \n");
+        if (!field)
+            throw Report("CFastAccessPopupTitleFillerCmd::Do: The Title pointer is NULL. \n");
         field->SetLabelText(title);
         field->InvalidateArea();
     } catch (...) {

@@ -19,8 +19,7 @@ CGUIObject* FindObject(int32_t id)
 
 CFillerCmd::CFillerCmd(int32_t targetId, std::unique_ptr<CFillerDataSource> formatter)
     : CGUICommand(0), m_formatter(std::move(formatter)), m_targetId(targetId)
-{
-}
+{}
 
 CFillerCmd::~CFillerCmd() = default;
 
@@ -36,13 +35,16 @@ void CFillerCmd::Do()
         exitButton->SetGrayedOut(true);
         exitButton->SetPassive(true);
     }
-    if (!m_target) m_error = true;
+    if (!m_target)
+        m_error = true;
     if (m_error && m_persistent) {
         // The hub takes it out of every kind and hands it to the handler's RemoveCommand.
-        if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance()) hub->UnsubscribeCommand(-1, this);
+        if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
+            hub->UnsubscribeCommand(-1, this);
     } else if (!m_persistent) {
         // Deleted by the handler once this Do has returned.
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(this);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(this);
     }
 }
 

@@ -84,10 +84,10 @@ protected:
     static CTextString GetDataFailureText(const char* className, const char* formatterName);
     // True, with the new state stored, when it differs from the last one; false leaves the
     // target alone (no redraw).
-    template <class State>
-    static bool StateChanged(State& last, const State& now)
+    template <class State> static bool StateChanged(State& last, const State& now)
     {
-        if (last == now) return false;
+        if (last == now)
+            return false;
         last = now;
         return true;
     }
@@ -106,14 +106,12 @@ private:
 };
 
 // A filler reading one record layout: its data source is typed.
-template <class Record>
-class CFillerCmdOf : public CFillerCmd {
+template <class Record> class CFillerCmdOf : public CFillerCmd {
 public:
     CFillerCmdOf(int32_t targetId, std::unique_ptr<IFillerDataSource<Record>> formatter)
         : CFillerCmd(targetId, std::move(formatter)),
           m_source(dynamic_cast<IFillerDataSource<Record>*>(GetDataSource()))
-    {
-    }
+    {}
 
 protected:
     // Null when the filler has none.

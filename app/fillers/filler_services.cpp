@@ -9,14 +9,16 @@
 
 void CFillerPersistence::SetPersistent(CGUICommand* command, bool persistent)
 {
-    if (auto* filler = dynamic_cast<CFillerCmd*>(command)) filler->SetPersistent(persistent);
+    if (auto* filler = dynamic_cast<CFillerCmd*>(command))
+        filler->SetPersistent(persistent);
 }
 
 void CFillerCommandQueue::AddCommand(ISearchResultCommand* command)
 {
     auto* guiCommand = dynamic_cast<CGUICommand*>(command);
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (guiCommand && handler) handler->AddCommand(guiCommand);
+    if (guiCommand && handler)
+        handler->AddCommand(guiCommand);
 }
 
 int32_t CFillerInterfaceFrame::GetTargetID(CGUICommand* filler)

@@ -6,8 +6,7 @@
 
 #include "appcore/filler_data_source.h"
 
-template <class Formatter, class Record>
-class CFormatterSource : public IFillerDataSource<Record> {
+template <class Formatter, class Record> class CFormatterSource : public IFillerDataSource<Record> {
 public:
     explicit CFormatterSource(std::unique_ptr<Formatter> formatter) : m_formatter(std::move(formatter)) {}
     bool GetData(Record& record) override { return m_formatter && m_formatter->GetData(record); }
@@ -21,6 +20,7 @@ private:
 template <class Record, class Formatter>
 std::unique_ptr<IFillerDataSource<Record>> WrapFormatter(std::unique_ptr<Formatter> formatter)
 {
-    if (!formatter) return nullptr;
+    if (!formatter)
+        return nullptr;
     return std::make_unique<CFormatterSource<Formatter, Record>>(std::move(formatter));
 }

@@ -21,7 +21,8 @@ constexpr TextSlot kTextSlots[] = {
 // A missing text object of the popup is skipped.
 void SetLabel(CGUIObject& popup, int32_t objectId, const CTextString& text)
 {
-    if (auto* field = dynamic_cast<CGUITextField*>(popup.GetObjectByID(objectId))) field->SetLabelText(text);
+    if (auto* field = dynamic_cast<CGUITextField*>(popup.GetObjectByID(objectId)))
+        field->SetLabelText(text);
 }
 
 } // namespace
@@ -29,24 +30,25 @@ void SetLabel(CGUIObject& popup, int32_t objectId, const CTextString& text)
 CGPSDialogFillerCmd::CGPSDialogFillerCmd(int32_t targetId, std::unique_ptr<IGPSDialogSource> formatter)
     : CFillerCmdOf<GPSInfoData>(targetId, std::move(formatter)),
       m_dialogSource(dynamic_cast<IGPSDialogSource*>(GetDataSource()))
-{
-}
+{}
 
 CGPSDialogFillerCmd::CGPSDialogFillerCmd(int32_t targetId, std::unique_ptr<CGPSInfoFormatter> formatter)
     : CGPSDialogFillerCmd(targetId, formatter ? std::make_unique<CGPSDialogFormatterSource>(std::move(formatter))
                                               : std::unique_ptr<IGPSDialogSource>())
-{
-}
+{}
 
 void CGPSDialogFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!m_dialogSource || !GetTarget()) return;
+        if (!m_dialogSource || !GetTarget())
+            return;
         CGUIObject& popup = *GetTarget();
         GPSInfoData record;
-        if (!m_dialogSource->GetData(record)) return;
-        for (const TextSlot& slot : kTextSlots) SetLabel(popup, slot.objectId, record.*slot.text);
+        if (!m_dialogSource->GetData(record))
+            return;
+        for (const TextSlot& slot : kTextSlots)
+            SetLabel(popup, slot.objectId, record.*slot.text);
 
         // A short list repeats its last line in the lines below it.
         const uint32_t lines = m_dialogSource->GetAddressLineCount();
@@ -54,7 +56,8 @@ void CGPSDialogFillerCmd::Do()
         CTextString line;
         for (uint32_t i = 0; i < 3; ++i) {
             const bool shown = i == 2 ? lines == 3 : lines > i;
-            if (!shown) break;
+            if (!shown)
+                break;
             if (next.IsValid()) {
                 line = *next;
                 ++next;

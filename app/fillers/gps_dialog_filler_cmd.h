@@ -20,10 +20,8 @@ public:
 // CGPSInfoFormatter as the popup filler's source.
 class CGPSDialogFormatterSource : public IGPSDialogSource {
 public:
-    explicit CGPSDialogFormatterSource(std::unique_ptr<CGPSInfoFormatter> formatter)
-        : m_formatter(std::move(formatter))
-    {
-    }
+    explicit CGPSDialogFormatterSource(std::unique_ptr<CGPSInfoFormatter> formatter) : m_formatter(std::move(formatter))
+    {}
     bool GetData(GPSInfoData& record) override { return m_formatter->GetData(record); }
     uint32_t GetAddressLineCount() const override { return m_formatter->GetAddressLineCount(); }
 

@@ -66,19 +66,25 @@ constexpr int32_t kReadAloudButtonId = ui::OBJ_INFO_READ_ALOUD;
 constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kShowOnMapButton = 2;
 
-constexpr int32_t Px(int32_t pixels) { return pixels * kOne; }
-constexpr int32_t WholePixels(int32_t value) { return value & ~(kOne - 1); }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels * kOne;
+}
+constexpr int32_t WholePixels(int32_t value)
+{
+    return value & ~(kOne - 1);
+}
 
 CGUIException Report(const char* text)
 {
     return CGUITrace::ReportError("ERROR: ", CTextString(text));
 }
 
-template <class T>
-T* Find(CGUIObject* parent, int32_t id, const char* missing)
+template <class T> T* Find(CGUIObject* parent, int32_t id, const char* missing)
 {
     T* found = parent ? dynamic_cast<T*>(parent->GetObjectByID(id)) : nullptr;
-    if (!found) throw Report(missing);
+    if (!found)
+        throw Report(missing);
     return found;
 }
 
@@ -104,14 +110,16 @@ int32_t FitToLines(CGUITextField& field, int32_t top)
     field.SetHeight(kUnbounded);
     int32_t width = 0;
     int32_t height = 0;
-    if (CGUIText* label = field.GetLabel()) label->GetLinesExtent(width, height);
+    if (CGUIText* label = field.GetLabel())
+        label->GetLinesExtent(width, height);
     field.SetHeight(height + top);
     return height;
 }
 
 void SetTextTop(CGUITextField& field, int32_t top)
 {
-    if (CGUIText* label = field.GetLabel()) label->SetOffset(label->GetOffsetX(), top);
+    if (CGUIText* label = field.GetLabel())
+        label->SetOffset(label->GetOffsetX(), top);
 }
 
 CTextString Text(const std::wstring& text)
@@ -126,7 +134,8 @@ CInfoPopupBodyFillerCmd::CInfoPopupBodyFillerCmd(int32_t entryKey, int32_t entry
     : CFillerCmdOf<InfoPopupData>(targetId, std::move(formatter)), m_entryKey(entryKey), m_entrySubKey(entrySubKey),
       m_headerKind(0)
 {
-    if (const auto* body = dynamic_cast<const CInfoPopupFormatter*>(Source())) m_headerKind = body->GetMode();
+    if (const auto* body = dynamic_cast<const CInfoPopupFormatter*>(Source()))
+        m_headerKind = body->GetMode();
 }
 
 CInfoPopupBodyFillerCmd::~CInfoPopupBodyFillerCmd() = default;
@@ -135,27 +144,34 @@ void CInfoPopupBodyFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source()) return;
+        if (!Source())
+            return;
         InfoPopupData record;
         // Destroying the record releases its document and the phone text it stood for.
         struct RecordEnd {
             InfoPopupData& record;
             ~RecordEnd() { record.Reset(); }
         } end{record};
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
 
         CGUI* root = CGUI::GetInstance();
         m_popup = root ? root->GetObjectByID(kPopupId) : nullptr;
-        if (!m_popup) throw Report("CInfoPopupBodyFillerCmd::Do: Pointer to pop-up is NULL.\n");
-        m_pageView = Find<CNavPageView>(m_popup, kPageViewId,
-                                        "CInfoPopupBodyFillerCmd::Do: Pointer to page view is NULL.\n");
-        if (m_pageView->GetContentObject()) m_pageView->SetContentObject(nullptr);
+        if (!m_popup)
+            throw Report("CInfoPopupBodyFillerCmd::Do: Pointer to pop-up is NULL.\n");
+        m_pageView =
+            Find<CNavPageView>(m_popup, kPageViewId, "CInfoPopupBodyFillerCmd::Do: Pointer to page view is NULL.\n");
+        if (m_pageView->GetContentObject())
+            m_pageView->SetContentObject(nullptr);
         // The new page starts at its top.
         if (CNavScrollBar* bar = m_pageView->GetScrollBar())
-            if (CNavGenericButton* up = bar->GetUpButton()) up->SetGrayedOut(true);
+            if (CNavGenericButton* up = bar->GetUpButton())
+                up->SetGrayedOut(true);
 
         switch (m_headerKind) {
-        case 7: BuildLongTextPage(record); break;
+        case 7:
+            BuildLongTextPage(record);
+            break;
         case 2:
         case 3:
         case 4:
@@ -163,13 +179,22 @@ void CInfoPopupBodyFillerCmd::Do()
         case 6:
             switch (record.kind) {
             case InfoPopupData::kContact:
-            case InfoPopupData::kElementTexts: BuildPoiBody(record); break;
-            case InfoPopupData::kCountry: BuildCountryPage(record); break;
-            case InfoPopupData::kExtPoi: BuildBlockPage(record); break;
-            default: ReportFailure("CInfoPopupBodyFillerCmd::Do: Invalid info type.\n"); break;
+            case InfoPopupData::kElementTexts:
+                BuildPoiBody(record);
+                break;
+            case InfoPopupData::kCountry:
+                BuildCountryPage(record);
+                break;
+            case InfoPopupData::kExtPoi:
+                BuildBlockPage(record);
+                break;
+            default:
+                ReportFailure("CInfoPopupBodyFillerCmd::Do: Invalid info type.\n");
+                break;
             }
             break;
-        default: throw Report("CInfoPopupBodyFillerCmd::Do: Unexpected search mode.\n");
+        default:
+            throw Report("CInfoPopupBodyFillerCmd::Do: Unexpected search mode.\n");
         }
     } catch (...) {
         ReportCaught("CInfoPopupBodyFillerCmd::Do: An exception was raised.\n");
@@ -182,7 +207,8 @@ std::unique_ptr<CGUIObject> CInfoPopupBodyFillerCmd::LoadDialog(int32_t number)
 {
     try {
         CGUIFactory* factory = CGUIFactory::GetInstance();
-        if (!factory) return nullptr;
+        if (!factory)
+            return nullptr;
         const CTextString file = DialogFolder + GetDialogTable().GetDialogFilename(number);
         return std::unique_ptr<CGUIObject>(factory->LoadDialogFromFile(file));
     } catch (...) {
@@ -194,7 +220,8 @@ std::unique_ptr<CGUIObject> CInfoPopupBodyFillerCmd::LoadDialog(int32_t number)
 void CInfoPopupBodyFillerCmd::AddPageObject(CGUIObject* object)
 {
     m_pageView->SetContentObject(object);
-    if (m_pending.get() == object) (void)m_pending.release();
+    if (m_pending.get() == object)
+        (void)m_pending.release();
 }
 
 void CInfoPopupBodyFillerCmd::BuildLongTextPage(const InfoPopupData& record)
@@ -214,7 +241,8 @@ void CInfoPopupBodyFillerCmd::BuildLongTextPage(const InfoPopupData& record)
 void CInfoPopupBodyFillerCmd::BuildPoiBody(const InfoPopupData& record)
 {
     std::unique_ptr<CGUIObject> content = LoadDialog(kPoiBodyDialog);
-    if (!content) throw Report("CInfoPopupBodyFillerCmd::Do: Pointer to POI body content is NULL.\n");
+    if (!content)
+        throw Report("CInfoPopupBodyFillerCmd::Do: Pointer to POI body content is NULL.\n");
     m_poiContent = content.get();
     m_pending = std::move(content);
     m_nameRoom = 0;
@@ -247,7 +275,8 @@ void CInfoPopupBodyFillerCmd::BuildPoiBody(const InfoPopupData& record)
         return;
     }
     auto* cyclic = dynamic_cast<CNavHorizontalCyclicControl*>(m_popup->GetObjectByID(kCyclicControlId));
-    if (!cyclic) throw Report("CInfoPopupBodyFillerCmd::Do: Pointer to horizontal cyclic control is NULL.\n");
+    if (!cyclic)
+        throw Report("CInfoPopupBodyFillerCmd::Do: Pointer to horizontal cyclic control is NULL.\n");
     CTextString name;
     for (const CNavHorizontalCyclicControl::Entry& entry : cyclic->GetEntries()) {
         if (entry.resultHandle == m_entryKey && entry.subId == m_entrySubKey) {
@@ -284,19 +313,23 @@ void CInfoPopupBodyFillerCmd::ShowPoiPage(const CTextString& name, const CTextSt
         m_text400->SetInvisible(false);
         m_text400->SetLabelText(phone);
         // A number the device can dial gets the call button, any other the plain phone sign.
-        if (m_phoneObject) m_phoneObject->SetInvisible(callable);
+        if (m_phoneObject)
+            m_phoneObject->SetInvisible(callable);
         m_button396->SetInvisible(!callable);
     } else {
         m_button396->SetInvisible(true);
         m_text400->SetInvisible(true);
-        if (m_phoneObject) m_phoneObject->SetInvisible(true);
+        if (m_phoneObject)
+            m_phoneObject->SetInvisible(true);
     }
 
     m_button397->SetInvisible(link.GetLength() == 0);
     m_text401->SetInvisible(link.GetLength() == 0);
-    if (link.GetLength() > 0) m_text401->SetLabelText(link);
+    if (link.GetLength() > 0)
+        m_text401->SetLabelText(link);
 
-    if (longText.GetLength() > 0) m_longText->SetLabelText(longText);
+    if (longText.GetLength() > 0)
+        m_longText->SetLabelText(longText);
     ShowSelectButton();
     FitToLines(*m_longText, 0);
     PlaceLongTextAndAdd();
@@ -309,11 +342,13 @@ void CInfoPopupBodyFillerCmd::ShowTextListPage(const CGUIStringList& lines)
     CTextString joined;
     bool first = true;
     for (auto line = lines.GetFirst(); line.IsValid(); ++line) {
-        if (!first) joined += CTextString("\n");
+        if (!first)
+            joined += CTextString("\n");
         joined += *line;
         first = false;
     }
-    if (joined.GetLength() > 0) m_longText->SetLabelText(joined);
+    if (joined.GetLength() > 0)
+        m_longText->SetLabelText(joined);
     ShowSelectButton();
     SetTextTop(*m_longText, kTextTop);
     FitToLines(*m_longText, kTextTop);
@@ -336,27 +371,29 @@ void CInfoPopupBodyFillerCmd::PlaceLongTextAndAdd()
 void CInfoPopupBodyFillerCmd::BuildCountryPage(const InfoPopupData& record)
 {
     std::unique_ptr<CGUIObject> detail = LoadDialog(kCountryDetailDialog);
-    if (!detail) throw Report("CInfoPopupBodyFillerCmd::Do: Pointer to country detail is NULL.\n");
+    if (!detail)
+        throw Report("CInfoPopupBodyFillerCmd::Do: Pointer to country detail is NULL.\n");
     m_countryDetail = detail.get();
     m_pending = std::move(detail);
-    m_speedTitle = Find<CGUITextField>(m_countryDetail, kSpeedTitleId,
-                                       "CInfoPopupBodyFillerCmd::Do: Pointer to the country speed limit text is NULL.\n");
+    m_speedTitle =
+        Find<CGUITextField>(m_countryDetail, kSpeedTitleId,
+                            "CInfoPopupBodyFillerCmd::Do: Pointer to the country speed limit text is NULL.\n");
     m_speedSigns = Find<CNavRepositionCompositeObject>(
         m_countryDetail, kSpeedSignsId, "CInfoPopupBodyFillerCmd::Do: Pointer to speed limit object is NULL.\n");
-    m_speedText = Find<CGUITextField>(
-        m_countryDetail, kSpeedTextId, "CInfoPopupBodyFillerCmd::Do: Pointer to the extended speed limit text is NULL.\n");
-    m_requirementsTitle = Find<CGUITextField>(
-        m_countryDetail, kRequirementsTitleId,
-        "CInfoPopupBodyFillerCmd::Do: Pointer to the special requirement text is NULL.\n");
+    m_speedText =
+        Find<CGUITextField>(m_countryDetail, kSpeedTextId,
+                            "CInfoPopupBodyFillerCmd::Do: Pointer to the extended speed limit text is NULL.\n");
+    m_requirementsTitle =
+        Find<CGUITextField>(m_countryDetail, kRequirementsTitleId,
+                            "CInfoPopupBodyFillerCmd::Do: Pointer to the special requirement text is NULL.\n");
     m_requirementSigns = Find<CNavRepositionCompositeObject>(
         m_countryDetail, kRequirementSignsId,
         "CInfoPopupBodyFillerCmd::Do: Pointer to special requirements object is NULL.\n");
     m_requirementsText = Find<CGUITextField>(
         m_countryDetail, kRequirementsTextId,
         "CInfoPopupBodyFillerCmd::Do: Pointer to the country extended special requirements text is NULL.\n");
-    ShowCountryInfo(record.countryId, record.motorwaySpeed, record.outsideTownSpeed, record.unitKind,
-                    record.townSpeed, record.countryTextA, record.countryTextB, record.alcoholLimit,
-                    record.equipmentIcons);
+    ShowCountryInfo(record.countryId, record.motorwaySpeed, record.outsideTownSpeed, record.unitKind, record.townSpeed,
+                    record.countryTextA, record.countryTextB, record.alcoholLimit, record.equipmentIcons);
 }
 
 void CInfoPopupBodyFillerCmd::ShowCountryInfo(int32_t /*countryCode*/, const CTextString& highwaySpeed,
@@ -383,7 +420,8 @@ void CInfoPopupBodyFillerCmd::ShowCountryInfo(int32_t /*countryCode*/, const CTe
                     int32_t mphSign;
                 } signs[] = {{citySpeed, 238, 241}, {openRoadSpeed, 237, 239}, {highwaySpeed, 236, 240}};
                 for (const auto& sign : signs) {
-                    if (sign.speed.GetLength() == 0) continue;
+                    if (sign.speed.GetLength() == 0)
+                        continue;
                     auto* field = new CGUITextField(0, 0, width, height, m_speedSigns, sign.speed, nullptr, 0,
                                                     kmh ? sign.kmhSign : sign.mphSign);
                     CGUIText* label = field->GetLabel();
@@ -397,7 +435,8 @@ void CInfoPopupBodyFillerCmd::ShowCountryInfo(int32_t /*countryCode*/, const CTe
                 m_speedSigns->SetPassiveRecursively(false, false);
                 m_speedSigns->RepositionElements();
             }
-            if (!anySpeed) m_speedSigns->SetHeight(0);
+            if (!anySpeed)
+                m_speedSigns->SetHeight(0);
             if (extendedSpeedText.GetLength() > 0) {
                 m_speedText->SetLabelText(extendedSpeedText);
                 FitToLines(*m_speedText, 0);
@@ -448,7 +487,8 @@ void CInfoPopupBodyFillerCmd::ShowCountryInfo(int32_t /*countryCode*/, const CTe
             m_requirementSigns->InvalidateArea();
             m_requirementSigns->RepositionElements();
             m_requirementSigns->InvalidateArea();
-            if (m_requirementSigns->GetNumberOfObjects() == 0) m_requirementSigns->SetHeight(0);
+            if (m_requirementSigns->GetNumberOfObjects() == 0)
+                m_requirementSigns->SetHeight(0);
             m_requirementsText->SetLabelText(extendedRequirementsText);
             FitToLines(*m_requirementsText, 0);
         }
@@ -477,15 +517,16 @@ void CInfoPopupBodyFillerCmd::BuildBlockPage(const InfoPopupData& record)
 
 void CInfoPopupBodyFillerCmd::CreateBlockPage(const PoiPage& document, bool withShowOnMap)
 {
-    if (!m_blockBody) throw Report("CInfoPopupBodyFillerCmd::Do: Could not create block body.\n");
+    if (!m_blockBody)
+        throw Report("CInfoPopupBodyFillerCmd::Do: Could not create block body.\n");
     if (std::unique_ptr<CGUIObject> loaded = LoadDialog(kButtonBarDialog)) {
         CGUIObject* buttons = loaded.get();
         m_blockBody->AddObject(loaded.release());
         if (auto* showOnMap = dynamic_cast<CGUIButton*>(buttons->GetObjectByID(kShowOnMapButtonId))) {
             if (withShowOnMap)
-                showOnMap->SetCommand(GetAppBuilders().navHandleInfoPopupCmd(
-                    ui::DLG_INFO_POPUP, 0, kFadeRectangleId, kShowOnMapButton, SearchModeOfHeaderKind(m_headerKind),
-                    -1));
+                showOnMap->SetCommand(GetAppBuilders().navHandleInfoPopupCmd(ui::DLG_INFO_POPUP, 0, kFadeRectangleId,
+                                                                             kShowOnMapButton,
+                                                                             SearchModeOfHeaderKind(m_headerKind), -1));
             else
                 showOnMap->SetInvisible(true);
         }
@@ -493,19 +534,23 @@ void CInfoPopupBodyFillerCmd::CreateBlockPage(const PoiPage& document, bool with
         auto* readAloud = dynamic_cast<CGUIButton*>(buttons->GetObjectByID(kReadAloudButtonId));
         // What a page reads aloud is its sound, found in the page's archive.
         if (!document.soundFile.empty()) {
-            if (stop) stop->SetCommand(new CStopSpeechCmd());
+            if (stop)
+                stop->SetCommand(new CStopSpeechCmd());
             if (readAloud)
                 readAloud->SetCommand(new CSpeakTextCmd(Text(document.soundFile), Text(document.archivePath)));
         } else {
-            if (stop) stop->SetGrayedOut(true);
-            if (readAloud) readAloud->SetGrayedOut(true);
+            if (stop)
+                stop->SetGrayedOut(true);
+            if (readAloud)
+                readAloud->SetGrayedOut(true);
         }
     } else {
         ReportFailure("CInfoPopupBodyFillerCmd::CreateBlockPage  Could not load Button Bar!");
     }
 
     for (const six::RefCntPtr<PoiOvermapElement>& element : document.blocks) {
-        if (!element) continue;
+        if (!element)
+            continue;
         switch (element->GetKind()) {
         case PoiOvermapElement::kText: {
             const auto& text = static_cast<const PoiTextElement&>(*element.Get());
@@ -522,7 +567,8 @@ void CInfoPopupBodyFillerCmd::CreateBlockPage(const PoiPage& document, bool with
             auto* row = new CNavRepositionCompositeObject(0, 0, m_blockBody->GetWidth(), 0, m_blockBody, 0,
                                                           CNavRepositionCompositeObject::kLeftToRight, kBlockGap);
             for (const six::RefCntPtr<PoiOvermapElement>& cell : block.elements) {
-                if (!cell) continue;
+                if (!cell)
+                    continue;
                 if (cell->GetKind() == PoiOvermapElement::kText) {
                     const auto& text = static_cast<const PoiTextElement&>(*cell.Get());
                     AddTextBlock(*row, Text(text.text), text.style == PoiTextElement::kBold, columns);
@@ -537,7 +583,8 @@ void CInfoPopupBodyFillerCmd::CreateBlockPage(const PoiPage& document, bool with
             row->RepositionElements();
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -589,13 +636,18 @@ int32_t CInfoPopupBodyFillerCmd::ColumnWidth(CGUICompositeObject& container, int
 int32_t CInfoPopupBodyFillerCmd::SearchModeOfHeaderKind(int32_t headerKind)
 {
     switch (headerKind) {
-    case 4: return 5;
-    case 5: return 2;
-    case 6: return 4;
+    case 4:
+        return 5;
+    case 5:
+        return 2;
+    case 6:
+        return 4;
     case 1:
     case 2:
-    case 3: return 1;
-    default: return 0;
+    case 3:
+        return 1;
+    default:
+        return 0;
     }
 }
 

@@ -98,12 +98,12 @@ private:
     CGUITextField* m_nameField = nullptr; // 403
     CGUIObject* m_phoneObject = nullptr;  // 645, may be absent
     CGUIObject* m_countryDetail = nullptr;
-    CGUITextField* m_speedTitle = nullptr;              // 407
-    CNavRepositionCompositeObject* m_speedSigns = nullptr; // 409
-    CGUITextField* m_speedText = nullptr;               // 412
-    CGUITextField* m_requirementsTitle = nullptr;       // 413
+    CGUITextField* m_speedTitle = nullptr;                       // 407
+    CNavRepositionCompositeObject* m_speedSigns = nullptr;       // 409
+    CGUITextField* m_speedText = nullptr;                        // 412
+    CGUITextField* m_requirementsTitle = nullptr;                // 413
     CNavRepositionCompositeObject* m_requirementSigns = nullptr; // 414
-    CGUITextField* m_requirementsText = nullptr;        // 415
+    CGUITextField* m_requirementsText = nullptr;                 // 415
     CNavRepositionCompositeObject* m_blockBody = nullptr;
     int32_t m_entryKey;
     int32_t m_entrySubKey;

@@ -12,7 +12,8 @@ constexpr int32_t kSearchResultPages = 2;
 CGUIObject* FindButton(CGUIObject& popup, int32_t id, const char* missing)
 {
     CGUIObject* button = popup.GetObjectByID(id);
-    if (!button) throw CGUITrace::ReportError("ERROR: ", CTextString(missing));
+    if (!button)
+        throw CGUITrace::ReportError("ERROR: ", CTextString(missing));
     return button;
 }
 
@@ -21,15 +22,15 @@ CGUIObject* FindButton(CGUIObject& popup, int32_t id, const char* missing)
 CInfoPopupHeaderFillerCmd::CInfoPopupHeaderFillerCmd(int32_t headerKind, int32_t targetId,
                                                      std::unique_ptr<IFillerDataSource<InfoPageData>> formatter)
     : CFillerCmdOf<InfoPageData>(targetId, std::move(formatter)), m_headerKind(headerKind), m_parentId(targetId)
-{
-}
+{}
 
 void CInfoPopupHeaderFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
         CGUI* root = CGUI::GetInstance();
-        if (!root || !Source() || m_parentId == 0 || !root->GetObjectByID(m_parentId)) return;
+        if (!root || !Source() || m_parentId == 0 || !root->GetObjectByID(m_parentId))
+            return;
         CGUIObject* popup = root->GetObjectByID(kPopupId);
         if (!popup)
             throw CGUITrace::ReportError("ERROR: ", "CInfoPopupHeaderFillerCmd::Do: Pointer to popup is NULL.\n");
@@ -39,12 +40,15 @@ void CInfoPopupHeaderFillerCmd::Do()
         InfoPageData record;
         while (Source()->GetData(record)) {
             if (record.pageKind == kSearchResultPages) {
-                if (m_switchCount == 0) SwitchToCancelAndSelect(*popup);
+                if (m_switchCount == 0)
+                    SwitchToCancelAndSelect(*popup);
                 ++m_switchCount;
             }
-            if (record.first && m_cyclic) m_cyclic->ClearEntries();
+            if (record.first && m_cyclic)
+                m_cyclic->ClearEntries();
             if (record.pageHandle == 0) {
-                if (m_cyclic) m_cyclic->SetEndOfList(true);
+                if (m_cyclic)
+                    m_cyclic->SetEndOfList(true);
                 break;
             }
             if (m_cyclic) {
@@ -55,7 +59,8 @@ void CInfoPopupHeaderFillerCmd::Do()
         }
         if (selectedAdded && m_cyclic) {
             for (const CNavHorizontalCyclicControl::Entry& entry : m_cyclic->GetEntries()) {
-                if (!entry.preselect) continue;
+                if (!entry.preselect)
+                    continue;
                 m_cyclic->SelectEntry(entry.resultHandle, entry.subId);
                 break;
             }

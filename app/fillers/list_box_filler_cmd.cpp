@@ -26,18 +26,21 @@ CListBoxFillerCmd::CListBoxFillerCmd(CGUICompositeObject* popup, std::unique_ptr
     : CFillerCmdOf<CListEntryData>(0, CListFormatterSource::Wrap(std::move(formatter))), m_popup(popup),
       m_reportingCommand(reportingCommand)
 {
-    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->AddDeletionWatcher(this);
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())
+        handler->AddDeletionWatcher(this);
 }
 
 CListBoxFillerCmd::~CListBoxFillerCmd()
 {
-    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->RemoveDeletionWatcher(this);
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())
+        handler->RemoveDeletionWatcher(this);
 }
 
 void CListBoxFillerCmd::OnObjectDeleted(CGUIObject* object)
 {
     // Told while the popup is being deleted, so the address still names it.
-    if (!m_popup || object != m_popup) return;
+    if (!m_popup || object != m_popup)
+        return;
     m_popup = nullptr;
     // The reporting command went with the popup's button.
     m_reportingCommand = nullptr;
@@ -51,8 +54,10 @@ void CListBoxFillerCmd::EndSubscription()
         searches->ReleaseListener(this);
     // The hub hands a command it held to the command handler's RemoveCommand.
     std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
-    if (hub && hub->UnsubscribeCommand(-1, this)) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(this);
+    if (hub && hub->UnsubscribeCommand(-1, this))
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(this);
 }
 
 void CListBoxFillerCmd::Do()
@@ -64,7 +69,8 @@ void CListBoxFillerCmd::Do()
         }
         CNavScrollableList* list =
             m_popup ? dynamic_cast<CNavScrollableList*>(m_popup->GetObjectByIndex(kListIndex)) : nullptr;
-        if (!list) throw Report("CListBoxFillerCmd::Do: Did not find GUIScrollableList object.\n");
+        if (!list)
+            throw Report("CListBoxFillerCmd::Do: Did not find GUIScrollableList object.\n");
         CListEntryData entry;
         for (;;) {
             bool got = false;
@@ -74,7 +80,8 @@ void CListBoxFillerCmd::Do()
                 throw Report("CListBoxFillerCmd::Do: Caught an exception while executing "
                              "BaseComplexListFormatter::GetData.\n");
             }
-            if (!got) break;
+            if (!got)
+                break;
             if (entry.first) {
                 list->RemoveAllEntries();
                 list->SetMoreEntriesPending(true);
@@ -85,7 +92,8 @@ void CListBoxFillerCmd::Do()
                 break;
             }
             CreateScrollListEntry(list, entry);
-            if (m_reportingCommand) m_reportingCommand->SetEntry(entry.handle, false);
+            if (m_reportingCommand)
+                m_reportingCommand->SetEntry(entry.handle, false);
         }
         list->InvalidateArea();
     } catch (...) {
@@ -115,8 +123,8 @@ void CListBoxFillerCmd::CreateScrollListEntry(CNavScrollableList* list, const CL
             throw Report("CListBoxFillerCmd::CreateScrollListEntry: The combination of upper and lower string that "
                          "was passed violates the interface conventions.\n");
         const bool twoLines = entry.lowerText.GetLength() != 0;
-        const uint32_t index = entry.icon != 0 ? (twoLines ? kTwoLinesIcon : kOneLineIcon)
-                                               : (twoLines ? kTwoLines : kOneLine);
+        const uint32_t index =
+            entry.icon != 0 ? (twoLines ? kTwoLinesIcon : kOneLineIcon) : (twoLines ? kTwoLines : kOneLine);
         auto* templ = dynamic_cast<CNavGenericButton*>(templates->GetObjectByIndex(index));
         if (!templ)
             throw Report("CListBoxFillerCmd::CreateScrollListEntry: Cannot find the entry template. Internal "
@@ -133,7 +141,8 @@ void CListBoxFillerCmd::CreateScrollListEntry(CNavScrollableList* list, const CL
             }
             button->SetLabelText(entry.upperText);
             button->SetSecondLabelText(entry.lowerText);
-            if (entry.icon != 0) button->SetImages(entry.icon, entry.icon, entry.icon, entry.icon, entry.icon);
+            if (entry.icon != 0)
+                button->SetImages(entry.icon, entry.icon, entry.icon, entry.icon, entry.icon);
             list->AddEntry(button, -1);
         } catch (...) {
             delete button;

@@ -22,8 +22,7 @@ CTextString Localised(int32_t textId)
 CLogbookStatusFillerCmd::CLogbookStatusFillerCmd(int32_t targetId,
                                                  std::unique_ptr<IFillerDataSource<LogBookTripData>> formatter)
     : CFillerCmdOf<LogBookTripData>(targetId, std::move(formatter))
-{
-}
+{}
 
 int32_t CLogbookStatusFillerCmd::PurposeTextId(int32_t purpose)
 {
@@ -35,12 +34,15 @@ void CLogbookStatusFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         LogBookTripData trip;
-        if (!Source()->GetData(trip)) return;
+        if (!Source()->GetData(trip))
+            return;
         const CTextString text = Localised(kTextLogbookStatus) + "\n" + trip.comment + "\n" + trip.mileage + "\n" +
                                  Localised(PurposeTextId(trip.purpose));
-        if (auto* field = dynamic_cast<CGUITextField*>(GetTarget())) field->SetLabelText(text);
+        if (auto* field = dynamic_cast<CGUITextField*>(GetTarget()))
+            field->SetLabelText(text);
     } catch (...) {
         ReportCaught("CLogbookStatusFillerCmd::Do: Caught an exception! \n");
     }
@@ -48,7 +50,7 @@ void CLogbookStatusFillerCmd::Do()
 
 CGUICommand* NewLogbookStatusFillerCmd(int32_t targetId)
 {
-    return new CLogbookStatusFillerCmd(
-        targetId, std::make_unique<CFormatterSource<CLogBookTripFormatter, LogBookTripData>>(
-                      std::make_unique<CLogBookTripFormatter>()));
+    return new CLogbookStatusFillerCmd(targetId,
+                                       std::make_unique<CFormatterSource<CLogBookTripFormatter, LogBookTripData>>(
+                                           std::make_unique<CLogBookTripFormatter>()));
 }

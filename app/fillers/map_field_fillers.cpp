@@ -51,7 +51,8 @@ CGUIObject* FindObject(int32_t id)
 bool InNavigationMode(const char* className)
 {
     auto* map = dynamic_cast<CNavMap*>(FindObject(CNavMap::kObjectId));
-    if (!map) Throw(CTextString(className) + "::Do: The map object pointer is NULL.\n");
+    if (!map)
+        Throw(CTextString(className) + "::Do: The map object pointer is NULL.\n");
     return map->GetMode() == CNavMap::kNormalMode;
 }
 
@@ -59,18 +60,19 @@ bool InNavigationMode(const char* className)
 CNavMap& CheckedMap(const char* className)
 {
     CGeneralHelper helper;
-    auto* map = dynamic_cast<CNavMap*>(helper.GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId,
-                                                                    CTextString("Map Object")));
-    if (!map) Throw(CTextString(className) + "::Do: The map object is no map control.\n");
+    auto* map = dynamic_cast<CNavMap*>(
+        helper.GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId, CTextString("Map Object")));
+    if (!map)
+        Throw(CTextString(className) + "::Do: The map object is no map control.\n");
     return *map;
 }
 
 // A dialog whose target is of another class cannot be filled: reported and thrown.
-template <class T>
-T& TargetAs(CGUIObject* target, const char* className, const char* what)
+template <class T> T& TargetAs(CGUIObject* target, const char* className, const char* what)
 {
     auto* typed = dynamic_cast<T*>(target);
-    if (!typed) Throw(CTextString(className) + "::Do: The target object is no " + what + ".\n");
+    if (!typed)
+        Throw(CTextString(className) + "::Do: The target object is no " + what + ".\n");
     return *typed;
 }
 
@@ -78,16 +80,20 @@ T& TargetAs(CGUIObject* target, const char* className, const char* what)
 void Relayout(CGUIObject& container)
 {
     container.InvalidateArea();
-    if (auto* stack = dynamic_cast<CNavRepositionCompositeObject*>(&container)) stack->RepositionElements();
+    if (auto* stack = dynamic_cast<CNavRepositionCompositeObject*>(&container))
+        stack->RepositionElements();
     container.InvalidateArea();
 }
 
 // The texts of the info window's fields: a text box has two, an icon box and a text field one.
 CGUIText* FirstTextOf(CGUIObject& field)
 {
-    if (auto* texts = dynamic_cast<CNavTextInfo*>(&field)) return texts->GetFirstText();
-    if (auto* icon = dynamic_cast<CNavIconInfo*>(&field)) return icon->GetText();
-    if (auto* textField = dynamic_cast<CGUITextField*>(&field)) return textField->GetLabel();
+    if (auto* texts = dynamic_cast<CNavTextInfo*>(&field))
+        return texts->GetFirstText();
+    if (auto* icon = dynamic_cast<CNavIconInfo*>(&field))
+        return icon->GetText();
+    if (auto* textField = dynamic_cast<CGUITextField*>(&field))
+        return textField->GetLabel();
     return nullptr;
 }
 
@@ -99,12 +105,14 @@ CGUIText* SecondTextOf(CGUIObject& field)
 
 void SetTextIfAny(CGUIText* text, const CTextString& value)
 {
-    if (text) text->SetText(value);
+    if (text)
+        text->SetText(value);
 }
 
 void SetLabelIfTextField(CGUIObject& target, const CTextString& text)
 {
-    if (auto* field = dynamic_cast<CGUITextField*>(&target)) field->SetLabelText(text);
+    if (auto* field = dynamic_cast<CGUITextField*>(&target))
+        field->SetLabelText(text);
 }
 
 // The footer line: shown or hidden by the record, the footer box and its container laid out
@@ -114,10 +122,12 @@ void ShowStreet(const char* className, CGUIObject& line, CNavIntersection& foote
     const bool hidden = record.hidden != 0;
     if (hidden != line.IsInvisible()) {
         line.SetInvisible(hidden);
-        if (!hidden) SetLabelIfTextField(line, record.text);
+        if (!hidden)
+            SetLabelIfTextField(line, record.text);
         footer.LayoutInfoFieldTexts();
         CGUICompositeObject* container = footer.GetParent();
-        if (!container) Throw(CTextString(className) + "::Do: The parent pointer is NULL.\n");
+        if (!container)
+            Throw(CTextString(className) + "::Do: The parent pointer is NULL.\n");
         Relayout(*container);
     } else if (!hidden) {
         SetLabelIfTextField(line, record.text);
@@ -128,7 +138,8 @@ void ShowStreet(const char* className, CGUIObject& line, CNavIntersection& foote
 CNavIntersection& CheckedFooter(CGUIObject& line, const char* className)
 {
     auto* footer = dynamic_cast<CNavIntersection*>(line.GetParent());
-    if (!footer) Throw(CTextString(className) + "::Do: The parent Intersection pointer does not exist.\n");
+    if (!footer)
+        Throw(CTextString(className) + "::Do: The parent Intersection pointer does not exist.\n");
     return *footer;
 }
 
@@ -150,7 +161,8 @@ void ShowSpeedSign(CGUITextField& sign, int32_t backgroundImage, int32_t labelTo
 {
     sign.SetInvisible(false);
     sign.SetBackgroundImage(backgroundImage);
-    if (CGUIText* label = sign.GetLabel()) label->SetOffset(label->GetOffsetX(), labelTop * ScaleY);
+    if (CGUIText* label = sign.GetLabel())
+        label->SetOffset(label->GetOffsetX(), labelTop * ScaleY);
 }
 
 // The gauge's share in whole per cent; a share no formatter gives (not finite, far out of
@@ -158,14 +170,14 @@ void ShowSpeedSign(CGUITextField& sign, int32_t backgroundImage, int32_t labelTo
 int32_t PercentageOf(float fraction)
 {
     const float share = fraction * 100.0f;
-    if (!std::isfinite(share) || std::fabs(share) > 1.0e9f) return 0;
+    if (!std::isfinite(share) || std::fabs(share) > 1.0e9f)
+        return 0;
     return static_cast<int32_t>(share);
 }
 
 // Takes the formatter over at once, so that it is freed however the filler's construction
 // ends; none for none.
-template <class Record, class Formatter>
-std::unique_ptr<IFillerDataSource<Record>> Wrap(Formatter* formatter)
+template <class Record, class Formatter> std::unique_ptr<IFillerDataSource<Record>> Wrap(Formatter* formatter)
 {
     return WrapFormatter<Record>(std::unique_ptr<Formatter>(formatter));
 }
@@ -183,20 +195,22 @@ void InstallWrapped(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder)
 
 CHeaderFillerCmd::CHeaderFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<HeaderSignData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
-{
-}
+{}
 
 void CHeaderFillerCmd::Do()
 {
     static constexpr const char* kName = "CHeaderFillerCmd";
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
-        if (!InNavigationMode(kName)) return;
+        if (!Source() || !GetTarget())
+            return;
+        if (!InNavigationMode(kName))
+            return;
         CGUICompositeObject* parent = CheckedParent(kName);
         auto& sign = TargetAs<CNavSignPostControl>(GetTarget(), kName, "sign post");
         HeaderSignData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         const bool hidden = record.hidden != 0;
         const uint32_t colour = record.foreground;
         if (hidden != sign.IsInvisible()) {
@@ -227,16 +241,17 @@ void CHeaderFillerCmd::Do()
 CInfoWindowFillerCmd::CInfoWindowFillerCmd(int32_t targetId,
                                            std::unique_ptr<IFillerDataSource<InfoWindowData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
-{
-}
+{}
 
 void CInfoWindowFillerCmd::Do()
 {
     static constexpr const char* kName = "CInfoWindowFillerCmd";
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
-        if (!InNavigationMode(kName)) return;
+        if (!Source() || !GetTarget())
+            return;
+        if (!InNavigationMode(kName))
+            return;
         auto* window = dynamic_cast<CGUICompositeObject*>(GetTarget());
         CGUIObject* speed = window ? window->GetObjectByIndex(kSpeedFieldIndex) : nullptr;
         CGUIObject* altitude = window ? window->GetObjectByIndex(kAltitudeFieldIndex) : nullptr;
@@ -244,9 +259,11 @@ void CInfoWindowFillerCmd::Do()
             Throw("CInfoWindowFillerCmd::Do(), the speed text info or the height icon info does not exist.\n");
         CGUICompositeObject* parent = CheckedParent(kName);
         InfoWindowData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         const bool hidden = record.hidden != 0;
-        if (hidden && window->IsInvisible()) return;
+        if (hidden && window->IsInvisible())
+            return;
         window->SetInvisible(hidden);
         if (!hidden) {
             speed->SetInvisible(record.flag != 0);
@@ -255,8 +272,10 @@ void CInfoWindowFillerCmd::Do()
                 SetTextIfAny(SecondTextOf(*speed), record.speedUnit);
             }
             altitude->SetInvisible(record.flag32 != 0);
-            if (!altitude->IsInvisible()) SetTextIfAny(FirstTextOf(*altitude), record.height);
-            if (auto* stack = dynamic_cast<CNavRepositionCompositeObject*>(window)) stack->RepositionElements();
+            if (!altitude->IsInvisible())
+                SetTextIfAny(FirstTextOf(*altitude), record.height);
+            if (auto* stack = dynamic_cast<CNavRepositionCompositeObject*>(window))
+                stack->RepositionElements();
         }
         Relayout(*parent);
     } catch (...) {
@@ -267,22 +286,25 @@ void CInfoWindowFillerCmd::Do()
 CFromStreetFooterFillerCmd::CFromStreetFooterFillerCmd(int32_t targetId,
                                                        std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
-{
-}
+{}
 
 void CFromStreetFooterFillerCmd::Do()
 {
     static constexpr const char* kName = "CFromStreetFooterFillerCmd";
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
-        if (!InNavigationMode(kName)) return;
+        if (!Source() || !GetTarget())
+            return;
+        if (!InNavigationMode(kName))
+            return;
         StreetFooterData record;
         record.hidden = 1; // a formatter that leaves it hides the line
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         auto* field = dynamic_cast<CGUITextField*>(GetTarget());
         CGUIText* label = field ? field->GetLabel() : nullptr;
-        if (!label) Throw("CFromStreetFooterFillerCmd::Do: The street field has no label.\n");
+        if (!label)
+            Throw("CFromStreetFooterFillerCmd::Do: The street field has no label.\n");
         if (m_savedPending) {
             if (!g_fromStreetLayout.measured)
                 g_fromStreetLayout = FromStreetLayout{label->GetOffsetX(), label->GetWidth(), true};
@@ -291,14 +313,16 @@ void CFromStreetFooterFillerCmd::Do()
             m_savedPending = false;
         }
         CNavIntersection& footer = CheckedFooter(*GetTarget(), kName);
-        if (record.hidden == 0) footer.SetInvisible(false);
+        if (record.hidden == 0)
+            footer.SetInvisible(false);
         CGeneralHelper helper;
         bool schematicShown = false;
         for (int32_t id : {CSchematicFillerCmd::kLowerPlainId, CSchematicFillerCmd::kLowerPictureId,
                            CSchematicFillerCmd::kLowerTextId, CSchematicFillerCmd::kUpperId}) {
             CGUIObject* schematic =
                 helper.GetAndCheckObjectByID(CGUI::GetInstance(), id, CTextString("Intersection control lower line"));
-            if (!schematic->IsInvisible()) schematicShown = true;
+            if (!schematic->IsInvisible())
+                schematicShown = true;
         }
         if (m_centredPending) {
             // Both margins take the label's initial right margin.
@@ -325,21 +349,24 @@ void ResetFromStreetFooterLayout()
 CToStreetFooterFillerCmd::CToStreetFooterFillerCmd(int32_t targetId,
                                                    std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
-{
-}
+{}
 
 void CToStreetFooterFillerCmd::Do()
 {
     static constexpr const char* kName = "CToStreetFooterFillerCmd";
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
-        if (!InNavigationMode(kName)) return;
+        if (!Source() || !GetTarget())
+            return;
+        if (!InNavigationMode(kName))
+            return;
         StreetFooterData record;
         record.hidden = 1;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         CNavIntersection& footer = CheckedFooter(*GetTarget(), kName);
-        if (record.hidden == 0) footer.SetInvisible(false);
+        if (record.hidden == 0)
+            footer.SetInvisible(false);
         ShowStreet(kName, *GetTarget(), footer, record);
     } catch (...) {
         ReportCaught("CToStreetFooterFillerCmd::Do: Caught an exception.\n");
@@ -349,16 +376,17 @@ void CToStreetFooterFillerCmd::Do()
 CSpeedLimitFillerCmd::CSpeedLimitFillerCmd(int32_t targetId,
                                            std::unique_ptr<IFillerDataSource<SpeedLimitData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
-{
-}
+{}
 
 void CSpeedLimitFillerCmd::Do()
 {
     static constexpr const char* kName = "CSpeedLimitFillerCmd";
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
-        if (!InNavigationMode(kName)) return;
+        if (!Source() || !GetTarget())
+            return;
+        if (!InNavigationMode(kName))
+            return;
         CGUICompositeObject* parent = CheckedParent(kName);
         auto* sign = dynamic_cast<CGUITextField*>(FindObject(kSpeedSignId));
         auto* source = dynamic_cast<CGUIImage*>(FindObject(kSourceIconId));
@@ -367,37 +395,68 @@ void CSpeedLimitFillerCmd::Do()
         if (!sign || !source || !alert || !warning)
             Throw("CSchematicFillerCmd::Do(), the one of the warning objects does not exist.\n");
         SpeedLimitData record; // its defaults hide every icon
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
 
         switch (record.style) {
-        case 0: ShowSpeedSign(*sign, 373, 17); break;
-        case 1: ShowSpeedSign(*sign, 374, 28); break;
-        case 2: sign->SetInvisible(true); break;
-        default: break;
+        case 0:
+            ShowSpeedSign(*sign, 373, 17);
+            break;
+        case 1:
+            ShowSpeedSign(*sign, 374, 28);
+            break;
+        case 2:
+            sign->SetInvisible(true);
+            break;
+        default:
+            break;
         }
         if (!sign->IsInvisible()) {
             sign->SetLabelText(record.text);
             sign->InvalidateArea();
         }
         switch (record.source) {
-        case 0: ShowImage(*source, 376); break;
-        case 1: ShowImage(*source, 375); break;
-        case 2: HideImage(*source); break;
-        default: break;
+        case 0:
+            ShowImage(*source, 376);
+            break;
+        case 1:
+            ShowImage(*source, 375);
+            break;
+        case 2:
+            HideImage(*source);
+            break;
+        default:
+            break;
         }
         switch (record.alertStyle) {
         case 0:
-        case 1: ShowImage(*alert, 377); break;
-        case 2: HideImage(*alert); break;
-        default: break;
+        case 1:
+            ShowImage(*alert, 377);
+            break;
+        case 2:
+            HideImage(*alert);
+            break;
+        default:
+            break;
         }
         switch (record.signKind) {
-        case 0: ShowImage(*warning, 627); break;
-        case 1: ShowImage(*warning, 378); break;
-        case 2: ShowImage(*warning, 626); break;
-        case 3: ShowImage(*warning, 625); break;
-        case 4: HideImage(*warning); break;
-        default: break;
+        case 0:
+            ShowImage(*warning, 627);
+            break;
+        case 1:
+            ShowImage(*warning, 378);
+            break;
+        case 2:
+            ShowImage(*warning, 626);
+            break;
+        case 3:
+            ShowImage(*warning, 625);
+            break;
+        case 4:
+            HideImage(*warning);
+            break;
+        default:
+            break;
         }
         Relayout(*parent);
     } catch (...) {
@@ -407,16 +466,17 @@ void CSpeedLimitFillerCmd::Do()
 
 CSchematicFillerCmd::CSchematicFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SchematicData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
-{
-}
+{}
 
 void CSchematicFillerCmd::Do()
 {
     static constexpr const char* kName = "CSchematicFillerCmd";
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
-        if (!InNavigationMode(kName)) return;
+        if (!Source() || !GetTarget())
+            return;
+        if (!InNavigationMode(kName))
+            return;
         CGUIObject* upper = FindObject(kUpperId);
         CGUIObject* plain = FindObject(kLowerPlainId);
         CGUIObject* withTexts = FindObject(kLowerTextId);
@@ -425,19 +485,28 @@ void CSchematicFillerCmd::Do()
             Throw("CSchematicFillerCmd::Do(): The upper schematic or at least one of the object for the lower "
                   "schematic does not exist.\n");
         SchematicData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
 
         plain->SetInvisible(true);
         withTexts->SetInvisible(true);
         withPicture->SetInvisible(true);
         upper->SetInvisible(record.secondaryHidden != 0);
-        if (record.mainHidden != 0) return;
+        if (record.mainHidden != 0)
+            return;
         CGUIObject* lower = nullptr;
         switch (record.layout) {
-        case 0: lower = plain; break;
-        case 1: lower = withTexts; break;
-        case 2: lower = withPicture; break;
-        default: Throw("CSchematicFillerCmd::Do(): The layout coming from the Navlib is not right.\n");
+        case 0:
+            lower = plain;
+            break;
+        case 1:
+            lower = withTexts;
+            break;
+        case 2:
+            lower = withPicture;
+            break;
+        default:
+            Throw("CSchematicFillerCmd::Do(): The layout coming from the Navlib is not right.\n");
         }
         lower->SetInvisible(false);
         auto* schematic = lower != plain ? dynamic_cast<CNavSchematic*>(lower) : nullptr;
@@ -456,16 +525,17 @@ void CSchematicFillerCmd::Do()
 CMapJunctionViewFlagFillerCmd::CMapJunctionViewFlagFillerCmd(int32_t targetId,
                                                              std::unique_ptr<IFillerDataSource<uint8_t>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
-{
-}
+{}
 
 void CMapJunctionViewFlagFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         uint8_t active = 0;
-        if (!Source()->GetData(active)) return;
+        if (!Source()->GetData(active))
+            return;
         CheckedMap("CMapJunctionViewFlagFillerCmd").SetJunctionViewActive(active != 0);
     } catch (...) {
         // The class has always reported the battery filler's text.
@@ -479,7 +549,8 @@ void CMapCtrlFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget()) return;
+        if (!GetTarget())
+            return;
         auto& map = TargetAs<CNavMap>(GetTarget(), "CMapCtrlFillerCmd", "map control");
         map.SetNewFrame(true);
         map.InvalidateArea();
@@ -488,26 +559,27 @@ void CMapCtrlFillerCmd::Do()
     }
 }
 
-CVolumeFillerCmd::CVolumeFillerCmd(int32_t targetId,
-                                   std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter)
+CVolumeFillerCmd::CVolumeFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
-{
-}
+{}
 
 void CVolumeFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         auto& bar = TargetAs<CNavVolume>(GetTarget(), "CVolumeFillerCmd", "volume bar");
         VolumeIndicatorData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         // ceil(steps x volume / 100) in 16.16, as the bar has always been filled: steps / 100
         // is cut to 16.16 first, so 100 % reaches the top step exactly.
         const int64_t stepsPerCent = (static_cast<int64_t>(bar.GetSteps()) << 16) / 100;
         const int64_t level = (stepsPerCent * record.volume + 0xFFFF) >> 16;
         // The bar ignores a level outside 0..steps; so is one outside 16 bits.
-        if (level >= INT16_MIN && level <= INT16_MAX) bar.SetLevel(static_cast<int16_t>(level));
+        if (level >= INT16_MIN && level <= INT16_MAX)
+            bar.SetLevel(static_cast<int16_t>(level));
         bar.SetMuteState(record.muted);
     } catch (...) {
         ReportCaught("CVolumeFillerCmd::Do: Caught an exception.\n");
@@ -517,20 +589,23 @@ void CVolumeFillerCmd::Do()
 CToStreetSmartphoneFillerCmd::CToStreetSmartphoneFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
-{
-}
+{}
 
 void CToStreetSmartphoneFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
-        if (CheckedMap("CToStreetSmartphoneFillerCmd").GetMode() != CNavMap::kNormalMode) return;
+        if (!Source() || !GetTarget())
+            return;
+        if (CheckedMap("CToStreetSmartphoneFillerCmd").GetMode() != CNavMap::kNormalMode)
+            return;
         StreetFooterData record;
         record.hidden = 1;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         auto* field = dynamic_cast<CGUITextField*>(GetTarget());
-        if (CGUIText* label = field ? field->GetLabel() : nullptr) label->SetText(record.text);
+        if (CGUIText* label = field ? field->GetLabel() : nullptr)
+            label->SetText(record.text);
     } catch (...) {
         ReportCaught("CToStreetSmartphoneFillerCmd::Do: Caught an exception.\n");
     }

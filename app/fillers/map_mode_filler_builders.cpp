@@ -7,8 +7,7 @@
 namespace {
 
 // The builder's formatter becomes the filler's at once, so it is freed if building throws.
-template <class Filler, class Source, class Formatter>
-CGUICommand* Make(int32_t targetId, Formatter* formatter)
+template <class Filler, class Source, class Formatter> CGUICommand* Make(int32_t targetId, Formatter* formatter)
 {
     auto source = std::make_unique<Source>(std::unique_ptr<Formatter>(formatter));
     return new Filler(targetId, std::move(source));
@@ -16,16 +15,15 @@ CGUICommand* Make(int32_t targetId, Formatter* formatter)
 
 } // namespace
 
-CTripInfoSource::CTripInfoSource(std::unique_ptr<CTripIndicatorFormatter> formatter)
-    : m_formatter(std::move(formatter))
-{
-}
+CTripInfoSource::CTripInfoSource(std::unique_ptr<CTripIndicatorFormatter> formatter) : m_formatter(std::move(formatter))
+{}
 
 bool CTripInfoSource::GetData(TripInfoPair& record)
 {
     TripIndicatorData data;
     const bool valid = m_formatter && m_formatter->GetData(data);
-    if (valid) Map(data, record);
+    if (valid)
+        Map(data, record);
     return valid;
 }
 
@@ -51,14 +49,14 @@ void CTripInfoSource::Map(const TripIndicatorData& data, TripInfoPair& record)
 
 CRouteModeSource::CRouteModeSource(std::unique_ptr<CRouteOverviewFormatter> formatter)
     : m_formatter(std::move(formatter))
-{
-}
+{}
 
 bool CRouteModeSource::GetData(RouteModeRecord& record)
 {
     RouteOverviewData data;
     const bool valid = m_formatter && m_formatter->GetData(data);
-    if (valid) Map(data, record);
+    if (valid)
+        Map(data, record);
     return valid;
 }
 
@@ -106,11 +104,11 @@ void InstallMapModeFillerBuilders()
         return Make<CCenterGPSFillerCmd, CFormatterSource<CCentreGpsFormatter, uint8_t>>(id, formatter);
     });
     builders.onMapSelectedTargetFillerCmd.Install([](int32_t id, COnMapTargetFormatter* formatter) {
-        return Make<COnMapSelectedTargetFillerCmd, CFormatterSource<COnMapTargetFormatter, OnMapTargetData>>(
-            id, formatter);
+        return Make<COnMapSelectedTargetFillerCmd, CFormatterSource<COnMapTargetFormatter, OnMapTargetData>>(id,
+                                                                                                             formatter);
     });
     builders.tmcNextManualCollisionFillerCmd.Install([](int32_t id, CManualCollisionFormatter* formatter) {
-        return Make<CTMCNextManualCollisionFillerCmd, CFormatterSource<CManualCollisionFormatter, uint32_t>>(
-            id, formatter);
+        return Make<CTMCNextManualCollisionFillerCmd, CFormatterSource<CManualCollisionFormatter, uint32_t>>(id,
+                                                                                                             formatter);
     });
 }

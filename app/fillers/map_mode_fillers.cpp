@@ -54,7 +54,8 @@ void GreyCommonControls(bool greyed)
 bool MayStartGuidance()
 {
     for (int32_t id : kBlockingPopups)
-        if (FromRoot(id)) return false;
+        if (FromRoot(id))
+            return false;
     auto* menu = dynamic_cast<CNavRollMenu*>(FromRoot(kRouteOptionsMenu));
     return menu && menu->IsClosed();
 }
@@ -65,9 +66,11 @@ void CCalculateRouteModeFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CNavMap& map = tripinfo::MapControl("CCalculateRouteModeFillerCmd::Do: The map object pointer is NULL.\n");
-        if (map.GetMode() != CNavMap::kCalculateRouteMode) return;
+        if (map.GetMode() != CNavMap::kCalculateRouteMode)
+            return;
         auto* panel = dynamic_cast<CGUICompositeObject*>(GetTarget());
         if (!GetTarget()->IsComposite() || !panel)
             throw Report(
@@ -80,7 +83,8 @@ void CCalculateRouteModeFillerCmd::Do()
         if (!options || !start || !calculate || !box || !tripinfo::GetRows(*box, rows))
             throw Report("CCalculateRouteModeFillerCmd::Do: One of the pointers is NULL.\n");
         RouteModeRecord record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
 
         if (record.ready && map.IsRouteEntry() && !m_autoStartDone) {
             if (MayStartGuidance()) {
@@ -90,11 +94,13 @@ void CCalculateRouteModeFillerCmd::Do()
             }
             return;
         }
-        if (m_autoStartDone) return;
+        if (m_autoStartDone)
+            return;
         GreyCommonControls(record.calculatingAgain);
 
         options->SetInvisible(record.button209Hidden);
-        if (!options->IsInvisible()) options->SetGrayedOut(record.button209Hidden);
+        if (!options->IsInvisible())
+            options->SetGrayedOut(record.button209Hidden);
         CGUIObject* action = start;
         if (record.noRouteKind == 1) {
             start->SetInvisible(true);
@@ -105,7 +111,8 @@ void CCalculateRouteModeFillerCmd::Do()
             calculate->SetInvisible(true);
         }
         action->SetInvisible(record.actionButtonHidden);
-        if (!action->IsInvisible()) action->SetGrayedOut(record.calculating);
+        if (!action->IsInvisible())
+            action->SetGrayedOut(record.calculating);
 
         box->SetInvisible(record.trip.boxHidden);
         if (!box->IsInvisible()) {
@@ -127,9 +134,11 @@ void CCheckCalculationFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         uint8_t calculating = 0;
-        if (Source()->GetData(calculating)) GetTarget()->SetGrayedOut(calculating != 0);
+        if (Source()->GetData(calculating))
+            GetTarget()->SetGrayedOut(calculating != 0);
     } catch (...) {
         ReportCaught("CCheckCalculationFillerCmd::Do: Caught an exception.\n");
     }
@@ -139,12 +148,14 @@ void CCenterGPSFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         if (tripinfo::MapControl("CCenterGPSFillerCmd::Do: The map object pointer is NULL.\n").GetMode() !=
             CNavMap::kScrollingMode)
             return;
         uint8_t noFix = 1;
-        if (Source()->GetData(noFix)) GetTarget()->SetGrayedOut(noFix != 0);
+        if (Source()->GetData(noFix))
+            GetTarget()->SetGrayedOut(noFix != 0);
     } catch (...) {
         ReportCaught("CCenterGPSFillerCmd::Do: Caught an exception.\n");
     }
@@ -154,12 +165,14 @@ void COnMapSelectedTargetFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         if (tripinfo::MapControl("COnMapSelectedTargetFillerCmd::Do: The map object pointer is NULL.\n").GetMode() !=
             CNavMap::kScrollingMode)
             return;
         OnMapTargetData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         auto* field = dynamic_cast<CGUICompositeObject*>(GetTarget());
         if (!GetTarget()->IsComposite() || !field)
             throw Report("COnMapSelectedTargetFillerCmd::Do: Bottom field wrap is not a composite object.\n");
@@ -171,8 +184,10 @@ void COnMapSelectedTargetFillerCmd::Do()
         const bool greyed = record.hidden != 0;
         field->SetGrayedOutRecursively(greyed, greyed);
         if (CGUIObject* coordinates = field->GetObjectByID(kCoordinatesField)) {
-            if (CGUIText* text = tripinfo::FirstText(coordinates)) text->SetText(record.coordinates);
-            if (CGUIText* text = tripinfo::SecondText(coordinates)) text->SetText(record.name);
+            if (CGUIText* text = tripinfo::FirstText(coordinates))
+                text->SetText(record.coordinates);
+            if (CGUIText* text = tripinfo::SecondText(coordinates))
+                text->SetText(record.name);
         }
         field->InvalidateArea();
     } catch (...) {
@@ -200,14 +215,16 @@ void CScrollingModeFillerCmd::Do()
         ReportCaught("CScrollingModeFillerCmd::Do: Caught an exception.\n");
     }
     // Once per entry into the scrolling mode, whatever happened above.
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(this);
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(this);
 }
 
 void CTMCNextManualCollisionFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         uint32_t messageId = 0;
         if (!Source()->GetData(messageId)) {
             // Every collision has been decided: the choices take effect.

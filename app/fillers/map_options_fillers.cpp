@@ -21,19 +21,22 @@ CGUIException Report(const char* text)
 
 void Grey(CGUIObject* entry, bool enabled)
 {
-    if (entry) entry->SetGrayedOut(!enabled);
+    if (entry)
+        entry->SetGrayedOut(!enabled);
 }
 
 CGUIObject* MenuBelow(CGUIObject* target, int32_t menuId, const char* unknownText)
 {
     CGUIObject* menu = target->GetObjectByID(menuId);
-    if (!menu) throw Report(unknownText);
+    if (!menu)
+        throw Report(unknownText);
     return menu;
 }
 
 void Reposition(CGUIObject* menu)
 {
-    if (auto* rollMenu = dynamic_cast<CNavRollMenu*>(menu)) rollMenu->RepositionElements();
+    if (auto* rollMenu = dynamic_cast<CNavRollMenu*>(menu))
+        rollMenu->RepositionElements();
 }
 
 // The menus in the order the add-on fillers set them.
@@ -42,7 +45,8 @@ constexpr int32_t kAddOnMenus[] = {CMapOptionsFillerCmd::kRouteMenu, CMapOptions
 
 } // namespace
 
-CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<MapStatusData>> formatter)
+CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId,
+                                           std::unique_ptr<IFillerDataSource<MapStatusData>> formatter)
     : CFillerCmdOf<MapStatusData>(targetId, std::move(formatter))
 {
     SetPersistent(true);
@@ -50,17 +54,18 @@ CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<IFi
 
 CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<CMapStatusFormatter> formatter)
     : CMapOptionsFillerCmd(targetId, WrapFormatter<MapStatusData>(std::move(formatter)))
-{
-}
+{}
 
 void CMapOptionsFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         const int32_t menuId = GetTarget()->GetID();
         CGUIObject* menu = GetTarget()->GetObjectByID(menuId);
-        if (!menu) throw Report("MapOptionsFiller::Do: Unknown ID of options menu!\n");
+        if (!menu)
+            throw Report("MapOptionsFiller::Do: Unknown ID of options menu!\n");
         CGUIObject* entry5 = menu->GetObjectByID(5);
         CGUIObject* entry6 = menu->GetObjectByID(6);
         CGUIObject* entry7 = menu->GetObjectByID(7);
@@ -68,7 +73,8 @@ void CMapOptionsFillerCmd::Do()
         CGUIObject* entry11 = menu->GetObjectByID(ui::OBJ_MAP_OPTION_STORE_ROUTE);
         CGUIObject* entry218 = menu->GetObjectByID(ui::OBJ_MAP_OPTION_SIMULATION_ROUTE);
         MapStatusData record;
-        if (!Source()->GetData(record)) throw Report("MapOptionsFiller::Do: GetData()-call of formatter returned false!\n");
+        if (!Source()->GetData(record))
+            throw Report("MapOptionsFiller::Do: GetData()-call of formatter returned false!\n");
         if (!entry5 || !entry6 || !entry7)
             throw Report("MapOptionsFiller::Do : One of the pointers of the common option menu entries is NULL!\n");
         Grey(entry5, record.always != 0);
@@ -97,24 +103,25 @@ void CMapOptionsFillerCmd::Do()
 CMapOptionsListExtAppButtonFillerCmd::CMapOptionsListExtAppButtonFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<AddOnListButtonData>> formatter)
     : CFillerCmdOf<AddOnListButtonData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CMapOptionsListExtAppButtonFillerCmd::CMapOptionsListExtAppButtonFillerCmd(
     int32_t targetId, std::unique_ptr<CAddOnListButtonFormatter> formatter)
     : CMapOptionsListExtAppButtonFillerCmd(targetId, WrapFormatter<AddOnListButtonData>(std::move(formatter)))
-{
-}
+{}
 
 void CMapOptionsListExtAppButtonFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         if (!Source()->GetData(m_record))
             throw Report("CMapOptionsListExtAppButtonFillerCmd::Do: GetData ()-call of formatter returned false! \n");
-        if (!m_record.any) return;
-        for (int32_t menuId : kAddOnMenus) SetData(menuId);
+        if (!m_record.any)
+            return;
+        for (int32_t menuId : kAddOnMenus)
+            SetData(menuId);
     } catch (...) {
         ReportCaught("CMapOptionsListExtAppButtonFillerCmd::Do: Caught an exception! \n");
     }
@@ -122,10 +129,11 @@ void CMapOptionsListExtAppButtonFillerCmd::Do()
 
 void CMapOptionsListExtAppButtonFillerCmd::SetData(int32_t menuId)
 {
-    CGUIObject* menu =
-        MenuBelow(GetTarget(), menuId, "CMapOptionsListExtAppButtonFillerCmd::SetData: Unknown ID of an options menu! \n");
+    CGUIObject* menu = MenuBelow(GetTarget(), menuId,
+                                 "CMapOptionsListExtAppButtonFillerCmd::SetData: Unknown ID of an options menu! \n");
     CGUIObject* entry = menu->GetObjectByID(kEntryId);
-    if (!entry) return;
+    if (!entry)
+        return;
     entry->SetGrayedOut(!m_record.several);
     entry->SetInvisible(!m_record.any);
     Reposition(menu);
@@ -134,25 +142,26 @@ void CMapOptionsListExtAppButtonFillerCmd::SetData(int32_t menuId)
 CMapOptionsFavoriteExtAppButtonFillerCmd::CMapOptionsFavoriteExtAppButtonFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<FavoriteAddOnData>> formatter)
     : CFillerCmdOf<FavoriteAddOnData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CMapOptionsFavoriteExtAppButtonFillerCmd::CMapOptionsFavoriteExtAppButtonFillerCmd(
     int32_t targetId, std::unique_ptr<CFavoriteAddOnFormatter> formatter)
     : CMapOptionsFavoriteExtAppButtonFillerCmd(targetId, WrapFormatter<FavoriteAddOnData>(std::move(formatter)))
-{
-}
+{}
 
 void CMapOptionsFavoriteExtAppButtonFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         if (!Source()->GetData(m_record))
             throw Report(
                 "CMapOptionsFavoriteExtAppButtonFillerCmd::Do: GetData ()-call of formatter returned false! \n");
-        if (!m_record.present) return;
-        for (int32_t menuId : kAddOnMenus) SetData(menuId);
+        if (!m_record.present)
+            return;
+        for (int32_t menuId : kAddOnMenus)
+            SetData(menuId);
     } catch (...) {
         ReportCaught("CMapOptionsFavoriteExtAppButtonFillerCmd::Do: Caught an exception! \n");
     }
@@ -160,13 +169,15 @@ void CMapOptionsFavoriteExtAppButtonFillerCmd::Do()
 
 void CMapOptionsFavoriteExtAppButtonFillerCmd::SetData(int32_t menuId)
 {
-    CGUIObject* menu = MenuBelow(GetTarget(), menuId,
-                                 "CMapOptionsFavoriteExtAppButtonFillerCmd::SetData: Unknown ID of an options menu! \n");
+    CGUIObject* menu = MenuBelow(
+        GetTarget(), menuId, "CMapOptionsFavoriteExtAppButtonFillerCmd::SetData: Unknown ID of an options menu! \n");
     CGUIObject* entry = menu->GetObjectByID(kEntryId);
-    if (!entry) return;
+    if (!entry)
+        return;
     // The icon id is taken as it comes: 0 gives image 0 throughout.
     const int32_t icon = m_record.picture;
-    if (auto* generic = dynamic_cast<CNavGenericButton*>(entry)) generic->SetImages(icon, icon, icon, icon, icon);
+    if (auto* generic = dynamic_cast<CNavGenericButton*>(entry))
+        generic->SetImages(icon, icon, icon, icon, icon);
     entry->SetGrayedOut(!m_record.usable);
     entry->SetInvisible(!m_record.present);
     if (auto* button = dynamic_cast<CGUIButton*>(entry)) {
@@ -179,18 +190,20 @@ void CMapOptionsFavoriteExtAppButtonFillerCmd::SetData(int32_t menuId)
 CMapSmartphoneOptionsFillerCmd::CMapSmartphoneOptionsFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter)
     : CFillerCmdOf<MapPopupState>(targetId, std::move(formatter))
-{
-}
+{}
 
 void CMapSmartphoneOptionsFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget() || !Source()) return;
+        if (!GetTarget() || !Source())
+            return;
         MapPopupState record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         auto* menu = dynamic_cast<CGUICompositeObject*>(GetTarget());
-        if (!menu) throw Report("CMapSmartphoneOptionsFillerCmd::Do: Map options menu is not a composite object.\n");
+        if (!menu)
+            throw Report("CMapSmartphoneOptionsFillerCmd::Do: Map options menu is not a composite object.\n");
         CGeneralHelper& helper = GetGeneralHelper();
         CGUIObject* stopover =
             helper.GetAndCheckObjectByID(menu, ui::OBJ_MAP_POPUP_STOPOVER, CTextString("Stopver Button"));

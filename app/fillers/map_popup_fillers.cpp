@@ -16,8 +16,7 @@ class CBlockDistanceSource : public IFillerDataSource<BlockDistanceRecord> {
 public:
     explicit CBlockDistanceSource(std::unique_ptr<CBlockingDistanceFormatter> formatter)
         : m_formatter(std::move(formatter))
-    {
-    }
+    {}
     bool GetData(BlockDistanceRecord& record) override { return m_formatter->GetData(record.entries); }
 
 private:
@@ -26,7 +25,8 @@ private:
 
 std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> Wrap(std::unique_ptr<CBlockingDistanceFormatter> formatter)
 {
-    if (!formatter) return nullptr;
+    if (!formatter)
+        return nullptr;
     return std::make_unique<CBlockDistanceSource>(std::move(formatter));
 }
 
@@ -34,8 +34,7 @@ class CTargetActionSource : public IFillerDataSource<TargetActionData> {
 public:
     explicit CTargetActionSource(std::unique_ptr<CTargetActionDlgFormatter> formatter)
         : m_formatter(std::move(formatter))
-    {
-    }
+    {}
     bool GetData(TargetActionData& record) override { return m_formatter->GetData(record); }
 
 private:
@@ -52,13 +51,11 @@ CGUIException Report(const char* text)
 CBlockDlgFillerCmd::CBlockDlgFillerCmd(int32_t targetId,
                                        std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> formatter)
     : CFillerCmdOf<BlockDistanceRecord>(targetId, std::move(formatter))
-{
-}
+{}
 
 CBlockDlgFillerCmd::CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<CBlockingDistanceFormatter> formatter)
     : CBlockDlgFillerCmd(targetId, Wrap(std::move(formatter)))
-{
-}
+{}
 
 void CBlockDlgFillerCmd::Do()
 {
@@ -67,14 +64,18 @@ void CBlockDlgFillerCmd::Do()
         if (!GetTarget() || !Source())
             throw Report("CBlockDlgFillerCmd::Do: block dialog point is NULL or formatter is NULL.\n");
         BlockDistanceRecord record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         auto* dialog = dynamic_cast<CGUICompositeObject*>(GetTarget());
-        if (!dialog) throw Report("CBlockDlgFillerCmd::Do: Block dialog is not a composite object.\n");
+        if (!dialog)
+            throw Report("CBlockDlgFillerCmd::Do: Block dialog is not a composite object.\n");
         // Entries 1 to 5, then entry 0, as the dialog has always set them.
         for (uint32_t index : {1u, 2u, 3u, 4u, 5u, 0u}) {
             const BlockingDistanceEntry& entry = record.entries[index];
-            auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(kFirstButtonId + static_cast<int32_t>(index)));
-            if (button && button->GetLabel()) button->GetLabel()->SetText(entry.text);
+            auto* button =
+                dynamic_cast<CGUIButton*>(dialog->GetObjectByID(kFirstButtonId + static_cast<int32_t>(index)));
+            if (button && button->GetLabel())
+                button->GetLabel()->SetText(entry.text);
             GetNavLibMapInterface().SetBlockMeter(index, entry.value);
         }
         dialog->InvalidateArea();
@@ -86,15 +87,13 @@ void CBlockDlgFillerCmd::Do()
 CTargetActionDlgFillerCmd::CTargetActionDlgFillerCmd(int32_t targetId,
                                                      std::unique_ptr<IFillerDataSource<TargetActionData>> formatter)
     : CFillerCmdOf<TargetActionData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CTargetActionDlgFillerCmd::CTargetActionDlgFillerCmd(int32_t targetId,
                                                      std::unique_ptr<CTargetActionDlgFormatter> formatter)
-    : CTargetActionDlgFillerCmd(targetId, formatter ? std::make_unique<CTargetActionSource>(std::move(formatter))
-                                                    : nullptr)
-{
-}
+    : CTargetActionDlgFillerCmd(targetId,
+                                formatter ? std::make_unique<CTargetActionSource>(std::move(formatter)) : nullptr)
+{}
 
 void CTargetActionDlgFillerCmd::Do()
 {
@@ -103,9 +102,11 @@ void CTargetActionDlgFillerCmd::Do()
         if (!GetTarget() || !Source())
             throw Report("CTargetActionDlgFillerCmd::Do: The dialog point is NULL or formatter is NULL.\n");
         TargetActionData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         auto* parent = dynamic_cast<CGUICompositeObject*>(GetTarget());
-        if (!parent) throw Report("CTargetActionDlgFillerCmd::Do: Target action dialog is not a composite object.\n");
+        if (!parent)
+            throw Report("CTargetActionDlgFillerCmd::Do: Target action dialog is not a composite object.\n");
         int32_t popup = 0, field = 0;
         if (record.guidanceOff == 1) {
             popup = 197;
@@ -121,11 +122,13 @@ void CTargetActionDlgFillerCmd::Do()
         GetGeneralHelper().ExecuteCommand(builders.navOpenAnimatePopupCommand(popup, 2, opened, true));
         // A field missing below the parent is skipped.
         auto* button = dynamic_cast<CNavGenericButton*>(parent->GetObjectByID(field));
-        if (!button) return;
+        if (!button)
+            return;
         button->SetLabelText(record.first);
         if (IsLandscapeScreen() || IsSquareScreen()) {
             button->SetSecondLabelText(record.second);
-            if (auto* ext = dynamic_cast<CNavGenericButtonExt*>(button)) ext->SetThirdLabelText(record.third);
+            if (auto* ext = dynamic_cast<CNavGenericButtonExt*>(button))
+                ext->SetThirdLabelText(record.third);
         } else {
             button->SetSecondLabelText(record.second + CTextString(", ") + record.third);
         }

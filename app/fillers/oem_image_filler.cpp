@@ -5,17 +5,18 @@
 CNavSetAnimatedPopupImageIdCmd::CNavSetAnimatedPopupImageIdCmd(int32_t targetId,
                                                                std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CFillerCmdOf<int32_t>(targetId, std::move(formatter))
-{
-}
+{}
 
 void CNavSetAnimatedPopupImageIdCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget() || !Source()) return;
+        if (!GetTarget() || !Source())
+            return;
         auto* popup = dynamic_cast<CNavAnimatedPopup*>(GetTarget());
         int32_t imageId = 0;
-        if (!popup || !Source()->GetData(imageId)) return;
+        if (!popup || !Source()->GetData(imageId))
+            return;
         popup->SetImageId(imageId);
         popup->InvalidateArea();
     } catch (...) {

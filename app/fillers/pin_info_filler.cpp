@@ -29,7 +29,8 @@ constexpr int32_t kResetCodeObject = 663;
 
 void SetLabel(CGUIObject& popup, int32_t objectId, const CTextString& text)
 {
-    if (auto* field = dynamic_cast<CGUITextField*>(popup.GetObjectByID(objectId))) field->SetLabelText(text);
+    if (auto* field = dynamic_cast<CGUITextField*>(popup.GetObjectByID(objectId)))
+        field->SetLabelText(text);
 }
 
 } // namespace
@@ -38,25 +39,23 @@ CShowPinInfoFillerCmd::CShowPinInfoFillerCmd(int32_t targetId,
                                              std::unique_ptr<IFillerDataSource<PinResetCodeData>> formatter,
                                              const int32_t& mode)
     : CFillerCmdOf<PinResetCodeData>(targetId, std::move(formatter)), m_dialogObjectHandle(targetId), m_mode(mode)
-{
-}
+{}
 
 CShowPinInfoFillerCmd::CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<CPinResetCodeFormatter> formatter,
                                              const int32_t& mode)
     : CShowPinInfoFillerCmd(
           targetId,
-          formatter ? std::make_unique<CFormatterSource<CPinResetCodeFormatter, PinResetCodeData>>(
-                          std::move(formatter))
+          formatter ? std::make_unique<CFormatterSource<CPinResetCodeFormatter, PinResetCodeData>>(std::move(formatter))
                     : std::unique_ptr<IFillerDataSource<PinResetCodeData>>(),
           mode)
-{
-}
+{}
 
 void CShowPinInfoFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         PinResetCodeData record;
         // An unreadable PIN leaves the code empty; the popup still shows and closes.
         (void)Source()->GetData(record);
@@ -65,23 +64,26 @@ void CShowPinInfoFillerCmd::Do()
         CGUIObject* popup = root ? root->GetObjectByID(kInfoPopupObject) : nullptr;
         if (!popup || !texts)
             throw CGUITrace::ReportError("ERROR: ", "CShowPinInfoFillerCmd::Do: One of the pointers is NULL.\n");
-        for (const TextSlot& slot : kTexts) SetLabel(*popup, slot.objectId, texts->GetText(slot.textId));
+        for (const TextSlot& slot : kTexts)
+            SetLabel(*popup, slot.objectId, texts->GetText(slot.textId));
         // The code's characters are Latin-1; the popup has room for its 13 characters only.
         std::wstring code;
         for (size_t i = 0; i < kPinResetCodeLength && record.code[i] != '\0'; ++i)
             code.push_back(static_cast<wchar_t>(static_cast<unsigned char>(record.code[i])));
         SetLabel(*popup, kResetCodeObject, CTextString(code.c_str()));
         auto* ok = dynamic_cast<CGUIButton*>(root->GetObjectByID(kOkButton));
-        if (!ok) throw CGUITrace::ReportError("ERROR: ", "CShowPinInfoFillerCmd::Do: One of the pointers is NULL.\n");
+        if (!ok)
+            throw CGUITrace::ReportError("ERROR: ", "CShowPinInfoFillerCmd::Do: One of the pointers is NULL.\n");
         const int32_t pinDialog = GetDialogTable().GetDialogIDByObjectHandle(m_dialogObjectHandle);
         CAppBuilders& builders = GetAppBuilders();
-        CGUICommand* back = builders.navHandlePinProtectionPopupCmd(
-            pinDialog, m_mode == 1 ? kButtonStartAgain : kButtonAttachInfo);
+        CGUICommand* back =
+            builders.navHandlePinProtectionPopupCmd(pinDialog, m_mode == 1 ? kButtonStartAgain : kButtonAttachInfo);
         CGUICommand* close = nullptr;
         try {
             close = builders.navDestroyPopupCmd(kInfoPopupDialog, kFadeRectangle, false, back);
         } catch (...) {
-            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(back);
+            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+                handler->RemoveCommand(back);
             throw;
         }
         ok->SetCommand(close);

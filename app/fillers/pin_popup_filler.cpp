@@ -42,11 +42,14 @@ const char* const kUnreadablePin = "CPopUpPinFillerCmd::Do:  Could not read PIN.
 const char* const kUnreadablePinOpening = "CPinFillerCmd::Do:  Could not read PIN.\n";
 const char* const kUnknownMode = "CPopUpPinFillerCmd::Do: Unknown command to switch to.\n";
 const char* const kCaught = "CPopUpPinFillerCmd::Do: Caught an exception.\n";
-const char* const kMissingField[8] = {
-    "CPopUpPinFillerCmd::Do:  pPinFieldA1 cannot be found.\n", "CPopUpPinFillerCmd::Do:  pPinFieldA2 cannot be found.\n",
-    "CPopUpPinFillerCmd::Do:  pPinFieldA3 cannot be found.\n", "CPopUpPinFillerCmd::Do:  pPinFieldA4 cannot be found.\n",
-    "CPopUpPinFillerCmd::Do:  pPinFieldB1 cannot be found.\n", "CPopUpPinFillerCmd::Do:  pPinFieldB2 cannot be found.\n",
-    "CPopUpPinFillerCmd::Do:  pPinFieldB3 cannot be found.\n", "CPopUpPinFillerCmd::Do:  pPinFieldB4 cannot be found.\n"};
+const char* const kMissingField[8] = {"CPopUpPinFillerCmd::Do:  pPinFieldA1 cannot be found.\n",
+                                      "CPopUpPinFillerCmd::Do:  pPinFieldA2 cannot be found.\n",
+                                      "CPopUpPinFillerCmd::Do:  pPinFieldA3 cannot be found.\n",
+                                      "CPopUpPinFillerCmd::Do:  pPinFieldA4 cannot be found.\n",
+                                      "CPopUpPinFillerCmd::Do:  pPinFieldB1 cannot be found.\n",
+                                      "CPopUpPinFillerCmd::Do:  pPinFieldB2 cannot be found.\n",
+                                      "CPopUpPinFillerCmd::Do:  pPinFieldB3 cannot be found.\n",
+                                      "CPopUpPinFillerCmd::Do:  pPinFieldB4 cannot be found.\n"};
 
 CGUIException Report(const char* text)
 {
@@ -62,8 +65,10 @@ CGUIObject* RootObject(int32_t id)
 // A command built here and not handed on is the handler's to delete.
 void Discard(CGUICommand* command)
 {
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
 }
 
 // One group of four digit fields as typed: the first four characters as 8-bit characters
@@ -84,7 +89,8 @@ struct Entry {
         std::vector<char> latin(static_cast<size_t>(count) + 1);
         text.CopyToLatin1(latin.data());
         for (int i = 0; i < count; ++i) {
-            if (length < kPinLength) bytes[length] = static_cast<uint8_t>(latin[static_cast<size_t>(i)]);
+            if (length < kPinLength)
+                bytes[length] = static_cast<uint8_t>(latin[static_cast<size_t>(i)]);
             ++length;
         }
         SecureWipe(latin.data(), latin.size());
@@ -96,7 +102,8 @@ struct Entry {
 bool SameFourBytes(const uint8_t* a, const uint8_t* b)
 {
     volatile uint8_t difference = 0;
-    for (int i = 0; i < kPinLength; ++i) difference = static_cast<uint8_t>(difference | (a[i] ^ b[i]));
+    for (int i = 0; i < kPinLength; ++i)
+        difference = static_cast<uint8_t>(difference | (a[i] ^ b[i]));
     return difference == 0;
 }
 
@@ -104,16 +111,19 @@ void ReadGroup(CGUIObject& popup, const std::array<int32_t, 8>& fields, size_t f
 {
     for (size_t i = first; i < first + kPinLength; ++i) {
         auto* field = dynamic_cast<CNavKeyInputField*>(popup.GetObjectByID(fields[i]));
-        if (!field) throw Report(kMissingField[i]);
+        if (!field)
+            throw Report(kMissingField[i]);
         entry.Append(*field);
     }
 }
 
 void Enable(CGUIObject* object, bool focus)
 {
-    if (!object) return;
+    if (!object)
+        return;
     object->SetGrayedOut(false);
-    if (focus) object->SetFocus();
+    if (focus)
+        object->SetFocus();
 }
 
 } // namespace
@@ -128,8 +138,7 @@ CPopUpPinFillerCmd::CPopUpPinFillerCmd(int32_t popupId, std::unique_ptr<IFillerD
                                        int32_t mode, int32_t buttonId, const std::array<int32_t, 8>& fields)
     : CFillerCmdOf<PinData>(popupId, std::move(formatter)), m_popupId(popupId), m_buttonId(buttonId), m_mode(mode),
       m_fields(fields)
-{
-}
+{}
 
 CPopUpPinFillerCmd::CPopUpPinFillerCmd(int32_t popupId, std::unique_ptr<CPinFormatter> formatter, int32_t mode,
                                        int32_t buttonId, const std::array<int32_t, 8>& fields)
@@ -137,14 +146,14 @@ CPopUpPinFillerCmd::CPopUpPinFillerCmd(int32_t popupId, std::unique_ptr<CPinForm
                          formatter ? std::make_unique<CFormatterSource<CPinFormatter, PinData>>(std::move(formatter))
                                    : std::unique_ptr<IFillerDataSource<PinData>>(),
                          mode, buttonId, fields)
-{
-}
+{}
 
 void CPopUpPinFillerCmd::Do()
 {
     try {
         CGUIObject* popup = RootObject(m_popupId);
-        if (!popup || !popup->GetParent()) throw Report(kNoParent);
+        if (!popup || !popup->GetParent())
+            throw Report(kNoParent);
         CGUIObject* okObject = popup->GetObjectByID(m_buttonId);
         auto* ok = dynamic_cast<CGUIButton*>(okObject);
         auto* change = dynamic_cast<CGUIButton*>(popup->GetObjectByID(kChangePinButton));
@@ -176,16 +185,19 @@ void CPopUpPinFillerCmd::Do()
     }
     // Posted once for each use of the setting: kept, every use would leave one more behind.
     if (m_mode == kOpenPopup)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(this);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(this);
 }
 
 bool CPopUpPinFillerCmd::ReadGroupA(CGUIObject& popup, GroupState& state)
 {
-    if (!Source()) return false;
+    if (!Source())
+        return false;
     Entry entry;
     ReadGroup(popup, m_fields, 0, entry);
     state.complete = entry.Complete();
-    if (!state.complete) return true;
+    if (!state.complete)
+        return true;
     PinData stored;
     state.readable = Source()->GetData(stored);
     // With no PIN stored every entry is wrong; the bytes are compared all the same.
@@ -196,22 +208,29 @@ bool CPopUpPinFillerCmd::ReadGroupA(CGUIObject& popup, GroupState& state)
 
 void CPopUpPinFillerCmd::Unlock(CGUIObject& popup, CGUIButton* ok, CGUIObject* change)
 {
-    if (!ok) throw Report(kMissingButton);
+    if (!ok)
+        throw Report(kMissingButton);
     ok->SetGrayedOut(true);
-    if (change) change->SetInvisible(true);
+    if (change)
+        change->SetInvisible(true);
     GroupState state;
-    if (!ReadGroupA(popup, state)) return;
-    if (!state.complete) return;
-    if (!state.readable) throw Report(kUnreadablePin);
+    if (!ReadGroupA(popup, state))
+        return;
+    if (!state.complete)
+        return;
+    if (!state.readable)
+        throw Report(kUnreadablePin);
     // Whatever was typed: the check bound to OK decides.
     Enable(ok, true);
 }
 
 void CPopUpPinFillerCmd::Ask(CGUIObject& popup, CGUIButton* ok)
 {
-    if (!ok) throw Report(kMissingButton);
+    if (!ok)
+        throw Report(kMissingButton);
     GroupState state;
-    if (!ReadGroupA(popup, state)) return;
+    if (!ReadGroupA(popup, state))
+        return;
     if (state.complete)
         Enable(ok, false);
     else
@@ -220,13 +239,16 @@ void CPopUpPinFillerCmd::Ask(CGUIObject& popup, CGUIButton* ok)
 
 void CPopUpPinFillerCmd::AskBeforeChange(CGUIObject& popup, CGUIButton* ok, CGUIButton* change)
 {
-    if (!ok || !change) throw Report(kMissingButtons);
+    if (!ok || !change)
+        throw Report(kMissingButtons);
     ok->SetGrayedOut(true);
     change->SetInvisible(false);
     change->SetGrayedOut(true);
     GroupState state;
-    if (!ReadGroupA(popup, state) || !state.complete) return;
-    if (!state.readable) throw Report(kUnreadablePin);
+    if (!ReadGroupA(popup, state) || !state.complete)
+        return;
+    if (!state.readable)
+        throw Report(kUnreadablePin);
 
     CAppBuilders& builders = GetAppBuilders();
     const int32_t dialog = GetDialogTable().GetDialogIDByObjectHandle(m_popupId);
@@ -260,9 +282,11 @@ void CPopUpPinFillerCmd::AskBeforeChange(CGUIObject& popup, CGUIButton* ok, CGUI
     ++m_wrongEntries;
     Enable(ok, false);
     Enable(change, false);
-    if (!parent) return;
+    if (!parent)
+        return;
     const bool resetCode = m_wrongEntries >= kWrongEntriesForResetCode;
-    if (resetCode) m_wrongEntries = 0;
+    if (resetCode)
+        m_wrongEntries = 0;
     // One command for each button, so that none has two owners.
     ok->SetCommand(MakeWrongPinCommand(popup, resetCode));
     change->SetCommand(MakeWrongPinCommand(popup, resetCode));
@@ -272,7 +296,8 @@ CGUICommand* CPopUpPinFillerCmd::MakeWrongPinCommand(CGUIObject& popup, bool res
 {
     CAppBuilders& builders = GetAppBuilders();
     if (resetCode) {
-        auto* info = new CShowPinInfoFillerCmd(m_popupId, std::make_unique<CPinResetCodeFormatter>(), kInfoAfterWrongPins);
+        auto* info =
+            new CShowPinInfoFillerCmd(m_popupId, std::make_unique<CPinResetCodeFormatter>(), kInfoAfterWrongPins);
         info->SetPersistent(true);
         CGUIObject* parent = popup.GetParent();
         try {
@@ -295,14 +320,17 @@ CGUICommand* CPopUpPinFillerCmd::MakeWrongPinCommand(CGUIObject& popup, bool res
 
 void CPopUpPinFillerCmd::NewPin(CGUIObject& popup, CGUIButton* ok)
 {
-    if (!ok) throw Report(kMissingButton);
+    if (!ok)
+        throw Report(kMissingButton);
     ok->SetGrayedOut(true);
-    if (!Source()) return;
+    if (!Source())
+        return;
     Entry first;
     Entry second;
     ReadGroup(popup, m_fields, 0, first);
     ReadGroup(popup, m_fields, kPinLength, second);
-    if (first.length + second.length != 2 * kPinLength) return;
+    if (first.length + second.length != 2 * kPinLength)
+        return;
 
     CAppBuilders& builders = GetAppBuilders();
     const int32_t dialog = GetDialogTable().GetDialogIDByObjectHandle(m_popupId);
@@ -315,7 +343,8 @@ void CPopUpPinFillerCmd::NewPin(CGUIObject& popup, CGUIButton* ok)
         CGUICommand* again = builders.navHandlePinProtectionPopupCmd(dialog, kHandlerStartAgain);
         CGUICommand* message = nullptr;
         try {
-            message = builders.messageBoxRequester(kTextPinsDiffer, kMessageButtonSet, kTextOk, again, false, false, true);
+            message =
+                builders.messageBoxRequester(kTextPinsDiffer, kMessageButtonSet, kTextOk, again, false, false, true);
         } catch (...) {
             Discard(again);
             throw;
@@ -333,7 +362,8 @@ void CPopUpPinFillerCmd::OpenPopup()
         // A one-shot box: it removes itself after its run.
         CGUICommand* box =
             builders.messageBoxRequester(kTextUnreadablePin, kMessageButtonSet, kTextOk, nullptr, true, false, true);
-        if (CGUICommandHandler* commands = CGUICommandHandler::GetInstance()) commands->AddCommand(box);
+        if (CGUICommandHandler* commands = CGUICommandHandler::GetInstance())
+            commands->AddCommand(box);
         throw Report(kUnreadablePinOpening);
     }
     const int32_t popup = isSet ? kEntryPopup : kNewPinPopup;

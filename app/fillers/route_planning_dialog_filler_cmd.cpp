@@ -67,8 +67,7 @@ constexpr ButtonRule kButtonRules[] = {
 CRoutePlanningDialogFillerCmd::CRoutePlanningDialogFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>> formatter)
     : CFillerCmdOf<RoutePlanningDialogData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CRoutePlanningDialogFillerCmd::CRoutePlanningDialogFillerCmd(int32_t targetId,
                                                              std::unique_ptr<CSingleClickDlgFormatter> formatter)
@@ -76,8 +75,7 @@ CRoutePlanningDialogFillerCmd::CRoutePlanningDialogFillerCmd(int32_t targetId,
           targetId, formatter ? std::make_unique<CWholeRecordSource<CSingleClickDlgFormatter, RoutePlanningDialogData>>(
                                     std::move(formatter))
                               : std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>>())
-{
-}
+{}
 
 CGUIObject* CRoutePlanningDialogFillerCmd::GetCheckedObjectByID(int32_t id) const
 {
@@ -98,7 +96,8 @@ void CRoutePlanningDialogFillerCmd::Do()
                 throw;
             }
             CGUIObject* buttons[std::size(kButtonRules)];
-            for (size_t i = 0; i < std::size(kButtonRules); ++i) buttons[i] = GetCheckedObjectByID(kButtonRules[i].id);
+            for (size_t i = 0; i < std::size(kButtonRules); ++i)
+                buttons[i] = GetCheckedObjectByID(kButtonRules[i].id);
             for (size_t i = 0; i < std::size(kButtonRules); ++i)
                 buttons[i]->SetGrayedOut(!kButtonRules[i].available(record));
         }
@@ -111,8 +110,7 @@ void CRoutePlanningDialogFillerCmd::Do()
 CShowRouteListDialogFillerCmd::CShowRouteListDialogFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>> formatter)
     : CFillerCmdOf<ShowRouteListDialogData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CShowRouteListDialogFillerCmd::CShowRouteListDialogFillerCmd(int32_t targetId,
                                                              std::unique_ptr<CShowRouteListFormatter> formatter)
@@ -120,8 +118,7 @@ CShowRouteListDialogFillerCmd::CShowRouteListDialogFillerCmd(int32_t targetId,
           targetId, formatter ? std::make_unique<CWholeRecordSource<CShowRouteListFormatter, ShowRouteListDialogData>>(
                                     std::move(formatter))
                               : std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>>())
-{
-}
+{}
 
 CGUIObject* CShowRouteListDialogFillerCmd::GetCheckedObjectByID(int32_t id) const
 {

@@ -18,8 +18,7 @@ using RoutePlanningDialogData = SingleClickDlgData;
 using ShowRouteListDialogData = RouteSummaryData;
 
 // A formatter whose GetData fills the record whole and answers nothing, as a filler source.
-template <class Formatter, class Record>
-class CWholeRecordSource : public IFillerDataSource<Record> {
+template <class Formatter, class Record> class CWholeRecordSource : public IFillerDataSource<Record> {
 public:
     explicit CWholeRecordSource(std::unique_ptr<Formatter> formatter) : m_formatter(std::move(formatter)) {}
     bool GetData(Record& record) override

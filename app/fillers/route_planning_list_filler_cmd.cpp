@@ -38,11 +38,11 @@ CGUIObject* Checked(CGUIObject* parent, int32_t id, const char* name)
 }
 
 // A template of the wrong class is as unusable as a missing one.
-template <class T>
-T* CheckedAs(CGUIObject* parent, int32_t id, const char* name)
+template <class T> T* CheckedAs(CGUIObject* parent, int32_t id, const char* name)
 {
     auto* typed = dynamic_cast<T*>(Checked(parent, id, name));
-    if (!typed) Fail(CTextString("The object with ID ") + CTextString(id) + " (" + name + ") has the wrong class.\n");
+    if (!typed)
+        Fail(CTextString("The object with ID ") + CTextString(id) + " (" + name + ") has the wrong class.\n");
     return typed;
 }
 
@@ -63,15 +63,22 @@ void SetButtonCommand(CGUIObject* object, CGUICommand* command)
 }
 
 // Pixels scaled to the current resolution, 16.16.
-int32_t ScaledX(int32_t pixels) { return pixels * ScaleX; }
-int32_t ScaledY(int32_t pixels) { return pixels * ScaleY; }
+int32_t ScaledX(int32_t pixels)
+{
+    return pixels * ScaleX;
+}
+int32_t ScaledY(int32_t pixels)
+{
+    return pixels * ScaleY;
+}
 
 // The second label takes the template's font, colours and margins, keeping what it shows.
 void TakeTextStyle(CGUIText& label, const CGUIObject* templ)
 {
     const auto* button = dynamic_cast<const CNavGenericButton*>(templ);
     const CGUIText* style = button ? button->GetSecondLabel() : nullptr;
-    if (!style) return;
+    if (!style)
+        return;
     CGUIObject* owner = label.GetOwner();
     const CTextString text = label.GetText();
     label = *style;
@@ -86,15 +93,19 @@ public:
     BusyAnimationRun()
     {
         auto* animator = dynamic_cast<CNavPictureAnimator*>(Find());
-        if (!animator) return;
+        if (!animator)
+            return;
         m_active = true;
-        if (!animator->IsRunning()) animator->StartAnimation(true);
+        if (!animator->IsRunning())
+            animator->StartAnimation(true);
     }
     ~BusyAnimationRun()
     {
-        if (!m_active) return;
+        if (!m_active)
+            return;
         // Looked up again: the run may have ended because the dialog changed under it.
-        if (auto* animator = dynamic_cast<CNavPictureAnimator*>(Find())) animator->StopAnimation(true);
+        if (auto* animator = dynamic_cast<CNavPictureAnimator*>(Find()))
+            animator->StopAnimation(true);
     }
     BusyAnimationRun(const BusyAnimationRun&) = delete;
     BusyAnimationRun& operator=(const BusyAnimationRun&) = delete;
@@ -113,8 +124,7 @@ private:
 CRoutePlanningListFillerCmd::CRoutePlanningListFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<RoutePlanningListEntries>> formatter, bool scrollToEnd)
     : CFillerCmdOf<RoutePlanningListEntries>(targetId, std::move(formatter)), m_scrollToEnd(scrollToEnd)
-{
-}
+{}
 
 CRoutePlanningListFillerCmd::CRoutePlanningListFillerCmd(int32_t targetId,
                                                          std::unique_ptr<CRoutePlanningListFormatter> formatter,
@@ -123,12 +133,12 @@ CRoutePlanningListFillerCmd::CRoutePlanningListFillerCmd(int32_t targetId,
                                   formatter ? std::make_unique<CRoutePlanningListSource>(std::move(formatter))
                                             : std::unique_ptr<IFillerDataSource<RoutePlanningListEntries>>(),
                                   scrollToEnd)
-{
-}
+{}
 
 void CRoutePlanningListFillerCmd::CreateScrollListEntry(bool isLast, CNavScrollableList* list)
 {
-    if (!list) Fail("CRoutePlanningListFillerCmd::CreateScrollListEntry: Scrollable list pointer is NULL.\n");
+    if (!list)
+        Fail("CRoutePlanningListFillerCmd::CreateScrollListEntry: Scrollable list pointer is NULL.\n");
     CGUICompositeObject* entry = nullptr;
     bool appended = false;
     try {
@@ -152,7 +162,8 @@ void CRoutePlanningListFillerCmd::CreateScrollListEntry(bool isLast, CNavScrolla
             close = Checked(root, 81, "'close starting point menu' button");
             CGUIObject* menu = Checked(root, 61, "starting point menu");
             close->Reposition(ScaledX(3), ScaledY(11), close->GetWidth(), close->GetHeight(), close->GetParent());
-            if (auto* label = dynamic_cast<CGUIButton*>(close)) label->SetLabelText(CTextString("0"));
+            if (auto* label = dynamic_cast<CGUIButton*>(close))
+                label->SetLabelText(CTextString("0"));
             button->SetCommand(builders.navOpenEnlargeMenuCommand(entry, close, menu, kMenuFade));
             closeCommand = builders.navCloseEnlargeMenuCommand(close, entry, menu, kMenuFade);
         } else if (isLast) {
@@ -181,8 +192,8 @@ void CRoutePlanningListFillerCmd::CreateScrollListEntry(bool isLast, CNavScrolla
                 builders.navHandleInfoPopupCmd(kInfoPopup, kRoutePlanningDialog, 0, 0, kInfoSearchMode, index);
             CGUICommand* load = nullptr;
             try {
-                load = builders.navLoadPopupCmd(kInfoPopup, kRoutePlanningDialog, 0, false, followUp, false, false,
-                                                false);
+                load =
+                    builders.navLoadPopupCmd(kInfoPopup, kRoutePlanningDialog, 0, false, followUp, false, false, false);
             } catch (...) {
                 CGUICommandHandler::GetInstance()->RemoveCommand(followUp);
                 throw;
@@ -204,7 +215,8 @@ void CRoutePlanningListFillerCmd::Do()
     try {
         CFillerCmd::Do();
         auto* list = dynamic_cast<CNavScrollableList*>(GetTarget());
-        if (!list || !Source()) return;
+        if (!list || !Source())
+            return;
         RoutePlanningListEntries entries;
         try {
             Source()->GetData(entries);
@@ -213,7 +225,8 @@ void CRoutePlanningListFillerCmd::Do()
                           "CRoutePlanningListFormatter::GetData.\n");
             throw;
         }
-        if (entries.IsEmpty()) Fail("CRoutePlanningListFillerCmd::Do: Received an empty list from formatter.\n");
+        if (entries.IsEmpty())
+            Fail("CRoutePlanningListFillerCmd::Do: Received an empty list from formatter.\n");
         const int32_t count = static_cast<int32_t>(entries.GetCount());
 
         bool changed = false;
@@ -233,7 +246,8 @@ void CRoutePlanningListFillerCmd::Do()
             const RoutePlanningEntry& data = *it;
             auto* entry = dynamic_cast<CGUICompositeObject*>(list->GetEntry(i));
             auto* button = entry ? dynamic_cast<CNavGenericButtonExt*>(entry->GetObjectByIndex(0)) : nullptr;
-            if (!button) Fail("CRoutePlanningListFillerCmd::Do: Did not find button object in the scrollable list.\n");
+            if (!button)
+                Fail("CRoutePlanningListFillerCmd::Do: Did not find button object in the scrollable list.\n");
             CGUIObject* info = entry->GetObjectByIndex(1);
             entry->SetInvisibleRecursively(false, false);
 
@@ -247,14 +261,14 @@ void CRoutePlanningListFillerCmd::Do()
                      "label.\n");
             const bool singleLine = data.lowerText.GetLength() == 0;
             button->SetThirdLabelText(singleLine ? CTextString("") : data.lowerText);
-            TakeTextStyle(*button->GetSecondLabel(),
-                          singleLine ? Checked(root, 58, "entry template with single text")
-                                     : Checked(root, 59, "entry template with double text"));
+            TakeTextStyle(*button->GetSecondLabel(), singleLine ? Checked(root, 58, "entry template with single text")
+                                                                : Checked(root, 59, "entry template with double text"));
 
             const bool disabled = data.firstFlag != 0;
             entry->SetGrayedOutRecursively(true, disabled);
             button->SetFocusable(!disabled);
-            if (info) info->SetGrayedOut(data.secondFlag != 0);
+            if (info)
+                info->SetGrayedOut(data.secondFlag != 0);
 
             // The former last entry turns into an ordinary point.
             if (changed && count > 2 && i == count - 2) {
@@ -280,7 +294,8 @@ void CRoutePlanningListFillerCmd::Do()
         list->InvalidateArea();
         if (m_firstRun) {
             m_firstRun = false;
-            if (m_scrollToEnd) list->ScrollToEntry(count - 1);
+            if (m_scrollToEnd)
+                list->ScrollToEntry(count - 1);
         }
     } catch (...) {
         ReportCaught("CRoutePlanningListFillerCmd::Do: Caught an exception.\n");
@@ -290,18 +305,17 @@ void CRoutePlanningListFillerCmd::Do()
 CShowRouteListFillerCmd::CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<IRouteListSource> formatter)
     : CFillerCmdOf<RouteListEntryData>(targetId, std::move(formatter)),
       m_iteration(dynamic_cast<IRouteListSource*>(GetDataSource()))
-{
-}
+{}
 
 CShowRouteListFillerCmd::CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<CRouteListEntryFormatter> formatter)
     : CShowRouteListFillerCmd(targetId, formatter ? std::make_unique<CRouteListEntrySource>(std::move(formatter))
                                                   : std::unique_ptr<IRouteListSource>())
-{
-}
+{}
 
 void CShowRouteListFillerCmd::CreateScrollListEntry(bool selectable, CNavScrollableList* list)
 {
-    if (!list) Fail("CRoutePlanningListFillerCmd::CreateScrollListEntry: Scrollable list pointer is NULL.\n");
+    if (!list)
+        Fail("CRoutePlanningListFillerCmd::CreateScrollListEntry: Scrollable list pointer is NULL.\n");
     CGUICompositeObject* entry = nullptr;
     bool appended = false;
     try {
@@ -339,20 +353,24 @@ void CShowRouteListFillerCmd::Do()
     try {
         CFillerCmd::Do();
         auto* list = dynamic_cast<CNavScrollableList*>(GetTarget());
-        if (!list || !m_iteration) return;
+        if (!list || !m_iteration)
+            return;
         BusyAnimationRun busy;
-        while (list->GetEntryCount() > 0) list->RemoveEntry(list->GetEntryCount() - 1);
+        while (list->GetEntryCount() > 0)
+            list->RemoveEntry(list->GetEntryCount() - 1);
 
         m_iteration->First();
         for (;;) {
             // The record owns the picture the formatter handed over: whatever happens below,
             // it is released when the record goes.
             RouteListEntryData record;
-            if (!m_iteration->GetData(record)) break;
+            if (!m_iteration->GetData(record))
+                break;
             CreateScrollListEntry(record.canBlock != 0, list);
             auto* entry = dynamic_cast<CGUICompositeObject*>(list->GetEntry(list->GetEntryCount() - 1));
             auto* button = entry ? dynamic_cast<CNavRouteListEntry*>(entry->GetObjectByIndex(0)) : nullptr;
-            if (!button) Fail("CShowRouteListFillerCmd::Do: Did not find button object in the scrollable list.\n");
+            if (!button)
+                Fail("CShowRouteListFillerCmd::Do: Did not find button object in the scrollable list.\n");
             button->SetPicture(record.picture.get());
             record.picture.reset();
             entry->SetInvisibleRecursively(false, false);

@@ -21,8 +21,7 @@ class CRoutePlanningListSource : public IFillerDataSource<RoutePlanningListEntri
 public:
     explicit CRoutePlanningListSource(std::unique_ptr<CRoutePlanningListFormatter> formatter)
         : m_formatter(std::move(formatter))
-    {
-    }
+    {}
     bool GetData(RoutePlanningListEntries& list) override
     {
         m_formatter->GetEntries(list);
@@ -65,8 +64,7 @@ class CRouteListEntrySource : public IRouteListSource {
 public:
     explicit CRouteListEntrySource(std::unique_ptr<CRouteListEntryFormatter> formatter)
         : m_formatter(std::move(formatter))
-    {
-    }
+    {}
     void First() override { m_formatter->First(); }
     void Next() override { m_formatter->Next(); }
     bool GetData(RouteListEntryData& record) override { return m_formatter->GetData(record); }

@@ -22,7 +22,7 @@ namespace {
 // Label colours of the navigation button's usable looks (0xRRGGBB): normal, highlighted or
 // focused, grayed out, pressed.
 constexpr uint32_t kNavigationColours[2][4] = {{0x000000, 0x000000, 0xAEB3BA, 0x000000},
-                                                {0x505254, 0x505254, 0xAEB3BA, 0x505254}};
+                                               {0x505254, 0x505254, 0xAEB3BA, 0x505254}};
 
 void Report(const std::string& text)
 {
@@ -40,12 +40,14 @@ void SetImages(CGUIObject* object, const int32_t (&images)[5])
 
 void SetGrayed(CGUIObject* object, bool grayed)
 {
-    if (object) object->SetGrayedOut(grayed);
+    if (object)
+        object->SetGrayedOut(grayed);
 }
 
 void Focus(CGUIObject* object)
 {
-    if (object) object->SetFocus();
+    if (object)
+        object->SetFocus();
 }
 
 void PostUnblock()
@@ -58,8 +60,7 @@ void PostUnblock()
 CSearchDialogFillerCmd::CSearchDialogFillerCmd(int32_t targetId, std::unique_ptr<CNavSearchItemRequester> formatter,
                                                const ObjectIds& ids)
     : CNavSearchDialogFiller(0), m_formatter(std::move(formatter)), m_dialogId(targetId), m_ids(ids)
-{
-}
+{}
 
 CSearchDialogFillerCmd::~CSearchDialogFillerCmd() = default;
 
@@ -91,7 +92,8 @@ CNavComplexList* CSearchDialogFillerCmd::RequiredList(CGUIObject& dialog, int in
 
 CGUIObject* CSearchDialogFillerCmd::ResolvedObject(int index) const
 {
-    if (!m_foundDialog || m_ids[index] == 0) return nullptr;
+    if (!m_foundDialog || m_ids[index] == 0)
+        return nullptr;
     CGUIObject* dialog = FindDialog();
     return dialog ? dialog->GetObjectByID(m_ids[index]) : nullptr;
 }
@@ -111,11 +113,13 @@ void CSearchDialogFillerCmd::Do()
     // A filler whose dialog has gone stays silent: unblocking here could cut short the block
     // of the switch that replaced the dialog.
     CGUIObject* dialog = FindDialog();
-    if (!dialog) return;
+    if (!dialog)
+        return;
     m_foundDialog = true;
     try {
         SearchDialogSettings record; // the reset values
-        if (m_formatter && m_formatter->GetData(record)) Apply(*dialog, record);
+        if (m_formatter && m_formatter->GetData(record))
+            Apply(*dialog, record);
     } catch (...) {
         Report("CSearchDialogFillerCmd::Do: Caught an exception.\n");
     }
@@ -134,7 +138,8 @@ void CSearchDialogFillerCmd::Apply(CGUIObject& dialog, const SearchDialogSetting
     }
 
     CNavComplexList* countryList = nullptr;
-    if (m_ids[kCountryList] != 0) countryList = RequiredList(dialog, kCountryList, "Country Complex list");
+    if (m_ids[kCountryList] != 0)
+        countryList = RequiredList(dialog, kCountryList, "Country Complex list");
 
     CGUIObject* countryButton = nullptr;
     if (m_ids[kCountryButton] != 0) {
@@ -150,14 +155,17 @@ void CSearchDialogFillerCmd::Apply(CGUIObject& dialog, const SearchDialogSetting
         auto* button = dynamic_cast<CGUIButton*>(countryButton);
         if (countryList && !countryList->IsInvisible() && countryList->IsActive()) {
             // The user is typing a country.
-            if (button) button->SetLabelText(CTextString("?"));
+            if (button)
+                button->SetLabelText(CTextString("?"));
         } else {
-            if (button) button->SetLabelText(record.countryText);
+            if (button)
+                button->SetLabelText(record.countryText);
             countryButton->InvalidateArea();
         }
         if (record.openCountryList && countryList) {
             // Hidden first, the toggle opens the list afresh.
-            if (!countryList->IsInvisible()) countryList->SetInvisible(true);
+            if (!countryList->IsInvisible())
+                countryList->SetInvisible(true);
             GetGeneralHelper().ExecuteCommand(
                 GetAppBuilders().navOpenCloseCountryListCommand(CNavComplexList::kCountryList, 0));
         }
@@ -167,7 +175,8 @@ void CSearchDialogFillerCmd::Apply(CGUIObject& dialog, const SearchDialogSetting
                                               "Complex list #4"};
     CNavComplexList* lists[4] = {};
     for (int i = 0; i < 4; ++i)
-        if (i == 0 || m_ids[kList1 + i] != 0) lists[i] = RequiredList(dialog, kList1 + i, kListNames[i]);
+        if (i == 0 || m_ids[kList1 + i] != 0)
+            lists[i] = RequiredList(dialog, kList1 + i, kListNames[i]);
 
     CGUIObject* navigationButton = Required(dialog, kNavigationButton, "Navigation button");
     CGUIObject* openOptions = Required(dialog, kOpenOptionsButton, "Open options menu button");
@@ -185,8 +194,10 @@ void CSearchDialogFillerCmd::Apply(CGUIObject& dialog, const SearchDialogSetting
     }
 
     for (int i = 0; i < 4; ++i)
-        if (lists[i]) FillList(*lists[i], record.Line(i + 1));
-    if (countryList) FillList(*countryList, record.CountryLine());
+        if (lists[i])
+            FillList(*lists[i], record.Line(i + 1));
+    if (countryList)
+        FillList(*countryList, record.CountryLine());
 
     const int32_t mode = record.startState;
     if (mode == kStartUsable || mode == kStartUsableComplete) {
@@ -210,14 +221,23 @@ void CSearchDialogFillerCmd::Apply(CGUIObject& dialog, const SearchDialogSetting
         return;
     }
     switch (record.focus) {
-    case kFocusUnchanged: break;
-    case kFocusInfoButton: Focus(infoButton); break;
-    case kFocusCountryButton: Focus(countryButton); break;
+    case kFocusUnchanged:
+        break;
+    case kFocusInfoButton:
+        Focus(infoButton);
+        break;
+    case kFocusCountryButton:
+        Focus(countryButton);
+        break;
     case kFocusLine1:
     case kFocusLine1 + 1:
     case kFocusLine1 + 2:
-    case kFocusLine1 + 3: Focus(lists[record.focus - kFocusLine1]); break;
-    case kFocusCountryList: Focus(countryList); break;
+    case kFocusLine1 + 3:
+        Focus(lists[record.focus - kFocusLine1]);
+        break;
+    case kFocusCountryList:
+        Focus(countryList);
+        break;
     case kFocusStartButton:
         if (CGUI* root = CGUI::GetInstance())
             if (auto* keyboard = dynamic_cast<CNavKeyboard*>(root->GetObjectByID(kKeyboardId)))
@@ -237,12 +257,15 @@ void CSearchDialogFillerCmd::FillList(CNavComplexList& list, const SearchDialogL
     // -1 gives the list its streamed length back; a shorter typed text empties the list.
     list.SetMinLength(line.secondWord);
     // The line whose search runs keeps its entries and typed text.
-    if (line.active) return;
+    if (line.active)
+        return;
     list.ResetSearch();
-    if (line.text.GetLength() != 0) list.AddResultEntry(line.text, line.secondText, CTextString(), 0, line.picture, 0);
+    if (line.text.GetLength() != 0)
+        list.AddResultEntry(line.text, line.secondText, CTextString(), 0, line.picture, 0);
     if (list.IsActive())
         if (CNavExtended3LineTextField* header = list.GetHeader())
-            if (CNavSearchInputField* input = header->GetLine(1)) input->SetCursorPosition(0);
+            if (CNavSearchInputField* input = header->GetLine(1))
+                input->SetCursorPosition(0);
 }
 
 void InstallSearchDialogFillerBuilders()

@@ -41,8 +41,7 @@ public:
     using ObjectIds = std::array<int32_t, kObjectCount>;
 
     // Priority 0. targetId: the dialog. The filler owns the formatter, which may be null.
-    CSearchDialogFillerCmd(int32_t targetId, std::unique_ptr<CNavSearchItemRequester> formatter,
-                           const ObjectIds& ids);
+    CSearchDialogFillerCmd(int32_t targetId, std::unique_ptr<CNavSearchItemRequester> formatter, const ObjectIds& ids);
     // Deletes the formatter: it lives exactly as long as the filler.
     ~CSearchDialogFillerCmd() override;
 

@@ -55,18 +55,22 @@ public:
     BusyAnimationRun()
     {
         auto* animator = dynamic_cast<CNavPictureAnimator*>(FindRootObject(CNavPictureAnimator::kWaitAnimation));
-        if (!animator) return;
+        if (!animator)
+            return;
         m_started = true;
         animator->StartAnimation(true);
     }
     ~BusyAnimationRun()
     {
-        if (!m_started) return;
+        if (!m_started)
+            return;
         auto* animator = dynamic_cast<CNavPictureAnimator*>(FindRootObject(CNavPictureAnimator::kWaitAnimation));
-        if (!animator) return;
+        if (!animator)
+            return;
         animator->StopAnimation(true);
         // The immediate stop clears the running flag before it returns, so this ends.
-        while (animator->IsRunning()) plat::Sleep(1);
+        while (animator->IsRunning())
+            plat::Sleep(1);
     }
     BusyAnimationRun(const BusyAnimationRun&) = delete;
     BusyAnimationRun& operator=(const BusyAnimationRun&) = delete;
@@ -95,7 +99,8 @@ void AddTextEntries(CNavSettingsControl& control, const CGUIStringList& texts, s
                     Value value)
 {
     uint32_t i = 0;
-    for (auto it = texts.GetFirst(); it.IsValid() && i < count; ++it, ++i) control.AddEntry(*it, selected(i), value(i));
+    for (auto it = texts.GetFirst(); it.IsValid() && i < count; ++it, ++i)
+        control.AddEntry(*it, selected(i), value(i));
 }
 
 const char* const kNoPresentation =
@@ -124,57 +129,64 @@ public:
 private:
     void Load()
     {
-        if (m_dialog) return;
+        if (m_dialog)
+            return;
         CGUIFactory* factory = CGUIFactory::GetInstance();
-        if (!factory) Fail("CSettingsDialogFillerCmd::Do: No factory to load the settings templates.\n");
+        if (!factory)
+            Fail("CSettingsDialogFillerCmd::Do: No factory to load the settings templates.\n");
         m_dialog.reset(factory->LoadDialogFromFile(DialogFolder + GetDialogTable().GetDialogFilename(kTemplateDialog)));
         auto* root = dynamic_cast<CGUICompositeObject*>(m_dialog.get());
         m_control = root ? dynamic_cast<CNavSettingsControl*>(root->GetObjectByIndex(0)) : nullptr;
-        if (!m_control) Fail("CSettingsDialogFillerCmd::Do: The settings templates hold no settings control.\n");
+        if (!m_control)
+            Fail("CSettingsDialogFillerCmd::Do: The settings templates hold no settings control.\n");
         m_note = dynamic_cast<CNavGenericButton*>(root->GetObjectByIndex(1));
     }
 
     // Loaded once per run at most; the copies have left it before it goes.
     std::unique_ptr<CGUIObject> m_dialog;
     CNavSettingsControl* m_control = nullptr; // in the dialog
-    CNavGenericButton* m_note = nullptr;       // in the dialog
+    CNavGenericButton* m_note = nullptr;      // in the dialog
 };
 
 CSettingsDialogFillerCmd::CSettingsDialogFillerCmd(int32_t targetId,
                                                    std::unique_ptr<IFillerDataSource<SettingsDialogData>> formatter)
     : CFillerCmdOf<SettingsDialogData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CSettingsDialogFillerCmd::CSettingsDialogFillerCmd(int32_t targetId, std::unique_ptr<CSettingsDlgFormatter> formatter)
     : CSettingsDialogFillerCmd(
           targetId, formatter ? std::make_unique<CFormatterSource<CSettingsDlgFormatter, SettingsDialogData>>(
                                     std::move(formatter))
                               : std::unique_ptr<IFillerDataSource<SettingsDialogData>>())
-{
-}
+{}
 
 CNavSettingsControl* CSettingsDialogFillerCmd::ControlOf(CNavScrollableList& list, int32_t index)
 {
     CGUIObject* entry = list.GetEntry(index);
-    if (auto* control = dynamic_cast<CNavSettingsControl*>(entry)) return control;
+    if (auto* control = dynamic_cast<CNavSettingsControl*>(entry))
+        return control;
     auto* composite = dynamic_cast<CGUICompositeObject*>(entry);
-    if (!composite) return nullptr;
+    if (!composite)
+        return nullptr;
     for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i)
-        if (auto* control = dynamic_cast<CNavSettingsControl*>(composite->GetObjectByIndex(i))) return control;
+        if (auto* control = dynamic_cast<CNavSettingsControl*>(composite->GetObjectByIndex(i)))
+            return control;
     return nullptr;
 }
 
 void CSettingsDialogFillerCmd::FillEntries(CNavSettingsControl& control, const CSettingsOption& option)
 {
     const int32_t kind = ValueKind(option);
-    if (kind != kOptionSingleValue && kind != kOptionMultiValue) return;
+    if (kind != kOptionSingleValue && kind != kOptionMultiValue)
+        return;
     const OptionTexts* texts = option.GetTexts();
-    if (!texts) Fail(kNoPresentation);
+    if (!texts)
+        Fail(kNoPresentation);
     const auto* list = dynamic_cast<const OptionTextList*>(texts);
     const auto* pictures = dynamic_cast<const OptionPictureTextList*>(texts);
     const auto* bar = dynamic_cast<const OptionSwitchTexts*>(texts);
-    if (!list && !pictures && !bar) Fail(kNoPresentation);
+    if (!list && !pictures && !bar)
+        Fail(kNoPresentation);
     // The values of the picture texts are their picture ids, entry by entry.
     const auto pictureOf = [pictures](uint32_t i) { return pictures->GetPictureIds()[i]; };
     const size_t pictureCount =
@@ -183,7 +195,8 @@ void CSettingsDialogFillerCmd::FillEntries(CNavSettingsControl& control, const C
 
     if (kind == kOptionSingleValue) {
         const auto* single = dynamic_cast<const SingleOptionValue*>(option.GetValue());
-        if (!single) Fail("CSettingsDialogFillerCmd::Do: The pointer to single select entry is NULL.\n");
+        if (!single)
+            Fail("CSettingsDialogFillerCmd::Do: The pointer to single select entry is NULL.\n");
         const uint32_t current = single->GetIndex();
         const auto isCurrent = [current](uint32_t i) { return i == current; };
         if (bar) {
@@ -201,9 +214,11 @@ void CSettingsDialogFillerCmd::FillEntries(CNavSettingsControl& control, const C
     }
 
     const auto* multi = dynamic_cast<const MultiOptionValue*>(option.GetValue());
-    if (!multi) Fail("CSettingsDialogFillerCmd::Do: The pointer to multi select entry is NULL.\n");
+    if (!multi)
+        Fail("CSettingsDialogFillerCmd::Do: The pointer to multi select entry is NULL.\n");
     // A range is for single selects only.
-    if (bar) return;
+    if (bar)
+        return;
     const std::vector<uint32_t>& chosen = multi->GetIndices();
     const auto isChosen = [&chosen](uint32_t i) { return std::find(chosen.begin(), chosen.end(), i) != chosen.end(); };
     if (list)
@@ -217,17 +232,20 @@ void CSettingsDialogFillerCmd::Refresh(CNavScrollableList& list, const SettingsD
 {
     const std::vector<six::RefCntPtr<CSettingsOption>>& options = record.options.options;
     const bool valuesToo = list.GetEntryCount() > 0 && record.changed == 0;
-    if (!valuesToo) CNavSettingsControl::ReloadOptions(record.options);
+    if (!valuesToo)
+        CNavSettingsControl::ReloadOptions(record.options);
     // A settings change may have changed which options the category offers: only the indexes
     // with both an option and a control are walked.
     const int32_t count = std::min(static_cast<int32_t>(options.size()), list.GetEntryCount());
     for (int32_t i = 0; i < count; ++i) {
         const CSettingsOption* option = options[static_cast<size_t>(i)].Get();
         CNavSettingsControl* control = ControlOf(list, i);
-        if (!option || !control) continue;
+        if (!option || !control)
+            continue;
         if (valuesToo && ValueKind(*option) == kOptionSingleValue) {
             const auto* single = dynamic_cast<const SingleOptionValue*>(option->GetValue());
-            if (!single) Fail("CSettingsDialogFillerCmd::Do: The pointer to single select entry is NULL.\n");
+            if (!single)
+                Fail("CSettingsDialogFillerCmd::Do: The pointer to single select entry is NULL.\n");
             WriteBackOff off(*control);
             control->SetCurrentEntry(static_cast<int32_t>(single->GetIndex()));
             control->UpdateEntries();
@@ -236,9 +254,8 @@ void CSettingsDialogFillerCmd::Refresh(CNavScrollableList& list, const SettingsD
     }
 }
 
-std::unique_ptr<CGUICompositeObject> CSettingsDialogFillerCmd::MakeEntry(const CSettingsOption& option,
-                                                                         Templates& templates,
-                                                                         CNavSettingsControl*& control)
+std::unique_ptr<CGUICompositeObject>
+CSettingsDialogFillerCmd::MakeEntry(const CSettingsOption& option, Templates& templates, CNavSettingsControl*& control)
 {
     CNavSettingsControl& controlTemplate = templates.Control();
     CNavGenericButton* noteTemplate = templates.Note();
@@ -258,7 +275,8 @@ std::unique_ptr<CGUICompositeObject> CSettingsDialogFillerCmd::MakeEntry(const C
     } else if (noteTemplate) {
         // Without a note the control takes the note button's place as well. A copy does not
         // take its template's hidden state, so an unused note button is hidden here.
-        if (note) note->SetInvisible(true);
+        if (note)
+            note->SetInvisible(true);
         control->Reposition(control->GetX(), control->GetY(), noteTemplate->GetX() + noteTemplate->GetWidth(),
                             control->GetHeight(), entry.get());
     }
@@ -267,7 +285,8 @@ std::unique_ptr<CGUICompositeObject> CSettingsDialogFillerCmd::MakeEntry(const C
 
 void CSettingsDialogFillerCmd::Build(CNavScrollableList& list, const SettingsDialogData& record)
 {
-    if (CGUIObject* panel = FindRootObject(kPanelId)) panel->InvalidateArea();
+    if (CGUIObject* panel = FindRootObject(kPanelId))
+        panel->InvalidateArea();
     list.UpdatePageIndicator();
     CNavSettingsControl::ReloadOptions(record.options);
     const bool updateOnly = record.reloaded != 0;
@@ -275,7 +294,8 @@ void CSettingsDialogFillerCmd::Build(CNavScrollableList& list, const SettingsDia
     int32_t k = 0;
     for (const six::RefCntPtr<CSettingsOption>& held : record.options.options) {
         const CSettingsOption* option = held.Get();
-        if (!option) Fail("CSettingsDialogFillerCmd::Do: The option list holds an empty entry.\n");
+        if (!option)
+            Fail("CSettingsDialogFillerCmd::Do: The option list holds an empty entry.\n");
         // Update only reuses the entry there is; one that is missing (a list shorter than the
         // options) is made as a first build makes it.
         CNavSettingsControl* control = updateOnly ? ControlOf(list, k) : nullptr;
@@ -293,10 +313,12 @@ void CSettingsDialogFillerCmd::Build(CNavScrollableList& list, const SettingsDia
         FillEntries(*control, *option);
         control->SetOptionIndex(k);
         CGUIObject* target = GetTarget();
-        if (!target) Fail("CSettingsDialogFillerCmd::Do: The pointer to the GUIObject is NULL.\n");
+        if (!target)
+            Fail("CSettingsDialogFillerCmd::Do: The pointer to the GUIObject is NULL.\n");
         control->SetParentObjectID(target->GetID());
         control->SetCommand(GetAppBuilders().navHandleSettingsControlCommands(control));
-        if (made) list.AddEntry(made.release(), k);
+        if (made)
+            list.AddEntry(made.release(), k);
         control->UpdateEntries();
         control->SetWriteBack(true);
         ++k;
@@ -317,7 +339,8 @@ void CSettingsDialogFillerCmd::Do()
             Fail("CSettingsDialogFillerCmd::Do: The pointer to the scrollable list of secondary setting popup is "
                  "NULL.\n");
         std::optional<BusyAnimationRun> busy;
-        if (list->GetEntryCount() == 0) busy.emplace();
+        if (list->GetEntryCount() == 0)
+            busy.emplace();
 
         SettingsDialogData record;
         try {
@@ -331,7 +354,8 @@ void CSettingsDialogFillerCmd::Do()
         else
             Build(*list, record);
         busy.reset();
-        if (CGUICompositeObject* parent = list->GetParent()) parent->SetInvisible(false);
+        if (CGUICompositeObject* parent = list->GetParent())
+            parent->SetInvisible(false);
     } catch (...) {
         ReportCaught("CSettingsDialogFillerCmd::Do: Caught an exception.\n");
     }

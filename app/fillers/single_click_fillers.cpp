@@ -25,13 +25,13 @@ CGUIException Report(const char* text)
 
 // The outer command of a chain over a follow-up that is already registered: when the outer
 // one cannot be built the follow-up is removed, else it would stay with the handler for good.
-template <class Build>
-CGUICommand* Over(CGUICommand* followUp, Build build)
+template <class Build> CGUICommand* Over(CGUICommand* followUp, Build build)
 {
     try {
         return build(followUp);
     } catch (...) {
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(followUp);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(followUp);
         throw;
     }
 }
@@ -60,8 +60,10 @@ constexpr TogglePictures kSecondToggle[2] = {{{339, 340}, {333, 334}}, {{337, 33
 // The second text of the address field: an info box's or a button's.
 CGUIText* SecondText(CGUIObject* field)
 {
-    if (CGUIText* text = tripinfo::SecondText(field)) return text;
-    if (auto* button = dynamic_cast<CNavGenericButton*>(field)) return button->GetSecondLabel();
+    if (CGUIText* text = tripinfo::SecondText(field))
+        return text;
+    if (auto* button = dynamic_cast<CNavGenericButton*>(field))
+        return button->GetSecondLabel();
     return nullptr;
 }
 
@@ -85,20 +87,23 @@ CSingleClickDlgFillerCmd::CSingleClickDlgFillerCmd(int32_t targetId,
 
 CSingleClickDlgFillerCmd::CSingleClickDlgFillerCmd(int32_t targetId, std::unique_ptr<CMapPopupStateFormatter> formatter)
     : CSingleClickDlgFillerCmd(targetId, WrapFormatter<MapPopupState>(std::move(formatter)))
-{
-}
+{}
 
 void CSingleClickDlgFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget() || !Source()) return;
+        if (!GetTarget() || !Source())
+            return;
         SingleClickDlgData routePlanning;
-        if (std::unique_ptr<RoutePlanningSource> local = m_routePlanning()) local->GetData(routePlanning);
+        if (std::unique_ptr<RoutePlanningSource> local = m_routePlanning())
+            local->GetData(routePlanning);
         MapPopupState state;
-        if (!Source()->GetData(state)) return;
+        if (!Source()->GetData(state))
+            return;
         auto* dialog = dynamic_cast<CGUICompositeObject*>(GetTarget());
-        if (!dialog) throw Report("CSingleClickDlgFillerCmd::Do: Single click dialog is not a composite object.\n");
+        if (!dialog)
+            throw Report("CSingleClickDlgFillerCmd::Do: Single click dialog is not a composite object.\n");
         // A button of another class counts as missing: its pictures and command could not be set.
         auto* firstToggle = dynamic_cast<CNavGenericButtonExt*>(dialog->GetObjectByID(kFirstToggleId));
         auto* secondToggle = dynamic_cast<CNavGenericButtonExt*>(dialog->GetObjectByID(kSecondToggleId));
@@ -117,7 +122,8 @@ void CSingleClickDlgFillerCmd::Do()
         next->SetGrayedOut(state.noFurtherTarget != 0);
         block->SetGrayedOut(state.noGuidance1 != 0);
         // A greyed-out block button keeps the command and label it had.
-        if (state.noGuidance1 == 0) SetBlockButton(*block, state.notBlocked);
+        if (state.noGuidance1 == 0)
+            SetBlockButton(*block, state.notBlocked);
         guide->SetGrayedOut(state.noRouteInfo != 0);
         favourites->SetGrayedOut(routePlanning.favouritesPresent == 0);
         home->SetGrayedOut(routePlanning.homeSet == 0);
@@ -162,32 +168,33 @@ void CSingleClickDlgFillerCmd::SetBlockButton(CNavGenericButton& button, int32_t
 CMapSendPositionPopupFillerCmd::CMapSendPositionPopupFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<SendPositionData>> formatter)
     : CFillerCmdOf<SendPositionData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CMapSendPositionPopupFillerCmd::CMapSendPositionPopupFillerCmd(int32_t targetId,
                                                                std::unique_ptr<CSendPositionFormatter> formatter)
     : CMapSendPositionPopupFillerCmd(targetId, WrapFormatter<SendPositionData>(std::move(formatter)))
-{
-}
+{}
 
 void CMapSendPositionPopupFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget() || !Source()) return;
+        if (!GetTarget() || !Source())
+            return;
         CGeneralHelper& helper = GetGeneralHelper();
         auto* map = dynamic_cast<CNavMap*>(
             helper.GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId, CTextString("Map Object")));
-        if (!map || map->GetMode() != CNavMap::kNormalMode) return;
+        if (!map || map->GetMode() != CNavMap::kNormalMode)
+            return;
         SendPositionData data;
-        if (!Source()->GetData(data)) return;
+        if (!Source()->GetData(data))
+            return;
         CGUIObject* popup = GetTarget();
         if (popup->GetID() != kPopupId || !popup->IsComposite())
             throw Report("CMapSendPositionPopupFillerCmd::Do: The given ID is not OBJ_POPUP_SEND_POSITION, or the "
                          "object is not a composite object.\n");
-        CGUIObject* field =
-            helper.GetAndCheckObjectByID(popup, kAddressFieldId, CTextString("Address Field Object in Send-Position-Popup"));
+        CGUIObject* field = helper.GetAndCheckObjectByID(popup, kAddressFieldId,
+                                                         CTextString("Address Field Object in Send-Position-Popup"));
         if (CGUIText* label = tripinfo::FirstText(field)) {
             label->SetText(data.first);
             field->InvalidateArea();

@@ -16,8 +16,7 @@ class CSimulationStateSource : public IFillerDataSource<CTextString> {
 public:
     explicit CSimulationStateSource(std::unique_ptr<CCheckSimulationFormatter> formatter)
         : m_formatter(std::move(formatter))
-    {
-    }
+    {}
     bool GetData(CTextString& record) override { return m_formatter->GetData(record); }
 
 private:
@@ -26,15 +25,14 @@ private:
 
 std::unique_ptr<IFillerDataSource<CTextString>> Wrap(std::unique_ptr<CCheckSimulationFormatter> formatter)
 {
-    if (!formatter) return nullptr;
+    if (!formatter)
+        return nullptr;
     return std::make_unique<CSimulationStateSource>(std::move(formatter));
 }
 
 class CGpsStateSource : public IFillerDataSource<GpsIndicatorData> {
 public:
-    explicit CGpsStateSource(std::unique_ptr<CGPSIndicatorFormatter> formatter) : m_formatter(std::move(formatter))
-    {
-    }
+    explicit CGpsStateSource(std::unique_ptr<CGPSIndicatorFormatter> formatter) : m_formatter(std::move(formatter)) {}
     bool GetData(GpsIndicatorData& record) override { return m_formatter->GetData(record); }
 
 private:
@@ -59,14 +57,12 @@ CNavMap& CheckedMap(const char* className)
 CCheckSimulationFillerCmd::CCheckSimulationFillerCmd(int32_t targetId,
                                                      std::unique_ptr<IFillerDataSource<CTextString>> formatter)
     : CFillerCmdOf<CTextString>(targetId, std::move(formatter))
-{
-}
+{}
 
 CCheckSimulationFillerCmd::CCheckSimulationFillerCmd(int32_t targetId,
                                                      std::unique_ptr<CCheckSimulationFormatter> formatter)
     : CCheckSimulationFillerCmd(targetId, Wrap(std::move(formatter)))
-{
-}
+{}
 
 void CCheckSimulationFillerCmd::Do()
 {
@@ -96,13 +92,11 @@ void CCheckSimulationFillerCmd::Do()
 CCheckGPSSignalFillerCmd::CCheckGPSSignalFillerCmd(std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter,
                                                    int32_t action)
     : CFillerCmdOf<GpsIndicatorData>(0, std::move(formatter)), m_action(action)
-{
-}
+{}
 
 CCheckGPSSignalFillerCmd::CCheckGPSSignalFillerCmd(std::unique_ptr<CGPSIndicatorFormatter> formatter, int32_t action)
     : CCheckGPSSignalFillerCmd(formatter ? std::make_unique<CGpsStateSource>(std::move(formatter)) : nullptr, action)
-{
-}
+{}
 
 void CCheckGPSSignalFillerCmd::Do()
 {
@@ -117,7 +111,8 @@ void CCheckGPSSignalFillerCmd::Do()
             // The requester posts the fresh check when the fix arrives or the user retries.
             auto* retry = new CCheckGPSSignalFillerCmd(std::make_unique<CGPSIndicatorFormatter>(), m_action);
             CGUICommand* requester = GetAppBuilders().waitForGPSRequester(retry, CTextString(), nullptr);
-            if (requester) Post(requester);
+            if (requester)
+                Post(requester);
             return;
         }
         CNavMap& map = CheckedMap("CCheckGPSSignalFillerCmd");
@@ -135,7 +130,8 @@ void CCheckGPSSignalFillerCmd::Do()
             map.SetMode(CNavMap::kCalculateRouteMode);
             map.SetMode(CNavMap::kScrollingMode);
             if (CGUI* root = CGUI::GetInstance())
-                if (CGUIObject* close = root->GetObjectByID(kToolboxCloseButtonId)) close->DoClick(-1, -1);
+                if (CGUIObject* close = root->GetObjectByID(kToolboxCloseButtonId))
+                    close->DoClick(-1, -1);
             map.SetRouteEntry(true);
             break;
         }

@@ -29,24 +29,25 @@ CGUIObject* Child(CGUIObject* object, uint32_t index)
 CStartIntroStateFillerCmd::CStartIntroStateFillerCmd(int32_t targetId,
                                                      std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter)
     : CFillerCmdOf<GpsIndicatorData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CStartIntroStateFillerCmd::CStartIntroStateFillerCmd(int32_t targetId,
                                                      std::unique_ptr<CGPSIndicatorFormatter> formatter)
     : CStartIntroStateFillerCmd(targetId, Wrap(std::move(formatter)))
-{
-}
+{}
 
 void CStartIntroStateFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGUICompositeObject* parent = CheckedParent("CStartIntroStateFillerCmd");
         GpsIndicatorData record;
-        if (!Source()->GetData(record)) return;
-        if (!StateChanged(m_lastState, record.state)) return;
+        if (!Source()->GetData(record))
+            return;
+        if (!StateChanged(m_lastState, record.state))
+            return;
         GetTarget()->SetGrayedOut(record.state == kFixState);
         parent->InvalidateArea();
     } catch (...) {
@@ -79,19 +80,21 @@ CWaitForGPSFillerCmd::CWaitForGPSFillerCmd(int32_t targetId,
 CWaitForGPSFillerCmd::CWaitForGPSFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter,
                                            IWaitForGpsCancel* cancel)
     : CWaitForGPSFillerCmd(targetId, Wrap(std::move(formatter)), cancel)
-{
-}
+{}
 
 CWaitForGPSFillerCmd::~CWaitForGPSFillerCmd()
 {
-    if (!m_watching) return;
-    if (CGUIEventHandler* events = CGUIEventHandler::GetInstance()) events->RemoveDeletionWatcher(this);
+    if (!m_watching)
+        return;
+    if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())
+        events->RemoveDeletionWatcher(this);
 }
 
 void CWaitForGPSFillerCmd::OnObjectDeleted(CGUIObject* object)
 {
     // Called while the box still exists, so its address cannot yet belong to another object.
-    if (!m_box || object != m_box) return;
+    if (!m_box || object != m_box)
+        return;
     m_box = nullptr;
     m_cancel = nullptr;
     m_boxGone = true;
@@ -104,18 +107,24 @@ void CWaitForGPSFillerCmd::Do()
             // Its box has gone, with the cancel command: a box on screen now is another one.
             // The hub hands a subscribed command to the handler's RemoveCommand itself.
             std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
-            if (!hub || !hub->UnsubscribeCommand(-1, this)) CGUICommandHandler::GetInstance()->RemoveCommand(this);
+            if (!hub || !hub->UnsubscribeCommand(-1, this))
+                CGUICommandHandler::GetInstance()->RemoveCommand(this);
             return;
         }
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         GpsIndicatorData record;
-        if (!Source()->GetData(record) || record.state != kFixState) return;
+        if (!Source()->GetData(record) || record.state != kFixState)
+            return;
         CGUIObject* left = Child(Child(Child(GetTarget(), 2), 0), 0);
         auto* button = dynamic_cast<CGUIButton*>(left);
-        if (!button) return;
-        if (m_cancel) m_cancel->SetRunFollowUp();
-        if (CGUICommand* command = button->GetCommand()) CGUICommandHandler::GetInstance()->AddCommand(command);
+        if (!button)
+            return;
+        if (m_cancel)
+            m_cancel->SetRunFollowUp();
+        if (CGUICommand* command = button->GetCommand())
+            CGUICommandHandler::GetInstance()->AddCommand(command);
     } catch (...) {
         ReportCaught("CWaitForGPSFillerCmd::Do: Caught an exception. Something bad happened.\n");
     }

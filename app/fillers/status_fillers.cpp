@@ -47,7 +47,8 @@ constexpr int32_t kTmcReceivingImage = ui::IMG_TMC_ON;
 // just redrawn.
 void Relayout(CGUICompositeObject& parent)
 {
-    if (auto* row = dynamic_cast<CNavRepositionCompositeObject*>(&parent)) row->RepositionElements();
+    if (auto* row = dynamic_cast<CNavRepositionCompositeObject*>(&parent))
+        row->RepositionElements();
 }
 
 void Hide(CGUIObject& target, CGUICompositeObject& parent)
@@ -60,7 +61,8 @@ void Hide(CGUIObject& target, CGUICompositeObject& parent)
 // A hidden indicator whose new state is a shown one takes its room in the row again.
 void ShowAgain(CGUIObject& target, CGUICompositeObject& parent, int32_t state, int32_t hiddenState)
 {
-    if (!target.IsInvisible() || state == hiddenState) return;
+    if (!target.IsInvisible() || state == hiddenState)
+        return;
     target.SetInvisible(false);
     parent.InvalidateArea();
     Relayout(parent);
@@ -69,7 +71,8 @@ void ShowAgain(CGUIObject& target, CGUICompositeObject& parent, int32_t state, i
 // The indicator keeps its size: the row's layout depends on it.
 void ShowImage(CGUIObject& target, int32_t imageId)
 {
-    if (auto* image = dynamic_cast<CGUIImage*>(&target)) image->SetImage(imageId, false);
+    if (auto* image = dynamic_cast<CGUIImage*>(&target))
+        image->SetImage(imageId, false);
 }
 
 // The GPS and TMC indicators: states 0 and 1 show the idle image, 2 the active one, 3 hides
@@ -101,8 +104,10 @@ TwoStateShown ShowTwoStateImage(CGUIObject& target, CGUICompositeObject& parent,
 
 CGUIText* LabelOf(CGUIObject& target)
 {
-    if (auto* field = dynamic_cast<CGUITextField*>(&target)) return field->GetLabel();
-    if (auto* image = dynamic_cast<CNavImage*>(&target)) return image->GetLabel();
+    if (auto* field = dynamic_cast<CGUITextField*>(&target))
+        return field->GetLabel();
+    if (auto* image = dynamic_cast<CNavImage*>(&target))
+        return image->GetLabel();
     return nullptr;
 }
 
@@ -118,8 +123,7 @@ CNavDemoPlayer* FindDemoPlayer()
     return player;
 }
 
-template <class Filler, class Formatter>
-void Subscribe(CGUICommandHandler& handler, int32_t kind, int32_t objectId)
+template <class Filler, class Formatter> void Subscribe(CGUICommandHandler& handler, int32_t kind, int32_t objectId)
 {
     auto* filler = new Filler(objectId, std::make_unique<Formatter>());
     handler.AddCommand(new CSubscribeEventCmd(kind, filler, filler->GetTargetID()));
@@ -130,25 +134,26 @@ void Subscribe(CGUICommandHandler& handler, int32_t kind, int32_t objectId)
 CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
                                                  std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
-{
-}
+{}
 
 CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
                                                  std::unique_ptr<CBatteryIndicatorFormatter> formatter)
     : CStatusBatteryFillerCmd(targetId, WrapFormatter<int32_t>(std::move(formatter)))
-{
-}
+{}
 
 void CStatusBatteryFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGUICompositeObject* parent = CheckedParent("CStatusBatteryFillerCmd");
         // A reading the formatter leaves unwritten keeps the last state: nothing changes.
         int32_t state = m_lastState;
-        if (!Source()->GetData(state)) return;
-        if (!StateChanged(m_lastState, state)) return;
+        if (!Source()->GetData(state))
+            return;
+        if (!StateChanged(m_lastState, state))
+            return;
         CGUIObject& target = *GetTarget();
         ShowAgain(target, *parent, state, kHiddenState);
         if (state == kHiddenState)
@@ -164,28 +169,29 @@ void CStatusBatteryFillerCmd::Do()
 CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(int32_t targetId,
                                                      std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
-{
-}
+{}
 
 CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(int32_t targetId,
                                                      std::unique_ptr<CCompassIndicatorFormatter> formatter)
     : CStatusDirectionFillerCmd(targetId, WrapFormatter<int32_t>(std::move(formatter)))
-{
-}
+{}
 
 void CStatusDirectionFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGUICompositeObject* parent = CheckedParent("CStatusDirectionFillerCmd");
         int32_t state = m_lastState;
-        if (!Source()->GetData(state)) return;
+        if (!Source()->GetData(state))
+            return;
         CGUIObject& target = *GetTarget();
         CGUIText* label = LabelOf(target);
         if (!label)
             throw CGUITrace::ReportError("ERROR: ", "CStatusDirectionFillerCmd::Do: Can't get label of parent.\n");
-        if (!StateChanged(m_lastState, state)) return;
+        if (!StateChanged(m_lastState, state))
+            return;
         ShowAgain(target, *parent, state, kHiddenState);
         if (state == kHiddenState)
             Hide(target, *parent);
@@ -200,33 +206,37 @@ void CStatusDirectionFillerCmd::Do()
 CStatusGPSFillerCmd::CStatusGPSFillerCmd(int32_t targetId,
                                          std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter)
     : CStatusIndicatorFillerCmd<GpsIndicatorData>(targetId, std::move(formatter), kInitialState)
-{
-}
+{}
 
 CStatusGPSFillerCmd::CStatusGPSFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter)
     : CStatusGPSFillerCmd(targetId, WrapFormatter<GpsIndicatorData>(std::move(formatter)))
-{
-}
+{}
 
 void CStatusGPSFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGUICompositeObject* parent = CheckedParent("CStatusGPSFillerCmd");
         GpsIndicatorData record;
         record.state = m_lastState;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         const int32_t state = record.state;
-        if (!StateChanged(m_lastState, state)) return;
+        if (!StateChanged(m_lastState, state))
+            return;
         CGUIObject& target = *GetTarget();
         ShowAgain(target, *parent, state, kHiddenState);
         CNavDemoPlayer* player = FindDemoPlayer();
-        if (player) player->SetBlocked(false);
+        if (player)
+            player->SetBlocked(false);
         const TwoStateShown shown = ShowTwoStateImage(target, *parent, state, kGpsNoFixImage, kGpsFixImage);
         // A fix keeps the demo from starting while driving.
-        if (shown == TwoStateShown::kActive && player) player->SetBlocked(true);
-        if (shown == TwoStateShown::kUnknown) ReportFailure("CStatusGPSFillerCmd::Do: Unknown GPS status.\n");
+        if (shown == TwoStateShown::kActive && player)
+            player->SetBlocked(true);
+        if (shown == TwoStateShown::kUnknown)
+            ReportFailure("CStatusGPSFillerCmd::Do: Unknown GPS status.\n");
         parent->InvalidateArea();
     } catch (...) {
         ReportCaught("CStatusGPSFillerCmd::Do: Caught an exception. Caught an exception.\n");
@@ -236,24 +246,25 @@ void CStatusGPSFillerCmd::Do()
 CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
                                                  std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
-{
-}
+{}
 
 CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
                                                  std::unique_ptr<CLogbookIndicatorFormatter> formatter)
     : CStatusLogbookFillerCmd(targetId, WrapFormatter<int32_t>(std::move(formatter)))
-{
-}
+{}
 
 void CStatusLogbookFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGUICompositeObject* parent = CheckedParent("CStatusLogbookFillerCmd");
         int32_t state = m_lastState;
-        if (!Source()->GetData(state)) return;
-        if (!StateChanged(m_lastState, state)) return;
+        if (!Source()->GetData(state))
+            return;
+        if (!StateChanged(m_lastState, state))
+            return;
         // 0: a trip is logged; 1: none.
         if (state == 0)
             GetTarget()->SetInvisible(false);
@@ -270,25 +281,26 @@ void CStatusLogbookFillerCmd::Do()
 CStatusTMCFillerCmd::CStatusTMCFillerCmd(int32_t targetId,
                                          std::unique_ptr<IFillerDataSource<TmcIndicatorData>> formatter)
     : CStatusIndicatorFillerCmd<TmcIndicatorData>(targetId, std::move(formatter), kInitialState)
-{
-}
+{}
 
 CStatusTMCFillerCmd::CStatusTMCFillerCmd(int32_t targetId, std::unique_ptr<CTMCIndicatorFormatter> formatter)
     : CStatusTMCFillerCmd(targetId, WrapFormatter<TmcIndicatorData>(std::move(formatter)))
-{
-}
+{}
 
 void CStatusTMCFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGUICompositeObject* parent = CheckedParent("CStatusTMCFillerCmd");
         TmcIndicatorData record;
         record.state = m_lastState;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         const int32_t state = record.state;
-        if (!StateChanged(m_lastState, state)) return;
+        if (!StateChanged(m_lastState, state))
+            return;
         CGUIObject& target = *GetTarget();
         ShowAgain(target, *parent, state, kHiddenState);
         if (ShowTwoStateImage(target, *parent, state, kTmcIdleImage, kTmcReceivingImage) == TwoStateShown::kUnknown)
@@ -303,18 +315,17 @@ void CStatusTMCFillerCmd::Do()
 CStatusSoundFillerCmd::CStatusSoundFillerCmd(int32_t targetId,
                                              std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter)
     : CFillerCmdOf<VolumeIndicatorData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CStatusSoundFillerCmd::CStatusSoundFillerCmd(int32_t targetId, std::unique_ptr<CVolumeIndicatorFormatter> formatter)
     : CStatusSoundFillerCmd(targetId, WrapFormatter<VolumeIndicatorData>(std::move(formatter)))
-{
-}
+{}
 
 void CStatusSoundFillerCmd::Do()
 {
     CFillerCmd::Do();
-    if (!Source() || !GetTarget()) return;
+    if (!Source() || !GetTarget())
+        return;
     CGUICompositeObject* parent = GetTarget()->GetParent();
     if (!parent) {
         ReportFailure("CStatusSoundFillerCmd::Do: The parent pointer is NULL.\n");
@@ -332,14 +343,12 @@ void CStatusSoundFillerCmd::Do()
 CStatusGPSConnectionFillerCmd::CStatusGPSConnectionFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter)
     : CFillerCmdOf<GpsIndicatorData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CStatusGPSConnectionFillerCmd::CStatusGPSConnectionFillerCmd(int32_t targetId,
                                                              std::unique_ptr<CGPSIndicatorFormatter> formatter)
     : CStatusGPSConnectionFillerCmd(targetId, WrapFormatter<GpsIndicatorData>(std::move(formatter)))
-{
-}
+{}
 
 void CStatusGPSConnectionFillerCmd::Do()
 {
@@ -347,9 +356,11 @@ void CStatusGPSConnectionFillerCmd::Do()
         CFillerCmd::Do();
         CGUI* root = CGUI::GetInstance();
         CGUIObject* label = root ? root->GetObjectByID(kLabelId) : nullptr;
-        if (!Source() || !GetTarget() || !label) return;
+        if (!Source() || !GetTarget() || !label)
+            return;
         GpsIndicatorData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         // 0 and 3: no receiver data at all.
         const int32_t textId = record.state == 0 || record.state == 3 ? kNotConnectedTextId : kConnectedTextId;
         if (auto* fitting = dynamic_cast<CNavTextFieldAutoFontSize*>(label))
@@ -368,7 +379,8 @@ void CStatusGPSConnectionFillerCmd::Do()
 void CreateStatusFillers(uint32_t members)
 {
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (!handler) return;
+    if (!handler)
+        return;
     if (members & kStatusBattery)
         Subscribe<CStatusBatteryFillerCmd, CBatteryIndicatorFormatter>(*handler, kPower, kBatteryIndicator);
     if (members & kStatusDirection)
@@ -385,8 +397,7 @@ void CreateStatusFillers(uint32_t members)
 
 namespace {
 
-template <class Filler, class Formatter>
-void InstallOne(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder)
+template <class Filler, class Formatter> void InstallOne(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder)
 {
     builder.Install([](int32_t targetId, Formatter* formatter) -> CGUICommand* {
         return new Filler(targetId, std::unique_ptr<Formatter>(formatter));

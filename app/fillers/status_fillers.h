@@ -17,8 +17,7 @@
 class CGUICompositeObject;
 
 // The steps the battery, direction, GPS and TMC indicators share.
-template <class Record>
-class CStatusIndicatorFillerCmd : public CFillerCmdOf<Record> {
+template <class Record> class CStatusIndicatorFillerCmd : public CFillerCmdOf<Record> {
 public:
     int32_t GetLastState() const { return m_lastState; }
 
@@ -26,8 +25,7 @@ protected:
     CStatusIndicatorFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<Record>> formatter,
                               int32_t initialState)
         : CFillerCmdOf<Record>(targetId, std::move(formatter)), m_lastState(initialState)
-    {
-    }
+    {}
 
     int32_t m_lastState;
 };

@@ -17,8 +17,7 @@ class CTargetSelectionSource : public IFillerDataSource<TargetSelectionData> {
 public:
     explicit CTargetSelectionSource(std::unique_ptr<CTargetSelectionFormatter> formatter)
         : m_formatter(std::move(formatter))
-    {
-    }
+    {}
     bool GetData(TargetSelectionData& record) override { return m_formatter->GetData(record); }
 
 private:
@@ -27,9 +26,7 @@ private:
 
 class CMapSelectedSource : public IFillerDataSource<uint8_t> {
 public:
-    explicit CMapSelectedSource(std::unique_ptr<CMapSelectedFormatter> formatter) : m_formatter(std::move(formatter))
-    {
-    }
+    explicit CMapSelectedSource(std::unique_ptr<CMapSelectedFormatter> formatter) : m_formatter(std::move(formatter)) {}
     bool GetData(uint8_t& record) override { return m_formatter->GetData(record); }
 
 private:
@@ -48,7 +45,8 @@ private:
 template <class Source, class Record, class Formatter>
 std::unique_ptr<IFillerDataSource<Record>> Wrap(std::unique_ptr<Formatter> formatter)
 {
-    if (!formatter) return nullptr;
+    if (!formatter)
+        return nullptr;
     return std::make_unique<Source>(std::move(formatter));
 }
 
@@ -76,15 +74,12 @@ constexpr ButtonFlag kButtons[] = {
 CTargetSelectionFillerCmd::CTargetSelectionFillerCmd(int32_t targetId,
                                                      std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter)
     : CFillerCmdOf<TargetSelectionData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CTargetSelectionFillerCmd::CTargetSelectionFillerCmd(int32_t targetId,
                                                      std::unique_ptr<CTargetSelectionFormatter> formatter)
-    : CTargetSelectionFillerCmd(targetId,
-                                Wrap<CTargetSelectionSource, TargetSelectionData>(std::move(formatter)))
-{
-}
+    : CTargetSelectionFillerCmd(targetId, Wrap<CTargetSelectionSource, TargetSelectionData>(std::move(formatter)))
+{}
 
 void CTargetSelectionFillerCmd::Do()
 {
@@ -94,7 +89,8 @@ void CTargetSelectionFillerCmd::Do()
             TargetSelectionData record;
             if (!Source()->GetData(record))
                 throw CGUITrace::ReportError(
-                    "ERROR: ", CTextString("CTargetSelectionFillerCmd::Do: GetData() call of formatter returned false!\n"));
+                    "ERROR: ",
+                    CTextString("CTargetSelectionFillerCmd::Do: GetData() call of formatter returned false!\n"));
             for (const ButtonFlag& button : kButtons) {
                 CGUIObject* object =
                     GetGeneralHelper().GetAndCheckObjectByID(GetTarget(), button.objectId, CTextString(button.name));
@@ -112,22 +108,23 @@ void CTargetSelectionFillerCmd::Do()
 CTargetSelectionCheckMapFillerCmd::CTargetSelectionCheckMapFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter, CGUICommand* followUp)
     : CFillerCmdOf<uint8_t>(targetId, std::move(formatter)), m_followUp(followUp)
-{
-}
+{}
 
-CTargetSelectionCheckMapFillerCmd::CTargetSelectionCheckMapFillerCmd(
-    int32_t targetId, std::unique_ptr<CMapSelectedFormatter> formatter, CGUICommand* followUp)
+CTargetSelectionCheckMapFillerCmd::CTargetSelectionCheckMapFillerCmd(int32_t targetId,
+                                                                     std::unique_ptr<CMapSelectedFormatter> formatter,
+                                                                     CGUICommand* followUp)
     : CTargetSelectionCheckMapFillerCmd(targetId, Wrap<CMapSelectedSource, uint8_t>(std::move(formatter)), followUp)
-{
-}
+{}
 
 void CTargetSelectionCheckMapFillerCmd::Do()
 {
     bool followUpPosted = false;
     auto postFollowUp = [&] {
-        if (followUpPosted || !m_followUp) return;
+        if (followUpPosted || !m_followUp)
+            return;
         followUpPosted = true;
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(m_followUp);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->AddCommand(m_followUp);
     };
     try {
         // One-shot: the base frame hands this to the handler's removal on every path.
@@ -160,23 +157,24 @@ void CTargetSelectionCheckMapFillerCmd::Do()
 
 CSaveTargetFillerCmd::CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter)
     : CFillerCmdOf<uint8_t>(targetId, std::move(formatter))
-{
-}
+{}
 
 CSaveTargetFillerCmd::CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<CFalseFlagFormatter> formatter)
     : CSaveTargetFillerCmd(targetId, Wrap<CFalseFlagSource, uint8_t>(std::move(formatter)))
-{
-}
+{}
 
 void CSaveTargetFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         uint8_t voiceOffered = 0;
         Source()->GetData(voiceOffered);
-        if (!voiceOffered) delete GetTarget()->GetObjectByID(kVoiceButtonId);
-        if (auto* popup = dynamic_cast<CGUICompositeObject*>(GetTarget())) popup->SetInvisibleRecursively(false, false);
+        if (!voiceOffered)
+            delete GetTarget()->GetObjectByID(kVoiceButtonId);
+        if (auto* popup = dynamic_cast<CGUICompositeObject*>(GetTarget()))
+            popup->SetInvisibleRecursively(false, false);
     } catch (...) {
         ReportCaught("CSaveTargetFillerCmd::Do: Caught an exception! \n");
     }

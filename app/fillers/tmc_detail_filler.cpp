@@ -28,7 +28,8 @@ using tmcfill::Report;
 void SetFieldText(CGUIObject* popup, int32_t id, const char* name, const CTextString& text)
 {
     auto* field = dynamic_cast<CGUITextField*>(Checked(popup, id, name));
-    if (field && field->GetLabel()) field->SetLabelText(text);
+    if (field && field->GetLabel())
+        field->SetLabelText(text);
 }
 
 void NegateY(CGUIObject& object)
@@ -39,8 +40,10 @@ void NegateY(CGUIObject& object)
 // A builder's command that cannot be handed on goes back to the handler for deletion.
 void Drop(CGUICommand* command)
 {
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
 }
 
 } // namespace
@@ -48,25 +51,26 @@ void Drop(CGUICommand* command)
 CTMCDetailFillerCmd::CTMCDetailFillerCmd(int32_t targetId,
                                          std::unique_ptr<IFillerDataSource<SignPostInfoData>> formatter)
     : CFillerCmdOf<SignPostInfoData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CTMCDetailFillerCmd::CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<CSignPostInfoFormatter> formatter)
     : CTMCDetailFillerCmd(
-          targetId, formatter ? std::make_unique<CFormatterSource<CSignPostInfoFormatter, SignPostInfoData>>(
-                                    std::move(formatter))
-                              : std::unique_ptr<IFillerDataSource<SignPostInfoData>>())
-{
-}
+          targetId,
+          formatter ? std::make_unique<CFormatterSource<CSignPostInfoFormatter, SignPostInfoData>>(std::move(formatter))
+                    : std::unique_ptr<IFillerDataSource<SignPostInfoData>>())
+{}
 
 void CTMCDetailFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget()) throw Report("CTMCDetailFillerCmd::Do: The GUI object pointer is NULL.\n");
+        if (!GetTarget())
+            throw Report("CTMCDetailFillerCmd::Do: The GUI object pointer is NULL.\n");
         auto* popup = dynamic_cast<CGUICompositeObject*>(GetTarget());
-        if (!popup) throw Report("CTMCDetailFillerCmd::Do: The GUI object is not a composite object.\n");
-        if (!Source()) return;
+        if (!popup)
+            throw Report("CTMCDetailFillerCmd::Do: The GUI object is not a composite object.\n");
+        if (!Source())
+            return;
         SignPostInfoData record;
         if (Source()->GetData(record))
             Fill(*popup, record);
@@ -80,7 +84,8 @@ void CTMCDetailFillerCmd::Do()
 void CTMCDetailFillerCmd::Fill(CGUICompositeObject& popup, const SignPostInfoData& record)
 {
     CGUI* root = CGUI::GetInstance();
-    if (!record.hasLocation) Checked(root, kShowOnMapButtonId, "button 'show in map'")->SetInvisible(true);
+    if (!record.hasLocation)
+        Checked(root, kShowOnMapButtonId, "button 'show in map'")->SetInvisible(true);
 
     const CTextString& fourth = record.locationTexts[0];
     const CTextString& first = record.locationTexts[1];
@@ -88,7 +93,8 @@ void CTMCDetailFillerCmd::Fill(CGUICompositeObject& popup, const SignPostInfoDat
     const CTextString& second = record.locationTexts[3];
     const bool full = first.GetLength() > 0 && fourth.GetLength() > 0;
     CGUIFactory* factory = CGUIFactory::GetInstance();
-    if (!factory) throw Report("CTMCDetailFillerCmd::Do: There is no factory to load the layout dialog.\n");
+    if (!factory)
+        throw Report("CTMCDetailFillerCmd::Do: There is no factory to load the layout dialog.\n");
     popup.AddObject(factory->LoadDialogFromFile(DialogFolder +
                                                 GetDialogTable().GetDialogFilename(full ? kFullLayout : kShortLayout)));
     Checked(&popup, kShowOnMapButtonId, "Show in map button TMC");
@@ -126,9 +132,12 @@ void CTMCDetailFillerCmd::Fill(CGUICompositeObject& popup, const SignPostInfoDat
     auto* entry = CheckedAs<CNavTMCEntryControl>(
         &popup, kEntryControlId, "entry control in TMC detail pop-up",
         "CTMCDetailFillerCmd::Do: The entry control in the TMC detail pop-up is no TMC entry control.\n");
-    if (entry->GetLabel()) entry->SetLabelText(record.distanceValue);
-    if (entry->GetSecondLabel()) entry->SetSecondLabelText(record.distanceUnit);
-    if (entry->GetThirdLabel()) entry->SetThirdLabelText(record.countryCode);
+    if (entry->GetLabel())
+        entry->SetLabelText(record.distanceValue);
+    if (entry->GetSecondLabel())
+        entry->SetSecondLabelText(record.distanceUnit);
+    if (entry->GetThirdLabel())
+        entry->SetThirdLabelText(record.countryCode);
     AddTmcEntryIcons(*entry, record.pictures);
 
     CGUIObject* cancel = Checked(&popup, kCancelButtonId, "cancel button in TMC detail pop-up");
@@ -143,7 +152,8 @@ void CTMCDetailFillerCmd::Fill(CGUICompositeObject& popup, const SignPostInfoDat
     }
     // The popup file keeps the buttons' places above the popup's top; each fill loads the
     // popup afresh, so this turns them the right way once.
-    for (CGUIObject* button : {cancel, avoid, ignore, showOnMap}) NegateY(*button);
+    for (CGUIObject* button : {cancel, avoid, ignore, showOnMap})
+        NegateY(*button);
     popup.BringToFront(showOnMap);
     popup.InvalidateArea();
 }

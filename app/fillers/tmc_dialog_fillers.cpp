@@ -54,7 +54,8 @@ constexpr FilterButton kFilterButtons[] = {
 CGUICompositeObject* LoadEntryDialog(int32_t number)
 {
     CGUIFactory* factory = CGUIFactory::GetInstance();
-    if (!factory) throw Report("CTMCDialogFillerCmd::Do: There is no factory to load an entry dialog.\n");
+    if (!factory)
+        throw Report("CTMCDialogFillerCmd::Do: There is no factory to load an entry dialog.\n");
     CGUIObject* loaded = factory->LoadDialogFromFile(DialogFolder + GetDialogTable().GetDialogFilename(number));
     auto* entry = dynamic_cast<CGUICompositeObject*>(loaded);
     if (!entry) {
@@ -67,8 +68,10 @@ CGUICompositeObject* LoadEntryDialog(int32_t number)
 // A builder's command that cannot be handed on goes back to the handler for deletion.
 void Drop(CGUICommand* command)
 {
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
 }
 
 } // namespace
@@ -83,31 +86,33 @@ void AddTmcEntryIcons(CNavTMCEntryControl& control, const uint32_t (&icons)[kSig
 {
     const int32_t count = TmcEntryIconCount();
     for (int32_t i = 0; i < count; ++i)
-        if (icons[i] > 0 && icons[i] < kFirstNonImage) control.AddIcon(static_cast<int32_t>(icons[i]));
+        if (icons[i] > 0 && icons[i] < kFirstNonImage)
+            control.AddIcon(static_cast<int32_t>(icons[i]));
 }
 
 CTMCDialogFillerCmd::CTMCDialogFillerCmd(const int32_t& targetId,
                                          std::unique_ptr<IFillerDataSource<TmcMessageListData>> formatter)
     : CFillerCmdOf<TmcMessageListData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CTMCDialogFillerCmd::CTMCDialogFillerCmd(const int32_t& targetId, std::unique_ptr<CTMCMessageFormatter> formatter)
     : CTMCDialogFillerCmd(
-          targetId, formatter ? std::make_unique<CFormatterSource<CTMCMessageFormatter, TmcMessageListData>>(
-                                    std::move(formatter))
-                              : std::unique_ptr<IFillerDataSource<TmcMessageListData>>())
-{
-}
+          targetId,
+          formatter ? std::make_unique<CFormatterSource<CTMCMessageFormatter, TmcMessageListData>>(std::move(formatter))
+                    : std::unique_ptr<IFillerDataSource<TmcMessageListData>>())
+{}
 
 void CTMCDialogFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget()) throw Report("CTMCDialogFillerCmd::Do: The GUI object pointer is NULL.\n");
-        if (!Source()) return;
+        if (!GetTarget())
+            throw Report("CTMCDialogFillerCmd::Do: The GUI object pointer is NULL.\n");
+        if (!Source())
+            return;
         TmcMessageListData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
 
         CGUI* root = CGUI::GetInstance();
         auto* info = CheckedAs<CNavGenericButton>(root, kInfoButtonId, "TMC info button",
@@ -127,8 +132,8 @@ void CTMCDialogFillerCmd::Do()
         bool allToggles = true;
         int32_t lastDialog = 0;
         for (const TmcMessageListEntry& message : record.messages) {
-            const int32_t entryDialog = message.decisionState == kKindNoChoice ? kMessageEntryDialog
-                                                                                 : kToggleEntryDialog;
+            const int32_t entryDialog =
+                message.decisionState == kKindNoChoice ? kMessageEntryDialog : kToggleEntryDialog;
             std::unique_ptr<CGUICompositeObject> loaded(LoadEntryDialog(entryDialog));
             list->AddEntry(loaded.get(), -1);
             CGUICompositeObject& entry = *loaded.release(); // the list's now
@@ -137,9 +142,8 @@ void CTMCDialogFillerCmd::Do()
         }
 
         if (lastDialog != 0) {
-            auto* background = CheckedAs<CGUIImage>(
-                root, kBackgroundId, "TMC background image",
-                "CTMCDialogFillerCmd::Do: The TMC background image is no image.\n");
+            auto* background = CheckedAs<CGUIImage>(root, kBackgroundId, "TMC background image",
+                                                    "CTMCDialogFillerCmd::Do: The TMC background image is no image.\n");
             background->SetImage(lastDialog == kToggleEntryDialog && allToggles ? kAllTogglesBackground : kBackground,
                                  false);
         }
@@ -152,7 +156,8 @@ void CTMCDialogFillerCmd::FillEntry(const TmcMessageListEntry& message, int32_t 
                                     CGUICompositeObject& entry, bool& allToggles)
 {
     auto* control = dynamic_cast<CNavTMCEntryControl*>(entry.GetObjectByIndex(0));
-    if (!control) throw Report("CTMCDialogFillerCmd::Do: The pointer to the TMC entry control is NULL.\n");
+    if (!control)
+        throw Report("CTMCDialogFillerCmd::Do: The pointer to the TMC entry control is NULL.\n");
     control->SetLabelText(message.distanceValue);
     control->SetSecondLabelText(message.distanceUnit);
     control->SetThirdLabelText(message.countryCode);
@@ -162,14 +167,16 @@ void CTMCDialogFillerCmd::FillEntry(const TmcMessageListEntry& message, int32_t 
     control->SetOutlineColour(message.foreground);
 
     CGUIObject* toggle = entry.GetObjectByIndex(1);
-    if (hideIgnoredToggle && message.decisionState == kKindIgnored && toggle) toggle->SetInvisible(true);
+    if (hideIgnoredToggle && message.decisionState == kKindIgnored && toggle)
+        toggle->SetInvisible(true);
 
     AddTmcEntryIcons(*control, message.pictures);
 
     CAppBuilders& builders = GetAppBuilders();
     if (entryDialog == kToggleEntryDialog) {
         auto* button = dynamic_cast<CNavGenericButtonExt*>(toggle);
-        if (!button) throw Report("CTMCDialogFillerCmd::Do: The pointer to the TMC toggle is NULL.\n");
+        if (!button)
+            throw Report("CTMCDialogFillerCmd::Do: The pointer to the TMC toggle is NULL.\n");
         if (message.decisionState == kKindIgnored || message.decisionState == kKindAvoided) {
             const int32_t* images = message.decisionState == kKindIgnored ? kIgnoredToggle : kAvoidedToggle;
             button->SetImages(images[0], images[1], images[2], images[3], images[4]);
@@ -198,8 +205,7 @@ void CTMCDialogFillerCmd::FillEntry(const TmcMessageListEntry& message, int32_t 
 CTMCInformationSelectionFillerCmd::CTMCInformationSelectionFillerCmd(
     int32_t targetId, std::unique_ptr<IFillerDataSource<TmcMessageCounts>> formatter)
     : CFillerCmdOf<TmcMessageCounts>(targetId, std::move(formatter))
-{
-}
+{}
 
 CTMCInformationSelectionFillerCmd::CTMCInformationSelectionFillerCmd(
     int32_t targetId, std::unique_ptr<CTmcMessageCountFormatter> formatter)
@@ -207,16 +213,17 @@ CTMCInformationSelectionFillerCmd::CTMCInformationSelectionFillerCmd(
           targetId, formatter ? std::make_unique<CFormatterSource<CTmcMessageCountFormatter, TmcMessageCounts>>(
                                     std::move(formatter))
                               : std::unique_ptr<IFillerDataSource<TmcMessageCounts>>())
-{
-}
+{}
 
 void CTMCInformationSelectionFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGUI* root = CGUI::GetInstance();
-        if (!root || !root->GetObjectByID(kFilterListId)) return;
+        if (!root || !root->GetObjectByID(kFilterListId))
+            return;
 
         CNavSelectionControl* buttons[std::size(kFilterButtons)];
         for (size_t i = 0; i < std::size(kFilterButtons); ++i)
@@ -225,7 +232,8 @@ void CTMCInformationSelectionFillerCmd::Do()
                 "CTMCInformationSelectionFillerCmd::Do: A filter button is no selection control.\n");
 
         TmcMessageCounts record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         if (record.selected >= 0 && record.selected < static_cast<int32_t>(std::size(kFilterButtons))) {
             buttons[record.selected]->SetSelected(true);
             buttons[record.selected]->SetFocus();

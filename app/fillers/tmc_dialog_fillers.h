@@ -69,11 +69,11 @@ CGUIException Report(const char* text);
 // The object below the parent, or a reported throw naming it.
 CGUIObject* Checked(CGUIObject* parent, int32_t id, const char* name);
 // An object of the wrong class is as unusable as a missing one.
-template <class T>
-T* CheckedAs(CGUIObject* parent, int32_t id, const char* name, const char* wrongClass)
+template <class T> T* CheckedAs(CGUIObject* parent, int32_t id, const char* name, const char* wrongClass)
 {
     auto* typed = dynamic_cast<T*>(Checked(parent, id, name));
-    if (!typed) throw Report(wrongClass);
+    if (!typed)
+        throw Report(wrongClass);
     return typed;
 }
 

@@ -33,7 +33,8 @@ constexpr int32_t kReceptionImages[4][4] = {
 const CSettingsOption* OptionFor(const TmcSettingsData& record, size_t index, int32_t controlId)
 {
     const auto& options = record.options.options;
-    if (index < options.size() && options[index]) return options[index].Get();
+    if (index < options.size() && options[index])
+        return options[index].Get();
     (void)CGUITrace::ReportError("ERROR: ", "CTMCStatusPopupFillerCmd::Do: The TMC settings give no option for the "
                                             "settings control " +
                                                 CTextString(controlId) + ".\n");
@@ -43,7 +44,8 @@ const CSettingsOption* OptionFor(const TmcSettingsData& record, size_t index, in
 const SingleOptionValue* SingleValueOf(const CSettingsOption& option)
 {
     const OptionValues* values = option.GetValue();
-    if (!values || values->GetKind() != kOptionSingleValue) return nullptr;
+    if (!values || values->GetKind() != kOptionSingleValue)
+        return nullptr;
     return dynamic_cast<const SingleOptionValue*>(values);
 }
 
@@ -58,9 +60,11 @@ bool IsSingleSelect(const CSettingsOption& option)
 void AddSingleEntries(CNavSettingsControl& control, const CSettingsOption& option)
 {
     const OptionTexts* texts = option.GetTexts();
-    if (!texts) Fail("CSettingsDialogFillerCmd::Do: The pointer to the representation class in the list is NULL.\n");
+    if (!texts)
+        Fail("CSettingsDialogFillerCmd::Do: The pointer to the representation class in the list is NULL.\n");
     const SingleOptionValue* single = SingleValueOf(option);
-    if (!single) Fail("CSettingsDialogFillerCmd::Do: The pointer to single select entry is NULL.\n");
+    if (!single)
+        Fail("CSettingsDialogFillerCmd::Do: The pointer to single select entry is NULL.\n");
     const CGUIStringList* list = nullptr;
     if (const auto* plain = dynamic_cast<const OptionTextList*>(texts))
         list = &plain->GetTexts();
@@ -68,7 +72,8 @@ void AddSingleEntries(CNavSettingsControl& control, const CSettingsOption& optio
         list = &pictures->GetTexts();
     if (list) {
         uint32_t i = 0;
-        for (auto it = list->GetFirst(); it.IsValid(); ++it, ++i) control.AddEntry(*it, i == single->GetIndex(), 0);
+        for (auto it = list->GetFirst(); it.IsValid(); ++it, ++i)
+            control.AddEntry(*it, i == single->GetIndex(), 0);
     }
     control.SetMultipleSelection(false);
     control.UpdateEntries();
@@ -92,20 +97,19 @@ void MoveToCurrent(CNavSettingsControl& control, const SingleOptionValue& value)
 CTMCStatusPopupFillerCmd::CTMCStatusPopupFillerCmd(int32_t targetId,
                                                    std::unique_ptr<IFillerDataSource<TmcSettingsData>> formatter)
     : CFillerCmdOf<TmcSettingsData>(targetId, std::move(formatter))
-{
-}
+{}
 
 CTMCStatusPopupFillerCmd::CTMCStatusPopupFillerCmd(int32_t targetId, std::unique_ptr<CTmcSettingsFormatter> formatter)
     : CTMCStatusPopupFillerCmd(
           targetId,
           formatter ? std::make_unique<CFormatterSource<CTmcSettingsFormatter, TmcSettingsData>>(std::move(formatter))
                     : std::unique_ptr<IFillerDataSource<TmcSettingsData>>())
-{
-}
+{}
 
 void CTMCStatusPopupFillerCmd::ShowReception(CGUIObject& popup, int32_t reception)
 {
-    if (reception < 0 || reception > 3) return;
+    if (reception < 0 || reception > 3)
+        return;
     for (int i = 0; i < 4; ++i)
         if (auto* image = dynamic_cast<CGUIImage*>(popup.GetObjectByID(kReceptionImageIds[i])))
             image->SetImage(kReceptionImages[reception][i], false);
@@ -133,19 +137,23 @@ void CTMCStatusPopupFillerCmd::Configure(CNavSettingsControl& scan, CNavSettings
             second.SetOptionIndex(1);
         }
     }
-    if (scanOption) scan.SetWriteBack(true);
-    if (secondOption) second.SetWriteBack(true);
+    if (scanOption)
+        scan.SetWriteBack(true);
+    if (secondOption)
+        second.SetWriteBack(true);
 }
 
 void CTMCStatusPopupFillerCmd::Refresh(CNavSettingsControl& scan, CNavSettingsControl& second,
                                        const TmcSettingsData& record)
 {
     if (const CSettingsOption* option = OptionFor(record, 0, kStationScanControlId)) {
-        if (const SingleOptionValue* value = SingleValueOf(*option)) MoveToCurrent(scan, *value);
+        if (const SingleOptionValue* value = SingleValueOf(*option))
+            MoveToCurrent(scan, *value);
         scan.SetGrayedOut(option->GetFlag() != 0);
     }
     if (const CSettingsOption* option = OptionFor(record, 1, kSecondControlId)) {
-        if (const SingleOptionValue* value = SingleValueOf(*option)) MoveToCurrent(second, *value);
+        if (const SingleOptionValue* value = SingleValueOf(*option))
+            MoveToCurrent(second, *value);
         second.SetGrayedOut(option->GetFlag() != 0);
     }
 }
@@ -155,10 +163,12 @@ void CTMCStatusPopupFillerCmd::Do()
     try {
         CFillerCmd::Do();
         CGUIObject* popup = GetTarget();
-        if (!Source() || !popup) return;
+        if (!Source() || !popup)
+            return;
         CNavSettingsControl* scan = FindControl(kStationScanControlId);
         CNavSettingsControl* second = FindControl(kSecondControlId);
-        if (!scan || !second) Fail("CTMCStatusPopupFillerCmd::Do: One pointer to the TMC settings controls is NULL.\n");
+        if (!scan || !second)
+            Fail("CTMCStatusPopupFillerCmd::Do: One pointer to the TMC settings controls is NULL.\n");
 
         TmcSettingsData record;
         try {

@@ -35,7 +35,8 @@ CGUIException Report(const char* text)
 
 void SetText(CGUIText* text, const CTextString& value)
 {
-    if (text) text->SetText(value);
+    if (text)
+        text->SetText(value);
 }
 
 // A row's or a field's first and second texts; a text the object lacks is skipped.
@@ -61,15 +62,14 @@ void MatchChildren(CGUICompositeObject& wrap, size_t count, int32_t dialogNumber
 CGUICompositeObject& CheckedWrap(CGUIObject* target, int32_t id, const char* text)
 {
     auto* wrap = dynamic_cast<CGUICompositeObject*>(target);
-    if (target->GetID() != id || !target->IsComposite() || !wrap) throw Report(text);
+    if (target->GetID() != id || !target->IsComposite() || !wrap)
+        throw Report(text);
     return *wrap;
 }
 
 void MoveTo(CGUIObject& child, int64_t x, int64_t y)
 {
-    const auto clamp = [](int64_t v) {
-        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-    };
+    const auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     child.Reposition(clamp(x), clamp(y), child.GetWidth(), child.GetHeight(), child.GetParent());
 }
 
@@ -83,16 +83,21 @@ constexpr int32_t kFarPixels = 16383;
 
 CGUIText* FirstText(CGUIObject* object)
 {
-    if (auto* info = dynamic_cast<CNavTextInfo*>(object)) return info->GetFirstText();
-    if (auto* info = dynamic_cast<CNavIconInfo*>(object)) return info->GetText();
-    if (auto* field = dynamic_cast<CGUITextField*>(object)) return field->GetLabel();
-    if (auto* button = dynamic_cast<CGUIButton*>(object)) return button->GetLabel();
+    if (auto* info = dynamic_cast<CNavTextInfo*>(object))
+        return info->GetFirstText();
+    if (auto* info = dynamic_cast<CNavIconInfo*>(object))
+        return info->GetText();
+    if (auto* field = dynamic_cast<CGUITextField*>(object))
+        return field->GetLabel();
+    if (auto* button = dynamic_cast<CGUIButton*>(object))
+        return button->GetLabel();
     return nullptr;
 }
 
 CGUIText* SecondText(CGUIObject* object)
 {
-    if (auto* info = dynamic_cast<CNavTextInfo*>(object)) return info->GetSecondText();
+    if (auto* info = dynamic_cast<CNavTextInfo*>(object))
+        return info->GetSecondText();
     return nullptr;
 }
 
@@ -100,7 +105,8 @@ bool GetRows(CNavInfo& box, CGUIObject* (&rows)[3])
 {
     for (uint32_t i = 0; i < 3; ++i) {
         rows[i] = box.GetObjectByIndex(i + 1); // child 0 is the header
-        if (!rows[i]) return false;
+        if (!rows[i])
+            return false;
     }
     return true;
 }
@@ -108,19 +114,24 @@ bool GetRows(CNavInfo& box, CGUIObject* (&rows)[3])
 bool FillRows(CGUIObject* const (&rows)[3], const TripInfoRecord& record)
 {
     rows[0]->SetInvisible(record.distanceHidden);
-    if (!rows[0]->IsInvisible()) SetTexts(rows[0], record.distanceValue, record.distanceUnit);
+    if (!rows[0]->IsInvisible())
+        SetTexts(rows[0], record.distanceValue, record.distanceUnit);
     rows[1]->SetInvisible(record.durationHidden);
-    if (!rows[1]->IsInvisible()) SetText(FirstText(rows[1]), record.duration);
+    if (!rows[1]->IsInvisible())
+        SetText(FirstText(rows[1]), record.duration);
     rows[2]->SetInvisible(record.arrivalHidden);
-    if (!rows[2]->IsInvisible()) SetText(FirstText(rows[2]), record.arrivalTime);
+    if (!rows[2]->IsInvisible())
+        SetText(FirstText(rows[2]), record.arrivalTime);
     return rows[0]->IsInvisible() && rows[1]->IsInvisible() && rows[2]->IsInvisible();
 }
 
 void Relayout(CGUIObject* container)
 {
-    if (!container) return;
+    if (!container)
+        return;
     container->InvalidateArea();
-    if (auto* composite = dynamic_cast<CNavRepositionCompositeObject*>(container)) composite->RepositionElements();
+    if (auto* composite = dynamic_cast<CNavRepositionCompositeObject*>(container))
+        composite->RepositionElements();
     container->InvalidateArea();
 }
 
@@ -128,7 +139,8 @@ CNavMap& MapControl(const char* missingText)
 {
     CGUI* root = CGUI::GetInstance();
     auto* map = dynamic_cast<CNavMap*>(root ? root->GetObjectByID(CNavMap::kObjectId) : nullptr);
-    if (!map) throw Report(missingText);
+    if (!map)
+        throw Report(missingText);
     return *map;
 }
 
@@ -143,7 +155,8 @@ void CTripIndicatorFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         if (tripinfo::MapControl("CTripIndicatorFillerCmd::Do: The map object pointer is NULL.\n").GetMode() !=
             kMapNormalMode)
             return;
@@ -159,13 +172,16 @@ void CTripIndicatorFillerCmd::Do()
             throw Report("CTripIndicatorFillerCmd::Do(), one of the infos within the total or next infos does not "
                          "exist.\n");
         TripInfoPair data;
-        if (!Source()->GetData(data)) return;
+        if (!Source()->GetData(data))
+            return;
 
         const auto setHeaderHidden = [total](bool hidden) {
-            if (CGUIObject* header = total->GetHeaderField()) header->SetInvisible(hidden);
+            if (CGUIObject* header = total->GetHeaderField())
+                header->SetInvisible(hidden);
         };
         total->SetInvisible(data.total.boxHidden);
-        if (!total->IsInvisible() && tripinfo::FillRows(totalRows, data.total)) total->SetInvisible(true);
+        if (!total->IsInvisible() && tripinfo::FillRows(totalRows, data.total))
+            total->SetInvisible(true);
         if (total->IsInvisible()) {
             next->SetInvisible(true);
             indicator->SetInvisible(true);
@@ -183,8 +199,10 @@ void CTripIndicatorFillerCmd::Do()
             setHeaderHidden(false);
             next->RepositionElements();
         }
-        if (!total->IsInvisible()) total->RepositionElements();
-        if (!indicator->IsInvisible()) tripinfo::Relayout(indicator);
+        if (!total->IsInvisible())
+            total->RepositionElements();
+        if (!indicator->IsInvisible())
+            tripinfo::Relayout(indicator);
         tripinfo::Relayout(indicator->GetParent());
     } catch (...) {
         ReportCaught("CTripIndicatorFillerCmd::Do: Caught an exception.\n");
@@ -201,13 +219,15 @@ void CRouteSectionInfoFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGUICompositeObject& wrap =
             CheckedWrap(GetTarget(), CNavMap::kRouteSectionInfoWrapId,
                         "CTargetIndexFillerCmd::Do: The given object ID is not OBJ_ROUTE_SECTION_INFO_WRAP or the "
                         "route section info wrap object is not composite object.\n");
         std::vector<RouteSectionLabel> sections;
-        if (!Source()->GetData(sections)) return;
+        if (!Source()->GetData(sections))
+            return;
         MatchChildren(wrap, sections.size(), kRouteSectionDialog);
         wrap.SetInvisible(false);
         CGeneralHelper& helper = GetGeneralHelper();
@@ -238,13 +258,15 @@ void CTargetIndexFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGUICompositeObject& wrap =
             CheckedWrap(GetTarget(), CNavMap::kTargetIndexWrapId,
                         "CTargetIndexFillerCmd::Do: The given object ID is not OBJ_TARGET_INDEX_WRAP or the target "
                         "index wrap object is not a composite object.\n");
         std::vector<RoutePointSymbol> points;
-        if (!Source()->GetData(points)) return;
+        if (!Source()->GetData(points))
+            return;
         MatchChildren(wrap, points.size(), kTargetIndexDialog);
         wrap.SetInvisible(false);
         for (size_t i = 0; i < points.size(); ++i) {
@@ -254,8 +276,10 @@ void CTargetIndexFillerCmd::Do()
             SetText(tripinfo::FirstText(&child), CTextString(static_cast<uint32_t>(point.index)));
             if (auto* field = dynamic_cast<CGUITextField*>(&child)) {
                 // Other kinds keep the background the flag had.
-                if (point.role == 0) field->SetBackgroundImage(kFirstPointBackground);
-                else if (point.role == 1 || point.role == 2) field->SetBackgroundImage(kOtherPointBackground);
+                if (point.role == 0)
+                    field->SetBackgroundImage(kFirstPointBackground);
+                else if (point.role == 1 || point.role == 2)
+                    field->SetBackgroundImage(kOtherPointBackground);
             }
             child.InvalidateArea();
         }
@@ -268,13 +292,16 @@ void CMapDriveInfoFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGeneralHelper& helper = GetGeneralHelper();
-        auto* map = dynamic_cast<CNavMap*>(helper.GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId,
-                                                                        "Map Object"));
-        if (!map || map->GetMode() != kMapNormalMode) return;
+        auto* map =
+            dynamic_cast<CNavMap*>(helper.GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId, "Map Object"));
+        if (!map || map->GetMode() != kMapNormalMode)
+            return;
         TripInfoPair data;
-        if (!Source()->GetData(data)) return;
+        if (!Source()->GetData(data))
+            return;
         CGUIObject* view = GetTarget();
         if (view->GetID() != 252 || !view->IsComposite())
             throw Report("CMapDriveInfoFillerCmd::Do: The given ID is not OBJ_NAVIGATION_VIEW, or the object is not "
@@ -299,13 +326,16 @@ void CMapInfoViewFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         CGeneralHelper& helper = GetGeneralHelper();
-        auto* map = dynamic_cast<CNavMap*>(helper.GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId,
-                                                                        "Map Object"));
-        if (!map || map->GetMode() != kMapNormalMode) return;
+        auto* map =
+            dynamic_cast<CNavMap*>(helper.GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId, "Map Object"));
+        if (!map || map->GetMode() != kMapNormalMode)
+            return;
         MapInfoViewRecord data;
-        if (!Source()->GetData(data)) return;
+        if (!Source()->GetData(data))
+            return;
         CGUIObject* view = GetTarget();
         if (view->GetID() != 248 || !view->IsComposite())
             throw Report("CMapSendPositionPopupFillerCmd::Do: The given ID is not OBJ_NAVIGATION_INFO_SUBVIEW, or the "
@@ -326,7 +356,8 @@ void CMapInfoViewFillerCmd::Do()
         for (const auto& field : fields) {
             CGUIObject* object = helper.GetAndCheckObjectByID(view, field.id, field.name);
             SetText(tripinfo::FirstText(object), field.first);
-            if (field.second) SetText(tripinfo::SecondText(object), *field.second);
+            if (field.second)
+                SetText(tripinfo::SecondText(object), *field.second);
             object->InvalidateArea();
         }
     } catch (...) {

@@ -15,12 +15,12 @@ using appcore::Post;
 CUserActionReportingCommand::CUserActionReportingCommand(IDestructorCommand* destructor, CGUICommand* reported,
                                                          CGUICommand* closeAnimation)
     : CGUICommand(0), m_reported(reported), m_destructor(destructor), m_closeAnimation(closeAnimation)
-{
-}
+{}
 
 void CUserActionReportingCommand::Report()
 {
-    if (m_destructor) m_destructor->SetChosenCommand(m_reported);
+    if (m_destructor)
+        m_destructor->SetChosenCommand(m_reported);
     Post(m_closeAnimation);
 }
 
@@ -36,22 +36,21 @@ void CUserActionReportingCommand::Do()
 
 CListBoxEntryReportingCommand::CListBoxEntryReportingCommand(CListChoiceCommand* answer)
     : CUserActionReportingCommand(nullptr, answer, nullptr), m_answer(answer)
-{
-}
+{}
 
 CListBoxEntryReportingCommand::CListBoxEntryReportingCommand(const CListBoxEntryReportingCommand& prototype)
     : CUserActionReportingCommand(prototype.GetDestructorCommand(), prototype.GetReportedCommand(),
                                   prototype.GetCloseAnimationCommand()),
       m_answer(prototype.m_answer), m_handle(prototype.m_handle), m_chosen(prototype.m_chosen)
-{
-}
+{}
 
 void CListBoxEntryReportingCommand::Do()
 {
     try {
         Report();
         // The handle goes over as the answer's value: a result handle's 32 bits unchanged.
-        if (m_answer) m_answer->SetChoice(static_cast<int32_t>(m_handle), m_chosen);
+        if (m_answer)
+            m_answer->SetChoice(static_cast<int32_t>(m_handle), m_chosen);
         Post(new NavigationManagement::CStopCurSearchCmd());
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CListBoxEntryReportingCommand::Do: An exception was caught. The "

@@ -42,9 +42,9 @@ protected:
     void Report();
 
 private:
-    CGUICommand* m_reported;           // the answer; not owned
-    IDestructorCommand* m_destructor;  // not owned
-    CGUICommand* m_closeAnimation;     // not owned
+    CGUICommand* m_reported;          // the answer; not owned
+    IDestructorCommand* m_destructor; // not owned
+    CGUICommand* m_closeAnimation;    // not owned
 };
 
 // The command of one entry button of a list box: reports the entry's result handle to the

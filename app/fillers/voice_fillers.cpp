@@ -20,14 +20,12 @@ constexpr int32_t kTrainState = 2;
 constexpr int32_t kInfoState = 1;
 constexpr int32_t kAddressBookParent = 14;
 
-
 } // namespace
 
 CVoiceCommandMatchedFillerCmd::CVoiceCommandMatchedFillerCmd(
     const int32_t& targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter)
     : CFillerCmdOf<VoiceMatchData>(targetId, std::move(formatter))
-{
-}
+{}
 
 void CVoiceCommandMatchedFillerCmd::Do()
 {
@@ -35,12 +33,14 @@ void CVoiceCommandMatchedFillerCmd::Do()
         // Every run ends the training popup's subscriptions, this filler's included.
         CGUICommandHandler::GetInstance()->AddCommand(new CUnsubscribeEventsCmd(kTrainingPopup));
         CFillerCmd::Do();
-        if (!GetTarget() || m_done) return;
+        if (!GetTarget() || m_done)
+            return;
         m_done = true;
         VoiceMatchData record;
-        if (!Source() || !Source()->GetData(record)) return;
-        GetGeneralHelper().ExecuteCommand(GetAppBuilders().navHandleVoicePopupCmd(record.result ? kMatchedState : kNotMatchedState,
-                                                         kMatchedParent));
+        if (!Source() || !Source()->GetData(record))
+            return;
+        GetGeneralHelper().ExecuteCommand(
+            GetAppBuilders().navHandleVoicePopupCmd(record.result ? kMatchedState : kNotMatchedState, kMatchedParent));
     } catch (...) {
         ReportCaught("CVoiceCommandMatchedFillerCmd::Do: Caught an exception.\n");
     }
@@ -49,19 +49,20 @@ void CVoiceCommandMatchedFillerCmd::Do()
 CVoiceTrainingFinishedFillerCmd::CVoiceTrainingFinishedFillerCmd(
     const int32_t& targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter, int32_t parentObjectId)
     : CFillerCmdOf<VoiceMatchData>(targetId, std::move(formatter)), m_parentObjectId(parentObjectId)
-{
-}
+{}
 
 void CVoiceTrainingFinishedFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!GetTarget() || m_done) return;
+        if (!GetTarget() || m_done)
+            return;
         m_done = true;
         VoiceMatchData record;
-        if (!Source() || !Source()->GetData(record)) return;
-        GetGeneralHelper().ExecuteCommand(GetAppBuilders().navHandleVoicePopupCmd(record.result ? kTrainedState : kNotTrainedState,
-                                                         m_parentObjectId));
+        if (!Source() || !Source()->GetData(record))
+            return;
+        GetGeneralHelper().ExecuteCommand(GetAppBuilders().navHandleVoicePopupCmd(
+            record.result ? kTrainedState : kNotTrainedState, m_parentObjectId));
     } catch (...) {
         ReportCaught("CVoiceTrainingFinishedFillerCmd::Do: Caught an exception.\n");
     }
@@ -70,16 +71,17 @@ void CVoiceTrainingFinishedFillerCmd::Do()
 CRecordedVoiceCommandsFillerCmd::CRecordedVoiceCommandsFillerCmd(int32_t targetId,
                                                                  std::unique_ptr<IFillerDataSource<bool>> formatter)
     : CFillerCmdOf<bool>(targetId, std::move(formatter))
-{
-}
+{}
 
 void CRecordedVoiceCommandsFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
         bool recorded = true;
-        if (!Source() || !Source()->GetData(recorded)) return;
-        GetGeneralHelper().ExecuteCommand(GetAppBuilders().navHandleVoicePopupCmd(recorded ? kTrainState : kInfoState, kAddressBookParent));
+        if (!Source() || !Source()->GetData(recorded))
+            return;
+        GetGeneralHelper().ExecuteCommand(
+            GetAppBuilders().navHandleVoicePopupCmd(recorded ? kTrainState : kInfoState, kAddressBookParent));
     } catch (...) {
         ReportCaught("CRecordedVoiceCommandsFillerCmd::Do: Caught an exception.\n");
     }
@@ -88,22 +90,24 @@ void CRecordedVoiceCommandsFillerCmd::Do()
 CVoiceCommandMessageFillerCmd::CVoiceCommandMessageFillerCmd(
     const int32_t& targetId, const int32_t& textFieldId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter)
     : CFillerCmdOf<VoiceMatchData>(targetId, std::move(formatter)), m_textFieldId(textFieldId)
-{
-}
+{}
 
 void CVoiceCommandMessageFillerCmd::Do()
 {
     try {
         CFillerCmd::Do();
-        if (!Source() || !GetTarget()) return;
+        if (!Source() || !GetTarget())
+            return;
         VoiceMatchData record;
-        if (!Source()->GetData(record)) return;
+        if (!Source()->GetData(record))
+            return;
         CGUI* root = CGUI::GetInstance();
         CGUIObject* object = root ? root->GetObjectByID(m_textFieldId) : nullptr;
         if (!object)
             throw CGUITrace::ReportError("ERROR: ", "CVoiceCommandMessageCmd::Do: the text field pointer is NULL.\n");
         auto* field = dynamic_cast<CGUITextField*>(object);
-        if (!field || !field->GetLabel()) return;
+        if (!field || !field->GetLabel())
+            return;
         field->GetLabel()->SetText(record.text);
         field->InvalidateArea();
     } catch (...) {

@@ -19,7 +19,8 @@ class CVoiceCommandMatchedFillerCmd : public CFillerCmdOf<VoiceMatchData> {
 public:
     static constexpr int32_t kTrainingPopup = ui::OBJ_VOICE_TRAINING_POPUP;
 
-    CVoiceCommandMatchedFillerCmd(const int32_t& targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter);
+    CVoiceCommandMatchedFillerCmd(const int32_t& targetId,
+                                  std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter);
     void Do() override;
 
 private:

@@ -12,9 +12,11 @@ void CAppMapDialog::PostMapModeSwitch(int32_t mode)
     // The map dialog's entry asks for its mode on every showing; without the GUI commands
     // nothing can operate the toolbox, so nothing is posted.
     CBuilder<CGUICommand*(int32_t)>& build = GetAppBuilders().navMapModeSwitchFromDiaCmd;
-    if (!build.IsInstalled()) return;
+    if (!build.IsInstalled())
+        return;
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-        if (CGUICommand* command = build(mode)) handler->AddCommand(command);
+        if (CGUICommand* command = build(mode))
+            handler->AddCommand(command);
 }
 
 void CAppMapDialog::SetPendingMapCommand(CGUICommand* command)
@@ -28,10 +30,13 @@ void CAppMapDialog::ShowWaitForGps(const CTextString& /*message*/, const CTextSt
 {
     // The box has its own message and button texts. Until the GUI commands install the box the
     // commands stay the handler's, as before.
-    CBuilder<CGUICommand*(CGUICommand*, const CTextString&, CGUICommand*)>& build = GetAppBuilders().waitForGPSRequester;
-    if (!build.IsInstalled()) return;
+    CBuilder<CGUICommand*(CGUICommand*, const CTextString&, CGUICommand*)>& build =
+        GetAppBuilders().waitForGPSRequester;
+    if (!build.IsInstalled())
+        return;
     CGUICommand* box = build(switchCommand, secondButton, secondCommand);
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && box) handler->AddCommand(box);
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && box)
+        handler->AddCommand(box);
 }
 
 void InstallMapDialog()

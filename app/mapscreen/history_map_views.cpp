@@ -57,4 +57,7 @@ public:
 
 } // namespace
 
-void InstallHistoryMapViews() { ServiceSlot<IHistoryMapViews>::InstallObject(std::make_shared<HistoryMapViews>()); }
+void InstallHistoryMapViews()
+{
+    ServiceSlot<IHistoryMapViews>::InstallObject(std::make_shared<HistoryMapViews>());
+}

@@ -21,14 +21,16 @@ CGUIException Report(const CTextString& text)
 // kept in 16 bits.
 int32_t ImageWidth(int32_t imageId)
 {
-    if (!CurrentGfxWrap || imageId == 0) return 0;
+    if (!CurrentGfxWrap || imageId == 0)
+        return 0;
     return static_cast<int32_t>(static_cast<int64_t>(static_cast<int16_t>(CurrentGfxWrap->GetImgWidth(imageId))) *
                                 ImageScaleX);
 }
 
 int32_t ImageHeight(int32_t imageId)
 {
-    if (!CurrentGfxWrap || imageId == 0) return 0;
+    if (!CurrentGfxWrap || imageId == 0)
+        return 0;
     return static_cast<int32_t>(static_cast<int64_t>(static_cast<int16_t>(CurrentGfxWrap->GetImgHeight(imageId))) *
                                 ImageScaleY);
 }
@@ -89,7 +91,8 @@ void CNavIntersection::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw Report("CNavIntersection::ReadFromStream:                 Incompatible class version! Current version "
-                     "is 1, read version is " + CTextString(version) + ". \n");
+                     "is 1, read version is " +
+                     CTextString(version) + ". \n");
     const int32_t twoLineImage = in.ReadInt("TwoLineImage");
     const int32_t oneLineImage = in.ReadInt("OneLineImage");
     m_gap = ScaleFixed(in.ReadFixed("Gap"), ScaleY);
@@ -112,7 +115,8 @@ void CNavIntersection::ReadFromStream()
 
 void CNavIntersection::LayoutInfoFieldTexts()
 {
-    if (!m_firstLine || !m_secondLine) return;
+    if (!m_firstLine || !m_secondLine)
+        return;
     if (m_secondLine->IsInvisible()) {
         SetInvisible(true);
         CGUICompositeObject::SetHeight(0);
@@ -141,8 +145,10 @@ CGUIText* CNavIntersection::GetLineLabel(int32_t line) const
 
 void CNavIntersection::SetImages(int32_t lineBackgroundImage, int32_t twoLineImage, int32_t oneLineImage)
 {
-    if (m_firstLine) m_firstLine->SetBackgroundImage(lineBackgroundImage);
-    if (m_secondLine) m_secondLine->SetBackgroundImage(lineBackgroundImage);
+    if (m_firstLine)
+        m_firstLine->SetBackgroundImage(lineBackgroundImage);
+    if (m_secondLine)
+        m_secondLine->SetBackgroundImage(lineBackgroundImage);
     ReplaceHeldImage(m_twoLineImage, twoLineImage);
     ReplaceHeldImage(m_oneLineImage, oneLineImage);
 }

@@ -99,8 +99,7 @@ CNavMap::CNavMap() = default;
 CNavMap::CNavMap(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id,
                  CGUICommand* clickCommand)
     : CGUICompositeObject(x, y, width, height, parent, id), m_clickCommand(clickCommand)
-{
-}
+{}
 
 CNavMap::~CNavMap()
 {
@@ -121,7 +120,8 @@ void CNavMap::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw CGUITrace::ReportError("ERROR: ", "CNavMap::ReadFromStream: Incompatible class version! Current "
-                                                "version is 1, read version is " + CTextString(version) + ".\n");
+                                                "version is 1, read version is " +
+                                                    CTextString(version) + ".\n");
     SetClickCommand(CGUIFactory::Current().LoadCommandFromStream());
     CGUICompositeObject::ReadFromStream();
     m_tapX = m_tapY = 0;
@@ -168,8 +168,7 @@ void CNavMap::SubscribeRouteInfoFillers()
         m_routeSectionFiller = builders.routeSectionInfoFillerCmd(kRouteSectionInfoWrapId);
         if (m_routeSectionFiller) {
             Post(new CSubscribeEventCmd(kMapFrameEvent, m_routeSectionFiller, kRouteSectionInfoWrapId));
-            Post(new CSubscribeEventCmd(kRouteCalculationEndedEvent, m_routeSectionFiller,
-                                        kRouteSectionInfoWrapId));
+            Post(new CSubscribeEventCmd(kRouteCalculationEndedEvent, m_routeSectionFiller, kRouteSectionInfoWrapId));
         }
     }
 }

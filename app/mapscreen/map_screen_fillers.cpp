@@ -138,8 +138,7 @@ void CNavLibMapInterface::CreateScreenStatusFillers()
     IMapScreenHub& hub = GetHub();
     hub.Subscribe(kGpsState, Build(builders.centerGPSFillerCmd, kCentreGps), kCentreGps);
     hub.Subscribe(kSelectedObject, Build(builders.onMapSelectedTargetFillerCmd, kSelectedTarget), kSelectedTarget);
-    hub.Subscribe(kMainObjectState, Build(builders.tmcNextManualCollisionFillerCmd, kScrollingPanel),
-                  kScrollingPanel);
+    hub.Subscribe(kMainObjectState, Build(builders.tmcNextManualCollisionFillerCmd, kScrollingPanel), kScrollingPanel);
     SubscribeMapOptions(hub, kScrollingOptions);
     ReleasePointer();
 }

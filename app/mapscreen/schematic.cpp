@@ -48,20 +48,15 @@ private:
 CNavSchematic::CNavSchematic() = default;
 
 CNavSchematic::CNavSchematic(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                             const CTextString& label, CGUICommand* command, int32_t id,
-                             const CTextString& secondText, const Layout& layout)
-    : CGUIButton(x, y, width, height, label, parent, id, command),
-      m_kind(layout.kind),
-      m_iconOffsetX(layout.iconOffsetX),
-      m_iconOffsetY(layout.iconOffsetY),
-      m_iconCount(layout.iconCount),
-      m_percentage(layout.percentage),
-      m_pictureX(layout.pictureX),
-      m_pictureY(layout.pictureY),
-      m_pictureWidth(layout.pictureWidth),
-      m_pictureHeight(layout.pictureHeight)
+                             const CTextString& label, CGUICommand* command, int32_t id, const CTextString& secondText,
+                             const Layout& layout)
+    : CGUIButton(x, y, width, height, label, parent, id, command), m_kind(layout.kind),
+      m_iconOffsetX(layout.iconOffsetX), m_iconOffsetY(layout.iconOffsetY), m_iconCount(layout.iconCount),
+      m_percentage(layout.percentage), m_pictureX(layout.pictureX), m_pictureY(layout.pictureY),
+      m_pictureWidth(layout.pictureWidth), m_pictureHeight(layout.pictureHeight)
 {
-    if (secondText.GetLength() != 0) m_secondText = new CGUIText(this, secondText);
+    if (secondText.GetLength() != 0)
+        m_secondText = new CGUIText(this, secondText);
     SetBackgroundImage(layout.backgroundImage);
     SetIconImages(layout.emptyIconImage, layout.filledIconImage);
     SetReplacementImage(layout.replacementImage);
@@ -82,7 +77,8 @@ void CNavSchematic::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw Report("CNavSchematic::ReadFromStream: Incompatible class version! Current version is 1, read version "
-                     "is " + CTextString(version) + ".\n");
+                     "is " +
+                     CTextString(version) + ".\n");
     const int32_t background = in.ReadInt("BackgroundImage");
     const int32_t emptyIcon = in.ReadInt("EmptyIconImage");
     const int32_t filledIcon = in.ReadInt("FilledIconImage");
@@ -146,14 +142,19 @@ void CNavSchematic::SetIconOffset(int32_t x, int32_t y)
 
 bool CNavSchematic::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     try {
         BlitOverObject(m_backgroundImage, *this);
-        if (!m_hidePicture) DrawPicture();
-        if (m_emptyIconImage != 0 && m_filledIconImage != 0 && !m_hideIcons) DrawGauge();
+        if (!m_hidePicture)
+            DrawPicture();
+        if (m_emptyIconImage != 0 && m_filledIconImage != 0 && !m_hideIcons)
+            DrawGauge();
         if (!m_hideTexts) {
-            if (CGUIText* label = GetLabel()) label->Draw();
-            if (m_secondText) m_secondText->Draw();
+            if (CGUIText* label = GetLabel())
+                label->Draw();
+            if (m_secondText)
+                m_secondText->Draw();
         }
     } catch (...) {
         Report("CNavSchematic::DoDraw: Problem with blitting images! Not set or image not loaded?.\n");
@@ -170,18 +171,22 @@ void CNavSchematic::DrawPicture()
         gfx.DrawImage(m_replacementImage, x, y, m_pictureWidth, m_pictureHeight, true, 255);
         return;
     }
-    if (m_kind != kUpperPicture && m_kind != kLowerPicture) return;
+    if (m_kind != kUpperPicture && m_kind != kLowerPicture)
+        return;
     IMapScreenViews& views = GetNavLibMapInterface().GetViews();
     PictureLoan picture(views, m_kind);
     Rect area;
     views.GetSchematicArea(m_kind, area);
     // A disabled schematic view lends no bitmap: background, gauge and texts only.
-    if (!picture.Colour() || !picture.Alpha()) return;
-    if (area.x1 == 0 && area.y1 == 0 && area.x2 == 0 && area.y2 == 0) return;
+    if (!picture.Colour() || !picture.Alpha())
+        return;
+    if (area.x1 == 0 && area.y1 == 0 && area.x2 == 0 && area.y2 == 0)
+        return;
     eRGL_Screen* screen = CurrentLibraryScreen();
     if (!screen)
         throw CGUIException(CTextString("CNavSchematic::DoDraw: No library screen to blit the picture onto.\n"));
-    if (!ClipHoldsAPixel(gfx)) return;
+    if (!ClipHoldsAPixel(gfx))
+        return;
     eRGL_DrawGuard draw(eRGL_DrawLock());
     screen->StretchblitAlpha(picture.Colour(), picture.Alpha(), area.x2 - area.x1, area.y2 - area.y1, 0, 0,
                              m_pictureWidth >> 16, m_pictureHeight >> 16, x >> 16, y >> 16, eRGL_BLIT_BILINEAR, 255);

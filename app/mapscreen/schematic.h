@@ -30,7 +30,7 @@ public:
         int32_t iconOffsetX = 0; // from the left edge
         int32_t iconOffsetY = 0; // from the top, and the margin at the bottom
         uint32_t iconCount = 0;
-        int32_t percentage = 0;  // filled share of the gauge, 0 to 100
+        int32_t percentage = 0; // filled share of the gauge, 0 to 100
         int32_t pictureX = 0;
         int32_t pictureY = 0;
         int32_t pictureWidth = 0;

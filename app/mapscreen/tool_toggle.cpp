@@ -110,13 +110,15 @@ void CNavToolToggle::ReadFromStream()
     const int32_t version = in.ReadInt("ClassVersion");
     if (version > 1)
         throw CGUITrace::ReportError("ERROR: ", "CNavToolToggle::ReadFromStream: Incompatible class version! Current "
-                                                "version is 1, read version is " + CTextString(version) + ".\n");
+                                                "version is 1, read version is " +
+                                                    CTextString(version) + ".\n");
     static const char* const kImageTags[kImageCount] = {
         "SecondBackgroundNormal", "SecondBackgroundFocused", "FirstBackgroundNormal", "FirstBackgroundFocused",
         "FirstIconNormal",        "FirstIconGrayedOut",      "FirstIconPressed",      "SecondIconNormal",
         "SecondIconGrayedOut",    "SecondIconPressed"};
     std::array<int32_t, kImageCount> images{};
-    for (size_t i = 0; i < kImageCount; ++i) images[i] = in.ReadInt(kImageTags[i]);
+    for (size_t i = 0; i < kImageCount; ++i)
+        images[i] = in.ReadInt(kImageTags[i]);
     const int32_t firstX = ScaleFixed(in.ReadFixed("FirstIconX"), ScaleX);
     const int32_t firstY = ScaleFixed(in.ReadFixed("FirstIconY"), ScaleY);
     const int32_t secondX = ScaleFixed(in.ReadFixed("SecondIconX"), ScaleX);

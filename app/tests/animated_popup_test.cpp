@@ -22,8 +22,8 @@ protected:
     }
     CNavAnimatedPopup* MakePopup(bool pin, int32_t imageId = 0)
     {
-        auto* popup = new CNavAnimatedPopup(Px(110), Px(70), Px(60), Px(40), Px(600), Px(300), Px(100), Px(60),
-                                            imageId, tree->root, 9, pin);
+        auto* popup = new CNavAnimatedPopup(Px(110), Px(70), Px(60), Px(40), Px(600), Px(300), Px(100), Px(60), imageId,
+                                            tree->root, 9, pin);
         first = new TestObject(Px(10), Px(5), Px(20), Px(10), popup, 1);
         second = new TestObject(Px(50), Px(30), Px(20), Px(10), popup, 2);
         return popup;
@@ -47,7 +47,8 @@ protected:
     std::string StreamRefusal(const std::string& xml)
     {
         trace.texts.clear();
-        if (LoadFails(Compile(InDialog(xml))).empty() || trace.texts.empty()) return "";
+        if (LoadFails(Compile(InDialog(xml))).empty() || trace.texts.empty())
+            return "";
         return trace.texts.front();
     }
 
@@ -235,8 +236,8 @@ std::string Popup(const std::string& image, const std::string& width, const std:
 {
     return "<CNavAnimatedPopup ClassVersion='1' ImageID='" + image +
            "' CloseDuration='300' OpenDuration='600' PinChildren='true' TargetX='60' TargetY='40' StartX='110' "
-           "StartY='70' FinalWidth='" + width + "' FinalHeight='" + height + "' CompositeVersion='1' " +
-           Obj(At(60, 40, 100, 60), 9) + "/>";
+           "StartY='70' FinalWidth='" +
+           width + "' FinalHeight='" + height + "' CompositeVersion='1' " + Obj(At(60, 40, 100, 60), 9) + "/>";
 }
 
 TEST_F(AnimatedPopupTest, DefectiveSizesAreRefusedWithTheirTexts)
@@ -245,7 +246,8 @@ TEST_F(AnimatedPopupTest, DefectiveSizesAreRefusedWithTheirTexts)
     struct {
         std::string xml, text;
     } streamed[] = {
-        {Popup("0", "0", "60"), "ERROR: CNavAnimatedPopup: Defective final dimensions. Final width = 0, final height = 60.\n"},
+        {Popup("0", "0", "60"),
+         "ERROR: CNavAnimatedPopup: Defective final dimensions. Final width = 0, final height = 60.\n"},
         {Popup("5", "100", "-2.5"),
          "ERROR: CNavAnimatedPopup: Defective final dimensions. Final width = 100, final height = -2.\n"},
         {Popup("7", "100", "60"), "ERROR: CNavAnimatedPopup: Defective image size!\n"},
@@ -259,8 +261,9 @@ TEST_F(AnimatedPopupTest, DefectiveSizesAreRefusedWithTheirTexts)
     // In code: the given size needs the same check, since the steps and the interval divide by it.
     EXPECT_EQ(Thrown([&] { CNavAnimatedPopup(0, 0, 0, 0, Px(600), Px(300), Px(100), 0, 0, tree->root, 9, false); }),
               "ERROR: CNavAnimatedPopup: Defective final dimensions. Final width = 100, final height = 0.\n");
-    EXPECT_EQ(Thrown([&] { CNavAnimatedPopup(0, 0, 0, 0, Px(600), Px(300), Px(100), Px(60), 7, tree->root, 9, false); }),
-              "ERROR: CNavAnimatedPopup: Defective Image! \n");
+    EXPECT_EQ(
+        Thrown([&] { CNavAnimatedPopup(0, 0, 0, 0, Px(600), Px(300), Px(100), Px(60), 7, tree->root, 9, false); }),
+        "ERROR: CNavAnimatedPopup: Defective Image! \n");
     EXPECT_EQ(Uses(7), 0u);
     EXPECT_EQ(tree->root->GetNumberOfObjects(), 0u);
 }

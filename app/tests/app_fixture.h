@@ -26,8 +26,7 @@ public:
 };
 
 // The message of what the call throws; "" when it throws nothing.
-template <class Call>
-std::string Thrown(Call call)
+template <class Call> std::string Thrown(Call call)
 {
     try {
         call();

@@ -97,8 +97,8 @@ TEST_F(BehaviourTest, IndirectHotkeysHandTheKeyToTheTargetsBehaviour)
     box->SetBehaviour(nullptr);
     EXPECT_FALSE(indirect->DoUserEvent(down));
     EXPECT_EQ(trace.texts, (std::vector<std::string>{"ERROR: CNavHotkeysIndirectBehaviour::DoUserEvent: The hotkey "
-                                                      "behaviour of the composite object with ID 7 does not exist.\n",
-                                                      kCaught}));
+                                                     "behaviour of the composite object with ID 7 does not exist.\n",
+                                                     kCaught}));
 }
 
 TEST_F(BehaviourTest, IndirectHotkeysWithoutTargetReportTwiceAndLeaveTheKey)
@@ -108,10 +108,10 @@ TEST_F(BehaviourTest, IndirectHotkeysWithoutTargetReportTwiceAndLeaveTheKey)
     owner->SetBehaviour(indirect);
     CGUIKeyEvent down = Key(CGUIEvent::kKeyDown, 0, 72);
     EXPECT_FALSE(indirect->DoUserEvent(down));
-    EXPECT_EQ(trace.texts,
-              (std::vector<std::string>{
-                  "ERROR: CGeneralHelper::GetAndCheckObjectByID: The pointer of the object with ID 99 is NULL.\n",
-                  kCaught}));
+    EXPECT_EQ(
+        trace.texts,
+        (std::vector<std::string>{
+            "ERROR: CGeneralHelper::GetAndCheckObjectByID: The pointer of the object with ID 99 is NULL.\n", kCaught}));
 }
 
 // Forwarding chains that come back: the behaviour reached again answers false with a report
@@ -136,8 +136,8 @@ TEST_F(BehaviourTest, IndirectHotkeysThatComeBackAnswerFalse)
         CGUIKeyEvent down = Key(CGUIEvent::kKeyDown, 0, 72);
         EXPECT_FALSE(c.behaviour->DoUserEvent(down));
         EXPECT_TRUE(Reported("ERROR: CNavHotkeysIndirectBehaviour::DoUserEvent: The hotkey behaviours from the "
-                             "composite object with ID " + std::to_string(c.loopId) +
-                             " lead back to a behaviour that hands the event on.\n"))
+                             "composite object with ID " +
+                             std::to_string(c.loopId) + " lead back to a behaviour that hands the event on.\n"))
             << c.loopId;
         EXPECT_TRUE(Reported(kCaught));
         // The mark goes with the forwarding: the next key is handed on again.
@@ -157,9 +157,9 @@ TEST_F(BehaviourTest, SelectorDescriptionRunsItsCommandOnArrowsAndLetsThemThroug
         int commands;
     };
     const Case cases[] = {
-        {CGUIEvent::kKeyDown, CGUIEvent::kEnter, 0}, {CGUIEvent::kKeyDown, CGUIEvent::kUp, 1},
-        {CGUIEvent::kKeyDown, CGUIEvent::kDown, 1},  {0, CGUIEvent::kLeft, 1},
-        {CGUIEvent::kKeyDown, CGUIEvent::kRight, 1}, {CGUIEvent::kKeyUp, CGUIEvent::kUp, 0},
+        {CGUIEvent::kKeyDown, CGUIEvent::kEnter, 0},  {CGUIEvent::kKeyDown, CGUIEvent::kUp, 1},
+        {CGUIEvent::kKeyDown, CGUIEvent::kDown, 1},   {0, CGUIEvent::kLeft, 1},
+        {CGUIEvent::kKeyDown, CGUIEvent::kRight, 1},  {CGUIEvent::kKeyUp, CGUIEvent::kUp, 0},
         {CGUIEvent::kKeyDown, CGUIEvent::kEscape, 0},
     };
     for (const Case& c : cases) {
@@ -197,9 +197,9 @@ TEST_F(BehaviourTest, TrafficFocusTakesLeftAndRightOnKeyDownOnly)
         CGUIObject* focused;
     };
     const Case cases[] = {
-        {CGUIEvent::kKeyUp, CGUIEvent::kRight, false, left},  {CGUIEvent::kKeyDown, CGUIEvent::kRight, true, right},
-        {CGUIEvent::kKeyUp, CGUIEvent::kLeft, false, right},  {CGUIEvent::kKeyDown, CGUIEvent::kLeft, true, left},
-        {CGUIEvent::kKeyDown, CGUIEvent::kUp, false, left},   {0, CGUIEvent::kRight, false, left},
+        {CGUIEvent::kKeyUp, CGUIEvent::kRight, false, left},   {CGUIEvent::kKeyDown, CGUIEvent::kRight, true, right},
+        {CGUIEvent::kKeyUp, CGUIEvent::kLeft, false, right},   {CGUIEvent::kKeyDown, CGUIEvent::kLeft, true, left},
+        {CGUIEvent::kKeyDown, CGUIEvent::kUp, false, left},    {0, CGUIEvent::kRight, false, left},
         {CGUIEvent::kKeyDown, CGUIEvent::kEnter, false, left},
     };
     for (const Case& c : cases) {
@@ -267,8 +267,8 @@ TEST_F(BehaviourTest, StreamedBehavioursComeFromCompiledDialogs)
 {
     InstallUserFactory(new CMyFactory());
     auto dialog = [](const std::string& behaviour) {
-        return "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj("X='0' Y='0' Width='100' Height='100'", 1) +
-               ">" + behaviour + "</CGUICompositeObject></Dialog>";
+        return "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj("X='0' Y='0' Width='100' Height='100'", 1) + ">" +
+               behaviour + "</CGUICompositeObject></Dialog>";
     };
     CGUIObject* loaded = Load(Compile(dialog("<CNavHotkeysIndirectBehaviour ClassVersion='1' TargetObjectID='7'/>")));
     ASSERT_NE(loaded, nullptr);

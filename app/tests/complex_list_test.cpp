@@ -73,7 +73,8 @@ std::string ListXml(const ListOptions& o)
            "' IdleImage='1' IdleTextImage='2' ActiveKeyImage='3' ActivePointerImage='4' PressedImage='5' "
            "ConfirmSymbolPressed='6' ConfirmSymbolNormal='7' ConfirmSymbolX='4' ConfirmSymbolY='2' "
            "ConfirmBackgroundPressed='8' ConfirmBackgroundNormal='9' TextAreaWidth='200' ConfirmY='5' "
-           "HeaderHeight='40' Line0Y='2' LineCount='" + n(o.lines) +
+           "HeaderHeight='40' Line0Y='2' LineCount='" +
+           n(o.lines) +
            "' Line1InputY='20' InputFont='3' InputHeight='18' TitleFont='4' TitleHeight='16' TitleTextID='" +
            n(kTitleId) +
            "' CursorWidth='2' ValueColor='111111' TitleColorIdle='222222' TitleColorGrayed='333333' "
@@ -81,7 +82,8 @@ std::string ListXml(const ListOptions& o)
            "Line2Y='30' LeftMargin='6' FullHeight='200' ListBackgroundImage='10' IconHeight='20' IconWidth='" +
            n(o.iconWidth) +
            "' EntryLine0Font='3' EntryLine0Height='16' EntryLine1Font='3' EntryLine1Height='14' EntryLine1Y='18' "
-           "EntryHeight='32' EntryTextColor='666666' EntryWidth='180' ListHeight='" + n(o.listHeight) +
+           "EntryHeight='32' EntryTextColor='666666' EntryWidth='180' ListHeight='" +
+           n(o.listHeight) +
            "' RepeatInterval='100' DownIconA='11' DownIconB='12' DownIconC='13' DownButtonY='100' ScrollIconX='3' "
            "ScrollIconY='4' ScrollFrameA='14' ScrollFrameB='15' ScrollFrameC='16' UpIconA='17' UpIconB='18' "
            "UpIconC='19' UpButtonY='0' ScrollBarWidth='24' ScrollBarX='216' OpenDuration='128' EntryX='4' "
@@ -114,7 +116,8 @@ protected:
         texts[kTitleId - 1] = "Street";
         LoadLanguage(texts);
         CGUIProperties::GetInstance()->SetGlobalColorProperty(4, 0x00FF00); // the cursors' colour
-        for (int32_t id = 1; id <= 7; ++id) tree->gfx.SetImageSize(id, 240, 200);
+        for (int32_t id = 1; id <= 7; ++id)
+            tree->gfx.SetImageSize(id, 240, 200);
         tree->gfx.SetImageSize(8, 30, 30);
         tree->gfx.SetImageSize(9, 30, 30);
         tree->gfx.SetImageSize(16, 24, 24);
@@ -131,7 +134,8 @@ protected:
         try {
             dialog = Load(Compile(InDialog(ListXml(o))));
         } catch (...) {
-            for (const std::string& t : trace.texts) ADD_FAILURE() << t;
+            for (const std::string& t : trace.texts)
+                ADD_FAILURE() << t;
             throw;
         }
         tree->root->AddObject(dialog);
@@ -152,17 +156,27 @@ protected:
         CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
         std::vector<std::string> names;
         for (CGUICommand* c : handler->GetWaitingCommands()) {
-            if (dynamic_cast<NavigationManagement::CStopCurSearchCmd*>(c)) names.push_back("stop");
-            else if (dynamic_cast<NavigationManagement::CResumeCurSearchCmd*>(c)) names.push_back("resume");
-            else if (dynamic_cast<CRemoveSearchCmd*>(c)) names.push_back("remove");
-            else if (dynamic_cast<CSelectSearchResultCmd*>(c)) names.push_back("select");
-            else if (dynamic_cast<CSetSelectedIndexCmd*>(c)) names.push_back("index");
-            else if (auto* f = dynamic_cast<FakeFiller*>(c)) names.push_back(f->applyFocus ? "filler" : "filler, no focus");
-            else if (auto* t = dynamic_cast<FakeTrigger*>(c)) names.push_back("trigger '" + t->text + "'");
-            else if (dynamic_cast<FollowUp*>(c)) names.push_back("follow-up");
-            else names.push_back("other");
+            if (dynamic_cast<NavigationManagement::CStopCurSearchCmd*>(c))
+                names.push_back("stop");
+            else if (dynamic_cast<NavigationManagement::CResumeCurSearchCmd*>(c))
+                names.push_back("resume");
+            else if (dynamic_cast<CRemoveSearchCmd*>(c))
+                names.push_back("remove");
+            else if (dynamic_cast<CSelectSearchResultCmd*>(c))
+                names.push_back("select");
+            else if (dynamic_cast<CSetSelectedIndexCmd*>(c))
+                names.push_back("index");
+            else if (auto* f = dynamic_cast<FakeFiller*>(c))
+                names.push_back(f->applyFocus ? "filler" : "filler, no focus");
+            else if (auto* t = dynamic_cast<FakeTrigger*>(c))
+                names.push_back("trigger '" + t->text + "'");
+            else if (dynamic_cast<FollowUp*>(c))
+                names.push_back("follow-up");
+            else
+                names.push_back("other");
         }
-        for (int pass = 0; pass < 50 && handler->GetWaitingCount() != 0; ++pass) handler->Process();
+        for (int pass = 0; pass < 50 && handler->GetWaitingCount() != 0; ++pass)
+            handler->Process();
         return names;
     }
     // Drops "index" entries: the selected index follows every header change.
@@ -170,7 +184,8 @@ protected:
     {
         std::vector<std::string> names;
         for (std::string& n : Posted())
-            if (n != "index") names.push_back(n);
+            if (n != "index")
+                names.push_back(n);
         return names;
     }
 
@@ -190,10 +205,12 @@ protected:
             entry->GetLine(0)->SetHighlightEnd(r.match);
             if (first && i == 0) {
                 list->OnFirstResult();
-                if (!list->IsExpanded() && r.match >= list->GetMinLength()) list->Expand();
+                if (!list->IsExpanded() && r.match >= list->GetMinLength())
+                    list->Expand();
             }
         }
-        if (more) list->AddResultEntry(CTextString(""), CTextString(""), CTextString(""), 0, 0, -1);
+        if (more)
+            list->AddResultEntry(CTextString(""), CTextString(""), CTextString(""), 0, 0, -1);
         Tick(200);
     }
 
@@ -232,10 +249,13 @@ TEST_F(ComplexListTest, StreamedListHoldsItsNineteenImagesOnceAndGivesThemBack)
     ASSERT_NE(list->GetList(), nullptr);
     EXPECT_NE(list->GetFollowUpCommand(), nullptr);
     // The header images, the confirm backgrounds and the list background only the list holds.
-    for (int32_t id = 1; id <= 10; ++id) EXPECT_EQ(Uses(id), 1u) << id;
-    for (int32_t id = 11; id <= 19; ++id) EXPECT_GE(Uses(id), 1u) << id;
+    for (int32_t id = 1; id <= 10; ++id)
+        EXPECT_EQ(Uses(id), 1u) << id;
+    for (int32_t id = 11; id <= 19; ++id)
+        EXPECT_GE(Uses(id), 1u) << id;
     delete dialog;
-    for (int32_t id = 1; id <= 19; ++id) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id = 1; id <= 19; ++id)
+        EXPECT_EQ(Uses(id), 0u) << id;
     // The follow-up command went with the list; the stop command stays queued.
     EXPECT_EQ(Posted(), (std::vector<std::string>{"stop"}));
 }
@@ -451,9 +471,12 @@ TEST_F(ComplexListTest, FocusedListSearchesWhenItGetsItsTriggerOnlyAsTheFocusWou
         ListOptions o;
         o.minLength = c.minLength;
         CNavComplexList* list = Make(o);
-        if (!c.replaces) list->SetSearchCommand(nullptr);
-        if (c.focused) list->SetFocus();
-        if (c.typed) Type(list, 'a');
+        if (!c.replaces)
+            list->SetSearchCommand(nullptr);
+        if (c.focused)
+            list->SetFocus();
+        if (c.typed)
+            Type(list, 'a');
         Posted();
         auto* next = new FakeTrigger();
         list->SetSearchCommand(next);
@@ -493,7 +516,8 @@ TEST_F(ComplexListTest, OpeningAndHeldScrollingRunOnTheTimer)
     list->SetFocus();
     Type(list, 'S');
     std::vector<Record> records;
-    for (int32_t i = 0; i < 8; ++i) records.push_back({"S" + std::to_string(i), 10 + i, 1});
+    for (int32_t i = 0; i < 8; ++i)
+        records.push_back({"S" + std::to_string(i), 10 + i, 1});
     // Opening: the control follows the list until it is open.
     list->AddResultEntry(CTextString("S"), CTextString(""), CTextString(""), 0, 0, 9);
     list->OnFirstResult();
@@ -671,13 +695,15 @@ TEST_F(ComplexListTest, DownAndUpStepThroughTheResults)
         list->SetFocus();
         Type(list, 'K');
         std::vector<Record> records;
-        for (int32_t i = 0; i < c.entries; ++i) records.push_back({"K" + std::to_string(i), 30 + i, 1});
+        for (int32_t i = 0; i < c.entries; ++i)
+            records.push_back({"K" + std::to_string(i), 30 + i, 1});
         // Two letters needed: the list stays closed until Down opens it.
         list->SetMinLength(2);
         Pour(list, records);
         EXPECT_EQ(Type(list, 0, CGUIEvent::kDown), c.downConsumed);
         EXPECT_EQ(list->GetList()->GetFirstVisibleIndex(), c.firstAfterDown);
-        if (c.downConsumed) EXPECT_TRUE(list->IsExpanded());
+        if (c.downConsumed)
+            EXPECT_TRUE(list->IsExpanded());
         EXPECT_EQ(list->GetHeader()->GetData(), 30 + c.firstAfterDown - 1);
         // Up at the first result is consumed and changes nothing; else one step back.
         const int32_t first = list->GetList()->GetFirstVisibleIndex();
@@ -833,7 +859,8 @@ TEST_F(ComplexListTest, FinishInputKeepsTheResultBelowTheTitle)
         list->FinishInput();
         EXPECT_EQ(list->GetInputLineIndex(), 1);
         std::vector<std::string> texts;
-        for (int32_t i = 0; i < c.lines; ++i) texts.push_back(Text(list, i));
+        for (int32_t i = 0; i < c.lines; ++i)
+            texts.push_back(Text(list, i));
         EXPECT_EQ(texts, c.texts) << c.lines;
         EXPECT_FALSE(list->GetHeader()->GetLine(1)->IsEditable());
         EXPECT_FALSE(list->IsActive());

@@ -128,7 +128,8 @@ TEST_F(ConfigReaderTest, AMissingFileIsReportedNotThrownAndChangesNothing)
     Install({{"Other.xml", "x"}});
     EXPECT_FALSE(CConfigReader::ReadConfigForResolution(CTextString("480x272")));
     ASSERT_FALSE(trace.texts.empty());
-    EXPECT_EQ(trace.texts.back(), "ERROR: CConfigReader::ReadConfigForResolution: Could not open file BinaryConfig.xml.\n");
+    EXPECT_EQ(trace.texts.back(),
+              "ERROR: CConfigReader::ReadConfigForResolution: Could not open file BinaryConfig.xml.\n");
     EXPECT_EQ(S(DialogTableFile), "old");
     EXPECT_EQ(ScaleX, 0x10000);
     ExpectReadersRestored();

@@ -37,8 +37,8 @@ struct Blit {
 
 inline std::ostream& operator<<(std::ostream& out, const Blit& b)
 {
-    return out << "image " << b.id << " at (" << b.x / 65536.0 << ", " << b.y / 65536.0 << ") size " << b.width / 65536.0
-               << " x " << b.height / 65536.0;
+    return out << "image " << b.id << " at (" << b.x / 65536.0 << ", " << b.y / 65536.0 << ") size "
+               << b.width / 65536.0 << " x " << b.height / 65536.0;
 }
 
 // One recorded text line: its position (16.16) and text.
@@ -74,7 +74,8 @@ protected:
             std::string name;
             int64_t sx = 0, sy = 0, sw = 0, sh = 0;
             Blit b;
-            if (in >> name && name == "BlitImage" && in >> b.id >> sx >> sy >> sw >> sh >> b.x >> b.y >> b.width >> b.height)
+            if (in >> name && name == "BlitImage" &&
+                in >> b.id >> sx >> sy >> sw >> sh >> b.x >> b.y >> b.width >> b.height)
                 blits.push_back(b);
         }
         return blits;
@@ -89,13 +90,16 @@ protected:
             std::istringstream in(call);
             std::string name;
             in >> name;
-            if (name == "Colour") colour = call;
-            if (name != "DrawText") continue;
+            if (name == "Colour")
+                colour = call;
+            if (name != "DrawText")
+                continue;
             TextLine line;
             in >> line.x >> line.y;
             std::getline(in >> std::ws, line.text);
             lines.push_back(line);
-            if (colours) colours->push_back(colour);
+            if (colours)
+                colours->push_back(colour);
         }
         return lines;
     }
@@ -136,8 +140,8 @@ private:
 
 inline std::string At(int x, int y, int w, int h)
 {
-    return "X='" + std::to_string(x) + "' Y='" + std::to_string(y) + "' Width='" + std::to_string(w) +
-           "' Height='" + std::to_string(h) + "'";
+    return "X='" + std::to_string(x) + "' Y='" + std::to_string(y) + "' Width='" + std::to_string(w) + "' Height='" +
+           std::to_string(h) + "'";
 }
 
 // A string text record at (x, 0) of its owner, w pixels wide.
@@ -145,15 +149,17 @@ inline std::string StringText(const std::string& text, int x = 0, int w = 100)
 {
     return "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='FFFFFF' FocusedColor='FFFF00' "
            "GrayedColor='808080' PressedColor='00FFFF' Font='3' FontSize='12' FontParameter='0' SingleLine='true' "
-           "VerticalAlignment='0' HorizontalAlignment='0' OffsetX='" + std::to_string(x) +
-           "' OffsetY='0' TextWidth='" + std::to_string(w) + "' TextHeight='12' TextID='-1' Text='" + text + "'/>";
+           "VerticalAlignment='0' HorizontalAlignment='0' OffsetX='" +
+           std::to_string(x) + "' OffsetY='0' TextWidth='" + std::to_string(w) +
+           "' TextHeight='12' TextID='-1' Text='" + text + "'/>";
 }
 
 // The image button part's attributes with the five images 21 to 25.
 inline std::string ImageButtonPart(const std::string& geometry, int id)
 {
     return "ImageButtonVersion='1' NormalImage='21' HighlightedImage='23' PressedImage='22' GrayedOutImage='24' "
-           "FocusedImage='25' ButtonVersion='1' " + Obj(geometry, id);
+           "FocusedImage='25' ButtonVersion='1' " +
+           Obj(geometry, id);
 }
 
 inline std::string InDialog(const std::string& children)

@@ -41,8 +41,9 @@ std::string Ext(const std::string& version = "1")
     generic.replace(0, std::string("ClassVersion").size(), "GenericButtonVersion");
     return "<CNavGenericButtonExt ClassVersion='" + version +
            "' ThirdNormal='31' ThirdPressed='32' ThirdHighlighted='33' ThirdGrayedOut='34' ThirdFocused='35' "
-           "ThirdX='20' ThirdY='4' " + generic + ImageButtonPart(At(10, 20, 60, 30), 5) + ">" + StringText("Third") +
-           StringText("Second") + StringText("First") + "</CNavGenericButtonExt>";
+           "ThirdX='20' ThirdY='4' " +
+           generic + ImageButtonPart(At(10, 20, 60, 30), 5) + ">" + StringText("Third") + StringText("Second") +
+           StringText("First") + "</CNavGenericButtonExt>";
 }
 
 std::string Toggle(const std::string& version = "1")
@@ -57,8 +58,9 @@ std::string Selection(const std::string& version = "1")
 {
     return "<CNavSelectionControl ClassVersion='" + version +
            "' CheckBox='true' UnselectedImage='79' SelectedImage='533' CheckX='4' CheckY='8' TickX='0' TickY='0' "
-           "Icon='7' IconX='0' IconY='0' SpareX='0' SpareY='0' " + ImageButtonPart(At(10, 20, 60, 30), 5) + ">" +
-           StringText("Second") + StringText("First") + "</CNavSelectionControl>";
+           "Icon='7' IconX='0' IconY='0' SpareX='0' SpareY='0' " +
+           ImageButtonPart(At(10, 20, 60, 30), 5) + ">" + StringText("Second") + StringText("First") +
+           "</CNavSelectionControl>";
 }
 
 std::string ImageButton(const std::string& version = "1")
@@ -85,7 +87,8 @@ TEST_F(ControlsStreamTest, OffsetsAndShiftsAreScaledEachByItsOwnPositionFactor)
         EXPECT_EQ(button->GetSecondLabel()->GetText().GetData(), std::string("Second"));
         EXPECT_EQ(button->GetSecondLabel()->GetOwner(), button);
         EXPECT_EQ(button->GetHighlightedImage(), 23);
-        for (int32_t id : {11, 15, 21, 25}) EXPECT_EQ(Uses(id), 1u) << id;
+        for (int32_t id : {11, 15, 21, 25})
+            EXPECT_EQ(Uses(id), 1u) << id;
     }
     {
         std::unique_ptr<CGUIObject> dialog = LoadDialog(Toggle());
@@ -93,14 +96,16 @@ TEST_F(ControlsStreamTest, OffsetsAndShiftsAreScaledEachByItsOwnPositionFactor)
         ASSERT_NE(toggle, nullptr);
         EXPECT_FALSE(toggle->m_on);
         EXPECT_EQ(toggle->GetLabel()->GetOwner(), toggle);
-        for (int32_t id : {1, 7, 11, 15}) EXPECT_EQ(Uses(id), 1u) << id;
+        for (int32_t id : {1, 7, 11, 15})
+            EXPECT_EQ(Uses(id), 1u) << id;
         // The icon "off" drawn at the object's place plus the scaled offset.
         tree->gfx.SetImageSize(11, 8, 8);
         const std::vector<Blit> blits = Blits(*toggle);
         ASSERT_EQ(blits.size(), 2u);
         EXPECT_EQ(blits[1], (Blit{11, Px(16), Px(30), Px(8), Px(8)}));
     }
-    for (int32_t id : {1, 7, 11, 15, 21, 25}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {1, 7, 11, 15, 21, 25})
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 TEST_F(ControlsStreamTest, EveryClassIsBuiltByItsIdAndGivesItsImagesBack)
@@ -124,9 +129,11 @@ TEST_F(ControlsStreamTest, EveryClassIsBuiltByItsIdAndGivesItsImagesBack)
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->GetX(), Px(10));
         EXPECT_EQ(control->GetWidth(), Px(60));
-        for (int32_t id : c.images) EXPECT_EQ(Uses(id), 1u) << id;
+        for (int32_t id : c.images)
+            EXPECT_EQ(Uses(id), 1u) << id;
         dialog.reset();
-        for (int32_t id : c.images) EXPECT_EQ(Uses(id), 0u) << id;
+        for (int32_t id : c.images)
+            EXPECT_EQ(Uses(id), 0u) << id;
     }
     std::unique_ptr<CGUIObject> dialog = LoadDialog(Ext());
     auto* ext = dynamic_cast<CNavGenericButtonExt*>(dialog->GetObjectByID(5));
@@ -139,15 +146,16 @@ TEST_F(ControlsStreamTest, EveryClassIsBuiltByItsIdAndGivesItsImagesBack)
 TEST_F(ControlsStreamTest, AStreamedImageButtonHoldsItsImagesTwiceAndGivesBothBack)
 {
     // Another control holds image 21 as well.
-    std::unique_ptr<CGUIObject> dialog =
-        LoadDialog(ImageButton() + "<CGUIImage ClassVersion='1' ImageID='21' Stretch='true' " +
-                   Obj(At(0, 0, 10, 10), 6) + "/>");
+    std::unique_ptr<CGUIObject> dialog = LoadDialog(
+        ImageButton() + "<CGUIImage ClassVersion='1' ImageID='21' Stretch='true' " + Obj(At(0, 0, 10, 10), 6) + "/>");
     ASSERT_NE(dynamic_cast<CNavImageButton*>(dialog->GetObjectByID(5)), nullptr);
     EXPECT_EQ(Uses(21), 3u);
-    for (int32_t id = 22; id <= 25; ++id) EXPECT_EQ(Uses(id), 2u) << id;
+    for (int32_t id = 22; id <= 25; ++id)
+        EXPECT_EQ(Uses(id), 2u) << id;
     delete dialog->GetObjectByID(5);
     EXPECT_EQ(Uses(21), 1u);
-    for (int32_t id = 22; id <= 25; ++id) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id = 22; id <= 25; ++id)
+        EXPECT_EQ(Uses(id), 0u) << id;
 
     // Built in code it holds nothing, and images set later are given back once.
     auto* button = new CNavImageButton(0, 0, Px(10), Px(10), tree->root, 8, nullptr);
@@ -178,7 +186,8 @@ TEST_F(ControlsStreamTest, VersionTwoIsRefusedWithTheClassesText)
         ASSERT_FALSE(trace.texts.empty());
         EXPECT_EQ(trace.texts.front(), c.text);
     }
-    for (int32_t id : {7, 11, 21, 31, 79}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {7, 11, 21, 31, 79})
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 } // namespace

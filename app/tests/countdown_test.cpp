@@ -36,7 +36,8 @@ TEST_F(CountdownTest, FiveSecondsEndAfterFiveTicksWithOnePostOfTheCommand)
 {
     auto countdown = Make(5);
     countdown->StartOneSecondTimer();
-    for (int i = 0; i < 4; ++i) Tick(1000);
+    for (int i = 0; i < 4; ++i)
+        Tick(1000);
     EXPECT_EQ(Text(*countdown), "Yes 1 No");
     EXPECT_EQ(command->runs, 0);
     Tick(1000);
@@ -89,8 +90,8 @@ TEST_F(CountdownTest, AResetWhileRunningStopsAndKeepsTheShownNumber)
 
 std::string Countdown(const std::string& text)
 {
-    return "<CNavCountdown ClassVersion='1' TextBefore='1' TextAfter='2' StartSeconds='7' " + Obj(At(10, 10, 100, 20), 8) +
-           ">" + text + "</CNavCountdown>";
+    return "<CNavCountdown ClassVersion='1' TextBefore='1' TextAfter='2' StartSeconds='7' " +
+           Obj(At(10, 10, 100, 20), 8) + ">" + text + "</CNavCountdown>";
 }
 
 TEST_F(CountdownTest, AStreamedCountdownShowsItsStartAndOneWithoutTextIsRefused)

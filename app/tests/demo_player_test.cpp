@@ -23,7 +23,8 @@ class FakeKeyQueue : public IHardwareKeyQueue {
 public:
     int32_t PopKey() override
     {
-        if (codes.empty()) return CDeviceKeySource::kEmptyQueue;
+        if (codes.empty())
+            return CDeviceKeySource::kEmptyQueue;
         const int32_t code = codes.front();
         codes.pop_front();
         return code;
@@ -110,7 +111,7 @@ TEST_F(DemoTest, HardwareCodesBecomeKeyEventsOrAreUsedUp)
         int32_t keyCode;
     };
     const Case cases[] = {
-        {0, true, 38, 3}, {1, true, 40, 2}, {2, true, 39, 5}, {3, true, 37, 4}, {4, true, 13, 1},
+        {0, true, 38, 3}, {1, true, 40, 2},  {2, true, 39, 5},  {3, true, 37, 4},  {4, true, 13, 1},
         {5, false, 0, 0}, {21, false, 0, 0}, {23, false, 0, 0}, {25, false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -119,7 +120,8 @@ TEST_F(DemoTest, HardwareCodesBecomeKeyEventsOrAreUsedUp)
         clock.now += 50;
         const std::unique_ptr<CGUIEvent> event = source->GetEvent();
         ASSERT_EQ(event != nullptr, c.event);
-        if (!c.event) continue;
+        if (!c.event)
+            continue;
         EXPECT_EQ(event->GetType(), CGUIEvent::kKeyDown);
         EXPECT_EQ(event->GetFirstValue(), c.virtualKey);
         EXPECT_EQ(event->GetSecondValue(), c.keyCode);
@@ -196,13 +198,16 @@ TEST_F(DemoTest, InactivityDoesNotStartTheDemoWhileSomethingHoldsItOff)
             animation = std::make_unique<TestObject>(0, 0, Px(10), Px(10), tree.root, 379);
             CDeviceKeySource::SetAnimationQuery([](CGUIObject& object) { return object.GetID() == 379; });
         }
-        if (hold == kBlocked) player->SetBlocked(true);
-        if (hold == kShown) GetDemoPlayerState().shown = true;
+        if (hold == kBlocked)
+            player->SetBlocked(true);
+        if (hold == kShown)
+            GetDemoPlayerState().shown = true;
         source->RestartInactivity();
 
         IdleFor(5000);
         EXPECT_TRUE(player->IsInvisible());
-        if (hold != kSpanZero) EXPECT_EQ(source->GetLastInputTime(), clock.now);
+        if (hold != kSpanZero)
+            EXPECT_EQ(source->GetLastInputTime(), clock.now);
 
         GetDemoPlayerState().shown = false;
         CDeviceKeySource::SetAnimationQuery(nullptr);
@@ -320,7 +325,8 @@ TEST_F(DemoTest, AFrameIsDrawnOverTheWholeScreen)
     EXPECT_TRUE(player->DoDraw());
     bool whole = false;
     for (const std::string& call : tree.gfx.calls)
-        if (call.rfind("BlitImage 7 ", 0) == 0 && call.find(std::to_string(Px(320)) + " " + std::to_string(Px(240))) != std::string::npos)
+        if (call.rfind("BlitImage 7 ", 0) == 0 &&
+            call.find(std::to_string(Px(320)) + " " + std::to_string(Px(240))) != std::string::npos)
             whole = true;
     EXPECT_TRUE(whole);
 }

@@ -30,7 +30,8 @@ std::vector<Entry> Entries(int count, int firstNumber)
 {
     std::vector<Entry> entries;
     for (int i = 0; i < count; ++i)
-        entries.push_back({firstNumber + i, "dlg/d" + std::to_string(firstNumber + i) + ".bin", 1000 + firstNumber + i});
+        entries.push_back(
+            {firstNumber + i, "dlg/d" + std::to_string(firstNumber + i) + ".bin", 1000 + firstNumber + i});
     return entries;
 }
 
@@ -42,7 +43,8 @@ TEST_F(DialogTableTest, ATableEndingAtItsFirstEntryHoldsNothing)
     CDialogTable table;
     table.Read(CTextString("dialogs.xml"));
     EXPECT_EQ(table.GetCount(), 0);
-    EXPECT_EQ(Thrown([&] { table.GetDialogFilename(-1); }), "ERROR: CMyGUI::GetDialogFilename: Invalid dialog ID -1.\n");
+    EXPECT_EQ(Thrown([&] { table.GetDialogFilename(-1); }),
+              "ERROR: CMyGUI::GetDialogFilename: Invalid dialog ID -1.\n");
     EXPECT_EQ(Thrown([&] { table.GetDialogObjectHandle(0); }),
               "ERROR: CMyGUI::GetDialogObjectHandle: Invalid dialog ID 0.\n");
     EXPECT_EQ(table.GetDialogIDByObjectHandle(0), -1);
@@ -84,7 +86,8 @@ TEST_F(DialogTableTest, RefusedFilesThrowLeaveTheTableAndNoFileOpen)
     // Five entries and the end of the file, without terminator or closing tag.
     std::string cut = Table(1, Entries(5, 40), false);
     cut.erase(cut.find("</DialogTable>"));
-    Install({{"good.xml", Table(1, Entries(3, 20), true)}, {"v2.xml", Table(2, Entries(5, 40), true)}, {"cut.xml", cut}});
+    Install(
+        {{"good.xml", Table(1, Entries(3, 20), true)}, {"v2.xml", Table(2, Entries(5, 40), true)}, {"cut.xml", cut}});
     CDialogTable table;
     table.Read(CTextString("good.xml"));
     struct Case {

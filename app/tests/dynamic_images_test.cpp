@@ -34,8 +34,7 @@ protected:
 
     six::RefCntPtr<PoiPicture> Picture(uint32_t rgb)
     {
-        eRGL_Bitmap* bitmap =
-            screen.GetLibraryScreen()->CreateBitmap(eRGL_FORMAT_RGB565_DEVICE, 4, 4, false, nullptr);
+        eRGL_Bitmap* bitmap = screen.GetLibraryScreen()->CreateBitmap(eRGL_FORMAT_RGB565_DEVICE, 4, 4, false, nullptr);
         bitmap->Lock();
         bitmap->Clear(MemoryScreenGfxWrap::DeviceColour(rgb));
         bitmap->Unlock(0, 0, 0, 0);

@@ -43,10 +43,14 @@ protected:
 int32_t FixedEdge(CNavEnlargeMenu& menu)
 {
     switch (menu.GetDirection()) {
-    case 0: return menu.GetX() + menu.GetWidth();
-    case 1: return menu.GetX();
-    case 2: return menu.GetY() + menu.GetHeight();
-    default: return menu.GetY();
+    case 0:
+        return menu.GetX() + menu.GetWidth();
+    case 1:
+        return menu.GetX();
+    case 2:
+        return menu.GetY() + menu.GetHeight();
+    default:
+        return menu.GetY();
     }
 }
 
@@ -102,7 +106,7 @@ TEST_F(EnlargeMenuTest, AnOvershootingStepIsClampedInTheSameTick)
         SCOPED_TRACE(direction);
         std::unique_ptr<CNavEnlargeMenu> menu(MakeMenu(direction));
         menu->StartOpen();
-        menu->DoAnimate(Px(5)); // 15 pixels
+        menu->DoAnimate(Px(5));  // 15 pixels
         menu->DoAnimate(Px(30)); // 90 pixels, beyond either size
         EXPECT_TRUE(menu->IsOpen());
         EXPECT_EQ(CGUITimer::GetInstance()->GetEntryCount(), 0u);
@@ -173,8 +177,9 @@ std::string Menu(const std::string& version)
 {
     return "<CNavEnlargeMenu ClassVersion='" + version +
            "' FinalWidth='80' FinalHeight='40' Direction='2' Speed='2.5' Interval='20' ImageID='5' "
-           "CompositeVersion='1' " + Obj(At(200, 100, 80, 0), 9, "HasNeighbours='false'") +
-           "><CGUIObject " + Obj(At(0, 0, 20, 20), 11) + "/></CNavEnlargeMenu>";
+           "CompositeVersion='1' " +
+           Obj(At(200, 100, 80, 0), 9, "HasNeighbours='false'") + "><CGUIObject " + Obj(At(0, 0, 20, 20), 11) +
+           "/></CNavEnlargeMenu>";
 }
 
 TEST_F(EnlargeMenuTest, AStreamedMenuScalesItsSizeButNotItsSpeed)

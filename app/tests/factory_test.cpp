@@ -66,16 +66,16 @@ std::string Label(const std::string& text, int x, int y, int w, int h)
 {
     return "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='FFFFFF' FocusedColor='FFFF00' "
            "GrayedColor='808080' PressedColor='00FFFF' Font='3' FontSize='12' FontParameter='0' SingleLine='true' "
-           "VerticalAlignment='1' HorizontalAlignment='1' OffsetX='" + std::to_string(x) + "' OffsetY='" +
-           std::to_string(y) + "' TextWidth='" + std::to_string(w) + "' TextHeight='" + std::to_string(h) +
-           "' TextID='-1' Text='" + text + "'/>";
+           "VerticalAlignment='1' HorizontalAlignment='1' OffsetX='" +
+           std::to_string(x) + "' OffsetY='" + std::to_string(y) + "' TextWidth='" + std::to_string(w) +
+           "' TextHeight='" + std::to_string(h) + "' TextID='-1' Text='" + text + "'/>";
 }
 
 std::string ImageButton(int id, int x, int y, int w, int h, const std::string& label = "")
 {
     return "<CGUIImageButton ClassVersion='1' NormalImage='21' HighlightedImage='22' PressedImage='23' "
-           "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " + Obj(At(x, y, w, h), id) + ">" + label +
-           "</CGUIImageButton>";
+           "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " +
+           Obj(At(x, y, w, h), id) + ">" + label + "</CGUIImageButton>";
 }
 
 std::string Dialog(const std::string& children)
@@ -147,9 +147,12 @@ TEST_F(FactoryTest, InvalidIdsAreReportedAndThrownWithTheirTexts)
         trace.texts.clear();
         const std::string kind = c.kind;
         const std::string thrown = Thrown([&] {
-            if (kind == "control") factory.LoadControl(c.id);
-            if (kind == "command") factory.LoadCommand(c.id);
-            if (kind == "behaviour") factory.LoadBehaviour(c.id);
+            if (kind == "control")
+                factory.LoadControl(c.id);
+            if (kind == "command")
+                factory.LoadCommand(c.id);
+            if (kind == "behaviour")
+                factory.LoadBehaviour(c.id);
         });
         EXPECT_EQ(thrown, "ERROR: " + c.text) << kind << " " << c.id;
         EXPECT_EQ(trace.texts, std::vector<std::string>{"ERROR: " + c.text}) << kind << " " << c.id;
@@ -176,10 +179,12 @@ TEST_F(FactoryTest, ValidIdsWithoutTheirClassNameIt)
               "available.\n");
     button = built;
     int valid = 0;
-    for (int32_t id = -1; id <= 76; ++id) valid += CUserFactory::GetCommandClassName(id) ? 1 : 0;
+    for (int32_t id = -1; id <= 76; ++id)
+        valid += CUserFactory::GetCommandClassName(id) ? 1 : 0;
     EXPECT_EQ(valid, 67);
     valid = 0;
-    for (int32_t id = -1; id <= 57; ++id) valid += CMyFactory::FindControlClass(id) ? 1 : 0;
+    for (int32_t id = -1; id <= 57; ++id)
+        valid += CMyFactory::FindControlClass(id) ? 1 : 0;
     EXPECT_EQ(valid, 53);
 }
 
@@ -280,16 +285,16 @@ TEST_F(FactoryTest, ScaledFrameworkFactoryScalesTextsLabelsAndTheThreeListMeasur
     const std::string list =
         "<CGUIScrollableList ClassVersion='1' BackgroundImageID='40' FullHeight='false' ShrinkAtEnd='false' "
         "RowHeight='20' MaxHeight='72' Open='true' Spacing='4' ScrollBarSide='1' RepeatInterval='100' "
-        "CompositeVersion='1' " + Obj(At(0, 100, 100, 72), 20) + ">" +
-        "<CGUIImage ClassVersion='1' ImageID='40' Stretch='true' " + Obj(At(0, 0, 84, 72), 0) + "/>" +
-        "<CGUIScrollBar ClassVersion='1' CompositeVersion='1' " + Obj(At(84, 0, 16, 72), 0) + ">" +
-        "<CGUIImage ClassVersion='1' ImageID='30' Stretch='true' " + Obj(At(0, 0, 16, 72), CGUIScrollBar::kTrackID) +
-        "/>" + ImageButton(CGUIScrollBar::kUpArrowID, 0, 0, 16, 16) +
+        "CompositeVersion='1' " +
+        Obj(At(0, 100, 100, 72), 20) + ">" + "<CGUIImage ClassVersion='1' ImageID='40' Stretch='true' " +
+        Obj(At(0, 0, 84, 72), 0) + "/>" + "<CGUIScrollBar ClassVersion='1' CompositeVersion='1' " +
+        Obj(At(84, 0, 16, 72), 0) + ">" + "<CGUIImage ClassVersion='1' ImageID='30' Stretch='true' " +
+        Obj(At(0, 0, 16, 72), CGUIScrollBar::kTrackID) + "/>" + ImageButton(CGUIScrollBar::kUpArrowID, 0, 0, 16, 16) +
         ImageButton(CGUIScrollBar::kDownArrowID, 0, 56, 16, 16) + "</CGUIScrollBar></CGUIScrollableList>";
-    CGUIObject* dialog = Load(Compile(Dialog(
-        ImageButton(3, 10, 20, 60, 40, Label("Img", 8, 4, 60, 40)) +
-        "<CGUITextField ClassVersion='1' BackgroundImageID='8' " + Obj(At(0, 60, 100, 20), 4) + ">" +
-        Label("Field", 2, 4, 100, 20) + "</CGUITextField>" + list)));
+    CGUIObject* dialog =
+        Load(Compile(Dialog(ImageButton(3, 10, 20, 60, 40, Label("Img", 8, 4, 60, 40)) +
+                            "<CGUITextField ClassVersion='1' BackgroundImageID='8' " + Obj(At(0, 60, 100, 20), 4) +
+                            ">" + Label("Field", 2, 4, 100, 20) + "</CGUITextField>" + list)));
     ASSERT_NE(dialog, nullptr);
 
     auto* button = static_cast<CGUIImageButton*>(Child(dialog, 3));

@@ -59,7 +59,8 @@ protected:
     {
         const CGfxImage* image = screen.GetImage(id);
         const eRGL_Bitmap* bitmap = image ? image->colour : nullptr;
-        if (!bitmap) return 0;
+        if (!bitmap)
+            return 0;
         return static_cast<const uint16_t*>(bitmap->pixels)[y * bitmap->pitch / 2 + x];
     }
 
@@ -209,7 +210,8 @@ TEST_F(FadeRectangleTest, MovedWhileFrozenItTakesItsSnapshotAnewOverWhatItCovers
 
 TEST_F(FadeRectangleTest, WithEveryDynamicIdTakenTheDimmingImageStaysOverTheDialog)
 {
-    for (int32_t id = 880; id <= 1880; ++id) ASSERT_EQ(screen.SetImage(new CGfxImage(), id), nullptr);
+    for (int32_t id = 880; id <= 1880; ++id)
+        ASSERT_EQ(screen.SetImage(new CGfxImage(), id), nullptr);
     FadeInFully();
     fade->DoDraw();
     fade->DoDraw();
@@ -261,8 +263,8 @@ TEST_F(FadeRectangleTest, ASetDurationIsKeptUntilRestoredAndNegativeOnesAreIgnor
 
 TEST_F(FadeRectangleTest, TheStreamKeepsTheLowByteOfTheMaximum)
 {
-    const std::string xml = "<CNavFadeRectangle ClassVersion='1' MaxAlpha='456' FadeDuration='300' " +
-                            Obj(At(0, 0, 320, 240), 7) + "/>";
+    const std::string xml =
+        "<CNavFadeRectangle ClassVersion='1' MaxAlpha='456' FadeDuration='300' " + Obj(At(0, 0, 320, 240), 7) + "/>";
     std::unique_ptr<CGUIObject> loaded(Load(Compile(InDialog(xml))));
     auto* streamed = dynamic_cast<CNavFadeRectangle*>(loaded->GetObjectByID(7));
     ASSERT_NE(streamed, nullptr);

@@ -21,8 +21,7 @@ class CountingCommand : public CGUICommand {
 public:
     CountingCommand(int passes, std::vector<std::string>& log, std::string name = "command")
         : CGUICommand(0), passes_(passes), log_(log), name_(std::move(name))
-    {
-    }
+    {}
     ~CountingCommand() override { log_.push_back(name_ + " deleted"); }
     void Do() override
     {
@@ -59,8 +58,8 @@ protected:
         builders.navLoadPopupCmd.Install([this](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
                                                 CGUICommand* followUp, bool invisible, bool stopWait, bool isParent) {
             calls.push_back("load " + std::to_string(dialog) + " " + std::to_string(parent) + " " +
-                            std::to_string(fade) + " " + std::to_string(keyboard) + " " +
-                            std::to_string(invisible) + std::to_string(stopWait) + std::to_string(isParent));
+                            std::to_string(fade) + " " + std::to_string(keyboard) + " " + std::to_string(invisible) +
+                            std::to_string(stopWait) + std::to_string(isParent));
             followUps.push_back(followUp);
             return static_cast<CGUICommand*>(new CountingCommand(1, log, "load"));
         });
@@ -222,8 +221,7 @@ TEST_F(GeneralHelperTest, AnEmptyBuilderThrowsAndTheFollowUpBuiltBeforeGoesAgain
     CAppBuilders& builders = GetAppBuilders();
     builders.navLoadPopupCmd.Install(nullptr);
 
-    EXPECT_EQ(Thrown([&] { helper.LoadStoreRoutePopup(1, 2); }),
-              "ERROR: CNavLoadPopupCmd: no builder installed.\n");
+    EXPECT_EQ(Thrown([&] { helper.LoadStoreRoutePopup(1, 2); }), "ERROR: CNavLoadPopupCmd: no builder installed.\n");
     EXPECT_EQ(log, (std::vector<std::string>{"store deleted"}));
     EXPECT_EQ(Handler().GetIdleCount(), 0u);
 

@@ -27,7 +27,8 @@ protected:
     static std::vector<int32_t> Ids(const std::vector<Blit>& blits)
     {
         std::vector<int32_t> ids;
-        for (const Blit& b : blits) ids.push_back(b.id);
+        for (const Blit& b : blits)
+            ids.push_back(b.id);
         return ids;
     }
 };
@@ -76,12 +77,14 @@ TEST_F(GenericButtonTest, FaceFillsTheButtonAndImagesKeepTheirSizeTimesTheImageF
     CNavGenericButtonExt* button = MakeButton();
     button->SetOverlayImage(Px(50), Px(1), 40);
     const Blit face{1, Px(10), Px(20), Px(60), Px(30)};
-    EXPECT_EQ(Blits(*button), (std::vector<Blit>{face, {11, Px(14), Px(25), Px(20), Px(10)},
+    EXPECT_EQ(Blits(*button), (std::vector<Blit>{face,
+                                                 {11, Px(14), Px(25), Px(20), Px(10)},
                                                  {21, Px(40), Px(22), Px(8), Px(6)},
                                                  {40, Px(60), Px(21), Px(12), Px(12)}}));
     ImageScaleX = 0x18000; // 1.5
     ImageScaleY = 0x10000;
-    EXPECT_EQ(Blits(*button), (std::vector<Blit>{face, {11, Px(14), Px(25), Px(30), Px(10)},
+    EXPECT_EQ(Blits(*button), (std::vector<Blit>{face,
+                                                 {11, Px(14), Px(25), Px(30), Px(10)},
                                                  {21, Px(40), Px(22), Px(12), Px(6)},
                                                  {40, Px(60), Px(21), Px(18), Px(12)}}));
     delete button;
@@ -89,8 +92,8 @@ TEST_F(GenericButtonTest, FaceFillsTheButtonAndImagesKeepTheirSizeTimesTheImageF
 
 TEST_F(GenericButtonTest, PressedLabelsMoveDownByTheirShifts)
 {
-    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(40), CTextString("Go"), CTextString("On"),
-                                         tree->root, 7, nullptr, false);
+    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(40), CTextString("Go"), CTextString("On"), tree->root,
+                                         7, nullptr, false);
     button->m_firstPressedShift = Px(2);
     button->m_secondPressedShift = Px(3);
     const std::vector<TextLine> released = Texts(*button);
@@ -109,8 +112,8 @@ TEST_F(GenericButtonTest, PressedLabelsMoveDownByTheirShifts)
 TEST_F(GenericButtonTest, AShadowIsDrawnInColourOneAndTheLabelIsPutBack)
 {
     CGUIProperties::GetInstance()->SetGlobalColorProperty(1, 0x112233);
-    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(40), CTextString("Go"), CTextString("On"),
-                                         tree->root, 7, nullptr, true);
+    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(40), CTextString("Go"), CTextString("On"), tree->root,
+                                         7, nullptr, true);
     button->m_secondShadow = true;
     CGUIText& label = *button->GetLabel();
     label.SetColors(0xFFFFFF, 0xFFFF00, 0x808080, 0x00FFFF);
@@ -183,9 +186,7 @@ TEST_F(GenericButtonTest, InitMakesTheSecondLabelFromAnIdOrAStringButNotBoth)
 TEST_F(GenericButtonTest, ARefusedConstructionLeavesTheCallersCommandAlone)
 {
     auto* command = new CountingCommand();
-    EXPECT_EQ(Thrown([&] {
-                  CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), 0, -2, tree->root, 7, command, false);
-              }),
+    EXPECT_EQ(Thrown([&] { CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), 0, -2, tree->root, 7, command, false); }),
               "ERROR: CNavGenericButton::Init: The given text ID is out of range.\n");
     EXPECT_EQ(CountingCommand::alive, 1);
     EXPECT_EQ(tree->root->GetObjectByID(7), nullptr);
@@ -242,21 +243,24 @@ TEST_F(GenericButtonTest, ACopyHasNoCommandAndKeepsItsImagesAfterItsTemplateIsGo
     EXPECT_EQ(copy->GetThirdLabel()->GetText().GetData(), std::string("Three"));
     for (CGUIText* label : {copy->GetLabel(), copy->GetSecondLabel(), copy->GetThirdLabel()})
         EXPECT_EQ(label->GetOwner(), copy);
-    for (int32_t id : {1, 5, 11, 15, 21, 25, 40}) EXPECT_EQ(Uses(id), 2u) << id;
+    for (int32_t id : {1, 5, 11, 15, 21, 25, 40})
+        EXPECT_EQ(Uses(id), 2u) << id;
 
     delete templ;
     EXPECT_EQ(CountingCommand::alive, 0); // the template's command went with it
-    for (int32_t id : {1, 5, 11, 15, 21, 25, 40}) EXPECT_EQ(Uses(id), 1u) << id;
+    for (int32_t id : {1, 5, 11, 15, 21, 25, 40})
+        EXPECT_EQ(Uses(id), 1u) << id;
     EXPECT_EQ(Ids(Blits(*copy)), (std::vector<int32_t>{1, 11, 21, 40}));
     delete copy;
-    for (int32_t id : {1, 5, 11, 15, 21, 25, 40}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {1, 5, 11, 15, 21, 25, 40})
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 TEST_F(GenericButtonTest, CopyFromMakesTheLabelsMatchTheTemplate)
 {
     auto* templ = new CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), 0, 0, tree->root, 7, nullptr, false);
-    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), CTextString("Go"), CTextString("On"),
-                                         tree->root, 8, nullptr, false);
+    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), CTextString("Go"), CTextString("On"), tree->root,
+                                         8, nullptr, false);
     button->CopyFrom(*templ);
     EXPECT_EQ(button->GetLabel(), nullptr);
     EXPECT_EQ(button->GetSecondLabel(), nullptr);
@@ -287,7 +291,8 @@ public:
     void BlitImage(int32_t imageId, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t x, int32_t y, int32_t w,
                    int32_t h, uint8_t alpha) override
     {
-        if (imageId == failing) throw CGUIException(CTextString("blit"));
+        if (imageId == failing)
+            throw CGUIException(CTextString("blit"));
         RecordingGfxWrap::BlitImage(imageId, sx, sy, sw, sh, x, y, w, h, alpha);
     }
     int32_t failing = 0;

@@ -28,14 +28,16 @@ protected:
             std::string name;
             in >> name;
             for (const std::string& n : names)
-                if (name == n) kept.push_back(call);
+                if (name == n)
+                    kept.push_back(call);
         }
         return kept;
     }
     static std::string Call(const std::string& name, std::vector<int64_t> values)
     {
         std::string line = name;
-        for (int64_t v : values) line += " " + std::to_string(v);
+        for (int64_t v : values)
+            line += " " + std::to_string(v);
         return line;
     }
     static std::string Colour(uint32_t rgb)
@@ -51,8 +53,8 @@ protected:
     // 100 x 30 at (10, 20): the board fills it, the ellipse 4..28 x 3..27, the main text 30 to the right of it.
     std::unique_ptr<CNavSignPostControl> Make(int32_t width = 100, int32_t height = 30)
     {
-        auto post = std::make_unique<CNavSignPostControl>(Px(10), Px(20), Px(width), Px(height), tree->root, nullptr,
-                                                          9, nullptr);
+        auto post = std::make_unique<CNavSignPostControl>(Px(10), Px(20), Px(width), Px(height), tree->root, nullptr, 9,
+                                                          nullptr);
         post->SetFonts({11, 12, 13, 14, 15});
         post->SetBoard({0, 0, Px(100), Px(30)}, Px(2));
         post->SetFrame({Px(4), Px(3), Px(28), Px(27)}, Px(1), Px(30));
@@ -72,8 +74,8 @@ TEST_F(SignPostTest, TheMainTextTakesTheFirstFontWithWhichItFitsSingleLineBefore
         bool singleLine;
     } cases[] = {
         {80, 12, "AB", 11, true},
-        {80, 24, "HELLO WORLD", 11, false},         // 88 wide: two lines fit
-        {80, 12, "HELLO WORLD AGAIN", 15, false},   // fits in none: the last font, several lines
+        {80, 24, "HELLO WORLD", 11, false},       // 88 wide: two lines fit
+        {80, 12, "HELLO WORLD AGAIN", 15, false}, // fits in none: the last font, several lines
     };
     for (const auto& c : cases) {
         auto post = Make(c.width, c.height);
@@ -92,12 +94,9 @@ TEST_F(SignPostTest, TheBorderIsTheBoardInTheTextColourAroundTheBoardColourAndTh
     post->SetFramedText(CTextString("12"));
     const std::vector<std::string> calls = Calls(*post, {"Colour", "FillRect", "FillEllipse"});
     const std::vector<std::string> expected = {
-        Colour(0x102030),
-        Call("FillRect", {Px(10), Px(20), Px(110), Px(50)}),
-        Colour(0x405060),
-        Call("FillRect", {Px(12), Px(22), Px(108), Px(48)}),
-        Colour(0x102030),
-        Call("FillEllipse", {Px(14), Px(23), Px(38), Px(47), 0}),
+        Colour(0x102030), Call("FillRect", {Px(10), Px(20), Px(110), Px(50)}),
+        Colour(0x405060), Call("FillRect", {Px(12), Px(22), Px(108), Px(48)}),
+        Colour(0x102030), Call("FillEllipse", {Px(14), Px(23), Px(38), Px(47), 0}),
     };
     ASSERT_GE(calls.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 6), expected);
@@ -150,7 +149,8 @@ TEST_F(SignPostTest, TheColourSettersColourTheBoardAndBothTexts)
     std::vector<std::string> colours;
     const std::vector<TextLine> lines = Texts(*post, &colours);
     ASSERT_EQ(lines.size(), 2u);
-    for (const std::string& colour : colours) EXPECT_EQ(colour, Colour(0x0000FF));
+    for (const std::string& colour : colours)
+        EXPECT_EQ(colour, Colour(0x0000FF));
 }
 
 TEST_F(SignPostTest, AControlStreamedWithoutAFramedTextMakesOneWhenItIsSet)
@@ -159,7 +159,8 @@ TEST_F(SignPostTest, AControlStreamedWithoutAFramedTextMakesOneWhenItIsSet)
         "<CNavSignPostControl ClassVersion='1' BoardColour='405060' BoardLeft='0' BoardTop='0' BoardRight='100' "
         "BoardBottom='30' BorderWidth='2' FrameLeft='4' FrameTop='3' FrameRight='28' FrameBottom='27' "
         "FrameLineWidth='1' Font1='11' Font2='12' Font3='13' Font4='14' Font5='15' TextGap='30' "
-        "TextFieldVersion='1' BackgroundImageID='0' " + Obj(At(10, 20, 100, 30), 9) + "/>";
+        "TextFieldVersion='1' BackgroundImageID='0' " +
+        Obj(At(10, 20, 100, 30), 9) + "/>";
     std::unique_ptr<CGUIObject> dialog(Load(Compile(InDialog(xml))));
     auto* post = dynamic_cast<CNavSignPostControl*>(dialog->GetObjectByID(9));
     ASSERT_NE(post, nullptr);
@@ -192,9 +193,9 @@ protected:
     // 200 x 40 at (10, 20); box at (50, 5) of it, icon gap 4, inset 1, line width 2.
     std::unique_ptr<CNavTMCEntryControl> Make()
     {
-        auto entry = std::make_unique<CNavTMCEntryControl>(
-            Px(10), Px(20), 0, 0, Px(50), Px(5), Px(200), Px(40), CTextString("Main"), CTextString("Second"),
-            tree->root, 9, nullptr, false, Px(4), Px(1), Px(2));
+        auto entry = std::make_unique<CNavTMCEntryControl>(Px(10), Px(20), 0, 0, Px(50), Px(5), Px(200), Px(40),
+                                                           CTextString("Main"), CTextString("Second"), tree->root, 9,
+                                                           nullptr, false, Px(4), Px(1), Px(2));
         entry->SetImages(61, 61, 61, 61, 61);
         entry->m_boxColour = 0x203040;
         return entry;
@@ -204,7 +205,8 @@ protected:
         std::vector<Blit> kept;
         for (const Blit& b : blits)
             for (int32_t id : ids)
-                if (b.id == id) kept.push_back(b);
+                if (b.id == id)
+                    kept.push_back(b);
         return kept;
     }
 };
@@ -239,8 +241,10 @@ TEST_F(TmcEntryTest, AnEmptyBoxTextShowsNeitherBoxNorThirdImage)
     EXPECT_EQ(box[0], (Blit{61, Px(60), Px(25), Px(30), Px(20)}));
     const std::vector<std::string> calls = Calls(*entry, {"Colour", "FillRect", "DrawRect"});
     const std::vector<std::string> expected = {
-        Colour(0x203040), Call("FillRect", {Px(60), Px(25), Px(90), Px(45)}),
-        Colour(0x00FF00), Call("DrawRect", {Px(61), Px(26), Px(89), Px(44)}),
+        Colour(0x203040),
+        Call("FillRect", {Px(60), Px(25), Px(90), Px(45)}),
+        Colour(0x00FF00),
+        Call("DrawRect", {Px(61), Px(26), Px(89), Px(44)}),
     };
     // The box follows the button's own drawing; its text's colour comes after it.
     const auto fill = std::find(calls.begin(), calls.end(), expected[1]);
@@ -265,7 +269,8 @@ TEST_F(TmcEntryTest, AnOutlineColourSetBeforeTheBoxTextColoursOnlyTheOutlineUnti
 
     entry->SetOutlineColour(0x0000FF);
     box->GetColors(normal, focused, grayed, pressed);
-    for (uint32_t c : {normal, focused, grayed, pressed}) EXPECT_EQ(c, 0x0000FFu);
+    for (uint32_t c : {normal, focused, grayed, pressed})
+        EXPECT_EQ(c, 0x0000FFu);
     EXPECT_EQ(entry->GetOutlineColour(), 0x0000FFu);
 }
 
@@ -276,13 +281,14 @@ protected:
     void SetUp() override
     {
         HeaderControlsTest::SetUp();
-        for (int32_t id : {81, 82, 83}) tree->gfx.SetImageSize(id, 12, 10);
+        for (int32_t id : {81, 82, 83})
+            tree->gfx.SetImageSize(id, 12, 10);
     }
     // 40 x 200 at (10, 20), lines from x 6.
     std::unique_ptr<CNavAbstractRouteControl> Make()
     {
-        auto route = std::make_unique<CNavAbstractRouteControl>(Px(10), Px(20), Px(40), Px(200), tree->root, nullptr,
-                                                                9, Px(6));
+        auto route =
+            std::make_unique<CNavAbstractRouteControl>(Px(10), Px(20), Px(40), Px(200), tree->root, nullptr, 9, Px(6));
         route->SetIcons(81, 82, 83);
         return route;
     }
@@ -305,14 +311,15 @@ TEST_F(AbstractRouteTest, ElementsAreDrawnInOrderAsGivenEvenWhereTheyOverlap)
     const std::vector<std::string> lines = Calls(*route, {"DrawLine"});
     EXPECT_EQ(lines, (std::vector<std::string>{Call("DrawLine", {Px(16), Px(120), Px(50), Px(124)}),
                                                Call("DrawLine", {Px(16), Px(115), Px(50), Px(140)})}));
-    EXPECT_EQ(Blits(*route), (std::vector<Blit>{{82, Px(10), Px(120), Px(12), Px(10)},
-                                                {83, Px(10), Px(115), Px(12), Px(10)}}));
+    EXPECT_EQ(Blits(*route),
+              (std::vector<Blit>{{82, Px(10), Px(120), Px(12), Px(10)}, {83, Px(10), Px(115), Px(12), Px(10)}}));
 }
 
 TEST_F(AbstractRouteTest, AKindOutsideOneToThreeDrawsItsLineButNoIcon)
 {
     auto route = Make();
-    for (int32_t kind : {0, 4, -1}) route->AddElement(Px(50), Px(60), kind);
+    for (int32_t kind : {0, 4, -1})
+        route->AddElement(Px(50), Px(60), kind);
     EXPECT_EQ(Calls(*route, {"DrawLine"}).size(), 3u);
     EXPECT_TRUE(Blits(*route).empty());
 }

@@ -29,10 +29,11 @@ protected:
         std::vector<std::string> texts(388, "-");
         texts[134] = "of"; // 135
         LoadLanguage(texts);
-        GetAppBuilders().infoPopupBodyFillerCmd.Install([this](int32_t handle, int32_t sub, int32_t target, int32_t mode) {
-            bodies.emplace_back(handle, sub, target, mode);
-            return new CountingCommand();
-        });
+        GetAppBuilders().infoPopupBodyFillerCmd.Install(
+            [this](int32_t handle, int32_t sub, int32_t target, int32_t mode) {
+                bodies.emplace_back(handle, sub, target, mode);
+                return new CountingCommand();
+            });
         GetAppBuilders().navHandleHorizontalCyclicCommands.Install([this](int32_t direction, bool resume) {
             arrows.emplace_back(direction, resume);
             return new CountingCommand();
@@ -150,12 +151,14 @@ TEST_F(CyclicControlTest, OnTheLastOfThreeTheRightArrowWaitsForTheEndOfTheList)
         SCOPED_TRACE(testing::Message() << "mode " << k.mode << " end " << k.endOfList << " called " << k.callEnd);
         std::unique_ptr<CNavHorizontalCyclicControl> c(Make(false));
         c->SetMode(k.mode);
-        for (int32_t handle : {11, 12, 13}) Add(*c, "x", handle);
+        for (int32_t handle : {11, 12, 13})
+            Add(*c, "x", handle);
         c->SetCurrentIndex(2);
         EXPECT_FALSE(c->GetLeftArrow()->IsGrayedOut());
         EXPECT_FALSE(c->GetRightArrow()->IsGrayedOut());
         c->SetCurrentIndex(3);
-        if (k.callEnd) c->SetEndOfList(k.endOfList);
+        if (k.callEnd)
+            c->SetEndOfList(k.endOfList);
         EXPECT_FALSE(c->GetLeftArrow()->IsGrayedOut());
         EXPECT_EQ(c->GetRightArrow()->IsGrayedOut(), k.rightGrayed);
         c->SetCurrentIndex(1);
@@ -167,7 +170,8 @@ TEST_F(CyclicControlTest, OnTheLastOfThreeTheRightArrowWaitsForTheEndOfTheList)
 TEST_F(CyclicControlTest, ClearingAndRefillingNumbersTheGroupsFromOneAgain)
 {
     CNavHorizontalCyclicControl* c = Make(false);
-    for (int32_t handle : {11, 12, 13}) Add(*c, "Old", handle);
+    for (int32_t handle : {11, 12, 13})
+        Add(*c, "Old", handle);
     c->SetCurrentIndex(3);
     bodies.clear();
     c->ClearEntries();
@@ -228,7 +232,7 @@ TEST_F(CyclicControlTest, AnEntryWithoutImageGivesItsRoomToTheTexts)
     c->SetCurrentIndex(2);
     EXPECT_TRUE(image->IsInvisible());
     for (CGUITextField* field : {text1, text2}) {
-        EXPECT_EQ(field->GetX(), Px(20)); // the image's x
+        EXPECT_EQ(field->GetX(), Px(20));      // the image's x
         EXPECT_EQ(field->GetWidth(), Px(160)); // right edge kept at 180
     }
     c->SetCurrentIndex(1);
@@ -251,12 +255,13 @@ TEST_F(CyclicControlTest, TheSecondTextsCutIsMeasuredAndTheShownTextKept)
 TEST_F(CyclicControlTest, RefusedCallsKeepTheirOrder)
 {
     CNavHorizontalCyclicControl* c = Make(false);
-    EXPECT_EQ(Thrown([&] { Add(*c, "zero", 0); }),
-              "ERROR: CNavHorizontalCyclicControl::AddEntry: An entry with result ID 0 was added. This violates the  calling "
-              "convention for the parameters.\n");
+    EXPECT_EQ(
+        Thrown([&] { Add(*c, "zero", 0); }),
+        "ERROR: CNavHorizontalCyclicControl::AddEntry: An entry with result ID 0 was added. This violates the  calling "
+        "convention for the parameters.\n");
     EXPECT_EQ(c->GetEntryCount(), 0u);
-    EXPECT_EQ(Thrown([&] { c->Show(false); }),
-              "ERROR: CNavHorizontalCyclicControl::GetCurrentEntryIter: Internal error. Accidentially jumped outside of list.\n");
+    EXPECT_EQ(Thrown([&] { c->Show(false); }), "ERROR: CNavHorizontalCyclicControl::GetCurrentEntryIter: Internal "
+                                               "error. Accidentially jumped outside of list.\n");
 
     // Without a parent the layout changes first, then the error.
     std::unique_ptr<CNavHorizontalCyclicControl> orphan(

@@ -17,7 +17,8 @@ namespace {
 class ImageTest : public ControlTest {
 protected:
     static std::string S(const CGUIText* text) { return text ? text->GetText().GetData() : "(none)"; }
-    static void ExpectPlacedLike(const CGUIText& label, int32_t x, int32_t y, int32_t width, int32_t height, int32_t font)
+    static void ExpectPlacedLike(const CGUIText& label, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 int32_t font)
     {
         EXPECT_EQ(label.GetOffsetX(), x);
         EXPECT_EQ(label.GetOffsetY(), y);
@@ -93,9 +94,9 @@ TEST_F(ImageTest, TheTwoLabelImageLaysItsLabelsOverTheHalves)
     EXPECT_EQ(image.GetLabel()->GetHeight(), Px(30));
     EXPECT_EQ(image.GetSecondLabel()->GetWidth(), Px(100));
 
-    std::unique_ptr<CGUIObject> dialog(Load(Compile(InDialog(
-        "<CNavImage2 ClassVersion='1' NavImageVersion='1' ImageVersion='1' ImageID='7' Stretch='true' " +
-        Obj(At(0, 0, 80, 40), 6) + ">" + StringText("second") + StringText("first") + "</CNavImage2>"))));
+    std::unique_ptr<CGUIObject> dialog(Load(Compile(
+        InDialog("<CNavImage2 ClassVersion='1' NavImageVersion='1' ImageVersion='1' ImageID='7' Stretch='true' " +
+                 Obj(At(0, 0, 80, 40), 6) + ">" + StringText("second") + StringText("first") + "</CNavImage2>"))));
     auto* streamed = dynamic_cast<CNavImage2*>(dialog->GetObjectByID(6));
     ASSERT_NE(streamed, nullptr);
     EXPECT_EQ(S(streamed->GetSecondLabel()), "second");
@@ -109,7 +110,8 @@ protected:
     {
         std::string xml = "<CNavImageAnimator ClassVersion='1' ImageVersion='1' ImageID='3' Stretch='true' " +
                           Obj(At(10, 10, 40, 40), 9) + " Mode='" + std::to_string(mode) + "' Interval='100'>";
-        for (int32_t frame : frames) xml += "<AnimatorFrame FrameID='" + std::to_string(frame) + "'/>";
+        for (int32_t frame : frames)
+            xml += "<AnimatorFrame FrameID='" + std::to_string(frame) + "'/>";
         dialog.reset(Load(Compile(InDialog(xml + "</CNavImageAnimator>"))));
         auto* animator = dynamic_cast<CNavImageAnimator*>(dialog->GetObjectByID(9));
         EXPECT_NE(animator, nullptr);
@@ -126,7 +128,8 @@ protected:
     {
         int32_t frame = 0;
         for (const Blit& b : Blits(animator))
-            if (b.id != 3) frame = b.id;
+            if (b.id != 3)
+                frame = b.id;
         return frame;
     }
 
@@ -142,11 +145,8 @@ TEST_F(AnimatorTest, FramesByModeAndCount)
         std::vector<int32_t> frames;
         std::vector<int32_t> drawn; // after each of five ticks
     } const cases[] = {
-        {2, {11, 12, 13}, {11, 12, 13, 11, 12}},
-        {2, {11}, {11, 11, 11, 11, 11}},
-        {2, {}, {0, 0, 0, 0, 0}},
-        {4, {11, 12}, {0, 0, 0, 0, 0}},
-        {0, {11}, {0, 0, 0, 0, 0}},
+        {2, {11, 12, 13}, {11, 12, 13, 11, 12}}, {2, {11}, {11, 11, 11, 11, 11}}, {2, {}, {0, 0, 0, 0, 0}},
+        {4, {11, 12}, {0, 0, 0, 0, 0}},          {0, {11}, {0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         auto animator = Make(c.mode, c.frames);
@@ -203,7 +203,8 @@ TEST_F(AnimatorTest, AFrameCountTheStreamDoesNotHoldIsRefused)
     for (int32_t count : {-1, 3, 1000}) {
         std::vector<uint8_t> bad = good;
         const uint32_t raw = static_cast<uint32_t>(count);
-        for (int i = 0; i < 4; ++i) bad[static_cast<size_t>(at - good.begin()) + i] = static_cast<uint8_t>(raw >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bad[static_cast<size_t>(at - good.begin()) + i] = static_cast<uint8_t>(raw >> (8 * i));
         trace.texts.clear();
         EXPECT_NE(LoadFails(bad), "") << count;
         EXPECT_EQ(Uses(901), 0u) << count;

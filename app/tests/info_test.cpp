@@ -18,7 +18,8 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        for (int32_t id = 11; id <= 16; ++id) tree->gfx.SetImageSize(id, 100, 20 + (id - 11) * 10);
+        for (int32_t id = 11; id <= 16; ++id)
+            tree->gfx.SetImageSize(id, 100, 20 + (id - 11) * 10);
     }
     std::unique_ptr<CGUIObject> LoadDialog(const std::string& xml)
     {
@@ -27,7 +28,8 @@ protected:
     std::string StreamRefusal(const std::string& xml)
     {
         trace.texts.clear();
-        if (LoadFails(Compile(InDialog(xml))).empty() || trace.texts.empty()) return "";
+        if (LoadFails(Compile(InDialog(xml))).empty() || trace.texts.empty())
+            return "";
         return trace.texts.front();
     }
 };
@@ -35,7 +37,8 @@ protected:
 std::string Header(bool visible = true)
 {
     std::string object = Obj(At(0, 0, 100, 14), 20);
-    if (!visible) object.replace(object.find("Invisible='false'"), 17, "Invisible='true'");
+    if (!visible)
+        object.replace(object.find("Invisible='false'"), 17, "Invisible='true'");
     return "<CGUITextField ClassVersion='1' BackgroundImageID='0' " + object + ">" + StringText("Next") +
            "</CGUITextField>";
 }
@@ -43,18 +46,21 @@ std::string Header(bool visible = true)
 std::string Field(int id, bool visible = true)
 {
     std::string object = Obj(At(0, 0, 100, 12), id);
-    if (!visible) object.replace(object.find("Invisible='false'"), 17, "Invisible='true'");
+    if (!visible)
+        object.replace(object.find("Invisible='false'"), 17, "Invisible='true'");
     return "<CGUIObject " + object + "/>";
 }
 
 std::string Box(const std::string& children, bool invisible = false, const std::string& version = "1")
 {
     std::string object = Obj(At(10, 20, 100, 50), 7);
-    if (invisible) object.replace(object.find("Invisible='false'"), 17, "Invisible='true'");
+    if (invisible)
+        object.replace(object.find("Invisible='false'"), 17, "Invisible='true'");
     return "<CNavInfo ClassVersion='" + version +
            "' ImageNoHeaderOne='11' ImageHeaderOne='12' ImageNoHeaderTwo='13' ImageHeaderTwo='14' "
            "ImageNoHeaderThree='15' ImageHeaderThree='16' RepositionVersion='1' Stacking='0' Gap='0' "
-           "CompositeVersion='1' " + object + ">" + children + "</CNavInfo>";
+           "CompositeVersion='1' " +
+           object + ">" + children + "</CNavInfo>";
 }
 
 CNavInfo& InfoOf(CGUIObject& dialog)
@@ -70,7 +76,7 @@ struct ImageCase {
 };
 
 const ImageCase kImages[] = {
-    {false, 0, 11, true}, {true, 0, 12, true},   {false, 1, 11, false}, {true, 1, 12, false},
+    {false, 0, 11, true},  {true, 0, 12, true},  {false, 1, 11, false}, {true, 1, 12, false},
     {false, 2, 13, false}, {true, 2, 14, false}, {false, 3, 15, false}, {true, 3, 16, false},
 };
 
@@ -81,14 +87,16 @@ TEST_F(InfoTest, TheBackgroundAndTheHeightFollowTheHeaderAndTheVisibleFields)
     for (const ImageCase& c : kImages) {
         SCOPED_TRACE(std::to_string(c.header) + " " + std::to_string(c.visibleFields));
         box.GetHeaderField()->SetInvisible(!c.header);
-        for (uint32_t i = 1; i <= 3; ++i) box.GetObjectByIndex(i)->SetInvisible(static_cast<int>(i) > c.visibleFields);
+        for (uint32_t i = 1; i <= 3; ++i)
+            box.GetObjectByIndex(i)->SetInvisible(static_cast<int>(i) > c.visibleFields);
         box.RepositionElements();
         EXPECT_EQ(box.GetImageToDraw(), c.image);
         EXPECT_EQ(box.IsInvisible(), c.invisible);
         EXPECT_EQ(box.GetHeight(), Px(20 + (c.image - 11) * 10));
         // The last visible field stands below the header and the ones before it.
         if (c.visibleFields > 0)
-            EXPECT_EQ(box.GetObjectByIndex(c.visibleFields)->GetY(), Px((c.header ? 14 : 0) + 12 * (c.visibleFields - 1)));
+            EXPECT_EQ(box.GetObjectByIndex(c.visibleFields)->GetY(),
+                      Px((c.header ? 14 : 0) + 12 * (c.visibleFields - 1)));
     }
     // Taking a field away chooses again.
     box.GetHeaderField()->SetInvisible(false);
@@ -148,7 +156,8 @@ TEST_F(InfoTest, ABoxWithoutATextFieldHeaderFirstIsRefused)
         "ERROR: CNavInfo::ReadFromStream: The first child must be the header text field (CGUITextField).\n";
     EXPECT_EQ(StreamRefusal(Box("")), refusal);
     EXPECT_EQ(StreamRefusal(Box(Field(1) + Header())), refusal);
-    for (int32_t id = 11; id <= 16; ++id) EXPECT_EQ(Uses(id), 0u);
+    for (int32_t id = 11; id <= 16; ++id)
+        EXPECT_EQ(Uses(id), 0u);
     EXPECT_EQ(StreamRefusal(Box(Header(), false, "2")),
               "ERROR: CNavInfo::ReadFromStream: Incompatible class version! Current version is 1, read version is "
               "2. \n");
@@ -194,8 +203,8 @@ TEST_F(InfoTest, TheIconAndTheTextBoxesDrawTheirPicturesAndTexts)
     ASSERT_NE(iconInfo, nullptr);
     ASSERT_NE(textInfo, nullptr);
     EXPECT_EQ(Uses(31), 1u);
-    EXPECT_EQ(Blits(*iconInfo), (std::vector<Blit>{{30, Px(10), Px(20), Px(100), Px(30)},
-                                                   {31, Px(18), Px(26), Px(32), Px(8)}}));
+    EXPECT_EQ(Blits(*iconInfo),
+              (std::vector<Blit>{{30, Px(10), Px(20), Px(100), Px(30)}, {31, Px(18), Px(26), Px(32), Px(8)}}));
     std::vector<TextLine> lines = Texts(*iconInfo);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "12 km");
@@ -219,8 +228,8 @@ TEST_F(InfoTest, TheIconAndTextBoxesRefuseAVersionAboveOne)
                             Obj(At(10, 20, 100, 30), 5) + ">" + StringText("x") + "</CNavIconInfo>"),
               "ERROR: CNavIconInfo::ReadFromStream: Incompatible class version! Current version is 1, read version "
               "is 2. \n");
-    EXPECT_EQ(StreamRefusal("<CNavTextInfo ClassVersion='2' BackgroundImage='32' " + Obj(At(10, 60, 100, 30), 6) +
-                            ">" + StringText("a") + StringText("b") + "</CNavTextInfo>"),
+    EXPECT_EQ(StreamRefusal("<CNavTextInfo ClassVersion='2' BackgroundImage='32' " + Obj(At(10, 60, 100, 30), 6) + ">" +
+                            StringText("a") + StringText("b") + "</CNavTextInfo>"),
               "ERROR: CNavTextInfo::ReadFromStream: Incompatible class version! Current version is 1, read version "
               "is 2.\n");
     EXPECT_EQ(Uses(30), 0u);

@@ -25,8 +25,10 @@ std::string Line(int id, int y, const std::string& text)
 
 std::string Box(const std::string& children, const std::string& version = "1")
 {
-    return "<CNavIntersection ClassVersion='" + version + "' TwoLineImage='50' OneLineImage='51' Gap='2' "
-           "CompositeVersion='1' " + Obj(At(10, 100, 200, 40), 8) + ">" + children + "</CNavIntersection>";
+    return "<CNavIntersection ClassVersion='" + version +
+           "' TwoLineImage='50' OneLineImage='51' Gap='2' "
+           "CompositeVersion='1' " +
+           Obj(At(10, 100, 200, 40), 8) + ">" + children + "</CNavIntersection>";
 }
 
 const std::string kTwoLines = Line(172, 2, "Main Street") + Line(171, 20, "Exit 12");
@@ -44,7 +46,8 @@ protected:
     std::string Refusal(const std::string& xml)
     {
         trace.texts.clear();
-        if (LoadFails(Compile(InDialog(xml))).empty() || trace.texts.empty()) return "";
+        if (LoadFails(Compile(InDialog(xml))).empty() || trace.texts.empty())
+            return "";
         return trace.texts.front();
     }
 
@@ -55,7 +58,7 @@ struct LayoutCase {
     bool firstVisible;
     bool secondVisible;
     bool boxInvisible;
-    int32_t y, height;           // of the box, pixels
+    int32_t y, height;            // of the box, pixels
     int32_t firstHeight, secondY; // of the lines, while the box shows
     int32_t background;
 };
@@ -85,7 +88,8 @@ TEST_F(IntersectionTest, TheBoxFollowsItsLinesAndKeepsItsBottomEdge)
             EXPECT_EQ(box.IsInvisible(), to.boxInvisible) << name;
             EXPECT_EQ(box.GetY(), Px(to.y)) << name;
             EXPECT_EQ(box.GetHeight(), Px(to.height)) << name;
-            if (to.boxInvisible) continue;
+            if (to.boxInvisible)
+                continue;
             EXPECT_EQ(box.GetY() + box.GetHeight(), Px(140)) << name;
             EXPECT_EQ(box.GetFirstLine()->GetHeight(), Px(to.firstHeight)) << name;
             EXPECT_EQ(box.GetSecondLine()->GetY(), Px(to.secondY)) << name;

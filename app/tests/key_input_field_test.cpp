@@ -30,7 +30,10 @@ protected:
         tree->handler->HandleEvent(&key);
     }
     static std::string Text(const CNavKeyInputField& field) { return field.GetText().GetData(); }
-    static std::string Cell(const CNavKeyInputField& field, uint32_t i) { return field.GetCell(i)->GetText().GetData(); }
+    static std::string Cell(const CNavKeyInputField& field, uint32_t i)
+    {
+        return field.GetCell(i)->GetText().GetData();
+    }
     // 100 x 20 at (10, 10), cells 2 pixels apart; the recording wrapper's characters are 8 wide.
     CNavKeyInputField* KeyField(uint32_t cells, CGUICommand* filler = nullptr)
     {
@@ -38,8 +41,8 @@ protected:
     }
     CNavPinInputField* PinField(int32_t id, uint32_t cells, int32_t previous, int32_t next)
     {
-        auto* field = new CNavPinInputField(Px(10), Px(10 + id % 10 * 30), Px(100), Px(20), tree->root, nullptr,
-                                            cells, Px(2), nullptr, 0);
+        auto* field = new CNavPinInputField(Px(10), Px(10 + id % 10 * 30), Px(100), Px(20), tree->root, nullptr, cells,
+                                            Px(2), nullptr, 0);
         field->SetID(id);
         field->SetPreviousFieldId(previous);
         field->SetNextFieldId(next);
@@ -51,7 +54,8 @@ TEST_F(KeyInputFieldTest, AFullFieldRefusesCharactersButNotDeleteAndPostsItsFill
 {
     auto* filler = new CountingCommand();
     std::unique_ptr<CNavKeyInputField> field(KeyField(4, filler));
-    for (char c : std::string("abcd")) EXPECT_TRUE(Press(*field, c));
+    for (char c : std::string("abcd"))
+        EXPECT_TRUE(Press(*field, c));
     EXPECT_FALSE(Press(*field, 'e'));
     EXPECT_EQ(Text(*field), "abcd");
     EXPECT_TRUE(Press(*field, kDelete));
@@ -78,7 +82,8 @@ TEST_F(KeyInputFieldTest, CharactersBeyondTheUsableWidthAreNotShown)
 {
     std::unique_ptr<CNavKeyInputField> field(KeyField(4));
     field->SetUsableWidth(Px(20));
-    for (char c : std::string("abcd")) EXPECT_TRUE(Press(*field, c));
+    for (char c : std::string("abcd"))
+        EXPECT_TRUE(Press(*field, c));
     EXPECT_EQ(Text(*field), "abcd") << "the content keeps them";
     const std::vector<std::string> cells = {Cell(*field, 0), Cell(*field, 1), Cell(*field, 2), Cell(*field, 3)};
     EXPECT_EQ(cells, (std::vector<std::string>{"a", "b", "", ""}));
@@ -107,7 +112,8 @@ TEST_F(KeyInputFieldTest, APinFieldDrawsAStarForEveryCharacter)
     Press(*field, '2');
     std::vector<std::string> drawn;
     for (const TextLine& line : Texts(*field))
-        if (!line.text.empty()) drawn.push_back(line.text);
+        if (!line.text.empty())
+            drawn.push_back(line.text);
     EXPECT_EQ(drawn, (std::vector<std::string>{"*", "*"}));
     EXPECT_EQ(Text(*field), "42");
     EXPECT_TRUE(field->HasContent());
@@ -119,7 +125,8 @@ TEST_F(KeyInputFieldTest, OneCellPinFieldsPassDigitsOnAndDeleteStepsBack)
     CNavPinInputField* second = PinField(672, 1, 671, 673);
     CNavPinInputField* third = PinField(673, 1, 672, 0);
     tree->handler->SetFocusedObject(first);
-    for (char c : std::string("123")) Type(c);
+    for (char c : std::string("123"))
+        Type(c);
     EXPECT_EQ(Text(*first) + Text(*second) + Text(*third), "123");
     EXPECT_EQ(tree->Focused(), third);
     // A digit for a full field lands in the next one.
@@ -142,7 +149,8 @@ TEST_F(KeyInputFieldTest, TwoCellPinFieldsEnterEachDigitOnce)
     CNavPinInputField* first = PinField(681, 2, 0, 682);
     CNavPinInputField* second = PinField(682, 2, 681, 0);
     tree->handler->SetFocusedObject(first);
-    for (char c : std::string("1234")) Type(c);
+    for (char c : std::string("1234"))
+        Type(c);
     EXPECT_EQ(Text(*first) + "|" + Text(*second), "12|34");
     EXPECT_EQ(tree->Focused(), second);
 }
@@ -161,7 +169,8 @@ TEST_F(KeyInputFieldTest, APinFieldFiltersTheWindowInputWhileItLives)
         // One poll per typed unit; a dropped one makes none.
         for (int poll = 0; poll < 4; ++poll)
             if (std::unique_ptr<CGUIEvent> event = source.GetEvent())
-                if (event->GetType() == CGUIEvent::kKeyDown) values += static_cast<char>(event->GetFirstValue());
+                if (event->GetType() == CGUIEvent::kKeyDown)
+                    values += static_cast<char>(event->GetFirstValue());
         return values;
     };
     {
@@ -183,24 +192,29 @@ TEST_F(KeyInputFieldTest, NoPinDigitReachesTheTrace)
     PinField(672, 2, 671, 0);
     tree->handler->SetFocusedObject(first);
     trace.texts.clear();
-    for (char c : std::string("73915")) Type(c);
+    for (char c : std::string("73915"))
+        Type(c);
     tree->Draw();
     Type(kDelete);
-    for (const std::string& text : trace.texts) EXPECT_EQ(text.find_first_of("73915"), std::string::npos) << text;
+    for (const std::string& text : trace.texts)
+        EXPECT_EQ(text.find_first_of("73915"), std::string::npos) << text;
 }
 
 TEST_F(KeyInputFieldTest, StreamedFieldsAndTheirRefusals)
 {
     auto field = [](const std::string& count) {
         return "<CNavKeyInputField KeyFieldVersion='1' BackgroundImage='0' CellHeight='20' UsableWidth='80' "
-               "CellCount='" + count + "' CellSpacing='2' InputFieldVersion='1' "
+               "CellCount='" +
+               count +
+               "' CellSpacing='2' InputFieldVersion='1' "
                "Editable='true' NormalColour='0' FocusColour='0' PressedColour='0' CursorPosition='0' "
-               "CompositeVersion='1' " + Obj(At(0, 0, 100, 20), 37) + ">" + StringText("") +
+               "CompositeVersion='1' " +
+               Obj(At(0, 0, 100, 20), 37) + ">" + StringText("") +
                "<CGUICursor ClassVersion='1' BlinkInterval='500' Colour='0' On='true' " + Obj(At(0, 0, 1, 12), 0) +
                "/></CNavKeyInputField>";
     };
     const std::string pin = "<CNavPinInputField ClassVersion='1' PinCellHeight='9' PinCellCount='9' CursorHeight='14' "
-                            "EmptyCursorX='3' PreviousFieldID='0' NextFieldID='57' " ;
+                            "EmptyCursorX='3' PreviousFieldID='0' NextFieldID='57' ";
     std::string keyField = field("4");
     const std::string good = pin + keyField.substr(std::string("<CNavKeyInputField ").size());
     std::string pinXml = good.substr(0, good.rfind("</CNavKeyInputField>")) + "</CNavPinInputField>";

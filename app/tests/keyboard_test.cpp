@@ -28,20 +28,21 @@ class FakeSwitch : public CNavCancellableCommand {
 public:
     FakeSwitch(int32_t close, int32_t open, std::vector<std::string>& log)
         : CNavCancellableCommand(0), name(std::to_string(close) + ">" + std::to_string(open)), log(log)
-    {
-    }
+    {}
     void Do() override
     {
         if (skip) {
             skip = false;
             return;
         }
-        if (IsFinished()) log.push_back("run " + name);
+        if (IsFinished())
+            log.push_back("run " + name);
         SetFinished(finishNow);
     }
     void Cancel() override
     {
-        if (IsFinished()) return;
+        if (IsFinished())
+            return;
         log.push_back("cancel " + name);
         SetFinished(true);
         skip = true;
@@ -77,10 +78,11 @@ std::string Key(const std::string& label, int x, int y, const std::string& code)
 std::string KeySet(int id, int count, const std::string& keys)
 {
     return "<Dialog><CNavKeyboardRollMenu ClassVersion='1' RollMenuVersion='1' Direction='3' Duration='100' "
-           "ImageID='0' CompositeVersion='1' " + Obj(At(0, 100, 200, 60), id) + " NumberOfKeys='" +
-           std::to_string(count) + "' SpellerButtonTemplate='key.tpl'><CNavRepositionCompositeObject ClassVersion='1' "
-           "Stacking='0' Gap='0' CompositeVersion='1' " + Obj(At(0, 0, 200, 60), 0) + "/>" + keys +
-           "</CNavKeyboardRollMenu></Dialog>";
+           "ImageID='0' CompositeVersion='1' " +
+           Obj(At(0, 100, 200, 60), id) + " NumberOfKeys='" + std::to_string(count) +
+           "' SpellerButtonTemplate='key.tpl'><CNavRepositionCompositeObject ClassVersion='1' "
+           "Stacking='0' Gap='0' CompositeVersion='1' " +
+           Obj(At(0, 0, 200, 60), 0) + "/>" + keys + "</CNavKeyboardRollMenu></Dialog>";
 }
 
 const char* const kTemplate =
@@ -93,15 +95,18 @@ const char* const kTemplate =
 // The panel's children: three layout buttons and a confirm button of the given class.
 std::string Keyboard(int layout, const std::string& confirmClass = "CGUIButton", int layoutButtons = 3)
 {
-    if (layout == 0) return "<Dialog><CNavKeyboard ClassVersion='1' Layout='0'/></Dialog>";
+    if (layout == 0)
+        return "<Dialog><CNavKeyboard ClassVersion='1' Layout='0'/></Dialog>";
     std::string buttons;
-    for (int i = 0; i < layoutButtons; ++i) buttons += "<CGUIObject " + Obj(At(0, 0, 40, 40), 361 + i) + "/>";
+    for (int i = 0; i < layoutButtons; ++i)
+        buttons += "<CGUIObject " + Obj(At(0, 0, 40, 40), 361 + i) + "/>";
     buttons += "<" + confirmClass + (confirmClass == "CGUIButton" ? " ClassVersion='1' " : " ") +
                Obj(At(0, 0, 40, 40), 364) + "/>";
     return "<Dialog><CNavKeyboard ClassVersion='1' Layout='" + std::to_string(layout) + "' CompositeVersion='1' " +
-           Obj(At(0, 0, 320, 240), 349) + "><CNavRepositionCompositeObject ClassVersion='1' Stacking='2' Gap='0' "
-           "CompositeVersion='1' " + Obj(At(0, 200, 200, 40), 360) + ">" + buttons +
-           "</CNavRepositionCompositeObject></CNavKeyboard></Dialog>";
+           Obj(At(0, 0, 320, 240), 349) +
+           "><CNavRepositionCompositeObject ClassVersion='1' Stacking='2' Gap='0' "
+           "CompositeVersion='1' " +
+           Obj(At(0, 200, 200, 40), 360) + ">" + buttons + "</CNavRepositionCompositeObject></CNavKeyboard></Dialog>";
 }
 
 class KeyboardTest : public ControlTest {
@@ -142,16 +147,15 @@ protected:
             {"key.tpl", Bytes(Compile(kTemplate))},
             {"dialogs.xml", Table({{52, "kbd.bin"}, {63, "set1.bin"}, {64, "set2.bin"}, {65, "set3.bin"}})},
         };
-        for (auto& [name, text] : replaced) files[name] = text;
+        for (auto& [name, text] : replaced)
+            files[name] = text;
         std::map<std::string, std::vector<uint8_t>> members;
-        for (auto& [name, text] : files) members[name] = std::vector<uint8_t>(text.begin(), text.end());
+        for (auto& [name, text] : files)
+            members[name] = std::vector<uint8_t>(text.begin(), text.end());
         Install(members);
         CDialogManager::ReadDialogFilenames(CTextString("dialogs.xml"));
     }
-    CNavKeyboard* LoadPopup()
-    {
-        return dynamic_cast<CNavKeyboard*>(GetGeneralHelper().LoadKeyboardPopup(tree->root));
-    }
+    CNavKeyboard* LoadPopup() { return dynamic_cast<CNavKeyboard*>(GetGeneralHelper().LoadKeyboardPopup(tree->root)); }
     // One pass of the command loop.
     void Pass() { CGUICommandHandler::GetInstance()->Process(); }
     static bool Shown(CGUIObject* object) { return !object->IsInvisible(); }
@@ -175,7 +179,8 @@ TEST_F(KeyboardTest, TheLoaderSetsUpAKeyboardHiddenWithItsThreeKeySetsAndSixSwit
         EXPECT_EQ(keyboard->GetKeySet(i)->GetParent(), keyboard);
     }
     std::vector<std::string> names;
-    for (FakeSwitch* s : switches) names.push_back(s->name);
+    for (FakeSwitch* s : switches)
+        names.push_back(s->name);
     EXPECT_EQ(names, (std::vector<std::string>{"351>350", "351>352", "350>351", "350>352", "352>351", "352>350"}));
     // Keys type into the focused object: the keyboard holds no target.
     tree->handler->SetFocusedObject(keyboard->GetLayoutButton(1));
@@ -223,11 +228,11 @@ TEST_F(KeyboardTest, ALongerLabelGetsTheOtherIcons)
 
 struct SwitchCase {
     const char* name;
-    std::vector<int32_t> layouts;      // switched in turn from the loader's hidden keyboard
-    std::vector<std::string> runs;     // the switch commands that ran, in order
+    std::vector<int32_t> layouts;  // switched in turn from the loader's hidden keyboard
+    std::vector<std::string> runs; // the switch commands that ran, in order
     int32_t mode;
-    bool shown[4];                     // layout 1, 2, 3 buttons and the confirm button
-    int opening;                       // key set opened directly (1 to 3), 0 none
+    bool shown[4]; // layout 1, 2, 3 buttons and the confirm button
+    int opening;   // key set opened directly (1 to 3), 0 none
 };
 
 const SwitchCase kSwitches[] = {
@@ -248,7 +253,8 @@ TEST_F(KeyboardTest, SwitchingLayouts)
         Pack(Keyboard(1));
         std::unique_ptr<CNavKeyboard> keyboard(LoadPopup());
         ASSERT_NE(keyboard, nullptr);
-        for (FakeSwitch* s : switches) s->finishNow = true;
+        for (FakeSwitch* s : switches)
+            s->finishNow = true;
         for (int32_t layout : c.layouts) {
             keyboard->SwitchLayout(layout);
             Pass();
@@ -256,7 +262,8 @@ TEST_F(KeyboardTest, SwitchingLayouts)
         EXPECT_EQ(log, c.runs);
         EXPECT_EQ(keyboard->GetMode(), c.mode);
         EXPECT_FALSE(keyboard->IsInvisible());
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Shown(keyboard->GetLayoutButton(i + 1)), c.shown[i]) << "button " << i + 1;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Shown(keyboard->GetLayoutButton(i + 1)), c.shown[i]) << "button " << i + 1;
         EXPECT_EQ(Shown(keyboard->GetConfirmButton()), c.shown[3]);
         for (int i = 0; i < 3; ++i) {
             CNavKeyboardRollMenu* set = keyboard->GetKeySet(i);
@@ -294,14 +301,17 @@ TEST_F(KeyboardTest, AKeySetRolledInByASwitchShowsItsKeys)
             keys.push_back(o);
             return;
         }
-        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) collect(composite->GetObjectByIndex(i));
+        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i)
+            collect(composite->GetObjectByIndex(i));
     };
     collect(digits);
     ASSERT_FALSE(keys.empty());
-    for (CGUIObject* key : keys) EXPECT_FALSE(Shown(key)) << "hidden with the keyboard";
+    for (CGUIObject* key : keys)
+        EXPECT_FALSE(Shown(key)) << "hidden with the keyboard";
     const bool setShown = Shown(digits);
     keyboard->SwitchLayout(2);
-    for (CGUIObject* key : keys) EXPECT_TRUE(Shown(key));
+    for (CGUIObject* key : keys)
+        EXPECT_TRUE(Shown(key));
     EXPECT_EQ(Shown(digits), setShown) << "the roll shows the set itself";
 }
 
@@ -354,7 +364,8 @@ TEST_F(KeyboardTest, ALayoutDialogMissingOrNoKeySetIsRefusedAndNothingIsAdded)
         const char* name;
         std::map<std::string, std::string> replaced;
     } cases[] = {
-        {"missing file", {{"dialogs.xml", Table({{52, "kbd.bin"}, {63, "set1.bin"}, {64, "gone.bin"}, {65, "set3.bin"}})}}},
+        {"missing file",
+         {{"dialogs.xml", Table({{52, "kbd.bin"}, {63, "set1.bin"}, {64, "gone.bin"}, {65, "set3.bin"}})}}},
         {"no key set", {{"set3.bin", Bytes(Compile(InDialog("")))}}},
     };
     for (const Case& c : cases) {
@@ -379,7 +390,8 @@ TEST_F(KeyboardTest, DamagedRecordsAreRefused)
         size_t keys; // built from bytes the stream holds
     } cases[] = {
         {"panel without its buttons", Keyboard(1, "CGUIButton", 2), "CNavKeyboard::ReadFromStream: The first child", 0},
-        {"confirm button of another class", Keyboard(1, "CGUIObject"), "CNavKeyboard::ReadFromStream: The first child", 0},
+        {"confirm button of another class", Keyboard(1, "CGUIObject"), "CNavKeyboard::ReadFromStream: The first child",
+         0},
         {"key count beyond the stream", KeySet(351, 3, Key("a", 0, 0, "61")), "", 1},
     };
     for (const Case& c : cases) {

@@ -18,13 +18,11 @@ namespace {
 
 class LibMapInterfaceTest : public testing::Test {
 protected:
-    void TearDown() override
-    {
-        GetNavLibMapInterface().SetPendingCommand(nullptr);
-    }
+    void TearDown() override { GetNavLibMapInterface().SetPendingCommand(nullptr); }
     void Pump()
     {
-        for (int pass = 0; pass < 3; ++pass) CGUICommandHandler::GetInstance()->Process();
+        for (int pass = 0; pass < 3; ++pass)
+            CGUICommandHandler::GetInstance()->Process();
     }
 
     GuiTestTree tree;
@@ -45,14 +43,16 @@ TEST_F(LibMapInterfaceTest, TheBlockMeterKeepsSixDistancesAndRefusesOtherIndexes
 {
     CNavLibMapInterface bridge;
     EXPECT_EQ(bridge.GetBlockMeter(0), 0);
-    for (uint32_t i = 0; i < 6; ++i) bridge.SetBlockMeter(i, 100 * static_cast<int32_t>(i + 1));
+    for (uint32_t i = 0; i < 6; ++i)
+        bridge.SetBlockMeter(i, 100 * static_cast<int32_t>(i + 1));
     const std::string refusal =
         "ERROR: CNavLibMapInterface::SetBlockMeter: The index given for set the block meter is too large.\n";
     EXPECT_EQ(Thrown([&] { bridge.SetBlockMeter(6, 7); }), refusal);
     EXPECT_EQ(Thrown([&] { bridge.SetBlockMeter(0xFFFFFFFFu, 7); }), refusal);
     for (int32_t index : {-1, 6, 7})
         EXPECT_EQ(Thrown([&] { bridge.GetBlockMeter(index); }), refusal) << index;
-    for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(bridge.GetBlockMeter(i), 100 * (i + 1)) << i;
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(bridge.GetBlockMeter(i), 100 * (i + 1)) << i;
     EXPECT_EQ(trace.texts.size(), 5u);
 }
 

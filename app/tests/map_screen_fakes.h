@@ -66,7 +66,8 @@ public:
 // A command that writes its name into a log each time it runs.
 class LoggedCommand : public CGUICommand {
 public:
-    LoggedCommand(std::vector<std::string>& log, std::string name) : CGUICommand(0), m_log(log), m_name(std::move(name)) {}
+    LoggedCommand(std::vector<std::string>& log, std::string name) : CGUICommand(0), m_log(log), m_name(std::move(name))
+    {}
     void Do() override { m_log.push_back(m_name); }
 
 private:

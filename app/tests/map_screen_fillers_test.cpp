@@ -98,12 +98,12 @@ protected:
     {
         GetNavLibMapInterface().SetHub(nullptr);
         CNavEventHub::Release();
-        for (auto& uninstall : m_uninstall) uninstall();
+        for (auto& uninstall : m_uninstall)
+            uninstall();
         ControlTest::TearDown();
     }
 
-    template <class Formatter>
-    void Fake(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder, const char* name)
+    template <class Formatter> void Fake(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder, const char* name)
     {
         builder.Install([this, name](int32_t id, Formatter* formatter) {
             EXPECT_NE(formatter, nullptr) << name;
@@ -122,24 +122,28 @@ protected:
     // Passes until nothing waits.
     void Pump()
     {
-        for (int pass = 0; pass < 100 && !Handler().GetWaitingCommands().empty(); ++pass) Handler().Process();
+        for (int pass = 0; pass < 100 && !Handler().GetWaitingCommands().empty(); ++pass)
+            Handler().Process();
         EXPECT_TRUE(Handler().GetWaitingCommands().empty());
     }
     size_t Unblocks()
     {
         size_t count = 0;
         for (CGUICommand* command : Handler().GetWaitingCommands())
-            if (dynamic_cast<CNavUnblockInputCmd*>(command)) ++count;
+            if (dynamic_cast<CNavUnblockInputCmd*>(command))
+                ++count;
         return count;
     }
     // The objects whose fillers run when every kind fires once.
     std::set<int32_t> ObjectsFilledByAnyKind()
     {
         runs.clear();
-        for (int32_t kind = 0; kind < CNavEventHub::kKindCount; ++kind) CNavEventHub::Instance()->Fire(kind);
+        for (int32_t kind = 0; kind < CNavEventHub::kKindCount; ++kind)
+            CNavEventHub::Instance()->Fire(kind);
         Pump();
         std::set<int32_t> objects;
-        for (const std::string& run : runs) objects.insert(std::stoi(run.substr(run.rfind(' ') + 1)));
+        for (const std::string& run : runs)
+            objects.insert(std::stoi(run.substr(run.rfind(' ') + 1)));
         return objects;
     }
 
@@ -176,30 +180,25 @@ const std::vector<std::string> kCheckCalculation = {"155/8 CCheckCalculationFill
                                                     "155/9 CCheckCalculationFillerCmd"};
 
 const SetCase kSets[] = {
-    {"normal mode",
-     &CNavLibMapInterface::CreateMapScreenFillers,
+    {"normal mode", &CNavLibMapInterface::CreateMapScreenFillers,
      Join({"173/19 CHeaderFillerCmd", "173/23 CHeaderFillerCmd", "174/1 CInfoWindowFillerCmd",
            "170/12 CTripIndicatorFillerCmd", "170/23 CTripIndicatorFillerCmd", "174/23 CInfoWindowFillerCmd",
            "165/18 CSchematicFillerCmd", "165/12 CSchematicFillerCmd", "172/1 CFromStreetFooterFillerCmd",
            "171/12 CToStreetFooterFillerCmd", "166/20 CSpeedLimitFillerCmd", "166/21 CSpeedLimitFillerCmd",
-           "166/23 CSpeedLimitFillerCmd", "160/23 CMapJunctionViewFillerCmd",
-           "164/5 CTMCNextManualCollisionFillerCmd"},
+           "166/23 CSpeedLimitFillerCmd", "160/23 CMapJunctionViewFillerCmd", "164/5 CTMCNextManualCollisionFillerCmd"},
           MapOptions("215")),
      1},
-    {"scrolling mode",
-     &CNavLibMapInterface::CreateScreenStatusFillers,
+    {"scrolling mode", &CNavLibMapInterface::CreateScreenStatusFillers,
      Join({"193/2 CCenterGPSFillerCmd", "194/22 COnMapSelectedTargetFillerCmd",
            "184/5 CTMCNextManualCollisionFillerCmd"},
           MapOptions("216")),
      1},
-    {"calculate-route mode",
-     &CNavLibMapInterface::CreateCalculateRouteModeFillers,
+    {"calculate-route mode", &CNavLibMapInterface::CreateCalculateRouteModeFillers,
      Join({"208/1 CCalculateRouteModeFillerCmd", "208/8 CCalculateRouteModeFillerCmd",
            "208/9 CCalculateRouteModeFillerCmd"},
           MapOptions("217")),
      1},
-    {"status bar",
-     &CNavLibMapInterface::CreateStatusBarFillers,
+    {"status bar", &CNavLibMapInterface::CreateStatusBarFillers,
      Join({"324/14 CStatusBatteryFillerCmd", "328/1 CStatusDirectionFillerCmd", "326/2 CStatusGPSFillerCmd",
            "324/23 CStatusBatteryFillerCmd", "328/23 CStatusDirectionFillerCmd", "326/23 CStatusGPSFillerCmd",
            "323/0 CStatusLogbookFillerCmd", "323/23 CStatusLogbookFillerCmd", "325/3 CStatusTMCFillerCmd",
@@ -231,7 +230,8 @@ const DropCase kDrops[] = {
     {"normal mode",
      &CNavLibMapInterface::UnsubscribeMapScreenFillers,
      {"drop 173", "drop 174", "drop 170", "drop 171", "drop 172", "drop 165", "drop 166", "drop 215", "drop 164"}},
-    {"scrolling mode", &CNavLibMapInterface::UnsubscribeScreenStatusFillers,
+    {"scrolling mode",
+     &CNavLibMapInterface::UnsubscribeScreenStatusFillers,
      {"drop 193", "drop 194", "drop 216", "drop 184"}},
     {"calculate-route mode", &CNavLibMapInterface::UnsubscribeCalculateRouteModeFillers, {"drop 208", "drop 217"}},
     {"status bar",

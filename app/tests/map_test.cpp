@@ -45,8 +45,8 @@ public:
     void SetCentre(const GeoPoint&) override {}
     void SetViewRect(const Rect& r) override
     {
-        m_log.push_back("rect " + std::to_string(r.x1) + " " + std::to_string(r.y1) + " " + std::to_string(r.x2) +
-                        " " + std::to_string(r.y2));
+        m_log.push_back("rect " + std::to_string(r.x1) + " " + std::to_string(r.y1) + " " + std::to_string(r.x2) + " " +
+                        std::to_string(r.y2));
     }
     void ZoomIn() override {}
     void ZoomOut() override {}
@@ -111,7 +111,8 @@ protected:
     }
     void Pump()
     {
-        for (int pass = 0; pass < 5; ++pass) CGUICommandHandler::GetInstance()->Process();
+        for (int pass = 0; pass < 5; ++pass)
+            CGUICommandHandler::GetInstance()->Process();
     }
     void Press(bool pressed) { tree->handler->SetPressedObject(pressed ? map.get() : nullptr); }
     // The drawing calls of the recording wrapper: colours, fills, rectangles and lines.
@@ -161,25 +162,60 @@ TEST_F(MapTest, DragsTapsAndRectanglesPostTheirCommandsByMode)
         // A tap re-centres on the tapped point: the view moves by its distance from the centre.
         {"tap", 1, true, {{S::kClick, 190, 135}}, true, {"rect 50 25 330 245", "redraw"}, {}},
         // Up to 5 pixels on both axes a pan is a tap, measured where the pointer was let go.
-        {"5-pixel drag", 1, true, {{S::kDrag, 195, 140, 190, 135}, {S::kClick, 195, 140}}, true,
-         {"rect 55 30 335 250", "redraw", "resume", "redraw"}, {"begin"}},
+        {"5-pixel drag",
+         1,
+         true,
+         {{S::kDrag, 195, 140, 190, 135}, {S::kClick, 195, 140}},
+         true,
+         {"rect 55 30 335 250", "redraw", "resume", "redraw"},
+         {"begin"}},
         // The map follows the finger: 100 pixels to the right shows what lay 100 pixels left.
-        {"pan right", 1, true, {{S::kDrag, 150, 100, 100, 100}, {S::kDrag, 200, 100, 150, 100}, {S::kUp, 200, 100}},
-         true, {"rect -80 10 200 230", "redraw", "resume", "redraw"}, {"begin"}},
-        {"6 pixels is a pan", 1, true, {{S::kDrag, 196, 135, 190, 135}, {S::kClick, 196, 135}}, true,
-         {"rect 14 10 294 230", "redraw", "resume", "redraw"}, {"begin"}},
-        {"pan down", 1, true, {{S::kDrag, 100, 130, 100, 100}, {S::kClick, 100, 130}}, true,
-         {"rect 20 -20 300 200", "redraw", "resume", "redraw"}, {"begin"}},
+        {"pan right",
+         1,
+         true,
+         {{S::kDrag, 150, 100, 100, 100}, {S::kDrag, 200, 100, 150, 100}, {S::kUp, 200, 100}},
+         true,
+         {"rect -80 10 200 230", "redraw", "resume", "redraw"},
+         {"begin"}},
+        {"6 pixels is a pan",
+         1,
+         true,
+         {{S::kDrag, 196, 135, 190, 135}, {S::kClick, 196, 135}},
+         true,
+         {"rect 14 10 294 230", "redraw", "resume", "redraw"},
+         {"begin"}},
+        {"pan down",
+         1,
+         true,
+         {{S::kDrag, 100, 130, 100, 100}, {S::kClick, 100, 130}},
+         true,
+         {"rect 20 -20 300 200", "redraw", "resume", "redraw"},
+         {"begin"}},
         // Without the pan tool the drag selects the rectangle the map zooms to.
-        {"rectangle", 1, false, {{S::kDrag, 300, 200, 100, 50}, {S::kUp, 300, 200}}, true,
-         {"rect 100 50 300 200", "redraw"}, {"begin", "end"}},
-        {"rectangle released over the map", 1, false, {{S::kDrag, 120, 60, 100, 50}, {S::kClick, 120, 60}}, true,
-         {"rect 100 50 120 60", "redraw"}, {"begin", "end"}},
+        {"rectangle",
+         1,
+         false,
+         {{S::kDrag, 300, 200, 100, 50}, {S::kUp, 300, 200}},
+         true,
+         {"rect 100 50 300 200", "redraw"},
+         {"begin", "end"}},
+        {"rectangle released over the map",
+         1,
+         false,
+         {{S::kDrag, 120, 60, 100, 50}, {S::kClick, 120, 60}},
+         true,
+         {"rect 100 50 120 60", "redraw"},
+         {"begin", "end"}},
         {"button up without a drag", 1, true, {{S::kUp, 100, 100}}, true, {}, {}},
         {"drag in the normal mode", 0, true, {{S::kDrag, 200, 100, 100, 100}, {S::kUp, 200, 100}}, true, {}, {}},
         {"tap without click command", 0, true, {{S::kClick, 100, 100}}, false, {}, {}},
-        {"drag in the calculate-route mode", 2, true, {{S::kDrag, 200, 100, 100, 100}, {S::kUp, 200, 100}}, true,
-         {}, {}},
+        {"drag in the calculate-route mode",
+         2,
+         true,
+         {{S::kDrag, 200, 100, 100, 100}, {S::kUp, 200, 100}},
+         true,
+         {},
+         {}},
         {"tap in the calculate-route mode", 2, true, {{S::kClick, 100, 100}}, true, {}, {}},
     };
     for (const Case& c : cases) {
@@ -264,20 +300,18 @@ TEST_F(MapTest, TheSelectionRectangleAndTheGuideLinesOfTheScrollingMode)
     tree->gfx.Clear();
     EXPECT_TRUE(m.DoDraw());
     const std::vector<std::string> selection = {
-        "Colour 0 0 0",       "DrawRect " + Px16(100) + " " + Px16(50) + " " + Px16(300) + " " + Px16(200),
+        "Colour 0 0 0", "DrawRect " + Px16(100) + " " + Px16(50) + " " + Px16(300) + " " + Px16(200),
         "Colour 255 255 255", "DrawRect " + Px16(102) + " " + Px16(52) + " " + Px16(302) + " " + Px16(202)};
     const std::string cx = std::to_string(Px(kCentreX)), cy = std::to_string(Px(kCentreY));
     const std::string cx1 = std::to_string(Px(kCentreX) + Px(1)), cy1 = std::to_string(Px(kCentreY) + Px(1));
-    const std::vector<std::string> guideLines = {
-        "Colour 0 0 0",
-        "DrawLine " + cx1 + " " + Px16(kY) + " " + cx1 + " " + Px16(kY + kH),
-        "DrawLine " + Px16(kX) + " " + cy1 + " " + Px16(kX + kW) + " " + cy1,
-        "Colour 255 255 255",
-        "DrawLine " + cx + " " + Px16(kY) + " " + cx + " " + Px16(kY + kH),
-        "DrawLine " + Px16(kX) + " " + cy + " " + Px16(kX + kW) + " " + cy};
-    std::vector<std::string> expected = {"Colour 200 200 200",
-                                         "FillRect " + Px16(kX) + " " + Px16(kY) + " " + Px16(kX + kW) + " " +
-                                             Px16(kY + kH)};
+    const std::vector<std::string> guideLines = {"Colour 0 0 0",
+                                                 "DrawLine " + cx1 + " " + Px16(kY) + " " + cx1 + " " + Px16(kY + kH),
+                                                 "DrawLine " + Px16(kX) + " " + cy1 + " " + Px16(kX + kW) + " " + cy1,
+                                                 "Colour 255 255 255",
+                                                 "DrawLine " + cx + " " + Px16(kY) + " " + cx + " " + Px16(kY + kH),
+                                                 "DrawLine " + Px16(kX) + " " + cy + " " + Px16(kX + kW) + " " + cy};
+    std::vector<std::string> expected = {"Colour 200 200 200", "FillRect " + Px16(kX) + " " + Px16(kY) + " " +
+                                                                   Px16(kX + kW) + " " + Px16(kY + kH)};
     expected.insert(expected.end(), selection.begin(), selection.end());
     expected.insert(expected.end(), guideLines.begin(), guideLines.end());
     EXPECT_EQ(Drawn(), expected);
@@ -534,8 +568,7 @@ TEST_F(MapTest, ModeViewAndStream)
     EXPECT_EQ(m.UpdateView(), 5);
 
     const std::string dialog =
-        InDialog("<CNavMap ClassVersion='1' CompositeVersion='1' " + Obj(At(10, 20, 100, 80), 160) +
-                 "></CNavMap>");
+        InDialog("<CNavMap ClassVersion='1' CompositeVersion='1' " + Obj(At(10, 20, 100, 80), 160) + "></CNavMap>");
     std::unique_ptr<CGUIObject> loaded(Load(Compile(dialog)));
     ASSERT_NE(loaded, nullptr);
     auto* streamed = dynamic_cast<CNavMap*>(loaded->GetObjectByID(160));

@@ -64,8 +64,7 @@ TEST_F(MultiLineTextFieldTest, LineIndexesOutsideTheLinesAreRefusedWithAReport)
     } const cases[] = {
         {[&] { two.GetLabel(2); }, "ERROR: CNavDbTextField::GetLine: The line index 2 is out of range.\n"},
         {[&] { two.SetEditable(-1, true); }, "ERROR: CNavDbTextField::GetLine: The line index -1 is out of range.\n"},
-        {[&] { three.GetLine(3); },
-         "ERROR: CNavExtended3LineTextField::GetLine: The line index 3 is out of range.\n"},
+        {[&] { three.GetLine(3); }, "ERROR: CNavExtended3LineTextField::GetLine: The line index 3 is out of range.\n"},
     };
     for (const Case& c : cases) {
         trace.texts.clear();
@@ -93,7 +92,8 @@ protected:
 
 TEST_F(TwoLineFieldTest, TheBackgroundFollowsTheFirstRuleThatHolds)
 {
-    for (int32_t id = 1; id <= 6; ++id) tree->gfx.SetImageSize(id, 200, 40);
+    for (int32_t id = 1; id <= 6; ++id)
+        tree->gfx.SetImageSize(id, 200, 40);
     struct Case {
         const char* what;
         bool passive, pressed, focused, pointer;
@@ -150,7 +150,8 @@ TEST_F(TwoLineFieldTest, PartsInCodeWideningAndTheIcon)
     EXPECT_EQ(withIcon->GetButton()->GetX(), Px(150));
     withIcon.reset();
     field.reset();
-    for (int32_t id = 1; id <= 7; ++id) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id = 1; id <= 7; ++id)
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 TEST_F(TwoLineFieldTest, ADoubleClickIsAClickThatTakesTheFocusAndGoesOnToTheParents)
@@ -219,21 +220,23 @@ TEST_F(MultiLineTextFieldTest, ThreeLineBackgroundAndThePredicates)
 
 std::string DbField(const std::string& children, int id = 20, const std::string& version = "1")
 {
-    return "<CNavDbTextField ClassVersion='" + version + "' CompositeVersion='1' " + Obj(At(0, 0, 150, 40), id) + ">" + children +
-           "</CNavDbTextField>";
+    return "<CNavDbTextField ClassVersion='" + version + "' CompositeVersion='1' " + Obj(At(0, 0, 150, 40), id) + ">" +
+           children + "</CNavDbTextField>";
 }
 
 std::string TwoLine(const std::string& children, const std::string& version = "1")
 {
-    return "<CNavExtended2LineTextField ClassVersion='" + version + "' SpareImage='11' KeyFocusImage='12' PointerFocusImage='13' "
+    return "<CNavExtended2LineTextField ClassVersion='" + version +
+           "' SpareImage='11' KeyFocusImage='12' PointerFocusImage='13' "
            "PressedImage='14' NormalImage='15' Value='3' CompositeVersion='1' " +
            Obj(At(0, 0, 200, 40), 9) + ">" + children + "</CNavExtended2LineTextField>";
 }
 
 std::string ThreeLine(const std::string& children, const std::string& version = "1")
 {
-    return "<CNavExtended3LineTextField ClassVersion='" + version + "' BackgroundImage='16' Data='4' CompositeVersion='1' " +
-           Obj(At(0, 0, 200, 60), 9) + ">" + children + "</CNavExtended3LineTextField>";
+    return "<CNavExtended3LineTextField ClassVersion='" + version +
+           "' BackgroundImage='16' Data='4' CompositeVersion='1' " + Obj(At(0, 0, 200, 60), 9) + ">" + children +
+           "</CNavExtended3LineTextField>";
 }
 
 TEST_F(MultiLineTextFieldTest, StreamedFieldsTakeTheirChildren)
@@ -257,11 +260,11 @@ TEST_F(MultiLineTextFieldTest, StreamedFieldsTakeTheirChildren)
     EXPECT_EQ(Uses(15), 0u);
 
     for (bool third : {false, true}) {
-        const std::string xml = third ? ThreeLine(PlainImage(At(0, 0, 20, 60), 25) + GenericButton(At(150, 0, 50, 60), 26) +
-                                                  SearchLine(At(20, 0, 130, 20), 27) +
-                                                  SearchLine(At(20, 20, 130, 20), 28) +
-                                                  SearchLine(At(20, 40, 130, 20), 29))
-                                      : threeLine;
+        const std::string xml =
+            third ? ThreeLine(PlainImage(At(0, 0, 20, 60), 25) + GenericButton(At(150, 0, 50, 60), 26) +
+                              SearchLine(At(20, 0, 130, 20), 27) + SearchLine(At(20, 20, 130, 20), 28) +
+                              SearchLine(At(20, 40, 130, 20), 29))
+                  : threeLine;
         dialog.reset(Load(Compile(InDialog(xml))));
         auto* field = dynamic_cast<CNavExtended3LineTextField*>(dialog->GetObjectByID(9));
         ASSERT_NE(field, nullptr);
@@ -309,7 +312,8 @@ TEST_F(MultiLineTextFieldTest, StreamsWithAMissingOrAWrongChildAreRefused)
         EXPECT_NE(LoadFails(Compile(InDialog(c.xml))), "") << c.what;
         ASSERT_FALSE(trace.texts.empty()) << c.what;
         EXPECT_EQ(trace.texts.front(), "ERROR: " + c.text) << c.what;
-        for (int32_t id : {11, 15, 16, 21}) EXPECT_EQ(Uses(id), 0u) << c.what << " " << id;
+        for (int32_t id : {11, 15, 16, 21})
+            EXPECT_EQ(Uses(id), 0u) << c.what << " " << id;
     }
 }
 

@@ -114,9 +114,11 @@ protected:
             return "<PictureFrame FrameID='" + std::to_string(id) + "' FrameFile='f" + std::to_string(id) + ".bmp'/>";
         };
         return Compile("<Dialog><CNavPictureAnimator ClassVersion='1' ObjectVersion='1' X='0' Y='0' Width='32' "
-                       "Height='32' ID='" + std::to_string(objectId) +
+                       "Height='32' ID='" +
+                       std::to_string(objectId) +
                        "' Focusable='false' Invisible='false' GrayedOut='false' Passive='true' HasNeighbours='false' "
-                       "Mode='" + std::to_string(mode) +
+                       "Mode='" +
+                       std::to_string(mode) +
                        "' ShowFirstFrame='true' FrameTime='40' FrameOffsetX='0' FrameOffsetY='0' FrameCount='2' "
                        "BackgroundImageID='0' BackgroundImageFile=''>" +
                        frame(firstFrameId) + frame(firstFrameId + 1) + "</CNavPictureAnimator></Dialog>");

@@ -17,7 +17,8 @@ public:
     Content(int32_t height, bool* deleted) : CGUIObject(0, 0, Px(160), height, nullptr, 0), m_deleted(deleted) {}
     ~Content() override
     {
-        if (m_deleted) *m_deleted = true;
+        if (m_deleted)
+            *m_deleted = true;
     }
 
 private:
@@ -77,9 +78,11 @@ TEST_F(PageViewTest, TheBarIsBuiltAtTheRightEdgeWithItsImages)
                   (std::vector<int32_t>{66, 68, 66, 67, 66}));
         EXPECT_EQ(std::vector<int32_t>(up->GetIconImages(), up->GetIconImages() + 5),
                   (std::vector<int32_t>{69, 71, 69, 70, 69}));
-        for (int32_t id : images) EXPECT_GT(Uses(id), 0u) << id;
+        for (int32_t id : images)
+            EXPECT_GT(Uses(id), 0u) << id;
     }
-    for (int32_t id : images) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : images)
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 TEST_F(PageViewTest, TheStepIsTheFactorOfTheViewOnlyForContentTallerThanTheView)
@@ -128,7 +131,8 @@ TEST_F(PageViewTest, PagesGoByFullStepsPastTheEndAndBack)
     EXPECT_TRUE(DownGrayed(*view));
     view->NextPage();
     EXPECT_EQ(ContentY(*view), -3 * step);
-    for (int i = 0; i < 2; ++i) view->PreviousPage();
+    for (int i = 0; i < 2; ++i)
+        view->PreviousPage();
     EXPECT_EQ(ContentY(*view), -step);
     EXPECT_FALSE(UpGrayed(*view));
     EXPECT_FALSE(DownGrayed(*view));
@@ -244,8 +248,8 @@ std::string Bar()
     const std::string hidden = "ObjectVersion='1' " + At(168, 0, 24, 120) +
                                " ID='3' Focusable='false' Invisible='true' GrayedOut='false' Passive='true' "
                                "HasNeighbours='false'";
-    return "<CNavScrollBar ClassVersion='1' ButtonInset='2' BackgroundImage='30' CompositeVersion='1' " + hidden +
-           ">" + Button(1, 2) + Button(2, 100) + "</CNavScrollBar>";
+    return "<CNavScrollBar ClassVersion='1' ButtonInset='2' BackgroundImage='30' CompositeVersion='1' " + hidden + ">" +
+           Button(1, 2) + Button(2, 100) + "</CNavScrollBar>";
 }
 
 std::string Page(const std::string& children, const std::string& version = "1")

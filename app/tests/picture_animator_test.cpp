@@ -17,7 +17,10 @@
 
 namespace {
 
-int32_t Px(int v) { return v << 16; }
+int32_t Px(int v)
+{
+    return v << 16;
+}
 
 // Its thread steps only when the test lets it, and records the frame index at each wait.
 class SteppedAnimator : public CNavPictureAnimator {
@@ -25,12 +28,8 @@ public:
     SteppedAnimator(CGUICompositeObject* parent, int32_t id, uint32_t frames, int32_t mode, int32_t frameTime,
                     CGUICommand* followUp)
         : CNavPictureAnimator(0, 0, Px(40), Px(40), parent, id, frames, mode, frameTime, false, followUp)
-    {
-    }
-    ~SteppedAnimator() override
-    {
-        StopAnimation(true);
-    }
+    {}
+    ~SteppedAnimator() override { StopAnimation(true); }
     // Waits until the thread has shown `count` frames at its waits.
     std::vector<int32_t> Shown(size_t count)
     {
@@ -68,25 +67,26 @@ protected:
     }
     static void Fill(CNavPictureAnimator& a, std::vector<int32_t> ids)
     {
-        for (uint32_t i = 0; i < ids.size(); ++i) a.SetFrame(i, ids[i], "");
+        for (uint32_t i = 0; i < ids.size(); ++i)
+            a.SetFrame(i, ids[i], "");
     }
 };
 
 struct SequenceCase {
     int32_t mode;
     std::vector<int32_t> frames;
-    size_t steps;                // steps the test lets the thread take
-    std::vector<int32_t> shown;  // frame index at each wait
+    size_t steps;               // steps the test lets the thread take
+    std::vector<int32_t> shown; // frame index at each wait
     bool runningAfter;
 };
 
 TEST_F(PictureAnimatorTest, ModesStepThroughTheirSequences)
 {
     const SequenceCase cases[] = {
-        {0, {11, 12, 13}, 1, {1, 2}, false},          // 1, 2 and stop
+        {0, {11, 12, 13}, 1, {1, 2}, false},            // 1, 2 and stop
         {1, {11, 12, 13}, 5, {1, 2, 1, 0, 1, 2}, true}, // back and forth
         {2, {11, 12, 13}, 5, {1, 2, 0, 1, 2, 0}, true}, // loop
-        {2, {11, 0, 13}, 0, {}, false},                // a 0 entry ends the sequence at once
+        {2, {11, 0, 13}, 0, {}, false},                 // a 0 entry ends the sequence at once
         {0, {11}, 0, {}, false},
         {1, {11}, 0, {}, false},
         {2, {11}, 0, {}, false},
@@ -104,12 +104,14 @@ TEST_F(PictureAnimatorTest, ModesStepThroughTheirSequences)
             }
             if (!c.runningAfter) {
                 a.Step(); // the step that ends the sequence
-                while (!a.IsFinished()) plat::Sleep(1);
+                while (!a.IsFinished())
+                    plat::Sleep(1);
                 a.StopAnimation(false); // joins the thread that ended itself
             }
             EXPECT_EQ(a.Shown(c.shown.size()), c.shown);
         } else {
-            while (!a.IsFinished()) plat::Sleep(1);
+            while (!a.IsFinished())
+                plat::Sleep(1);
             a.StopAnimation(false);
             EXPECT_EQ(a.GetFrameIndex(), 0);
         }
@@ -135,7 +137,8 @@ TEST_F(PictureAnimatorTest, AStopAtCycleEndEndsModeTwoAtItsNextReturnToTheFirstF
     a.Shown(2);
     a.Step(); // 0: cycle end
     a.Step();
-    while (!a.IsFinished()) plat::Sleep(1);
+    while (!a.IsFinished())
+        plat::Sleep(1);
     a.StopAnimation(false);
     EXPECT_FALSE(a.IsRunning());
     EXPECT_EQ(a.GetFrameIndex(), 0);
@@ -190,14 +193,16 @@ TEST_F(PictureAnimatorTest, AThreadThatCannotBeMadeLeavesTheAnimatorStoppedAndHi
 
 TEST_F(PictureAnimatorTest, TheFirstStartAnimationStartsTheSecondUnlessItWasDeleted)
 {
-    auto second = std::make_unique<CNavPictureAnimator>(0, 0, Px(10), Px(10), tree->root, 380, 2, 2, 1000, false, nullptr);
+    auto second =
+        std::make_unique<CNavPictureAnimator>(0, 0, Px(10), Px(10), tree->root, 380, 2, 2, 1000, false, nullptr);
     second->SetFrame(0, 21, "");
     second->SetFrame(1, 22, "");
     {
         CNavPictureAnimator first(0, 0, Px(10), Px(10), tree->root, 378, 1, 0, 1, false, nullptr);
         first.SetFrame(0, 11, "");
         first.StartAnimation(true);
-        while (!first.IsFinished()) plat::Sleep(1);
+        while (!first.IsFinished())
+            plat::Sleep(1);
     }
     EXPECT_TRUE(second->IsRunning());
     second.reset();
@@ -205,7 +210,8 @@ TEST_F(PictureAnimatorTest, TheFirstStartAnimationStartsTheSecondUnlessItWasDele
     CNavPictureAnimator first(0, 0, Px(10), Px(10), tree->root, 378, 1, 0, 1, false, nullptr);
     first.SetFrame(0, 11, "");
     first.StartAnimation(true);
-    while (!first.IsFinished()) plat::Sleep(1);
+    while (!first.IsFinished())
+        plat::Sleep(1);
     first.StopAnimation(true);
     EXPECT_FALSE(first.HasThread());
 }

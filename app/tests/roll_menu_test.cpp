@@ -39,7 +39,8 @@ protected:
     std::string StreamRefusal(const std::string& xml)
     {
         trace.texts.clear();
-        if (LoadFails(Compile(InDialog(xml))).empty() || trace.texts.empty()) return "";
+        if (LoadFails(Compile(InDialog(xml))).empty() || trace.texts.empty())
+            return "";
         return trace.texts.front();
     }
 
@@ -286,7 +287,8 @@ TEST_F(RollMenuTest, TheMenuTakesOneChildAndIgnoresTheNext)
     EXPECT_EQ(second->GetParent(), nullptr);
     menu->AddObject(menu->GetEntries());
     EXPECT_EQ(menu->GetNumberOfObjects(), 1u);
-    EXPECT_EQ(Thrown([&] { menu->AddObject(nullptr); }), "ERROR: CNavRollMenu::AddObject: Trying to add NULL pointer.\n");
+    EXPECT_EQ(Thrown([&] { menu->AddObject(nullptr); }),
+              "ERROR: CNavRollMenu::AddObject: Trying to add NULL pointer.\n");
 }
 
 TEST_F(RollMenuTest, TheMenuStaysPassiveWhateverItsCallersAsk)
@@ -330,8 +332,9 @@ std::string Entries(const std::string& children, int stacking = 0)
 
 std::string Menu(const std::string& children, const std::string& version = "1")
 {
-    return "<CNavRollMenu ClassVersion='" + version + "' Direction='1' Duration='500' ImageID='5' CompositeVersion='1' " +
-           Obj(At(200, 50, 0, 40), 9) + ">" + children + "</CNavRollMenu>";
+    return "<CNavRollMenu ClassVersion='" + version +
+           "' Direction='1' Duration='500' ImageID='5' CompositeVersion='1' " + Obj(At(200, 50, 0, 40), 9) + ">" +
+           children + "</CNavRollMenu>";
 }
 
 std::string Button(int id)
@@ -366,9 +369,8 @@ TEST_F(RollMenuTest, AStreamedMenuHidesItsEntriesAndKeepsOnlyTheFirstChild)
 
 TEST_F(RollMenuTest, AStreamedMenuWithoutAnEntriesContainerFirstIsRefused)
 {
-    const std::string refusal =
-        "ERROR: CNavRollMenu::ReadFromStream: The first child must be the entries container "
-        "(CNavRepositionCompositeObject).\n";
+    const std::string refusal = "ERROR: CNavRollMenu::ReadFromStream: The first child must be the entries container "
+                                "(CNavRepositionCompositeObject).\n";
     EXPECT_EQ(StreamRefusal(Menu(Button(11) + Entries(""))), refusal);
     EXPECT_EQ(StreamRefusal(Menu("")), refusal);
     EXPECT_EQ(Uses(5), 0u);

@@ -28,8 +28,8 @@ class RouteListEntryTest : public ControlTest {
 protected:
     CNavRouteListEntry* MakeEntry()
     {
-        return new CNavRouteListEntry(Px(10), Px(20), Px(200), Px(40), Px(4), Px(2), Px(34), Px(34), true,
-                                      tree->root, nullptr);
+        return new CNavRouteListEntry(Px(10), Px(20), Px(200), Px(40), Px(4), Px(2), Px(34), Px(34), true, tree->root,
+                                      nullptr);
     }
 };
 
@@ -50,7 +50,8 @@ TEST_F(RouteListEntryTest, TheParametersBuildThreePartsThatTakeNoFocus)
     EXPECT_EQ(entry->GetSecondLabel()->GetHeight(), Px(40));
     EXPECT_TRUE(entry->GetSecondLabel()->IsSingleLine());
     EXPECT_FALSE(entry->IsFocusable());
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(entry->GetObjectByIndex(i)->IsFocusable()) << i;
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(entry->GetObjectByIndex(i)->IsFocusable()) << i;
     int32_t x = 0, y = 0, w = 0, h = 0;
     entry->GetPictureGeometry(x, y, w, h);
     EXPECT_EQ(x, Px(4));
@@ -95,12 +96,15 @@ TEST_F(RouteListEntryTest, ImagesAreHeldWhileSetAndGivenBackOnReplacementAndDele
 {
     CNavRouteListEntry* entry = MakeEntry();
     entry->SetImages(11, 12, 13, 14, 15);
-    for (int32_t id = 11; id <= 15; ++id) EXPECT_EQ(Uses(id), 1u) << id;
+    for (int32_t id = 11; id <= 15; ++id)
+        EXPECT_EQ(Uses(id), 1u) << id;
     entry->SetImages(11, 22, 23, 24, 25);
     EXPECT_EQ(Uses(11), 1u);
-    for (int32_t id = 12; id <= 15; ++id) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id = 12; id <= 15; ++id)
+        EXPECT_EQ(Uses(id), 0u) << id;
     delete entry;
-    for (int32_t id : {11, 22, 23, 24, 25}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {11, 22, 23, 24, 25})
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 // --- templates ---
@@ -125,8 +129,8 @@ std::string Button()
 {
     return "<CNavGenericButton ClassVersion='1' IconNormal='41' IconPressed='0' IconHighlighted='0' "
            "IconGrayedOut='0' IconFocused='0' IconX='3' IconY='2' PressedShift='0' SecondPressedShift='0' "
-           "Shadow='false' " + ImageButtonPart(At(150, 0, 50, 40), 5) + ">" + StringText("Block") +
-           "</CNavGenericButton>";
+           "Shadow='false' " +
+           ImageButtonPart(At(150, 0, 50, 40), 5) + ">" + StringText("Block") + "</CNavGenericButton>";
 }
 
 // An entry at (10, 20), 200 x 40, with the images 31 to 35 (normal to focused), the picture
@@ -145,14 +149,15 @@ TEST_F(RouteListEntryTest, AStreamedEntryTakesItsScaledFieldsAndItsParts)
     ScaleX = 0x20000;
     ScaleY = 0x18000;
     {
-        std::unique_ptr<CGUIObject> dialog(Load(Compile(
-            InDialog(TemplateEntry("1", true, StringText("via", 0, 100), Field3() + Image2(4) + Button())))));
+        std::unique_ptr<CGUIObject> dialog(Load(
+            Compile(InDialog(TemplateEntry("1", true, StringText("via", 0, 100), Field3() + Image2(4) + Button())))));
         auto* entry = dynamic_cast<CNavRouteListEntry*>(dialog->GetObjectByID(3));
         ASSERT_NE(entry, nullptr);
         EXPECT_TRUE(entry->GetLabelFollowsImage());
         EXPECT_EQ(entry->GetImages()[CNavRouteListEntry::kNormal], 31);
         EXPECT_EQ(entry->GetImages()[CNavRouteListEntry::kFocused], 35);
-        for (int32_t id = 31; id <= 35; ++id) EXPECT_EQ(Uses(id), 1u) << id;
+        for (int32_t id = 31; id <= 35; ++id)
+            EXPECT_EQ(Uses(id), 1u) << id;
         int32_t x = 0, y = 0, w = 0, h = 0;
         entry->GetPictureGeometry(x, y, w, h);
         EXPECT_EQ(x, Px(8));
@@ -165,7 +170,8 @@ TEST_F(RouteListEntryTest, AStreamedEntryTakesItsScaledFieldsAndItsParts)
         EXPECT_EQ(entry->GetImage(), dialog->GetObjectByID(6));
         EXPECT_EQ(entry->GetButton(), dialog->GetObjectByID(5));
     }
-    for (int32_t id = 31; id <= 35; ++id) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id = 31; id <= 35; ++id)
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 TEST_F(RouteListEntryTest, AStreamedEntryOfALaterVersionIsRefusedHoldingNoImages)
@@ -175,24 +181,27 @@ TEST_F(RouteListEntryTest, AStreamedEntryOfALaterVersionIsRefusedHoldingNoImages
                                 "version is 1, read version is 2! \n";
     EXPECT_NE(std::find(trace.texts.begin(), trace.texts.end(), refused), trace.texts.end());
     // A child that fails after the images were read: none of them stays held.
-    EXPECT_NE(LoadFails(Compile(InDialog(TemplateEntry(
-                  "1", false, "", "<CNavTextField3 ClassVersion='1' BackgroundImage='7' CompositeVersion='1' " +
-                                      Obj(At(0, 0, 10, 10), 9) + "/>")))),
+    EXPECT_NE(LoadFails(Compile(
+                  InDialog(TemplateEntry("1", false, "",
+                                         "<CNavTextField3 ClassVersion='1' BackgroundImage='7' CompositeVersion='1' " +
+                                             Obj(At(0, 0, 10, 10), 9) + "/>")))),
               "");
-    for (int32_t id : {31, 32, 33, 34, 35}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {31, 32, 33, 34, 35})
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 TEST_F(RouteListEntryTest, ACopyTakesTheTemplatesLookAndKeepsItsOwnParts)
 {
-    std::unique_ptr<CGUIObject> dialog(Load(Compile(
-        InDialog(TemplateEntry("1", false, StringText("via", 0, 100), Field3() + Image2(20) + Button())))));
+    std::unique_ptr<CGUIObject> dialog(Load(
+        Compile(InDialog(TemplateEntry("1", false, StringText("via", 0, 100), Field3() + Image2(20) + Button())))));
     auto* templ = dynamic_cast<CNavRouteListEntry*>(dialog->GetObjectByID(3));
     ASSERT_NE(templ, nullptr);
     std::unique_ptr<CNavRouteListEntry> copy(new CNavRouteListEntry(templ, false));
     EXPECT_EQ(copy->GetParent(), nullptr);
     EXPECT_EQ(copy->GetX(), Px(10));
     EXPECT_EQ(copy->GetHeight(), Px(40));
-    for (int32_t id = 31; id <= 35; ++id) EXPECT_EQ(Uses(id), 2u) << id;
+    for (int32_t id = 31; id <= 35; ++id)
+        EXPECT_EQ(Uses(id), 2u) << id;
     // The text field's geometry and lines.
     EXPECT_EQ(copy->GetTextField()->GetX(), Px(40));
     EXPECT_EQ(copy->GetTextField()->GetImage(), 7);
@@ -221,9 +230,11 @@ TEST_F(RouteListEntryTest, ACopyTakesTheTemplatesLookAndKeepsItsOwnParts)
     // The copy takes the focus (once active, as every composite), its parts do not.
     copy->SetPassive(false);
     EXPECT_TRUE(copy->IsFocusable());
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_FALSE(copy->GetObjectByIndex(i)->IsFocusable()) << i;
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(copy->GetObjectByIndex(i)->IsFocusable()) << i;
     copy.reset();
-    for (int32_t id = 31; id <= 35; ++id) EXPECT_EQ(Uses(id), 1u) << id;
+    for (int32_t id = 31; id <= 35; ++id)
+        EXPECT_EQ(Uses(id), 1u) << id;
 }
 
 TEST_F(RouteListEntryTest, TheCopyImagePlaceFlagCopiesTheImageWithItsTexts)
@@ -263,8 +274,8 @@ TEST_F(RouteListEntryTest, TheLabelFollowsTheImageKeepingItsRightEdge)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<CGUIObject> dialog(Load(
-            Compile(InDialog(TemplateEntry("1", c.follows, StringText("via", 0, 100), Field3() + Image2(20))))));
+        std::unique_ptr<CGUIObject> dialog(
+            Load(Compile(InDialog(TemplateEntry("1", c.follows, StringText("via", 0, 100), Field3() + Image2(20))))));
         auto* templ = dynamic_cast<CNavRouteListEntry*>(dialog->GetObjectByID(3));
         ASSERT_NE(templ, nullptr);
         CNavRouteListEntry copy(templ, false);
@@ -339,8 +350,8 @@ protected:
     {
         eRGL_Screen* library = screen.GetLibraryScreen();
         eRGL_DrawGuard draw(eRGL_DrawLock());
-        source.reset(library->CreateBitmap(library->format, static_cast<uint32_t>(w), static_cast<uint32_t>(h),
-                                           false, nullptr));
+        source.reset(
+            library->CreateBitmap(library->format, static_cast<uint32_t>(w), static_cast<uint32_t>(h), false, nullptr));
         source->Lock();
         source->Clear(source->ColorFromRGB(rgb));
         source->Unlock(0, 0, 0, 0);

@@ -64,8 +64,8 @@ protected:
         layout.pictureWidth = Px(60);
         layout.pictureHeight = Px(40);
         layout.kind = kind;
-        field = std::make_unique<CNavSchematic>(Px(kX), Px(kY), Px(kW), Px(kH), tree->root, "Go", nullptr, 176,
-                                                "2 km", layout);
+        field = std::make_unique<CNavSchematic>(Px(kX), Px(kY), Px(kW), Px(kH), tree->root, "Go", nullptr, 176, "2 km",
+                                                layout);
         return *field;
     }
 
@@ -84,9 +84,7 @@ const GaugeCase kGauges[] = {
     {0, 50, {}},
     {1, 50, {Icon(kEmpty, kY + kOffsetY)}},
     {1, 100, {Icon(kFilled, kY + kOffsetY)}},
-    {5, 50,
-     {Icon(kFilled, 190), Icon(kFilled, 150), Icon(kEmpty, 110),
-      Icon(kEmpty, 70), Icon(kEmpty, 30)}},
+    {5, 50, {Icon(kFilled, 190), Icon(kFilled, 150), Icon(kEmpty, 110), Icon(kEmpty, 70), Icon(kEmpty, 30)}},
 };
 
 TEST_F(SchematicTest, TheGaugeFillsFromTheBottomByThePercentage)
@@ -253,11 +251,11 @@ TEST_F(SchematicTest, ThePictureRectangleIsOnScreenAndValidOnlyWithASize)
 TEST_F(SchematicTest, TheStreamGivesTheFieldsScaledAndHoldsTheImages)
 {
     ScaleX = 0x20000;
-    std::unique_ptr<CGUIObject> dialog(Load(Compile(InDialog(
-        "<CNavSchematic ClassVersion='1' BackgroundImage='30' EmptyIconImage='31' FilledIconImage='32' "
-        "IconOffsetX='5.5' IconOffsetY='10' IconCount='4' Percentage='75' PictureX='20' PictureY='30' "
-        "PictureWidth='60' PictureHeight='40' ReplacementImage='40' SchematicKind='1' ButtonVersion='1' " +
-        Obj(At(kX, kY, kW, kH), 176) + ">" + StringText("2 km") + StringText("Go") + "</CNavSchematic>"))));
+    std::unique_ptr<CGUIObject> dialog(Load(Compile(
+        InDialog("<CNavSchematic ClassVersion='1' BackgroundImage='30' EmptyIconImage='31' FilledIconImage='32' "
+                 "IconOffsetX='5.5' IconOffsetY='10' IconCount='4' Percentage='75' PictureX='20' PictureY='30' "
+                 "PictureWidth='60' PictureHeight='40' ReplacementImage='40' SchematicKind='1' ButtonVersion='1' " +
+                 Obj(At(kX, kY, kW, kH), 176) + ">" + StringText("2 km") + StringText("Go") + "</CNavSchematic>"))));
     auto* s = dynamic_cast<CNavSchematic*>(dialog->GetObjectByID(176));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetIconOffsetX(), 11 << 16);
@@ -270,9 +268,11 @@ TEST_F(SchematicTest, TheStreamGivesTheFieldsScaledAndHoldsTheImages)
     EXPECT_EQ(rect, CNavRect(Px(kX + 40), Px(kY + 30), Px(kX + 160), Px(kY + 70)));
     ASSERT_NE(s->GetSecondText(), nullptr);
     ASSERT_NE(s->GetLabel(), nullptr);
-    for (int32_t image : {kBackground, kEmpty, kFilled, kReplacement}) EXPECT_EQ(Uses(image), 1u) << image;
+    for (int32_t image : {kBackground, kEmpty, kFilled, kReplacement})
+        EXPECT_EQ(Uses(image), 1u) << image;
     dialog.reset();
-    for (int32_t image : {kBackground, kEmpty, kFilled, kReplacement}) EXPECT_EQ(Uses(image), 0u) << image;
+    for (int32_t image : {kBackground, kEmpty, kFilled, kReplacement})
+        EXPECT_EQ(Uses(image), 0u) << image;
 }
 
 TEST_F(SchematicTest, ANewerClassVersionIsRefused)

@@ -40,7 +40,7 @@ protected:
         texts[kHeaderId - 1] = "Results";
         texts[CNavScrollableList::kPageOfTextId - 1] = "of";
         LoadLanguage(texts);
-        tree->gfx.SetImageSize(30, 16, 72); // bar at the side
+        tree->gfx.SetImageSize(30, 16, 72);  // bar at the side
         tree->gfx.SetImageSize(31, 100, 16); // bar on top
     }
 
@@ -51,7 +51,8 @@ protected:
                                             100, o.pageWise, o.selection, o.resume, o.wrap);
         list->GetScrollBar()->SetBackgroundImage(o.layoutMode == 2 ? 31 : 30, true);
         list->SetLayoutMode(o.layoutMode);
-        for (int32_t n = 0; n < entries; ++n) Add(list, Px(20));
+        for (int32_t n = 0; n < entries; ++n)
+            Add(list, Px(20));
         return list;
     }
     CGUIObject* Add(CNavScrollableList* list, int32_t height, int32_t index = -1)
@@ -64,13 +65,15 @@ protected:
     static std::vector<int32_t> Tops(CNavScrollableList* list)
     {
         std::vector<int32_t> tops;
-        for (int32_t i = 0; i < list->GetEntryCount(); ++i) tops.push_back(list->GetEntry(i)->GetY() / 65536);
+        for (int32_t i = 0; i < list->GetEntryCount(); ++i)
+            tops.push_back(list->GetEntry(i)->GetY() / 65536);
         return tops;
     }
     static std::vector<bool> Shown(CNavScrollableList* list)
     {
         std::vector<bool> shown;
-        for (int32_t i = 0; i < list->GetEntryCount(); ++i) shown.push_back(!list->GetEntry(i)->IsInvisible());
+        for (int32_t i = 0; i < list->GetEntryCount(); ++i)
+            shown.push_back(!list->GetEntry(i)->IsInvisible());
         return shown;
     }
     // The invariant: hidden exactly when above the first visible entry or at or below the height.
@@ -150,12 +153,14 @@ TEST_F(NavScrollableListTest, StepsStopAtTheEndsOrWrapRound)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CNavScrollableList* list = MakeList(c.entries, c.options);
-        if (c.options.pageWise) list->SetEntriesPerPage(c.perPage);
+        if (c.options.pageWise)
+            list->SetEntriesPerPage(c.perPage);
         list->ScrollDown(c.down);
         EXPECT_EQ(list->GetFirstVisibleIndex(), c.firstAfterDown);
         list->ScrollDown(c.again);
         EXPECT_EQ(list->GetFirstVisibleIndex(), c.firstAfterAgain);
-        if (c.firstAfterAgain < c.entries) ExpectInvariant(list);
+        if (c.firstAfterAgain < c.entries)
+            ExpectInvariant(list);
         EXPECT_EQ(DownGrayed(list), c.downGrayed);
         delete list;
     }
@@ -232,8 +237,9 @@ TEST_F(NavScrollableListTest, RemovalAboveAShorterFirstEntryStepsTowardsTheEnd)
 {
     CNavScrollableList* list = MakeList(0);
     Add(list, Px(8));
-    for (int n = 0; n < 5; ++n) Add(list, Px(20));
-    list->ScrollDown(2); // entry 2 at the top
+    for (int n = 0; n < 5; ++n)
+        Add(list, Px(20));
+    list->ScrollDown(2);  // entry 2 at the top
     list->RemoveEntry(0); // the first visible index now names an entry 12 pixels low
     EXPECT_EQ(list->GetFirstVisibleIndex(), 3);
     ExpectInvariant(list);
@@ -308,7 +314,8 @@ TEST_F(NavScrollableListTest, PageKeysMoveThePageAndStopAtTheEnds)
         ASSERT_TRUE(list->GetEntry(c.focused)->SetFocus());
         EXPECT_EQ(Key(list, c.key), c.consumed);
         EXPECT_EQ(list->GetIndexOf(tree->Focused()), c.focusAfter);
-        if (c.name == std::string("Right on a short last page")) EXPECT_TRUE(list->IsEntryFullyVisible(9));
+        if (c.name == std::string("Right on a short last page"))
+            EXPECT_TRUE(list->IsEntryFullyVisible(9));
         delete list;
     }
 }
@@ -367,7 +374,7 @@ TEST_F(NavScrollableListTest, OpeningAndClosingRunOnTheTimer)
         properties.SetGlobalIntegerProperty(2, animations);
         CNavScrollableList* list = MakeList(6);
         list->StartClose(0, false); // passive until opened
-        list->StartOpen(720); // 72 pixels: one every 10 ms
+        list->StartOpen(720);       // 72 pixels: one every 10 ms
         Tick(10);
         EXPECT_EQ(list->GetHeight(), animations ? Px(1) : Px(72));
         Tick(1000);
@@ -471,8 +478,9 @@ std::string StreamedList(const std::string& version, const std::string& layout, 
     return "<Dialog><CNavScrollableList ClassVersion='" + version +
            "' BackgroundImage='40' FirstVisibleIndex='0' ScrollPastEnd='false' ListHeight='72' "
            "SelectionGroup='false' Wrap='true' RepeatInterval='150' Opened='true' PageWise='true' EntriesPerPage='3' "
-           "EntrySpacing='4' ResumeSearch='false' " + layout + " CompositeVersion='1' " +
-           Obj(At(10, 20, 100, 0), 9) + ">" + children + "</CNavScrollableList></Dialog>";
+           "EntrySpacing='4' ResumeSearch='false' " +
+           layout + " CompositeVersion='1' " + Obj(At(10, 20, 100, 0), 9) + ">" + children +
+           "</CNavScrollableList></Dialog>";
 }
 
 TEST_F(NavScrollableListTest, AStreamedListTakesItsFieldsAndItsBar)
@@ -518,7 +526,8 @@ TEST_F(NavScrollableListTest, AStreamedListTakesItsFieldsAndItsBar)
                 EXPECT_EQ(list->GetPageIndicatorText(), nullptr);
             }
         }
-        for (int32_t id : {21, 30, 40}) EXPECT_EQ(Uses(id), 0u) << id;
+        for (int32_t id : {21, 30, 40})
+            EXPECT_EQ(Uses(id), 0u) << id;
     }
 }
 
@@ -546,7 +555,8 @@ TEST_F(NavScrollableListTest, StreamedListsWithoutTheirBarAreRefused)
     const std::string refused = "ERROR: CNavScrollableList::ReadFromStream: Incompatible class version! Current "
                                 "version is 1, read version is 2.\n";
     EXPECT_NE(std::find(trace.texts.begin(), trace.texts.end(), refused), trace.texts.end());
-    for (int32_t id : {21, 30, 40}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {21, 30, 40})
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 } // namespace

@@ -39,13 +39,20 @@ public:
 
 std::string FormatterName(const CNavSearchItemRequester* f)
 {
-    if (dynamic_cast<const CListDialogItemRequester*>(f)) return "list";
-    if (dynamic_cast<const CRouteListItemRequester*>(f)) return "route list";
-    if (dynamic_cast<const CStreetFirstInputDlgFormatter*>(f)) return "street first";
-    if (dynamic_cast<const CDestinationInputDlgFormatter*>(f)) return "destination";
-    if (dynamic_cast<const CInACityDlgFormatter*>(f)) return "in a city";
-    if (dynamic_cast<const CInACountryDlgFormatter*>(f)) return "in a country";
-    if (dynamic_cast<const CNearbyDlgFormatter*>(f)) return "nearby";
+    if (dynamic_cast<const CListDialogItemRequester*>(f))
+        return "list";
+    if (dynamic_cast<const CRouteListItemRequester*>(f))
+        return "route list";
+    if (dynamic_cast<const CStreetFirstInputDlgFormatter*>(f))
+        return "street first";
+    if (dynamic_cast<const CDestinationInputDlgFormatter*>(f))
+        return "destination";
+    if (dynamic_cast<const CInACityDlgFormatter*>(f))
+        return "in a city";
+    if (dynamic_cast<const CInACountryDlgFormatter*>(f))
+        return "in a country";
+    if (dynamic_cast<const CNearbyDlgFormatter*>(f))
+        return "nearby";
     return "other";
 }
 
@@ -87,12 +94,17 @@ protected:
         CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
         std::vector<std::string> names;
         for (CGUICommand* c : handler->GetWaitingCommands()) {
-            if (dynamic_cast<RecordingFiller*>(c)) names.push_back("filler");
-            else if (dynamic_cast<CSubscribeEventCmd*>(c)) names.push_back("subscribe");
-            else if (dynamic_cast<CUnsubscribeEventsCmd*>(c)) names.push_back("unsubscribe");
-            else names.push_back("other");
+            if (dynamic_cast<RecordingFiller*>(c))
+                names.push_back("filler");
+            else if (dynamic_cast<CSubscribeEventCmd*>(c))
+                names.push_back("subscribe");
+            else if (dynamic_cast<CUnsubscribeEventsCmd*>(c))
+                names.push_back("unsubscribe");
+            else
+                names.push_back("other");
         }
-        for (int pass = 0; pass < 20 && handler->GetWaitingCount() != 0; ++pass) handler->Process();
+        for (int pass = 0; pass < 20 && handler->GetWaitingCount() != 0; ++pass)
+            handler->Process();
         return names;
     }
 
@@ -109,17 +121,35 @@ TEST_F(SearchDialogTest, EachDialogBuildsItsFillerWithItsRowAndPostsIt)
         std::vector<std::string> posted;
     };
     const Case cases[] = {
-        {"CNavAddressbookDialog", 137, "list", {0, 0, 0, 143, 0, 0, 0, 512, 22, 41, 330, 668, 139, 144, 141, 142, 0},
+        {"CNavAddressbookDialog",
+         137,
+         "list",
+         {0, 0, 0, 143, 0, 0, 0, 512, 22, 41, 330, 668, 139, 144, 141, 142, 0},
          {"filler"}},
-        {"CNavLoadRouteDialog", 479, "route list", {0, 0, 0, 143, 0, 0, 0, 481, 22, 41, 480, 483, 482, 0, 0, 0, 0},
+        {"CNavLoadRouteDialog",
+         479,
+         "route list",
+         {0, 0, 0, 143, 0, 0, 0, 481, 22, 41, 480, 483, 482, 0, 0, 0, 0},
          {"filler", "subscribe"}},
-        {"CNavRecentDestinationsDialog", 336, "list",
-         {0, 0, 0, 143, 0, 0, 0, 517, 22, 41, 338, 669, 340, 141, 341, 339, 0}, {"filler"}},
-        {"CNavInACityDialog", 132, "in a city",
-         {123, 129, 54, 134, 125, 126, 127, 515, 22, 41, 120, 121, 521, 122, 0, 0, 0}, {"filler"}},
-        {"CNavInACountryDialog", 135, "in a country",
-         {123, 129, 54, 125, 127, 0, 0, 516, 22, 41, 120, 121, 522, 122, 0, 0, 0}, {"filler"}},
-        {"CNavNearbyDialog", 118, "nearby", {123, 129, 54, 125, 126, 127, 0, 511, 22, 41, 120, 121, 523, 122, 0, 0, 0},
+        {"CNavRecentDestinationsDialog",
+         336,
+         "list",
+         {0, 0, 0, 143, 0, 0, 0, 517, 22, 41, 338, 669, 340, 141, 341, 339, 0},
+         {"filler"}},
+        {"CNavInACityDialog",
+         132,
+         "in a city",
+         {123, 129, 54, 134, 125, 126, 127, 515, 22, 41, 120, 121, 521, 122, 0, 0, 0},
+         {"filler"}},
+        {"CNavInACountryDialog",
+         135,
+         "in a country",
+         {123, 129, 54, 125, 127, 0, 0, 516, 22, 41, 120, 121, 522, 122, 0, 0, 0},
+         {"filler"}},
+        {"CNavNearbyDialog",
+         118,
+         "nearby",
+         {123, 129, 54, 125, 126, 127, 0, 511, 22, 41, 120, 121, 523, 122, 0, 0, 0},
          {"filler"}},
     };
     for (const Case& c : cases) {
@@ -159,8 +189,8 @@ TEST_F(SearchDialogTest, TargetInputDialogWaitsForTheInputOrder)
         EXPECT_EQ(dialog->GetFiller(), built[0]);
         EXPECT_EQ(built[0]->target, 777); // the dialog's own id
         EXPECT_EQ(FormatterName(built[0]->formatter.get()), c.formatter);
-        const SearchDialogIds expected = {123, 129, 54, c.lists[0], c.lists[1], c.lists[2], c.lists[3], 518, 22,
-                                          41, 329, 121, 524, 122, 0, 0, 0};
+        const SearchDialogIds expected = {123, 129, 54,  c.lists[0], c.lists[1], c.lists[2], c.lists[3], 518, 22,
+                                          41,  329, 121, 524,        122,        0,          0,          0};
         EXPECT_EQ(built[0]->ids, expected) << c.streetFirst;
         EXPECT_EQ(Posted(), (std::vector<std::string>{"filler"}));
         dialog.reset();

@@ -17,8 +17,8 @@ class SearchInputFieldTest : public ControlTest {
 protected:
     std::unique_ptr<CNavSearchInputField> Make(const std::string& text, int32_t width = 200)
     {
-        return std::make_unique<CNavSearchInputField>(0, 0, Px(width), Px(20), CTextString(text.c_str()),
-                                                      tree->root, nullptr);
+        return std::make_unique<CNavSearchInputField>(0, 0, Px(width), Px(20), CTextString(text.c_str()), tree->root,
+                                                      nullptr);
     }
     void Tick(uint64_t milliseconds)
     {

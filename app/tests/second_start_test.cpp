@@ -77,9 +77,9 @@ private:
 struct SecondStartCase {
     const char* name;
     const char* commandLine;
-    bool instance;           // another start runs
-    bool handedOver;         // ActivateRunningInstance's answer
-    std::string startText;   // kept for the start
+    bool instance;         // another start runs
+    bool handedOver;       // ActivateRunningInstance's answer
+    std::string startText; // kept for the start
     std::vector<uint32_t> recordKinds;
     std::string initMessage; // what Init throws ("" : Init not called)
 };
@@ -117,7 +117,8 @@ TEST_F(SecondStartTest, ATextGoesToTheRunningInstanceElseItRaisesItOrTheStartGoe
         if (c.handedOver) {
             // Data word 1, the UTF-16LE text with its terminator.
             EXPECT_EQ(records[0].word, 1u);
-            EXPECT_EQ(records[0].data, (std::vector<uint8_t>{'M', 0, 'a', 0, 'i', 0, 'n', 0, ' ', 0, 'S', 0, 't', 0, 0, 0}));
+            EXPECT_EQ(records[0].data,
+                      (std::vector<uint8_t>{'M', 0, 'a', 0, 'i', 0, 'n', 0, ' ', 0, 'S', 0, 't', 0, 0, 0}));
         }
         gui.reset();
         TearDownCase();
@@ -207,8 +208,7 @@ TEST(WatcherDeathTest, AUsbConnectSignalsTheStorageAndEndsAsTheSettingSays)
                 plat::Sleep(10000);
                 plat::EndProcess(9); // the watcher did not act
             },
-            ::testing::ExitedWithCode(c.status),
-            std::string("storage signalled, restart ") + (c.restart ? "1" : "0"));
+            ::testing::ExitedWithCode(c.status), std::string("storage signalled, restart ") + (c.restart ? "1" : "0"));
     }
 }
 

@@ -14,11 +14,12 @@ protected:
     // check offset (170, 10), tick offset (2, 3).
     CNavSelectionControl* Load(bool checkBox, int icon = 7)
     {
-        const std::string xml = InDialog(
-            "<CNavSelectionControl ClassVersion='1' CheckBox='" + std::string(checkBox ? "true" : "false") +
-            "' UnselectedImage='595' SelectedImage='594' CheckX='170' CheckY='10' TickX='2' TickY='3' Icon='" +
-            std::to_string(icon) + "' IconX='8' IconY='4' SpareX='5' SpareY='6' " + ImageButtonPart(At(10, 20, 200, 40), 9) +
-            ">" + StringText("Second", 40, 100) + StringText("Label", 40, 100) + "</CNavSelectionControl>");
+        const std::string xml =
+            InDialog("<CNavSelectionControl ClassVersion='1' CheckBox='" + std::string(checkBox ? "true" : "false") +
+                     "' UnselectedImage='595' SelectedImage='594' CheckX='170' CheckY='10' TickX='2' TickY='3' Icon='" +
+                     std::to_string(icon) + "' IconX='8' IconY='4' SpareX='5' SpareY='6' " +
+                     ImageButtonPart(At(10, 20, 200, 40), 9) + ">" + StringText("Second", 40, 100) +
+                     StringText("Label", 40, 100) + "</CNavSelectionControl>");
         dialog.reset(ControlTest::Load(Compile(xml)));
         EXPECT_NE(dialog, nullptr);
         return dialog ? dynamic_cast<CNavSelectionControl*>(dialog->GetObjectByID(9)) : nullptr;
@@ -27,7 +28,8 @@ protected:
     std::vector<Blit> Marks(CNavSelectionControl& control)
     {
         std::vector<Blit> blits = Blits(control);
-        if (!blits.empty()) blits.erase(blits.begin());
+        if (!blits.empty())
+            blits.erase(blits.begin());
         return blits;
     }
     void TearDown() override
@@ -85,7 +87,7 @@ TEST_F(SelectionControlTest, WithoutAnIconTheLabelTakesItsRoomAndAnIconGivesItBa
     control->SetIcon(0);
     EXPECT_EQ(Uses(7), 0u);
     EXPECT_EQ(label.GetOffsetX(), Px(8));
-    EXPECT_EQ(label.GetWidth(), Px(132)); // the right edge stays at 140
+    EXPECT_EQ(label.GetWidth(), Px(132));  // the right edge stays at 140
     EXPECT_EQ(Marks(*control).size(), 1u); // the mark alone
 
     control->SetIcon(8);

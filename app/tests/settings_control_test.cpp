@@ -64,11 +64,13 @@ TEST_F(SettingsControlTest, ProvisionalEntriesStaySideBySideWhileTheyFitTheLabel
         SCOPED_TRACE(k.texts.back());
         std::unique_ptr<CNavSettingsControl> c(Make());
         EXPECT_EQ(c->GetMode(), 3);
-        for (const std::string& text : k.texts) c->AddEntry(CTextString(text.c_str()), false, 0);
+        for (const std::string& text : k.texts)
+            c->AddEntry(CTextString(text.c_str()), false, 0);
         EXPECT_EQ(c->GetTextX(), Px(10)); // the label's x
         EXPECT_EQ(c->GetMode(), k.mode);
         EXPECT_EQ(c->GetEntryCount(), static_cast<int32_t>(k.texts.size()));
-        for (size_t i = 0; i < k.xs.size(); ++i) EXPECT_EQ(c->GetEntries()[i].text->GetOffsetX(), Px(k.xs[i])) << i;
+        for (size_t i = 0; i < k.xs.size(); ++i)
+            EXPECT_EQ(c->GetEntries()[i].text->GetOffsetX(), Px(k.xs[i])) << i;
         // One at a time the arrow of the second set shows.
         EXPECT_EQ(c->GetFirstArrows()[0], k.mode == 0 ? 51 : 41);
         uint32_t normal = 0, focused = 0, grayed = 0, pressed = 0;
@@ -86,9 +88,10 @@ TEST_F(SettingsControlTest, ACurrentEntryBeyondTheEntriesOrStepsChangesNothing)
     c->AddEntry(CTextString("off"), true, 1);
     c->UpdateEntries();
     EXPECT_EQ(c->GetCurrentEntry(), 1);
-    EXPECT_EQ(Thrown([&] { c->SetCurrentEntry(2); }),
-              "ERROR: CNavSettingsControl::SetCurrentEntry: Set Current entry2 is not possible !!! Number of Entries is "
-              ": 2\n");
+    EXPECT_EQ(
+        Thrown([&] { c->SetCurrentEntry(2); }),
+        "ERROR: CNavSettingsControl::SetCurrentEntry: Set Current entry2 is not possible !!! Number of Entries is "
+        ": 2\n");
     EXPECT_EQ(c->GetCurrentEntry(), 1);
     EXPECT_FALSE(c->GetEntries()[0].flag);
     EXPECT_TRUE(c->GetEntries()[1].flag);
@@ -108,7 +111,8 @@ TEST_F(SettingsControlTest, ACurrentEntryBeyondTheEntriesOrStepsChangesNothing)
 TEST_F(SettingsControlTest, AMultipleSelectionShowsTheFlaggedCountOfAllEntries)
 {
     std::unique_ptr<CNavSettingsControl> c(Make());
-    for (int i = 0; i < 10; ++i) c->AddEntry(CTextString(i), i == 1 || i == 4 || i == 9, i);
+    for (int i = 0; i < 10; ++i)
+        c->AddEntry(CTextString(i), i == 1 || i == 4 || i == 9, i);
     c->SetMultipleSelection(true);
     EXPECT_EQ(c->GetMode(), 0);
     EXPECT_EQ(c->GetFlaggedCount(), 3);
@@ -116,7 +120,8 @@ TEST_F(SettingsControlTest, AMultipleSelectionShowsTheFlaggedCountOfAllEntries)
     EXPECT_EQ(c->GetCurrentText()->GetText().GetData(), std::string("chosen 3 of 10"));
     const std::vector<TextLine> lines = Texts(*c);
     // Cut to the 80 pixels of the text area.
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.text.rfind("chosen", 0) == 0; }));
+    EXPECT_TRUE(
+        std::any_of(lines.begin(), lines.end(), [](const TextLine& l) { return l.text.rfind("chosen", 0) == 0; }));
     // A multiple selection keeps its flags when the current entry moves.
     c->SetCurrentEntry(0);
     EXPECT_TRUE(c->GetEntries()[9].flag);
@@ -137,7 +142,8 @@ TEST_F(SettingsControlTest, WriteBackPostsOneCopyOfTheTablePerUpdateAndNoneWhile
     ASSERT_EQ(CNavSettingsControl::GetOptions().options.size(), 3u);
 
     std::unique_ptr<CNavSettingsControl> single(Make());
-    for (const char* text : {"a", "b", "c"}) single->AddEntry(CTextString(text), false, 0);
+    for (const char* text : {"a", "b", "c"})
+        single->AddEntry(CTextString(text), false, 0);
     single->SetOptionIndex(1);
     const uint32_t before = Posted();
     single->SetCurrentEntry(2); // write back off
@@ -153,7 +159,8 @@ TEST_F(SettingsControlTest, WriteBackPostsOneCopyOfTheTablePerUpdateAndNoneWhile
     EXPECT_EQ(value->GetIndex(), 1u);
 
     std::unique_ptr<CNavSettingsControl> several(Make());
-    for (int i = 0; i < 4; ++i) several->AddEntry(CTextString(i), i == 1 || i == 3, 0);
+    for (int i = 0; i < 4; ++i)
+        several->AddEntry(CTextString(i), i == 1 || i == 3, 0);
     several->SetOptionIndex(2);
     several->SetWriteBack(true);
     several->SetMultipleSelection(true);
@@ -176,10 +183,12 @@ TEST_F(SettingsControlTest, TheBarFillsTheStepsUpToTheCurrentOne)
         c->SetBar(steps, 61, 62);
         c->SetSpacing(2, false);
         c->SetBarOrigin(Px(10), Px(4));
-        if (steps > 0) c->SetCurrentEntry(2);
+        if (steps > 0)
+            c->SetCurrentEntry(2);
         std::vector<Blit> bar;
         for (const Blit& b : Blits(*c))
-            if (b.id == 61 || b.id == 62) bar.push_back(b);
+            if (b.id == 61 || b.id == 62)
+                bar.push_back(b);
         if (steps == 0) {
             EXPECT_TRUE(bar.empty());
             continue;
@@ -193,7 +202,8 @@ TEST_F(SettingsControlTest, TheBarFillsTheStepsUpToTheCurrentOne)
         c->SetGrayedOut(true);
         std::vector<Blit> grayed;
         for (const Blit& b : Blits(*c))
-            if (b.id == 61 || b.id == 62) grayed.push_back(b);
+            if (b.id == 61 || b.id == 62)
+                grayed.push_back(b);
         EXPECT_EQ(grayed, bar);
     }
 }
@@ -236,9 +246,11 @@ TEST_F(SettingsControlTest, ACopyTakesTheTemplatesLookAndRequestsItsImagesAgain)
     ASSERT_NE(copy->GetLabel(), nullptr);
     EXPECT_NE(copy->GetLabel(), templ->GetLabel());
     EXPECT_EQ(copy->GetLabel()->GetOwner(), copy.get());
-    for (int32_t id : {31, 41, 51, 61}) EXPECT_EQ(Uses(id), 2u) << id;
+    for (int32_t id : {31, 41, 51, 61})
+        EXPECT_EQ(Uses(id), 2u) << id;
     templ.reset();
-    for (int32_t id : {31, 41, 51, 61}) EXPECT_EQ(Uses(id), 1u) << id;
+    for (int32_t id : {31, 41, 51, 61})
+        EXPECT_EQ(Uses(id), 1u) << id;
 }
 
 // A control of the mode with the fields its stream carries.
@@ -248,20 +260,26 @@ std::string Settings(int mode, const std::vector<int>& textIds, const std::vecto
     const std::string m = std::to_string(mode);
     std::string xml = "<CNavSettingsControl ClassVersion='" + version + "' " + ImageButtonPart(At(10, 20, 200, 30), 5) +
                       " Mode='" + m + "' ";
-    if (mode != 3) xml += "ParentObjectID='77' ";
+    if (mode != 3)
+        xml += "ParentObjectID='77' ";
     xml += "BackgroundNormal='31' BackgroundPressed='32' BackgroundGrayedOut='33' BackgroundX='2' BackgroundY='3' ";
-    if (mode != 0) xml += "FirstArrowNormal='41' FirstArrowPressed='42' FirstArrowGrayedOut='43' ";
+    if (mode != 0)
+        xml += "FirstArrowNormal='41' FirstArrowPressed='42' FirstArrowGrayedOut='43' ";
     xml += "SecondArrowNormal='51' SecondArrowPressed='52' SecondArrowGrayedOut='53' ArrowX='4' ArrowY='5' "
            "TextRight='180' ";
-    if (mode == 2 || mode == 3) xml += "SegmentFilled='61' SegmentEmpty='62' BarX='6' BarY='7' SegmentSpacing='3' ";
-    if (mode == 2) xml += "Steps='6' ";
+    if (mode == 2 || mode == 3)
+        xml += "SegmentFilled='61' SegmentEmpty='62' BarX='6' BarY='7' SegmentSpacing='3' ";
+    if (mode == 2)
+        xml += "Steps='6' ";
     if (mode != 2)
         xml += "TextX='8' TextY='9' Font='3' InactiveColour='111111' ActiveColour='222222' InitialColour='333333' "
                "EntrySpacing='5' ";
     xml += ">" + StringText("Label", 0, 200);
     if (mode != 2)
-        for (int id : textIds) xml += "<SettingsEntryText TextID='" + std::to_string(id) + "'/>";
-    for (int font : fonts) xml += "<SettingsFallbackFont FontID='" + std::to_string(font) + "'/>";
+        for (int id : textIds)
+            xml += "<SettingsEntryText TextID='" + std::to_string(id) + "'/>";
+    for (int font : fonts)
+        xml += "<SettingsFallbackFont FontID='" + std::to_string(font) + "'/>";
     return xml + "</CNavSettingsControl>";
 }
 
@@ -298,9 +316,11 @@ TEST_F(SettingsControlTest, TheFourStreamFormsReadTheirFields)
             EXPECT_TRUE(c->GetEntries()[0].flag);
             EXPECT_FALSE(c->GetEntries()[2].flag);
         }
-        for (int32_t id : {31, 51}) EXPECT_EQ(Uses(id), 1u) << id;
+        for (int32_t id : {31, 51})
+            EXPECT_EQ(Uses(id), 1u) << id;
         dialog.reset();
-        for (int32_t id : {31, 41, 51, 61}) EXPECT_EQ(Uses(id), 0u) << id;
+        for (int32_t id : {31, 41, 51, 61})
+            EXPECT_EQ(Uses(id), 0u) << id;
     }
     trace.texts.clear();
     EXPECT_NE(LoadFails(Compile(InDialog(Settings(1, {1}, {}, "2")))), "");
@@ -318,7 +338,8 @@ TEST_F(SettingsControlTest, AStreamCutInsideItsEntryListIsRefused)
     ASSERT_NE(at, bytes.end());
     bytes.erase(at, bytes.end());
     EXPECT_NE(LoadFails(bytes), "");
-    for (int32_t id : {21, 31, 41, 51}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {21, 31, 41, 51})
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 } // namespace

@@ -58,7 +58,8 @@ TEST_F(TextFieldTest, TheFramedFieldDrawsItsRectangleAndFrameUnderTheText)
         const auto& calls = tree->gfx.calls;
         auto at = [&](const std::string& head) {
             for (size_t i = 0; i < calls.size(); ++i)
-                if (calls[i].rfind(head, 0) == 0) return static_cast<int>(i);
+                if (calls[i].rfind(head, 0) == 0)
+                    return static_cast<int>(i);
             return -1;
         };
         auto px = [](const std::string& line) {
@@ -68,7 +69,8 @@ TEST_F(TextFieldTest, TheFramedFieldDrawsItsRectangleAndFrameUnderTheText)
             int64_t v = 0;
             in >> name;
             out = name;
-            while (in >> v) out += " " + std::to_string(v >> 16);
+            while (in >> v)
+                out += " " + std::to_string(v >> 16);
             return out;
         };
         ASSERT_GE(calls.size(), 4u) << c.what;
@@ -91,16 +93,17 @@ TEST_F(TextFieldTest, TheFrameColourRecoloursTheTextInAllStatesTheBackgroundDoes
     EXPECT_NE(before[0], 0x123456u);
     field.SetFrameColor(0x00FF00);
     field.GetLabel()->GetColors(after[0], after[1], after[2], after[3]);
-    for (uint32_t c : after) EXPECT_EQ(c, 0x00FF00u);
+    for (uint32_t c : after)
+        EXPECT_EQ(c, 0x00FF00u);
 }
 
 TEST_F(TextFieldTest, TheFrameOfAStreamedFieldFollowsTheVerticalScale)
 {
-    ScaleX = 0x20000;     // twice as wide
-    ScaleY = 0x18000;     // one and a half as high
+    ScaleX = 0x20000; // twice as wide
+    ScaleY = 0x18000; // one and a half as high
     const std::string xml = "<CNavTextField ClassVersion='1' FrameInset='2' FrameWidth='4' TextFieldVersion='1' "
-                            "BackgroundImageID='0' " + Obj(At(0, 0, 100, 40), 9) + ">" + StringText("hi") +
-                            "</CNavTextField>";
+                            "BackgroundImageID='0' " +
+                            Obj(At(0, 0, 100, 40), 9) + ">" + StringText("hi") + "</CNavTextField>";
     std::unique_ptr<CGUIObject> dialog(Load(Compile(InDialog(xml))));
     auto* field = dynamic_cast<CNavTextField*>(dialog->GetObjectByID(9));
     ASSERT_NE(field, nullptr);
@@ -127,7 +130,8 @@ protected:
         auto field = std::make_unique<CNavTextFieldAutoFontSize>(0, 0, Px(96), Px(20), tree->root, "", nullptr, 5, 0);
         field->GetLabel()->SetSingleLine(true);
         field->GetLabel()->SetFont(3);
-        for (int32_t font : fonts) field->AddFont(font);
+        for (int32_t font : fonts)
+            field->AddFont(font);
         return field;
     }
     FontSizedGfx gfx;
@@ -172,9 +176,10 @@ TEST_F(AutoFontTest, AddingAFontRefitsButTheInheritedSetterKeepsTheFont)
 
 std::string AutoFont(const std::string& count, const std::string& fonts)
 {
-    return "<CNavTextFieldAutoFontSize ClassVersion='1' FontCount='" + count + "' " + "TextFieldVersion='1' "
-           "BackgroundImageID='0' " + Obj(At(0, 0, 96, 20), 9) + ">" + fonts + StringText("ten chars!", 0, 96) +
-           "</CNavTextFieldAutoFontSize>";
+    return "<CNavTextFieldAutoFontSize ClassVersion='1' FontCount='" + count + "' " +
+           "TextFieldVersion='1' "
+           "BackgroundImageID='0' " +
+           Obj(At(0, 0, 96, 20), 9) + ">" + fonts + StringText("ten chars!", 0, 96) + "</CNavTextFieldAutoFontSize>";
 }
 
 TEST_F(AutoFontTest, AStreamedFieldFitsOnceReadAndAFontCountPastTheRecordIsRefused)
@@ -230,7 +235,8 @@ TEST_F(TextFieldTest, ThreeLinesShareTheHeightBelowTheFirstLinesY)
     };
     for (const Case& c : cases) {
         auto field = Three(tree->root, c.y0);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Box(field->GetLine(i)), c.lines[i]) << "y0 " << c.y0 << " line " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Box(field->GetLine(i)), c.lines[i]) << "y0 " << c.y0 << " line " << i;
         EXPECT_EQ(field->GetLabel(1)->GetVerticalAlignment(), 1);
         EXPECT_EQ(field->GetLabel(1)->GetHorizontalAlignment(), 0);
     }
@@ -245,7 +251,8 @@ TEST_F(TextFieldTest, ThreeLineResizingRestacksTheLines)
 {
     auto field = Three(tree->root, 6);
     field->SetHeight(Px(45));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Box(field->GetLine(i)), PxBox(0, 15 * i, 200, 15)) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Box(field->GetLine(i)), PxBox(0, 15 * i, 200, 15)) << i;
 
     field = Three(tree->root, 0);
     field->SetLineHeight(1, Px(30));
@@ -328,7 +335,8 @@ TEST_F(TextFieldTest, ThreeLineBackgroundIdZeroDrawsNothingAndBadIndexesAreRefus
     for (int32_t index : {-2, 3}) {
         trace.texts.clear();
         EXPECT_EQ(Thrown([&] { field->SetLineHeight(index, Px(10)); }),
-                  "ERROR: CNavTextField3::SetLineHeight: The line index " + std::to_string(index) + " is out of range.\n");
+                  "ERROR: CNavTextField3::SetLineHeight: The line index " + std::to_string(index) +
+                      " is out of range.\n");
         EXPECT_FALSE(trace.texts.empty());
         EXPECT_NE(Thrown([&] { field->GetLabel(index); }), "");
     }
@@ -339,8 +347,8 @@ TEST_F(TextFieldTest, ThreeLineBackgroundIdZeroDrawsNothingAndBadIndexesAreRefus
 std::unique_ptr<CNavTextFieldAndImageButton> Row(CGUICompositeObject* parent, int32_t side,
                                                  const CNavTextFieldAndImageButton::LineText& second = "two")
 {
-    auto row = std::make_unique<CNavTextFieldAndImageButton>(0, 0, Px(100), Px(100), parent, 6, Px(30), Px(30),
-                                                             "one", second, side);
+    auto row = std::make_unique<CNavTextFieldAndImageButton>(0, 0, Px(100), Px(100), parent, 6, Px(30), Px(30), "one",
+                                                             second, side);
     row->SetHeight(Px(40));
     row->SetWidth(Px(200));
     return row;
@@ -400,8 +408,8 @@ std::string TextLine(int id, const std::string& text)
 std::string PlainImageButton(int id)
 {
     return "<CGUIImageButton ClassVersion='1' NormalImage='0' HighlightedImage='0' PressedImage='0' "
-           "GrayedOutImage='0' FocusedImage='0' ButtonVersion='1' " + Obj(At(5, 5, 30, 30), id) + ">" +
-           StringText("") + "</CGUIImageButton>";
+           "GrayedOutImage='0' FocusedImage='0' ButtonVersion='1' " +
+           Obj(At(5, 5, 30, 30), id) + ">" + StringText("") + "</CGUIImageButton>";
 }
 
 TEST_F(TextFieldTest, StreamedCompositesTakeTheirChildrenAndRefuseMissingOnes)
@@ -430,20 +438,23 @@ TEST_F(TextFieldTest, StreamedCompositesTakeTheirChildrenAndRefuseMissingOnes)
         const char* what;
         std::string xml, text;
     } const cases[] = {
-        {"two lines", "<CNavTextField3 ClassVersion='1' BackgroundImage='7' CompositeVersion='1' " +
-                          Obj(At(0, 0, 200, 60), 9) + ">" + TextLine(21, "a") + TextLine(22, "b") + "</CNavTextField3>",
+        {"two lines",
+         "<CNavTextField3 ClassVersion='1' BackgroundImage='7' CompositeVersion='1' " + Obj(At(0, 0, 200, 60), 9) +
+             ">" + TextLine(21, "a") + TextLine(22, "b") + "</CNavTextField3>",
          "CNavTextField3::ReadFromStream: Children 0 to 2 must be text fields.\n"},
-        {"a button as a line", "<CNavTextField3 ClassVersion='1' BackgroundImage='7' CompositeVersion='1' " +
-                                   Obj(At(0, 0, 200, 60), 9) + ">" + TextLine(21, "a") + PlainImageButton(22) +
-                                   TextLine(23, "c") + "</CNavTextField3>",
+        {"a button as a line",
+         "<CNavTextField3 ClassVersion='1' BackgroundImage='7' CompositeVersion='1' " + Obj(At(0, 0, 200, 60), 9) +
+             ">" + TextLine(21, "a") + PlainImageButton(22) + TextLine(23, "c") + "</CNavTextField3>",
          "CNavTextField3::ReadFromStream: Children 0 to 2 must be text fields.\n"},
-        {"no second line", "<CNavTextFieldAndImageButton ClassVersion='1' ButtonSide='1' CompositeVersion='1' " +
-                               Obj(At(0, 0, 200, 40), 8) + ">" + PlainImageButton(31) + TextLine(32, "x") +
-                               "</CNavTextFieldAndImageButton>",
+        {"no second line",
+         "<CNavTextFieldAndImageButton ClassVersion='1' ButtonSide='1' CompositeVersion='1' " +
+             Obj(At(0, 0, 200, 40), 8) + ">" + PlainImageButton(31) + TextLine(32, "x") +
+             "</CNavTextFieldAndImageButton>",
          "CNavTextFieldAndImageButton::ReadFromStream: The children must be an image button and two text fields.\n"},
-        {"lines first", "<CNavTextFieldAndImageButton ClassVersion='1' ButtonSide='1' CompositeVersion='1' " +
-                            Obj(At(0, 0, 200, 40), 8) + ">" + TextLine(32, "x") + PlainImageButton(31) +
-                            TextLine(33, "y") + "</CNavTextFieldAndImageButton>",
+        {"lines first",
+         "<CNavTextFieldAndImageButton ClassVersion='1' ButtonSide='1' CompositeVersion='1' " +
+             Obj(At(0, 0, 200, 40), 8) + ">" + TextLine(32, "x") + PlainImageButton(31) + TextLine(33, "y") +
+             "</CNavTextFieldAndImageButton>",
          "CNavTextFieldAndImageButton::ReadFromStream: The children must be an image button and two text fields.\n"},
     };
     for (const Case& c : cases) {
@@ -465,8 +476,7 @@ TEST_F(TextFieldTest, VersionTwoIsRefusedWithEachClassesText)
         {"<CNavTextFieldAutoFontSize ClassVersion='2' FontCount='0' TextFieldVersion='1' BackgroundImageID='0' " +
              Obj(At(0, 0, 10, 10), 9) + ">" + StringText("") + "</CNavTextFieldAutoFontSize>",
          "CNavTextFieldAutoFontSize"},
-        {"<CNavTextField3 ClassVersion='2' BackgroundImage='0' CompositeVersion='1' " + Obj(At(0, 0, 10, 10), 9) +
-             "/>",
+        {"<CNavTextField3 ClassVersion='2' BackgroundImage='0' CompositeVersion='1' " + Obj(At(0, 0, 10, 10), 9) + "/>",
          "CNavTextField3"},
         {"<CNavTextFieldAndImageButton ClassVersion='2' ButtonSide='0' CompositeVersion='1' " +
              Obj(At(0, 0, 10, 10), 9) + "/>",

@@ -15,8 +15,8 @@ protected:
     // pressed 6, disabled 7; icons: off 11, off pressed 12, on 13, on pressed 14, disabled 15.
     CNavGenericButtonToggle* MakeToggle(CGUICommand* command = nullptr)
     {
-        auto* toggle = new CNavGenericButtonToggle(Px(10), Px(20), Px(4), Px(5), Px(60), Px(30), tree->root, 7,
-                                                   command);
+        auto* toggle =
+            new CNavGenericButtonToggle(Px(10), Px(20), Px(4), Px(5), Px(60), Px(30), tree->root, 7, command);
         toggle->SetBackgroundImages(1, 2, 3, 4, 5, 6, 7);
         toggle->SetIconImages(11, 12, 13, 14, 15);
         return toggle;
@@ -24,7 +24,8 @@ protected:
     std::vector<int32_t> Ids(CGUIObject& object)
     {
         std::vector<int32_t> ids;
-        for (const Blit& b : Blits(object)) ids.push_back(b.id);
+        for (const Blit& b : Blits(object))
+            ids.push_back(b.id);
         return ids;
     }
     static uint32_t Waiting() { return CGUICommandHandler::GetInstance()->GetWaitingCount(); }
@@ -70,8 +71,8 @@ TEST_F(ToggleButtonTest, TheIconKeepsItsSizeTimesTheImageFactors)
     tree->gfx.SetImageSize(11, 20, 10);
     CNavGenericButtonToggle* toggle = MakeToggle();
     ImageScaleY = 0x18000;
-    EXPECT_EQ(Blits(*toggle), (std::vector<Blit>{{1, Px(10), Px(20), Px(60), Px(30)},
-                                                 {11, Px(14), Px(25), Px(20), Px(15)}}));
+    EXPECT_EQ(Blits(*toggle),
+              (std::vector<Blit>{{1, Px(10), Px(20), Px(60), Px(30)}, {11, Px(14), Px(25), Px(20), Px(15)}}));
     delete toggle;
 }
 
@@ -108,14 +109,16 @@ TEST_F(ToggleButtonTest, CopiesOfOneTemplateEachPostTheirOwnCommand)
     EXPECT_EQ(first->GetParent(), tree->root);
     EXPECT_EQ(first->GetLabel()->GetText().GetData(), std::string("Sound"));
     EXPECT_EQ(first->GetLabel()->GetOwner(), first);
-    for (int32_t id : {1, 7, 11, 15}) EXPECT_EQ(Uses(id), 3u) << id;
+    for (int32_t id : {1, 7, 11, 15})
+        EXPECT_EQ(Uses(id), 3u) << id;
 
     auto* firstCommand = new CountingCommand();
     auto* secondCommand = new CountingCommand();
     first->SetCommand(firstCommand);
     second->SetCommand(secondCommand);
     delete templ;
-    for (int32_t id : {1, 7, 11, 15}) EXPECT_EQ(Uses(id), 2u) << id;
+    for (int32_t id : {1, 7, 11, 15})
+        EXPECT_EQ(Uses(id), 2u) << id;
     EXPECT_TRUE(first->DoClick(0, 0));
     EXPECT_TRUE(second->DoClick(0, 0));
     CGUICommandHandler::GetInstance()->Process();
@@ -124,7 +127,8 @@ TEST_F(ToggleButtonTest, CopiesOfOneTemplateEachPostTheirOwnCommand)
     EXPECT_EQ(Ids(*first), (std::vector<int32_t>{1, 11})); // flipped to off
     delete first;
     delete second;
-    for (int32_t id : {1, 7, 11, 15}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {1, 7, 11, 15})
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 TEST_F(ToggleButtonTest, LabelsAcceptTextIdMinusOneAndRefuseBelow)

@@ -20,8 +20,10 @@ protected:
     void SetUp() override
     {
         ControlTest::SetUp();
-        for (int32_t id : {25, 27, 28, 30}) tree->gfx.SetImageSize(id, 16, 16);
-        for (int32_t id : {26, 29}) tree->gfx.SetImageSize(id, 12, 12);
+        for (int32_t id : {25, 27, 28, 30})
+            tree->gfx.SetImageSize(id, 16, 16);
+        for (int32_t id : {26, 29})
+            tree->gfx.SetImageSize(id, 12, 12);
         map = new CNavMap(0, 0, Px(100), Px(100), tree->root, CNavMap::kObjectId, nullptr);
         toggle = std::make_unique<CNavToolToggle>(Px(10), Px(20), Px(60), Px(40), tree->root, nullptr, 7, Px(4), Px(5),
                                                   Px(30), Px(5));
@@ -33,7 +35,10 @@ protected:
         toggle.reset();
         ControlTest::TearDown();
     }
-    static Blit BlitAt(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) { return {id, Px(x), Px(y), Px(w), Px(h)}; }
+    static Blit BlitAt(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h)
+    {
+        return {id, Px(x), Px(y), Px(w), Px(h)};
+    }
     static Blit Background(int32_t id) { return BlitAt(id, 10, 20, 60, 40); }
     static Blit FirstIcon(int32_t id, int32_t size) { return BlitAt(id, 14, 25, size, size); }
     static Blit SecondIcon(int32_t id, int32_t size) { return BlitAt(id, 40, 25, size, size); }
@@ -64,12 +69,12 @@ TEST_F(ToolToggleTest, TheStateChoosesTheBackgroundAndTheActiveIconsImage)
         int32_t background, activeIcon;
     } cases[] = {
         {true, false, false, false, 23, 25},
-        {true, true, false, false, 23, 26},  // grayed out: normal background
+        {true, true, false, false, 23, 26}, // grayed out: normal background
         {true, false, true, false, 23, 27},
-        {true, false, false, true, 24, 25},  // focused: only the background shows it
+        {true, false, false, true, 24, 25}, // focused: only the background shows it
         {false, false, false, true, 22, 28},
-        {false, true, false, true, 21, 29},  // grayed out before focused
-        {false, false, true, true, 21, 30},  // pressed before everything
+        {false, true, false, true, 21, 29}, // grayed out before focused
+        {false, false, true, true, 21, 30}, // pressed before everything
     };
     KeyEvent();
     for (const Case& c : cases) {
@@ -114,12 +119,14 @@ TEST_F(ToolToggleTest, TheStreamScalesTheIconOffsetsAndHoldsEachImageOnce)
         "<CNavToolToggle ClassVersion='1' SecondBackgroundNormal='41' SecondBackgroundFocused='42' "
         "FirstBackgroundNormal='43' FirstBackgroundFocused='44' FirstIconNormal='45' FirstIconGrayedOut='46' "
         "FirstIconPressed='47' SecondIconNormal='48' SecondIconGrayedOut='49' SecondIconPressed='50' FirstIconX='4' "
-        "FirstIconY='5' SecondIconX='30' SecondIconY='5.5' " + Obj(At(10, 20, 60, 40), 7) + "/>");
+        "FirstIconY='5' SecondIconX='30' SecondIconY='5.5' " +
+        Obj(At(10, 20, 60, 40), 7) + "/>");
     std::unique_ptr<CGUIObject> loaded(Load(Compile(dialog)));
     ASSERT_NE(loaded, nullptr);
     auto* streamed = dynamic_cast<CNavToolToggle*>(loaded->GetObjectByID(7));
     ASSERT_NE(streamed, nullptr);
-    for (int32_t id = 41; id <= 50; ++id) EXPECT_EQ(Uses(id), 1u) << id;
+    for (int32_t id = 41; id <= 50; ++id)
+        EXPECT_EQ(Uses(id), 1u) << id;
     tree->gfx.SetImageSize(45, 16, 16);
     tree->gfx.SetImageSize(49, 12, 12);
     ScaleX = ScaleY = 0x10000;
@@ -129,7 +136,8 @@ TEST_F(ToolToggleTest, TheStreamScalesTheIconOffsetsAndHoldsEachImageOnce)
     EXPECT_EQ(blits[1], BlitAt(45, 12, 30, 16, 16));
     EXPECT_EQ(blits[2], BlitAt(48, 25, 31, 12, 12));
     loaded.reset();
-    for (int32_t id = 41; id <= 50; ++id) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id = 41; id <= 50; ++id)
+        EXPECT_EQ(Uses(id), 0u) << id;
 
     std::string newer = dialog;
     newer.replace(newer.find("<CNavToolToggle ClassVersion='1'"), 32, "<CNavToolToggle ClassVersion='2'");

@@ -19,13 +19,10 @@ class StoreFieldTest : public ControlTest {
 protected:
     CNav2LineTextFieldStore* Field(int32_t id, bool numeric = false, int32_t partner = 0, int32_t caption = 1)
     {
-        return new CNav2LineTextFieldStore(0, 0, Px(200), Px(40), tree->root, id, 0, Px(150), caption, "", 0, 0,
-                                           false, 0, 601, 602, 0, numeric, partner);
+        return new CNav2LineTextFieldStore(0, 0, Px(200), Px(40), tree->root, id, 0, Px(150), caption, "", 0, 0, false,
+                                           0, 601, 602, 0, numeric, partner);
     }
-    CGUIObject* Dependent(int32_t id)
-    {
-        return new CGUIObject(0, 0, Px(10), Px(10), tree->root, id);
-    }
+    CGUIObject* Dependent(int32_t id) { return new CGUIObject(0, 0, Px(10), Px(10), tree->root, id); }
     static bool Key(CNav2LineTextFieldStore& field, int32_t character, int32_t code = CGUIEvent::kCharacter)
     {
         CGUIKeyEvent key(CGUIEvent::kKeyDown, character, code);
@@ -95,14 +92,16 @@ TEST_F(StoreFieldTest, TheStrictNumericEntryStopsAtSixCharacters)
     // An empty caption keeps the dependents grayed out under the strict entry.
     Key(*field, '1');
     EXPECT_TRUE(first->IsGrayedOut());
-    for (char c : std::string("23456")) Key(*field, c);
+    for (char c : std::string("23456"))
+        Key(*field, c);
     EXPECT_FALSE(Key(*field, '7'));
     EXPECT_EQ(Entry(*field), "123456");
     Key(*field, 8);
     EXPECT_EQ(Entry(*field), "12345");
     // Without the strict flag there is no limit.
     field->m_strictEntry = false;
-    for (char c : std::string("6789")) Key(*field, c);
+    for (char c : std::string("6789"))
+        Key(*field, c);
     EXPECT_EQ(Entry(*field), "123456789");
 }
 
@@ -119,7 +118,8 @@ TEST_F(StoreFieldTest, TheDigitFilterFollowsTheFocusedStoreField)
         std::string values;
         for (int poll = 0; poll < 4; ++poll)
             if (std::unique_ptr<CGUIEvent> event = source.GetEvent())
-                if (event->GetType() == CGUIEvent::kKeyDown) values += static_cast<char>(event->GetFirstValue());
+                if (event->GetType() == CGUIEvent::kKeyDown)
+                    values += static_cast<char>(event->GetFirstValue());
         return values;
     };
     CNav2LineTextFieldStore* numeric = Field(9, true);

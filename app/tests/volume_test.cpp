@@ -24,7 +24,8 @@ public:
     ~RecordingVolume() override
     {
         // Registered with the handler when built: it deletes them.
-        for (CGUICommand* c : posted) CGUICommandHandler::GetInstance()->RemoveCommand(c);
+        for (CGUICommand* c : posted)
+            CGUICommandHandler::GetInstance()->RemoveCommand(c);
     }
     std::vector<CGUICommand*> posted;
 
@@ -38,7 +39,8 @@ protected:
     {
         ControlTest::SetUp();
         // Louder and quieter 40 x 20, toggle 40 x 30, segments 30 x 8, background 36 x 100.
-        for (int32_t id : {21, 26}) tree->gfx.SetImageSize(id, 40, 20);
+        for (int32_t id : {21, 26})
+            tree->gfx.SetImageSize(id, 40, 20);
         tree->gfx.SetImageSize(31, 40, 30);
         tree->gfx.SetImageSize(41, 30, 8);
         tree->gfx.SetImageSize(42, 30, 8);
@@ -50,17 +52,17 @@ protected:
     }
     void TearDown() override
     {
-        if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(countdown);
+        if (CGUITimer* timer = CGUITimer::GetInstance())
+            timer->RemoveTimedObject(countdown);
         ControlTest::TearDown();
     }
     std::unique_ptr<RecordingVolume> Make(int16_t steps, int16_t level)
     {
         CNavVolume::ToggleImages toggle;
         toggle.background = {31, 32, 33, 34, 35, 36, 37};
-        return std::make_unique<RecordingVolume>(Px(100), Px(10), tree->root, 9, steps, 40,
-                                                 CNavVolume::ButtonImages{21, 22, 23, 24, 25},
-                                                 CNavVolume::ButtonImages{26, 27, 28, 29, 30}, 41, 42, 2, level,
-                                                 toggle);
+        return std::make_unique<RecordingVolume>(
+            Px(100), Px(10), tree->root, 9, steps, 40, CNavVolume::ButtonImages{21, 22, 23, 24, 25},
+            CNavVolume::ButtonImages{26, 27, 28, 29, 30}, 41, 42, 2, level, toggle);
     }
     // A click on the child with that id, as the event handler hands it on.
     void ClickChild(CNavVolume& bar, int32_t id)
@@ -74,7 +76,10 @@ protected:
         auto* volume = dynamic_cast<CSetVolumeCmd*>(c);
         return volume ? volume->GetVolume() : -1000;
     }
-    bool CountdownRestarted() { return CGUITimer::GetInstance()->GetEntryCount() == 1 && countdown->GetRemaining() == 5000; }
+    bool CountdownRestarted()
+    {
+        return CGUITimer::GetInstance()->GetEntryCount() == 1 && countdown->GetRemaining() == 5000;
+    }
 
     CNavCountdown* countdown = nullptr;
     CNavGenericButton* close = nullptr;
@@ -88,9 +93,13 @@ TEST_F(VolumeTest, LouderAndQuieterPostWholeStepsAndRestartTheCountdown)
         int32_t child;
         int32_t volume;
     } cases[] = {
-        {10, 3, 146, 40}, {10, 3, 147, 20}, {7, 3, 146, 56}, {7, 3, 147, 28},
+        {10, 3, 146, 40},
+        {10, 3, 147, 20},
+        {7, 3, 146, 56},
+        {7, 3, 147, 28},
         // The set-volume command ignores 110 and -10; the countdown still restarts.
-        {10, 10, 146, 110}, {10, 0, 147, -10},
+        {10, 10, 146, 110},
+        {10, 0, 147, -10},
     };
     for (const Case& c : cases) {
         auto bar = Make(c.steps, c.level);
@@ -169,12 +178,14 @@ TEST_F(VolumeTest, TheCodeBuiltBarTakesTheSizeOfItsStackAndHoldsItsImagesOnce)
         EXPECT_EQ(bar->GetWidth(), Px(40));
         // 20 + 20 + 30 + 10 x 8 + 9 x 2 + 7
         EXPECT_EQ(bar->GetHeight(), Px(175));
-        for (int32_t id : {40, 41, 42}) EXPECT_EQ(Uses(id), 1u) << id;
+        for (int32_t id : {40, 41, 42})
+            EXPECT_EQ(Uses(id), 1u) << id;
         EXPECT_EQ(Uses(26), 2u); // the bar and the quieter button
         EXPECT_EQ(bar->GetObjectByID(148), bar->GetToggle());
         EXPECT_FALSE(bar->IsFocusable());
     }
-    for (int32_t id : {40, 26, 41, 42, 21, 31}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {40, 26, 41, 42, 21, 31})
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 TEST_F(VolumeTest, SegmentsStackUpwardsOnBelowTheLevelAndOffFromIt)
@@ -208,7 +219,8 @@ std::string MuteToggle()
 {
     return "<CNavGenericButtonToggle ClassVersion='1' OffNormal='31' Disabled='0' OnNormal='0' OnFocused='0' "
            "OnPressed='0' OffFocused='0' OffPressed='0' IconOff='0' IconDisabled='0' IconOn='0' IconOnPressed='0' "
-           "IconOffPressed='0' IconX='0' IconY='0' " + Obj(At(0, 145, 40, 30), 148) + "/>";
+           "IconOffPressed='0' IconX='0' IconY='0' " +
+           Obj(At(0, 145, 40, 30), 148) + "/>";
 }
 
 TEST_F(VolumeTest, AStreamedBarTakesItsChildrenAndBarsWithoutStepsOrToggleAreRefused)

@@ -33,8 +33,7 @@ using namespace std::chrono_literals;
 
 // Logs its runs and its deletion.
 struct LoggedCommand : CGUICommand {
-    LoggedCommand(std::vector<std::string>& log, std::string name)
-        : CGUICommand(0), log(log), name(std::move(name)) {}
+    LoggedCommand(std::vector<std::string>& log, std::string name) : CGUICommand(0), log(log), name(std::move(name)) {}
     ~LoggedCommand() override { log.push_back("deleted " + name); }
     void Do() override { log.push_back("ran " + name); }
     std::vector<std::string>& log;
@@ -83,11 +82,11 @@ TEST(NavCommandFactory, MakesTheSwitchThroughTheInstalledBuilderUntilReleased)
         bool check;
     };
     std::vector<Call> calls;
-    CNavCommandFactory::SetSwitchDialogBuilder([&](int32_t from, int32_t to, int32_t focus, CGUICommand* next,
-                                                   bool check) {
-        calls.push_back({from, to, focus, next, check});
-        return made;
-    });
+    CNavCommandFactory::SetSwitchDialogBuilder(
+        [&](int32_t from, int32_t to, int32_t focus, CGUICommand* next, bool check) {
+            calls.push_back({from, to, focus, next, check});
+            return made;
+        });
     EXPECT_EQ(factory->CreateSwitchDialogCommand(59, 3, 526, followUp, false), made);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].from, 59);
@@ -183,7 +182,8 @@ protected:
         LayOutTownDatabaseFolder(root.Path());
         std::filesystem::create_directories(root.Path() / "Nav");
         std::ofstream(root.Path() / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
-        Put("App/Settings/ApplicationSettingsPathes.xml", settings_model_test::Doc("<UserSettings>./User</UserSettings>"));
+        Put("App/Settings/ApplicationSettingsPathes.xml",
+            settings_model_test::Doc("<UserSettings>./User</UserSettings>"));
         Put("App/Settings/ApplicationSettings.xml", settings_model_test::Doc(""));
         NaviLibCoreSetup setup;
         setup.baseFolder = L"\\Nav\\";
@@ -218,9 +218,8 @@ protected:
     void StoreStyle(const std::string& style)
     {
         Put("App/User/UserSettings.xml",
-            settings_model_test::Doc(style.empty() ? ""
-                                                   : "<MapStyles><CurrentMapStyle>" + style +
-                                                         "</CurrentMapStyle></MapStyles>"));
+            settings_model_test::Doc(
+                style.empty() ? "" : "<MapStyles><CurrentMapStyle>" + style + "</CurrentMapStyle></MapStyles>"));
         Put("App/User/UserSettingsLanguage.xml", settings_model_test::Doc(""));
         six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance();
         ASSERT_TRUE(settings);

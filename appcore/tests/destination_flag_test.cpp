@@ -54,8 +54,7 @@ TEST_F(DestinationFlagTest, FlagsEveryShownDestinationButBareMapPositions)
 {
     const GeoPoint far{80.0, 80.0};
     ASSERT_FALSE(surface_.IsVisible(IntPoint{80000000, 80000000}));
-    source_->plan->targets = {MakeTarget(1, a_), MakeTarget(2, b_), MakeTarget(1, far),
-                              MakeTarget(1, b_, 2, false)};
+    source_->plan->targets = {MakeTarget(1, a_), MakeTarget(2, b_), MakeTarget(1, far), MakeTarget(1, b_, 2, false)};
     CDestinationFlag flag(source_);
     EXPECT_TRUE(flag.Draw(surface_));
     ExpectFlagAt(a_, kFlag, "a destination");

@@ -44,8 +44,7 @@ class LoggedCommand : public CGUICommand {
 public:
     LoggedCommand(std::string what, CGUICommand* followUp = nullptr)
         : CGUICommand(0), what_(std::move(what)), followUp_(followUp)
-    {
-    }
+    {}
     void Do() override
     {
         g_log.push_back(what_);
@@ -65,8 +64,7 @@ class FakeSwitch : public CGUICommand {
 public:
     FakeSwitch(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp, bool check)
         : CGUICommand(0), from_(from), to_(to), focus_(focus), followUp_(followUp), check_(check)
-    {
-    }
+    {}
     void Do() override
     {
         g_log.push_back((check_ ? "push " : "switch ") + std::to_string(from_) + ">" + std::to_string(to_) + "/" +
@@ -124,15 +122,15 @@ struct FakeCommands : IHistoryCommandFactory {
     void PostMessageBox(const std::vector<int32_t>& textIds, int32_t, int32_t leftLabel, CGUICommand*,
                         int32_t rightLabel, CGUICommand* right) override
     {
-        g_log.push_back("message " + std::to_string(textIds.back()) + " close " + std::to_string(leftLabel) +
-                        " go " + std::to_string(rightLabel));
+        g_log.push_back("message " + std::to_string(textIds.back()) + " close " + std::to_string(leftLabel) + " go " +
+                        std::to_string(rightLabel));
         boxRight = right;
     }
     void PostSettingRequester(const std::vector<int32_t>& textIds, int32_t, int32_t leftLabel, CGUICommand*,
                               int32_t rightLabel, CGUICommand* choiceCommand, const std::vector<int32_t>&) override
     {
-        g_log.push_back("requester " + std::to_string(textIds.back()) + " close " + std::to_string(leftLabel) +
-                        " go " + std::to_string(rightLabel));
+        g_log.push_back("requester " + std::to_string(textIds.back()) + " close " + std::to_string(leftLabel) + " go " +
+                        std::to_string(rightLabel));
         choice = static_cast<CChooseOneOfTwoCmd*>(choiceCommand);
     }
 };
@@ -400,8 +398,9 @@ TEST_F(DialogHistoryEntries, ASimulationWithNothingToDriveToStopsTheAnimationItS
         ServiceSlot<IHistorySearchSession>::Clear();
         if (c.session)
             ServiceSlot<IHistorySearchSession>::InstallObject(search);
-        search->selected = c.selected ? MakeResultItemPtr(six::RefCntPtr<ResultItemImpl>(new ResultItemImpl(kResultCity)))
-                                      : ResultItemPtr();
+        search->selected = c.selected
+                               ? MakeResultItemPtr(six::RefCntPtr<ResultItemImpl>(new ResultItemImpl(kResultCity)))
+                               : ResultItemPtr();
         CGUICommandHandler::GetInstance()->AddCommand(new CSimulateRouteToResultCmd(ResultItemPtr()));
         Run();
         EXPECT_EQ(g_log, (Lines{"animate 379", "stop animation 379"}));
@@ -661,9 +660,9 @@ TEST_F(DialogHistoryOnTown, TheMapFromTheHomeButtonAsksByFavouritesAndOpensWithA
 
 TEST_F(DialogHistoryOnTown, TheResultTargetIsTheTargetsElementOfTheScopeMode)
 {
-    const ResultItemPtr chain =
-        Element(kResultCity, L"City", Element(kResultPlace, L"Area", Element(kResultFederalState, L"State",
-                                                                             Element(kResultCountry, L"Land"))));
+    const ResultItemPtr chain = Element(
+        kResultCity, L"City",
+        Element(kResultPlace, L"Area", Element(kResultFederalState, L"State", Element(kResultCountry, L"Land"))));
     struct Case {
         bool target;
         ResultItemPtr chain;
@@ -769,7 +768,8 @@ TEST_F(DialogHistoryOnTown, NavigateHomePlansFromThePositionToTheHomeTarget)
 TEST_F(DialogHistoryOnTown, ASimulationToTheSelectedResultCalculatesTheStartsPlanWhileTheAnimationRuns)
 {
     search->selected = Place(L"To", 7)->GetResultChain(false);
-    CGUICommandHandler::GetInstance()->AddCommand(new CSimulateRouteToResultCmd(Place(L"From", 1)->GetResultChain(false)));
+    CGUICommandHandler::GetInstance()->AddCommand(
+        new CSimulateRouteToResultCmd(Place(L"From", 1)->GetResultChain(false)));
     Run();
     ASSERT_GE(g_log.size(), 3u);
     // The animation ends once the calculation is done, before its result is shown.

@@ -44,7 +44,9 @@ std::string Doc(const std::string& inner)
 // Records the kind it is subscribed to each time it runs.
 class KindCommand : public RecordingCommand {
 public:
-    KindCommand(CommandLife& life, int32_t kind, std::vector<int32_t>& log) : RecordingCommand(life), kind_(kind), log_(log) {}
+    KindCommand(CommandLife& life, int32_t kind, std::vector<int32_t>& log)
+        : RecordingCommand(life), kind_(kind), log_(log)
+    {}
     void Do() override { log_.push_back(kind_); }
 
 private:
@@ -183,7 +185,8 @@ TEST_F(HubOnTown, FixClassChangesAndTheFirstFixAfterAMapClosePostTheGpsState)
             EXPECT_EQ(state->GetPosition()->GetFixClass(), s.fixClass);
     }
     // An empty holder is no position.
-    NotifyListeners(core->GetGPSManager(false)->positionListeners, static_cast<six::IntfHolder<IGPSPosition>*>(nullptr));
+    NotifyListeners(core->GetGPSManager(false)->positionListeners,
+                    static_cast<six::IntfHolder<IGPSPosition>*>(nullptr));
     EXPECT_EQ(Fired(), Kinds{});
 }
 
@@ -345,7 +348,8 @@ TEST_F(HubOnTown, CentreObjectIsLookedUpOnlyWithinTheResolution)
     WriteSettings("<Map><Resolution><Max>2.5</Max></Resolution></Map>", "");
     hub->LoadTargetInfoResolution();
     EXPECT_DOUBLE_EQ(hub->GetTargetInfoResolution(), 2.5);
-    WriteSettings("<Map><TargetInfoResolution>0.5</TargetInfoResolution><Resolution><Max>2.5</Max></Resolution></Map>", "");
+    WriteSettings("<Map><TargetInfoResolution>0.5</TargetInfoResolution><Resolution><Max>2.5</Max></Resolution></Map>",
+                  "");
     hub->LoadTargetInfoResolution();
     EXPECT_DOUBLE_EQ(hub->GetTargetInfoResolution(), 0.5);
     // Beyond the resolution nothing is found, and nothing was held: no change.
@@ -388,7 +392,7 @@ TEST_F(HubOnTown, ObjectUnderTheViewCentreIsPassedOnOnlyWhileKindTwentyTwoHasSub
         bool subscribed; // kind 22
         double scale;
         Kinds kinds;
-        bool held;  // a centre object in the session state afterwards
+        bool held;    // a centre object in the session state afterwards
         size_t heard; // targets passed on so far
     };
     const Step steps[] = {

@@ -28,8 +28,7 @@ class RecordingEntry : public CDialogHistoryEntryBase {
 public:
     RecordingEntry(int32_t type, int32_t parameter, HistoryRecorder& recorder)
         : type_(type), parameter_(parameter), recorder_(recorder)
-    {
-    }
+    {}
     bool Show() override { return Record("Show", true); }
     bool Leave() override
     {

@@ -10,8 +10,14 @@ using namespace overlaytest;
 
 namespace {
 
-uint16_t ArrowColour(int32_t index) { return static_cast<uint16_t>((index + 1) * 0x0421); }
-uint16_t LaneColour(size_t index) { return static_cast<uint16_t>(0x8000 + index * 0x0101); }
+uint16_t ArrowColour(int32_t index)
+{
+    return static_cast<uint16_t>((index + 1) * 0x0421);
+}
+uint16_t LaneColour(size_t index)
+{
+    return static_cast<uint16_t>(0x8000 + index * 0x0101);
+}
 constexpr uint16_t kArrow3D = 0x7BEF;
 
 const wchar_t* const kLaneKeys2D = L"/Settings/LaneInfoPos/Screen@Res='200x200'/MapView2D/";
@@ -68,9 +74,9 @@ TEST_F(MapOverlayTest, ArrowPictureFollowsCourseAndViewRotation)
         double rotation;
         int32_t index;
     } cases[] = {
-        {0, 0.0, 0},   {6, 0.0, 0},     {7, 0.0, 1},     {21, 0.0, 1},   {22, 0.0, 2},    {337, 0.0, 23},
-        {351, 0.0, 23}, {352, 0.0, 0},  {359, 0.0, 0},   {4, 2.9, 0},    {5, 2.9, 1},     {10, -20.7, 23},
-        {0, -359.0, 0}, {0, -7.5, 0},   {0, -8.0, 0},    {0, -9.0, 23},  {100, 260.0, 0}, {0, 720.0, 0},
+        {0, 0.0, 0},    {6, 0.0, 0},   {7, 0.0, 1},   {21, 0.0, 1},  {22, 0.0, 2},    {337, 0.0, 23},
+        {351, 0.0, 23}, {352, 0.0, 0}, {359, 0.0, 0}, {4, 2.9, 0},   {5, 2.9, 1},     {10, -20.7, 23},
+        {0, -359.0, 0}, {0, -7.5, 0},  {0, -8.0, 0},  {0, -9.0, 23}, {100, 260.0, 0}, {0, 720.0, 0},
     };
     CMapOverlay overlay(source_);
     overlay.SetLaneInfoShown(false);
@@ -78,7 +84,8 @@ TEST_F(MapOverlayTest, ArrowPictureFollowsCourseAndViewRotation)
         vehicle_.course = c.course;
         vehicle_.viewRotation = c.rotation;
         EXPECT_TRUE(overlay.Draw(surface_, vehicle_)) << c.course << " + " << c.rotation;
-        EXPECT_EQ(PixelAt(surface_, VehicleOnScreen(surface_)), ArrowColour(c.index)) << c.course << " + " << c.rotation;
+        EXPECT_EQ(PixelAt(surface_, VehicleOnScreen(surface_)), ArrowColour(c.index))
+            << c.course << " + " << c.rotation;
     }
 }
 
@@ -156,8 +163,11 @@ TEST_F(MapOverlayTest, LaneRowPositionPerViewWithAndWithoutItsKeys)
         int32_t orientation; // 0: no setting, default 2
         bool keys;
     } cases[] = {
-        {"2D", false, 0, true},          {"2D north-up", false, 1, true}, {"2D heading-up", false, 3, true},
-        {"perspective", true, 1, true},  {"2D without keys", false, 2, false},
+        {"2D", false, 0, true},
+        {"2D north-up", false, 1, true},
+        {"2D heading-up", false, 3, true},
+        {"perspective", true, 1, true},
+        {"2D without keys", false, 2, false},
         {"perspective without keys", true, 2, false},
     };
     for (const Case& c : cases) {

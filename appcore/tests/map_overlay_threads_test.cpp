@@ -12,7 +12,10 @@ using namespace overlaytest;
 
 namespace {
 
-uint16_t ArrowColour(int32_t index) { return static_cast<uint16_t>((index + 1) * 0x0421); }
+uint16_t ArrowColour(int32_t index)
+{
+    return static_cast<uint16_t>((index + 1) * 0x0421);
+}
 
 // The frame draws with a new vehicle each time while the route-calculation picture redraws
 // the kept one on its own thread and surface: the arrow it draws is always a whole picture

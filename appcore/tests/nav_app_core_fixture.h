@@ -233,7 +233,8 @@ protected:
 class RoadObject : public MapObject {
 public:
     RoadObject(uint16_t country, std::string zone)
-        : MapObject(DatasetLinkPtr(), 0, ShapeRecord{}), country_(country), zone_(std::move(zone)) {}
+        : MapObject(DatasetLinkPtr(), 0, ShapeRecord{}), country_(country), zone_(std::move(zone))
+    {}
     uint16_t GetCountryNumber() override { return country_; }
     bool GetTimeZone(TimeZoneInfoPtr& out) override
     {

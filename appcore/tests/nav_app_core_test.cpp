@@ -127,11 +127,11 @@ TEST_F(AppCoreTest, ScanVoicesListsTheStandardVoiceFirstWithOrWithoutTrailingBac
     std::filesystem::create_directories(sound / "anna_2_tts");
     std::filesystem::create_directories(sound / "zed_1_tts");
     std::filesystem::create_directories(sound / "Standard_1_tts");
-    std::filesystem::create_directories(sound / "anna_tts");       // one underscore
-    std::filesystem::create_directories(sound / "bob_1_voice");    // no voice folder name
+    std::filesystem::create_directories(sound / "anna_tts");    // one underscore
+    std::filesystem::create_directories(sound / "bob_1_voice"); // no voice folder name
     std::ofstream(sound / "petra_2_sound.sfs") << "x";
-    std::ofstream(sound / "X.SFS") << "x";                          // no underscore
-    std::ofstream(sound / "mia_3_sound") << "x";                    // no extension
+    std::ofstream(sound / "X.SFS") << "x";       // no underscore
+    std::ofstream(sound / "mia_3_sound") << "x"; // no extension
     std::ofstream(sound / "max_3_sound.wav") << "x";
 
     for (const wchar_t* folder : {L"\\Sound", L"\\Sound\\"}) {

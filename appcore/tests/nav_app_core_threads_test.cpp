@@ -143,7 +143,8 @@ TEST_F(AppCoreThreadsOnTown, MapChangesOnAnotherThreadWhileTheInterfaceCopiesThe
 class HeldPosition : public TestPosition {
 public:
     HeldPosition(std::mutex& lock, std::condition_variable& wake, bool& entered, bool& released)
-        : TestPosition(1, 0, GeoPoint{}, 0), lock_(lock), wake_(wake), entered_(entered), released_(released) {}
+        : TestPosition(1, 0, GeoPoint{}, 0), lock_(lock), wake_(wake), entered_(entered), released_(released)
+    {}
     int32_t GetFixClass() override
     {
         std::unique_lock<std::mutex> guard(lock_);

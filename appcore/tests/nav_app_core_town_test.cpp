@@ -31,10 +31,7 @@ constexpr int64_t kT0 = 1718445600;
 
 class AppCorePositions : public AppCoreOnTown {
 protected:
-    std::string UserSettings() override
-    {
-        return "<Display><BorderInfo>0</BorderInfo></Display>";
-    }
+    std::string UserSettings() override { return "<Display><BorderInfo>0</BorderInfo></Display>"; }
     void TearDown() override
     {
         plat::SetDeviceClockOffset(0);
@@ -64,9 +61,9 @@ TEST_F(AppCorePositions, ClockAreaDateAndBorderPopupFollowTheFixes)
         const char* name;
         int32_t fixClass;
         bool simulating;
-        int64_t seconds;         // GPS time after kT0
+        int64_t seconds; // GPS time after kT0
         int32_t dialog;
-        uint16_t before, now;    // countries of the last valid and the new position
+        uint16_t before, now; // countries of the last valid and the new position
         bool borderSetting;
         std::optional<int64_t> clock; // the GPS time the clock then shows; none: the host's
         bool popup;
@@ -112,8 +109,7 @@ TEST_F(AppCorePositions, ClockAreaDateAndBorderPopupFollowTheFixes)
         const std::vector<std::string> made = commands->Take();
         EXPECT_EQ(made, step.popup ? std::vector<std::string>{"border"} : std::vector<std::string>{});
         // The date of the first usable fix that no simulation drives stays.
-        EXPECT_EQ(Stored(kSettingsUser, L"/Settings/MapUpdateFlag/Date"),
-                  step.clock ? L"2024-06-15T10:00:00Z" : L"");
+        EXPECT_EQ(Stored(kSettingsUser, L"/Settings/MapUpdateFlag/Date"), step.clock ? L"2024-06-15T10:00:00Z" : L"");
     }
     EXPECT_TRUE(plat::GetDeviceZone()) << "the road's zone is the process's";
     // The host's clock and zone are untouched: only the process's offset moved.

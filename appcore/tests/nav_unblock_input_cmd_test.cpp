@@ -19,7 +19,8 @@ namespace {
 // pass on to the dispatch.
 class KeyLog : public CGUIObject {
 public:
-    KeyLog(CGUICompositeObject* parent, std::vector<int32_t>& log) : CGUIObject(0, 0, Px(10), Px(10), parent, 7), log_(log)
+    KeyLog(CGUICompositeObject* parent, std::vector<int32_t>& log)
+        : CGUIObject(0, 0, Px(10), Px(10), parent, 7), log_(log)
     {
         bool focusable = true;
         SetFocusable(focusable);
@@ -27,7 +28,8 @@ public:
     bool DoUserEvent(CGUIEvent& event) override
     {
         auto* key = dynamic_cast<CGUIKeyEvent*>(&event);
-        if (key) log_.push_back(key->GetValue());
+        if (key)
+            log_.push_back(key->GetValue());
         return key != nullptr;
     }
 
@@ -60,7 +62,8 @@ protected:
     void Passes(int count)
     {
         clock.onSleep = [this, count](int sleeps) {
-            if (sleeps == count) tree.root->Quit();
+            if (sleeps == count)
+                tree.root->Quit();
         };
         clock.sleeps = 0;
         tree.root->Run();
@@ -89,7 +92,8 @@ TEST_F(UnblockInput, EventsBeforeItsRunAreDroppedThoseAfterAreHandled)
 {
     tree.handler->SetInputLock(true);
     tree.handler->SetPressedObject(target);
-    for (int32_t value : {1, 2, 3}) input.Key(0, value);
+    for (int32_t value : {1, 2, 3})
+        input.Key(0, value);
     // Key 1 arrives while locked; the unblock runs in the same pass, after the event.
     PostOnce(new CNavUnblockInputCmd);
     Passes(3);
@@ -108,8 +112,10 @@ TEST_F(UnblockInput, AClickAcrossAnUnblockWithoutABlockStillClicks)
     input.Pointer(CGUIEvent::kLeftButtonUp, 50, 50);
     // Posted after the press's pass, run in the next one, before the release.
     clock.onSleep = [&](int sleeps) {
-        if (sleeps == 1) PostOnce(new CNavUnblockInputCmd);
-        if (sleeps == 3) tree.root->Quit();
+        if (sleeps == 1)
+            PostOnce(new CNavUnblockInputCmd);
+        if (sleeps == 3)
+            tree.root->Quit();
     };
     tree.root->Run();
     EXPECT_EQ(button->clicks, 1);
@@ -129,7 +135,8 @@ TEST_F(UnblockInput, APressFromBeforeABlockDoesNotClickAfterIt)
             tree.handler->SetInputLock(true);
             PostOnce(new CNavUnblockInputCmd);
         }
-        if (sleeps == 4) tree.root->Quit();
+        if (sleeps == 4)
+            tree.root->Quit();
     };
     tree.root->Run();
     EXPECT_EQ(button->clicks, 0);

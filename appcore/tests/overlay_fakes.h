@@ -24,8 +24,7 @@ class FakeTarget : public Target {
 public:
     FakeTarget(int32_t kind, bool hasPosition, const GeoPoint& at, int32_t side)
         : Target(six::IntfPtr<IComponentContext>()), kind_(kind), has_(hasPosition), at_(at), side_(side)
-    {
-    }
+    {}
     int32_t GetKind() const override { return kind_; }
     bool GetPosition(GeoPoint& out) const override
     {

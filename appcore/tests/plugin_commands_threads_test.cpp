@@ -37,12 +37,16 @@ std::string Doc(const std::string& inner)
            inner + "</Settings>";
 }
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
 
 // A posted interface command that logs its name when the interface thread runs it.
 class LoggedCommand : public CGUICommand {
 public:
-    LoggedCommand(std::string name, std::vector<std::string>& log) : CGUICommand(0), name_(std::move(name)), log_(log) {}
+    LoggedCommand(std::string name, std::vector<std::string>& log) : CGUICommand(0), name_(std::move(name)), log_(log)
+    {}
     void Do() override { log_.push_back(name_); }
 
 private:
@@ -143,8 +147,7 @@ protected:
         ReleaseNaviLibCore();
     }
 
-    template <class Fn>
-    Fn Control(const char* name)
+    template <class Fn> Fn Control(const char* name)
     {
         auto fn = reinterpret_cast<Fn>(controls_->Symbol(name));
         EXPECT_TRUE(fn) << name;
@@ -193,7 +196,8 @@ protected:
         GeoRect rect;
         core_->GetMapFunctionalityImpl()->GetMapRect(rect);
         centre_ = GeoPoint{(rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2};
-        session_->SetPosition(GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(2, centre_.x, centre_.y))));
+        session_->SetPosition(
+            GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(2, centre_.x, centre_.y))));
         ASSERT_EQ(session_->GetLastGpsPosition().x, centre_.x);
     }
     static TargetPtr At(IRouteManager& plan, int32_t index)

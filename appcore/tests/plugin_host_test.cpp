@@ -21,7 +21,10 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const uint8_t* data, size_t size) { return std::vector<uint8_t>(data, data + size); }
+std::vector<uint8_t> Bytes(const uint8_t* data, size_t size)
+{
+    return std::vector<uint8_t>(data, data + size);
+}
 
 void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v)
 {
@@ -77,8 +80,7 @@ TEST(PluginRecords, GpsRecordCarriesHeadingFromNorthAndTheFixFlag)
 // The target record puts each element's name at its place; the kind word tells the last written.
 TEST(PluginRecords, TargetRecordTakesEachElementTypeAtItsPlace)
 {
-    const six::IntfPtr<IComponentContext> context{
-        six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))};
+    const six::IntfPtr<IComponentContext> context{six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))};
     struct Element {
         int32_t type;
         const wchar_t* name;
@@ -94,13 +96,32 @@ TEST(PluginRecords, TargetRecordTakesEachElementTypeAtItsPlace)
         const wchar_t* place;
         int32_t kind;
     } cases[] = {
-        {"house number on a street in a city", {{kResultHouseNumber, L"12", L"A long house number text"},
-             {kResultStreet, L"Main St"}, {kResultCity, L"Berlin"}}, true,
-         L"A long hous", L"Berlin", L"Main St", L"12", 4},
-        {"POI in a place: the place's name takes the text's room", {{kResultPoi, L"Zoo", L"zoo"},
-             {kResultPlace, L"Mitte"}}, true, L"Mitte", L"", L"", L"Zoo", 5},
-        {"crossing of a street in a city", {{kResultCrossing, L"A x B"}, {kResultStreet, L"Ring Road"},
-             {kResultCity, L"Town"}}, true, L"", L"Town", L"Ring Road", L"A x B", 3},
+        {"house number on a street in a city",
+         {{kResultHouseNumber, L"12", L"A long house number text"},
+          {kResultStreet, L"Main St"},
+          {kResultCity, L"Berlin"}},
+         true,
+         L"A long hous",
+         L"Berlin",
+         L"Main St",
+         L"12",
+         4},
+        {"POI in a place: the place's name takes the text's room",
+         {{kResultPoi, L"Zoo", L"zoo"}, {kResultPlace, L"Mitte"}},
+         true,
+         L"Mitte",
+         L"",
+         L"",
+         L"Zoo",
+         5},
+        {"crossing of a street in a city",
+         {{kResultCrossing, L"A x B"}, {kResultStreet, L"Ring Road"}, {kResultCity, L"Town"}},
+         true,
+         L"",
+         L"Town",
+         L"Ring Road",
+         L"A x B",
+         3},
         {"a map object takes the street's place", {{kResultObject, L"Ring"}}, true, L"", L"", L"Ring", L"", 2},
         {"a full postal code alone", {{kResultFullPostcode, L"10115"}}, true, L"10115", L"", L"", L"", 0},
         {"a city alone", {{kResultCity, L"Bonn"}}, true, L"", L"Bonn", L"", L"", 1},
@@ -220,8 +241,7 @@ protected:
         ASSERT_TRUE(controls_);
         Control<void (*)()>("TestModule_Reset")();
     }
-    template <class Fn>
-    Fn Control(const char* name)
+    template <class Fn> Fn Control(const char* name)
     {
         auto fn = reinterpret_cast<Fn>(controls_->Symbol(name));
         EXPECT_TRUE(fn) << name;
@@ -350,8 +370,8 @@ TEST_F(PluginModuleTest, AddonListAndCommandAddonThroughTheHeader)
     std::vector<uint16_t> longName(200, 'L');
     longName.push_back(0);
     const std::vector<uint16_t> empty = {0};
-    auto add = Control<void (*)(int32_t, const uint16_t*, uint8_t, const uint16_t*, const uint16_t*)>(
-        "TestModule_AddAddon");
+    auto add =
+        Control<void (*)(int32_t, const uint16_t*, uint8_t, const uint16_t*, const uint16_t*)>("TestModule_AddAddon");
     add(4, text.data(), 1, name.data(), picture.data());
     add(9, empty.data(), 0, longName.data(), empty.data());
     std::shared_ptr<CPluginModule> module = CPluginModule::Get();

@@ -34,7 +34,10 @@ const std::string kData = std::string("<PoiOvermap>") + kGeneral +
                           "<POIRoute><File>a.rte</File><File>b.rte</File></POIRoute></POI>"
                           "<POI ID=\"2\"/></PoiOvermap>";
 
-std::vector<uint8_t> Lang(const std::vector<std::string>& strings) { return langwriter::Build(strings); }
+std::vector<uint8_t> Lang(const std::vector<std::string>& strings)
+{
+    return langwriter::Build(strings);
+}
 
 // The store over archives packed at run time, with the image store it loads pictures into.
 class PoiInfoTextsTest : public PoiOvermapTest {

@@ -72,17 +72,10 @@ TEST_F(RouteErrors, EachCodeShowsItsText)
         bool answer;
         const wchar_t* text; // null: no message
     } cases[] = {
-        {0, false, false, nullptr},
-        {8, false, true, nullptr},
-        {1, false, false, L"T542"},
-        {4, false, false, L"T545"},
-        {5, false, false, L"T546"},
-        {6, false, false, L"T547"},
-        {7, false, false, L"T548"},
-        {9, false, false, L"T549"},
-        {23, false, false, L"T563"},
-        {24, false, false, L"T564"},
-        {-1, false, false, L"T564"},
+        {0, false, false, nullptr},  {8, false, true, nullptr},   {1, false, false, L"T542"},
+        {4, false, false, L"T545"},  {5, false, false, L"T546"},  {6, false, false, L"T547"},
+        {7, false, false, L"T548"},  {9, false, false, L"T549"},  {23, false, false, L"T563"},
+        {24, false, false, L"T564"}, {-1, false, false, L"T564"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -100,7 +93,8 @@ TEST_F(RouteErrors, AFailedTargetIsNamedBeforeTheText)
     // One line: the name; the arrow follows and the text comes after it.
     core->ShowRouteError(5, Named(L"Mill"));
     ASSERT_EQ(recorder->texts.size(), 1u);
-    EXPECT_EQ(recorder->texts[0].rfind(L"Mill\n => \n", 0), 0u) << std::string(recorder->texts[0].begin(), recorder->texts[0].end());
+    EXPECT_EQ(recorder->texts[0].rfind(L"Mill\n => \n", 0), 0u)
+        << std::string(recorder->texts[0].begin(), recorder->texts[0].end());
     EXPECT_EQ(recorder->texts[0].substr(recorder->texts[0].size() - 4), L"T546");
 }
 
@@ -123,11 +117,16 @@ protected:
         return "<Routing>"
                "<RoutingOption ID='0'><VehicleType>100</VehicleType>"
                "<SpeedProfile><Open>1|2|3|4|5|6|7|8</Open><City>9|10|11|12|13|14|15|16</City></SpeedProfile>"
-               "<PreferenceFactor><Open>" + Ones(8, "2") + "</Open><City>" + Ones(8, "1") + "</City>"
-               "<Special>" + Ones(4, "1") + "</Special></PreferenceFactor></RoutingOption>"
+               "<PreferenceFactor><Open>" +
+               Ones(8, "2") + "</Open><City>" + Ones(8, "1") +
+               "</City>"
+               "<Special>" +
+               Ones(4, "1") +
+               "</Special></PreferenceFactor></RoutingOption>"
                "<RoutingOption ID='1'><VehicleType>-10</VehicleType></RoutingOption>"
-               "<RouteType ID='0'><Value>0.5</Value><PreferenceFactor><Open>" + Ones(8, "3") + "</Open><City>" +
-               Ones(8, "1") + "</City><Special>" + Ones(4, "1") + "</Special></PreferenceFactor></RouteType>"
+               "<RouteType ID='0'><Value>0.5</Value><PreferenceFactor><Open>" +
+               Ones(8, "3") + "</Open><City>" + Ones(8, "1") + "</City><Special>" + Ones(4, "1") +
+               "</Special></PreferenceFactor></RouteType>"
                "<Highway><Priority ID='0'><Value>1.0</Value></Priority><Priority ID='1'><Value>0.25</Value></Priority>"
                "</Highway></Routing>";
     }
@@ -152,8 +151,9 @@ TEST_F(RouteOptions, TheOptionsReachRouting)
     } cases[] = {
         {"user settings, priorities of 1.0 kept", L"", L"0|0|0|0", 100, 2.0f * 3.0f, 1.0f, 1.0f, 1.0f},
         {"missing priority keys give 0.0", L"", L"0|5|5|5", 100, 0.0f, 0.0f, 0.0f, 0.0f},
-        {"the plan's options", L"<Settings><Routing><RoutingOption>1</RoutingOption><Highway>1</Highway>"
-                               L"<Ferry>0</Ferry><Tollroad>1</Tollroad></Routing></Settings>",
+        {"the plan's options",
+         L"<Settings><Routing><RoutingOption>1</RoutingOption><Highway>1</Highway>"
+         L"<Ferry>0</Ferry><Tollroad>1</Tollroad></Routing></Settings>",
          L"0|0|0|0", -10, 0.25f, 0.25f, 1.0f, 0.25f},
         {"an options text that does not parse", L"<Settings><Routing>", L"0|1|0|0", 100, 0.25f, 0.25f, 1.0f, 1.0f},
     };
@@ -216,10 +216,18 @@ protected:
                "<SpeedProfile><Open>1|2|3|4|5|6|7|8</Open><City>9|10|11|12|13|14|15|16</City></SpeedProfile>"
                "<SpeedProfile_US><Open>21|22|23|24|25|26|27|28</Open><City>29|30|31|32|33|34|35|36</City>"
                "</SpeedProfile_US>"
-               "<PreferenceFactor><Open>" + Ones(8, "2") + "</Open><City>" + Ones(8, "2") + "</City>"
-               "<Special>" + Ones(4, "2") + "</Special></PreferenceFactor>"
-               "<PreferenceFactor_US><Open>" + Ones(8, "4") + "</Open><City>" + Ones(8, "5") + "</City>"
-               "<Special>" + Ones(4, "6") + "</Special></PreferenceFactor_US></RoutingOption>"
+               "<PreferenceFactor><Open>" +
+               Ones(8, "2") + "</Open><City>" + Ones(8, "2") +
+               "</City>"
+               "<Special>" +
+               Ones(4, "2") +
+               "</Special></PreferenceFactor>"
+               "<PreferenceFactor_US><Open>" +
+               Ones(8, "4") + "</Open><City>" + Ones(8, "5") +
+               "</City>"
+               "<Special>" +
+               Ones(4, "6") +
+               "</Special></PreferenceFactor_US></RoutingOption>"
                "<Highway><Priority ID='0'><Value>1.0</Value></Priority></Highway></Routing>";
     }
     // The value is process-wide: the next test finds the one it had before.
@@ -279,21 +287,84 @@ TEST_F(RouteEvents, ReachedTargetsAsTheDriveIsRealOrSimulated)
         bool endsDetour;
         bool replayAfter, simulationAfter;
     } cases[] = {
-        {"intermediate, continue, no fix", Drive::Real, false, true, 0, {"calculate 0", "wait for gps"}, 2, false,
-         false, false, false},
-        {"intermediate, ask, plain map", Drive::Real, false, false, 1,
-         {"calculate 0", "wait for gps", "question 615"}, 2, false, false, false, false},
-        {"intermediate, ask, route map", Drive::Real, false, false, 2,
-         {"calculate 0", "view mode 2 then", "wait for gps", "question 615"}, 2, false, false, false, false},
-        {"destination without a trip", Drive::Real, true, true, 0, {}, 0, true, true, false, false},
-        {"simulated intermediate, plain map", Drive::Simulated, false, false, 1, {"calculate 0"}, 3, false, false,
-         true, true},
-        {"simulated intermediate, route map", Drive::Simulated, false, true, 2, {"calculate 0", "view mode 2 then"}, 3,
-         false, false, true, true},
-        {"simulated destination stops the simulation", Drive::Simulated, true, true, 0, {}, 3, false, true, false,
+        {"intermediate, continue, no fix",
+         Drive::Real,
+         false,
+         true,
+         0,
+         {"calculate 0", "wait for gps"},
+         2,
+         false,
+         false,
+         false,
          false},
-        {"a replay without the session's simulation is a real drive", Drive::ReplayOnly, false, true, 0,
-         {"calculate 0", "wait for gps"}, 2, false, false, true, false},
+        {"intermediate, ask, plain map",
+         Drive::Real,
+         false,
+         false,
+         1,
+         {"calculate 0", "wait for gps", "question 615"},
+         2,
+         false,
+         false,
+         false,
+         false},
+        {"intermediate, ask, route map",
+         Drive::Real,
+         false,
+         false,
+         2,
+         {"calculate 0", "view mode 2 then", "wait for gps", "question 615"},
+         2,
+         false,
+         false,
+         false,
+         false},
+        {"destination without a trip", Drive::Real, true, true, 0, {}, 0, true, true, false, false},
+        {"simulated intermediate, plain map",
+         Drive::Simulated,
+         false,
+         false,
+         1,
+         {"calculate 0"},
+         3,
+         false,
+         false,
+         true,
+         true},
+        {"simulated intermediate, route map",
+         Drive::Simulated,
+         false,
+         true,
+         2,
+         {"calculate 0", "view mode 2 then"},
+         3,
+         false,
+         false,
+         true,
+         true},
+        {"simulated destination stops the simulation",
+         Drive::Simulated,
+         true,
+         true,
+         0,
+         {},
+         3,
+         false,
+         true,
+         false,
+         false},
+        {"a replay without the session's simulation is a real drive",
+         Drive::ReplayOnly,
+         false,
+         true,
+         0,
+         {"calculate 0", "wait for gps"},
+         2,
+         false,
+         false,
+         true,
+         false},
     };
     std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
     six::RefCntPtr<GPSManagerImpl> gps = naviCore->GetGPSManager(false);

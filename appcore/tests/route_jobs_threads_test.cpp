@@ -67,7 +67,7 @@ TEST_F(RouteJobsThreads, EachJobBracketsItsCalculation)
     struct Case {
         const char* name;
         std::function<void(CNavAppCore&)> start;
-        bool waits;              // the calculation reaches Routing and waits there
+        bool waits; // the calculation reaches Routing and waits there
         bool calculatingMeanwhile;
         std::vector<int32_t> kinds;
     } cases[] = {
@@ -93,8 +93,7 @@ TEST_F(RouteJobsThreads, EachJobBracketsItsCalculation)
         EXPECT_FALSE(Calculating());
         EXPECT_EQ(TakeKinds(), c.kinds);
     }
-    EXPECT_EQ(routing->Calls(),
-              (std::vector<std::string>{"guide", "plan", "detour 300", "simulate"}));
+    EXPECT_EQ(routing->Calls(), (std::vector<std::string>{"guide", "plan", "detour 300", "simulate"}));
 }
 
 // The paths that find nothing to calculate still end the calculation for the interface.

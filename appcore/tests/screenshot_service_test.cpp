@@ -79,7 +79,7 @@ protected:
         for (int32_t y = 0; y < picture->h; ++y)
             for (int32_t x = 0; x < picture->w; ++x) {
                 const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(picture->pixels) +
-                                                                   y * picture->pitch);
+                                                                    y * picture->pitch);
                 EXPECT_EQ(row[x], window_.Pixels()[y * window_.Width() + x]) << x << "," << y;
             }
         SDL_FreeSurface(picture);
@@ -118,9 +118,9 @@ TEST_F(ScreenshotTest, StoredCounterDecidesTheNumberWhenLargerAndIsBoundedAndRea
     const Case cases[] = {
         {Le32(57), "NaviShot057.bmp", 58},
         {Le32(1000), "NaviShot1000.bmp", 1001},
-        {Le32(0), "NaviShot001.bmp", 2},                  // lower than the counter in memory
-        {Le32(0xFFFFFFFF), "NaviShot001.bmp", 2},         // -1
-        {{57, 0, 0}, "NaviShot001.bmp", 2},               // short: says nothing
+        {Le32(0), "NaviShot001.bmp", 2},                        // lower than the counter in memory
+        {Le32(0xFFFFFFFF), "NaviShot001.bmp", 2},               // -1
+        {{57, 0, 0}, "NaviShot001.bmp", 2},                     // short: says nothing
         {Le32(INT32_MAX), "NaviShot2147483647.bmp", INT32_MAX}, // stops at the top
     };
     for (const Case& c : cases) {
@@ -165,8 +165,8 @@ TEST_F(ScreenshotTest, TheNumberGoesOnAfterTheHighestPictureWhateverTheCounterSa
 TEST_F(ScreenshotTest, FullSizeScreenMakesThePictureAndItsSizes)
 {
     plat::HeadlessWindow screen(480, 272);
-    screen.Pixels()[0] = 0xF800;                // top left red
-    screen.Pixels()[271 * 480 + 479] = 0x001F;  // bottom right blue
+    screen.Pixels()[0] = 0xF800;               // top left red
+    screen.Pixels()[271 * 480 + 479] = 0x001F; // bottom right blue
     screen.Present(0, 0, 480, 272);
     service_.SetWindow(&screen);
     ASSERT_TRUE(service_.TakeScreenshot());
@@ -278,6 +278,9 @@ TEST(StorageCardListenerTest, CardEventEndsTheApplicationWithItsCode)
     EXPECT_EQ(exit->codes, std::vector<int32_t>{-9999});
 }
 
-TEST(ScreenshotInstance, OneServiceForTheProcess) { EXPECT_EQ(&ScreenshotService::Instance(), &ScreenshotService::Instance()); }
+TEST(ScreenshotInstance, OneServiceForTheProcess)
+{
+    EXPECT_EQ(&ScreenshotService::Instance(), &ScreenshotService::Instance());
+}
 
 } // namespace

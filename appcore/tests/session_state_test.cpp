@@ -35,8 +35,8 @@ std::string Doc(const std::string& inner)
 std::wstring Fixed(float value)
 {
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                   std::chars_format::fixed, 5).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 5).ptr;
     return std::wstring(buffer, end);
 }
 
@@ -128,7 +128,8 @@ protected:
             const std::wstring lat = Fixed(at.y);
             TargetPtr target = ::CreateTarget(core->GetContext());
             EXPECT_TRUE(target->FromText(L"[" + name + L"][0][10]|" + lon + L"," + lat + L"||" + lon + L"|" + lat +
-                                         L"[9]|" + std::wstring(street.begin(), street.end()) + L"||" + lon + L"|" + lat));
+                                         L"[9]|" + std::wstring(street.begin(), street.end()) + L"||" + lon + L"|" +
+                                         lat));
             return target;
         }
         ADD_FAILURE() << "no named street";

@@ -272,8 +272,8 @@ TEST_F(SettingsApplierTest, TheItemsFollowTheTableAndTheVoiceLanguages)
         {"one language: no language option, the voice first", {L"1"}, 1, {806, 804}},
         {"the language in use has no voices: no voice option", {L"1", L"3"}, 3, {635, 804}},
     };
-    const std::vector<int32_t> rest = {804, 636, 380, 379, 381, 201, 687, 202, 203, 204, 205, 208,
-                                       209, 212, 215, 216, 753, 223, 224, 219};
+    const std::vector<int32_t> rest = {804, 636, 380, 379, 381, 201, 687, 202, 203, 204,
+                                       205, 208, 209, 212, 215, 216, 753, 223, 224, 219};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CNavSessionState::Release();
@@ -398,8 +398,8 @@ TEST_F(SettingsApplierTest, OpeningThePageNeverChangesTheBrightness)
         int32_t day, night; // levels shown
     } const cases[] = {
         {"no stored keys", "", 1, 1},
-        {"values off the bar", "<Display><BrightnessDay>12</BrightnessDay><BrightnessNight>-1</BrightnessNight></Display>",
-         1, 1},
+        {"values off the bar",
+         "<Display><BrightnessDay>12</BrightnessDay><BrightnessNight>-1</BrightnessNight></Display>", 1, 1},
         {"values on the bar", "<Display><BrightnessDay>7</BrightnessDay><BrightnessNight>2</BrightnessNight></Display>",
          8, 3},
     };
@@ -473,10 +473,18 @@ TEST_F(SettingsApplierTest, SavingPushesTheValuesOut)
         {"speed-dependent volume 1 lowers 75 to 60",
          "<Sound><SpeedDependent>1</SpeedDependent></Sound><TimeFormat>0</TimeFormat>"
          "<TessaroMenueAnmiation>1</TessaroMenueAnmiation>",
-         60, 1, {{110, 20}, {0, 0}}, false, L"property 1"},
+         60,
+         1,
+         {{110, 20}, {0, 0}},
+         false,
+         L"property 1"},
         {"speed-dependent volume 2 too",
-         "<Sound><SpeedDependent>2</SpeedDependent></Sound><TessaroMenueAnmiation>0</TessaroMenueAnmiation>", 60, 1,
-         {{90, 5}}, true, L"property 0"},
+         "<Sound><SpeedDependent>2</SpeedDependent></Sound><TessaroMenueAnmiation>0</TessaroMenueAnmiation>",
+         60,
+         1,
+         {{90, 5}},
+         true,
+         L"property 0"},
         // Missing keys save the first entries: animation on.
         {"without it the volume stays", "", 75, 0, {}, true, L"property 1"},
     };

@@ -105,11 +105,27 @@ class SingleFamilies : public SettingsStoreTest {};
 TEST_F(SingleFamilies, LoadChoosesByTheStoredValueAndSaveWritesTheChoiceBack)
 {
     const FamilyCase cases[] = {
-        {"int matching", [] { return IntItem({10, 20, 30}); }, "20", "1", 2, L"30"},
-        {"int missing", [] { return IntItem({10, 20, 30}); }, nullptr, "0", 1, L"20"},
+        {"int matching",
+         [] {
+             return IntItem({10, 20, 30});
+         },
+         "20", "1", 2, L"30"},
+        {"int missing",
+         [] {
+             return IntItem({10, 20, 30});
+         },
+         nullptr, "0", 1, L"20"},
         // Not among the entries: entry 0, and saving unchanged writes entry 0's value.
-        {"int matching nothing", [] { return IntItem({10, 20, 30}); }, "25", "0", 0, L"10"},
-        {"int empty text", [] { return IntItem({10, 20, 30}); }, "", "0", 0, L"10"},
+        {"int matching nothing",
+         [] {
+             return IntItem({10, 20, 30});
+         },
+         "25", "0", 0, L"10"},
+        {"int empty text",
+         [] {
+             return IntItem({10, 20, 30});
+         },
+         "", "0", 0, L"10"},
         {"bool false", BoolItem, "0", "1", 0, L"1"},
         {"bool other text reads true", BoolItem, "yes", "0", 1, L"0"},
         {"bool missing", BoolItem, nullptr, "0", 1, L"0"},
@@ -214,11 +230,9 @@ TEST(LevelBar, OnAndOffIdsComeFromTheFirstLitAndFirstDarkCell)
         int32_t off;
         const char* flagsAfter;
     } cases[] = {
-        {8, 4, 100, 205, "11111000"},
-        {8, 7, 100, 200, "11111111"}, // all lit: entry 0 lends its dark id and stays lit
+        {8, 4, 100, 205, "11111000"},  {8, 7, 100, 200, "11111111"}, // all lit: entry 0 lends its dark id and stays lit
         {8, -1, 100, 200, "00000000"}, // none lit: entry 0 lends its lit id and stays dark
-        {1, 0, 100, 200, "1"},
-        {0, -1, 0, 0, ""},
+        {1, 0, 100, 200, "1"},         {0, -1, 0, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cells << " cells, top " << c.top);
@@ -461,19 +475,19 @@ TEST_F(WithSpeech, LoadCurrentVoiceChoosesTheEntryNamingTheVoiceInUse)
         const wchar_t* family;
         int32_t outputType;
         int32_t textKind;
-        int32_t index;     // what LoadCurrentVoice answers
+        int32_t index;      // what LoadCurrentVoice answers
         const char* chosen; // afterwards; entry 3 was chosen before
     } cases[] = {
         {L"Anna", 0, kOptionTextList, 1, "1"},
-        {L"Anna", 1, kOptionTextList, 2, "2"},     // text-to-speech: " (TTS)" added
-        {L"", 0, kOptionTextList, 0, "0"},         // unnamed: "Standard"
-        {L"", 1, kOptionTextList, 4, "4"},         // "Standard (TTS)"
-        {L"Bert", 0, kOptionTextList, 0, "3"},     // no entry names it: unchanged
+        {L"Anna", 1, kOptionTextList, 2, "2"},        // text-to-speech: " (TTS)" added
+        {L"", 0, kOptionTextList, 0, "0"},            // unnamed: "Standard"
+        {L"", 1, kOptionTextList, 4, "4"},            // "Standard (TTS)"
+        {L"Bert", 0, kOptionTextList, 0, "3"},        // no entry names it: unchanged
         {L"Anna", 0, kOptionPictureTextList, 0, "3"}, // only plain text lists are compared
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "family '" << std::string(c.family, c.family + wcslen(c.family))
-                                        << "' type " << c.outputType);
+        SCOPED_TRACE(testing::Message() << "family '" << std::string(c.family, c.family + wcslen(c.family)) << "' type "
+                                        << c.outputType);
         speech->voice.voiceFamily = c.family;
         speech->voice.speechOutputType = c.outputType;
         IntOptionItem item(806, c.textKind, kSettingsLanguage, L"/Settings/SfsSound/Sound", 807);
@@ -492,9 +506,8 @@ protected:
     static std::unique_ptr<TestCategory> Category(int32_t speedEntries)
     {
         auto category = std::make_unique<TestCategory>(2);
-        auto& language = category->Add(
-            std::make_unique<PictureIntOptionItem>(kLanguageOptionId, kOptionPictureTextList, kSettingsLanguage,
-                                                   L"/Settings/Language", 637));
+        auto& language = category->Add(std::make_unique<PictureIntOptionItem>(
+            kLanguageOptionId, kOptionPictureTextList, kSettingsLanguage, L"/Settings/Language", 637));
         for (int32_t code : {1, 3, 5})
             language.AddEntry(code, PictureText{L"lang" + std::to_wstring(code), code});
         language.GetBinder().Select(0);
@@ -504,8 +517,8 @@ protected:
         voice.AddEntry(2, L"Anna");
         voice.GetBinder().Select(speedEntries == 5 ? 0 : 1);
         for (int32_t id : {kSpeedAdviceInsideOptionId, kSpeedAdviceOutsideOptionId}) {
-            auto& speed = category->Add(std::make_unique<StringOptionItem>(id, kOptionTextList, kSettingsUser,
-                                                                           L"/Settings/Test/Speed", 653));
+            auto& speed = category->Add(
+                std::make_unique<StringOptionItem>(id, kOptionTextList, kSettingsUser, L"/Settings/Test/Speed", 653));
             // Option 230 loses all its entries with the new language.
             const int32_t entries = id == kSpeedAdviceOutsideOptionId && speedEntries != 5 ? 0 : speedEntries;
             for (int32_t i = 0; i < entries; ++i)
@@ -615,8 +628,7 @@ protected:
         target->SetResultChain(item);
         return target->ToText();
     }
-    template <class Item>
-    std::unique_ptr<Item> Filled(const wchar_t* key) const
+    template <class Item> std::unique_ptr<Item> Filled(const wchar_t* key) const
     {
         auto item = std::make_unique<Item>(394, kOptionPictureTextList, kSettingsUser, key, 667);
         for (const ResultItemPtr& category : categories)
@@ -678,11 +690,13 @@ TEST_F(MatchingTargets, AFavouriteChoosesItsCategoryElseTheFirst)
         {"missing", [] { return std::wstring(); }, "0"},
         {"unreadable", [] { return std::wstring(L"[x]"); }, "0"},
         {"no longer offered", [&] { return TextOf(categories[3]); }, "0"},
-        {"another country", [&] {
+        {"another country",
+         [&] {
              ResultItemPtr item = Category(L"Hotel");
              AsResultItemImpl(item->GetNext())->SetName(L"France");
              return TextOf(item);
-         }, "0"},
+         },
+         "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,8 +24,7 @@ inline std::string Doc(const std::string& inner)
 class TestCategory : public SettingsCategory {
 public:
     explicit TestCategory(int32_t type = 0) : m_type(type) {}
-    template <class Item>
-    Item& Add(std::unique_ptr<Item> item)
+    template <class Item> Item& Add(std::unique_ptr<Item> item)
     {
         Item& added = *item;
         AddItem(std::move(item));

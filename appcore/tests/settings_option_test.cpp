@@ -108,7 +108,9 @@ TEST_F(LanguageTexts, LocalisedTextsComeFromTheHandler)
     CGUILocalisationHandler::CreateInstance();
     EXPECT_ANY_THROW(SettingsCategory().GetLocalisedText(616)); // nothing loaded yet
     CGUILocalisationHandler::DeleteInstance();
-    Load({{616, "Fran\xC3\xA7" "ais"}, {617, ""}});
+    Load({{616, "Fran\xC3\xA7"
+                "ais"},
+          {617, ""}});
     EXPECT_EQ(SettingsCategory().GetLocalisedText(616), L"Fran\u00E7ais");
     EXPECT_EQ(SettingsCategory().GetLocalisedText(617), L"");
     EXPECT_EQ(SettingsCategory().GetLocalisedText(0), L"");
@@ -148,17 +150,17 @@ XmlStringMap Voice(const wchar_t* language, const wchar_t* name, const wchar_t* 
 TEST(VoicePosition, TheSameVoiceElseAStandardVoiceOfTheLanguage)
 {
     const std::vector<XmlStringMap> voices = {
-        Voice(L"2", L"standard", L"Std", L"y"),  // 1
-        Voice(L"1", L"anna", L"Anna", L"y"),     // 2
-        Voice(L"1", L"standard", L"Std1", L"y"), // 3
+        Voice(L"2", L"standard", L"Std", L"y"),   // 1
+        Voice(L"1", L"anna", L"Anna", L"y"),      // 2
+        Voice(L"1", L"standard", L"Std1", L"y"),  // 3
         Voice(L"01", L"standard", L"Std2", L"y"), // 4: "01" reads 1
-        Voice(L"1", L"standard", L"Std3", L"x"), // 5
-        Voice(L"1", L"carl", L"Carl", L"z"),     // 6
-        Voice(L"2", L"zed", L"Zed", L"y"),       // 7
-        Voice(L"2", L"zoe", L"Zoe", L"z"),       // 8
-        Voice(L"2", L"anna", L"Anna", L"q"),     // 9
-        Voice(L"3", L"standard", L"S3x", L"x"),  // 10
-        Voice(L"3", L"standard", L"S3w", L"w"),  // 11
+        Voice(L"1", L"standard", L"Std3", L"x"),  // 5
+        Voice(L"1", L"carl", L"Carl", L"z"),      // 6
+        Voice(L"2", L"zed", L"Zed", L"y"),        // 7
+        Voice(L"2", L"zoe", L"Zoe", L"z"),        // 8
+        Voice(L"2", L"anna", L"Anna", L"q"),      // 9
+        Voice(L"3", L"standard", L"S3x", L"x"),   // 10
+        Voice(L"3", L"standard", L"S3w", L"w"),   // 11
     };
     struct Case {
         const char* name;
@@ -187,9 +189,8 @@ TEST(VoicePosition, TheWorkedExample)
 {
     // Language 1: position 3 a standard voice of type y, 5 one of type x, 6 not standard.
     std::vector<XmlStringMap> voices = {
-        Voice(L"2", L"a", L"A", L"y"),        Voice(L"2", L"b", L"B", L"z"),
-        Voice(L"1", L"standard", L"S", L"y"), Voice(L"2", L"c", L"C", L"y"),
-        Voice(L"1", L"standard", L"T", L"x"), Voice(L"1", L"d", L"D", L"y"),
+        Voice(L"2", L"a", L"A", L"y"), Voice(L"2", L"b", L"B", L"z"),        Voice(L"1", L"standard", L"S", L"y"),
+        Voice(L"2", L"c", L"C", L"y"), Voice(L"1", L"standard", L"T", L"x"), Voice(L"1", L"d", L"D", L"y"),
     };
     EXPECT_EQ(FindVoicePosition(voices, 1, 1), 3);
     EXPECT_EQ(FindVoicePosition(voices, 2, 1), 5);

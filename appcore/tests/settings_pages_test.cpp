@@ -84,8 +84,7 @@ class LoggedCommand : public CGUICommand {
 public:
     LoggedCommand(Log& log, std::string what, CGUICommand* followUp = nullptr)
         : CGUICommand(0), m_log(log), m_what(std::move(what)), m_followUp(followUp)
-    {
-    }
+    {}
     void Do() override
     {
         m_log.lines.push_back(m_what);
@@ -247,7 +246,7 @@ struct RouteCase {
     const char* what;
     std::vector<int> routeTypeIds;
     std::vector<int> priorityIds;
-    uint32_t profileIndex;  // chosen on the page
+    uint32_t profileIndex; // chosen on the page
     uint32_t routeTypeIndex;
     // After ApplyLive: the option indices of route type, motorway, toll road, ferry, and
     // which of the three priorities are greyed out.
@@ -260,8 +259,16 @@ TEST_F(SettingsPagesTest, TheRoutePageKeepsTheOptionsWithinTheProfilesRules)
     const RouteCase cases[] = {
         {"same profile, allowed route type", {0, 1, 2, 3}, {0, 1, 2}, 0, 0, 0, 1, 1, 1, "000"},
         {"same profile, disallowed type snaps back to the default", {0, 1, 2, 3}, {0, 1, 2}, 0, 3, 1, 1, 1, 1, "000"},
-        {"another profile forces default type and priorities 0, 2 where forbidden", {0, 1, 2, 3}, {0, 1, 2}, 1, 1, 3,
-         2, 0, 0, "100"},
+        {"another profile forces default type and priorities 0, 2 where forbidden",
+         {0, 1, 2, 3},
+         {0, 1, 2},
+         1,
+         1,
+         3,
+         2,
+         0,
+         0,
+         "100"},
         {"a profile without rules forces type 0 and greys all at 2", {0, 1, 2, 3}, {0, 1, 2}, 2, 1, 0, 2, 2, 2, "111"},
         // Ids with gaps: forcing goes by value (type 3 is the entry at 2, priority 2 is missing).
         {"route type ids 0, 2, 3: the default 3 is the third entry", {0, 2, 3}, {0, 1, 2}, 1, 0, 2, 2, 0, 0, "100"},
@@ -462,8 +469,10 @@ TEST_F(MapSwitchOnTown, WhileGuidanceRunsTheSwitchAsksFirst)
         std::vector<std::string> log;
         std::vector<std::wstring> selected;
     } const cases[] = {
-        {"the first button stops navigation, then switches", true,
-         {"ask 361 icon 3 129/130", "stop navigation", "style ''", "junction size 0x0"}, {L"/Maps/B"}},
+        {"the first button stops navigation, then switches",
+         true,
+         {"ask 361 icon 3 129/130", "stop navigation", "style ''", "junction size 0x0"},
+         {L"/Maps/B"}},
         {"the second button leaves the map", false, {"ask 361 icon 3 129/130"}, {}},
     };
     for (const Case& c : cases) {

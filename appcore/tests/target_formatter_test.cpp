@@ -17,7 +17,10 @@
 
 namespace {
 
-std::wstring W(const CTextString& text) { return ToWString(text); }
+std::wstring W(const CTextString& text)
+{
+    return ToWString(text);
+}
 
 TEST(CoordinateText, DegreesMinutesSecondsWithHemisphereLetters)
 {
@@ -104,19 +107,20 @@ protected:
     }
 
     std::optional<TemporaryDeviceRoot> root_;
-    six::IntfPtr<IComponentContext> context_{
-        six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))};
+    six::IntfPtr<IComponentContext> context_{six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))};
 };
 
 TEST_F(TargetTexts, EntriesOfTargetsBuiltInCode)
 {
     using Texts = std::vector<std::wstring>;
-    const std::vector<Element> berlinStreet = {
-        {kResultHouseNumber, L"12"}, {kResultStreet, L"Main St"}, {kResultCity, L"Berlin", L"10115"},
-        {kResultCountry, L"Germany"}};
-    const std::vector<Element> londonStreet = {
-        {kResultHouseNumber, L"12"}, {kResultStreet, L"Main St"}, {kResultCity, L"London", L"SW1"},
-        {kResultCountry, L"England"}};
+    const std::vector<Element> berlinStreet = {{kResultHouseNumber, L"12"},
+                                               {kResultStreet, L"Main St"},
+                                               {kResultCity, L"Berlin", L"10115"},
+                                               {kResultCountry, L"Germany"}};
+    const std::vector<Element> londonStreet = {{kResultHouseNumber, L"12"},
+                                               {kResultStreet, L"Main St"},
+                                               {kResultCity, L"London", L"SW1"},
+                                               {kResultCountry, L"England"}};
     const GeoPoint position{8.5f, 48.25f};
     struct Case {
         const char* what;
@@ -134,42 +138,134 @@ TEST_F(TargetTexts, EntriesOfTargetsBuiltInCode)
         {"map position, one line", 2, &position, nullptr, nullptr, {}, 0, 1, {L"T354"}},
         {"map position", 2, &position, nullptr, nullptr, {}, 0, 3, {L"T354", L"Long: 8.500000, Lat: 48.250000"}},
         {"map position without position", 2, nullptr, nullptr, nullptr, {}, 0, 3, {L"T354", L"T355"}},
-        {"name with second text", 0, nullptr, L"Anna", L"d", {{kResultCountry, L"Germany"}}, 49, 3,
+        {"name with second text",
+         0,
+         nullptr,
+         L"Anna",
+         L"d",
+         {{kResultCountry, L"Germany"}},
+         49,
+         3,
          {L"*Anna", L"Germany"}},
-        {"name without second text", 0, nullptr, L"Anna", nullptr, {{kResultCountry, L"Germany"}}, 49, 3,
+        {"name without second text",
+         0,
+         nullptr,
+         L"Anna",
+         nullptr,
+         {{kResultCountry, L"Germany"}},
+         49,
+         3,
          {L"Anna", L"Germany"}},
         {"name fills the list", 0, nullptr, L"Anna", nullptr, berlinStreet, 49, 1, {L"Anna"}},
-        {"house number first in country 49", 0, nullptr, nullptr, nullptr, berlinStreet, 49, 3,
+        {"house number first in country 49",
+         0,
+         nullptr,
+         nullptr,
+         nullptr,
+         berlinStreet,
+         49,
+         3,
          {L"12 Main St", L"Berlin 10115", L"Germany"}},
-        {"house number after the street elsewhere", 0, nullptr, nullptr, nullptr, londonStreet, 44, 3,
+        {"house number after the street elsewhere",
+         0,
+         nullptr,
+         nullptr,
+         nullptr,
+         londonStreet,
+         44,
+         3,
          {L"Main St 12", L"SW1 London", L"England"}},
-        {"street without house number, with crossing", 0, nullptr, nullptr, nullptr,
-         {{kResultCrossing, L"Side St"}, {kResultStreet, L"Main St"}, {kResultCity, L"Berlin"}}, 0, 3,
+        {"street without house number, with crossing",
+         0,
+         nullptr,
+         nullptr,
+         nullptr,
+         {{kResultCrossing, L"Side St"}, {kResultStreet, L"Main St"}, {kResultCity, L"Berlin"}},
+         0,
+         3,
          {L"Main St - Side St", L"Berlin"}},
-        {"address point names the street", 0, nullptr, nullptr, nullptr,
-         {{kResultAddressPoint, L"Main Street"}, {kResultHouseNumber, L"4"}, {kResultStreet, L"Main St"}}, 0, 3,
+        {"address point names the street",
+         0,
+         nullptr,
+         nullptr,
+         nullptr,
+         {{kResultAddressPoint, L"Main Street"}, {kResultHouseNumber, L"4"}, {kResultStreet, L"Main St"}},
+         0,
+         3,
          {L"Main Street 4"}},
         // A house number found in a place: named by the number, the place's name as its text; the
         // town's text repeats its name. Each part is named once.
-        {"house number found in a place", 0, nullptr, nullptr, nullptr,
-         {{kResultAddressPoint, L"42", L"Rostorford"}, {kResultHouseNumber, L"42"},
-          {kResultStreet, L"Quinashton Street"}, {kResultCity, L"Rostorford", L"Rostorford"}, {kResultCountry, L"Utopia"}},
-         44, 3, {L"Quinashton Street 42", L"Rostorford", L"Utopia"}},
-        {"house number found in a place, number first", 0, nullptr, nullptr, nullptr,
-         {{kResultAddressPoint, L"42", L"Rostorford"}, {kResultHouseNumber, L"42"},
-          {kResultStreet, L"Quinashton Street"}, {kResultCity, L"Rostorford", L"Rostorford"}, {kResultCountry, L"Germany"}},
-         49, 3, {L"42 Quinashton Street", L"Rostorford", L"Germany"}},
-        {"street without a name gives no line", 0, nullptr, nullptr, nullptr,
-         {{kResultStreet, nullptr}, {kResultCity, L"Berlin"}}, 0, 3, {L"Berlin"}},
-        {"POI", 0, nullptr, nullptr, nullptr, {{kResultPoi, L"Museum"}, {kResultCity, L"Berlin", L"10115"}}, 0, 3,
+        {"house number found in a place",
+         0,
+         nullptr,
+         nullptr,
+         nullptr,
+         {{kResultAddressPoint, L"42", L"Rostorford"},
+          {kResultHouseNumber, L"42"},
+          {kResultStreet, L"Quinashton Street"},
+          {kResultCity, L"Rostorford", L"Rostorford"},
+          {kResultCountry, L"Utopia"}},
+         44,
+         3,
+         {L"Quinashton Street 42", L"Rostorford", L"Utopia"}},
+        {"house number found in a place, number first",
+         0,
+         nullptr,
+         nullptr,
+         nullptr,
+         {{kResultAddressPoint, L"42", L"Rostorford"},
+          {kResultHouseNumber, L"42"},
+          {kResultStreet, L"Quinashton Street"},
+          {kResultCity, L"Rostorford", L"Rostorford"},
+          {kResultCountry, L"Germany"}},
+         49,
+         3,
+         {L"42 Quinashton Street", L"Rostorford", L"Germany"}},
+        {"street without a name gives no line",
+         0,
+         nullptr,
+         nullptr,
+         nullptr,
+         {{kResultStreet, nullptr}, {kResultCity, L"Berlin"}},
+         0,
+         3,
+         {L"Berlin"}},
+        {"POI",
+         0,
+         nullptr,
+         nullptr,
+         nullptr,
+         {{kResultPoi, L"Museum"}, {kResultCity, L"Berlin", L"10115"}},
+         0,
+         3,
          {L"Museum", L"10115 Berlin"}},
-        {"POI stored under its own name", 0, nullptr, L"Street Fuel 1", nullptr,
-         {{kResultPoi, L"Street Fuel 1"}, {kResultCity, L"Rostorford", L"Rostorford"}}, 0, 3,
+        {"POI stored under its own name",
+         0,
+         nullptr,
+         L"Street Fuel 1",
+         nullptr,
+         {{kResultPoi, L"Street Fuel 1"}, {kResultCity, L"Rostorford", L"Rostorford"}},
+         0,
+         3,
          {L"Street Fuel 1", L"Rostorford"}},
-        {"position without a name", 0, nullptr, nullptr, nullptr,
-         {{kResultPosition, nullptr}, {kResultCity, L"Berlin"}}, 0, 3, {L"", L"Berlin"}},
+        {"position without a name",
+         0,
+         nullptr,
+         nullptr,
+         nullptr,
+         {{kResultPosition, nullptr}, {kResultCity, L"Berlin"}},
+         0,
+         3,
+         {L"", L"Berlin"}},
         {"only a country", 0, nullptr, nullptr, nullptr, {{kResultCountry, L"Germany"}}, 49, 3, {L"Germany"}},
-        {"only a country, with its name", 0, nullptr, L"Germany", nullptr, {{kResultCountry, L"Germany"}}, 49, 3,
+        {"only a country, with its name",
+         0,
+         nullptr,
+         L"Germany",
+         nullptr,
+         {{kResultCountry, L"Germany"}},
+         49,
+         3,
          {L"Germany", L"Germany"}},
         {"no line asked for", 0, nullptr, L"Anna", nullptr, berlinStreet, 49, 0, {}},
     };
@@ -196,8 +292,7 @@ TEST_F(TargetTexts, NonEmptyListIsRefused)
         formatter.GetEntries(list, 3);
         FAIL() << "no exception";
     } catch (const CGUIException& error) {
-        EXPECT_EQ(W(error.GetMessage()),
-                  L"ERROR: CTargetFormatter::GetEntries: Got a non-empty list to be filled.\n");
+        EXPECT_EQ(W(error.GetMessage()), L"ERROR: CTargetFormatter::GetEntries: Got a non-empty list to be filled.\n");
     }
     EXPECT_EQ(list.GetCount(), 1u);
 }
@@ -205,8 +300,10 @@ TEST_F(TargetTexts, NonEmptyListIsRefused)
 TEST_F(TargetTexts, ProvidersJoinTheLinesAndNameTheTarget)
 {
     TargetPtr street = NewTarget();
-    street->SetResultChain(Chain({{kResultHouseNumber, L"12"}, {kResultStreet, L"Main St"},
-                                  {kResultCity, L"Berlin", L"10115"}, {kResultCountry, L"Germany"}},
+    street->SetResultChain(Chain({{kResultHouseNumber, L"12"},
+                                  {kResultStreet, L"Main St"},
+                                  {kResultCity, L"Berlin", L"10115"},
+                                  {kResultCountry, L"Germany"}},
                                  49));
     std::wstring text;
     CTargetTextProvider lines;

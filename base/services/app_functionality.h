@@ -12,13 +12,13 @@ class LanguageSettings {
 public:
     virtual ~LanguageSettings() = default;
 
-    int32_t languageId = -1;    // interface and voice language number
-    int32_t mapLanguageId = -1; // map names and traffic texts; -1 = languageId
-    std::wstring voiceFamily;   // family of the recorded voices ("standard")
-    int32_t speechOutputType = 0; // 0 recorded sounds, 1 text-to-speech
+    int32_t languageId = -1;           // interface and voice language number
+    int32_t mapLanguageId = -1;        // map names and traffic texts; -1 = languageId
+    std::wstring voiceFamily;          // family of the recorded voices ("standard")
+    int32_t speechOutputType = 0;      // 0 recorded sounds, 1 text-to-speech
     int32_t streetNameOptionsLow = 0;  // 0 to 3
     int32_t streetNameOptionsHigh = 0; // 0 to 3
-    std::wstring voiceName;     // explicit voice language name; empty = derived
+    std::wstring voiceName;            // explicit voice language name; empty = derived
 };
 
 class IAppFunctionality {

@@ -15,7 +15,7 @@ struct VoiceSelection {
     std::wstring voiceName;    // the voice family ("standard")
     // The kind (1 text-to-speech, 0 recorded voice), then the two voice parameters.
     std::array<int32_t, 3> options{};
-    std::wstring voicePath;    // explicit voice language name; empty = derived
+    std::wstring voicePath; // explicit voice language name; empty = derived
 };
 using LanguageSelection = VoiceSelection;
 

@@ -22,4 +22,7 @@ public:
     virtual std::wstring GetNaviLibIniPath() { return {}; }
 };
 
-inline std::shared_ptr<INaviLibCore> GetNaviLibCore() { return ServiceSlot<INaviLibCore>::Get(); }
+inline std::shared_ptr<INaviLibCore> GetNaviLibCore()
+{
+    return ServiceSlot<INaviLibCore>::Get();
+}

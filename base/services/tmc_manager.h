@@ -45,20 +45,20 @@ public:
     int32_t country = 0;
     std::wstring eventText;
     std::wstring countryCode;
-    int32_t roadClass = 2;      // 0 motorway, 1 main road, 2 other
-    int32_t decision = 2;       // 0 avoided by default, 1 ignored by default, 2 none (off the route)
-    int32_t textKind = 0;       // 2: only the free text
+    int32_t roadClass = 2; // 0 motorway, 1 main road, 2 other
+    int32_t decision = 2;  // 0 avoided by default, 1 ignored by default, 2 none (off the route)
+    int32_t textKind = 0;  // 2: only the free text
     // The seven texts.
     std::wstring roadNumber;
     std::wstring locationTexts[4];
     std::wstring freeText;
-    std::wstring locationText;  // composed
-    bool detour = false;        // the event asks for a detour
+    std::wstring locationText; // composed
+    bool detour = false;       // the event asks for a detour
     std::vector<std::wstring> signPictures;
     std::wstring extraText;
     GeoRect rect; // the message's area, degrees
     uint16_t eventCode = 0;
-    uint8_t flags = 0;          // shown as it is
+    uint8_t flags = 0; // shown as it is
     std::weak_ptr<ITmcMessageSource> source;
 
 private:
@@ -68,8 +68,9 @@ private:
 };
 inline TmcMessageInfo::TmcMessageInfo(const TmcMessageInfo& o)
     : state(o.state), messageId(o.messageId), country(o.country), eventText(o.eventText), countryCode(o.countryCode),
-      roadClass(o.roadClass), decision(o.decision), textKind(o.textKind), roadNumber(o.roadNumber),
-      locationTexts{o.locationTexts[0], o.locationTexts[1], o.locationTexts[2], o.locationTexts[3]},
+      roadClass(o.roadClass), decision(o.decision), textKind(o.textKind),
+      roadNumber(o.roadNumber), locationTexts{o.locationTexts[0], o.locationTexts[1], o.locationTexts[2],
+                                              o.locationTexts[3]},
       freeText(o.freeText), locationText(o.locationText), detour(o.detour), signPictures(o.signPictures),
       extraText(o.extraText), rect(o.rect), eventCode(o.eventCode), flags(o.flags), source(o.source),
       signId_(o.signId_.load())

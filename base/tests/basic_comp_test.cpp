@@ -20,8 +20,8 @@ TEST(BasicCompTest, CheckErrorOnlyWhileCoreIsOpen)
         bool result;
     };
     const Case cases[] = {
-        {0, &error, false}, {1, &error, false}, {1, &warning, false},
-        {2, &error, true},  {2, &warning, false}, {2, &success, false}, {2, nullptr, false},
+        {0, &error, false},   {1, &error, false},   {1, &warning, false}, {2, &error, true},
+        {2, &warning, false}, {2, &success, false}, {2, nullptr, false},
     };
     for (const Case& c : cases) {
         six::IntfPtr<IComponentContext> context;

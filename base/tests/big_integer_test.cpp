@@ -107,7 +107,9 @@ TEST(BigIntegerTest, MultiplyAndMod)
 {
     const BigInteger product = BigInteger::Multiply(Hex(kX), Hex(kB));
     EXPECT_EQ(product.WordCount(), Hex(kX).WordCount() + Hex(kB).WordCount());
-    EXPECT_EQ(product.ToHex(), "FD5BDEEEC905657363AFB77486F51EFF301EEDFF301EEDFF301EEDFF301EEDFF301EEDFE32C30F106719888BCC6F368AA929CF0");
+    EXPECT_EQ(
+        product.ToHex(),
+        "FD5BDEEEC905657363AFB77486F51EFF301EEDFF301EEDFF301EEDFF301EEDFF301EEDFE32C30F106719888BCC6F368AA929CF0");
 
     struct Case {
         const char* a;
@@ -117,9 +119,9 @@ TEST(BigIntegerTest, MultiplyAndMod)
     const Case cases[] = {
         {kX, kB, "2F86010CD79DE9681B19194A91D6A8F"},
         {kX, "FFFB", "D86C"},
-        {kB, kB, ""},            // equal gives 0
-        {kB, kX, kB},            // below the modulus: unchanged
-        {kX, "0", ""},           // modulus 0 gives 0
+        {kB, kB, ""},  // equal gives 0
+        {kB, kX, kB},  // below the modulus: unchanged
+        {kX, "0", ""}, // modulus 0 gives 0
         // A quotient digit estimated one too high must be corrected.
         {"800000000000000000000003", "200000000000000000000001", "200000000000000000000000"},
     };
@@ -195,7 +197,7 @@ TEST(BigIntegerTest, PowModAgreesWithSquareAndMultiplyOverWidths)
                 const std::string base = hex(modulusDigits + 2);
                 const std::string exponent = hex(exponentDigits);
                 EXPECT_EQ(PowModHex(base.c_str(), exponent.c_str(), modulus.c_str()),
-                    ReferencePowMod(base, exponent, modulus))
+                          ReferencePowMod(base, exponent, modulus))
                     << base << "^" << exponent << " mod " << modulus;
             }
         }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-TEST(UnixTimeToCalendar, NullYieldsNull) { EXPECT_EQ(UnixTimeToCalendar(nullptr), nullptr); }
+TEST(UnixTimeToCalendar, NullYieldsNull)
+{
+    EXPECT_EQ(UnixTimeToCalendar(nullptr), nullptr);
+}
 
 TEST(UnixTimeToCalendar, ConvertsSecondsToUtcCalendarFields)
 {
@@ -12,10 +15,10 @@ TEST(UnixTimeToCalendar, ConvertsSecondsToUtcCalendarFields)
     };
     const Case cases[] = {
         {0u, {0, 0, 0, 1, 1, 1970, 4, 0, 0}},
-        {951782400u, {0, 0, 0, 29, 2, 2000, 2, 0, 0}},          // leap day of a century leap year
+        {951782400u, {0, 0, 0, 29, 2, 2000, 2, 0, 0}}, // leap day of a century leap year
         {1234567890u, {30, 31, 23, 13, 2, 2009, 5, 0, 0}},
         {1798156799u, {59, 59, 23, 24, 12, 2026, 4, 0, 0}},
-        {4294967295u, {15, 28, 6, 7, 2, 2106, 0, 0, 0}},        // the last 32-bit second
+        {4294967295u, {15, 28, 6, 7, 2, 2106, 0, 0, 0}}, // the last 32-bit second
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);

@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(ComponentErrorTest, SecondRaiseReplacesFirstAndClearEmpties) {
+TEST(ComponentErrorTest, SecondRaiseReplacesFirstAndClearEmpties)
+{
     ClearComponentError();
     EXPECT_EQ(GetLastComponentError(), nullptr);
     RaiseComponentError(kComponentArchive, 3, kSeverityWarning, L"first", L"a.cpp", 10);
@@ -29,7 +30,8 @@ TEST(ComponentErrorTest, SecondRaiseReplacesFirstAndClearEmpties) {
     EXPECT_EQ(copy->GetText(), L"second");
 }
 
-TEST(ComponentErrorTest, ReRaiseMayPassTheOldRecordsStrings) {
+TEST(ComponentErrorTest, ReRaiseMayPassTheOldRecordsStrings)
+{
     RaiseComponentError(kComponentMapDataAccess, 5, kSeverityError, L"no page", L"map.cpp", 42);
     const ComponentError* old = GetLastComponentError();
     RaiseComponentError(old->GetComponent(), old->GetCode(), old->GetSeverity(), L"Overmap Id:7 " + old->GetText(),
@@ -42,7 +44,8 @@ TEST(ComponentErrorTest, ReRaiseMayPassTheOldRecordsStrings) {
     ClearComponentError();
 }
 
-TEST(ComponentErrorTest, EachThreadHasItsOwnRecord) {
+TEST(ComponentErrorTest, EachThreadHasItsOwnRecord)
+{
     RaiseComponentError(kComponentTmc, 1, kSeverityError, L"main");
     bool sawNone = false;
     std::thread other([&] {
@@ -58,7 +61,8 @@ TEST(ComponentErrorTest, EachThreadHasItsOwnRecord) {
     ClearComponentError();
 }
 
-TEST(ComponentErrorTest, ReportTellsWhetherItIsAnError) {
+TEST(ComponentErrorTest, ReportTellsWhetherItIsAnError)
+{
     EXPECT_FALSE(ReportComponentError(nullptr));
     const struct {
         int32_t severity;
@@ -72,7 +76,8 @@ TEST(ComponentErrorTest, ReportTellsWhetherItIsAnError) {
 
 using FakeContext = FakeComponentContext;
 
-TEST(ComponentContextTest, NaviLibOpenNeedsAnOpenContext) {
+TEST(ComponentContextTest, NaviLibOpenNeedsAnOpenContext)
+{
     EXPECT_FALSE(IsNaviLibOpen(six::IntfPtr<IComponentContext>()));
     EXPECT_FALSE(IsNaviLibOpen(six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeContext>(new FakeContext(false)))));
     EXPECT_TRUE(IsNaviLibOpen(six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeContext>(new FakeContext(true)))));

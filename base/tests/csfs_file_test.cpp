@@ -16,8 +16,8 @@ protected:
         FileTestRoot::SetUp();
         WriteHost("Maps/plain.dat", "plain bytes");
         WriteHost("Maps/both.dat", "plain copy");
-        ASSERT_TRUE(PutTestArchive(root_ / "Maps" / "set.sfs",
-                                   {{L"member.dat", "0123456789"}, {L"both.dat", "archived"}}));
+        ASSERT_TRUE(
+            PutTestArchive(root_ / "Maps" / "set.sfs", {{L"member.dat", "0123456789"}, {L"both.dat", "archived"}}));
         ASSERT_TRUE(archives_.Mount(L"\\Maps\\set.sfs"));
     }
     void TearDown() override

@@ -113,8 +113,7 @@ TEST_F(DatasetsTest, SetDataPathCases)
         {L"\\Data\\", true, L"\\Data", L"\\Data/kwa\\Europe.rd", L"\\Data/tmc", L"\\Data"},
         {L"\\Data/", true, L"\\Data", L"\\Data/kwa\\Europe.rd", L"\\Data/tmc", L"\\Data"},
         {L"\\Bare", true, L"\\Bare", L"", L"\\Bare/tmc", L"\\Bare"},
-        {L"\\Maps\\Europe.map", true, L"\\Maps\\Europe.map", L"\\Maps\\Europe.map", L"\\Maps\\",
-         L"\\Maps\\Europe.map"},
+        {L"\\Maps\\Europe.map", true, L"\\Maps\\Europe.map", L"\\Maps\\Europe.map", L"\\Maps\\", L"\\Maps\\Europe.map"},
         {L"\\Root.map", true, L"\\Root.map", L"\\Root.map", L"\\", L"\\Root.map"},
         {L"Root.map", true, L"Root.map", L"Root.map", L"", L"Root.map"},
         // Refused folders keep the shortened path but write nothing.

@@ -11,7 +11,10 @@ using namespace settings_test;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 // Frames n = 1.. as "Bitmap<n>", "Sound<n>", "FrameTime<n>"; a part set to "" is left out.
 std::string Config(const std::vector<std::array<std::string, 3>>& frames)
@@ -75,7 +78,8 @@ TEST_F(DemoPlayerTest, FirstRequestOpensAndIncompleteFrameEndsSequence)
     EXPECT_EQ(player.GetArchivePath(), L"/App/Demo/demo.sfs");
     EXPECT_EQ(services.pois->requested.back(), L"/App/Demo\\pic1.png");
     ASSERT_EQ(services.core->speech->played.size(), 3u);
-    EXPECT_EQ(services.core->speech->played[0], std::make_pair(std::wstring(L"snd1.wav"), std::wstring(L"/App/Demo/demo.sfs")));
+    EXPECT_EQ(services.core->speech->played[0],
+              std::make_pair(std::wstring(L"snd1.wav"), std::wstring(L"/App/Demo/demo.sfs")));
     EXPECT_EQ(services.core->speech->stops, 3);
 }
 
@@ -129,10 +133,12 @@ TEST_F(DemoPlayerTest, NothingToShow)
         {"no archive", "./Demo/demo.sfs", ""},
         {"no configuration", "./Demo/demo.sfs", nullptr},
         {"damaged configuration", "./Demo/demo.sfs", "<DemoPlayer><Sequence><Bitmap1>a</Bitm"},
-        {"gap at one", "./Demo/demo.sfs", "<DemoPlayer><Sequence><Bitmap2>b</Bitmap2><Sound2>s</Sound2>"
-                                          "<FrameTime2>1</FrameTime2></Sequence></DemoPlayer>"},
-        {"empty name", "./Demo/demo.sfs", "<DemoPlayer><Sequence><Bitmap1></Bitmap1><Sound1>s</Sound1>"
-                                          "<FrameTime1>1</FrameTime1></Sequence></DemoPlayer>"},
+        {"gap at one", "./Demo/demo.sfs",
+         "<DemoPlayer><Sequence><Bitmap2>b</Bitmap2><Sound2>s</Sound2>"
+         "<FrameTime2>1</FrameTime2></Sequence></DemoPlayer>"},
+        {"empty name", "./Demo/demo.sfs",
+         "<DemoPlayer><Sequence><Bitmap1></Bitmap1><Sound1>s</Sound1>"
+         "<FrameTime1>1</FrameTime1></Sequence></DemoPlayer>"},
         {"nested too deep to parse", "./Demo/demo.sfs", deepConfig.c_str()},
     };
     for (const Case& c : cases) {

@@ -2,17 +2,15 @@
 
 #include "base/escaped_fields.h"
 
-TEST(EscapedFields, SeparatorsRoundTripAndOtherTextStaysAsItIs) {
+TEST(EscapedFields, SeparatorsRoundTripAndOtherTextStaysAsItIs)
+{
     struct Case {
         const wchar_t* plain;
         const wchar_t* escaped;
     } cases[] = {
-        {L"", L""},
-        {L"Main Street", L"Main Street"},
-        {L"A|B", L"A%7CB"},
-        {L"[x]", L"%5Bx%5D"},
-        {L"50%", L"50%25"},
-        {L"%7C", L"%257C"},
+        {L"", L""},         {L"Main Street", L"Main Street"},
+        {L"A|B", L"A%7CB"}, {L"[x]", L"%5Bx%5D"},
+        {L"50%", L"50%25"}, {L"%7C", L"%257C"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(escaped_fields::Escape(c.plain), c.escaped) << c.plain;
@@ -28,7 +26,8 @@ TEST(EscapedFields, SeparatorsRoundTripAndOtherTextStaysAsItIs) {
     EXPECT_EQ(escaped_fields::Unescape(L"a%0D%0ab"), L"a\r\nb");
 }
 
-TEST(EscapedFields, OnlyTheMarkedFormIsTakenAsEscaped) {
+TEST(EscapedFields, OnlyTheMarkedFormIsTakenAsEscaped)
+{
     std::wstring_view marked = L"%[10]|x";
     EXPECT_TRUE(escaped_fields::TakeMarker(marked));
     EXPECT_EQ(marked, L"[10]|x");

@@ -83,8 +83,8 @@ TEST(MemoryFile, SeekChecksOriginAndRange)
         uint32_t position;
     };
     const Case cases[] = {
-        {8, 0, true, 0, 8},  {9, 0, false, 5, 8}, {-2, 1, true, 0, 6}, {-7, 1, false, 5, 6},
-        {0, 2, true, 0, 8},  {-1, 2, false, 5, 8}, {0, 3, false, 6, 8}, {-1, 0, false, 5, 8},
+        {8, 0, true, 0, 8}, {9, 0, false, 5, 8},  {-2, 1, true, 0, 6}, {-7, 1, false, 5, 6},
+        {0, 2, true, 0, 8}, {-1, 2, false, 5, 8}, {0, 3, false, 6, 8}, {-1, 0, false, 5, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << "/" << c.origin);
@@ -106,7 +106,7 @@ TEST(MemoryFile, ReadLineSplitsCrLfLinesAndStopsAtEnd)
     };
     const Case cases[] = {
         {"ab\r\ncd", 16, {"ab", "cd"}},
-        {"abcdef\r\nx", 4, {"abc", "ef", "x"}}, // 'd' ended the first line and was consumed
+        {"abcdef\r\nx", 4, {"abc", "ef", "x"}},       // 'd' ended the first line and was consumed
         {std::string("a\0b\r\n", 5), 16, {"a", "b"}}, // NUL ends a line without a skip
     };
     for (const Case& c : cases) {

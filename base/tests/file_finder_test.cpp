@@ -44,8 +44,7 @@ TEST_F(FileFinderTest, RecursiveWalkIsDepthFirstFilesBeforeSubfolders)
     WriteHost("maps/a/none.txt", "x");
     WriteHost("maps/b/one.map", "x");
     WriteHost("maps/b/two.map", "x");
-    EXPECT_EQ(Walk(L"\\maps", L"*.map", true),
-              (std::vector<std::wstring>{L"\\maps\\b|one.map", L"\\maps\\b|two.map"}));
+    EXPECT_EQ(Walk(L"\\maps", L"*.map", true), (std::vector<std::wstring>{L"\\maps\\b|one.map", L"\\maps\\b|two.map"}));
 
     WriteHost("maps/top.map", "x");
     WriteHost("maps/a/deep/d.map", "x");

@@ -107,10 +107,10 @@ TEST(GeoTest, ClosestPointOnSegment)
         GeoPoint point, a, b, expected;
     };
     const Case cases[] = {
-        {{5, 5}, {1, 1}, {1, 1}, {1, 1}},   // zero length: the start
-        {{-1, 0}, {0, 0}, {4, 0}, {0, 0}},  // before the start
-        {{9, 3}, {0, 0}, {4, 0}, {4, 0}},   // past the end
-        {{1, 3}, {0, 0}, {4, 0}, {1, 0}},   // projection inside
+        {{5, 5}, {1, 1}, {1, 1}, {1, 1}},  // zero length: the start
+        {{-1, 0}, {0, 0}, {4, 0}, {0, 0}}, // before the start
+        {{9, 3}, {0, 0}, {4, 0}, {4, 0}},  // past the end
+        {{1, 3}, {0, 0}, {4, 0}, {1, 0}},  // projection inside
         {{0, 2}, {0, 0}, {2, 2}, {1, 1}},
     };
     for (const Case& c : cases) {
@@ -142,8 +142,7 @@ TEST(GeoTest, Distances)
     EXPECT_NEAR(GeoDistanceHalfAngle(10, 50, 10, 51), 111132.86, 0.01);
     EXPECT_NEAR(GeoDistance(0, 0, 180, 0), kEarthRadius * 3.14159265359, 1.0);
     // Nearby points: both laws agree within the precision the first one keeps.
-    EXPECT_NEAR(GeoDistanceHalfAngle(13.4, 52.5, 13.401, 52.5005),
-                GeoDistance(13.4, 52.5, 13.401, 52.5005), 0.5);
+    EXPECT_NEAR(GeoDistanceHalfAngle(13.4, 52.5, 13.401, 52.5005), GeoDistance(13.4, 52.5, 13.401, 52.5005), 0.5);
     EXPECT_NEAR(FlatDistance({10, 50}, 10, 51), 111132.86, 0.01);
     EXPECT_EQ(FlatDistance({10, 50}, 10, 50), 0.0);
 }
@@ -157,14 +156,8 @@ TEST(GeoTest, BearingKeepsItsSinglePrecisionLatitudeStep)
     };
     const GeoPoint from{10, 50};
     const Case cases[] = {
-        {{11, 50}, 90.0, 0.0},
-        {{9, 50}, 270.0, 0.0},
-        {{10, 51}, 0.0071316, 1e-6},
-        {{10, 49}, 179.9928684, 1e-6},
-        {{10, 50}, 0.0, 0.0},
-        {{11, 51}, 32.73, 0.1},
-        {{9, 49}, 212.73, 0.1},
-        {{9, 51}, 327.27, 0.1},
+        {{11, 50}, 90.0, 0.0}, {{9, 50}, 270.0, 0.0},  {{10, 51}, 0.0071316, 1e-6}, {{10, 49}, 179.9928684, 1e-6},
+        {{10, 50}, 0.0, 0.0},  {{11, 51}, 32.73, 0.1}, {{9, 49}, 212.73, 0.1},      {{9, 51}, 327.27, 0.1},
     };
     for (const Case& c : cases) {
         const double bearing = GeoBearing(from, c.to);

@@ -17,34 +17,38 @@ class IniFile : public FileTestRoot {};
 TEST_F(IniFile, ReadsValuesOfPlainFiles)
 {
     const std::string longValue(3000, 'v');
-    WriteHost("Main.ini",
-              "; comment\r\n"
-              "[Main]\r\n"
-              "size = 12\r\n"
-              ";hidden=1\r\n"
-              "no equals sign\r\n"
-              "hex=0x1F\r\n"
-              "oct=010\r\n"
-              "mixed=12abc\r\n"
-              "empty=\r\n"
-              "real= 1.5 \r\n"
-              "word=abc\r\n"
-              "tabbed\t= x\r\n"
-              "[ Spaced ]\r\n"
-              "a=1\r\n"
-              "[\tTabbed]\r\n"
-              "b=2\r\n"
-              "[Main]\r\n"
-              "second=1\r\n"
-              "[Long]\r\n"
-              "x=" + std::string(1021, 'a') + "[Fake]\r\n"
-              "after=" + longValue + "\r\n"
-              "[LF]\n"
-              "lf=yes\n"
-              "[Nul]\r\n" +
-              std::string("bad\0key=1\r\n", 11) + "good=2\r\n"
-              "[Last]\r\n"
-              "end=7");
+    WriteHost("Main.ini", "; comment\r\n"
+                          "[Main]\r\n"
+                          "size = 12\r\n"
+                          ";hidden=1\r\n"
+                          "no equals sign\r\n"
+                          "hex=0x1F\r\n"
+                          "oct=010\r\n"
+                          "mixed=12abc\r\n"
+                          "empty=\r\n"
+                          "real= 1.5 \r\n"
+                          "word=abc\r\n"
+                          "tabbed\t= x\r\n"
+                          "[ Spaced ]\r\n"
+                          "a=1\r\n"
+                          "[\tTabbed]\r\n"
+                          "b=2\r\n"
+                          "[Main]\r\n"
+                          "second=1\r\n"
+                          "[Long]\r\n"
+                          "x=" +
+                              std::string(1021, 'a') +
+                              "[Fake]\r\n"
+                              "after=" +
+                              longValue +
+                              "\r\n"
+                              "[LF]\n"
+                              "lf=yes\n"
+                              "[Nul]\r\n" +
+                              std::string("bad\0key=1\r\n", 11) +
+                              "good=2\r\n"
+                              "[Last]\r\n"
+                              "end=7");
     struct Case {
         const wchar_t* section;
         const wchar_t* key;
@@ -89,8 +93,8 @@ TEST_F(IniFile, ReadsValuesOfPlainFiles)
         double real;
     };
     const Number numbers[] = {
-        {L"size", 12, 12.0}, {L"hex", 31, 31.0},   {L"oct", 8, 10.0},     {L"mixed", 12, 12.0},
-        {L"empty", 0, -1.0}, {L"real", 1, 1.5},   {L"word", 0, -1.0},    {L"missing", -1, -1.0},
+        {L"size", 12, 12.0}, {L"hex", 31, 31.0}, {L"oct", 8, 10.0},  {L"mixed", 12, 12.0},
+        {L"empty", 0, -1.0}, {L"real", 1, 1.5},  {L"word", 0, -1.0}, {L"missing", -1, -1.0},
     };
     for (const Number& n : numbers) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(n.key)));
@@ -105,31 +109,29 @@ TEST_F(IniFile, ReadsValuesOfPlainFiles)
 
 TEST_F(IniFile, RewriteKeepsCommentsAndReplacesTheKeyInPlace)
 {
-    WriteHost("cfg.ini",
-              "; top comment\r\n"
-              "[ Name ]\r\n"
-              "first = 1\r\n"
-              "[Main]\r\n"
-              "; keep me\r\n"
-              "Color = red\r\n"
-              "size = 12\r\n"
-              "other line\r\n"
-              "after = x\r\n"
-              "[Tail ]\r\n"
-              " z = 9 \r\n");
+    WriteHost("cfg.ini", "; top comment\r\n"
+                         "[ Name ]\r\n"
+                         "first = 1\r\n"
+                         "[Main]\r\n"
+                         "; keep me\r\n"
+                         "Color = red\r\n"
+                         "size = 12\r\n"
+                         "other line\r\n"
+                         "after = x\r\n"
+                         "[Tail ]\r\n"
+                         " z = 9 \r\n");
     EXPECT_TRUE(IniSetString(L"MAIN", L"Size", L"13", L"\\cfg.ini"));
-    EXPECT_EQ(ReadHost("cfg.ini"),
-              "; top comment\r\n"
-              "[Name]\r\n"
-              "first = 1\r\n"
-              "[MAIN]\r\n"
-              "; keep me\r\n"
-              "Color=red\r\n"
-              "Size=13\r\n"
-              "other line\r\n"
-              "after = x\r\n"
-              "[Tail ]\r\n"
-              " z = 9 \r\n");
+    EXPECT_EQ(ReadHost("cfg.ini"), "; top comment\r\n"
+                                   "[Name]\r\n"
+                                   "first = 1\r\n"
+                                   "[MAIN]\r\n"
+                                   "; keep me\r\n"
+                                   "Color=red\r\n"
+                                   "Size=13\r\n"
+                                   "other line\r\n"
+                                   "after = x\r\n"
+                                   "[Tail ]\r\n"
+                                   " z = 9 \r\n");
     EXPECT_EQ(IniGetInt(L"main", L"size", L"\\cfg.ini", 0), 13);
 }
 
@@ -220,12 +222,13 @@ TEST_F(IniFile, ExReadsServeArchiveMembersFirst)
 {
     WriteHost("Map/MapInfo.txt", "[MapImport]\r\nVersion=plain\r\n");
     WriteHost("Map/plain.ini", "[A]\r\nk=from plain\r\n");
-    ASSERT_TRUE(PutTestArchive(
-        root_ / "Map" / "map.sfs",
-        {{L"MapInfo.txt", "[General]\r\nPOIOvermapType = 0x2\r\nScale=2.5\r\n\r\n[ MapImport ]\r\nVersion = 6.3.1 \r\n"},
-         {L"lf.txt", "[A]\nk=1\n"},
-         {L"long.txt", "[A]\r\nx=" + std::string(1030, 'a') + "[B]\r\nk=1\r\n"},
-         {L"open.txt", "[A]\r\nk=end"}}));
+    ASSERT_TRUE(
+        PutTestArchive(root_ / "Map" / "map.sfs",
+                       {{L"MapInfo.txt",
+                         "[General]\r\nPOIOvermapType = 0x2\r\nScale=2.5\r\n\r\n[ MapImport ]\r\nVersion = 6.3.1 \r\n"},
+                        {L"lf.txt", "[A]\nk=1\n"},
+                        {L"long.txt", "[A]\r\nx=" + std::string(1030, 'a') + "[B]\r\nk=1\r\n"},
+                        {L"open.txt", "[A]\r\nk=end"}}));
     SfsArchiveSet archives;
     ASSERT_TRUE(archives.Mount(L"\\Map\\map.sfs"));
 
@@ -276,11 +279,12 @@ TEST_F(IniFile, DocumentAnswersAsTheSingleReads)
     SfsArchiveSet archives;
     ASSERT_TRUE(archives.Mount(L"\\Doc\\doc.sfs"));
 
-    const std::wstring sections[] = {L"Main", L"MAIN", L"Spaced", L"Tabbed", L"\tTabbed", L"broken", L"Long",
-                                     L"Fake", L"LF", L"Nul", L"lone\rcr", L"lone", L"", L"Last", L"Missing"};
-    const std::wstring keys[] = {L"size", L"hidden", L"no equals sign", L"hex", L"empty", L"real", L"word",
-                                 L"a", L"b", L"second", L"c", L"x", L"after", L"lf", L"bad", L"good",
-                                 L"k", L"end", L""};
+    const std::wstring sections[] = {L"Main",     L"MAIN", L"Spaced", L"Tabbed", L"\tTabbed",
+                                     L"broken",   L"Long", L"Fake",   L"LF",     L"Nul",
+                                     L"lone\rcr", L"lone", L"",       L"Last",   L"Missing"};
+    const std::wstring keys[] = {
+        L"size", L"hidden", L"no equals sign", L"hex", L"empty", L"real", L"word", L"a",   L"b", L"second",
+        L"c",    L"x",      L"after",          L"lf",  L"bad",   L"good", L"k",    L"end", L""};
     const struct {
         const wchar_t* path;
         bool archive;

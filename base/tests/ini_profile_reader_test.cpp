@@ -45,8 +45,7 @@ TEST_F(ProfileReader, ScansNumbersAndFallsBackToDefaults)
         double real;
     };
     const Case cases[] = {
-        {L"mixed", 12, 12.0}, {L"letters", -1, -1.0}, {L"signed", -7, -7.0}, {L"real", 2, 2.5},
-        {L"missing", -1, -1.0},
+        {L"mixed", 12, 12.0}, {L"letters", -1, -1.0}, {L"signed", -7, -7.0}, {L"real", 2, 2.5}, {L"missing", -1, -1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.key)));

@@ -38,7 +38,10 @@ TEST(JobQueueThread, RunsJobsInOrderOnOneThreadEndsWhenIdleAndStartsAgain)
     Record record;
     auto gate = plat::Event::Create(true, false);
     EXPECT_FALSE(queue.IsRunning());
-    ASSERT_TRUE(queue.Post([&] { plat::WaitForObject(gate.get(), plat::kInfinite); record.Add(1); }));
+    ASSERT_TRUE(queue.Post([&] {
+        plat::WaitForObject(gate.get(), plat::kInfinite);
+        record.Add(1);
+    }));
     for (int i = 2; i <= 5; ++i)
         queue.Post([&record, i] { record.Add(i); });
     EXPECT_TRUE(queue.IsRunning());

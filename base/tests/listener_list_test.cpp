@@ -20,7 +20,8 @@ using Log = std::vector<std::string>;
 
 struct Recorder : ListenerTarget {
     Recorder(Log* log, std::string name) : log(log), name(std::move(name)) {}
-    void OnEvent() {
+    void OnEvent()
+    {
         log->push_back(name);
         if (action)
             action();
@@ -60,10 +61,12 @@ struct FormsTarget : ListenerTarget {
     void OnNothing() { log.push_back("nothing"); }
     void OnFlag(bool flag) { log.push_back(flag ? "flag 1" : "flag 0"); }
     void OnWord(const Position* position) { log.push_back("word " + std::to_string(position->id)); }
-    void OnWordAndFlag(const Position* position, bool flag) {
+    void OnWordAndFlag(const Position* position, bool flag)
+    {
         log.push_back("word " + std::to_string(position->id) + (flag ? " flag 1" : " flag 0"));
     }
-    void OnShared(six::IntfPtr<IValue> value) {
+    void OnShared(six::IntfPtr<IValue> value)
+    {
         if (!value) {
             log.push_back("shared none");
             return;
@@ -74,7 +77,8 @@ struct FormsTarget : ListenerTarget {
     Log log;
 };
 
-TEST(ListenerListTest, EachEventFormReachesItsMember) {
+TEST(ListenerListTest, EachEventFormReachesItsMember)
+{
     Source nothing, flag, word, wordAndFlag, shared;
     FormsTarget target;
     ASSERT_TRUE(ConnectListener(nothing.slot, &target, &FormsTarget::OnNothing));
@@ -95,15 +99,16 @@ TEST(ListenerListTest, EachEventFormReachesItsMember) {
     // The member's clone was released when it returned.
     EXPECT_EQ(value.GetHolder()->GetRef().UseCount(), 1);
 
-    EXPECT_EQ(target.log, (Log{"nothing", "flag 1", "nothing", "word 3", "word 3 flag 0", "shared 5 refs 2",
-                               "shared none"}));
+    EXPECT_EQ(target.log,
+              (Log{"nothing", "flag 1", "nothing", "word 3", "word 3 flag 0", "shared 5 refs 2", "shared none"}));
     EXPECT_EQ(target.ConnectorCount(), 6u);
     DisconnectListener(flag.slot, &target);
     EXPECT_EQ(flag.slot.list->ConnectorCount(), 0u);
     EXPECT_EQ(target.ConnectorCount(), 4u);
 }
 
-TEST(ListenerListTest, EmptyNotifyCallsNothingAndEndsThePass) {
+TEST(ListenerListTest, EmptyNotifyCallsNothingAndEndsThePass)
+{
     Source source;
     NotifyListeners(source.slot, true);
     EXPECT_FALSE(source.slot.list->IsNotifying());
@@ -115,7 +120,8 @@ TEST(ListenerListTest, EmptyNotifyCallsNothingAndEndsThePass) {
     EXPECT_EQ(target.ConnectorCount(), 0u);
 }
 
-TEST(ListenerListTest, RemovalDuringAPass) {
+TEST(ListenerListTest, RemovalDuringAPass)
+{
     // Later connector removed by an earlier one: still called in this pass, then gone.
     {
         Source source;
@@ -145,7 +151,8 @@ TEST(ListenerListTest, RemovalDuringAPass) {
     }
 }
 
-TEST(ListenerListTest, ConnectorAddedDuringAPassGetsThatEvent) {
+TEST(ListenerListTest, ConnectorAddedDuringAPassGetsThatEvent)
+{
     Source source;
     Log log;
     Recorder a(&log, "a"), b(&log, "b");
@@ -159,7 +166,8 @@ TEST(ListenerListTest, ConnectorAddedDuringAPassGetsThatEvent) {
     EXPECT_EQ(log, (Log{"a", "b"}));
 }
 
-TEST(ListenerListTest, RemoveListenerTakesEveryConnectorOfTheTarget) {
+TEST(ListenerListTest, RemoveListenerTakesEveryConnectorOfTheTarget)
+{
     Source source;
     Log log;
     Recorder a(&log, "a"), b(&log, "b");
@@ -174,7 +182,8 @@ TEST(ListenerListTest, RemoveListenerTakesEveryConnectorOfTheTarget) {
     EXPECT_EQ(b.ConnectorCount(), 1u);
 }
 
-TEST(ListenerListTest, DeleteLeavesNoConnectorInAnyTarget) {
+TEST(ListenerListTest, DeleteLeavesNoConnectorInAnyTarget)
+{
     Log log;
     Recorder a(&log, "a"), b(&log, "b");
     Source other;
@@ -189,7 +198,8 @@ TEST(ListenerListTest, DeleteLeavesNoConnectorInAnyTarget) {
     EXPECT_EQ(b.ConnectorCount(), 0u);
 }
 
-TEST(ListenerListTest, SecondRemovalInOnePassDestroysOnce) {
+TEST(ListenerListTest, SecondRemovalInOnePassDestroysOnce)
+{
     g_connectorsDestroyed = 0;
     Source source;
     Log log;
@@ -205,7 +215,8 @@ TEST(ListenerListTest, SecondRemovalInOnePassDestroysOnce) {
     EXPECT_EQ(source.slot.list->ConnectorCount(), 1u);
 }
 
-TEST(ListenerListTest, NestedPassKeepsRemovedConnectorsUntilTheOuterPassEnds) {
+TEST(ListenerListTest, NestedPassKeepsRemovedConnectorsUntilTheOuterPassEnds)
+{
     g_connectorsDestroyed = 0;
     Source source;
     Log log;
@@ -225,7 +236,8 @@ TEST(ListenerListTest, NestedPassKeepsRemovedConnectorsUntilTheOuterPassEnds) {
     EXPECT_EQ(log, (Log{"a", "a"}));
 }
 
-TEST(ListenerListTest, DetachFromListDuringAPassIsSkippedAndOwnedByTheCaller) {
+TEST(ListenerListTest, DetachFromListDuringAPassIsSkippedAndOwnedByTheCaller)
+{
     g_connectorsDestroyed = 0;
     Source source;
     Log log;
@@ -243,7 +255,8 @@ TEST(ListenerListTest, DetachFromListDuringAPassIsSkippedAndOwnedByTheCaller) {
     EXPECT_EQ(b.ConnectorCount(), 0u);
 }
 
-TEST(ListenerListTest, DestroyedTargetLeavesNoConnectorBehind) {
+TEST(ListenerListTest, DestroyedTargetLeavesNoConnectorBehind)
+{
     Source source;
     Log log;
     Recorder a(&log, "a");
@@ -256,7 +269,8 @@ TEST(ListenerListTest, DestroyedTargetLeavesNoConnectorBehind) {
     EXPECT_EQ(log, (Log{"a"}));
 }
 
-TEST(ListenerListTest, TargetDestroyedDuringAPassOnAnotherThreadIsNotCalled) {
+TEST(ListenerListTest, TargetDestroyedDuringAPassOnAnotherThreadIsNotCalled)
+{
     Source source;
     Log log, goneLog;
     Recorder first(&log, "first");
@@ -278,10 +292,12 @@ TEST(ListenerListTest, TargetDestroyedDuringAPassOnAnotherThreadIsNotCalled) {
     EXPECT_EQ(source.slot.list->ConnectorCount(), 1u);
 }
 
-TEST(ListenerListTest, TargetDestructionWaitsForItsMemberOnAnotherThread) {
+TEST(ListenerListTest, TargetDestructionWaitsForItsMemberOnAnotherThread)
+{
     struct Slow : ListenerTarget {
         ~Slow() { DisconnectAll(); }
-        void OnEvent() {
+        void OnEvent()
+        {
             entered.set_value();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             done = true;
@@ -308,10 +324,12 @@ TEST(ListenerListTest, TargetDestructionWaitsForItsMemberOnAnotherThread) {
 }
 
 // Notifications from worker threads while other threads wire, unwire and destroy targets.
-TEST(ListenerListTest, ConcurrentNotifyConnectAndDisconnect) {
+TEST(ListenerListTest, ConcurrentNotifyConnectAndDisconnect)
+{
     struct Counter : ListenerTarget {
         ~Counter() { DisconnectAll(); }
-        void OnEvent(int value) {
+        void OnEvent(int value)
+        {
             EXPECT_EQ(alive, 0x600D);
             sum += value;
         }

@@ -16,7 +16,7 @@ TEST(PathFunctionsTest, PathTexts)
 {
     struct Case {
         const wchar_t* path;
-        const wchar_t* joined;   // with "new.txt"
+        const wchar_t* joined; // with "new.txt"
         const wchar_t* stripped;
         const wchar_t* folder;
     };
@@ -158,7 +158,7 @@ TEST_F(PathFolderTest, MapFolders)
         bool lacks;
     };
     const Case cases[] = {
-        {L"\\full", true, false}, {L"\\full\\", true, false}, {L"\\nodb", false, false},
+        {L"\\full", true, false},  {L"\\full\\", true, false},  {L"\\nodb", false, false},
         {L"\\nokwa", false, true}, {L"\\nowhere", false, true},
     };
     for (const Case& c : cases) {
@@ -195,8 +195,8 @@ TEST_F(PathFolderTest, FindMapArchives)
     std::vector<std::wstring> list;
     // A map file's path searches its folder: the file itself and its siblings.
     ASSERT_TRUE(FindMapFiles(L"\\data\\maps\\a.map", list));
-    EXPECT_EQ(list, (std::vector<std::wstring>{L"\\data\\maps\\a.map", L"\\data\\maps\\b.map",
-                                               L"\\data\\maps\\sub\\c.map"}));
+    EXPECT_EQ(list,
+              (std::vector<std::wstring>{L"\\data\\maps\\a.map", L"\\data\\maps\\b.map", L"\\data\\maps\\sub\\c.map"}));
 
     std::vector<std::wstring> fromFolder{L"\\kept"};
     ASSERT_TRUE(FindMapArchives(L"\\data\\", fromFolder, L"map"));

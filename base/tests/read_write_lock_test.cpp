@@ -10,8 +10,7 @@
 namespace {
 
 // Runs fn on another thread and returns its result (the lock identifies threads).
-template <typename Fn>
-auto OnOtherThread(Fn fn)
+template <typename Fn> auto OnOtherThread(Fn fn)
 {
     decltype(fn()) result{};
     std::thread t([&] { result = fn(); });
@@ -30,7 +29,13 @@ TEST(ReadWriteLock, WriterReentersAndFreesAfterMatchingUnlocks)
     lock.UnlockWrite();
     EXPECT_EQ(OnOtherThread([&] { return lock.LockRead(0); }), 0);
     lock.UnlockWrite();
-    EXPECT_EQ(OnOtherThread([&] { int r = lock.LockRead(0); if (r) lock.UnlockRead(); return r; }), 1);
+    EXPECT_EQ(OnOtherThread([&] {
+                  int r = lock.LockRead(0);
+                  if (r)
+                      lock.UnlockRead();
+                  return r;
+              }),
+              1);
 }
 
 TEST(ReadWriteLock, WriterReadsWithoutWaitingAndStaysExclusive)

@@ -38,7 +38,8 @@ protected:
     void SetUp() override { g_destroyed = 0; }
 };
 
-TEST_F(RefCntPtrTest, EmptyPointersDoNothingAndStayEmpty) {
+TEST_F(RefCntPtrTest, EmptyPointersDoNothingAndStayEmpty)
+{
     six::RefCntPtr<Counted> empty;
     empty.Reset();
     six::RefCntPtr<Counted> fromNull(nullptr);
@@ -58,7 +59,8 @@ TEST_F(RefCntPtrTest, EmptyPointersDoNothingAndStayEmpty) {
     EXPECT_EQ(fromEmpty.GetHolder(), nullptr);
 }
 
-TEST_F(RefCntPtrTest, RecordWithoutObjectIsFreedWithoutDestructor) {
+TEST_F(RefCntPtrTest, RecordWithoutObjectIsFreedWithoutDestructor)
+{
     TFactory<Counted, six::MTModel>::DeallocRep(TFactory<Counted, six::MTModel>::AllocRep(nullptr));
     EXPECT_EQ(g_destroyed, 0);
     auto* rep = TFactory<Counted, six::MTModel>::AllocRep(new Counted);
@@ -68,7 +70,8 @@ TEST_F(RefCntPtrTest, RecordWithoutObjectIsFreedWithoutDestructor) {
     EXPECT_EQ(g_destroyed, 1);
 }
 
-TEST_F(RefCntPtrTest, CopiesShareOneCountAndLastReleaseDestroys) {
+TEST_F(RefCntPtrTest, CopiesShareOneCountAndLastReleaseDestroys)
+{
     six::RefCntPtr<Counted> a(new Counted);
     {
         six::RefCntPtr<Counted> b(a);
@@ -87,7 +90,8 @@ TEST_F(RefCntPtrTest, CopiesShareOneCountAndLastReleaseDestroys) {
     EXPECT_EQ(g_destroyed, 2);
 }
 
-TEST_F(RefCntPtrTest, BasePointerOwnsDerivedObject) {
+TEST_F(RefCntPtrTest, BasePointerOwnsDerivedObject)
+{
     {
         six::RefCntPtr<Counted> base(new DerivedCounted);
     }
@@ -104,7 +108,8 @@ TEST_F(RefCntPtrTest, BasePointerOwnsDerivedObject) {
     EXPECT_EQ(g_destroyed, 1);
 }
 
-TEST_F(RefCntPtrTest, IntfPtrClonesHoldersAndSurvivesSelfAssignment) {
+TEST_F(RefCntPtrTest, IntfPtrClonesHoldersAndSurvivesSelfAssignment)
+{
     six::RefCntPtr<Both> object(new Both);
     six::IntfPtr<ISecond> a(object);
     EXPECT_EQ(a->Second(), 2);
@@ -129,7 +134,8 @@ TEST_F(RefCntPtrTest, IntfPtrClonesHoldersAndSurvivesSelfAssignment) {
     EXPECT_EQ(g_destroyed, 1);
 }
 
-TEST_F(RefCntPtrTest, ConcurrentReleasesDestroyExactlyOnce) {
+TEST_F(RefCntPtrTest, ConcurrentReleasesDestroyExactlyOnce)
+{
     for (int round = 0; round < 20; ++round) {
         g_destroyed = 0;
         six::RefCntPtr<Counted> original(new DerivedCounted);

@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(RefCntRepPoolTest, LastFreeResetsAndNextAllocationStartsFresh) {
+TEST(RefCntRepPoolTest, LastFreeResetsAndNextAllocationStartsFresh)
+{
     RefCntRepPool pool;
     std::vector<RefCntCell*> cells;
     for (int round = 0; round < 2; ++round) {
@@ -31,7 +32,8 @@ TEST(RefCntRepPoolTest, LastFreeResetsAndNextAllocationStartsFresh) {
     }
 }
 
-TEST(RefCntRepPoolTest, FullBlockTableRefusesAndRecovers) {
+TEST(RefCntRepPoolTest, FullBlockTableRefusesAndRecovers)
+{
     RefCntRepPool pool(2);
     std::vector<RefCntCell*> cells;
     // First cell + 9 + 18 cells fit in two blocks.
@@ -57,7 +59,8 @@ struct Model {
 };
 struct DerivedModel : Model {};
 
-TEST(PooledRefCntPtrTest, ConcurrentReleasesDestroyEachObjectOnceAndEmptyThePool) {
+TEST(PooledRefCntPtrTest, ConcurrentReleasesDestroyEachObjectOnceAndEmptyThePool)
+{
     g_destroyed = 0;
     RefCntRepPool& pool = RefCntRepPool::Of<Model>();
     constexpr int kObjects = 50;
@@ -84,7 +87,8 @@ TEST(PooledRefCntPtrTest, ConcurrentReleasesDestroyEachObjectOnceAndEmptyThePool
     EXPECT_EQ(pool.BlockCount(), 0);
 }
 
-TEST(PooledRefCntPtrTest, BaseCopyReturnsCellToTheObjectsPool) {
+TEST(PooledRefCntPtrTest, BaseCopyReturnsCellToTheObjectsPool)
+{
     g_destroyed = 0;
     RefCntPtr<Model> base;
     {

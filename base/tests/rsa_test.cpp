@@ -49,7 +49,8 @@ TEST(RsaTest, ApplyRoundTrip)
 TEST(RsaTest, ValueNotBelowTheModulusIsRefused)
 {
     const KeyPair keys = MakeKeys();
-    for (const BigInteger& start : {keys.publicKey.modulus, BigInteger::Multiply(keys.publicKey.modulus, BigInteger(2))}) {
+    for (const BigInteger& start :
+         {keys.publicKey.modulus, BigInteger::Multiply(keys.publicKey.modulus, BigInteger(2))}) {
         BigInteger value = start;
         EXPECT_FALSE(RsaApply(keys.publicKey, value));
         EXPECT_TRUE(value.Equal(start));

@@ -144,10 +144,7 @@ struct FakeHandler : IGuiCommandHandler {
 };
 
 struct FakeCommands : ICommandFactory {
-    std::unique_ptr<IGuiCommand> MakeDeviceResetCommand() override
-    {
-        return std::make_unique<FakeCommand>(L"reset");
-    }
+    std::unique_ptr<IGuiCommand> MakeDeviceResetCommand() override { return std::make_unique<FakeCommand>(L"reset"); }
     std::unique_ptr<IGuiCommand> MakeStoreGlobalPropertyCommand(bool flag) override
     {
         return std::make_unique<FakeCommand>(flag ? L"property 1" : L"property 0");

@@ -29,7 +29,8 @@ protected:
     {
         dir.Write("App/User/UserSettings" + suffix, Doc("<Tag>user" + suffix + "</Tag>"));
         dir.Write("App/User/UserSettingsLanguage" + suffix, Doc("<Tag>language" + suffix + "</Tag>"));
-        dir.Write("App/User/UserSettingsOrientation" + suffix, Doc("<Orientation>1</Orientation><Tag>orientation" + suffix + "</Tag>"));
+        dir.Write("App/User/UserSettingsOrientation" + suffix,
+                  Doc("<Orientation>1</Orientation><Tag>orientation" + suffix + "</Tag>"));
     }
     std::unique_ptr<CSettingsManager> Start()
     {
@@ -72,7 +73,7 @@ TEST_F(SettingsStoreTest, UserDocumentsFallBackInOrder)
 {
     struct Case {
         const char* name;
-        const char* main;   // nullptr: no file
+        const char* main; // nullptr: no file
         const char* backup;
         const char* factory;
         int32_t status;
@@ -270,7 +271,8 @@ TEST_F(SettingsStoreTest, SavedFileReadBackSavesTheSameBytes)
          }},
         {"empty leaf value", "<POI><HidePOI>a</HidePOI><HidePOI>b</HidePOI></POI><Name>x</Name>",
          [&](CSettingsManager& s) { EXPECT_TRUE(s.SetString(kSettingsUser, L"/Settings/Name", L"")); }},
-        {"row added to a map list", "<POI><HidePOI>a</HidePOI><HidePOI>b</HidePOI></POI><Rows><Row><N>1</N></Row></Rows>",
+        {"row added to a map list",
+         "<POI><HidePOI>a</HidePOI><HidePOI>b</HidePOI></POI><Rows><Row><N>1</N></Row></Rows>",
          [&](CSettingsManager& s) {
              EXPECT_TRUE(s.SetMapList(kSettingsUser, L"/Settings/Rows/Row", {{{L"N", L"1"}}, {{L"N", L"2"}}}));
          }},
@@ -428,7 +430,8 @@ TEST_F(SettingsStoreTest, ASaveOnAFullCardIsReportedAndEachDocumentOldOrNew)
             EXPECT_EQ(user, L"changed");
             EXPECT_EQ(language, L"changed");
         }
-        EXPECT_EQ(services.handler->posted, whole ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"message 659"});
+        EXPECT_EQ(services.handler->posted,
+                  whole ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"message 659"});
     }
 }
 

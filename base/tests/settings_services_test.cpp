@@ -59,9 +59,9 @@ TEST_F(SettingsServicesTest, HexColours)
         uint32_t colour;
     };
     const Case cases[] = {
-        {L"FF8000", true, 33023},    {L"ff8000", true, 33023}, {L"0000FF", true, 0xFF0000},
-        {L"FF80", false, 7},         {L"GG0000", false, 7},    {L"FF8000FF", false, 7},
-        {L"", false, 7},             {L"F G000", false, 7},
+        {L"FF8000", true, 33023}, {L"ff8000", true, 33023}, {L"0000FF", true, 0xFF0000},
+        {L"FF80", false, 7},      {L"GG0000", false, 7},    {L"FF8000FF", false, 7},
+        {L"", false, 7},          {L"F G000", false, 7},
     };
     for (const Case& c : cases) {
         uint32_t colour = 7;
@@ -76,8 +76,7 @@ TEST_F(SettingsServicesTest, Brightness)
     store->ApplyBrightness();
     services.core->mapControl->night = true;
     store->ApplyBrightness();
-    EXPECT_EQ(services.device.brightness,
-              (std::vector<std::pair<uint32_t, uint32_t>>{{100, 100}, {12, 100}}));
+    EXPECT_EQ(services.device.brightness, (std::vector<std::pair<uint32_t, uint32_t>>{{100, 100}, {12, 100}}));
 
     // Without stored levels: day 7 here, 8 in the settings application; both 100 percent.
     services.device.brightness.clear();
@@ -248,7 +247,8 @@ TEST_F(SettingsServicesTest, BatteryWarning)
 
 TEST_F(SettingsServicesTest, InfoTexts)
 {
-    dir.Write("App/Texts/Disclaimer.txt", "\xEF\xBB\xBF" "Drive safely \xC3\xA4");
+    dir.Write("App/Texts/Disclaimer.txt", "\xEF\xBB\xBF"
+                                          "Drive safely \xC3\xA4");
     auto store = Start("", "", "<DisclaimerInfoFile>./Texts/Disclaimer.txt</DisclaimerInfoFile>");
     EXPECT_EQ(std::string(store->GetInfoText(0).GetData()), "Drive safely \xC3\xA4");
     EXPECT_EQ(store->GetInfoText(1).GetLength(), 0);

@@ -45,7 +45,9 @@ TEST(SfsNameHash, WriterHashesUpperCasedCodePage)
     // "Köln" upper-cases to "KÖLN" and becomes the Windows-1252 bytes 4B D6 4C 4E.
     uint32_t w1 = 0, w2 = 0, r1 = 0, r2 = 0;
     sfswriter::HashMemberName(L"Stra\u00dfe\\K\u00f6ln.txt", w1, w2);
-    SFS_HashName("STRA\xdf" "E\\K\xd6LN.TXT", r1, r2);
+    SFS_HashName("STRA\xdf"
+                 "E\\K\xd6LN.TXT",
+                 r1, r2);
     EXPECT_EQ(w1, r1);
     EXPECT_EQ(w2, r2);
 }

@@ -44,12 +44,12 @@ TEST_F(SfsFileSystem, RoundTripEveryBlockKindVersionAndMode)
         BlockKind kind;
         uint32_t mode;
     } cases[] = {
-        {400, BlockKind::Stored, kSfsModeDirect},  {400, BlockKind::Lzss, kSfsModeDirect},
-        {400, BlockKind::Deflate, kSfsModeDirect}, {400, BlockKind::DeflateCopy, kSfsModeDirect},
-        {300, BlockKind::Stored, kSfsModeDirect},  {300, BlockKind::Lzss, kSfsModeDirect},
-        {300, BlockKind::Deflate, kSfsModeDirect}, {300, BlockKind::DeflateCopy, kSfsModeDirect},
+        {400, BlockKind::Stored, kSfsModeDirect},         {400, BlockKind::Lzss, kSfsModeDirect},
+        {400, BlockKind::Deflate, kSfsModeDirect},        {400, BlockKind::DeflateCopy, kSfsModeDirect},
+        {300, BlockKind::Stored, kSfsModeDirect},         {300, BlockKind::Lzss, kSfsModeDirect},
+        {300, BlockKind::Deflate, kSfsModeDirect},        {300, BlockKind::DeflateCopy, kSfsModeDirect},
         {400, BlockKind::Deflate, kSfsModeSectorAligned}, {300, BlockKind::Lzss, kSfsModeReadAhead},
-        {400, BlockKind::Stored, kSfsModeReadAhead},  {400, BlockKind::Lzss, kSfsModeMapped},
+        {400, BlockKind::Stored, kSfsModeReadAhead},      {400, BlockKind::Lzss, kSfsModeMapped},
     };
     ASSERT_TRUE(SFS_SetCacheSize(0, 65536));
     for (const Case& c : cases) {
@@ -237,8 +237,7 @@ TEST_F(SfsFileSystem, PlainFilesThroughTheSameCalls)
     EXPECT_EQ(LastError(), SFS_ERR_Seek);
     EXPECT_TRUE(SFS_CloseHandle(h));
     // The mount path itself is no member; the folder is no plain file either.
-    EXPECT_EQ(SFS_CreateFile(kFolder + L"\\", kSfsGenericRead, kSfsShareRead, kSfsOpenExisting, 0),
-              kSfsInvalidHandle);
+    EXPECT_EQ(SFS_CreateFile(kFolder + L"\\", kSfsGenericRead, kSfsShareRead, kSfsOpenExisting, 0), kSfsInvalidHandle);
     EXPECT_EQ(LastError(), SFS_ERR_Open);
     EXPECT_EQ(SFS_CreateFile(kFolder + L"\\Missing.txt", kSfsGenericRead, 0, kSfsOpenExisting, 0), kSfsInvalidHandle);
 }

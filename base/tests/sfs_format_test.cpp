@@ -29,8 +29,7 @@ TEST(SfsFormat, HeadersOfBothVersionsParseAndEveryChangedByteIsRefused)
             bytes[i] ^= 0x10;
             EXPECT_FALSE(SfsParseHeader(bytes.data(), version, header)) << "byte " << i;
         }
-        const SfsDirEntry entry = SfsParseDirEntry(
-            archive.bytes.data() + archive.layout.directoryOffset, version);
+        const SfsDirEntry entry = SfsParseDirEntry(archive.bytes.data() + archive.layout.directoryOffset, version);
         EXPECT_EQ(entry.size, 70000u);
         EXPECT_EQ(entry.streamOffset, 512u);
         EXPECT_EQ(entry.readOnly, 1);

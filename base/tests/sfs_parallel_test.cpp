@@ -150,7 +150,8 @@ TEST_F(SfsParallel, RetryingReadHoldsUpNeitherOtherArchivesNorAnUnmountOfItsOwn)
     const auto& layout = archives[L"Lost"].layout;
     const uint32_t lastBlock = layout.blockOffsets[layout.blockOffsets.size() - 2];
     std::filesystem::resize_file(Host(lostFolder + L"\\Map.sfs"), lastBlock + 10);
-    const SfsHandle lost = SFS_CreateFile(lostFolder + L"\\Big.dat", kSfsGenericRead, kSfsShareRead, kSfsOpenExisting, 0);
+    const SfsHandle lost =
+        SFS_CreateFile(lostFolder + L"\\Big.dat", kSfsGenericRead, kSfsShareRead, kSfsOpenExisting, 0);
     ASSERT_NE(lost, kSfsInvalidHandle);
     ASSERT_EQ(SFS_SetFilePointer(lost, 99990, kSfsFileBegin), 99990u);
 

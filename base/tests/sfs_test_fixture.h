@@ -114,8 +114,8 @@ inline std::vector<uint8_t> SfsTestPayload(size_t size, uint32_t seed = 1)
     uint32_t x = seed;
     while (out.size() < size) {
         x = x * 1103515245u + 12345u;
-        const std::string line = "Street_" + std::to_string((x >> 8) % 977) + ";Town=" +
-                                 std::to_string((x >> 4) % 31) + ";Type=" + std::to_string(x % 7) + "\r\n";
+        const std::string line = "Street_" + std::to_string((x >> 8) % 977) + ";Town=" + std::to_string((x >> 4) % 31) +
+                                 ";Type=" + std::to_string(x % 7) + "\r\n";
         out.insert(out.end(), line.begin(), line.end());
     }
     out.resize(size);

@@ -28,7 +28,9 @@ TEST(DecodeText, ChoosesEncodingByMark)
         std::wstring text;
     };
     const Case cases[] = {
-        {"\xEF\xBB\xBF" "ab", false, L"ab"},
+        {"\xEF\xBB\xBF"
+         "ab",
+         false, L"ab"},
         {"ab", true, L"ab"},
         {"\xC3\xA9t\xC3\xA9", true, L"\u00E9t\u00E9"},
         {std::string("\xFF\xFE", 2), false, L""},
@@ -36,11 +38,17 @@ TEST(DecodeText, ChoosesEncodingByMark)
         {std::string("\xFE\xFF\x00\x41", 4), false, L"A"},
         {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), false, L"\U0001F600"},
         {std::string("\xFF\xFE\x41\x00\x00\x00\x42\x00", 8), false, L"A"}, // up to the first zero unit
-        {"\xFF\xFE\x41", false, L"\u00FF\u00FE" L"A"},                   // odd size: 8-bit text
-        {"\xEF\xBB", false, L"\u00EF\u00BB"},                             // cut mark: 8-bit text
+        {"\xFF\xFE\x41", false,
+         L"\u00FF\u00FE"
+         L"A"},                               // odd size: 8-bit text
+        {"\xEF\xBB", false, L"\u00EF\u00BB"}, // cut mark: 8-bit text
         {"\xEF\xBB\xBF", false, L""},
-        {"\xEF\xBB\xBF" "a\x80", false, L""},       // a byte that cannot lead: nothing
-        {"\xEF\xBB\xBF" "ab\xE2", false, L"ab"},    // ends in a lead byte
+        {"\xEF\xBB\xBF"
+         "a\x80",
+         false, L""}, // a byte that cannot lead: nothing
+        {"\xEF\xBB\xBF"
+         "ab\xE2",
+         false, L"ab"},                               // ends in a lead byte
         {"caf\xE9 \x80", false, L"caf\u00E9 \u20AC"}, // the platform's code page
         {std::string("ab\0cd", 5), false, L"ab"},
         {"", false, L""},
@@ -138,8 +146,8 @@ TEST_F(TextFiles, ReadLineOfPlainFiles)
         bool raw;
         std::wstring line;
     } steps[] = {
-        {4, false, L"abc"}, {100, false, L"def\n"}, {100, true, L"\u0080z\n"}, {100, false, L"nul\n"},
-        {100, false, L"last"},
+        {4, false, L"abc"},     {100, false, L"def\n"}, {100, true, L"\u0080z\n"},
+        {100, false, L"nul\n"}, {100, false, L"last"},
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(reader.ReadLine(line, step.capacity, step.raw));
@@ -160,8 +168,11 @@ TEST_F(TextFiles, ReadLineOfArchiveMembers)
         bool raw;
         std::wstring line;
     } steps[] = {
-        {100, false, L"[A]\n"}, {100, false, L"k=\u20AC\n"}, {100, false, L"x=1\n"}, // NUL bytes are passed over
-        {11, false, std::wstring(10, L'w')}, {100, true, std::wstring(30, L'w') + L"\n"},
+        {100, false, L"[A]\n"},
+        {100, false, L"k=\u20AC\n"},
+        {100, false, L"x=1\n"}, // NUL bytes are passed over
+        {11, false, std::wstring(10, L'w')},
+        {100, true, std::wstring(30, L'w') + L"\n"},
     };
     for (const auto& step : steps) {
         ASSERT_TRUE(reader.ReadLine(line, step.capacity, step.raw));

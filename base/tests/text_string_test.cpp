@@ -87,14 +87,22 @@ TEST(TextString, ConvertsOutToWideAndLatin1)
         {"", L"", "", 0},
         {"\xC3\xA9", L"\xE9", "\xE9", 1},
         // Above U+00FF: gone from Latin-1 but counted.
-        {"a\xE2\x82\xAC" "b", L"a\x20AC" L"b", "ab", 3},
+        {"a\xE2\x82\xAC"
+         "b",
+         L"a\x20AC"
+         L"b",
+         "ab", 3},
         {"\xC4\x80z", L"\x100z", "z", 2},
         // Four-byte sequences give no 16-bit unit but are counted.
         {"\xF0\x9F\x98\x80x", L"x", "x", 2},
         // Malformed: walks stop at a byte that begins no sequence or a cut-short sequence.
-        {"a\x80" "b", L"a", "a", 1},
+        {"a\x80"
+         "b",
+         L"a", "a", 1},
         {"ab\xE2\x82", L"ab", "ab", 2},
-        {"\xFE" "a", L"", "", 0},
+        {"\xFE"
+         "a",
+         L"", "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -204,14 +212,8 @@ TEST(TextString, FindsAndPicksCharacters)
         int found;
     };
     const Case cases[] = {
-        {"\\\\n", "\\n", 0, 1},
-        {"abc", "c", 3, -1},
-        {"abc", "c", 4, -1},
-        {"abc", "", 0, -1},
-        {"abc", "a", -1, -1},
-        {"abcabc", "bc", 2, 4},
-        {"abc", "abcd", 0, -1},
-        {"\xC3\xA9x", "x", 0, 1},
+        {"\\\\n", "\\n", 0, 1}, {"abc", "c", 3, -1},    {"abc", "c", 4, -1},    {"abc", "", 0, -1},
+        {"abc", "a", -1, -1},   {"abcabc", "bc", 2, 4}, {"abc", "abcd", 0, -1}, {"\xC3\xA9x", "x", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + "/" + c.sub);
@@ -222,7 +224,8 @@ TEST(TextString, FindsAndPicksCharacters)
     }
 
     CTextString s;
-    s.AssignUtf8("a\xC3\xA9" "b");
+    s.AssignUtf8("a\xC3\xA9"
+                 "b");
     CTextString out("old");
     s.GetCharAt(out, 1);
     EXPECT_EQ(Bytes(out), "\xC3\xA9");
@@ -246,7 +249,8 @@ TEST(TextString, AppendsComparesAndClears)
     EXPECT_EQ(s.GetCapacity(), 5u);
     s += "c";
     s += CTextString("d");
-    EXPECT_EQ(Bytes(s), "ab\xC3\xA9" "cd");
+    EXPECT_EQ(Bytes(s), "ab\xC3\xA9"
+                        "cd");
 
     const CTextString sum = CTextString("x") + "\xE9";
     EXPECT_EQ(Bytes(sum), "x\xC3\xA9");

@@ -17,14 +17,20 @@ TEST(Utf8, CountsAndConvertsSequences)
     const Case cases[] = {
         {"abc", 3, L"abc"},
         {"", 0, L""},
-        {"\x80" "abc", 0, L""},                   // a continuation byte cannot lead
-        {"ab\xFF", 0, L""},                       // nor can 0xFF, anywhere in the text
+        {"\x80"
+         "abc",
+         0, L""},           // a continuation byte cannot lead
+        {"ab\xFF", 0, L""}, // nor can 0xFF, anywhere in the text
         {"\xC3\xA9", 1, L"\u00E9"},
         {"\xE2\x82\xAC!", 2, L"\u20AC!"},
-        {"a\xF0\x9F\x98\x80z", 3, L"az"},         // 4-byte sequence counted, not written
-        {"\xF8\x88\x80\x80\x80" "b", 2, L"b"},    // 5 bytes
-        {"\xFC\x84\x80\x80\x80\x80" "c", 2, L"c"}, // 6 bytes
-        {"ab\xE2\x82", 2, L"ab"},                 // cut short by the terminator
+        {"a\xF0\x9F\x98\x80z", 3, L"az"}, // 4-byte sequence counted, not written
+        {"\xF8\x88\x80\x80\x80"
+         "b",
+         2, L"b"}, // 5 bytes
+        {"\xFC\x84\x80\x80\x80\x80"
+         "c",
+         2, L"c"},                // 6 bytes
+        {"ab\xE2\x82", 2, L"ab"}, // cut short by the terminator
         {"\xC3", 0, L""},
     };
     for (const Case& c : cases) {

@@ -55,8 +55,9 @@ TEST(XmlPathTest, ParsesEveryStepForm)
 
 TEST(XmlPathTest, KeysOutsideTheGrammarLeaveASavableDocument)
 {
-    const wchar_t* keys[] = {L"/Settings/[2]", L"/Settings/A[", L"/Settings/A@", L"/Settings/A@x", L"/Settings/A@x='v",
-                             L"/Settings/@='v'", L"/Settings/A&", L"/Settings/&@&", L"/Settings/A]b", L"/Settings/A[-1]"};
+    const wchar_t* keys[] = {L"/Settings/[2]",    L"/Settings/A[",    L"/Settings/A@", L"/Settings/A@x",
+                             L"/Settings/A@x='v", L"/Settings/@='v'", L"/Settings/A&", L"/Settings/&@&",
+                             L"/Settings/A]b",    L"/Settings/A[-1]"};
     for (const wchar_t* key : keys) {
         Doc d("<Settings><A x=\"v\">1</A></Settings>");
         int32_t value = -9;
@@ -146,16 +147,11 @@ TEST(XmlPathTest, SingleValueReads)
         bool boolValue;
     };
     const Case cases[] = {
-        {nullptr, false, -5, false},
-        {"abc", true, 0, true},
-        {"  -42xyz", true, -42, true},
-        {"+7", true, 7, true},
-        {"0", true, 0, false},
-        {"00", true, 0, true},
-        {"1", true, 1, true},
-        {"true", true, 0, true},
-        {"false", true, 0, true},
-        {"99999999999", true, 2147483647, true},
+        {nullptr, false, -5, false},   {"abc", true, 0, true},
+        {"  -42xyz", true, -42, true}, {"+7", true, 7, true},
+        {"0", true, 0, false},         {"00", true, 0, true},
+        {"1", true, 1, true},          {"true", true, 0, true},
+        {"false", true, 0, true},      {"99999999999", true, 2147483647, true},
     };
     for (const Case& c : cases) {
         std::string xml = "<Settings><V>";
@@ -241,12 +237,14 @@ TEST(XmlPathTest, Maps)
     EXPECT_TRUE(XmlPath::SetMap(d.Root(), L"/Settings/E", {{L"A", L"7"}, {L"B", L"8"}, {L"C", L"9"}}));
     EXPECT_EQ(d.Print(), "<Settings><E><A>7</A><B /><A>7</A></E></Settings>");
 
-    Doc t("<S><Row><BatteryLife>20</BatteryLife><WarnState>1</WarnState></Row><Row><BatteryLife>10</BatteryLife></Row></S>");
+    Doc t("<S><Row><BatteryLife>20</BatteryLife><WarnState>1</WarnState></Row><Row><BatteryLife>10</BatteryLife></"
+          "Row></S>");
     std::vector<XmlStringMap> rows;
     EXPECT_TRUE(XmlPath::GetMapList(t.Root(), L"/S/Row", rows));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].at(L"BatteryLife"), L"10");
-    EXPECT_TRUE(XmlPath::SetMapList(t.Root(), L"/S/Row", {{{L"WarnState", L"5"}}, {{L"WarnState", L"6"}}, {{L"N", L"x"}}}));
+    EXPECT_TRUE(
+        XmlPath::SetMapList(t.Root(), L"/S/Row", {{{L"WarnState", L"5"}}, {{L"WarnState", L"6"}}, {{L"N", L"x"}}}));
     EXPECT_EQ(t.Print(), "<S><Row><BatteryLife>20</BatteryLife><WarnState>5</WarnState></Row>"
                          "<Row><BatteryLife>10</BatteryLife><WarnState>6</WarnState></Row>"
                          "<Row><N>x</N></Row></S>");

@@ -30,16 +30,16 @@ constexpr GeoRect kDeRect{5.5f, 47.0f, 15.5f, 55.0f};
 std::vector<AreaNode> FirstNodes()
 {
     return {
-        Node(30, -1, "World"),        Node(10, F0, "44", -1, kUkRect), Node(8, F1, "5"),
-        Node(3, F2, "Springfield"),   Node(1, F3, "Old Town"),         Node(25, F1, "Group"),
-        Node(3, F5, "Shelbyville"),   Node(10, F0, "49", -1, kDeRect),
+        Node(30, -1, "World"),      Node(10, F0, "44", -1, kUkRect), Node(8, F1, "5"),
+        Node(3, F2, "Springfield"), Node(1, F3, "Old Town"),         Node(25, F1, "Group"),
+        Node(3, F5, "Shelbyville"), Node(10, F0, "49", -1, kDeRect),
     };
 }
 
 std::vector<AreaNode> SecondNodes()
 {
     return {
-        Node(30, -1, "World"),   Node(10, S0, "44", F1), Node(2, S1, "Old Town", F4),
+        Node(30, -1, "World"),   Node(10, S0, "44", F1),        Node(2, S1, "Old Town", F4),
         Node(20, S2, "Harbour"), Node(25, S1, "Quarter group"), Node(20, S4, "Docks", F6),
     };
 }
@@ -129,10 +129,8 @@ TEST_F(AreaIndexTest, OpenReportsEachMissingFile)
         int32_t severity;
     };
     const Case cases[] = {
-        {L"Cookie2AreaId.fsr", false, 14, kSeverityError},
-        {L"EAreaI.tre", false, 15, kSeverityError},
-        {L"NAreaI.tre", true, 16, kSeverityWarning},
-        {L"map.aid", false, 17, kSeverityError},
+        {L"Cookie2AreaId.fsr", false, 14, kSeverityError}, {L"EAreaI.tre", false, 15, kSeverityError},
+        {L"NAreaI.tre", true, 16, kSeverityWarning},       {L"map.aid", false, 17, kSeverityError},
         {L"mapaid.idx", false, 17, kSeverityError},
     };
     for (const Case& c : cases) {
@@ -206,9 +204,9 @@ TEST_F(AreaIndexTest, CookieAreasByObjectFlags)
         {199, 4 + 256, FKey(F3)}, // bits above 7 are not the column
         {150, 8, -1},             // a stored 0 is none
         {250, 12, SKey(S3)},
-        {50, 0, -1},              // below every range
-        {1000, 0, -1},            // at the end marker
-        {150, 252, -1},           // column 63: the table has no such field
+        {50, 0, -1},    // below every range
+        {1000, 0, -1},  // at the end marker
+        {150, 252, -1}, // column 63: the table has no such field
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " flags " << c.flags);

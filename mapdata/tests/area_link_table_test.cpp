@@ -134,7 +134,7 @@ TEST_F(AreaLinkTableTest, OpenNeedsTheFilesOfItsVersion)
     AreaLinkTable table;
     EXPECT_FALSE(Open(table, 1)); // index with another magic number
     EXPECT_FALSE(table.IsOpen());
-    EXPECT_TRUE(Open(table, 0));  // version 0 reads no index
+    EXPECT_TRUE(Open(table, 0)); // version 0 reads no index
     std::vector<Link> out;
     table.GetBackLinks(200007, out);
     EXPECT_EQ(Keys(out).front(), 50007u);

@@ -30,7 +30,6 @@ protected:
         }
         return codes;
     }
-
 };
 
 TEST_F(AreaRetrievalTest, TypesInAreasAndRectangles)

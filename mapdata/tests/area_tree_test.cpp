@@ -204,12 +204,11 @@ TEST_F(AreaTreeTest, FirstTreeAncestors)
         int expected; // node; -1 and -2 as such
     };
     const Case cases[] = {
-        {F4, 1, F4},  // the starting record itself
-        {F4, 3, F3}, {F4, 10, F1},
-        {F4, 9, -1},  // the country (10) comes before any 9
-        {F4, 40, -2}, // runs out at the root
-        {F6, 10, F1}, // past a grouping record
-        {F6, 8, -1},  // the grouping path holds no state
+        {F4, 1, F4},                             // the starting record itself
+        {F4, 3, F3},  {F4, 10, F1}, {F4, 9, -1}, // the country (10) comes before any 9
+        {F4, 40, -2},                            // runs out at the root
+        {F6, 10, F1},                            // past a grouping record
+        {F6, 8, -1},                             // the grouping path holds no state
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.from << " type " << c.type);
@@ -229,14 +228,12 @@ TEST_F(AreaTreeTest, SecondTreeAncestors)
         int32_t expected;
     };
     const Case cases[] = {
-        {S2, 2, false, FKey(F4)},  // types 1 and 2 stand for their first-tree area
-        {S3, 20, false, SKey(S3)},
-        {S3, 2, false, FKey(F4)},
+        {S2, 2, false, FKey(F4)}, // types 1 and 2 stand for their first-tree area
+        {S3, 20, false, SKey(S3)}, {S3, 2, false, FKey(F4)},
         {S2, 20, false, -1},       // no name ancestor of type 20, and 20 never looks further
         {S3, 10, false, FKey(F1)}, // 10 goes to the first tree through the parent's link
-        {S3, 8, false, FKey(F2)},
-        {S3, 10, true, -1},
-        {S4, 3, false, -1},        // the linked country lies above any city
+        {S3, 8, false, FKey(F2)},  {S3, 10, true, -1},
+        {S4, 3, false, -1}, // the linked country lies above any city
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.from << " type " << c.type << " stay " << c.stay);
@@ -264,7 +261,12 @@ TEST_F(AreaTreeTest, DamagedTreesGiveAnErrorAndNoArea)
         {"child circle", [](auto& f, auto&) { f[F4].extraChildren = {F1}; }, Walk::FirstDescendants, F1, 0},
         {"own child", [](auto& f, auto&) { f[F6].extraChildren = {F6}; }, Walk::FirstDescendants, F5, 0},
         {"name parent circle", [](auto&, auto& s) { s[S2].parent = S3; }, Walk::SecondAncestor, S3, 5},
-        {"link climb circle", [](auto&, auto& s) { s[S2].parent = S3; s[S2].link = -1; }, Walk::SecondAncestor, S3, 10},
+        {"link climb circle",
+         [](auto&, auto& s) {
+             s[S2].parent = S3;
+             s[S2].link = -1;
+         },
+         Walk::SecondAncestor, S3, 10},
         {"name child circle", [](auto&, auto& s) { s[S3].extraChildren = {S2}; }, Walk::SecondDescendants, S1, 0},
     };
     for (const Case& c : cases) {
@@ -310,8 +312,16 @@ TEST_F(AreaTreeTest, RecordsThatDoNotFitAreRefused)
         void (*patch)(std::vector<uint8_t>& bytes, uint32_t at, uint32_t length);
     };
     const Case cases[] = {
-        {"longer than its page", [](auto& b, uint32_t at, uint32_t) { b[at] = 0xFF; b[at + 1] = 0x7F; }},
-        {"shorter than its header", [](auto& b, uint32_t at, uint32_t) { b[at] = 12; b[at + 1] = 0; }},
+        {"longer than its page",
+         [](auto& b, uint32_t at, uint32_t) {
+             b[at] = 0xFF;
+             b[at + 1] = 0x7F;
+         }},
+        {"shorter than its header",
+         [](auto& b, uint32_t at, uint32_t) {
+             b[at] = 12;
+             b[at + 1] = 0;
+         }},
         {"name without its zero", [](auto& b, uint32_t at, uint32_t length) { b[at + length - 1] = 'x'; }},
         // The rectangle of a first-tree record starts 14 bytes in: x1, y1, x2, y2 as floats.
         {"not a number in its rectangle", [](auto& b, uint32_t at, uint32_t) { PutFloat(b, at + 14, std::nanf("")); }},

@@ -36,16 +36,16 @@ TEST(CharTables, DerivedTables)
         int value;
     };
     const Case cases[] = {
-        {&CharClassTable, 223, 5},     {&CharClassTable, 255, 5},     {&CharClassTable, 159, 4},
-        {&CharClassTable, 196, 4},     {&CharClassTable, 222, 2},     {&CharClassTable, 254, 2},
-        {&CharClassTable, '7', 3},     {&CharClassTable, ' ', 1},     {&CharClassTable, 10, 0},
-        {&CharClassTable, '-', 2},     {&CharClassTable, 138, 4},     {&CharClassTable, 154, 5},
-        {&CharClassTable, 170, 2},     {&FoldBaseTable, 230, 'A'},    {&FoldBaseTable, 223, 'S'},
-        {&FoldBaseTable, '-', ' '},    {&FoldBaseTable, 255, 'Y'},    {&FoldUpperTable, 228, 196},
-        {&FoldUpperTable, 223, 223},   {&FoldUpperTable, 139, ' '},   {&LowerCaseTable, 159, 255},
-        {&LowerCaseTable, 'Q', 'q'},   {&LowerCaseTable, 223, 223},   {&UmlautPartnerTable, 'O', 214},
+        {&CharClassTable, 223, 5},       {&CharClassTable, 255, 5},       {&CharClassTable, 159, 4},
+        {&CharClassTable, 196, 4},       {&CharClassTable, 222, 2},       {&CharClassTable, 254, 2},
+        {&CharClassTable, '7', 3},       {&CharClassTable, ' ', 1},       {&CharClassTable, 10, 0},
+        {&CharClassTable, '-', 2},       {&CharClassTable, 138, 4},       {&CharClassTable, 154, 5},
+        {&CharClassTable, 170, 2},       {&FoldBaseTable, 230, 'A'},      {&FoldBaseTable, 223, 'S'},
+        {&FoldBaseTable, '-', ' '},      {&FoldBaseTable, 255, 'Y'},      {&FoldUpperTable, 228, 196},
+        {&FoldUpperTable, 223, 223},     {&FoldUpperTable, 139, ' '},     {&LowerCaseTable, 159, 255},
+        {&LowerCaseTable, 'Q', 'q'},     {&LowerCaseTable, 223, 223},     {&UmlautPartnerTable, 'O', 214},
         {&UmlautPartnerTable, 223, 'S'}, {&UmlautPartnerTable, 'E', 'E'}, {&UmlautSecondTable, 220, 'E'},
-        {&UmlautSecondTable, 'S', 'S'}, {&UmlautSecondTable, 'B', 0},
+        {&UmlautSecondTable, 'S', 'S'},  {&UmlautSecondTable, 'B', 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.c);

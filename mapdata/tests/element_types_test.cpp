@@ -57,8 +57,14 @@ protected:
     // 43; a child 99 without a record; 2500 a child of 3; 7 not reached (parent 5).
     void WriteSample()
     {
-        Write({{1, 0, "Roads"}, {2, 1, "Major"}, {3, 1, "Minor"}, {7, 5, "Orphan"}, {10, 0, "Areas"},
-               {42, 2, "Motorway"}, {43, 42, "Ramp"}, {2500, 3, "Big"}},
+        Write({{1, 0, "Roads"},
+               {2, 1, "Major"},
+               {3, 1, "Minor"},
+               {7, 5, "Orphan"},
+               {10, 0, "Areas"},
+               {42, 2, "Motorway"},
+               {43, 42, "Ramp"},
+               {2500, 3, "Big"}},
               {{1, {3, 2, 2, 99}}, {2, {42}}, {42, {43}}, {3, {2500}}, {1, {77}}});
     }
     std::vector<Node> Tree(const std::set<int32_t>& filter)
@@ -82,8 +88,8 @@ TEST_F(ElementTypesTest, TreeWithAndWithoutFilter)
     EXPECT_EQ(types.GetName(5), L"");
 
     const std::vector<Node> all = {
-        {1, 0, 0, {2, 3, 99}}, {2, 1, 1, {42}}, {42, 2, 2, {43}}, {43, 42, 3, {}}, {3, 1, 1, {2500}},
-        {2500, 3, 2, {}},      {10, 0, 0, {}},  {7, -1, -1, {}},
+        {1, 0, 0, {2, 3, 99}}, {2, 1, 1, {42}},  {42, 2, 2, {43}}, {43, 42, 3, {}},
+        {3, 1, 1, {2500}},     {2500, 3, 2, {}}, {10, 0, 0, {}},   {7, -1, -1, {}},
     };
     EXPECT_EQ(Tree({}), all);
     // Only the branch that leads to 42, and 42's own children.
@@ -147,8 +153,8 @@ TEST_F(ElementTypesTest, TypeTableWithOtherFieldsIsRefused)
 {
     const std::vector<uint32_t> fields = {kFieldInt16, kFieldInt32, kFieldText64};
     tablewriter::Bytes bytes;
-    ASSERT_TRUE(tablewriter::BuildFsr(fields, {tablewriter::RecordBuilder(fields).Int(1).Int(0).Text("a").Build()}, {},
-                                      bytes));
+    ASSERT_TRUE(
+        tablewriter::BuildFsr(fields, {tablewriter::RecordBuilder(fields).Int(1).Int(0).Text("a").Build()}, {}, bytes));
     Put(L"\\Maps\\ETypeI.fsr", bytes);
     Put(L"\\Maps\\ETypeP.fsr", {});
     EXPECT_FALSE(types.Open(L"\\Maps", false));

@@ -17,7 +17,7 @@ public:
     std::wstring name = L"map";
     bool open = false;
     bool failNight = false;
-    std::function<void()> onDraw; // runs inside Draw, before the frame
+    std::function<void()> onDraw;  // runs inside Draw, before the frame
     MapDrawer::MapObjectPtr found; // what FindObject finds
 
     const wchar_t* GetVersion() override { return L"6.1.3"; }
@@ -49,7 +49,8 @@ public:
         const uint32_t begin = listener->OnBegin(target);
         for (uint32_t key : classes) {
             int32_t filter = 0;
-            const uint32_t answer = (begin & MapDrawListener::kBeginWantClasses) ? listener->OnClass(target, key, filter) : 0;
+            const uint32_t answer =
+                (begin & MapDrawListener::kBeginWantClasses) ? listener->OnClass(target, key, filter) : 0;
             if (answer & MapDrawListener::kClassSkip)
                 continue;
             Log(L"drew class " + std::to_wstring(key));

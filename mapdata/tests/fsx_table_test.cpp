@@ -175,8 +175,8 @@ TEST_F(FsxTableTest, TextKeysUseTheTablesCollation)
     auto values = [&](const char* text) {
         const std::string key = L1(text);
         std::vector<uint32_t> out;
-        for (FsxIterator it = table.Find(reinterpret_cast<const uint8_t*>(key.data()), key.size(), false);
-             it.IsValid(); it.Next())
+        for (FsxIterator it = table.Find(reinterpret_cast<const uint8_t*>(key.data()), key.size(), false); it.IsValid();
+             it.Next())
             out.push_back(it.GetRecord()[32]);
         return out;
     };

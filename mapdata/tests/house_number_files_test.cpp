@@ -68,10 +68,13 @@ TEST_F(HouseNumberFilesTest, RecordNumbersAndIdsThatWouldWrap)
 TEST_F(HouseNumberFilesTest, CompactLookupCases)
 {
     // Record 910 of Hn2Byte.dcr starts at byte 8190 and crosses the first 8 KB block.
-    WriteFile(1, 2000, {{1, 0x21, {2, 8, 1, 9}}, {2, 0xAA, {0, 0, 4, 8}}, {3, 0x11, {0, 0, 4, 8}},
-                        {4, 0x22, {1, 201, 3, 3}}});
-    WriteFile(2, 2000, {{5, 0x12, {1, 301, 2, 2}}, {6, 0x11, {1, 301, 2, 2}}, {910, 0x34, {1000, 1098, 2001, 2099}},
-                        {7, 0x44, {300, 400, 301, 401}}});
+    WriteFile(1, 2000,
+              {{1, 0x21, {2, 8, 1, 9}}, {2, 0xAA, {0, 0, 4, 8}}, {3, 0x11, {0, 0, 4, 8}}, {4, 0x22, {1, 201, 3, 3}}});
+    WriteFile(2, 2000,
+              {{5, 0x12, {1, 301, 2, 2}},
+               {6, 0x11, {1, 301, 2, 2}},
+               {910, 0x34, {1000, 1098, 2001, 2099}},
+               {7, 0x44, {300, 400, 301, 401}}});
     WriteFile(3, 2000, {{8, 0x55, {70000, 70010, 80000, 80020}}});
     HouseNumberFiles files(cache);
     ASSERT_TRUE(files.Open(L"\\Maps", false));
@@ -94,9 +97,9 @@ TEST_F(HouseNumberFilesTest, CompactLookupCases)
         {IdOfRecord(910), 200, true, 4, 3, {{1000, 0}, {1098, 0}}, {{2001, 0}, {2099, 0}}},
         {IdOfRecord(7), 200, true, 4, 4, {{300, 0}, {400, 0}}, {{301, 0}, {401, 0}}}, // Hn1 record 7 is empty
         {IdOfRecord(8), 200, true, 5, 5, {{70000, 0}, {70010, 0}}, {{80000, 0}, {80020, 0}}},
-        {IdOfRecord(9), 200, false, 0, 0, {}, {}},      // no numbers anywhere
-        {IdOfRecord(50000), 200, false, 0, 0, {}, {}},  // beyond the files' end
-        {5, 200, false, 0, 0, {}, {}},                  // below 127: no record number
+        {IdOfRecord(9), 200, false, 0, 0, {}, {}},     // no numbers anywhere
+        {IdOfRecord(50000), 200, false, 0, 0, {}, {}}, // beyond the files' end
+        {5, 200, false, 0, 0, {}, {}},                 // below 127: no record number
         {-1, 200, false, 0, 0, {}, {}},
     };
     for (const Case& c : cases) {
@@ -175,14 +178,10 @@ TEST_F(HouseNumberFilesTest, FilesThatDoNotLineUpFailTheOpen)
         bool opens;
     };
     const Case cases[] = {
-        {"ten records in each", {50, 90, 130}, true},
-        {"no third file", {50, 90, 0}, true},
-        {"first file a byte short", {49, 90, 130}, false},
-        {"second file a byte longer", {50, 91, 130}, false},
-        {"first file cut to half", {25, 90, 130}, false},
-        {"second file cut to half", {50, 45, 130}, false},
-        {"third file cut short", {50, 90, 65}, false},
-        {"empty first file", {0, 90, 130}, false},
+        {"ten records in each", {50, 90, 130}, true},      {"no third file", {50, 90, 0}, true},
+        {"first file a byte short", {49, 90, 130}, false}, {"second file a byte longer", {50, 91, 130}, false},
+        {"first file cut to half", {25, 90, 130}, false},  {"second file cut to half", {50, 45, 130}, false},
+        {"third file cut short", {50, 90, 65}, false},     {"empty first file", {0, 90, 130}, false},
     };
     // Record 1 of Hn1Byte.dcr: schemes 2 and 2, numbers 2 to 8 and 4 to 6.
     const uint8_t record1[] = {0x22, 2, 8, 4, 6};
@@ -289,13 +288,19 @@ protected:
     };
     void OpenTable(const std::vector<Row>& rows)
     {
-        const std::vector<uint32_t> types = {kFieldInt32, kFieldUInt16, kFieldUInt16, kFieldUInt16,
-                                             kFieldUInt32, kFieldUInt32, kFieldInt8, kFieldInt8};
+        const std::vector<uint32_t> types = {kFieldInt32,  kFieldUInt16, kFieldUInt16, kFieldUInt16,
+                                             kFieldUInt32, kFieldUInt32, kFieldInt8,   kFieldInt8};
         std::vector<tablewriter::Bytes> records;
         for (const Row& row : rows)
             records.push_back(tablewriter::RecordBuilder(types)
-                                  .Int(row.id).Int(0).Int(row.scheme1).Int(row.scheme2)
-                                  .Int(row.number1).Int(row.number2).Int(row.letter1).Int(row.letter2)
+                                  .Int(row.id)
+                                  .Int(0)
+                                  .Int(row.scheme1)
+                                  .Int(row.scheme2)
+                                  .Int(row.number1)
+                                  .Int(row.number2)
+                                  .Int(row.letter1)
+                                  .Int(row.letter2)
                                   .Build());
         tablewriter::Bytes bytes;
         ASSERT_TRUE(tablewriter::BuildFsr(types, records, {}, bytes));
@@ -308,13 +313,20 @@ protected:
 TEST_F(HouseNumberTableTest, RecordsOfAnObjectAndTheirSpanCheck)
 {
     OpenTable({
-        {200, 4, 5, 2, 1, 'A', 0}, {200, 4, 5, 10, 3, 0, 'B'},     // two pairs
-        {300, 12, 1, 0, 0},                                        // scheme 12 keeps zeros
+        {200, 4, 5, 2, 1, 'A', 0},
+        {200, 4, 5, 10, 3, 0, 'B'}, // two pairs
+        {300, 12, 1, 0, 0},         // scheme 12 keeps zeros
         // Scheme 13 keeps zeros, so the first two entries are not both numbers: the last two
         // are checked, but only in a list of more than three.
-        {400, 13, 0, 0, 1}, {400, 13, 0, 5, 0}, {400, 13, 0, 7, 0}, {400, 13, 0, 901, 0},
-        {500, 13, 0, 0, 1}, {500, 13, 0, 5, 0}, {500, 13, 0, 907, 0},
-        {600, 2, 2, 1, 2}, {600, 2, 2, 301, 4},                    // first two span 300
+        {400, 13, 0, 0, 1},
+        {400, 13, 0, 5, 0},
+        {400, 13, 0, 7, 0},
+        {400, 13, 0, 901, 0},
+        {500, 13, 0, 0, 1},
+        {500, 13, 0, 5, 0},
+        {500, 13, 0, 907, 0},
+        {600, 2, 2, 1, 2},
+        {600, 2, 2, 301, 4}, // first two span 300
     });
     struct Case {
         int32_t id;
@@ -342,10 +354,12 @@ TEST_F(HouseNumberTableTest, RecordsOfAnObjectAndTheirSpanCheck)
 TEST_F(HouseNumberTableTest, SchemeOutsideItsRangeIsDamageADescendingRangeIsNot)
 {
     OpenTable({
-        {200, 16, 1, 2, 4}, {200, 1, 1, 6, 8},   // left scheme past 15
-        {300, 1, 0xFFFF, 2, 4},                  // right scheme past 15
-        {400, 15, 15, 2, 4},                     // the last scheme there is
-        {500, 2, 2, 20, 9}, {500, 2, 2, 10, 1},  // descending
+        {200, 16, 1, 2, 4},
+        {200, 1, 1, 6, 8},      // left scheme past 15
+        {300, 1, 0xFFFF, 2, 4}, // right scheme past 15
+        {400, 15, 15, 2, 4},    // the last scheme there is
+        {500, 2, 2, 20, 9},
+        {500, 2, 2, 10, 1}, // descending
     });
     struct Case {
         int32_t id;

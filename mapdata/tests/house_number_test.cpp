@@ -29,8 +29,8 @@ TEST(HouseNumberTest, ParseReadsTheNumberAndLooksAtTheLetter)
         uint16_t letter;
         size_t consumed;
     } cases[] = {
-        {L"12b", 12, L'B', 2},  {L"12B-14", 12, L'B', 2}, {L" 7", 7, 0, 2},   {L"0a", 0, 0, 1},
-        {L"31", 31, 0, 2},      {L"x", 0, 0, 0},          {L"5\u00e9", 5, 0x00C9, 1},
+        {L"12b", 12, L'B', 2}, {L"12B-14", 12, L'B', 2}, {L" 7", 7, 0, 2},           {L"0a", 0, 0, 1},
+        {L"31", 31, 0, 2},     {L"x", 0, 0, 0},          {L"5\u00e9", 5, 0x00C9, 1},
     };
     for (const Case& c : cases) {
         HouseNumber h;
@@ -61,7 +61,7 @@ TEST(HouseNumberTest, OrderDifferenceAndParity)
         int32_t diff;
     } cases[] = {
         {H(12, 'C'), H(12, 'A'), 2}, {H(12, 'A'), H(12), 1}, {H(15), H(11), 4},
-        {H(13, 'B'), H(11), 4},     {H(11), H(15), -4},      {H(12), H(12), 0},
+        {H(13, 'B'), H(11), 4},      {H(11), H(15), -4},     {H(12), H(12), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HouseNumberDiff(c.a, c.b), c.diff) << c.a.number << char(c.a.letter) << " " << c.b.number;
@@ -90,8 +90,8 @@ TEST(HouseNumberTest, RangeMembership)
     };
     for (const Case& c : cases)
         EXPECT_EQ(HouseNumberRange::Contains(c.h, c.low, c.high), c.in)
-            << c.h.number << char(c.h.letter) << " in " << c.low.number << char(c.low.letter) << "-"
-            << c.high.number << char(c.high.letter);
+            << c.h.number << char(c.h.letter) << " in " << c.low.number << char(c.low.letter) << "-" << c.high.number
+            << char(c.high.letter);
 }
 
 TEST(HouseNumberTest, MatchPlacesTheNumberAlongItsSide)

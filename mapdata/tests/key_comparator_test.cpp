@@ -20,7 +20,10 @@ Bytes Field(const std::string& text, size_t width)
     return out;
 }
 
-int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int Sign(int v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 int TextOrder(uint32_t variant, bool prefix, const std::string& key, const std::string& entry, size_t width = 32)
 {
@@ -40,16 +43,46 @@ TEST(CollationTables, WeightsOfTheRules)
         int32_t weight;
     };
     const Case cases[] = {
-        {0, 'a', 32 * 97},        {1, 'a', 32 * 65},         {1, 233, 32 * 201},        {1, 247, 32 * 247},
-        {1, 253, 32 * 253},       {2, 196, 32 * 65 + 1},     {2, 228, 32 * 97 + 1},     {2, 223, 32 * 115 + 1},
-        {3, 228, 32 * 65 + 1},    {3, 252, 32 * 85 + 1},     {3, 223, 32 * 115 + 1},    {3, 'z', 32 * 90},
-        {4, 192, 32 * 65 + 2},    {4, 196, 32 * 65 + 1},     {4, 216, 32 * 79 + 6},     {4, 208, 32 * 68 + 1},
-        {4, 224, 32 * 97 + 2},    {4, 240, 32 * 240},        {4, 255, 32 * 121 + 2},    {4, 215, 32 * 215},
-        {4, 223, 32 * 83 + 1},    {5, '.', 1024},            {5, ' ', 1024},            {5, 'a', 32 * 65},
-        {5, '7', 32 * 55},        {5, 224, 32 * 65 + 2},     {5, 255, 32 * 89 + 2},     {5, 208, 1024},
-        {5, 240, 1024},           {5, 138, 1024},            {5, 223, 32 * 83 + 1},     {5, 0, 0},
-        {6, 233, 'E'},            {6, '-', ' '},             {6, 215, ' '},             {6, 'q', 'Q'},
-        {6, 5, 5},                {6, 223, 'S'},             {6, 255, 'Y'},             {6, 180, ' '},
+        {0, 'a', 32 * 97},
+        {1, 'a', 32 * 65},
+        {1, 233, 32 * 201},
+        {1, 247, 32 * 247},
+        {1, 253, 32 * 253},
+        {2, 196, 32 * 65 + 1},
+        {2, 228, 32 * 97 + 1},
+        {2, 223, 32 * 115 + 1},
+        {3, 228, 32 * 65 + 1},
+        {3, 252, 32 * 85 + 1},
+        {3, 223, 32 * 115 + 1},
+        {3, 'z', 32 * 90},
+        {4, 192, 32 * 65 + 2},
+        {4, 196, 32 * 65 + 1},
+        {4, 216, 32 * 79 + 6},
+        {4, 208, 32 * 68 + 1},
+        {4, 224, 32 * 97 + 2},
+        {4, 240, 32 * 240},
+        {4, 255, 32 * 121 + 2},
+        {4, 215, 32 * 215},
+        {4, 223, 32 * 83 + 1},
+        {5, '.', 1024},
+        {5, ' ', 1024},
+        {5, 'a', 32 * 65},
+        {5, '7', 32 * 55},
+        {5, 224, 32 * 65 + 2},
+        {5, 255, 32 * 89 + 2},
+        {5, 208, 1024},
+        {5, 240, 1024},
+        {5, 138, 1024},
+        {5, 223, 32 * 83 + 1},
+        {5, 0, 0},
+        {6, 233, 'E'},
+        {6, '-', ' '},
+        {6, 215, ' '},
+        {6, 'q', 'Q'},
+        {6, 5, 5},
+        {6, 223, 'S'},
+        {6, 255, 'Y'},
+        {6, 180, ' '},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "W" << c.variant << "(" << c.c << ")");
@@ -114,8 +147,8 @@ TEST(KeyComparator, NumbersCompareByValue)
         {kFieldInt64, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, -1},
         {kFieldUInt64, {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, 1},
         {kFieldInt64, {1, 0, 0, 0, 5, 0, 0, 0}, {0, 0, 0, 0x80, 5, 0, 0, 0}, -1},
-        {kFieldFloat, {0, 0, 0x80, 0xBF}, {0, 0, 0, 0}, -1},             // -1.0 < 0.0
-        {kFieldFloat, {0, 0, 0xC0, 0x7F}, {0, 0, 0x80, 0x3F}, 0},        // NaN equals 1.0
+        {kFieldFloat, {0, 0, 0x80, 0xBF}, {0, 0, 0, 0}, -1},                             // -1.0 < 0.0
+        {kFieldFloat, {0, 0, 0xC0, 0x7F}, {0, 0, 0x80, 0x3F}, 0},                        // NaN equals 1.0
         {kFieldDouble, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, {0, 0, 0, 0, 0, 0, 0, 0x40}, -1}, // 1.0 < 2.0
     };
     for (const Case& c : cases) {
@@ -178,10 +211,17 @@ TEST(KeyComparator, ContainsMatcherToleratesUmlautSpellings)
         bool found;
     };
     const Case cases[] = {
-        {"MUELLER", "Müller", true},   {"Müller", "MUELLER", true},   {"BAECKER", "Bäcker", true},
-        {"GRUSS", "Grüße", true},      {"STRASSE", "Hauptstraße", true}, {"straße", "Am Strassenende", true},
-        {"platz", "Marktplatz 1", true}, {"", "x", true},               {"MILLER", "Müller", false},
-        {"BERLINER", "Berlin", false}, {"e", "", false},
+        {"MUELLER", "Müller", true},
+        {"Müller", "MUELLER", true},
+        {"BAECKER", "Bäcker", true},
+        {"GRUSS", "Grüße", true},
+        {"STRASSE", "Hauptstraße", true},
+        {"straße", "Am Strassenende", true},
+        {"platz", "Marktplatz 1", true},
+        {"", "x", true},
+        {"MILLER", "Müller", false},
+        {"BERLINER", "Berlin", false},
+        {"e", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.key << " in " << c.entry);
@@ -251,8 +291,9 @@ TEST(KeyComparator, AccentedAndUmlautNamesSortAfterTheirBaseLetter)
     // Result lists: accents just behind their base letter, case ignored, punctuation a blank.
     std::vector<std::string> names = {L1("Zürich"), L1("Zug"),    L1("Zurich"), L1("Ärzte"), L1("Arzt"),
                                       L1("Azur"),   L1("Éclair"), L1("Eclair"), L1("ecke"),  L1("Bremen")};
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return CompareNameText(a.c_str(), b.c_str()) < 0; });
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return CompareNameText(a.c_str(), b.c_str()) < 0;
+    });
     const std::vector<std::string> expected = {L1("Arzt"),   L1("Azur"),   L1("Ärzte"), L1("Bremen"), L1("ecke"),
                                                L1("Eclair"), L1("Éclair"), L1("Zug"),   L1("Zurich"), L1("Zürich")};
     EXPECT_EQ(names, expected);

@@ -45,10 +45,7 @@ protected:
         for (size_t r = 0; r < town_->roads.size(); ++r)
             links_->roads[uint32_t(files_->roadIds[r])] = &town_->roads[r];
     }
-    void TearDown() override
-    {
-        deviceRoot_.reset();
-    }
+    void TearDown() override { deviceRoot_.reset(); }
     static std::wstring RdPath() { return L"\\Town\\kwa\\Town.rd"; }
     std::filesystem::path KwaFolder() const { return root_ / "Town" / "kwa"; }
     six::RefCntPtr<KwaDataset> Open() { return OpenKwaDataset(RdPath(), links_); }

@@ -117,9 +117,14 @@ TEST_F(TownRouting, ArchivedSetsByImportVersion)
         int32_t code;     // 0: opens
     };
     const Case cases[] = {
-        {"Version=6.0\r\n", 0},   {"Version=5.12\r\n", 0}, {"Version=7.0\r\n", 15},
-        {"Version=6\r\n", 15},    {"", 7},                 {"Version=60.1\r\n", 15},
-        {"Version=6.0\r\nProject=Other\r\n", 16}, {nullptr, 7},
+        {"Version=6.0\r\n", 0},
+        {"Version=5.12\r\n", 0},
+        {"Version=7.0\r\n", 15},
+        {"Version=6\r\n", 15},
+        {"", 7},
+        {"Version=60.1\r\n", 15},
+        {"Version=6.0\r\nProject=Other\r\n", 16},
+        {nullptr, 7},
     };
     int number = 0;
     for (const Case& c : cases) {

@@ -106,9 +106,9 @@ TEST_F(KwaFiles, MemoryFileHoldsTheWholeFileWithAZeroAfterIt)
         uint32_t position;
     };
     const Case cases[] = {
-        {10, kKwaSeekBegin, true, 10},   {5, kKwaSeekCurrent, true, 15}, {0, kKwaSeekEnd, true, 300},
-        {20, kKwaSeekEnd, true, 280},    {-30, kKwaSeekCurrent, true, 250}, {301, kKwaSeekBegin, false, 250},
-        {-1, kKwaSeekEnd, false, 250},   {-251, kKwaSeekCurrent, false, 250},
+        {10, kKwaSeekBegin, true, 10}, {5, kKwaSeekCurrent, true, 15},      {0, kKwaSeekEnd, true, 300},
+        {20, kKwaSeekEnd, true, 280},  {-30, kKwaSeekCurrent, true, 250},   {301, kKwaSeekBegin, false, 250},
+        {-1, kKwaSeekEnd, false, 250}, {-251, kKwaSeekCurrent, false, 250},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(file.Seek(c.offset, c.origin), c.ok) << c.offset << "/" << c.origin;

@@ -63,18 +63,24 @@ TEST_F(KwaLevelAreaCursor, CellsAndSelectionFollowTheIndex)
         {"end position (0, 0)", five, std::nullopt, everything, kKwaSelectByRect, true, 0, std::vector<uint32_t>{}},
         {"adjacent leaves naming one page", five, Values{0xFFFF, 0, 0}, everything, kKwaSelectByRect, false, 1,
          std::vector<uint32_t>{0, 1, 2, 3, 4}},
-        {"leaves apart naming one page", five, Values{0xFFFF, 0xFFFF, 0, 1, 0}, everything, kKwaSelectByRect, false,
-         3, std::nullopt},
+        {"leaves apart naming one page", five, Values{0xFFFF, 0xFFFF, 0, 1, 0}, everything, kKwaSelectByRect, false, 3,
+         std::nullopt},
         {"a cell the query only touches is left out", five, Values{0xFFFF, 0, 1}, GeoRect{-1, -1, 0.5f, 2},
          kKwaSelectByRect, false, 1, std::vector<uint32_t>{0, 1}},
         {"outside its cell, inside the query", five, Values{0xFFFF, 0, 5}, band, kKwaSelectByRect, false, 2,
          std::vector<uint32_t>{1, 2, 3}},
-        {"the cell's scan ends at a node outside cell and query", {c0, a1, outside, a2, c1}, Values{0xFFFF, 0, 5},
-         band, kKwaSelectByRect, false, 2, std::vector<uint32_t>{1}},
-        {"the first node, whatever the filter", five, std::nullopt, GeoRect{-0.1f, -0.1f, 0.05f, 0.05f}, 99999,
-         false, 1, std::vector<uint32_t>{0}},
-        {"every node of the first pages, the first one only inside", five, std::nullopt, band, kKwaSelectAll, false,
-         1, std::vector<uint32_t>{1, 2, 3, 4}},
+        {"the cell's scan ends at a node outside cell and query",
+         {c0, a1, outside, a2, c1},
+         Values{0xFFFF, 0, 5},
+         band,
+         kKwaSelectByRect,
+         false,
+         2,
+         std::vector<uint32_t>{1}},
+        {"the first node, whatever the filter", five, std::nullopt, GeoRect{-0.1f, -0.1f, 0.05f, 0.05f}, 99999, false,
+         1, std::vector<uint32_t>{0}},
+        {"every node of the first pages, the first one only inside", five, std::nullopt, band, kKwaSelectAll, false, 1,
+         std::vector<uint32_t>{1, 2, 3, 4}},
         {"nodes with the link", five, std::nullopt, band, 13, false, 1, std::vector<uint32_t>{3, 4}},
     };
     int n = 0;
@@ -112,7 +118,10 @@ IntPoint Micro(const kwawriter::PlacedNode& node)
     return {r.left, r.bottom};
 }
 
-bool Inside(const IntRect& r, const IntPoint& p) { return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top; }
+bool Inside(const IntRect& r, const IntPoint& p)
+{
+    return p.x >= r.left && p.x <= r.right && p.y >= r.bottom && p.y <= r.top;
+}
 
 TEST_F(KwaLevelAreaCursor, FindsExactlyTheNodesOfRandomRectangles)
 {

@@ -55,15 +55,16 @@ protected:
     void TearDown() override { deviceRoot_.reset(); }
 
     struct WriteOptions {
-        bool stored = false;    // compact pages, expanded when read
-        bool separated = true;  // with the ".sep" companion
+        bool stored = false;   // compact pages, expanded when read
+        bool separated = true; // with the ".sep" companion
         bool index = true;
     };
     // Writes name.kwa (+ name.sep, name.idx) and gives the parameters to open it with.
     KwaLevelParams Write(const kwawriter::LevelFiles& files, const std::string& name, WriteOptions options)
     {
         const std::filesystem::path dir = root_ / "Kwa";
-        EXPECT_TRUE(kwawriter::WriteBytes(dir / (name + ".kwa"), options.stored ? files.level.stored : files.level.working));
+        EXPECT_TRUE(
+            kwawriter::WriteBytes(dir / (name + ".kwa"), options.stored ? files.level.stored : files.level.working));
         if (options.separated) {
             EXPECT_TRUE(kwawriter::WriteBytes(dir / (name + ".sep"), files.companion));
         }
@@ -90,8 +91,8 @@ protected:
 
 // count nodes at random places in [x0, x0 + w] × [y0, y0 + h]; node i links to i - 1 and
 // i + 1 (ring), the link between i and i + 1 carrying id 10 + i at both ends.
-inline std::vector<kwawriter::PlacedNode> RandomNodes(uint32_t count, uint32_t seed, float x0 = 13.0f,
-                                                      float y0 = 52.0f, float w = 0.5f, float h = 0.3f)
+inline std::vector<kwawriter::PlacedNode> RandomNodes(uint32_t count, uint32_t seed, float x0 = 13.0f, float y0 = 52.0f,
+                                                      float w = 0.5f, float h = 0.3f)
 {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> ux(x0, x0 + w), uy(y0, y0 + h);

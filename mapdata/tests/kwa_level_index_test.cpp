@@ -40,8 +40,7 @@ TEST(KwaLevelIndex, DecodesTheTreeOrRefusesIt)
     std::vector<uint8_t> odd = kwawriter::EncodeIndex(example);
     odd.push_back(0x12); // half a value behind the tree
     const Case cases[] = {
-        {"inner root with a leaf and an inner child", kwawriter::EncodeIndex(example), true, false,
-         {5, 0xFFFF, 7, 9}},
+        {"inner root with a leaf and an inner child", kwawriter::EncodeIndex(example), true, false, {5, 0xFFFF, 7, 9}},
         {"values behind the tree are ignored", odd, true, false, {5, 0xFFFF, 7, 9}},
         {"3 bytes or fewer", {0xFF, 0xFF, 0x01}, true, true, {}},
         {"leaf root", kwawriter::EncodeIndex({4, 0xFFFF, 1, 2}), true, true, {}},

@@ -44,8 +44,11 @@ TEST_F(KwaLevelPositions, NodesWithoutStoredPositionsTakeThemFromTheLinkGeometry
     const Case cases[] = {
         {"shares the first point of link 0", 0, {{100, {n, m}}, {101, {r, n}}}, true, n},
         {"shares the last point of link 0", 0, {{100, {m, n}}, {101, {n, r}}}, true, n},
-        {"two links between the same points, the neighbour's decides", 0,
-         {{100, {m, n}}, {101, {n, m}}, {102, {m, s}}}, true, n},
+        {"two links between the same points, the neighbour's decides",
+         0,
+         {{100, {m, n}}, {101, {n, m}}, {102, {m, s}}},
+         true,
+         n},
         {"two links between the same points, nothing else decides", 0, {{100, {m, n}}, {101, {n, m}}}, true, m},
         {"a closed line is not compared", 0, {{100, {n, m, n}}, {101, {n, m, r}}}, true, n},
         {"single link: the neighbour's other link", 4, {{103, {t, m}}, {100, {m, n}}}, true, t},

@@ -119,8 +119,7 @@ TEST_F(KwaLevelFiles, OpenFailsOnlyWithoutGraphPagesOrPositions)
         {"index skipped", good.graphPath, good.indexPath, 512, end, kNone, true, true, true, false, false, 0},
         {"damaged index", L"\\Kwa\\damaged.kwa", L"\\Kwa\\damaged.idx", 512, end, kNone, false, true, true, false,
          false, kKwaErrorDamagedData},
-        {"end past the file", good.graphPath, good.indexPath, 512, pastFile, kNone, false, true, false, true, false,
-         0},
+        {"end past the file", good.graphPath, good.indexPath, 512, pastFile, kNone, false, true, false, true, false, 0},
     };
     for (const Case& c : cases) {
         for (bool inMemory : {false, true}) {
@@ -164,11 +163,7 @@ TEST_F(KwaLevelFiles, CacheSizeIsSplitBetweenThePageStores)
         uint32_t companionPages; // 0: no companion store
     };
     const Case cases[] = {
-        {300, true, 50, 25},
-        {1, true, 1, 1},
-        {300, false, 75, 0},
-        {0, false, 1, 0},
-        {4096, true, 682, 341},
+        {300, true, 50, 25}, {1, true, 1, 1}, {300, false, 75, 0}, {0, false, 1, 0}, {4096, true, 682, 341},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kilobytes);

@@ -27,17 +27,26 @@ TEST(KwaLinkIterator, AccessCodesAndRoadClassesDecideTheLinksVisited)
     const Case cases[] = {
         {"mode 0 leaving: every link but arrival-only, also behind one", {closed, in, out, both}, 0, kLeave, {0, 2, 3}},
         {"mode 0 arriving", {closed, out, both, in, LinkAttributes(0, 24)}, 0, kArrive, {4, 3, 2}},
-        {"mode 1 leaving", {closed, LinkAttributes(0, 24), LinkAttributes(1, 24), LinkAttributes(2, 24), out, both},
-         1, kLeave, {1, 3, 4, 5}},
+        {"mode 1 leaving",
+         {closed, LinkAttributes(0, 24), LinkAttributes(1, 24), LinkAttributes(2, 24), out, both},
+         1,
+         kLeave,
+         {1, 3, 4, 5}},
         {"mode 2 arriving takes arrival and both-way links", {closed, out, both, in}, 2, kArrive, {3, 2}},
         {"class 26 reads as 24: mode 2", {LinkAttributes(1, 26), LinkAttributes(1, 24)}, 2, kLeave, {}},
         {"class 26 reads as 24: mode 3", {LinkAttributes(1, 26), LinkAttributes(1, 24)}, 3, kLeave, {0, 1}},
         {"class 26 reads as 24: modes 9", {LinkAttributes(1, 26)}, 9, kLeave, {0}},
         {"class 26 reads as 24: modes 12", {LinkAttributes(1, 26)}, 12, kLeave, {0}},
-        {"classes 0 and 8 only for road modes", {LinkAttributes(2, 0), LinkAttributes(2, 8), both}, 2, kLeave,
+        {"classes 0 and 8 only for road modes",
+         {LinkAttributes(2, 0), LinkAttributes(2, 8), both},
+         2,
+         kLeave,
          {0, 1, 2}},
         {"classes 0 and 8 not for mode 9", {LinkAttributes(2, 0), LinkAttributes(2, 8), both}, 9, kLeave, {2}},
-        {"classes 25 and 28 for modes 9 and 12", {LinkAttributes(2, 25), LinkAttributes(2, 28), both}, 12, kLeave,
+        {"classes 25 and 28 for modes 9 and 12",
+         {LinkAttributes(2, 25), LinkAttributes(2, 28), both},
+         12,
+         kLeave,
          {0, 1, 2}},
         {"classes 25 and 28 not for mode 3", {LinkAttributes(2, 25), LinkAttributes(2, 28), both}, 3, kLeave, {2}},
         {"mode 12 drives closed links", {closed, in}, 12, kLeave, {0, 1}},
@@ -64,9 +73,10 @@ TEST(KwaLinkIterator, TurnBansAndUTurns)
         std::vector<int> visited;
     };
     const Case cases[] = {
-        {2, kLeave, 1, {0, 2, 3}},  {0, kLeave, 1, {0, 2, 3}},    {9, kLeave, 1, {0, 1, 2, 3}},
-        {12, kLeave, 0, {0, 1, 2, 3}}, {2, kLeave, 0, {1, 3}},    {2, kArrive, 2, {3, 1}},
-        {2, kArrive, 1, {2, 0}},    {2, kLeave, kKwaNoEntryLink, {0, 1, 2, 3}},
+        {2, kLeave, 1, {0, 2, 3}},    {0, kLeave, 1, {0, 2, 3}},
+        {9, kLeave, 1, {0, 1, 2, 3}}, {12, kLeave, 0, {0, 1, 2, 3}},
+        {2, kLeave, 0, {1, 3}},       {2, kArrive, 2, {3, 1}},
+        {2, kArrive, 1, {2, 0}},      {2, kLeave, kKwaNoEntryLink, {0, 1, 2, 3}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VisitFiltered(*node, c.direction, c.entry, c.mode), c.visited)
@@ -272,7 +282,7 @@ TEST(KwaLinkIterator, LinkFieldsAndFlags)
     EXPECT_EQ(it.GetRoadClass(), 24u);
     EXPECT_EQ(it.GetClassFlags(), 24u | 1u << 12);
     EXPECT_EQ(it.GetRouteFlags(), 1u << 29 | 1u); // class 24 has bit 3 set; no bit 1 at class 24
-    EXPECT_FALSE(it.IsOptimized());                // id -1
+    EXPECT_FALSE(it.IsOptimized());               // id -1
     it.Next();
     EXPECT_EQ(it.GetLength(), 0x7FFFu * 5);
     EXPECT_TRUE(it.IsOptimized());

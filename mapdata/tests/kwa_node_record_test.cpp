@@ -57,9 +57,9 @@ TEST(KwaNodeRecord, ManoeuvreItemsApplyByVehicleClass)
         uint32_t mode;
         bool applies;
     };
-    const Case cases[] = {{0, 2, true},   {2, 2, true},   {3, 2, false}, {15, 12, true}, {15, 1, true},
-                          {15, 4, true},  {15, 11, true}, {15, 2, false}, {15, 6, false}, {12, 12, false},
-                          {0, 0, true},   {5, 0, false}};
+    const Case cases[] = {{0, 2, true},   {2, 2, true},    {3, 2, false},  {15, 12, true},
+                          {15, 1, true},  {15, 4, true},   {15, 11, true}, {15, 2, false},
+                          {15, 6, false}, {12, 12, false}, {0, 0, true},   {5, 0, false}};
     for (const Case& c : cases) {
         uint8_t item[4] = {0, 0, 0, 0};
         KwaWrite16(item, uint16_t((c.itemClass << 4) | (2 << 8)));
@@ -78,7 +78,7 @@ TEST(KwaNodeRecord, AccessListsCountTheirLastHalfwordOnlyWhenConditional)
     ASSERT_TRUE(t.Add(g));
     auto node = t.Node(0);
     const KwaNodeRecord& record = node->Record();
-    EXPECT_EQ(record.GetStartAccessList().GetCount(), 3u);  // padding halfword left out
+    EXPECT_EQ(record.GetStartAccessList().GetCount(), 3u);   // padding halfword left out
     EXPECT_EQ(record.GetVehicleAccessList().GetCount(), 3u); // unconditional last item needs padding
     EXPECT_EQ(record.GetVehicleAccessList().At(1).GetLink(), 2u);
 
@@ -140,7 +140,7 @@ TEST(KwaNodeRecord, TurnBansNeverNameLinkFifteen)
         uint32_t entry, exit;
         bool banned;
     };
-    const Case cases[] = {{3, 15, false}, {15, 3, false}, {3, 4, true}, {4, 3, false},
+    const Case cases[] = {{3, 15, false}, {15, 3, false}, {3, 4, true},   {4, 3, false},
                           {7, 2, true},   {5, 5, true},   {15, 15, true}, {31, 2, false}};
     for (const Case& c : cases)
         EXPECT_EQ(node->IsTurnBanned(c.entry, c.exit), c.banned) << c.entry << "->" << c.exit;

@@ -74,7 +74,7 @@ TEST(KwaPage, ExpansionEdgeCases)
     EXPECT_EQ(KwaRead32(page.data() + 100), 83u | 0x11000000u);
     EXPECT_EQ(KwaRead16(page.data() + 104), 3);
     EXPECT_EQ(KwaRead16(page.data() + 106), 92);
-    EXPECT_EQ(KwaRead16(page.data() + 84 + 6), 84); // relative 0: the record itself
+    EXPECT_EQ(KwaRead16(page.data() + 84 + 6), 84);               // relative 0: the record itself
     EXPECT_EQ(KwaRead32(page.data() + 4), KwaPackPosition(1, 2)); // full entries are copied
     EXPECT_EQ(last, 83u - 1);
 

@@ -73,8 +73,8 @@ TEST_F(TownRouting, LocateLinkFailures)
         int32_t code;
     };
     const Case cases[] = {
-        {0xFFFFFFF0u, 0, 100, 11},              // beyond the C2KWA file: both candidates absent
-        {1, 0, 100, 11},                        // an all-ones entry: no road has the id
+        {0xFFFFFFF0u, 0, 100, 11}, // beyond the C2KWA file: both candidates absent
+        {1, 0, 100, 11},           // an all-ones entry: no road has the id
         {uint32_t(files_->roadIds[0]), 4, 100, 8},
         {4711, 1, 7000, 11}, // radii 500, 1500, 5500 and none holds it
     };

@@ -83,14 +83,21 @@ TEST_F(MapDatasetLookupsTest, TableRecordCases)
     for (int k = 0; k < 4; ++k)
         put(20 + 136 * k, k % 2 ? -1 : 100 + k);
     put(20 + 136 * 2 + 132, 9);
-    files.Set(L"JunctionView.fsr", Fsr({kFieldInt32}, {RecordBuilder({kFieldInt32}).Int(77).Tail(Bytes(junction.begin() + 4, junction.end())).Build()},
-                                       [] { tablewriter::FsrOptions o; o.recordSize = 564; o.pageSize = 2048; return o; }()));
+    files.Set(L"JunctionView.fsr",
+              Fsr({kFieldInt32},
+                  {RecordBuilder({kFieldInt32}).Int(77).Tail(Bytes(junction.begin() + 4, junction.end())).Build()}, [] {
+                      tablewriter::FsrOptions o;
+                      o.recordSize = 564;
+                      o.pageSize = 2048;
+                      return o;
+                  }()));
     // Lane connectivity: two valid connections, then one whose text does not parse.
     Bytes lanes;
     tablewriter::FsxOptions fsx;
     fsx.sort = false;
-    ASSERT_TRUE(tablewriter::BuildFsx({kFieldInt32}, {Lane(900, 901, "|LAC|1/1"), Lane(900, 902, "|LAC|2/3"),
-                                                      Lane(900, 903, "|LAC|3/1"), Lane(950, 951, "|LAC|1/2")},
+    ASSERT_TRUE(tablewriter::BuildFsx({kFieldInt32},
+                                      {Lane(900, 901, "|LAC|1/1"), Lane(900, 902, "|LAC|2/3"),
+                                       Lane(900, 903, "|LAC|3/1"), Lane(950, 951, "|LAC|1/2")},
                                       fsx, lanes));
     files.Set(L"LaneConnectivity.fsx", lanes);
     Open(files);
@@ -100,8 +107,11 @@ TEST_F(MapDatasetLookupsTest, TableRecordCases)
         uint32_t flags;
         bool found;
         const wchar_t* code;
-    } postal[] = {{1500, 0, true, L"10115"}, {1500, 0x3F00, true, L"LAST"}, {2000, 0, true, L"20095"},
-                  {999, 0, false, L""}, {5000, 0, false, L""}};
+    } postal[] = {{1500, 0, true, L"10115"},
+                  {1500, 0x3F00, true, L"LAST"},
+                  {2000, 0, true, L"20095"},
+                  {999, 0, false, L""},
+                  {5000, 0, false, L""}};
     for (const PostalCase& c : postal) {
         std::wstring code = L"x";
         EXPECT_EQ(dataset.GetPostalCode(c.id, c.flags, code), c.found) << c.id;
@@ -146,10 +156,26 @@ TEST_F(MapDatasetLookupsTest, MissingTablesWarn)
         std::function<bool()> call;
         int32_t warning;
     } cases[] = {
-        {[this] { std::vector<EntryPoint> p; return dataset.GetEntryPoints(1, p); }, kMapErrorEntryPointsMissing},
-        {[this] { TimeZoneInfoPtr z; return dataset.GetTimeZone(1, z); }, kMapErrorTimeZonesMissing},
-        {[this] { std::vector<LaneConnectivityPtr> l; return dataset.GetLaneConnectivity(1, l); }, kMapErrorLaneTableMissing},
-        {[this] { HouseNumberQuery q; return dataset.FindHouseNumbers(129, q, 100); }, kMapErrorHouseNumbersMissing},
+        {[this] {
+             std::vector<EntryPoint> p;
+             return dataset.GetEntryPoints(1, p);
+         },
+         kMapErrorEntryPointsMissing},
+        {[this] {
+             TimeZoneInfoPtr z;
+             return dataset.GetTimeZone(1, z);
+         },
+         kMapErrorTimeZonesMissing},
+        {[this] {
+             std::vector<LaneConnectivityPtr> l;
+             return dataset.GetLaneConnectivity(1, l);
+         },
+         kMapErrorLaneTableMissing},
+        {[this] {
+             HouseNumberQuery q;
+             return dataset.FindHouseNumbers(129, q, 100);
+         },
+         kMapErrorHouseNumbersMissing},
     };
     for (const Case& c : cases) {
         ClearComponentError();

@@ -144,7 +144,8 @@ TEST_F(MapDatasetTest, OpensTheGeneratedTownAndLooksUp)
     HouseNumberQuery query;
     ASSERT_TRUE(dataset.FindHouseNumbers(roadId, query, kSpan));
     EXPECT_EQ(query.leftScheme, town.roads[r].left.scheme);
-    EXPECT_EQ(query.leftNumbers, (std::vector<HouseNumber>{{town.roads[r].left.first, 0}, {town.roads[r].left.last, 0}}));
+    EXPECT_EQ(query.leftNumbers,
+              (std::vector<HouseNumber>{{town.roads[r].left.first, 0}, {town.roads[r].left.last, 0}}));
     std::wstring postalCode;
     ASSERT_TRUE(dataset.GetPostalCode(roadId, 0, postalCode));
     EXPECT_EQ(postalCode, plat::CodePageToWide(town.cities[town.roads[r].city].postalCode));

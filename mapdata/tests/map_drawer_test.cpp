@@ -117,11 +117,8 @@ TEST(OvermapTagsTest, IdsAndTypeCodes)
         uint32_t own;
     };
     const IdCase ids[] = {
-        {0xFFFFFFFFu, false, 0, 0},
-        {0x18000005u, true, 1, 5},
-        {0x08000000u, true, 0, 0},
-        {0x07FFFFFFu, false, 0, 0},
-        {0xF8000007u, true, 15, 7},
+        {0xFFFFFFFFu, false, 0, 0}, {0x18000005u, true, 1, 5},  {0x08000000u, true, 0, 0},
+        {0x07FFFFFFu, false, 0, 0}, {0xF8000007u, true, 15, 7},
     };
     for (const IdCase& c : ids) {
         EXPECT_EQ(IsOvermapId(c.id), c.overmap) << std::hex << c.id;
@@ -221,9 +218,7 @@ TEST_F(MapDrawerTest, DrawTellsOvermapsOnlyTheirClassTenWithTaggedTypes)
     const std::vector<std::wstring> expected = {
         L"begin", L"class 3", L"type 5", L"class 10", L"type 5", L"class 65542", L"type 5", L"class 196863",
         // overmap 1, then the one with index 0
-        L"begin", L"class 10", L"type 6149", L"end",
-        L"begin", L"class 10", L"type 2053", L"end",
-        L"type 5", L"end"};
+        L"begin", L"class 10", L"type 6149", L"end", L"begin", L"class 10", L"type 2053", L"end", L"type 5", L"end"};
     EXPECT_EQ(listener.events, expected);
     EXPECT_EQ(log_, (std::vector<std::wstring>{L"map: drew class 3", L"map: drew class 10", L"map: drew class 65542",
                                                L"overmap1: drew class 10", L"overmap2: drew class 10",
@@ -339,9 +334,8 @@ namespace {
 // told so instead of calling into freed memory.
 TEST(DrawerLinkTest, AnswersNoDrawerOnceTheDrawerIsGone)
 {
-    six::RefCntPtr<IMapDrawer> drawer = CreateMapDrawer({}, [](const MapFileCachePtr&) {
-        return six::RefCntPtr<IMapDrawerCore>(new FakeMapReader);
-    });
+    six::RefCntPtr<IMapDrawer> drawer =
+        CreateMapDrawer({}, [](const MapFileCachePtr&) { return six::RefCntPtr<IMapDrawerCore>(new FakeMapReader); });
     ASSERT_TRUE(drawer);
     DrawerLinkPtr link = static_cast<MapDrawerImpl*>(drawer.Get())->GetLink();
     bool reached = false;

@@ -39,8 +39,8 @@ class AddOneHook : public PageHook {
 public:
     void OnLoad(uint8_t* buffer, MapFile* file, uint32_t block) override
     {
-        const uint32_t size = dynamic_cast<MappedMapFile*>(file) && block == 0 ? file->GetBlockSize()
-                                                                                : file->GetPageSize();
+        const uint32_t size =
+            dynamic_cast<MappedMapFile*>(file) && block == 0 ? file->GetBlockSize() : file->GetPageSize();
         for (uint32_t i = 0; i < size; ++i)
             ++buffer[i];
         ++loads;
@@ -100,9 +100,8 @@ TEST_F(MapFileCacheTest, PagesOfEveryPathMatch)
         uint32_t mappedBlockSize;
     };
     const Case cases[] = {
-        {0, 256, 0, 256},        {100, 256, 1, 256},        {256, 256, 1, 256},
-        {300, 256, 2, 256},      {1024, 256, 4, 1024},      {1100, 256, 5, 1024},
-        {70001, 4096, 18, 69632}, // across the archive's 32 KB blocks
+        {0, 256, 0, 256},     {100, 256, 1, 256},   {256, 256, 1, 256},       {300, 256, 2, 256},
+        {1024, 256, 4, 1024}, {1100, 256, 5, 1024}, {70001, 4096, 18, 69632}, // across the archive's 32 KB blocks
     };
     std::vector<sfswriter::Member> members;
     for (const Case& c : cases)
@@ -262,8 +261,8 @@ TEST_F(MapFileCacheTest, HookDecodesEveryLoadedBlock)
     six::RefCntPtr<AddOneHook> hook(new AddOneHook);
     for (const wchar_t* path : {L"\\Maps\\A.fsr", L"\\Maps\\B.fsr"}) {
         SCOPED_TRACE(plat::WideToUtf8(path));
-        MapFilePtr file = path[6] == L'A' ? cache->OpenMapped(path, 2, 0, 1, 256)
-                                          : cache->OpenArchived(path, 2, 0, 1, 256);
+        MapFilePtr file =
+            path[6] == L'A' ? cache->OpenMapped(path, 2, 0, 1, 256) : cache->OpenArchived(path, 2, 0, 1, 256);
         ASSERT_TRUE(file);
         file->SetHook(hook);
         EXPECT_EQ(ReadPages(file), decoded);

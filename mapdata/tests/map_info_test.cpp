@@ -34,8 +34,8 @@ TEST_F(MapInfoTest, ImportRuleAcceptsTheProgramsMajorVersionsOnly)
         {L"6.0", L"6.0", L"6.0", L"Other", kMapErrorProjectName},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "map " << c.mapImport << " post " << c.postImport << " poi "
-                                        << c.poiImport << " project " << c.project);
+        SCOPED_TRACE(testing::Message() << "map " << c.mapImport << " post " << c.postImport << " poi " << c.poiImport
+                                        << " project " << c.project);
         mapmeta::MapInfoContent content;
         content.mapImportVersion = c.mapImport;
         content.postImportVersion = c.postImport;
@@ -137,8 +137,7 @@ TEST_F(MapInfoTest, EachMapKeepsItsOwnSeparators)
     mapmeta::MapInfoContent overmap = mapmeta::AcceptedMapInfo();
     overmap.separators = NameSeparators{35, 64, 61, 59};
     // The overmap lies in a mounted archive: its file is read through the archive layer.
-    PutArchive(L"\\Maps\\over.ovm", L"\\Maps\\Over",
-               {{L"MapInfo.txt", mapmeta::MapInfoText(overmap).Bytes()}});
+    PutArchive(L"\\Maps\\over.ovm", L"\\Maps\\Over", {{L"MapInfo.txt", mapmeta::MapInfoText(overmap).Bytes()}});
 
     const NameSeparators base = ReadNameSeparators(L"\\Maps\\Base\\MapInfo.txt", false);
     SetBaseMapNameSeparators(base);

@@ -131,9 +131,9 @@ TEST_F(MapLevelProfileTest, ValuesThatLeaveTheMapFolderAreRefused)
         bool safe;
     };
     const Case cases[] = {
-        {L"Detail\\map", true},   {L"./Detail/map", true},  {L"..\\secret", false},
-        {L"a\\..\\..\\b", false}, {L"a/../b", false},       {L"\\Windows\\x", false},
-        {L"/etc/passwd", false},  {L"C:\\x", false},        {L"..", false},
+        {L"Detail\\map", true},   {L"./Detail/map", true}, {L"..\\secret", false},
+        {L"a\\..\\..\\b", false}, {L"a/../b", false},      {L"\\Windows\\x", false},
+        {L"/etc/passwd", false},  {L"C:\\x", false},       {L"..", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.value);

@@ -16,7 +16,10 @@ protected:
         std::filesystem::create_directories(host.parent_path());
         Put(devicePath, bytes);
     }
-    void PutIni(const std::wstring& devicePath, const mapmeta::IniText& text) const { PutFile(devicePath, text.Bytes()); }
+    void PutIni(const std::wstring& devicePath, const mapmeta::IniText& text) const
+    {
+        PutFile(devicePath, text.Bytes());
+    }
     static int32_t LastErrorComponent()
     {
         const ComponentError* error = GetLastComponentError();

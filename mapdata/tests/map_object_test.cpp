@@ -122,9 +122,8 @@ TEST_F(MapObjectTest, TimeZoneOfTheStateRefinedByTheCity)
         files = {};
         ASSERT_TRUE(mapgen::BuildMapFiles(town, {}, files, &error)) << error;
         tablewriter::Bytes table;
-        ASSERT_TRUE(tablewriter::BuildFsx({kFieldInt32},
-                                          {zone(state, refine, "State"), zone(files.cityAreaKeys[0], 0, "City")}, {},
-                                          table));
+        ASSERT_TRUE(tablewriter::BuildFsx(
+            {kFieldInt32}, {zone(state, refine, "State"), zone(files.cityAreaKeys[0], 0, "City")}, {}, table));
         files.Set(L"TimeZone.fsx", table);
         const std::wstring folder = L"\\Maps\\Z" + std::to_wstring(refine);
         ASSERT_TRUE(mapgen::WriteMapFolder(files, Host(folder), &error)) << error;

@@ -94,8 +94,7 @@ TEST_F(NameFileTest, WordsWithTheirCodesAndBaseNames)
     // "Ring" follows a base flag (a lone base word); "Main" and "Side" are full base words.
     EXPECT_EQ(Words(names, lone, false, false),
               (std::vector<NameWord>{{L"Am", 103}, {L"Main", 5}, {L"Side", 5}, {L"Ost", 6}}));
-    EXPECT_EQ(Words(names, lone, true, true),
-              (std::vector<NameWord>{{L"Ring", 103}, {L"Main", 5}, {L"Side", 5}}));
+    EXPECT_EQ(Words(names, lone, true, true), (std::vector<NameWord>{{L"Ring", 103}, {L"Main", 5}, {L"Side", 5}}));
     EXPECT_EQ(Words(names, lone, true, false),
               (std::vector<NameWord>{{L"Am", 103}, {L"Ring", 103}, {L"Main", 5}, {L"Side", 5}, {L"Ost", 6}}));
 }
@@ -164,11 +163,21 @@ TEST_F(NameFileTest, DamagedEntriesAndIdsOutsideTheFileReadNothing)
             ClearComponentError();
             bool result = true;
             switch (op) {
-            case 0: result = names.GetName(c.id, out); break;
-            case 1: result = names.GetRouteName(c.id, out); break;
-            case 2: result = names.GetAllNames(c.id, out); break;
-            case 3: result = names.GetNameWords(c.id, words, false, false); break;
-            case 4: result = names.GetRawEntry(c.id, raw); break;
+            case 0:
+                result = names.GetName(c.id, out);
+                break;
+            case 1:
+                result = names.GetRouteName(c.id, out);
+                break;
+            case 2:
+                result = names.GetAllNames(c.id, out);
+                break;
+            case 3:
+                result = names.GetNameWords(c.id, words, false, false);
+                break;
+            case 4:
+                result = names.GetRawEntry(c.id, raw);
+                break;
             }
             EXPECT_FALSE(result) << op;
             EXPECT_EQ(LastErrorCode(), NameFile::kErrorNameFile) << op;

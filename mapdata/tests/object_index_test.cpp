@@ -90,7 +90,11 @@ TEST(ObjectDataTest, DecodesPointsListsAndRegions)
         {"east: x all ones", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, true, 2, true, {{167772150, -10}}},
         // header 3 points, width 1; deltas 4/5 are +20/-20, 5/4 back, 0/1 no move
         {"list width 1", {13, 0, 1, 0, 0, 2, 0, 0, 4, 5, 5, 4}, false, 0, true, {{10, 20}, {30, 0}, {10, 20}}},
-        {"list width 2", {2 * 4 + 2, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x01, 0x01}, false, 0, true,
+        {"list width 2",
+         {2 * 4 + 2, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x01, 0x01},
+         false,
+         0,
+         true,
          {{0, 0}, {1280, -1280}}},
         {"width 0", {8, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, 0, false, {}},
         {"count 0", {1, 0, 0, 0, 0, 0, 0, 0}, false, 0, false, {}},
@@ -277,9 +281,9 @@ TEST_F(ObjectIndexTest, WestAndEastRegionsStoreUnsignedLongitudes)
         uint32_t stored;
     };
     const Case cases[] = {
-        {1, (16 - 16777216) * 10, 16},        // every x west: upper bits forced on
-        {2, 16777215 * 10, 0xFFFFFF},         // every x east: 167.77215 degrees
-        {0, -160, 0xFFFFF0},                  // signed
+        {1, (16 - 16777216) * 10, 16}, // every x west: upper bits forced on
+        {2, 16777215 * 10, 0xFFFFFF},  // every x east: 167.77215 degrees
+        {0, -160, 0xFFFFF0},           // signed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.region);
@@ -320,30 +324,38 @@ TEST_F(ObjectIndexTest, DamagedFilesGiveErrorsNotCrashes)
     struct Case {
         const char* name;
         std::function<void(Bytes& rid, Bytes& dat)> damage;
-        int32_t openError;    // 0: opens
-        int32_t queryError;   // after a query of everything and reading each result (0: none)
-        uint32_t readable;    // results that read
+        int32_t openError;  // 0: opens
+        int32_t queryError; // after a query of everything and reading each result (0: none)
+        uint32_t readable;  // results that read
     };
     const Case cases[] = {
         {"block size 0", [](Bytes& r, Bytes&) { Set32(r, 8, 0); }, ObjectIndex::kErrorIndexBlock, 0, 0},
-        {"block size below a full leaf", [](Bytes& r, Bytes&) { Set32(r, 8, 2039); }, ObjectIndex::kErrorIndexBlock, 0, 0},
-        {"block size beyond the file", [](Bytes& r, Bytes&) { Set32(r, 8, 0x7FFFFFF0); }, ObjectIndex::kErrorIndexBlock, 0, 0},
+        {"block size below a full leaf", [](Bytes& r, Bytes&) { Set32(r, 8, 2039); }, ObjectIndex::kErrorIndexBlock, 0,
+         0},
+        {"block size beyond the file", [](Bytes& r, Bytes&) { Set32(r, 8, 0x7FFFFFF0); }, ObjectIndex::kErrorIndexBlock,
+         0, 0},
         {"magic", [](Bytes& r, Bytes&) { r[3] = 'X'; }, ObjectIndex::kErrorMagic, 0, 0},
         {"version", [](Bytes& r, Bytes&) { Set32(r, 4, 2); }, ObjectIndex::kErrorVersion, 0, 0},
         {"header cut short", [](Bytes& r, Bytes&) { r.resize(20); }, ObjectIndex::kErrorIndexBlock, 0, 0},
         {"root past the file", [](Bytes& r, Bytes&) { Set16(r, 512, 1); }, ObjectIndex::kErrorIndexBlock, 0, 0},
         {"root 0", [](Bytes& r, Bytes&) { Set16(r, 12, 0); }, ObjectIndex::kErrorIndexBlock, 0, 0},
-        {"last leaf not below the root", [](Bytes& r, Bytes&) { Set32(r, 32, 6); }, ObjectIndex::kErrorIndexBlock, 0, 0},
-        {"no leaf below the root", [&](Bytes& r, Bytes&) {
+        {"last leaf not below the root", [](Bytes& r, Bytes&) { Set32(r, 32, 6); }, ObjectIndex::kErrorIndexBlock, 0,
+         0},
+        {"no leaf below the root",
+         [&](Bytes& r, Bytes&) {
              Set32(r, 32, 0);
-             for (size_t b = 1; b <= 3; ++b) r[b * B] = 'X';
-         }, ObjectIndex::kErrorIndexBlock, 0, 0},
-        {"root count beyond its block", [&](Bytes& r, Bytes&) { Set16(r, 6 * B + 4, 103); }, ObjectIndex::kErrorIndexBlock, 0, 0},
+             for (size_t b = 1; b <= 3; ++b)
+                 r[b * B] = 'X';
+         },
+         ObjectIndex::kErrorIndexBlock, 0, 0},
+        {"root count beyond its block", [&](Bytes& r, Bytes&) { Set16(r, 6 * B + 4, 103); },
+         ObjectIndex::kErrorIndexBlock, 0, 0},
         {"inner count beyond its block", [&](Bytes& r, Bytes&) { Set16(r, 4 * B + 4, 0xFFFF); }, 0,
          ObjectIndex::kErrorIndexBlock, 46},
         {"last leaf count beyond 127", [&](Bytes& r, Bytes&) { Set16(r, 3 * B + 4, 128); }, 0,
          ObjectIndex::kErrorIndexBlock, 254},
-        {"full leaf holds fewer", [&](Bytes& r, Bytes&) { Set16(r, 1 * B + 4, 100); }, 0, ObjectIndex::kErrorEntry, 273},
+        {"full leaf holds fewer", [&](Bytes& r, Bytes&) { Set16(r, 1 * B + 4, 100); }, 0, ObjectIndex::kErrorEntry,
+         273},
         {"inner blocks in a cycle", [&](Bytes& r, Bytes&) { Set32(r, entry(4, 1, false) + 16, 6); }, 0,
          ObjectIndex::kErrorIndexBlock, 173},
         {"inner block linking itself", [&](Bytes& r, Bytes&) { Set32(r, entry(5, 0, false) + 16, 5); }, 0,
@@ -352,14 +364,17 @@ TEST_F(ObjectIndexTest, DamagedFilesGiveErrorsNotCrashes)
          ObjectIndex::kErrorIndexBlock, 254},
         {"child block 0", [&](Bytes& r, Bytes&) { Set32(r, entry(5, 0, false) + 16, 0); }, 0,
          ObjectIndex::kErrorIndexBlock, 254},
-        {"object crossing its data block", [&](Bytes& r, Bytes& d) {
+        {"object crossing its data block",
+         [&](Bytes& r, Bytes& d) {
              d.resize(40000, 0);
              Set16(d, 32760, 100 * 4 + 1); // 100 points of width 1: 206 bytes from 32760
              Set32(r, entry(1, 5, true) + 4, 32760);
-         }, 0, ObjectIndex::kErrorDataBlock, 299},
+         },
+         0, ObjectIndex::kErrorDataBlock, 299},
         {"object past the data file", [&](Bytes& r, Bytes&) { Set32(r, entry(2, 0, true) + 4, 0x7FFFFFF0); }, 0,
          ObjectIndex::kErrorDataBlock, 299},
-        {"object in the data file's unwritten tail", [&](Bytes& r, Bytes& d) { Set32(r, entry(2, 0, true) + 4, uint32_t(d.size()) + 10); }, 0,
+        {"object in the data file's unwritten tail",
+         [&](Bytes& r, Bytes& d) { Set32(r, entry(2, 0, true) + 4, uint32_t(d.size()) + 10); }, 0,
          ObjectIndex::kErrorDataBlock, 299},
     };
     for (const Case& c : cases) {

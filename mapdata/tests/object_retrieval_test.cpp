@@ -48,7 +48,10 @@ protected:
     }
 };
 
-GeoPoint Degrees(const IntPoint& p) { return MicroDegreesToDegrees(p); }
+GeoPoint Degrees(const IntPoint& p)
+{
+    return MicroDegreesToDegrees(p);
+}
 
 bool Meets(const GeoRect& a, const GeoRect& b)
 {
@@ -139,11 +142,11 @@ TEST_F(ObjectRetrievalTest, TypeRanges)
     const std::vector<int32_t> none;
     const Case cases[] = {
         {-1, -1, &every},
-        {5, 5, &every},                     // no range: no filter
+        {5, 5, &every}, // no range: no filter
         {9, 2, &every},
         {mapgen::kTypeStreet, mapgen::kTypeStreet + 1, &streets},
-        {0x800 | 3, 0x900, &none},          // an overmap's codes
-        {-1, 5, &none},                     // compared unsigned: no code lies above 0xFFFFFFFF
+        {0x800 | 3, 0x900, &none}, // an overmap's codes
+        {-1, 5, &none},            // compared unsigned: no code lies above 0xFFFFFFFF
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.first << ".." << c.end);
@@ -388,10 +391,18 @@ TEST(AttributeWord, FlagBitsMoveToTheirPlaces)
         uint32_t word;
     };
     const Case cases[] = {
-        {0, 0x400},           {3, 0},           {1, 0x200},          {2, 0x600},
-        {3u | 1u << 30, 0x10}, {3u | 1u << 19, 0x800}, {3u | 0xFu << 15, 0xF000},
-        {3u | 0xFu << 26, 0xF0000}, {3u | 0xFu << 21, 0xF00000}, {3u | 1u << 31, 1u << 24},
-        {3u | 1u << 20, 1u << 25}, {3u | 1u << 14, 1u << 26},
+        {0, 0x400},
+        {3, 0},
+        {1, 0x200},
+        {2, 0x600},
+        {3u | 1u << 30, 0x10},
+        {3u | 1u << 19, 0x800},
+        {3u | 0xFu << 15, 0xF000},
+        {3u | 0xFu << 26, 0xF0000},
+        {3u | 0xFu << 21, 0xF00000},
+        {3u | 1u << 31, 1u << 24},
+        {3u | 1u << 20, 1u << 25},
+        {3u | 1u << 14, 1u << 26},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MakeAttributeWord(c.flags), c.word) << std::hex << c.flags;

@@ -11,11 +11,20 @@ namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-bool SamePoint(const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const GeoPoint& a, const GeoPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
-GeoPoint Degrees(const IntPoint& p) { return MicroDegreesToDegrees(p); }
+GeoPoint Degrees(const IntPoint& p)
+{
+    return MicroDegreesToDegrees(p);
+}
 
-bool Same(const IntPoint& a, const IntPoint& b) { return a.x == b.x && a.y == b.y; }
+bool Same(const IntPoint& a, const IntPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 KwaNodeRef RefAt(uint32_t packed, uint16_t level)
 {
@@ -215,9 +224,7 @@ TEST_F(TownLevels, RunsOfRoadsBecomeOptimizedLinksInBothDirections)
         for (uint32_t level = 0; level <= mapgen::RoadKindOf(road.type).topLevel; ++level)
             for (const IntPoint& p : {road.points.front(), road.points.back()})
                 ++degree[level][{Degrees(p).x, Degrees(p).y}];
-    auto degreeAt = [&](int32_t level, const GeoPoint& at) {
-        return degree[size_t(level)][{at.x, at.y}];
-    };
+    auto degreeAt = [&](int32_t level, const GeoPoint& at) { return degree[size_t(level)][{at.x, at.y}]; };
     for (uint32_t layout : {2u, 0u, 1u}) {
         SCOPED_TRACE(testing::Message() << "layout " << layout);
         mapgen::RoutingOptions options;

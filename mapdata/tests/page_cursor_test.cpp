@@ -42,9 +42,9 @@ TEST_F(PageCursorTest, SeekTellsWhetherARecordStartsThere)
             {300, false, false, 1, 44}, // page loaded, word 0
             {510, true, false, 1, 254},
             {767, true, false, 2, 255},
-            {999, true, false, 3, 231},  // in the last partial page
+            {999, true, false, 3, 231},   // in the last partial page
             {1000, false, false, 3, 232}, // its zero-filled end
-            {1024, false, true, 4, 0},  // past the page count
+            {1024, false, true, 4, 0},    // past the page count
             {0xFFFFFF00u, false, true, 0xFFFFFF00u / 256, 0},
         };
         for (const Case& c : cases) {

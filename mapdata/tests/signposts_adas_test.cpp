@@ -109,7 +109,10 @@ TEST_F(SignpostsAdasTest, SignpostsOfBothGenerations)
                     tail.push_back(0);
                 return RecordBuilder({kFieldInt32}).Int(f.roadIds[0]).Tail(tail).Build();
             };
-            f.Set(L"SignpostInfo.fsx", Fsx({record(1, "Nord", true), record(2, "M\xfc" "nchen", false)}));
+            f.Set(L"SignpostInfo.fsx", Fsx({record(1, "Nord", true), record(2,
+                                                                            "M\xfc"
+                                                                            "nchen",
+                                                                            false)}));
         });
         std::vector<SignpostInfo> signs;
         ASSERT_TRUE(Road(0)->GetSignposts(signs));
@@ -174,7 +177,8 @@ TEST_F(SignpostsAdasTest, AdasRecordWithSignsAndTexts)
         f.Set(L"ADAS.fsx",
               Fsx({RecordBuilder({kFieldInt32})
                        .Int(key)
-                       .Tail(AdasTail(7, word, {{1u | 5u << 2 | 3u << 12, "Max"}, {2u, ""}}, {{40, 0x8000 | 15}, {41, 30}}))
+                       .Tail(AdasTail(7, word, {{1u | 5u << 2 | 3u << 12, "Max"}, {2u, ""}},
+                                      {{40, 0x8000 | 15}, {41, 30}}))
                        .Build(),
                    RecordBuilder({kFieldInt32}).Int(other).Tail(AdasTail(6, word, {{3u, "Zone"}}, {{1, 5}})).Build()}));
         const std::string cookies = std::to_string(key) + "\t20|10\r\n";
@@ -200,7 +204,7 @@ TEST_F(SignpostsAdasTest, AdasRecordWithSignsAndTexts)
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].flag, 1);
     EXPECT_EQ(items[0].a, 40);
-    EXPECT_EQ(items[0].value, 200); // first code not below 15: 20
+    EXPECT_EQ(items[0].value, 200);  // first code not below 15: 20
     EXPECT_EQ(items[0].flagByte, 0); // flag number 2 is not 1
     EXPECT_EQ(items[1].value, -1);   // no code at or above 30
     TextItemCursorPtr texts;
@@ -270,8 +274,8 @@ TEST(AdasRecordTest, DamagedLengthsAreRefused)
     Bytes partialSign = record(AdasTail(4, 0, {}, {{1, 2}}));
     partialSign[12] = 5;
     Bytes noWord = Bytes{0, 0, 0, 0, 1, 0, 0, 0};
-    const Bytes* cases[] = {&negativeText, &longText, &textBlockPastRecord, &textBlockTooLong,
-                            &signsPastRecord, &partialSign, &noWord};
+    const Bytes* cases[] = {&negativeText, &longText, &textBlockPastRecord, &textBlockTooLong, &signsPastRecord,
+                            &partialSign,  &noWord};
     for (const Bytes* c : cases) {
         ClearComponentError();
         EXPECT_FALSE(AdasRecord::Check(c->data(), uint32_t(c->size())));

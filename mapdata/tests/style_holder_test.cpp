@@ -78,7 +78,8 @@ TEST(StyleHolderTest, DefaultsAndForwarding)
         EXPECT_EQ(second, 12);
     }
     // The caches are released before the context.
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"offset 0,0", "clear", "configure 1,2", "caches gone", "context gone"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"offset 0,0", "clear", "configure 1,2", "caches gone", "context gone"}));
     EXPECT_EQ(StyleHolder::GetStyle(StyleHolderPtr()), nullptr);
 }
 

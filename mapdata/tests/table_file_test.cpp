@@ -35,7 +35,10 @@ int32_t IdOf(const uint8_t* record)
     return static_cast<int32_t>(record[0] | record[1] << 8 | record[2] << 16 | static_cast<uint32_t>(record[3]) << 24);
 }
 
-uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t U16At(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 enum class Access { Direct, Plain, Archive };
 
@@ -206,7 +209,7 @@ TEST_F(TableFileTest, HandWrittenTableReads)
         put32(at, static_cast<uint32_t>(keys[n]));
         put16(at + 4, static_cast<uint16_t>(100 + n));
     }
-    put32(kPage * 3, static_cast<uint32_t>(keys[0])); // first key of data page 1
+    put32(kPage * 3, static_cast<uint32_t>(keys[0]));     // first key of data page 1
     put32(kPage * 3 + 4, static_cast<uint32_t>(keys[3])); // and of data page 2
 
     TableFile table;
@@ -298,10 +301,17 @@ TEST_F(TableFileTest, FloorFindsTheGreatestKeyNotAbove)
         int32_t floor; // -1: none
     };
     const Case cases[] = {
-        {-5, -1}, {0, 0}, {105, 100}, {110, 110}, {99, 90},
+        {-5, -1},
+        {0, 0},
+        {105, 100},
+        {110, 110},
+        {99, 90},
         // The first key of data page 3 (record 18): the floor lies on the range's second page.
-        {180, 180}, {179, 170},
-        {499, 490}, {500, -1}, {9999, -1},
+        {180, 180},
+        {179, 170},
+        {499, 490},
+        {500, -1},
+        {9999, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -359,8 +369,8 @@ TEST_F(TableFileTest, TextKeysFoldAndMatchPrefixes)
 {
     const std::vector<uint32_t> types = {kFieldText16, kFieldUInt16};
     std::vector<Bytes> records;
-    const char* names[] = {"Berlin",    "Bergen", "BERLIN-Mitte", "Bern",   "Aachen", "Zürich",
-                           "Zurich",    "Zug",    "Ärzteweg",     "Arzt",   "St-Peter", "St Peter"};
+    const char* names[] = {"Berlin", "Bergen", "BERLIN-Mitte", "Bern", "Aachen",   "Zürich",
+                           "Zurich", "Zug",    "Ärzteweg",     "Arzt", "St-Peter", "St Peter"};
     uint16_t n = 0;
     for (const char* name : names)
         records.push_back(RecordBuilder(types).Text(L1(name)).Int(n++).Build());
@@ -583,7 +593,11 @@ TEST_F(TableFileTest, DirectoryThatDoesNotDescribeThePages)
         {"bytes behind the directory", [](Bytes& b) { b.resize(b.size() + 4, 0); }, kTableErrorHeader},
         // Three data pages: their directory would be read from the fourth page's records.
         {"a page of records fewer", [](Bytes& b) { b[16] = 78; }, kTableErrorHeader},
-        {"entries out of order", [](Bytes& b) { PutDirectoryEntry(b, 1, 52); PutDirectoryEntry(b, 2, 26); },
+        {"entries out of order",
+         [](Bytes& b) {
+             PutDirectoryEntry(b, 1, 52);
+             PutDirectoryEntry(b, 2, 26);
+         },
          kTableErrorDirectory},
     };
     for (const OpenCase& c : openCases) {

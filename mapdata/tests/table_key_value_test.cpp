@@ -12,8 +12,8 @@ TEST(TableKeyValue, SizesByType)
         uint32_t type;
         uint32_t size;
     };
-    const Case cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 4}, {5, 4}, {6, 4}, {7, 8}, {8, 8}, {9, 16},
-                          {10, 32}, {11, 64}, {12, 128}, {13, 256}, {14, 8}, {15, 8}, {16, 0}, {200, 0}};
+    const Case cases[] = {{0, 1},  {1, 1},   {2, 2},   {3, 2},    {4, 4},    {5, 4},  {6, 4},  {7, 8},  {8, 8},
+                          {9, 16}, {10, 32}, {11, 64}, {12, 128}, {13, 256}, {14, 8}, {15, 8}, {16, 0}, {200, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         TableKeyValue value;
@@ -34,7 +34,8 @@ TEST(TableKeyValue, TextsAreCutToTheirType)
     EXPECT_EQ(value.GetData().second, 8u);
 
     value.SetText(std::wstring_view(L"Stra\u00DFe"));
-    EXPECT_EQ(value.GetText(), "Stra\xDF" "e");
+    EXPECT_EQ(value.GetText(), "Stra\xDF"
+                               "e");
     const auto [data, size] = value.GetData();
     EXPECT_EQ(data[6], 0); // the rest of the image is zero
 

@@ -13,8 +13,7 @@ struct TwoWay {
 TwoWay FindTwoWay(const mapgen::RoadNetwork& town, const std::vector<int32_t>& ids, size_t skip = 0)
 {
     for (size_t r = 0; r < town.roads.size(); ++r)
-        if (!town.roads[r].oneWay && town.roads[r].points.front().x != town.roads[r].points.back().x &&
-            skip-- == 0)
+        if (!town.roads[r].oneWay && town.roads[r].points.front().x != town.roads[r].points.back().x && skip-- == 0)
             return TwoWay{uint32_t(ids[r]), MicroDegreesToDegrees(town.roads[r].points.front())};
     return {};
 }
@@ -208,7 +207,8 @@ TEST_F(TownRouting, StoreIsSafeToChangeWhileRead)
         threads.emplace_back([&, road] {
             const auto record = Byte(7);
             for (int i = 0; i < 200; ++i)
-                if (!set->AddTrafficEvent(EventOn(road, record, 1)) || !set->RemoveTrafficEvent(EventOn(road, record, 1)))
+                if (!set->AddTrafficEvent(EventOn(road, record, 1)) ||
+                    !set->RemoveTrafficEvent(EventOn(road, record, 1)))
                     ++failures;
         });
     threads.emplace_back([&] {
@@ -245,8 +245,7 @@ TEST_F(TownRouting, UpperLevelsHoldOnlyTheirRoadTypes)
         {mapgen::kTypeArterial, 0, true, true},    // 1030 on both
         {mapgen::kTypeRoundabout, 0, true, false}, // 1050
         {mapgen::kTypeStreet, 0, false, false},    // 1070 on neither
-        {mapgen::kTypeArterial, 1010, true, true},
-        {mapgen::kTypeArterial, 77, false, false},
+        {mapgen::kTypeArterial, 1010, true, true}, {mapgen::kTypeArterial, 77, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " reported as " << c.reported);

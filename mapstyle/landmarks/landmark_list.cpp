@@ -63,14 +63,14 @@ int32_t LandmarkList::Load(const std::wstring& mapPath, const std::wstring& file
     // The file backs a count with as many sections beside the list's own two; a count beyond
     // them is damage, which would otherwise make landmarks out of nothing. A numbered section
     // missing among them still gives an empty record.
-    const size_t own = (document.HasSection(L"OBJECT_COUNT") ? 1 : 0) +
-                       (document.HasSection(L"VISIBILITY_THRESHOLD") ? 1 : 0);
+    const size_t own =
+        (document.HasSection(L"OBJECT_COUNT") ? 1 : 0) + (document.HasSection(L"VISIBILITY_THRESHOLD") ? 1 : 0);
     if (document.SectionCount() - own < static_cast<size_t>(sections)) {
         RaiseComponentError(kComponentMapStyles, kMapStyleFileFormat, kSeverityError, ini);
         return 0;
     }
-    threshold_ = static_cast<float>(
-        document.GetDouble(L"VISIBILITY_THRESHOLD", L"VISIBILITY_THRESHOLD", kDefaultThreshold));
+    threshold_ =
+        static_cast<float>(document.GetDouble(L"VISIBILITY_THRESHOLD", L"VISIBILITY_THRESHOLD", kDefaultThreshold));
     records_.reserve(static_cast<size_t>(sections));
     for (int32_t i = 0; i < sections; ++i) {
         const std::wstring section = std::to_wstring(i);

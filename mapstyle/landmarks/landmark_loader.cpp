@@ -18,7 +18,8 @@ constexpr uint32_t kVersion = 100;
 // Bounded big-endian reads: every read says whether the file still held its bytes.
 class Reader {
 public:
-    explicit Reader(std::vector<uint8_t>& bytes) : file_(bytes.data(), static_cast<uint32_t>(bytes.size()), CFileBase::kModeRead)
+    explicit Reader(std::vector<uint8_t>& bytes)
+        : file_(bytes.data(), static_cast<uint32_t>(bytes.size()), CFileBase::kModeRead)
     {
         file_.SetByteOrder(CFileBase::kBigEndian);
     }

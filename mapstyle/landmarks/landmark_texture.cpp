@@ -20,7 +20,10 @@ size_t LastSeparator(const std::wstring& path)
     return path.find_last_of(L"\\/");
 }
 
-bool IsPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+bool IsPowerOfTwo(uint32_t v)
+{
+    return v != 0 && (v & (v - 1)) == 0;
+}
 
 eRGL_Texture* MakeTexture(eRGL_Screen* screen, const std::wstring& path)
 {

@@ -116,9 +116,9 @@ TEST(BitmapContextTest, DescriptionBlockIsATopDownBitfieldsHeaderOverItsOwnPixel
     const uint8_t* info = context->GetBitmapInfo();
     ASSERT_NE(info, nullptr);
     const std::vector<uint8_t> expected = {
-        40, 0, 0, 0, 104, 0, 0, 0, 0xCE, 0xFF, 0xFF, 0xFF, 1, 0, 16, 0, 3, 0, 0, 0, // size, 104, -50, 1, 16, 3
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                  // the five zeros
-        0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};                            // the 5-6-5 masks
+        40,   0,    0, 0, 104,  0,    0, 0, 0xCE, 0xFF, 0xFF, 0xFF, 1, 0, 16, 0, 3, 0, 0, 0, // size, 104, -50, 1, 16, 3
+        0,    0,    0, 0, 0,    0,    0, 0, 0,    0,    0,    0,    0, 0, 0,  0, 0, 0, 0, 0, // the five zeros
+        0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0,    0,    0};                            // the 5-6-5 masks
     EXPECT_EQ(std::vector<uint8_t>(info, info + kBitfieldsInfoSize), expected);
     EXPECT_EQ(context->GetBits(), context->GetBitmap()->pixels);
 

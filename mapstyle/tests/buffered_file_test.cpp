@@ -42,8 +42,8 @@ TEST_F(StyleFileTest, BufferedReadsAndSeeks)
     Put(L"\\Style.mpl", bytes);
     struct Step {
         const char* what;
-        bool read;       // read `count` bytes, else Seek(offset, origin)
-        uint32_t count;  // bytes to read
+        bool read;      // read `count` bytes, else Seek(offset, origin)
+        uint32_t count; // bytes to read
         int32_t offset;
         uint32_t origin;
         uint32_t result; // bytes delivered, or the position
@@ -150,7 +150,7 @@ TEST_F(StyleFileTest, RegionsOfAFile)
         uint32_t position;
     };
     const SeekCase seeks[] = {
-        {1, 0, true, 1}, {2, 1, true, 3}, {1, 2, true, 4}, {6, 0, false, 5},
+        {1, 0, true, 1},   {2, 1, true, 3},   {1, 2, true, 4}, {6, 0, false, 5},
         {-9, 1, false, 0}, {-1, 0, false, 0}, {9, 7, true, 0}, {0, 2, true, 5},
     };
     for (const SeekCase& s : seeks) {

@@ -78,7 +78,7 @@ TEST_F(DibReaderTest, DecodesEveryDepthAndRowOrder)
         int32_t height;
         bool bottomUp;
     };
-    const Case cases[] = {{4, 3, 2, true}, {4, 5, 3, false}, {8, 3, 2, true}, {8, 6, 1, false},
+    const Case cases[] = {{4, 3, 2, true},  {4, 5, 3, false},  {8, 3, 2, true}, {8, 6, 1, false},
                           {24, 5, 2, true}, {24, 1, 3, false}, {24, 4, 2, true}};
     for (const Case& c : cases) {
         const Dib dib = Picture(c.bits, c.width, c.height, c.bottomUp);

@@ -51,8 +51,8 @@ protected:
                std::vector<std::string>* events = nullptr)
     {
         TestScreen screen(320, 240, centre_, scale_);
-        six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(&screen.Renderer(), &screen.View(),
-                                                                  screen.Screen(), scale_, IntRect{0, 240, 320, 0}));
+        six::RefCntPtr<StandInMapLayer> layer(
+            new StandInMapLayer(&screen.Renderer(), &screen.View(), screen.Screen(), scale_, IntRect{0, 240, 320, 0}));
         const bool result = engine_->Draw(six::IntfPtr<MapLayer>(layer), 1.0f, listener);
         if (pixels) {
             pixels->clear();
@@ -217,11 +217,17 @@ TEST(ObjectProbeTest, PicksNearestPreferringPointsAndHigherClasses)
         {"nearer point replaces a line", {nearLine, {'t', 1, 11, {{0, 50}}}}, 5000, 1},
         {"farther point does not", {nearLine, farPoint}, 5000, 0},
         {"within the margin the higher class wins",
-         {{'l', 2, 1030, {{-900, 30}, {900, 30}}}, {'l', 3, 1030, {{-900, 31}, {900, 31}}}}, 5000, 1},
+         {{'l', 2, 1030, {{-900, 30}, {900, 30}}}, {'l', 3, 1030, {{-900, 31}, {900, 31}}}},
+         5000,
+         1},
         {"within the margin a lower class does not",
-         {{'l', 3, 1030, {{-900, 30}, {900, 30}}}, {'l', 2, 1030, {{-900, 31}, {900, 31}}}}, 5000, 0},
+         {{'l', 3, 1030, {{-900, 30}, {900, 30}}}, {'l', 2, 1030, {{-900, 31}, {900, 31}}}},
+         5000,
+         0},
         {"beyond the margin the nearer wins",
-         {{'l', 3, 1030, {{-900, 30}, {900, 30}}}, {'l', 2, 1030, {{-900, 20}, {900, 20}}}}, 5000, 1},
+         {{'l', 3, 1030, {{-900, 30}, {900, 30}}}, {'l', 2, 1030, {{-900, 20}, {900, 20}}}},
+         5000,
+         1},
         {"type limit 0", {nearLine, farPoint}, 0, -1},
         {"first point nearer than every segment", {{'l', 1, 1030, {{0, 10}, {0, 900}, {900, 900}}}}, 5000, 0},
         // Squared differences of far-apart map coordinates do not fit 32 bits.
@@ -312,8 +318,8 @@ TEST_F(DrawingPassTest, OverviewMapIsTheBackgroundAtSmallScales)
     EXPECT_GT(screen.Count(0xB0C0D0), 0u);
     // Below the overview level's resolution the map draws its own background.
     TestScreen detail(320, 240, centre_, scale_ * 4);
-    six::RefCntPtr<StandInMapLayer> detailLayer(new StandInMapLayer(
-        &detail.Renderer(), &detail.View(), detail.Screen(), scale_, IntRect{0, 240, 320, 0}));
+    six::RefCntPtr<StandInMapLayer> detailLayer(
+        new StandInMapLayer(&detail.Renderer(), &detail.View(), detail.Screen(), scale_, IntRect{0, 240, 320, 0}));
     ASSERT_TRUE(engine_->Draw(six::IntfPtr<MapLayer>(detailLayer), 1000.0f, nullptr));
     EXPECT_EQ(detail.Count(0xB0C0D0), 0u);
 
@@ -396,9 +402,8 @@ TEST_F(DebugOverlayTest, ConnectionsAreMarkedInTheirGroupsColoursWhenSwitchedOn)
     EXPECT_EQ(on->At(pixel.x, pixel.y + 6), on->Native(ends));
 
     // No object carries the bits of the second group, nor is any drawn at scale 16 and above.
-    const auto otherGroup = Frame(centre, scale, [&](StyleHolder::Options& o) {
-        o.debugColours[1] = static_cast<int32_t>(ends);
-    });
+    const auto otherGroup =
+        Frame(centre, scale, [&](StyleHolder::Options& o) { o.debugColours[1] = static_cast<int32_t>(ends); });
     EXPECT_EQ(otherGroup->Count(ends), 0u);
     const auto far = Frame(centre, 16.0f, [&](StyleHolder::Options& o) {
         o.debugColours[0] = static_cast<int32_t>(ends);

@@ -52,9 +52,7 @@ private:
 
 inline LevelDatasetFactory FakeDatasets(LevelRecord* record)
 {
-    return [record](const MapFileCachePtr&) {
-        return six::RefCntPtr<ILevelDataset>(new FakeLevelDataset(record));
-    };
+    return [record](const MapFileCachePtr&) { return six::RefCntPtr<ILevelDataset>(new FakeLevelDataset(record)); };
 }
 
 inline LevelStyleFactory FakeStyles(LevelRecord* record)

@@ -143,7 +143,8 @@ TEST_F(LabelPlacerTest, PlacedLabelsNeverOverlap)
     for (int i = 0; i < 300; ++i) {
         const IntPoint a{coordinate(random), coordinate(random)};
         const double t = angle(random);
-        const IntPoint b{a.x + static_cast<int32_t>(6000 * std::cos(t)), a.y + static_cast<int32_t>(6000 * std::sin(t))};
+        const IntPoint b{a.x + static_cast<int32_t>(6000 * std::cos(t)),
+                         a.y + static_cast<int32_t>(6000 * std::sin(t))};
         const IntPoint segment[2] = {a, b};
         if (i % 3 == 0)
             placer_.AddPolylineText(segment, 2, L"Road " + std::to_wstring(i), priority(random), 0);

@@ -223,10 +223,8 @@ TEST(LandmarkRecordTest, ScaleFactorIsTheReciprocalAndNeverDividesByZero)
         float scale;
         int32_t factor;
     } cases[] = {
-        {1.0f, 65536}, {0.5f, 131072}, {2.0f, 32768}, {40.0f, 1638},
-        {1e-6f, 0},  // trunc(scale x 65536) is 0
-        {0.0f, 0}, {-1.0f, 0}, {1e30f, 0},
-        {1.0f / 65536, 0}, // 2^32 does not fit the factor
+        {1.0f, 65536}, {0.5f, 131072}, {2.0f, 32768}, {40.0f, 1638},     {1e-6f, 0}, // trunc(scale x 65536) is 0
+        {0.0f, 0},     {-1.0f, 0},     {1e30f, 0},    {1.0f / 65536, 0},             // 2^32 does not fit the factor
     };
     for (const auto& c : cases)
         EXPECT_EQ(LandmarkScaleFactor(c.scale), c.factor) << c.scale;

@@ -75,14 +75,14 @@ TEST(LandmarkShadeTest, TwoLightsWithinTheirLimits)
         eRGL_Vec3 normal;
         int32_t intensity;
     } cases[] = {
-        {"facing L1", l1, 203},
-        {"across both", {0, kOne, 0}, 152}, // (0.3 + 0.3) x 255 with 0.3 as 19660 in 16.16
+        {"facing L1", l1, 203}, {"across both", {0, kOne, 0}, 152}, // (0.3 + 0.3) x 255 with 0.3 as 19660 in 16.16
     };
     for (const auto& c : cases)
         EXPECT_EQ(LandmarkShade(c.normal), c.intensity) << c.what;
     for (int32_t angle = 0; angle < 360; angle += 15) {
         const double a = angle * 3.14159265358979 / 180;
-        const int32_t k = LandmarkShade({static_cast<int32_t>(std::cos(a) * kOne), 0, static_cast<int32_t>(std::sin(a) * kOne)});
+        const int32_t k =
+            LandmarkShade({static_cast<int32_t>(std::cos(a) * kOne), 0, static_cast<int32_t>(std::sin(a) * kOne)});
         EXPECT_GE(k, 76) << angle;
         EXPECT_LE(k, 203) << angle;
     }
@@ -113,7 +113,8 @@ TEST(LandmarkBspTest, SplitNeverMakesPartsBeyondTheVertexLimit)
     std::vector<eRGL_Vec3> ring;
     for (int i = 0; i < 64; ++i) {
         const double a = 2 * 3.14159265358979 * i / 64;
-        ring.push_back({static_cast<int32_t>(std::cos(a) * 10 * kOne), static_cast<int32_t>(std::sin(a) * 10 * kOne), 0});
+        ring.push_back(
+            {static_cast<int32_t>(std::cos(a) * 10 * kOne), static_cast<int32_t>(std::sin(a) * 10 * kOne), 0});
     }
     LandmarkPolygon polygon = Polygon(ring);
     // Cuts off the vertex at (10, 0): the other side would get 63 + 2 vertices.
@@ -180,11 +181,11 @@ TEST_F(LandmarkObjectTest, TexturesAreLoadedBesideTheModelInPowerOfTwoSizes)
     Write("Maps/Lmk/roof.bmp", picture(8, 8));
     lmk::Model m = lmk::MakeBox(1, 1, 1);
     m.textures = {
-        {0x11, "textures\\a.bmp", 1, 2},   // only the part after the last separator counts
+        {0x11, "textures\\a.bmp", 1, 2}, // only the part after the last separator counts
         {0x22, "other/b.bmp", 3, 4},
-        {0x33, "c.bmp", 5, 6},              // a bare name is looked for beside the model
-        {0x44, "", 7, 8},                   // no picture: colour and values kept
-        {0x55, "missing.bmp", 9, 10},       // not found: an empty entry
+        {0x33, "c.bmp", 5, 6},        // a bare name is looked for beside the model
+        {0x44, "", 7, 8},             // no picture: colour and values kept
+        {0x55, "missing.bmp", 9, 10}, // not found: an empty entry
         {0x66, "x/roof.bmp", 0, 0},
     };
     Write("Maps/Lmk/box.lmk", lmk::WriteLmk(m));
@@ -195,7 +196,8 @@ TEST_F(LandmarkObjectTest, TexturesAreLoadedBesideTheModelInPowerOfTwoSizes)
     ASSERT_EQ(table->GetCount(), 6);
     const struct {
         uint32_t width, height, colour, render1;
-    } expected[] = {{64, 32, 0x11, 1}, {128, 64, 0x22, 3}, {1, 1, 0x33, 5}, {0, 0, 0x44, 7}, {0, 0, 0, 0}, {8, 8, 0x66, 0}};
+    } expected[] = {{64, 32, 0x11, 1}, {128, 64, 0x22, 3}, {1, 1, 0x33, 5},
+                    {0, 0, 0x44, 7},   {0, 0, 0, 0},       {8, 8, 0x66, 0}};
     for (uint32_t i = 0; i < 6; ++i) {
         const LandmarkTextureEntry* e = table->Get(i);
         EXPECT_EQ(e->colour, expected[i].colour) << i;

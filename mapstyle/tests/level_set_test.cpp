@@ -149,8 +149,8 @@ TEST_F(LevelSetTest, StylePacks)
     EXPECT_EQ(set_.GetStyleFile(1.0f, true), p + L"n");
     EXPECT_EQ(set_.GetStyleFile(300.0f, true), p + L"on");
     // The first level is in night mode and reloads its night file from the pack.
-    EXPECT_EQ(record_.events, (std::vector<std::wstring>{L"style " + p + L"n", L"style " + p + L"od",
-                                                         L"style " + p + L"od"}));
+    EXPECT_EQ(record_.events,
+              (std::vector<std::wstring>{L"style " + p + L"n", L"style " + p + L"od", L"style " + p + L"od"}));
     record_.events.clear();
     EXPECT_TRUE(set_.ApplyStylePack(L"\\M\\pack.sfs"));
     EXPECT_TRUE(record_.events.empty()); // read once

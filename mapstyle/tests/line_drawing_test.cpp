@@ -88,8 +88,8 @@ TEST_F(LineDrawingTest, LineObjectsAskForABorderPassWhenTheirStyleHasOne)
         float scale;
         bool done;
     };
-    for (const Case& c : {Case{200, 2.0f, false}, Case{1100, 2.0f, true}, Case{100, 2.0f, true},
-                          Case{200, 5000.0f, true}}) {
+    for (const Case& c :
+         {Case{200, 2.0f, false}, Case{1100, 2.0f, true}, Case{100, 2.0f, true}, Case{200, 5000.0f, true}}) {
         TestScreen at(32, 32, {0, 0}, c.scale);
         at.Layer().SetPainter(painter_.Get());
         TestObject line('l', c.type, {{-4, 0}, {4, 0}});
@@ -188,8 +188,8 @@ TEST_F(ArrowTest, ArrowsAreSpacedBySquaredLengths)
     // third segment.
     TestScreen reference(64, 64, {0, 0}, 8.0f);
     Draw(reference, line, 0);
-    MapStylePainter::DrawArrow(reference.Screen(), reference.Layer().GetPrimitive(), {30, 32}, {40, 32}, true,
-                               0xFFFFFF, 0);
+    MapStylePainter::DrawArrow(reference.Screen(), reference.Layer().GetPrimitive(), {30, 32}, {40, 32}, true, 0xFFFFFF,
+                               0);
     size_t differing = 0;
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x)

@@ -56,8 +56,7 @@ TEST_F(MapDrawerTownTest, OpenRetrieveCloseReopen)
         // The data set knows its drawer, so its queries can merge the overmaps.
         auto* dataset = dynamic_cast<MapDataset*>(engine.Get());
         ASSERT_NE(dataset, nullptr);
-        EXPECT_EQ(dataset->GetDrawer().Get(),
-                  static_cast<MapDrawer::MapDrawerImpl*>(drawer_.Get())->GetLink().Get());
+        EXPECT_EQ(dataset->GetDrawer().Get(), static_cast<MapDrawer::MapDrawerImpl*>(drawer_.Get())->GetLink().Get());
 
         // A holder of the engine sees the map close and open again.
         drawer_->Close();

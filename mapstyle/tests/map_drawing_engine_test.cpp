@@ -40,7 +40,14 @@ protected:
     static mapmeta::LevelProfileContent TwoLevels()
     {
         mapmeta::LevelProfileContent c;
-        c.levels = {{L"Detail\\map", L"day.sty", L"night.sty", 50, 80, 20, },
+        c.levels = {{
+                        L"Detail\\map",
+                        L"day.sty",
+                        L"night.sty",
+                        50,
+                        80,
+                        20,
+                    },
                     {L"Overview\\map", L"oday.sty", L"onight.sty", 400, {}, {}}};
         c.dayBitmap = L"sky_day.bmp";
         return c;
@@ -86,8 +93,7 @@ TEST_F(MapDrawingEngineTest, OpensTheLevelsOfTheProfile)
     EXPECT_TRUE(engine_->IsOpen());
     EXPECT_EQ(record_.events,
               (std::vector<std::wstring>{L"close", L"open \\Maps\\Detail\\map 80 20 \\Maps\\town.lvl",
-                                         L"style \\Maps\\day.sty",
-                                         L"open \\Maps\\Overview\\map 50 10 \\Maps\\town.lvl",
+                                         L"style \\Maps\\day.sty", L"open \\Maps\\Overview\\map 50 10 \\Maps\\town.lvl",
                                          L"style \\Maps\\oday.sty"}));
     EXPECT_EQ(counter_.opened, 1);
     EXPECT_EQ(counter_.closed, 1); // an open closes first

@@ -122,15 +122,11 @@ TEST_F(MapStylePainterTest, VisibilityComesFromColoursThenLinesThenSymbols)
         bool shown;
     };
     const Label labels[] = {
-        {1020, 300.0f, 'x', true},
-        {1020, 450.0f, 'x', false}, // beyond the limit of 400
-        {1040, 300.0f, 'x', false}, // only 1010 to 1030 for other kinds
-        {1020, 1.5f, 'x', false},
-        {1020, 600.0f, '1', true},  // kind '1' takes the symbol's special limit of 1000
-        {1020, 600.0f, '\n', true},
-        {1020, 1.5f, '1', false},
-        {1070, 100.0f, '1', false}, // not a special label type
-        {1040, 300.0f, '1', true},  // no special limit: the ordinary entry (400)
+        {1020, 300.0f, 'x', true},  {1020, 450.0f, 'x', false}, // beyond the limit of 400
+        {1040, 300.0f, 'x', false},                             // only 1010 to 1030 for other kinds
+        {1020, 1.5f, 'x', false},   {1020, 600.0f, '1', true},  // kind '1' takes the symbol's special limit of 1000
+        {1020, 600.0f, '\n', true}, {1020, 1.5f, '1', false},   {1070, 100.0f, '1', false}, // not a special label type
+        {1040, 300.0f, '1', true}, // no special limit: the ordinary entry (400)
     };
     for (const Label& l : labels)
         EXPECT_EQ(painter->IsLineLabelShown(l.type, l.scale, l.kind), l.shown) << l.type << " " << l.scale;
@@ -302,9 +298,9 @@ TEST(ApproxDistanceTest, DistancesStayRightFarOffScreen)
         int32_t expected;
     };
     const Case cases[] = {
-        {{0, 10}, {0, 0}, {30, 0}, 10},        // beside the segment
-        {{-9, 0}, {0, 0}, {30, 0}, 9},         // before A: to A
-        {{40, 3}, {0, 0}, {30, 0}, 11},        // beyond B: to B (10 + 3 / 3)
+        {{0, 10}, {0, 0}, {30, 0}, 10}, // beside the segment
+        {{-9, 0}, {0, 0}, {30, 0}, 9},  // before A: to A
+        {{40, 3}, {0, 0}, {30, 0}, 11}, // beyond B: to B (10 + 3 / 3)
         // Hundredths of a pixel far off screen: the products exceed 32 bits.
         {{1000000, 3000000}, {0, 0}, {2000000, 0}, 3000000},
         {{-1999999990, 5}, {-2000000000, 0}, {2000000000, 0}, 5},

@@ -219,7 +219,7 @@ TEST_F(MapStyleTest, SymbolPicturesWithMaskOrKeyColour)
     EXPECT_FALSE(keyed.mask);
     ASSERT_NE(keyed.image->GetAlphaMask(), nullptr);
     auto* k = static_cast<uint8_t*>(keyed.image->GetAlphaMask()->Lock());
-    EXPECT_EQ(k[0], 0);   // the key colour 0x008080 is transparent
+    EXPECT_EQ(k[0], 0); // the key colour 0x008080 is transparent
     EXPECT_EQ(k[1], 255);
     keyed.image->GetAlphaMask()->Unlock(0, 0, 2, 1);
     // The colour table after the symbols was read from the right place.

@@ -22,7 +22,10 @@ using namespace MapDrawer;
 
 namespace {
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
 
 class OvermapTownTest : public FileTestRoot {
 protected:
@@ -221,7 +224,8 @@ TEST_F(OvermapTownTest, OvermapObjectAnswersWithTheBaseMapAtItsFirstPoint)
         {"GetLength", static_cast<int64_t>(object->GetLength()), 0},
         {"GetTaggedId", overmap->GetTaggedId(), id},
         {"GetTaggedTypeCode", overmap->GetTaggedTypeCode(), object->GetTypeCode()},
-        {"GetNameWordCode", overmap->GetNameWordCode(), [&] {
+        {"GetNameWordCode", overmap->GetNameWordCode(),
+         [&] {
              std::vector<NameWord> words;
              inner->GetNameWords(words, false, false);
              return words.empty() ? -1 : words[0].code;
@@ -363,8 +367,8 @@ TEST_F(OvermapTownTest, DataSetQueriesFindTheOvermapsObjects)
         std::string code;
         bool pois;
     };
-    for (const PostalCase& c : {PostalCase{town_.cities[0].postalCode, true},
-                                PostalCase{town_.cities[3].postalCode, false}}) {
+    for (const PostalCase& c :
+         {PostalCase{town_.cities[0].postalCode, true}, PostalCase{town_.cities[3].postalCode, false}}) {
         TypeCodes types;
         ASSERT_TRUE(engine_->CollectTypesInRectWithPostalCode(types, Everywhere(), Wide(c.code).c_str()));
         EXPECT_EQ(types.count(static_cast<uint16_t>(town_.pois[0].type)) == 1, c.pois) << c.code;

@@ -139,8 +139,8 @@ TEST_F(OverviewMapTest, DrawsBackgroundThenTheCellsInView)
     EXPECT_EQ(background.points[2].x, 20000);
     EXPECT_EQ(background.points[2].y, 20000);
     // Rows from the north down, columns west to east.
-    EXPECT_EQ(renderer.MapColours(), (std::vector<uint32_t>{0x0000FF, 0x00FF00, 0xFF0000, 0x0000FF, 0x00FF00,
-                                                            0xFF0000, 0x0000FF, 0x00FF00, 0xFF0000}));
+    EXPECT_EQ(renderer.MapColours(), (std::vector<uint32_t>{0x0000FF, 0x00FF00, 0xFF0000, 0x0000FF, 0x00FF00, 0xFF0000,
+                                                            0x0000FF, 0x00FF00, 0xFF0000}));
     EXPECT_EQ(renderer.fills[1].points[0].x, 0);
     EXPECT_EQ(renderer.fills[1].points[0].y, 1000);
 
@@ -229,10 +229,15 @@ TEST_F(OverviewMapTest, DamagedHeadersAreRefused)
     };
     // Words: 0 magic, 5 cell width, 6 cell height, 7 max vertices, 8 cell count, 18 colour count.
     const Case cases[] = {
-        {"magic", 0, 0x22112001},   {"cell width 0", 5, 0},          {"negative cell height", 6, 0xFFFFFFFF},
-        {"negative max vertices", 7, 0x80000000}, {"max vertices beyond file", 7, 0x7FFFFFFF},
-        {"cell count off the grid", 8, 8}, {"negative cell count", 8, 0xFFFFFFF7},
-        {"no colours", 18, 0},      {"colour count beyond file", 18, 0x7FFFFFFF},
+        {"magic", 0, 0x22112001},
+        {"cell width 0", 5, 0},
+        {"negative cell height", 6, 0xFFFFFFFF},
+        {"negative max vertices", 7, 0x80000000},
+        {"max vertices beyond file", 7, 0x7FFFFFFF},
+        {"cell count off the grid", 8, 8},
+        {"negative cell count", 8, 0xFFFFFFF7},
+        {"no colours", 18, 0},
+        {"colour count beyond file", 18, 0x7FFFFFFF},
     };
     int n = 0;
     for (const Case& c : cases) {

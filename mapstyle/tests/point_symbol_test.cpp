@@ -54,8 +54,7 @@ public:
         bitmaps.push_back({centre, picture->GetWidth(), picture->GetHeight(), fade});
         return true;
     }
-    bool DrawBitmapScaled(const IntPoint& centre, IBitmapContext*, int32_t width, int32_t height,
-                          float fade) override
+    bool DrawBitmapScaled(const IntPoint& centre, IBitmapContext*, int32_t width, int32_t height, float fade) override
     {
         bitmaps.push_back({centre, width, height, fade});
         return true;
@@ -73,7 +72,8 @@ protected:
     {
         MapStylePainterTest::SetUp();
         mplwriter::Style style = SmallStyle(7);
-        style.symbols.elements = {SquareSymbol(5, 24), SquareSymbol(20, 24), SquareSymbol(40, 16), SquareSymbol(41, 24)};
+        style.symbols.elements = {SquareSymbol(5, 24), SquareSymbol(20, 24), SquareSymbol(40, 16),
+                                  SquareSymbol(41, 24)};
         painter_ = LoadPainter(style);
         renderer_ = std::make_unique<RecordingRenderer>(screen_.Screen(), &screen_.View(), 1.0f);
         layer_ = std::make_unique<StandInMapLayer>(renderer_.get(), &screen_.View(), screen_.Screen(), 1.0f,

@@ -20,7 +20,10 @@
 
 namespace {
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
 
 // Colours of the town's styles (0x00BBGGRR).
 constexpr uint32_t kDayBackground = 0xE0F0F8;
@@ -77,9 +80,8 @@ protected:
                       MapDrawListener* listener = nullptr, six::RefCntPtr<StandInMapLayer>* keep = nullptr,
                       bool labels = true)
     {
-        six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(&screen.Renderer(), &screen.View(),
-                                                                  screen.Screen(), resolution,
-                                                                  IntRect{0, 240, 320, 0}));
+        six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(&screen.Renderer(), &screen.View(), screen.Screen(),
+                                                                  resolution, IntRect{0, 240, 320, 0}));
         layer->SetLabelsDrawn(labels);
         if (keep)
             *keep = layer;
@@ -153,7 +155,7 @@ TEST_F(TownFramesTest, FramesAtEachZoomEqualTheirLevelDrawnAlone)
             const Frame reference = Draw(*single, alone, c.resolution);
             const uint16_t background = screen.Native(night ? kNightBackground : kDayBackground);
             const uint16_t ring = screen.Native(night ? kNightRing : kDayRing);
-                    EXPECT_TRUE(frame.pixels == reference.pixels);
+            EXPECT_TRUE(frame.pixels == reference.pixels);
 
             EXPECT_EQ(frame.Most(), background);
             const size_t ink = frame.pixels.size() - CountOf(frame, background);
@@ -234,8 +236,8 @@ TEST_F(TownFramesTest, OvermapsAreDrawnOverTheMapThroughTheMapDrawer)
     EXPECT_NE(overLayer->GetNameSource(), nullptr);
     // The overmap is drawn over the map where it lies, and nowhere else.
     IntRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (const IntPoint& corner : {IntPoint{sb.left + shift.x, sb.bottom + shift.y},
-                                   IntPoint{sb.right + shift.x, sb.top + shift.y}}) {
+    for (const IntPoint& corner :
+         {IntPoint{sb.left + shift.x, sb.bottom + shift.y}, IntPoint{sb.right + shift.x, sb.top + shift.y}}) {
         const IntPoint p = overScreen.View().WorldToScreen(corner);
         box = {std::min(box.left, p.x / 100 - 12), std::min(box.bottom, p.y / 100 - 12),
                std::max(box.right, p.x / 100 + 12), std::max(box.top, p.y / 100 + 12)};

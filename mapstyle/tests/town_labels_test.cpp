@@ -161,8 +161,7 @@ double SegmentDistance(const IntPoint& p, const IntPoint& a, const IntPoint& b)
 class RouteOverStreets : public MapDrawListener {
 public:
     RouteOverStreets(MapDrawingEngine& engine, const mapgen::RoadNetwork& network) : engine_(engine), network_(network)
-    {
-    }
+    {}
     uint32_t OnBegin(MapLayer*) override { return kBeginWantClasses; }
     uint32_t OnClass(MapLayer*, uint32_t classKey, int32_t&) override
     {
@@ -227,8 +226,8 @@ TEST_F(TownLabelsTest, EveryStreetLabelNamesTheStreetUnderIt)
     for (const View& v : views) {
         TestScreen screen(v.width, v.height, v.centre, v.scale);
         BitmapRenderer renderer(screen.Screen(), &screen.View(), v.scale);
-        six::RefCntPtr<StandInMapLayer> layer(new StandInMapLayer(&renderer, &screen.View(), screen.Screen(), v.scale,
-                                                                  IntRect{0, v.height, v.width, 0}));
+        six::RefCntPtr<StandInMapLayer> layer(
+            new StandInMapLayer(&renderer, &screen.View(), screen.Screen(), v.scale, IntRect{0, v.height, v.width, 0}));
         layer->Options().labels = true;
         ASSERT_TRUE(engine->Draw(six::IntfPtr<MapLayer>(layer), v.scale, &route));
         for (const MapLabel& label : layer->Context()->Labels().Labels()) {

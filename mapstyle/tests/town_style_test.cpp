@@ -84,8 +84,7 @@ TEST_F(TownStyleTest, DayStyleDrawsTheRoadsInTheirClassColours)
             roadPixels[line.id] = screen.Count(line.colour);
     });
     EXPECT_EQ(drawn, network_.roads.size() + network_.pois.size());
-    EXPECT_EQ(screen.Layer().Events(),
-              (std::vector<std::string>{"day", "begin", "pass 0 done", "pass 1 done", "end"}));
+    EXPECT_EQ(screen.Layer().Events(), (std::vector<std::string>{"day", "begin", "pass 0 done", "pass 1 done", "end"}));
 
     EXPECT_GT(screen.Count(day.background), 1000u);
     for (const mplwriter::Line& line : day.lines.elements) {

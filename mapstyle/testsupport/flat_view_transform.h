@@ -9,8 +9,7 @@ class FlatViewTransform : public MapViewTransform {
 public:
     FlatViewTransform(const IntPoint& centre, float scale, int32_t width, int32_t height)
         : centre_(centre), scale_(scale), width_(width), height_(height)
-    {
-    }
+    {}
 
     double GetRotation() override { return 0.0; }
     IntPoint ScreenToWorld(const IntPoint& screen) override;

@@ -25,9 +25,9 @@ public:
     void EndMap() override;
     void ClassPassDone(int32_t pass, bool complete) override;
     void AddLineLabel(int32_t label, const IntPoint* segment, int32_t count, uint16_t typeId) override;
-    bool AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId,
-                       const FontItem* font, uint32_t textColour, uint32_t outlineColour,
-                       std::vector<std::wstring>& texts, bool& blocked) override;
+    bool AddPointLabel(int32_t label, const IntPoint& position, int32_t offset, uint16_t typeId, const FontItem* font,
+                       uint32_t textColour, uint32_t outlineColour, std::vector<std::wstring>& texts,
+                       bool& blocked) override;
     void AddRoadLabel(int32_t label, const IntPoint* segment, int32_t count, int32_t labelKind,
                       uint16_t typeId) override;
 

@@ -5,8 +5,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_math.h"
 
-TiltedViewRenderer::TiltedViewRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale,
-                                         int32_t tiltDegrees)
+TiltedViewRenderer::TiltedViewRenderer(eRGL_Bitmap* target, MapViewTransform* view, float scale, int32_t tiltDegrees)
     : BitmapRenderer(target, view, scale)
 {
     eRGL_Mat3 m{};

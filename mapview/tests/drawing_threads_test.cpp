@@ -61,7 +61,8 @@ TEST_F(DrawingThreadsTest, JunctionViewsComposeWhileTheMapIsDrawn)
     ASSERT_TRUE(frame());
     const std::vector<uint8_t> alone = Bytes(surface.GetBitmap());
 
-    const auto context = six::IntfPtr<IComponentContext>(six::RefCntPtr<IComponentContext>(new FakeComponentContext(true)));
+    const auto context =
+        six::IntfPtr<IComponentContext>(six::RefCntPtr<IComponentContext>(new FakeComponentContext(true)));
     JunctionViewDrawerImpl drawer(context, [] { return std::wstring(L"\\Maps\\Town.map"); });
     ASSERT_TRUE(drawer.SetSize(200, 100));
     std::vector<std::vector<uint8_t>> views;

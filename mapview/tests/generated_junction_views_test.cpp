@@ -97,8 +97,8 @@ TEST_F(GeneratedJunctionViewsTest, RecordsComeFromTheViewFolderAndDrawFromItsBan
         };
         const uint32_t arrow = spec.arrow == 300 ? 0xFF0000 : 0xFFFF00;
         EXPECT_EQ(at(spec.mirrored ? 50 : 25, 15), native(arrow)) << spec.key;
-        EXPECT_EQ(at(100, 35), native(spec.secondLayer == -1 ? (spec.firstLayer == 100 ? 0x808080 : 0x606060)
-                                                             : 0x00A000))
+        EXPECT_EQ(at(100, 35),
+                  native(spec.secondLayer == -1 ? (spec.firstLayer == 100 ? 0x808080 : 0x606060) : 0x00A000))
             << spec.key;
         EXPECT_EQ(at(160, 90), native(0x0000FF));
     }

@@ -13,12 +13,12 @@
 
 // Picture ids of the test bank and their colours (0xAARRGGBB).
 namespace jct {
-constexpr int32_t kStreets = 10;   // 160 x 80, opaque grey
-constexpr int32_t kBridge = 11;    // 160 x 80, a green band in rows 20-29, clear elsewhere
-constexpr int32_t kArrow = 20;     // 40 x 20, red left half, clear right half
-constexpr int32_t kSign = 30;      // 30 x 10, opaque blue
-constexpr int32_t kBroken = 40;    // not a picture
-}
+constexpr int32_t kStreets = 10; // 160 x 80, opaque grey
+constexpr int32_t kBridge = 11;  // 160 x 80, a green band in rows 20-29, clear elsewhere
+constexpr int32_t kArrow = 20;   // 40 x 20, red left half, clear right half
+constexpr int32_t kSign = 30;    // 30 x 10, opaque blue
+constexpr int32_t kBroken = 40;  // not a picture
+} // namespace jct
 
 class JunctionFixture : public FileTestRoot {
 protected:
@@ -31,7 +31,8 @@ protected:
         pictures[jct::kStreets] = jctwriter::MakePng(160, 80, [](int32_t, int32_t) { return 0xFF808080u; });
         pictures[jct::kBridge] =
             jctwriter::MakePng(160, 80, [](int32_t, int32_t y) { return y >= 20 && y < 30 ? 0xFF00FF00u : 0u; });
-        pictures[jct::kArrow] = jctwriter::MakePng(40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFFFF0000u : 0u; });
+        pictures[jct::kArrow] =
+            jctwriter::MakePng(40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFFFF0000u : 0u; });
         pictures[jct::kSign] = jctwriter::MakePng(30, 10, [](int32_t, int32_t) { return 0xFF0000FFu; });
         pictures[jct::kBroken] = {1, 2, 3, 4};
         bank_ = jctwriter::BuildBank(pictures);

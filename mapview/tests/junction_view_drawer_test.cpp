@@ -15,10 +15,7 @@ namespace {
 // Receives the drawer's two flags.
 class FlagsTarget : public ListenerTarget {
 public:
-    void OnFlags(bool picture, bool junction)
-    {
-        events.push_back({picture, junction});
-    }
+    void OnFlags(bool picture, bool junction) { events.push_back({picture, junction}); }
     std::vector<std::pair<bool, bool>> events;
 };
 
@@ -79,9 +76,12 @@ TEST_F(JunctionViewDrawerTest, BankIndexIsCheckedBeforeAnythingIsRead)
         uint32_t value;
     };
     const Case damaged[] = {
-        {"magic", 0, 0x42544358},         {"version", 4, 2},
-        {"count beyond the file", 8, 0x10000000}, {"offset beyond the file", 12 + 4, 0xFFFFFF00},
-        {"length beyond the file", 12 + 8, 0x7FFFFFFF}, {"empty picture", 12 + 8, 0},
+        {"magic", 0, 0x42544358},
+        {"version", 4, 2},
+        {"count beyond the file", 8, 0x10000000},
+        {"offset beyond the file", 12 + 4, 0xFFFFFF00},
+        {"length beyond the file", 12 + 8, 0x7FFFFFFF},
+        {"empty picture", 12 + 8, 0},
         {"ids out of order", 12 + 12, 9},
     };
     for (const Case& c : damaged) {
@@ -112,7 +112,7 @@ TEST_F(JunctionViewDrawerTest, ComposesTheLayersOfTheSelectedView)
     drawer->GetBitmap(picture);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->GetWidth(), 200);
-    EXPECT_EQ(Pixel(picture, 5, 5), Native(picture, 0xB4B4B4));   // urban background
+    EXPECT_EQ(Pixel(picture, 5, 5), Native(picture, 0xB4B4B4));    // urban background
     EXPECT_EQ(Pixel(picture, 25, 15), Native(picture, 0xFF0000));  // arrow
     EXPECT_EQ(Pixel(picture, 50, 15), Native(picture, 0x808080));  // streets through the arrow's clear half
     EXPECT_EQ(Pixel(picture, 100, 35), Native(picture, 0x00FF00)); // second layer

@@ -98,10 +98,8 @@ struct ModeCase {
 };
 
 const ModeCase kModeCases[] = {
-    {0, 0, {false, false, true}},
-    {1, 1, {false, true, false}},
-    {2, 2, {true, true, false}},
-    {7, 0, {true, false, true}}, // stored as 0, behaviours untouched
+    {0, 0, {false, false, true}}, {1, 1, {false, true, false}},
+    {2, 2, {true, true, false}},  {7, 0, {true, false, true}}, // stored as 0, behaviours untouched
     {-1, 0, {true, false, true}},
 };
 

@@ -53,8 +53,7 @@ public:
 };
 
 // Polls until the condition holds or two seconds pass.
-template <class Condition>
-bool Eventually(Condition condition)
+template <class Condition> bool Eventually(Condition condition)
 {
     for (int i = 0; i < 400; ++i) {
         if (condition())

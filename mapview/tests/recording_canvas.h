@@ -60,7 +60,10 @@ public:
 // Installs a recording canvas maker for the scope's lifetime.
 class ScopedRecordingCanvas {
 public:
-    ScopedRecordingCanvas() : maker_(std::make_shared<RecordingCanvasMaker>()) { ViewCanvasSlot::InstallObject(maker_); }
+    ScopedRecordingCanvas() : maker_(std::make_shared<RecordingCanvasMaker>())
+    {
+        ViewCanvasSlot::InstallObject(maker_);
+    }
     ~ScopedRecordingCanvas() { ViewCanvasSlot::Clear(); }
     ScopedRecordingCanvas(const ScopedRecordingCanvas&) = delete;
     ScopedRecordingCanvas& operator=(const ScopedRecordingCanvas&) = delete;

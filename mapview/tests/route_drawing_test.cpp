@@ -27,7 +27,10 @@ constexpr int32_t kHeight = 240;
 constexpr uint32_t kRouteDay = 0xD04010;
 constexpr uint32_t kDetourDay = 0x20A020;
 
-GeoPoint Degrees(const IntPoint& p) { return {static_cast<float>(p.x * 1e-6), static_cast<float>(p.y * 1e-6)}; }
+GeoPoint Degrees(const IntPoint& p)
+{
+    return {static_cast<float>(p.x * 1e-6), static_cast<float>(p.y * 1e-6)};
+}
 
 // The town's roads along one grid line through the middle, joined end to end: horizontal
 // (same y) or vertical (same x).
@@ -38,13 +41,12 @@ std::vector<IntPoint> GridLine(const mapgen::RoadNetwork& town, const IntPoint& 
     std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> lines;
     for (const mapgen::Road& road : town.roads)
         if (road.points.size() == 2 && across(road.points[0]) == across(road.points[1]))
-            lines[across(road.points[0])].push_back(
-                std::minmax(along(road.points[0]), along(road.points[1])));
+            lines[across(road.points[0])].push_back(std::minmax(along(road.points[0]), along(road.points[1])));
     int32_t best = 0;
     size_t longest = 0;
     for (auto& [line, pieces] : lines) {
-        if (pieces.size() > longest || (pieces.size() == longest &&
-                                        std::abs(line - across(centre)) < std::abs(best - across(centre)))) {
+        if (pieces.size() > longest ||
+            (pieces.size() == longest && std::abs(line - across(centre)) < std::abs(best - across(centre)))) {
             best = line;
             longest = pieces.size();
         }
@@ -111,8 +113,8 @@ protected:
 
     uint16_t Native(uint32_t bgr)
     {
-        return static_cast<uint16_t>(
-            thread_->GetSurface().GetBitmap()->GetSurface()->MakeColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+        return static_cast<uint16_t>(thread_->GetSurface().GetBitmap()->GetSurface()->MakeColor(
+            bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
     }
 
     // Points a quarter, half and three quarters along each piece of the shape, on the screen.

@@ -76,8 +76,7 @@ TEST_F(SchematicDrawerOnDrive, EachNewManoeuvreIsDrawnOnceAndTold)
         if (!(info == last) && !kinds.empty()) {
             expected.push_back(kinds);
             told.push_back({true, kinds.size() >= 2});
-        }
-        else if (!(info == last)) {
+        } else if (!(info == last)) {
             told.push_back({false, false}); // the last advice has no manoeuvre: the views go
         }
         last = info;
@@ -185,13 +184,20 @@ TEST_F(SchematicDrawerTest, ParamsReachTheCanvasAsStyles)
         int64_t want;
     };
     const Field fields[] = {
-        {"ArrowSize", p.ArrowSize, 8},          {"Radius", p.Radius, 20},
-        {"RARadius", p.RARadius, 11},           {"RouteWidth", p.RouteWidth, 6},
-        {"AllWidth", p.AllWidth, 1},            {"ForWidth", p.ForWidth, 1},
-        {"LineBorderWidth", p.LineBorderWidth, 2}, {"BackgroundColor", p.BackgroundColor, 0xDEDAD5},
-        {"LineBorderColor", p.LineBorderColor, 0xFFFFFF}, {"RouteColor", p.RouteColor, 0x0080FF},
-        {"AllColor", p.AllColor, 0xFFFFFE},     {"ForColor", p.ForColor, 0x1200FF},
-        {"secondary RouteColor", s.RouteColor, 0x00FF00}, {"secondary ForColor", s.ForColor, 0x0000FF},
+        {"ArrowSize", p.ArrowSize, 8},
+        {"Radius", p.Radius, 20},
+        {"RARadius", p.RARadius, 11},
+        {"RouteWidth", p.RouteWidth, 6},
+        {"AllWidth", p.AllWidth, 1},
+        {"ForWidth", p.ForWidth, 1},
+        {"LineBorderWidth", p.LineBorderWidth, 2},
+        {"BackgroundColor", p.BackgroundColor, 0xDEDAD5},
+        {"LineBorderColor", p.LineBorderColor, 0xFFFFFF},
+        {"RouteColor", p.RouteColor, 0x0080FF},
+        {"AllColor", p.AllColor, 0xFFFFFE},
+        {"ForColor", p.ForColor, 0x1200FF},
+        {"secondary RouteColor", s.RouteColor, 0x00FF00},
+        {"secondary ForColor", s.ForColor, 0x0000FF},
     };
     for (const Field& f : fields)
         EXPECT_EQ(f.got, f.want) << f.name;

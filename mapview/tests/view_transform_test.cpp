@@ -166,8 +166,8 @@ TEST(ViewTransform, PolygonReachingBehindTheEyeKeepsOnlyItsFrontPart)
     EXPECT_EQ(at(160, 40), 0) << "beyond the field's far edge";
     EXPECT_EQ(at(160, 5), 0);
     // Wholly behind the eye: nothing.
-    const IntPoint behind[3] = {{kCentre.x, kCentre.y - 10000000}, {kCentre.x + 10, kCentre.y - 10000000},
-                                {kCentre.x, kCentre.y - 9999000}};
+    const IntPoint behind[3] = {
+        {kCentre.x, kCentre.y - 10000000}, {kCentre.x + 10, kCentre.y - 10000000}, {kCentre.x, kCentre.y - 9999000}};
     view.ProjectPolygon(behind, 3, screen);
     EXPECT_TRUE(screen.empty());
 }

@@ -20,7 +20,7 @@ struct ParseCase {
 const ParseCase kParseCases[] = {
     {L"100-1.5-45-2-30-3.25", true, 100, 1.5, {2, 30, 45}, 3.25},
     {L"0-0.25-0-0-0-7", true, 0, 0.25, {0, 0, 0}, 7.0},
-    {L"100-1.5-45-2-30", false, 0, 0, {}, 0},  // five values
+    {L"100-1.5-45-2-30", false, 0, 0, {}, 0},      // five values
     {L"100-1,5-45-2-30-3.25", false, 0, 0, {}, 0}, // a comma is no decimal point here
     {L"", false, 0, 0, {}, 0},
     {L"fast-1.5-45-2-30-3.25", false, 0, 0, {}, 0},
@@ -45,7 +45,10 @@ void CheckCases()
     }
 }
 
-TEST(ZoomStepTable, TextsGiveTheirSixValuesOrAreSkipped) { CheckCases(); }
+TEST(ZoomStepTable, TextsGiveTheirSixValuesOrAreSkipped)
+{
+    CheckCases();
+}
 
 TEST(ZoomStepTable, ACommaDecimalLocaleReadsTheSame)
 {

@@ -13,7 +13,8 @@ namespace {
 struct FakeAdvisor : IAdvisor {
     const wchar_t* GetVersion() override { return L"6.2.12"; }
     const ComponentError* GetLastError() override { return nullptr; }
-    AdviceIteratorPtr CreateAdvices(const PositionInfo&, const RouteItemSequencePtr&, bool requested) override {
+    AdviceIteratorPtr CreateAdvices(const PositionInfo&, const RouteItemSequencePtr&, bool requested) override
+    {
         lastRequested = requested;
         ++advices;
         return AdviceIteratorPtr();
@@ -32,22 +33,24 @@ struct FakeAdvisor : IAdvisor {
 
 class AdviceServiceTest : public FileTestRoot {
 protected:
-    std::unique_ptr<AdviceService> Make() {
+    std::unique_ptr<AdviceService> Make()
+    {
         return std::make_unique<AdviceService>(six::IntfPtr<IRetrievalEngine>(), &config,
-                             [this](const six::IntfPtr<IRetrievalEngine>&, const RouteResult&,
-                                    const std::wstring& archive, GuidanceSettings settings) {
-                                 made.push_back(six::RefCntPtr<FakeAdvisor>(new FakeAdvisor));
-                                 made.back()->archive = archive;
-                                 made.back()->built = settings;
-                                 return AdvisorPtr(made.back());
-                             });
+                                               [this](const six::IntfPtr<IRetrievalEngine>&, const RouteResult&,
+                                                      const std::wstring& archive, GuidanceSettings settings) {
+                                                   made.push_back(six::RefCntPtr<FakeAdvisor>(new FakeAdvisor));
+                                                   made.back()->archive = archive;
+                                                   made.back()->built = settings;
+                                                   return AdvisorPtr(made.back());
+                                               });
     }
     NavigationServerConfig config{nullptr};
     std::vector<six::RefCntPtr<FakeAdvisor>> made;
     PositionInfo position{};
 };
 
-TEST_F(AdviceServiceTest, SettingsBeforeTheRouteGoInByConstructionLaterOnesAtTheNextAdvice) {
+TEST_F(AdviceServiceTest, SettingsBeforeTheRouteGoInByConstructionLaterOnesAtTheNextAdvice)
+{
     auto service = Make();
     EXPECT_FALSE(service->GetAdvice(position, RouteItemSequencePtr(), true));
     EXPECT_FALSE(service->HasAdvisor());
@@ -73,7 +76,8 @@ TEST_F(AdviceServiceTest, SettingsBeforeTheRouteGoInByConstructionLaterOnesAtThe
     EXPECT_FALSE(service->HasAdvisor());
 }
 
-TEST_F(AdviceServiceTest, ArchiveVariantFollowsTheSettingsFlags) {
+TEST_F(AdviceServiceTest, ArchiveVariantFollowsTheSettingsFlags)
+{
     const std::wstring plain = config.GetAdvisorArchive(false, false);
     struct Case {
         uint8_t fse, pedestrian;

@@ -9,7 +9,8 @@ public:
     explicit FakeAdvisor(FakeAdvisorSwitch* control) : control_(control) {}
     const wchar_t* GetVersion() override { return L"6.2.12"; }
     const ComponentError* GetLastError() override { return nullptr; }
-    AdviceIteratorPtr CreateAdvices(const PositionInfo&, const RouteItemSequencePtr&, bool) override {
+    AdviceIteratorPtr CreateAdvices(const PositionInfo&, const RouteItemSequencePtr&, bool) override
+    {
         ++control_->asked;
         AdviceList list;
         if (control_->valid)
@@ -27,9 +28,9 @@ private:
 
 } // namespace
 
-Onboard::AdvisorFactory MakeFakeAdvisorFactory(FakeAdvisorSwitch* control) {
-    return [control](const six::IntfPtr<IRetrievalEngine>&, const RouteResult&, const std::wstring&,
-                     GuidanceSettings) {
+Onboard::AdvisorFactory MakeFakeAdvisorFactory(FakeAdvisorSwitch* control)
+{
+    return [control](const six::IntfPtr<IRetrievalEngine>&, const RouteResult&, const std::wstring&, GuidanceSettings) {
         ++control->made;
         return AdvisorPtr(new FakeAdvisor(control));
     };

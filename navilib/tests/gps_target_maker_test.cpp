@@ -5,17 +5,20 @@
 
 namespace {
 
-six::IntfPtr<IComponentContext> OpenContext() {
+six::IntfPtr<IComponentContext> OpenContext()
+{
     return six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true)));
 }
 
-std::shared_ptr<ITarget> Shared(const TargetPtr& target) {
+std::shared_ptr<ITarget> Shared(const TargetPtr& target)
+{
     return std::shared_ptr<ITarget>(target.Get(), [keep = target](ITarget*) mutable { keep.Reset(); });
 }
 
 } // namespace
 
-TEST(GpsTargetMaker, PositionTargetHoldsTheNamedCoordinateElement) {
+TEST(GpsTargetMaker, PositionTargetHoldsTheNamedCoordinateElement)
+{
     auto context = OpenContext();
     TargetPtr made = CreateTarget(context);
     ASSERT_TRUE(made);
@@ -37,7 +40,8 @@ TEST(GpsTargetMaker, PositionTargetHoldsTheNamedCoordinateElement) {
     EXPECT_EQ(AsResultItemImpl(chain)->Context().Get(), context.Get());
 }
 
-TEST(GpsTargetMaker, NoCoreTargetMakesNoPositionTarget) {
+TEST(GpsTargetMaker, NoCoreTargetMakesNoPositionTarget)
+{
     CoreGpsTargetMaker maker([] { return std::shared_ptr<ITarget>(); });
     EXPECT_TRUE(maker.CreateCoordinateResultItem());
     EXPECT_FALSE(maker.CreateTarget());

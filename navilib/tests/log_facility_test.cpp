@@ -107,7 +107,8 @@ bool ReadLog(const std::filesystem::path& file, std::vector<LogItem>& items)
         pos += kSignatureBlockSize;
         if (bytes.size() - pos < item.n)
             return false;
-        item.record.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(pos + item.n));
+        item.record.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(pos + item.n));
         if (!OpenRecord(key, item.record.data(), item.n))
             return false;
         pos += item.n;
@@ -285,9 +286,9 @@ TEST_F(LogFacilityTest, SimulatedTripThroughItsStates)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Points\tComments\tMileage\tPurpose\tCity\tStreet\tDate\tTime\tDuration (section)\t"
                         "Duration (total)\tDistance (section)\tDistance (total)\tAverage speed\tMax. speed\tLon\tLat");
-    EXPECT_EQ(Fields(lines[1]), (std::vector<std::string>{"Start", "c", "1000", "p", "Bern", "Bahnhofplatz",
-                                                          "14.11.2023", "22:13:20", "00:00:00", "00:00:00", "0,00",
-                                                          "0,00", "0,00", "0", "7.00000", "46.00000"}));
+    EXPECT_EQ(Fields(lines[1]),
+              (std::vector<std::string>{"Start", "c", "1000", "p", "Bern", "Bahnhofplatz", "14.11.2023", "22:13:20",
+                                        "00:00:00", "00:00:00", "0,00", "0,00", "0,00", "0", "7.00000", "46.00000"}));
     const std::vector<std::string> middle = Fields(lines[2]);
     ASSERT_EQ(middle.size(), 16u);
     EXPECT_EQ(middle[0], "Intermediate point");
@@ -394,7 +395,7 @@ TEST_F(LogFacilityTest, MilesAndTitles)
     contextObject_->speech->distanceUnit = 1;
     std::vector<std::wstring> titles;
     LogFacilityImpl::GetColumnNames(titles);
-    titles[0].clear(); // no "Points" column
+    titles[0].clear();  // no "Points" column
     titles[16].clear(); // no "Max. speed" column
     ASSERT_TRUE(log_->SetExportSettings(titles));
     Position(2, 0.5, 0.01, 50);
@@ -548,8 +549,8 @@ TEST_F(LogFacilityTest, AnEndStoppedAtAnyStepLeavesEachFileOldOrNew)
     ServiceSlot<ICommandFactory>::InstallObject(std::make_shared<settings_test::FakeCommands>());
     for (FileFaults::Kind kind : {FileFaults::Kind::Stop, FileFaults::Kind::FullDisk}) {
         for (size_t at = 0; at < steps; ++at) {
-            SCOPED_TRACE(testing::Message() << (kind == FileFaults::Kind::Stop ? "stopped" : "full disk")
-                                            << " at step " << at);
+            SCOPED_TRACE(testing::Message()
+                         << (kind == FileFaults::Kind::Stop ? "stopped" : "full disk") << " at step " << at);
             prepare();
             handler->posted.clear();
             {
@@ -561,8 +562,8 @@ TEST_F(LogFacilityTest, AnEndStoppedAtAnyStepLeavesEachFileOldOrNew)
             const Files after = restartAndStart();
             // On a full card, an end that did not reach every file is reported.
             if (kind == FileFaults::Kind::FullDisk)
-                EXPECT_EQ(posted, after == newThen ? std::vector<std::wstring>{}
-                                                   : std::vector<std::wstring>{L"message 664"});
+                EXPECT_EQ(posted,
+                          after == newThen ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"message 664"});
             for (size_t file = 0; file < after.size(); ++file)
                 EXPECT_TRUE(after[file] == oldThen[file] || after[file] == newThen[file]) << "file " << file;
             if (kind == FileFaults::Kind::Stop && at == markerRemovals[0])
@@ -591,7 +592,7 @@ TEST_F(LogFacilityTest, FailedExportKeepsThePreviousWorkbook)
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
     ASSERT_TRUE(Start(0));
-    std::filesystem::remove(root_.Path() / "LogBook.xls.tmp"); // the text file vanishes
+    std::filesystem::remove(root_.Path() / "LogBook.xls.tmp");           // the text file vanishes
     std::filesystem::create_directory(root_.Path() / "LogBook.xls.tmp"); // and cannot be made again
     EXPECT_FALSE(End());
     std::ifstream in(root_.Path() / "LogBook.xls", std::ios::binary);

@@ -35,8 +35,7 @@ constexpr int32_t kHeight = 240;
 // The town's day colour of the route line (tools/mplwriter), 0x00BBGGRR.
 constexpr uint32_t kRouteDay = 0xD04010;
 
-template <class Condition>
-bool Eventually(Condition condition)
+template <class Condition> bool Eventually(Condition condition)
 {
     for (int i = 0; i < 600; ++i) {
         if (condition())
@@ -136,8 +135,7 @@ protected:
         int count = 0;
         if (frame) {
             const eRGL_Bitmap* bitmap = frame->GetBitmap();
-            const uint32_t native =
-                frame->GetSurface()->MakeColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+            const uint32_t native = frame->GetSurface()->MakeColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
             for (int32_t y = 0; y < kHeight; ++y)
                 for (int32_t x = 0; x < kWidth; ++x) {
                     uint16_t v = 0;
@@ -215,8 +213,8 @@ TEST_F(MapControlOnTown, FitRouteIntoRectWithAndWithoutARectangleAndWithoutARout
         EXPECT_LE(high.x, into.x2);
         EXPECT_GE(high.y, into.y1);
         EXPECT_LE(low.y, into.y2);
-        const double used = std::max(double(high.x - low.x) / (into.x2 - into.x1),
-                                     double(low.y - high.y) / (into.y2 - into.y1));
+        const double used =
+            std::max(double(high.x - low.x) / (into.x2 - into.x1), double(low.y - high.y) / (into.y2 - into.y1));
         EXPECT_NEAR(used, 1.0 / MapControlImpl::kFitMargin, 0.02);
     }
     control->ClearRoute();
@@ -278,16 +276,13 @@ TEST_F(MapControlOnTown, ShowResultItemByModeAndElementType)
         bool highlighted;
     };
     const Case cases[] = {
-        {6, kResultCity, true, true},          {6, kResultObject, true, true},
-        {6, kResultStreet, true, true},        {6, kResultCrossing, true, true},
-        {6, kResultPoi, true, true},           {6, kResultHouseNumber, true, true},
-        {6, kResultAddressPoint, true, true},  {6, kResultPosition, true, false},
-        {6, kResultFullPostcode, true, false}, {1, kResultCity, true, true},
-        {1, kResultStreet, false, false},      {2, kResultObject, true, true},
-        {2, kResultPoi, false, false},         {3, kResultCrossing, true, true},
-        {4, kResultHouseNumber, true, true},   {4, kResultAddressPoint, true, true},
-        {4, kResultCity, false, false},        {5, kResultPoi, true, true},
-        {5, kResultStreet, false, false},      {0, kResultPoi, false, false},
+        {6, kResultCity, true, true},         {6, kResultObject, true, true},    {6, kResultStreet, true, true},
+        {6, kResultCrossing, true, true},     {6, kResultPoi, true, true},       {6, kResultHouseNumber, true, true},
+        {6, kResultAddressPoint, true, true}, {6, kResultPosition, true, false}, {6, kResultFullPostcode, true, false},
+        {1, kResultCity, true, true},         {1, kResultStreet, false, false},  {2, kResultObject, true, true},
+        {2, kResultPoi, false, false},        {3, kResultCrossing, true, true},  {4, kResultHouseNumber, true, true},
+        {4, kResultAddressPoint, true, true}, {4, kResultCity, false, false},    {5, kResultPoi, true, true},
+        {5, kResultStreet, false, false},     {0, kResultPoi, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " type " << c.type);

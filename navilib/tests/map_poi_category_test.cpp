@@ -52,8 +52,7 @@ protected:
         catalogue_->AddMap(Entry(7, L"\\Poi\\Museums\\Museums.ovm"));
     }
 
-    six::IntfPtr<IComponentContext> context_{
-        six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))};
+    six::IntfPtr<IComponentContext> context_{six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))};
     six::RefCntPtr<POICategoryTable> catalogue_;
 };
 

@@ -11,7 +11,8 @@ namespace {
 class FakeDatasets : public IDatasets {
 public:
     bool ChooseDataPath() override { return false; }
-    bool SetDataPath(const wchar_t* path) override {
+    bool SetDataPath(const wchar_t* path) override
+    {
         handed.push_back(path);
         return true;
     }
@@ -51,7 +52,8 @@ public:
 class ChangeAnswer : public ListenerTarget {
 public:
     ~ChangeAnswer() { DisconnectAll(); }
-    void OnChange(bool* accepted) {
+    void OnChange(bool* accepted)
+    {
         ++calls;
         *accepted = accept;
     }
@@ -62,7 +64,8 @@ public:
 class ServerConfig : public FileTestRoot {
 protected:
     // A database folder "\Maps\<name>" with its kwa, db, maps and tmc subfolders.
-    void MakeDatabaseFolder(const std::string& name, bool withRoutingFile = true) {
+    void MakeDatabaseFolder(const std::string& name, bool withRoutingFile = true)
+    {
         WriteHost("Maps/" + name + "/db/x.dat", "x");
         WriteHost("Maps/" + name + "/maps/Town.lvl", "x");
         WriteHost("Maps/" + name + "/tmc/t.dat", "x");
@@ -73,22 +76,26 @@ protected:
     }
 };
 
-TEST_F(ServerConfig, WithoutRegistryKeyOrIniEverythingFallsBack) {
+TEST_F(ServerConfig, WithoutRegistryKeyOrIniEverythingFallsBack)
+{
     NavigationServerConfig config(nullptr);
     EXPECT_EQ(config.GetCoreIniPath(), L"\\Windows\\Drelk.ini");
     EXPECT_EQ(config.GetLanguage(), 0);
     EXPECT_FALSE(config.HasDatabasePath());
-    EXPECT_EQ(config.GetAdvisorArchive(false, false), NavigationServerConfig::GetProgramFolder() + L"ConfigFiles\\Advisor.SFS");
+    EXPECT_EQ(config.GetAdvisorArchive(false, false),
+              NavigationServerConfig::GetProgramFolder() + L"ConfigFiles\\Advisor.SFS");
 }
 
-TEST_F(ServerConfig, DamagedIniFileGivesTheDefaults) {
+TEST_F(ServerConfig, DamagedIniFileGivesTheDefaults)
+{
     WriteHost("Windows/Drelk.ini", std::string("\x00\xff[Prop\n=\x01Language\n[Drelk\nDB", 28));
     NavigationServerConfig config(nullptr);
     EXPECT_EQ(config.GetLanguage(), 0);
     EXPECT_FALSE(config.HasDatabasePath());
 }
 
-TEST_F(ServerConfig, RegistryNamesTheCoreIniWithLanguageAndDatabaseFolder) {
+TEST_F(ServerConfig, RegistryNamesTheCoreIniWithLanguageAndDatabaseFolder)
+{
     ASSERT_TRUE(plat::RegWriteString(NavigationServerConfig::kRegistryKey, NavigationServerConfig::kRegistryValue,
                                      L"\\Data\\Core.ini"));
     MakeDatabaseFolder("Town");
@@ -110,7 +117,8 @@ TEST_F(ServerConfig, RegistryNamesTheCoreIniWithLanguageAndDatabaseFolder) {
     EXPECT_EQ(config.GetAdvisorArchive(true, true), L"\\Cfg\\Adv_FOOT.SFS");
 }
 
-TEST_F(ServerConfig, DataSetsGiveIniAndFolderAndReceiveThePath) {
+TEST_F(ServerConfig, DataSetsGiveIniAndFolderAndReceiveThePath)
+{
     MakeDatabaseFolder("Town", false);
     WriteHost("Cfg/core.ini", "[Properties]\nLanguage=3\n");
     FakeDatasets datasets;
@@ -125,7 +133,8 @@ TEST_F(ServerConfig, DataSetsGiveIniAndFolderAndReceiveThePath) {
     EXPECT_EQ(config.GetKwaPath(), L"");
 }
 
-TEST_F(ServerConfig, MapFileDatabaseIsItsOwnKwaMapAndTmcPath) {
+TEST_F(ServerConfig, MapFileDatabaseIsItsOwnKwaMapAndTmcPath)
+{
     WriteHost("Cfg/core.ini", "[Properties]\nLast used database directory=\\Maps\\Town.map\n");
     WriteHost("Maps/Town.map", "x");
     FakeDatasets datasets;
@@ -137,7 +146,8 @@ TEST_F(ServerConfig, MapFileDatabaseIsItsOwnKwaMapAndTmcPath) {
     EXPECT_EQ(config.GetTmcFolder(), L"\\Maps\\Town.map");
 }
 
-TEST_F(ServerConfig, SelectionIsOfferedToTheListenersFirst) {
+TEST_F(ServerConfig, SelectionIsOfferedToTheListenersFirst)
+{
     WriteHost("Cfg/core.ini", "[Drelk]\nDB=\\Maps\n");
     WriteHost("Maps/A.map", "x");
     WriteHost("Maps/Sub/B.map", "x");
@@ -171,7 +181,8 @@ TEST_F(ServerConfig, SelectionIsOfferedToTheListenersFirst) {
     EXPECT_EQ(answer.calls, 2);
 }
 
-TEST_F(ServerConfig, ScanWithoutMapFilesSearchesFourTimesAndKeepsTheCurrentDatabase) {
+TEST_F(ServerConfig, ScanWithoutMapFilesSearchesFourTimesAndKeepsTheCurrentDatabase)
+{
     MakeDatabaseFolder("Town");
     WriteHost("Cfg/core.ini", "[Drelk]\nDB=\\Maps\\Town\n");
     FakeDatasets datasets;

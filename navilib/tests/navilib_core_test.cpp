@@ -31,11 +31,16 @@ struct Counters {
 struct FakeRouting : ICoreRouting {
     explicit FakeRouting(Counters& c) : c(c) { ++c.alive; }
     ~FakeRouting() override { --c.alive; }
-    bool IsGuidanceActive() override {
+    bool IsGuidanceActive() override
+    {
         ++guidanceAsked;
         return guidance;
     }
-    void StopGuidance() override { ++stops; guidance = false; }
+    void StopGuidance() override
+    {
+        ++stops;
+        guidance = false;
+    }
     void ForgetRoute() override { ++forgets; }
     Counters& c;
     std::atomic<bool> guidance{false};
@@ -45,10 +50,22 @@ struct FakeRouting : ICoreRouting {
 
 struct FakeMapControl : ICoreMapControl {
     explicit FakeMapControl(Counters& c) : c(c) { ++c.alive; }
-    ~FakeMapControl() override { DisconnectAll(); --c.alive; }
-    bool IsNightDisplay() override { ++nightAsked; return true; }
+    ~FakeMapControl() override
+    {
+        DisconnectAll();
+        --c.alive;
+    }
+    bool IsNightDisplay() override
+    {
+        ++nightAsked;
+        return true;
+    }
     void OnPosition(const PositionInfo*) override { ++positions; }
-    void OnGuidanceState(bool active) override { ++guidanceEvents; guidance = active; }
+    void OnGuidanceState(bool active) override
+    {
+        ++guidanceEvents;
+        guidance = active;
+    }
     void OnRouteUpdated() override { ++routeUpdates; }
     void ClearRoute() override { ++clears; }
     void SuspendDrawing() override { ++suspends; }
@@ -62,8 +79,13 @@ struct FakeMapControl : ICoreMapControl {
 
 struct FakeTmc : ICoreTmcManager {
     explicit FakeTmc(Counters& c, std::wstring ini) : c(c), ini(std::move(ini)) { ++c.alive; }
-    ~FakeTmc() override { DisconnectAll(); --c.alive; }
-    int32_t ControlTuner(int32_t command, int32_t a, int32_t b) override {
+    ~FakeTmc() override
+    {
+        DisconnectAll();
+        --c.alive;
+    }
+    int32_t ControlTuner(int32_t command, int32_t a, int32_t b) override
+    {
         commands.push_back({command, a, b});
         return 7;
     }
@@ -71,7 +93,8 @@ struct FakeTmc : ICoreTmcManager {
     void SaveState() override { ++saves; }
     void SetMapChanging(bool changing) override { changes.push_back(changing); }
     void OnGuidanceState(bool) override { ++guidanceEvents; }
-    std::unique_ptr<ITmcMessageIterator> GetMessagesInRect(const GeoRect&, const std::set<uint16_t>& codes) override {
+    std::unique_ptr<ITmcMessageIterator> GetMessagesInRect(const GeoRect&, const std::set<uint16_t>& codes) override
+    {
         ++rectQueries;
         EXPECT_EQ(codes, std::set<uint16_t>{1477});
         return nullptr;
@@ -86,7 +109,11 @@ struct FakeTmc : ICoreTmcManager {
 
 struct FakeWarner : ICorePoiWarner {
     explicit FakeWarner(Counters& c) : c(c) { ++c.alive; }
-    ~FakeWarner() override { DisconnectAll(); --c.alive; }
+    ~FakeWarner() override
+    {
+        DisconnectAll();
+        --c.alive;
+    }
     bool IsActive() override { return active; }
     void SetActive(bool on) override { active = on; }
     void SetMapControl(const six::RefCntPtr<ICoreMapControl>& control) override { mapControl = control; }
@@ -102,7 +129,11 @@ struct FakeWarner : ICorePoiWarner {
 
 struct FakeLog : ICoreLogFacility {
     explicit FakeLog(Counters& c) : c(c) { ++c.alive; }
-    ~FakeLog() override { DisconnectAll(); --c.alive; }
+    ~FakeLog() override
+    {
+        DisconnectAll();
+        --c.alive;
+    }
     void OnPosition(six::IntfPtr<IGPSPosition>) override { ++positions; }
     void OnGuidanceState(bool) override { ++guidanceEvents; }
     void OnDestinationReached() override { ++destinations; }
@@ -112,7 +143,8 @@ struct FakeLog : ICoreLogFacility {
 
 class CoreOnTown : public TownRouting {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TownRouting::SetUp();
         LayOutTownDatabaseFolder(root_);
         namespace fs = std::filesystem;
@@ -120,11 +152,13 @@ protected:
         std::ofstream(root_ / "Nav" / "NaviLib.ini")
             << "[DB]\r\nFileName=\\Town\r\n[Landmarks]\r\nFilename=\\Nav\\marks.3dl\r\n";
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         core.Reset();
         TownRouting::TearDown();
     }
-    NaviLibCoreSetup CoreSetup() {
+    NaviLibCoreSetup CoreSetup()
+    {
         NaviLibCoreSetup setup;
         setup.baseFolder = L"\\Nav\\";
         CoreFactories& f = setup.factories;
@@ -154,7 +188,8 @@ protected:
         f.createVoice = [](int32_t) { return six::RefCntPtr<IVoice>(); };
         return setup;
     }
-    NaviLibCoreImpl& Make() {
+    NaviLibCoreImpl& Make()
+    {
         core = CreateNaviLibCoreImpl(CoreSetup());
         EXPECT_TRUE(core);
         return *core;
@@ -165,12 +200,13 @@ protected:
     six::RefCntPtr<NaviLibCoreImpl> core;
 };
 
-template <class T, class U>
-T& As(const six::RefCntPtr<U>& p) {
+template <class T, class U> T& As(const six::RefCntPtr<U>& p)
+{
     return static_cast<T&>(*p);
 }
 
-TEST_F(CoreOnTown, OpensGetsEachComponentClosesAndReopens) {
+TEST_F(CoreOnTown, OpensGetsEachComponentClosesAndReopens)
+{
     NaviLibCoreImpl& c = Make();
     EXPECT_EQ(c.GetNaviLibIniPath(), L"\\Nav\\NaviLib.ini");
     EXPECT_FALSE(c.IsOpen());
@@ -237,7 +273,8 @@ TEST_F(CoreOnTown, OpensGetsEachComponentClosesAndReopens) {
     }
 }
 
-TEST_F(CoreOnTown, TwoThreadsAskingForOneComponentGetTheSameOne) {
+TEST_F(CoreOnTown, TwoThreadsAskingForOneComponentGetTheSameOne)
+{
     NaviLibCoreImpl& c = Make();
     ASSERT_TRUE(c.Open());
     makeDelayMs = 50;
@@ -256,7 +293,8 @@ TEST_F(CoreOnTown, TwoThreadsAskingForOneComponentGetTheSameOne) {
     EXPECT_EQ(As<FakeMapControl>(a).positions, 1);
 }
 
-TEST_F(CoreOnTown, EventsAndMapChangesReachTheWiredListenersOnce) {
+TEST_F(CoreOnTown, EventsAndMapChangesReachTheWiredListenersOnce)
+{
     NaviLibCoreImpl& c = Make();
     ASSERT_TRUE(c.Open());
     // Made in an order that wires each pair from both sides.
@@ -327,7 +365,8 @@ TEST_F(CoreOnTown, EventsAndMapChangesReachTheWiredListenersOnce) {
     c.Close();
 }
 
-TEST_F(CoreOnTown, TheSettingsReachTheRealCoreThroughTheSlot) {
+TEST_F(CoreOnTown, TheSettingsReachTheRealCoreThroughTheSlot)
+{
     InstallNaviLibCore(CoreSetup());
     EXPECT_FALSE(IsNaviLibCoreCreated());
     std::shared_ptr<INaviLibCore> slot = GetNaviLibCore();
@@ -363,7 +402,8 @@ TEST_F(CoreOnTown, TheSettingsReachTheRealCoreThroughTheSlot) {
     ServiceSlot<INaviLibCore>::Clear();
 }
 
-TEST_F(CoreOnTown, AContextThatOutlivesItsCoreReachesNothing) {
+TEST_F(CoreOnTown, AContextThatOutlivesItsCoreReachesNothing)
+{
     NaviLibCoreImpl& c = Make();
     ASSERT_TRUE(c.Open());
     six::IntfPtr<IComponentContext> context = c.GetContext();
@@ -386,7 +426,8 @@ TEST_F(CoreOnTown, AContextThatOutlivesItsCoreReachesNothing) {
     EXPECT_FALSE(tuner);
 }
 
-TEST_F(CoreOnTown, OpenIsTrueWhenTheMapDoesNotOpen) {
+TEST_F(CoreOnTown, OpenIsTrueWhenTheMapDoesNotOpen)
+{
     std::ofstream(root_ / "Nav" / "NaviLib.ini", std::ios::trunc) << "[DB]\r\nFileName=\\Nowhere\r\n";
     NaviLibCoreImpl& c = Make();
     ClearComponentError();
@@ -398,7 +439,8 @@ TEST_F(CoreOnTown, OpenIsTrueWhenTheMapDoesNotOpen) {
     EXPECT_TRUE(c.GetMapControlImpl(true));
 }
 
-TEST(NaviLibCore, SpeechOutputTypeAndErrorReports) {
+TEST(NaviLibCore, SpeechOutputTypeAndErrorReports)
+{
     int made = 0;
     NaviLibCoreSetup setup;
     setup.factories.createVoice = [&made](int32_t) {
@@ -421,14 +463,15 @@ TEST(NaviLibCore, SpeechOutputTypeAndErrorReports) {
     ClearComponentError();
 }
 
-TEST(MapVersions, NewerComparesTheNumbersInOrder) {
+TEST(MapVersions, NewerComparesTheNumbersInOrder)
+{
     struct Case {
         const wchar_t* a;
         const wchar_t* b;
         bool newer;
     } cases[] = {
-        {L"6.2.13", L"6.2.12", true}, {L"6.3", L"6.2.12", true},   {L"6.2", L"6.2.12", false},
-        {L"6.2.12", L"6.2.12", false}, {L"", L"6.2.12", false},      {L"7", L"6.9.9", true},
+        {L"6.2.13", L"6.2.12", true},  {L"6.3", L"6.2.12", true},       {L"6.2", L"6.2.12", false},
+        {L"6.2.12", L"6.2.12", false}, {L"", L"6.2.12", false},         {L"7", L"6.9.9", true},
         {L"6.10", L"6.9", true},       {L"6.2.12.1", L"6.2.12", false},
     };
     for (const Case& c : cases)
@@ -438,14 +481,16 @@ TEST(MapVersions, NewerComparesTheNumbersInOrder) {
 struct FakeCatalogue : IPoiCategoryTable, IOvermapCatalogue {
     int32_t ReloadAll(const std::wstring&) override { return 0; }
     void ReloadForLanguage() override {}
-    bool HasContentId(uint32_t id) override {
+    bool HasContentId(uint32_t id) override
+    {
         for (const auto& t : held)
             if (t->GetContentId() == id)
                 return true;
         return false;
     }
     void AddOvermapType(const PoiOvermapTypePtr& t) override { held.push_back(t); }
-    void RemoveOvermapType(const PoiOvermapTypePtr& t) override {
+    void RemoveOvermapType(const PoiOvermapTypePtr& t) override
+    {
         std::erase_if(held, [&](const PoiOvermapTypePtr& h) { return h.Get() == t.Get(); });
         ++removed;
     }
@@ -454,7 +499,8 @@ struct FakeCatalogue : IPoiCategoryTable, IOvermapCatalogue {
     int removed = 0;
 };
 
-TEST_F(CoreOnTown, OvermapPackagesOfThePoiFolder) {
+TEST_F(CoreOnTown, OvermapPackagesOfThePoiFolder)
+{
     namespace fs = std::filesystem;
     const auto bytes = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
     std::vector<uint8_t> data(3000);
@@ -522,7 +568,8 @@ TEST_F(CoreOnTown, OvermapPackagesOfThePoiFolder) {
     EXPECT_FALSE(maps.UnregisterOvermapType(fuel));
 }
 
-TEST_F(CoreOnTown, TheMapDatabaseValueIsTheOpenMapsAndARegistrationLeavesIt) {
+TEST_F(CoreOnTown, TheMapDatabaseValueIsTheOpenMapsAndARegistrationLeavesIt)
+{
     // The word at byte 16 of the object index's header; the town reads the same with 2.
     const auto rid = root_ / "Town" / "maps" / "Town.rid";
     ASSERT_TRUE(std::filesystem::exists(rid));
@@ -548,7 +595,8 @@ TEST_F(CoreOnTown, TheMapDatabaseValueIsTheOpenMapsAndARegistrationLeavesIt) {
     EXPECT_EQ(maps.GetMapDatabaseValue(), 2u);
 }
 
-TEST_F(CoreOnTown, EmptyFactoriesGiveTheRealStoragesTargetAndCatalogue) {
+TEST_F(CoreOnTown, EmptyFactoriesGiveTheRealStoragesTargetAndCatalogue)
+{
     namespace fs = std::filesystem;
     fs::create_directories(root_ / "Nav" / "poi" / "Shops");
     std::vector<uint8_t> dat(600, 0x5A);
@@ -609,7 +657,8 @@ struct FixedPosition : IGPSPosition {
     GPSRoadInfo road;
 };
 
-TEST_F(CoreOnTown, TheLogbookHearsTheGpsManagersPositions) {
+TEST_F(CoreOnTown, TheLogbookHearsTheGpsManagersPositions)
+{
     NaviLibCoreSetup setup = CoreSetup();
     setup.factories.createLogFacility = nullptr; // the core's own logbook
     core = CreateNaviLibCoreImpl(std::move(setup));
@@ -629,7 +678,8 @@ TEST_F(CoreOnTown, TheLogbookHearsTheGpsManagersPositions) {
 
 // The core's own warner reads the core's ini file, listens to the onboard server and asks
 // routing and the TMC manager only when they exist, never making them.
-TEST_F(CoreOnTown, TheCoresPoiWarnerIsWiredAndReachesRoutingAndTheTmcManagerWithoutMakingThem) {
+TEST_F(CoreOnTown, TheCoresPoiWarnerIsWiredAndReachesRoutingAndTheTmcManagerWithoutMakingThem)
+{
     std::ofstream(root_ / "Nav" / "WarnerLib.ini")
         << "[DB]\r\nFileName=\\Town\r\n[POIWarner]\r\nInterestingTypeIds=11,12\r\nProcessTMC=1\r\n";
     NaviLibCoreSetup setup = CoreSetup();
@@ -691,7 +741,8 @@ TEST_F(CoreOnTown, TheCoresPoiWarnerIsWiredAndReachesRoutingAndTheTmcManagerWith
 
 // The speech output's beep setting travels in the guidance settings to the onboard server,
 // whose advice service builds the route's advisor over the "_FSE" archive by it.
-TEST_F(CoreOnTown, TheAnnouncementBeepPicksTheFseAdvisorArchive) {
+TEST_F(CoreOnTown, TheAnnouncementBeepPicksTheFseAdvisorArchive)
+{
     FakeAdvisorSwitch fake;
     const Onboard::AdvisorFactory fakeFactory = MakeFakeAdvisorFactory(&fake);
     std::vector<std::wstring> archives;
@@ -739,7 +790,8 @@ TEST_F(CoreOnTown, TheAnnouncementBeepPicksTheFseAdvisorArchive) {
 
 // The core's own street index: made over the server's data set, handed out by the context with
 // a cached address reader, searchable while the core is open and closed with it.
-TEST_F(CoreOnTown, TheContextsStreetIndexAnswersACitySearchUntilClose) {
+TEST_F(CoreOnTown, TheContextsStreetIndexAnswersACitySearchUntilClose)
+{
     core = CreateNaviLibCoreImpl(CoreSetup());
     ASSERT_TRUE(core->Open());
     six::IntfPtr<IComponentContext> context = core->GetContext();
@@ -771,7 +823,8 @@ TEST_F(CoreOnTown, TheContextsStreetIndexAnswersACitySearchUntilClose) {
 
 // A map without the address files still opens: its street index stays closed and a city search
 // over it finds nothing.
-TEST_F(CoreOnTown, AMapWithoutAddressFilesOpensWithAStreetIndexThatAnswersNothing) {
+TEST_F(CoreOnTown, AMapWithoutAddressFilesOpensWithAStreetIndexThatAnswersNothing)
+{
     namespace fs = std::filesystem;
     size_t removed = 0;
     for (const auto& entry : fs::directory_iterator(root_ / "Town" / "maps")) {

@@ -15,7 +15,8 @@ namespace {
 
 struct FakeStreetIndex : IServerStreetIndex {
     bool IsOpen() override { return open; }
-    bool Open(const std::wstring& path) override {
+    bool Open(const std::wstring& path) override
+    {
         opened.push_back(path);
         open = accept;
         return accept;
@@ -32,7 +33,8 @@ struct FakeTmcEngine : ITmcEngine {
     void OnDecodedData(const TmcDecodedData*) override {}
     bool IsOpen() override { return open; }
     bool Open(const std::wstring& folder, const std::wstring&, six::IntfPtr<IRetrievalEngine>,
-              six::RefCntPtr<IServerStreetIndex>, int32_t language) override {
+              six::RefCntPtr<IServerStreetIndex>, int32_t language) override
+    {
         folders.push_back(folder);
         languages.push_back(language);
         open = accept;
@@ -47,7 +49,8 @@ struct FakeTmcEngine : ITmcEngine {
 
 class ServerOnTown : public TownRouting {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TownRouting::SetUp();
         MakeTownDatabase(root_);
         parts.createStreetIndex = [this](six::IntfPtr<IRetrievalEngine>) {
@@ -55,11 +58,13 @@ protected:
         };
         parts.createTmcEngine = [this] { return six::RefCntPtr<ITmcEngine>(tmc); };
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         server.Reset();
         TownRouting::TearDown();
     }
-    OnboardServer& Make() {
+    OnboardServer& Make()
+    {
         auto engine = six::IntfPtr<IRetrievalEngine>(MapDataset::Create(MapFileCache::Create(1024)));
         server = CreateIOnboardServer(engine, six::RefCntPtr<IDatasets>(), parts);
         EXPECT_TRUE(server);
@@ -72,7 +77,8 @@ protected:
     six::RefCntPtr<IOnboardServer> server;
 };
 
-TEST_F(ServerOnTown, OpensCalculatesAndCloses) {
+TEST_F(ServerOnTown, OpensCalculatesAndCloses)
+{
     OnboardServer& s = Make();
     EXPECT_EQ(std::wstring(s.GetVersion()), L"6.2.10");
     EXPECT_EQ(s.GetTmcLanguage(), -1);
@@ -115,7 +121,8 @@ TEST_F(ServerOnTown, OpensCalculatesAndCloses) {
     EXPECT_FALSE(s.HasAdviceService());
 }
 
-TEST_F(ServerOnTown, FailingStreetIndexFailsOpenButFailingTrafficTablesDoNot) {
+TEST_F(ServerOnTown, FailingStreetIndexFailsOpenButFailingTrafficTablesDoNot)
+{
     OnboardServer& s = Make();
     tmc->accept = false;
     EXPECT_TRUE(s.Open(nullptr));
@@ -126,7 +133,8 @@ TEST_F(ServerOnTown, FailingStreetIndexFailsOpenButFailingTrafficTablesDoNot) {
     EXPECT_TRUE(s.IsOpen());
 }
 
-TEST_F(ServerOnTown, TrafficLanguageWhileClosedIsUsedByTheNextOpen) {
+TEST_F(ServerOnTown, TrafficLanguageWhileClosedIsUsedByTheNextOpen)
+{
     OnboardServer& s = Make();
     EXPECT_TRUE(s.SetTmcLanguage(9));
     EXPECT_TRUE(tmc->languages.empty());
@@ -142,7 +150,8 @@ TEST_F(ServerOnTown, TrafficLanguageWhileClosedIsUsedByTheNextOpen) {
     EXPECT_EQ(s.GetTmcLanguage(), 3);
 }
 
-TEST_F(ServerOnTown, ErrorsOfMissingEngineAndMissingDatabase) {
+TEST_F(ServerOnTown, ErrorsOfMissingEngineAndMissingDatabase)
+{
     ClearComponentError();
     server = CreateIOnboardServer(six::IntfPtr<IRetrievalEngine>(), six::RefCntPtr<IDatasets>(), parts);
     ASSERT_TRUE(server);
@@ -174,7 +183,8 @@ public:
     std::vector<const PositionInfo*> seen;
 };
 
-TEST_F(ServerOnTown, PositionsReachTheServersListAndADatabaseTheServerCannotOpenIsNotSelected) {
+TEST_F(ServerOnTown, PositionsReachTheServersListAndADatabaseTheServerCannotOpenIsNotSelected)
+{
     OnboardServer& s = Make();
     PositionSubscriber subscriber;
     ASSERT_TRUE(ConnectListener(s.positionList, &subscriber, &PositionSubscriber::OnPosition));

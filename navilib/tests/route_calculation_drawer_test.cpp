@@ -13,10 +13,20 @@ TEST(RouteCalculationDrawer, OverallProgressOverLegsAndWithoutLegs)
         int32_t overall;
     };
     const Case cases[] = {
-        {50, 1, 1, 50}, {100, 1, 1, 100}, {0, 1, 3, 0},    {50, 1, 3, 16},  {0, 2, 3, 33},
-        {50, 2, 3, 50}, {100, 3, 3, 100}, {30, 4, 4, 82},  {75, 2, 2, 87},
+        {50, 1, 1, 50},
+        {100, 1, 1, 100},
+        {0, 1, 3, 0},
+        {50, 1, 3, 16},
+        {0, 2, 3, 33},
+        {50, 2, 3, 50},
+        {100, 3, 3, 100},
+        {30, 4, 4, 82},
+        {75, 2, 2, 87},
         // Before the leg count or the leg is known, and a plan without legs: 0, no division.
-        {50, 1, 0, 0},  {50, 0, 0, 0},    {50, 0, 2, 0},   {50, 1, -1, 0},
+        {50, 1, 0, 0},
+        {50, 0, 0, 0},
+        {50, 0, 2, 0},
+        {50, 1, -1, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RouteCalculationDrawer::OverallProgress(c.percent, c.leg, c.legs), c.overall)

@@ -24,8 +24,7 @@ namespace {
 class MapContext : public FakeComponentContext {
 public:
     MapContext(bool open, six::IntfPtr<IRetrievalEngine> engine) : FakeComponentContext(open), engine(std::move(engine))
-    {
-    }
+    {}
     void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) override { out = engine; }
     six::IntfPtr<IRetrievalEngine> engine;
 };
@@ -161,7 +160,8 @@ TEST(RouteDescriptionText, TheSettingsFollowTheVehicleTypeAndTheUnits)
         bool miles;
         int32_t column;
         uint8_t pedestrian;
-    } cases[] = {{1, false, 0, 0}, {1, true, 1, 0}, {9, false, 2, 0}, {9, true, 3, 0}, {12, false, 4, 1}, {12, true, 5, 1}};
+    } cases[] = {{1, false, 0, 0}, {1, true, 1, 0},   {9, false, 2, 0},
+                 {9, true, 3, 0},  {12, false, 4, 1}, {12, true, 5, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.vehicle);
         const GuidanceSettings s = RouteDescriptionSettings(speech, c.vehicle, c.miles);
@@ -317,7 +317,8 @@ TEST_F(RouteDescriptionTest, AvoidedSectionsKeepTheRoutePlannerOffTheirLinksUnti
     EXPECT_TRUE(avoided.Avoid(section, routeItem, true, planner.get()));
     EXPECT_TRUE(avoided.IsEmpty()) << "checking appends nothing";
     EXPECT_EQ(planner->GetAvoidanceCount(), 0u) << "and blocks nothing";
-    EXPECT_FALSE(avoided.Avoid(section, RouteItemSequencePtr(), true, planner.get())) << "no route item: nothing walked";
+    EXPECT_FALSE(avoided.Avoid(section, RouteItemSequencePtr(), true, planner.get()))
+        << "no route item: nothing walked";
     EXPECT_FALSE(avoided.Avoid(section, RouteItemSequencePtr(), false, planner.get()));
     EXPECT_FALSE(avoided.Clear(true, planner.get()));
 

@@ -33,7 +33,8 @@ namespace {
 class FakePositioning : public PositioningSystem {
 public:
     explicit FakePositioning(six::IntfPtr<IRetrievalEngine> engine) : PositioningSystem(std::move(engine), L"") {}
-    bool GetPosition(PositionInfo& out) override {
+    bool GetPosition(PositionInfo& out) override
+    {
         std::unique_lock<std::mutex> guard(lock);
         // Other threads than the test's (the request thread) wait while held.
         released.wait(guard, [&] { return !hold || std::this_thread::get_id() == testThread; });
@@ -44,15 +45,18 @@ public:
         out = current;
         return true;
     }
-    void SetRoute(const RouteResult& route) override {
+    void SetRoute(const RouteResult& route) override
+    {
         std::lock_guard<std::mutex> guard(lock);
         routeStatuses.push_back(route.status);
     }
-    void SetRouteSource(RoutePlannerPtr source) override {
+    void SetRouteSource(RoutePlannerPtr source) override
+    {
         std::lock_guard<std::mutex> guard(lock);
         routeSource = std::move(source);
     }
-    void Drive(const PositionInfo& position) {
+    void Drive(const PositionInfo& position)
+    {
         {
             std::lock_guard<std::mutex> guard(lock);
             current = position;
@@ -61,12 +65,14 @@ public:
         NotifyListeners(PositionListeners(), event);
     }
     // What GetPosition answers from now on, whatever is driven; empty: the driven position.
-    void Answer(std::optional<PositionInfo> position) {
+    void Answer(std::optional<PositionInfo> position)
+    {
         std::lock_guard<std::mutex> guard(lock);
         override_ = std::move(position);
     }
 
-    void Hold(bool on) {
+    void Hold(bool on)
+    {
         std::lock_guard<std::mutex> guard(lock);
         hold = on;
         released.notify_all();
@@ -89,26 +95,31 @@ public:
     void OnDecodedData(const TmcDecodedData*) override {}
     bool IsOpen() override { return true; }
     bool Open(const std::wstring&, const std::wstring&, six::IntfPtr<IRetrievalEngine>,
-              six::RefCntPtr<IServerStreetIndex>, int32_t) override {
+              six::RefCntPtr<IServerStreetIndex>, int32_t) override
+    {
         return true;
     }
     void Close() override {}
-    std::shared_ptr<const TmcMessage> GetMessage(uint32_t id) override {
+    std::shared_ptr<const TmcMessage> GetMessage(uint32_t id) override
+    {
         auto found = messages.find(id);
         return found == messages.end() ? nullptr : std::make_shared<const TmcMessage>(found->second);
     }
 
-    void Add(const TmcMessage& m) {
+    void Add(const TmcMessage& m)
+    {
         messages[m.id] = m;
         NotifyListeners(messageAddedList, &m);
     }
-    void Change(const TmcMessage& m) {
+    void Change(const TmcMessage& m)
+    {
         const TmcMessageChange change{std::make_shared<const TmcMessage>(messages[m.id]),
                                       std::make_shared<const TmcMessage>(m)};
         messages[m.id] = m;
         NotifyListeners(messageChangedList, &change);
     }
-    void Remove(uint32_t id) {
+    void Remove(uint32_t id)
+    {
         TmcMessage m = messages[id];
         messages.erase(id);
         NotifyListeners(messageRemovedList, &m);
@@ -133,23 +144,27 @@ public:
     ~EventLog() { DisconnectAll(); }
     void Started(uint32_t) { Add("started"); }
     void Finished() { Add("finished"); }
-    void Calculated(const RouteResult* route, bool recalculated) {
+    void Calculated(const RouteResult* route, bool recalculated)
+    {
         Add(std::string(recalculated ? "recalculated " : "first ") + std::to_string(route->status));
     }
     void Advice(const AdviceIteratorPtr&) { ++advices; }
     void TrafficOn(uint32_t id) { Add("on " + std::to_string(id)); }
     void TrafficOff(uint32_t id) { Add("off " + std::to_string(id)); }
 
-    void Add(const std::string& event) {
+    void Add(const std::string& event)
+    {
         std::lock_guard<std::mutex> guard(lock);
         events.push_back(event);
         changed.notify_all();
     }
-    std::vector<std::string> Events() {
+    std::vector<std::string> Events()
+    {
         std::lock_guard<std::mutex> guard(lock);
         return events;
     }
-    void Clear() {
+    void Clear()
+    {
         std::lock_guard<std::mutex> guard(lock);
         events.clear();
     }
@@ -164,7 +179,8 @@ using Events = std::vector<std::string>;
 
 class Guidance : public TownRouting {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TownRouting::SetUp();
         MakeTownDatabase(root_);
         parts.createPositioningSystem = [this](six::IntfPtr<IRetrievalEngine> engine, const std::wstring&) {
@@ -175,13 +191,15 @@ protected:
         parts.createTmcEngine = [this] { return six::RefCntPtr<ITmcEngine>(tmc); };
         previousClock = plat::SetTimeSource(&clock);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         server.Reset();
         positioning.Reset();
         plat::SetTimeSource(previousClock);
         TownRouting::TearDown();
     }
-    OnboardServer& Make() {
+    OnboardServer& Make()
+    {
         auto engine = six::IntfPtr<IRetrievalEngine>(MapDataset::Create(MapFileCache::Create(1024)));
         server = CreateIOnboardServer(engine, six::RefCntPtr<IDatasets>(), parts);
         EXPECT_TRUE(server);
@@ -196,32 +214,38 @@ protected:
         ConnectListener(s.trafficOffRouteList, &log, &EventLog::TrafficOff);
         return s;
     }
-    std::vector<GeoPoint> RoadShape(size_t road) const {
+    std::vector<GeoPoint> RoadShape(size_t road) const
+    {
         std::vector<GeoPoint> shape;
         for (const IntPoint& p : town_->roads[road].points)
             shape.push_back(MicroDegreesToDegrees(p));
         return shape;
     }
-    PositionInfo OnRoad(size_t road, bool onRoute = true) const {
+    PositionInfo OnRoad(size_t road, bool onRoute = true) const
+    {
         const auto shape = RoadShape(road);
         return OnShape(shape, (shape.size() - 1) / 2, 0.5f, files_->roadIds[road], onRoute);
     }
-    RoutePointListPtr Destination(size_t road) const {
+    RoutePointListPtr Destination(size_t road) const
+    {
         const auto shape = RoadShape(road);
         return planner->ProjectPointOnLink(shape[shape.size() / 2], files_->roadIds[road]);
     }
     // The route's items with their shapes.
-    static std::vector<RouteItem> Items(const RouteResult& route) {
+    static std::vector<RouteItem> Items(const RouteResult& route)
+    {
         std::vector<RouteItem> items;
         for (RouteItemSequencePtr walk = route.GetObject(); walk && walk->IsValid(); walk->Next())
             items.push_back(walk->Current());
         return items;
     }
-    static PositionInfo OnItem(const RouteItem& item, float t = 0.5f, bool onRoute = true) {
+    static PositionInfo OnItem(const RouteItem& item, float t = 0.5f, bool onRoute = true)
+    {
         return OnShape(item.geometry, 0, t, int32_t(item.linkId), onRoute);
     }
     // A road of the town that the route does not use.
-    size_t RoadOffTheRoute(const RouteResult& route) const {
+    size_t RoadOffTheRoute(const RouteResult& route) const
+    {
         std::vector<RouteItem> items = Items(route);
         for (size_t r = 0; r < town_->roads.size(); ++r) {
             bool used = false;
@@ -232,7 +256,8 @@ protected:
         }
         return 0;
     }
-    RouteResult Guide(OnboardServer& s, uint8_t guidance = 1) {
+    RouteResult Guide(OnboardServer& s, uint8_t guidance = 1)
+    {
         RouteResult route;
         s.CalculateRoute(route, OnRoad(0), Destination(town_->roads.size() - 1), 0, nullptr, guidance, 1, 0);
         EXPECT_EQ(route.status, kRouteStatusUsable);
@@ -251,7 +276,8 @@ protected:
     EventLog log;
 };
 
-TEST_F(Guidance, AGuidedDriveWithAWrongTurnLeavesTheRouteAndTakesANewRoute) {
+TEST_F(Guidance, AGuidedDriveWithAWrongTurnLeavesTheRouteAndTakesANewRoute)
+{
     OnboardServer& s = Make();
     const RouteResult route = Guide(s);
     EXPECT_TRUE(s.IsRequestThreadRunning());
@@ -279,7 +305,8 @@ TEST_F(Guidance, AGuidedDriveWithAWrongTurnLeavesTheRouteAndTakesANewRoute) {
     EXPECT_TRUE(log.Events().empty());
 }
 
-TEST_F(Guidance, ThePeriodicBackgroundRouteIsTakenOverOnceAtTheNextPosition) {
+TEST_F(Guidance, ThePeriodicBackgroundRouteIsTakenOverOnceAtTheNextPosition)
+{
     OnboardServer& s = Make();
     const RouteResult route = Guide(s);
     const std::vector<RouteItem> items = Items(route);
@@ -306,7 +333,8 @@ TEST_F(Guidance, ThePeriodicBackgroundRouteIsTakenOverOnceAtTheNextPosition) {
 
 // A failed background result used to replace the working route, and only status 0 led to a
 // new calculation: the next off-route handling then waited for nothing.
-TEST_F(Guidance, AFailedBackgroundCalculationKeepsTheRouteAndTheNextOffRouteCalculatesAnew) {
+TEST_F(Guidance, AFailedBackgroundCalculationKeepsTheRouteAndTheNextOffRouteCalculatesAnew)
+{
     OnboardServer& s = Make();
     const RouteResult route = Guide(s);
     const std::vector<RouteItem> items = Items(route);
@@ -332,7 +360,8 @@ TEST_F(Guidance, AFailedBackgroundCalculationKeepsTheRouteAndTheNextOffRouteCalc
 }
 
 // The off-route handling used to wait without a limit for the background result.
-TEST_F(Guidance, AnOffRouteHandlingGivesUpOnABackgroundCalculationThatDoesNotEnd) {
+TEST_F(Guidance, AnOffRouteHandlingGivesUpOnABackgroundCalculationThatDoesNotEnd)
+{
     OnboardServer& s = Make();
     s.SetBackgroundWaitLimit(200);
     const RouteResult route = Guide(s);
@@ -357,7 +386,8 @@ TEST_F(Guidance, AnOffRouteHandlingGivesUpOnABackgroundCalculationThatDoesNotEnd
     EXPECT_EQ(s.GetCurrentRoute().route, now.route);
 }
 
-TEST_F(Guidance, AnInvalidAdviceLeadsToOneOffRouteHandling) {
+TEST_F(Guidance, AnInvalidAdviceLeadsToOneOffRouteHandling)
+{
     OnboardServer& s = Make();
     const RouteResult route = Guide(s);
     const std::vector<RouteItem> items = Items(route);
@@ -369,7 +399,8 @@ TEST_F(Guidance, AnInvalidAdviceLeadsToOneOffRouteHandling) {
     EXPECT_EQ(log.advices, 0);
 }
 
-TEST_F(Guidance, BlockingTheRoadAheadAvoidsTheLinksAfterTheVehiclesItem) {
+TEST_F(Guidance, BlockingTheRoadAheadAvoidsTheLinksAfterTheVehiclesItem)
+{
     OnboardServer& s = Make();
     const RouteResult route = Guide(s, 0);
     EXPECT_FALSE(s.IsRequestThreadRunning());
@@ -399,7 +430,8 @@ TEST_F(Guidance, BlockingTheRoadAheadAvoidsTheLinksAfterTheVehiclesItem) {
         EXPECT_NE(item.linkId, items[1].linkId);
 }
 
-TEST_F(Guidance, StoppingGuidanceEndsTheRequestThreadAndClearsTheTrackedRoute) {
+TEST_F(Guidance, StoppingGuidanceEndsTheRequestThreadAndClearsTheTrackedRoute)
+{
     OnboardServer& s = Make();
     Guide(s, 0);
     s.StopGuidance();
@@ -418,7 +450,8 @@ TEST_F(Guidance, StoppingGuidanceEndsTheRequestThreadAndClearsTheTrackedRoute) {
 
 // The off-route handling of a list route that is not usable used to end without telling that
 // the recalculation it announced had finished.
-TEST_F(Guidance, AnUnusableListRouteStillEndsTheOffRouteHandling) {
+TEST_F(Guidance, AnUnusableListRouteStillEndsTheOffRouteHandling)
+{
     OnboardServer& s = Make();
     RoutePointListPtr nowhere = planner->ProjectPointOnLink(GeoPoint{170.0f, -80.0f}, -1);
     RouteResult route;
@@ -431,20 +464,21 @@ TEST_F(Guidance, AnUnusableListRouteStillEndsTheOffRouteHandling) {
     EXPECT_EQ(log.Events(), (Events{"started", "finished"}));
 }
 
-TEST_F(Guidance, AListRouteIsRecalculatedThroughThePointsNotYetReached) {
+TEST_F(Guidance, AListRouteIsRecalculatedThroughThePointsNotYetReached)
+{
     OnboardServer& s = Make();
     RouteResult route;
     int32_t reached = -1;
     const size_t last = town_->roads.size() - 1;
-    s.CalculateRouteThroughList(route, OnRoad(0), {Destination(last / 2), Destination(last)}, 0, reached, nullptr,
-                                0);
+    s.CalculateRouteThroughList(route, OnRoad(0), {Destination(last / 2), Destination(last)}, 0, reached, nullptr, 0);
     ASSERT_EQ(route.status, kRouteStatusUsable);
     log.Clear();
     positioning->Drive(OnRoad(RoadOffTheRoute(route), false));
     EXPECT_EQ(log.Events(), (Events{"started", "recalculated 8", "finished"}));
 }
 
-TEST_F(Guidance, TrafficMessagesOnTheRouteAreReportedAndAvoided) {
+TEST_F(Guidance, TrafficMessagesOnTheRouteAreReportedAndAvoided)
+{
     OnboardServer& s = Make();
     const RouteResult route = Guide(s, 0);
     const std::vector<RouteItem> items = Items(route);
@@ -519,7 +553,8 @@ struct AvoidanceProbe : ListenerTarget {
     void Added(const TmcMessage* m) { Note("+", *m); }
     void Removed(const TmcMessage* m) { Note("-", *m); }
     void Changed(const TmcMessageChange* c) { Note("~", *c->after); }
-    void Note(const std::string& what, const TmcMessage& m) {
+    void Note(const std::string& what, const TmcMessage& m)
+    {
         const bool avoided = observer->IsAvoided(m.id);
         const bool planned = planner->GetAvoidanceByte(m.links) >= 0;
         log->Add(what + std::to_string(m.id) + (avoided ? " avoided" : "") + (planned ? " planned" : ""));
@@ -532,7 +567,8 @@ struct AvoidanceProbe : ListenerTarget {
 // The TMC parts on a guided route: a station sends a queue on the route, a closure elsewhere,
 // the queue again, its update to stationary traffic (with a detour advised), the same grown
 // by one more road, and the queue's end.
-TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroughTheTmcParts) {
+TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroughTheTmcParts)
+{
     std::string error;
     ASSERT_TRUE(mapgen::WriteTmcFiles(*town_, files_->roadIds, {3, 0}, root_ / "Town", &error)) << error;
     six::IntfPtr<ITunerDriver> driver;
@@ -618,8 +654,8 @@ TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroug
     send(115, queue);
     for (size_t i = 0; i < records.size(); ++i)
         records[i].time = uint32_t(300 + 10 * i);
-    ASSERT_TRUE(tmcwriter::WriteFile((root_ / "My Documents" / "SIMULATE.RDS").string(),
-                                     tmcwriter::FormatRecording(records)));
+    ASSERT_TRUE(
+        tmcwriter::WriteFile((root_ / "My Documents" / "SIMULATE.RDS").string(), tmcwriter::FormatRecording(records)));
 
     // The observer compares with the rest of the route the tracker reports.
     positioning->Drive(OnItem(items[0]));
@@ -642,7 +678,8 @@ TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroug
     plat::Sleep(50);
     ASSERT_TRUE(driver->Open(0, 38400, nullptr, false));
     // A flagged message's update with more links has the planner avoid the new links.
-    const Events expected{"on 1", "+1", "+2 avoided planned", "~1 avoided planned", "~1 avoided planned", "off 1", "-1"};
+    const Events expected{"on 1",  "+1", "+2 avoided planned", "~1 avoided planned", "~1 avoided planned",
+                          "off 1", "-1"};
     WaitUntil([&] { return log.Events().size() >= expected.size(); });
     // Give a late, unwanted event the time to come.
     plat::Sleep(200);
@@ -659,7 +696,8 @@ TEST_F(Guidance, AReplayedStationsMessagesOnAndOffTheRouteReachTheObserverThroug
     driver->Close();
 }
 
-TEST(TrafficLinks, DirectionCodesMatchTheItemsTravelDirection) {
+TEST(TrafficLinks, DirectionCodesMatchTheItemsTravelDirection)
+{
     RouteItem along;
     along.linkId = 77;
     RouteItem against = along;

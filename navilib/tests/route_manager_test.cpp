@@ -13,11 +13,13 @@
 
 namespace {
 
-six::IntfPtr<IComponentContext> Context(bool open) {
+six::IntfPtr<IComponentContext> Context(bool open)
+{
     return six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(open)));
 }
 
-TargetPtr At(const six::IntfPtr<IComponentContext>& context, const wchar_t* name, float lon, float lat) {
+TargetPtr At(const six::IntfPtr<IComponentContext>& context, const wchar_t* name, float lon, float lat)
+{
     six::RefCntPtr<CoordinateResultItem> item(new CoordinateResultItem);
     item->SetPosition(lon, lat);
     TargetPtr target = CreateTarget(context);
@@ -26,7 +28,8 @@ TargetPtr At(const six::IntfPtr<IComponentContext>& context, const wchar_t* name
     return target;
 }
 
-TargetPtr Here(const six::IntfPtr<IComponentContext>& context) {
+TargetPtr Here(const six::IntfPtr<IComponentContext>& context)
+{
     TargetPtr target = CreateTarget(context);
     const GeoPoint fallback{8.0f, 50.0f};
     target->SetKind(kTargetCurrentPosition, &fallback);
@@ -40,7 +43,8 @@ public:
 
 class FixAt : public ICurrentFixSource {
 public:
-    bool GetCurrentFix(GeoPoint& out) override {
+    bool GetCurrentFix(GeoPoint& out) override
+    {
         out = {9.0f, 51.0f};
         return true;
     }
@@ -48,7 +52,8 @@ public:
 
 } // namespace
 
-TEST(RouteManager, InsertMoveAndReachedFlags) {
+TEST(RouteManager, InsertMoveAndReachedFlags)
+{
     auto context = Context(true);
     RouteManagerImpl route(context);
     EXPECT_FALSE(route.Insert(TargetPtr(), -1));
@@ -116,7 +121,8 @@ TEST(RouteManager, InsertMoveAndReachedFlags) {
     EXPECT_FALSE(empty.IsModified());
 }
 
-TEST(RouteManager, TheOptionsTextIsEmptyUntilSetAndGoesWithThePlan) {
+TEST(RouteManager, TheOptionsTextIsEmptyUntilSetAndGoesWithThePlan)
+{
     auto context = Context(true);
     RouteManagerImpl route(context);
     EXPECT_TRUE(route.GetOptionsText().empty());
@@ -127,7 +133,8 @@ TEST(RouteManager, TheOptionsTextIsEmptyUntilSetAndGoesWithThePlan) {
     EXPECT_TRUE(route.GetOptionsText().empty()) << "a cleared plan is a new plan";
 }
 
-TEST(RouteManager, BoundingRect) {
+TEST(RouteManager, BoundingRect)
+{
     auto context = Context(true);
     RouteManagerImpl route(context);
     GeoRect rect;
@@ -168,7 +175,8 @@ namespace {
 class RouteStorageTest : public TownTest {
 protected:
     // Targets on named streets of the town, which the map can find.
-    std::vector<TargetPtr> StreetTargets(size_t count) {
+    std::vector<TargetPtr> StreetTargets(size_t count)
+    {
         std::vector<TargetPtr> targets;
         std::set<int32_t> used;
         for (const mapgen::Road& road : town_.roads) {
@@ -193,7 +201,8 @@ protected:
         EXPECT_EQ(targets.size(), count);
         return targets;
     }
-    std::shared_ptr<IRouteManager> Trip() {
+    std::shared_ptr<IRouteManager> Trip()
+    {
         auto route = CreateRouteManager(context_);
         route->Insert(Here(context_), -1);
         for (const TargetPtr& t : StreetTargets(3))
@@ -202,7 +211,8 @@ protected:
     }
 };
 
-std::vector<std::wstring> RouteNames(IRouteStorage& storage) {
+std::vector<std::wstring> RouteNames(IRouteStorage& storage)
+{
     std::vector<std::wstring> names;
     for (int32_t i = 0; i < storage.GetCount(); ++i)
         names.push_back(storage.GetRouteName(i));
@@ -211,7 +221,8 @@ std::vector<std::wstring> RouteNames(IRouteStorage& storage) {
 
 } // namespace
 
-TEST_F(RouteStorageTest, RoutesWithViaPointsStoredLoadedAndRenamed) {
+TEST_F(RouteStorageTest, RoutesWithViaPointsStoredLoadedAndRenamed)
+{
     EXPECT_FALSE(CreateRouteStorage(context_, nullptr));
     auto storage = CreateRouteStorage(context_, L"\\Routes\\");
     ASSERT_TRUE(storage);
@@ -267,7 +278,8 @@ TEST_F(RouteStorageTest, RoutesWithViaPointsStoredLoadedAndRenamed) {
 
 // Mended: the names were joined to the folder unchecked, so a separator or ".." wrote or moved
 // files outside it.
-TEST_F(RouteStorageTest, NamesNeverLeaveTheFolder) {
+TEST_F(RouteStorageTest, NamesNeverLeaveTheFolder)
+{
     std::filesystem::create_directories(Host(L"\\") / "Routes");
     auto storage = CreateRouteStorage(context_, L"\\Routes");
     auto trip = Trip();
@@ -280,7 +292,8 @@ TEST_F(RouteStorageTest, NamesNeverLeaveTheFolder) {
     EXPECT_EQ(RouteNames(*storage), (std::vector<std::wstring>{L"Trip"}));
 }
 
-TEST_F(RouteStorageTest, UnusableTargetsAndArchives) {
+TEST_F(RouteStorageTest, UnusableTargetsAndArchives)
+{
     auto storage = CreateRouteStorage(context_, L"\\Routes");
     auto trip = Trip();
     ASSERT_TRUE(storage->SaveRoute(trip, L"Trip", false));
@@ -331,7 +344,8 @@ TEST_F(RouteStorageTest, UnusableTargetsAndArchives) {
     EXPECT_EQ(closed.Load(L"\\Routes", L"Trip", failed), 0);
 }
 
-TEST_F(RouteStorageTest, TargetsBecomeRoutePoints) {
+TEST_F(RouteStorageTest, TargetsBecomeRoutePoints)
+{
     RoutePlannerPtr planner = CreateRoutePlanner(six::IntfPtr<IRetrievalEngine>(raw_->dataset));
     ASSERT_TRUE(planner);
     std::vector<TargetPtr> streets = StreetTargets(1);
@@ -360,7 +374,8 @@ TEST_F(RouteStorageTest, TargetsBecomeRoutePoints) {
 namespace {
 
 // The stored file as text (after its byte order mark) and back.
-std::wstring FileText(const std::filesystem::path& path) {
+std::wstring FileText(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::wstring text;
@@ -369,7 +384,8 @@ std::wstring FileText(const std::filesystem::path& path) {
     return text;
 }
 
-void PutText(const std::filesystem::path& path, const std::wstring& text) {
+void PutText(const std::filesystem::path& path, const std::wstring& text)
+{
     std::string bytes = "\xFF\xFE";
     for (wchar_t c : text) {
         bytes += static_cast<char>(c & 0xFF);
@@ -382,7 +398,8 @@ void PutText(const std::filesystem::path& path, const std::wstring& text) {
 
 // Mended: a line that did not read was left out, so a damaged file loaded as a route without
 // its start or one of its destinations, with no error.
-TEST_F(RouteStorageTest, ADamagedRouteFileIsRefusedWhole) {
+TEST_F(RouteStorageTest, ADamagedRouteFileIsRefusedWhole)
+{
     auto storage = CreateRouteStorage(context_, L"\\Routes");
     ASSERT_TRUE(storage->SaveRoute(Trip(), L"Trip", false));
     const std::filesystem::path file = Host(L"\\Routes\\Trip.rte");
@@ -395,18 +412,29 @@ TEST_F(RouteStorageTest, ADamagedRouteFileIsRefusedWhole) {
         std::function<std::wstring(std::wstring)> damage;
     } cases[] = {
         {"cut in its last line", [&](std::wstring t) { return t.substr(0, t.size() - 7); }},
-        {"the start's kind damaged", [](std::wstring t) { t[t.find(L"][") + 2] = L'x'; return t; }},
+        {"the start's kind damaged",
+         [](std::wstring t) {
+             t[t.find(L"][") + 2] = L'x';
+             return t;
+         }},
         {"a destination's chain item joined to the kind",
-         [&](std::wstring t) { t[t.find(L'[', t.find(L"][", second) + 2)] = L'('; return t; }},
+         [&](std::wstring t) {
+             t[t.find(L'[', t.find(L"][", second) + 2)] = L'(';
+             return t;
+         }},
         {"a bracket in the last chain's fields",
-         [&](std::wstring t) { t[t.find(L'|', t.find(L']', t.find(L"][", last) + 2) + 1) + 1] = L'['; return t; }},
+         [&](std::wstring t) {
+             t[t.find(L'|', t.find(L']', t.find(L"][", last) + 2) + 1) + 1] = L'[';
+             return t;
+         }},
         // The text form has no check of its own: a position beyond the earth's range is no position.
         {"a destination's latitude beyond the pole",
          [&](std::wstring t) {
              std::wsmatch at;
              const std::wstring tail = t.substr(second);
              if (std::regex_search(tail, at, std::wregex(L"\\|-?[0-9]+\\.[0-9]{5}\\|(-?[0-9]+\\.[0-9]{5})")))
-                 t.replace(second + static_cast<size_t>(at.position(1)), static_cast<size_t>(at.length(1)), L"95.00000");
+                 t.replace(second + static_cast<size_t>(at.position(1)), static_cast<size_t>(at.length(1)),
+                           L"95.00000");
              return t;
          }},
     };

@@ -11,7 +11,8 @@ using namespace Onboard;
 
 namespace {
 
-RouteResult RouteOver(const std::vector<uint32_t>& links) {
+RouteResult RouteOver(const std::vector<uint32_t>& links)
+{
     std::vector<RouteItem> items;
     for (uint32_t link : links) {
         RouteItem item;
@@ -49,7 +50,8 @@ private:
 class TrackLog : public ListenerTarget {
 public:
     ~TrackLog() { DisconnectAll(); }
-    void OnProgress(const RouteProgressEvent& e) {
+    void OnProgress(const RouteProgressEvent& e)
+    {
         events.push_back("p" + std::to_string(e.items->Current().linkId) + "/" + std::to_string(e.items->GetCount()));
         remaining.push_back(0);
         for (RouteItemSequencePtr walk = e.items->Clone(); walk->IsValid(); walk->Next())
@@ -60,7 +62,8 @@ public:
     std::vector<int> remaining;
 };
 
-PositionInfo At(int32_t link, float x, int16_t course, bool onRoute = true) {
+PositionInfo At(int32_t link, float x, int16_t course, bool onRoute = true)
+{
     PositionInfo p;
     p.linkNumber = link;
     p.matchedPosition = {x, 50.0f};
@@ -71,7 +74,8 @@ PositionInfo At(int32_t link, float x, int16_t course, bool onRoute = true) {
 
 class Tracker : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ConnectListener(tracker.ProgressList(), &log, &TrackLog::OnProgress);
         ConnectListener(tracker.OffRouteList(), &log, &TrackLog::OnOff);
     }
@@ -79,7 +83,8 @@ protected:
     TrackLog log;
 };
 
-TEST_F(Tracker, FollowsTheVehicleAndReportsLeavingTheRoute) {
+TEST_F(Tracker, FollowsTheVehicleAndReportsLeavingTheRoute)
+{
     tracker.SetRoute(RouteOver({10, 11, 12, 13}));
     tracker.OnPosition(At(10, 1.0f, 90));
     tracker.OnPosition(At(12, 2.0f, 90));
@@ -99,7 +104,8 @@ TEST_F(Tracker, FollowsTheVehicleAndReportsLeavingTheRoute) {
     EXPECT_EQ(items->Current().linkId, 13u);
 }
 
-TEST_F(Tracker, ATurnBackOnALinkTheRoutePassesTwiceFindsItsLaterItem) {
+TEST_F(Tracker, ATurnBackOnALinkTheRoutePassesTwiceFindsItsLaterItem)
+{
     // Out along 11 to the dead end 12 and back along 11.
     tracker.SetRoute(RouteOver({10, 11, 12, 11, 14}));
     tracker.OnPosition(At(11, 1.0f, 90));
@@ -116,7 +122,8 @@ TEST_F(Tracker, ATurnBackOnALinkTheRoutePassesTwiceFindsItsLaterItem) {
     EXPECT_EQ(CourseDifference(0, 180), 180);
 }
 
-TEST_F(Tracker, WithoutItemsOnlyARouteWithADestinationReportsOffRoute) {
+TEST_F(Tracker, WithoutItemsOnlyARouteWithADestinationReportsOffRoute)
+{
     tracker.OnPosition(At(10, 1.0f, 0));
     EXPECT_TRUE(log.events.empty());
     EXPECT_FALSE(tracker.GetRouteItems());

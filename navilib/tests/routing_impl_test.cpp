@@ -31,13 +31,13 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-
 // Stands in for the positioning system: the test hands positions to the listeners as the
 // positioning thread would; a start of the receiver simulation drives the first one.
 class FakePositioning : public PositioningSystem {
 public:
     FakePositioning(six::IntfPtr<IRetrievalEngine> engine, const std::wstring& ini)
-        : PositioningSystem(std::move(engine), ini) {}
+        : PositioningSystem(std::move(engine), ini)
+    {}
     bool GetPosition(PositionInfo& out) override
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -148,7 +148,11 @@ struct RoutingEvents : ListenerTarget {
     void Destination(bool final) { Add(final ? "final destination" : "destination"); }
     void Advice(const AdviceIteratorPtr&) { Add("advice"); }
     void MapObject(const MapObjectDescription*) { ++mapObjects; }
-    void Road(const RoadAttributes* attributes) { ++roads; lastSpeed = attributes->currentSpeed; }
+    void Road(const RoadAttributes* attributes)
+    {
+        ++roads;
+        lastSpeed = attributes->currentSpeed;
+    }
     void Shape(AdviceShapeHolder*) { ++shapes; }
     void Settings() { ++settings; }
     void Add(const std::string& event)
@@ -385,8 +389,7 @@ TEST_F(RoutingOnTown, AGuidedCalculationNeedsAFixAndACurrentDestination)
     // Without the weight's flag the TMC manager is not told that guidance started.
     routing->SetRouteTypeWeight({0.1f, false});
     tmc->calls.clear();
-    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false),
-              kRouteStatusUsable);
+    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false), kRouteStatusUsable);
     EXPECT_EQ(tmc->calls, (std::vector<std::string>{"prepare", "guidance on"}));
 
     // The TMC manager's recalculation goes to the server only while guiding.
@@ -483,8 +486,8 @@ TEST_F(RoutingOnTown, ASimulationDrivesTheStoredRouteWithGuidanceAndStopsWithIt)
         positioning->Drive(OnItem(items[0], t));
     ASSERT_TRUE(WaitUntil([&] { return events.Get().size() >= 8; })) << testing::PrintToString(events.Get());
     ASSERT_TRUE(WaitUntil([&] { return !routing->IsSimulationActive(); }));
-    EXPECT_EQ(events.Get(), (Events{"route", "guidance on", "route", "advice", "advice", "advice",
-                                    "final destination", "guidance off"}));
+    EXPECT_EQ(events.Get(), (Events{"route", "guidance on", "route", "advice", "advice", "advice", "final destination",
+                                    "guidance off"}));
     EXPECT_EQ(speech->Spoken(), (std::vector<std::wstring>{L"Turn right", L"Straight on", L"You have arrived"}));
     EXPECT_FALSE(routing->IsGuidanceActive());
     EXPECT_EQ(mapControl->guidance, (std::vector<bool>{true, false}));

@@ -42,11 +42,8 @@ TEST(RoutingPreferences, PreferenceFactorsOutsideTheTwentyAreIgnoredAndReadAsZer
         bool notifies;
         float readBack;
     } cases[] = {
-        {20, 3.0f, false, 0.0f},
-        {-1, 3.0f, false, 0.0f},
-        {0, 1.0f, false, 1.0f}, // already 1.0
-        {0, 2.5f, true, 2.5f},
-        {19, 0.5f, true, 0.5f},
+        {20, 3.0f, false, 0.0f}, {-1, 3.0f, false, 0.0f}, {0, 1.0f, false, 1.0f}, // already 1.0
+        {0, 2.5f, true, 2.5f},   {19, 0.5f, true, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);

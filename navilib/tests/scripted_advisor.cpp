@@ -44,7 +44,10 @@ AdviceIteratorPtr MakeAdvice(const std::wstring& text, const RouteItemSequencePt
     return AdviceIteratorPtr(new AdviceIterator(list, nullptr, 0, false));
 }
 
-void SetAdvisedJunctionView(const JunctionViewInfo& view) { SharedJunctionView::Instance().Set(view); }
+void SetAdvisedJunctionView(const JunctionViewInfo& view)
+{
+    SharedJunctionView::Instance().Set(view);
+}
 
 namespace {
 
@@ -72,6 +75,7 @@ private:
 
 Onboard::AdvisorFactory MakeScriptedAdvisorFactory(AdviceScript* script)
 {
-    return [script](const six::IntfPtr<IRetrievalEngine>&, const RouteResult&, const std::wstring&,
-                    GuidanceSettings) { return AdvisorPtr(new ScriptedAdvisor(script)); };
+    return [script](const six::IntfPtr<IRetrievalEngine>&, const RouteResult&, const std::wstring&, GuidanceSettings) {
+        return AdvisorPtr(new ScriptedAdvisor(script));
+    };
 }

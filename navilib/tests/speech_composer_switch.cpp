@@ -5,6 +5,12 @@
 #include "advisor/advice_composer.h"
 #include "speech/speech_composer.h"
 
-void InstallTestSpeechComposer() { InstallSpeechComposer(); }
+void InstallTestSpeechComposer()
+{
+    InstallSpeechComposer();
+}
 
-void ClearTestSpeechComposer() { AdviceComposerSlot::Clear(); }
+void ClearTestSpeechComposer()
+{
+    AdviceComposerSlot::Clear();
+}

@@ -12,7 +12,8 @@
 
 namespace {
 
-ResultItemPtr Poi(const std::wstring& name, float lon, float lat) {
+ResultItemPtr Poi(const std::wstring& name, float lon, float lat)
+{
     six::RefCntPtr<ResultItemKind15> poi(new ResultItemKind15(1));
     poi->SetName(name.c_str());
     poi->SetPoiType(0x3805);
@@ -22,29 +23,35 @@ ResultItemPtr Poi(const std::wstring& name, float lon, float lat) {
 
 class TargetStorageTest : public MapFileTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         MapFileTest::SetUp();
         six::RefCntPtr<FakeComponentContext> context(new FakeComponentContext(true));
         context_ = six::IntfPtr<IComponentContext>(context);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         context_.Reset();
         MapFileTest::TearDown();
     }
-    TargetPtr Named(const std::wstring& name, float lon = 8.5f) {
+    TargetPtr Named(const std::wstring& name, float lon = 8.5f)
+    {
         TargetPtr target = CreateTarget(context_);
         target->SetResultChain(Poi(L"poi " + name, lon, 49.0f));
         target->SetName(name.c_str());
         return target;
     }
-    std::string ReadHostFile(const std::wstring& device) {
+    std::string ReadHostFile(const std::wstring& device)
+    {
         std::ifstream in(Host(device), std::ios::binary);
         return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<missing>";
     }
-    void WriteHostFile(const std::wstring& device, const std::string& bytes) {
+    void WriteHostFile(const std::wstring& device, const std::string& bytes)
+    {
         std::ofstream(Host(device), std::ios::binary) << bytes;
     }
-    static std::vector<std::wstring> Names(ITargetStorage& storage) {
+    static std::vector<std::wstring> Names(ITargetStorage& storage)
+    {
         std::vector<std::wstring> names;
         for (int32_t i = 0; i < storage.GetCount(); ++i) {
             const wchar_t* name = storage.GetAt(i)->GetName();
@@ -60,7 +67,8 @@ using NameList = std::vector<std::wstring>;
 
 } // namespace
 
-TEST_F(TargetStorageTest, FavouritesAndRecentTargetsSavedReloadedAndFiltered) {
+TEST_F(TargetStorageTest, FavouritesAndRecentTargetsSavedReloadedAndFiltered)
+{
     auto favourites = CreateTargetStorage(context_, L"/Favorites.storage", L"");
     std::wstring side;
     EXPECT_FALSE(favourites->Load(side)) << "no file yet";
@@ -71,8 +79,8 @@ TEST_F(TargetStorageTest, FavouritesAndRecentTargetsSavedReloadedAndFiltered) {
     const std::string bytes = ReadHostFile(L"/Favorites.storage");
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
-    const std::wstring text = plat::DecodeUtf16LE(reinterpret_cast<const uint8_t*>(bytes.data()) + 2,
-                                                  (bytes.size() - 2) / 2);
+    const std::wstring text =
+        plat::DecodeUtf16LE(reinterpret_cast<const uint8_t*>(bytes.data()) + 2, (bytes.size() - 2) / 2);
     EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 3);
     EXPECT_EQ(text.substr(0, 11), L"[Bakery||][");
 
@@ -119,7 +127,8 @@ TEST_F(TargetStorageTest, FavouritesAndRecentTargetsSavedReloadedAndFiltered) {
     EXPECT_TRUE(sorted->IsValid());
 }
 
-TEST_F(TargetStorageTest, InsertPositionsAndDuplicatePolicies) {
+TEST_F(TargetStorageTest, InsertPositionsAndDuplicatePolicies)
+{
     TargetStorage storage(context_, L"/s.storage", L"");
     EXPECT_FALSE(storage.Insert(TargetPtr(), kInsertAtEnd, kDuplicateRefuse));
     ASSERT_TRUE(storage.Insert(Named(L"b"), kInsertAtEnd, kDuplicateRefuse));
@@ -143,7 +152,8 @@ TEST_F(TargetStorageTest, InsertPositionsAndDuplicatePolicies) {
 
 // Mended: lines were read in pieces of 1,023 characters, so a long one was lost; a file is now
 // read whole by its byte-order mark.
-TEST_F(TargetStorageTest, OldAndLongLinesLoad) {
+TEST_F(TargetStorageTest, OldAndLongLinesLoad)
+{
     const std::string chain = "[10]|8.50000,49.25000||8.50000|49.25000";
     const std::string longName(3000, 'n');
     // No mark: the device's code page (an "é" is one byte); CR LF ends lines too.
@@ -172,7 +182,8 @@ TEST_F(TargetStorageTest, OldAndLongLinesLoad) {
 }
 
 // Mended: the file was rewritten in place and "unchanged" set even after a failed write.
-TEST_F(TargetStorageTest, AnInterruptedSaveLosesNothing) {
+TEST_F(TargetStorageTest, AnInterruptedSaveLosesNothing)
+{
     TargetStorage storage(context_, L"/Favorites.storage", L"");
     ASSERT_TRUE(storage.Insert(Named(L"Home"), kInsertAtEnd, kDuplicateRefuse));
     ASSERT_TRUE(storage.Save(false));
@@ -200,7 +211,8 @@ TEST_F(TargetStorageTest, AnInterruptedSaveLosesNothing) {
     EXPECT_FALSE(unnamed.Save(false));
 }
 
-TEST_F(TargetStorageTest, ArchiveStoragesReadButNeverWrite) {
+TEST_F(TargetStorageTest, ArchiveStoragesReadButNeverWrite)
+{
     TargetStorage source(context_, L"/plain.storage", L"");
     ASSERT_TRUE(source.Insert(Named(L"a|b]\nc \U0001F600"), kInsertAtEnd, kDuplicateRefuse));
     ASSERT_TRUE(source.Save(false));
@@ -225,11 +237,12 @@ TEST_F(TargetStorageTest, ArchiveStoragesReadButNeverWrite) {
     EXPECT_FALSE(missing.Load(text));
 }
 
-TEST_F(TargetStorageTest, PinnedEntriesKeepTheirPositions) {
+TEST_F(TargetStorageTest, PinnedEntriesKeepTheirPositions)
+{
     ExtendedTargetStorage storage(context_, L"/Favorites.storage", L"");
     for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE(storage.Insert(Named(std::wstring(1, wchar_t(L'a' + i)), 1.0f + float(i)), kInsertAtEnd,
-                                   kDuplicateRefuse));
+        ASSERT_TRUE(
+            storage.Insert(Named(std::wstring(1, wchar_t(L'a' + i)), 1.0f + float(i)), kInsertAtEnd, kDuplicateRefuse));
     EXPECT_EQ(Names(storage), (NameList{L"a", L"b", L"c", L"d", L"e", L"f"}));
     TargetPtr pinned = storage.GetAt(3);
     ASSERT_TRUE(storage.PinAt(3));

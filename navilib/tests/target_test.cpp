@@ -7,11 +7,13 @@
 
 namespace {
 
-six::IntfPtr<IComponentContext> OpenContext() {
+six::IntfPtr<IComponentContext> OpenContext()
+{
     return six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true)));
 }
 
-ResultItemPtr Poi(const wchar_t* name, float lon, float lat) {
+ResultItemPtr Poi(const wchar_t* name, float lon, float lat)
+{
     six::RefCntPtr<ResultItemKind15> poi(new ResultItemKind15(1));
     poi->SetName(name);
     poi->SetPoiType(0x3805);
@@ -24,7 +26,8 @@ const std::wstring kChain = L"[10]|8.50000,49.25000||8.50000|49.25000";
 
 class FixedFix : public ICurrentFixSource {
 public:
-    bool GetCurrentFix(GeoPoint& out) override {
+    bool GetCurrentFix(GeoPoint& out) override
+    {
         out = at;
         return valid;
     }
@@ -34,7 +37,8 @@ public:
 
 } // namespace
 
-TEST(Target, TextLinesReadAsTheFieldsSay) {
+TEST(Target, TextLinesReadAsTheFieldsSay)
+{
     auto context = OpenContext();
     struct Case {
         std::wstring line;
@@ -79,10 +83,11 @@ TEST(Target, TextLinesReadAsTheFieldsSay) {
 // Mended: "|", "[" and "]" in the texts used to be written as they are, so a name with "|"
 // came back cut and one with "]" lost the whole entry. They are now escaped as the result
 // chains are.
-TEST(Target, TextsWithEverySpecialCharacterSurvive) {
+TEST(Target, TextsWithEverySpecialCharacterSurvive)
+{
     auto context = OpenContext();
-    const std::wstring names[] = {L"A|B", L"Bar]", L"[x]", L"50%", L"%7C", L"a%|b]c[d",
-                                  L"|", L"]", L"two\r\nlines", L"Caf\u00e9 \u6771"};
+    const std::wstring names[] = {L"A|B",      L"Bar]", L"[x]", L"50%",          L"%7C",
+                                  L"a%|b]c[d", L"|",    L"]",   L"two\r\nlines", L"Caf\u00e9 \u6771"};
     for (const std::wstring& name : names) {
         TargetPtr target = CreateTarget(context);
         target->SetResultChain(Poi((L"poi " + name).c_str(), 8.5f, 49.25f));
@@ -110,7 +115,8 @@ TEST(Target, TextsWithEverySpecialCharacterSurvive) {
     EXPECT_EQ(std::wstring(old->GetDescription()), L"d%5D");
 }
 
-TEST(Target, ChainKindsAndPositions) {
+TEST(Target, ChainKindsAndPositions)
+{
     auto context = OpenContext();
     TargetPtr target = CreateTarget(context);
     const GeoPoint fallback{7.5f, 0.0f};
@@ -162,7 +168,8 @@ TEST(Target, ChainKindsAndPositions) {
     EXPECT_FALSE(a->Equals(b.Get()));
 }
 
-TEST(Target, RouteResultAndClone) {
+TEST(Target, RouteResultAndClone)
+{
     auto context = OpenContext();
     TargetPtr target = CreateTarget(context);
     RouteResult failed(3);

@@ -18,7 +18,8 @@ struct BlockingRun {
     std::shared_ptr<plat::Event> cancelled = plat::Event::Create(true, false);
     std::atomic<int> runs{0};
     std::atomic<bool> running{false};
-    void Run() {
+    void Run()
+    {
         ++runs;
         running = true;
         plat::WaitForObject(cancelled.get(), plat::kInfinite);
@@ -29,11 +30,13 @@ struct BlockingRun {
 };
 
 struct FakeDecodingJob : ITmcDecodingJob {
-    FakeDecodingJob() {
+    FakeDecodingJob()
+    {
         ListenerList::Create(output);
         ListenerList::Create(tuner);
     }
-    ~FakeDecodingJob() override {
+    ~FakeDecodingJob() override
+    {
         ListenerList::Delete(output);
         ListenerList::Delete(tuner);
     }
@@ -60,7 +63,8 @@ struct FakeTmc : ITmcEngine {
     ~FakeTmc() override { DisconnectAll(); }
     bool IsOpen() override { return open; }
     bool Open(const std::wstring&, const std::wstring&, six::IntfPtr<IRetrievalEngine>,
-              six::RefCntPtr<IServerStreetIndex>, int32_t) override {
+              six::RefCntPtr<IServerStreetIndex>, int32_t) override
+    {
         return open = true;
     }
     void Close() override { open = false; }
@@ -70,7 +74,8 @@ struct FakeTmc : ITmcEngine {
     int decoded = 0;
 };
 
-TEST(JobHolderTest, SetDuringARunKeepsTheOldJobAndStopEndsTheRun) {
+TEST(JobHolderTest, SetDuringARunKeepsTheOldJobAndStopEndsTheRun)
+{
     JobHolder<FakeTunerJob> holder;
     six::RefCntPtr<FakeTunerJob> first(new FakeTunerJob), second(new FakeTunerJob);
     EXPECT_FALSE(holder.Start()); // no job yet
@@ -87,7 +92,8 @@ TEST(JobHolderTest, SetDuringARunKeepsTheOldJobAndStopEndsTheRun) {
 // A server without map engine builds nothing, which the job control does not need.
 class TmcJobs : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         parts.createTmcEngine = [this] { return six::RefCntPtr<ITmcEngine>(tmc); };
         parts.createEventJob = [this] {
             events.push_back(six::RefCntPtr<FakeDecodingJob>(new FakeDecodingJob));
@@ -102,11 +108,13 @@ protected:
             return six::RefCntPtr<ITunerJob>(tuners.back());
         };
     }
-    void Make(six::IntfPtr<IRetrievalEngine> engine = six::IntfPtr<IRetrievalEngine>()) {
+    void Make(six::IntfPtr<IRetrievalEngine> engine = six::IntfPtr<IRetrievalEngine>())
+    {
         server = CreateIOnboardServer(engine, six::RefCntPtr<IDatasets>(), parts);
         ASSERT_TRUE(server);
     }
-    static void WaitForRun(FakeDecodingJob& job) {
+    static void WaitForRun(FakeDecodingJob& job)
+    {
         while (!job.body.running)
             plat::Sleep(1);
     }
@@ -118,7 +126,8 @@ protected:
     six::RefCntPtr<IOnboardServer> server;
 };
 
-TEST_F(TmcJobs, WithoutTrafficEngineADecodingJobStartRaisesError9ButRuns) {
+TEST_F(TmcJobs, WithoutTrafficEngineADecodingJobStartRaisesError9ButRuns)
+{
     parts.createTmcEngine = nullptr;
     Make();
     ClearComponentError();
@@ -133,7 +142,8 @@ TEST_F(TmcJobs, WithoutTrafficEngineADecodingJobStartRaisesError9ButRuns) {
     EXPECT_FALSE(events[0]->body.running);
 }
 
-TEST_F(TmcJobs, StreamJobKeepsTheTunerAndEventJobStopsBoth) {
+TEST_F(TmcJobs, StreamJobKeepsTheTunerAndEventJobStopsBoth)
+{
     // The components are built only over a retrieval engine: a map that is never opened.
     Make(six::IntfPtr<IRetrievalEngine>(MapDataset::Create(MapFileCache::Create(16))));
     six::RefCntPtr<ITmcEngine> engine;

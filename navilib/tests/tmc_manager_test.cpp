@@ -157,8 +157,8 @@ protected:
             records.push_back(g);
         for (size_t i = 0; i < records.size(); ++i)
             records[i].time = uint32_t(300 + i * 10);
-        ASSERT_TRUE(tmcwriter::WriteFile((root_ / "My Documents" / name).string(),
-                                         tmcwriter::FormatRecording(records)));
+        ASSERT_TRUE(
+            tmcwriter::WriteFile((root_ / "My Documents" / name).string(), tmcwriter::FormatRecording(records)));
     }
     int32_t Status()
     {

@@ -26,7 +26,8 @@ struct Added : ListenerTarget {
 // name of its own: CTest knows each suite by its name).
 class TmcPartsOnTown : public TownRouting {};
 
-TEST_F(TmcPartsOnTown, ServerRunsTheTrafficEngineAndDecodingJobOfTheTmcParts) {
+TEST_F(TmcPartsOnTown, ServerRunsTheTrafficEngineAndDecodingJobOfTheTmcParts)
+{
     namespace fs = std::filesystem;
     const fs::path town = root_ / "Town";
     MakeTownDatabase(root_);
@@ -45,8 +46,8 @@ TEST_F(TmcPartsOnTown, ServerRunsTheTrafficEngineAndDecodingJobOfTheTmcParts) {
         records.push_back(g);
     for (auto& r : records)
         r.time = 300;
-    ASSERT_TRUE(tmcwriter::WriteFile((root_ / "My Documents" / "SIMULATE.RDS").string(),
-                                     tmcwriter::FormatRecording(records)));
+    ASSERT_TRUE(
+        tmcwriter::WriteFile((root_ / "My Documents" / "SIMULATE.RDS").string(), tmcwriter::FormatRecording(records)));
 
     six::IntfPtr<ITunerDriver> driver;
     CreateTmcTunerDriver(driver);

@@ -267,7 +267,10 @@ protected:
     int checked_ = 0;
 };
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 // The numbers of a side's range worth trying: both ends and the middle, in the side's parity.
 std::vector<uint32_t> SampleNumbers(const mapgen::HouseNumberRange& side)
@@ -327,7 +330,8 @@ TEST_F(DemoTownDestinations, EveryHouseNumberOfTheCarsTownIsReached)
             double sa = 0, sb = 0;
             ASSERT_TRUE(OnRoad(*onRoad[i - 1]->Begin(), a, sa) && OnRoad(*onRoad[i]->Begin(), b, sb));
             const double shortest = oracle_->Shortest(a, sa, b, sb);
-            EXPECT_EQ(leg.status == kRouteStatusUsable, shortest != kInfinite) << town_->streets[s].name << " leg " << i;
+            EXPECT_EQ(leg.status == kRouteStatusUsable, shortest != kInfinite)
+                << town_->streets[s].name << " leg " << i;
             if (leg.status == kRouteStatusUsable)
                 EXPECT_GE(leg.length + 3.0, shortest) << town_->streets[s].name << " leg " << i;
         }
@@ -411,7 +415,8 @@ TEST_F(DemoTownDestinations, EveryCrossingIsReached)
         six::RefCntPtr<ResultItemKind11> item(new ResultItemKind11);
         const GeoPoint point = MicroDegreesToDegrees(IntPoint{at.first, at.second});
         item->SetPosition(point.x, point.y);
-        ExpectRoutes(PointsOf(TargetOf(item)), "crossing " + std::to_string(at.first) + "," + std::to_string(at.second));
+        ExpectRoutes(PointsOf(TargetOf(item)),
+                     "crossing " + std::to_string(at.first) + "," + std::to_string(at.second));
     }
     EXPECT_GT(checked_, 10);
 }

@@ -39,7 +39,8 @@ struct ReadWorkbook {
 inline ReadWorkbook ReadWorkbookFile(const std::filesystem::path& file)
 {
     ReadWorkbook book;
-    const std::string command = std::string(NAV_XLRD_PYTHON) + " " + NAV_READ_WORKBOOK_SCRIPT + " '" + file.string() + "'";
+    const std::string command =
+        std::string(NAV_XLRD_PYTHON) + " " + NAV_READ_WORKBOOK_SCRIPT + " '" + file.string() + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         ADD_FAILURE() << "cannot run " << command;

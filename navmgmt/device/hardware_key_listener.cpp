@@ -26,10 +26,10 @@ namespace {
 
 // In the order of their values 0 to 21.
 const wchar_t* const kKeyNames[] = {
-    L"HK_UP",     L"HK_DOWN",        L"HK_RIGHT",  L"HK_LEFT",    L"HK_RETURN",   L"HK_BACK",
-    L"HK_ZOOMIN", L"HK_ZOOMOUT",     L"HK_SETTINGS", L"HK_DESTINATION", L"HK_LOUDER", L"HK_QUIETER",
-    L"HK_MUTE",   L"HK_INFO",        L"HK_DARKER", L"HK_BRIGHTER", L"HK_HOME",     L"HK_EXIT",
-    L"HK_SUSPEND", L"HK_ROUTE",      L"HK_SCREENLOCK_ON", L"HK_SCREENLOCK_OFF",
+    L"HK_UP",      L"HK_DOWN",    L"HK_RIGHT",         L"HK_LEFT",           L"HK_RETURN", L"HK_BACK",
+    L"HK_ZOOMIN",  L"HK_ZOOMOUT", L"HK_SETTINGS",      L"HK_DESTINATION",    L"HK_LOUDER", L"HK_QUIETER",
+    L"HK_MUTE",    L"HK_INFO",    L"HK_DARKER",        L"HK_BRIGHTER",       L"HK_HOME",   L"HK_EXIT",
+    L"HK_SUSPEND", L"HK_ROUTE",   L"HK_SCREENLOCK_ON", L"HK_SCREENLOCK_OFF",
 };
 
 constexpr int32_t kDestinationFocus = 14;
@@ -39,8 +39,7 @@ constexpr int32_t kTextYes = ui::TXT_YES;
 constexpr int32_t kTextNo = ui::TXT_NO;
 
 // Registers the command with the handler, so only where there is one.
-template <class Command, class... Args>
-void PostNew(Args... args)
+template <class Command, class... Args> void PostNew(Args... args)
 {
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
         handler->AddCommand(new Command(args...));
@@ -76,12 +75,18 @@ plat::eHardwareKey HardwareKeyFromName(const std::wstring& name)
 int32_t NavigationKeyToWindowKey(plat::eHardwareKey key)
 {
     switch (key) {
-    case plat::HK_UP: return 38;
-    case plat::HK_DOWN: return 40;
-    case plat::HK_RIGHT: return 39;
-    case plat::HK_LEFT: return 37;
-    case plat::HK_RETURN: return 13;
-    default: return 0;
+    case plat::HK_UP:
+        return 38;
+    case plat::HK_DOWN:
+        return 40;
+    case plat::HK_RIGHT:
+        return 39;
+    case plat::HK_LEFT:
+        return 37;
+    case plat::HK_RETURN:
+        return 13;
+    default:
+        return 0;
     }
 }
 
@@ -92,7 +97,10 @@ void InstallHardwareKeyListenerFactory()
 
 } // namespace navmgmt
 
-CHardwareKeyListener::CHardwareKeyListener() { LoadHardwareKeyMap(); }
+CHardwareKeyListener::CHardwareKeyListener()
+{
+    LoadHardwareKeyMap();
+}
 
 void CHardwareKeyListener::LoadHardwareKeyMap()
 {

@@ -23,7 +23,10 @@ constexpr int32_t kPurposeTexts[] = {305, 306, 782, 783, 786, 787, 784, 785};
 
 using navmgmt::Localised;
 
-std::wstring LocalisedWide(int32_t id) { return ToWString(Localised(id)); }
+std::wstring LocalisedWide(int32_t id)
+{
+    return ToWString(Localised(id));
+}
 
 std::shared_ptr<ILogFacility> Logbook()
 {
@@ -31,7 +34,10 @@ std::shared_ptr<ILogFacility> Logbook()
     return core ? core->GetWholeLogFacility(true) : nullptr;
 }
 
-bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+bool IsSeparator(wchar_t c)
+{
+    return c == L'/' || c == L'\\';
+}
 
 } // namespace
 
@@ -86,7 +92,10 @@ std::vector<std::wstring> LogbookColumnTitles()
     return titles;
 }
 
-int32_t ReadMileage(const std::wstring& text) { return XmlPath::ParseInt(text); }
+int32_t ReadMileage(const std::wstring& text)
+{
+    return XmlPath::ParseInt(text);
+}
 
 } // namespace navmgmt
 
@@ -97,8 +106,8 @@ void CStartLogbookTripCmd::Execute()
     if (const std::shared_ptr<ILogFacility> log = Logbook()) {
         // Refused while a trip is open; the trip keeps the titles it started with.
         log->SetExportSettings(navmgmt::LogbookColumnTitles());
-        log->StartTrip(&file, &m_comment, navmgmt::ReadMileage(m_mileage), &purposeText,
-                       LogFacilityImpl::kAtFirstFix, true, m_purpose);
+        log->StartTrip(&file, &m_comment, navmgmt::ReadMileage(m_mileage), &purposeText, LogFacilityImpl::kAtFirstFix,
+                       true, m_purpose);
     }
     // Without a fix the logbook holds the trip until the next one; the user is told.
     const std::shared_ptr<CNavSessionState> session = navmgmt::Session();

@@ -31,8 +31,7 @@ class CStartLogbookTripCmd : public CNavCommand {
 public:
     CStartLogbookTripCmd(std::wstring mileage, std::wstring comment, TripPurpose purpose)
         : m_mileage(std::move(mileage)), m_comment(std::move(comment)), m_purpose(purpose)
-    {
-    }
+    {}
 
 protected:
     void Execute() override;

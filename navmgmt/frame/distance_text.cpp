@@ -162,9 +162,7 @@ DistanceText::DistanceText(int32_t metres, DistanceUnits units) : distance_(metr
     }
 }
 
-RouteListDistanceText::RouteListDistanceText(int32_t metres) : RouteListDistanceText(metres, CurrentDistanceUnits())
-{
-}
+RouteListDistanceText::RouteListDistanceText(int32_t metres) : RouteListDistanceText(metres, CurrentDistanceUnits()) {}
 
 RouteListDistanceText::RouteListDistanceText(int32_t metres, DistanceUnits units) : distance_(metres)
 {

@@ -22,9 +22,8 @@ void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString
         requesters->ShowQuestion(message, buttons, textA, commandA, textB, commandB, flags);
 }
 
-void ShowList(const CTextString& title, const CTextString& text, const CTextString& third,
-              CGUICommand* resultCommand, std::unique_ptr<CNavFormatter> formatter,
-              std::unique_ptr<CSearchResultModel> model)
+void ShowList(const CTextString& title, const CTextString& text, const CTextString& third, CGUICommand* resultCommand,
+              std::unique_ptr<CNavFormatter> formatter, std::unique_ptr<CSearchResultModel> model)
 {
     if (const auto requesters = ServiceSlot<INavRequesters>::Get())
         requesters->ShowList(title, text, third, resultCommand, std::move(formatter), std::move(model));

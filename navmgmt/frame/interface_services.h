@@ -22,11 +22,10 @@ public:
         uint8_t values[3] = {0, 0, 0};
     };
     // Posts the message box; the chosen button posts its command (null: none).
-    virtual void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second,
-                             CGUICommand* command, Flags flags) = 0;
+    virtual void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,
+                             Flags flags) = 0;
     virtual void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA,
-                              CGUICommand* commandA, const CTextString& textB, CGUICommand* commandB,
-                              Flags flags) = 0;
+                              CGUICommand* commandA, const CTextString& textB, CGUICommand* commandB, Flags flags) = 0;
     // The popup takes over the formatter and the model, lists the model's results through the
     // formatter and hands the choice or the cancellation to the result command.
     virtual void ShowList(const CTextString& title, const CTextString& text, const CTextString& third,
@@ -82,9 +81,8 @@ void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& s
 void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA, CGUICommand* commandA,
                   const CTextString& textB, CGUICommand* commandB, INavRequesters::Flags flags = {});
 // Without the service the formatter and the model are deleted here.
-void ShowList(const CTextString& title, const CTextString& text, const CTextString& third,
-              CGUICommand* resultCommand, std::unique_ptr<CNavFormatter> formatter,
-              std::unique_ptr<CSearchResultModel> model);
+void ShowList(const CTextString& title, const CTextString& text, const CTextString& third, CGUICommand* resultCommand,
+              std::unique_ptr<CNavFormatter> formatter, std::unique_ptr<CSearchResultModel> model);
 void RefillSearchDialog(int32_t dialogObjectHandle, int32_t value);
 int32_t GetTargetID(CGUICommand* filler);
 int32_t GetDialogObjectHandle(int32_t dialog);

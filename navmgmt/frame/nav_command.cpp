@@ -2,9 +2,7 @@
 
 #include "extcomp/gui/core/gui_command_handler.h"
 
-CNavCommand::CNavCommand(CGUICommand* followUp, Owner owner) : CGUICommand(0), m_followUp(followUp), m_owner(owner)
-{
-}
+CNavCommand::CNavCommand(CGUICommand* followUp, Owner owner) : CGUICommand(0), m_followUp(followUp), m_owner(owner) {}
 
 void CNavCommand::Do()
 {

@@ -33,8 +33,7 @@ public:
         CPoiInfoTexts* texts = CPoiInfoTexts::Instance();
         return texts && texts->FillPage(key, extPoiId, out);
     }
-    bool GetExtPoiBlocks(const std::wstring& key, int32_t extPoiId, int32_t page,
-                         six::RefCntPtr<PoiPage>& out) override
+    bool GetExtPoiBlocks(const std::wstring& key, int32_t extPoiId, int32_t page, six::RefCntPtr<PoiPage>& out) override
     {
         CPoiInfoTexts* texts = CPoiInfoTexts::Instance();
         return texts && texts->GetPageBlock(key, extPoiId, page, out);

@@ -27,7 +27,10 @@ constexpr int32_t kFixedPageFirstText = ui::TXT_INFO_PAGE_1;
 constexpr int32_t kCountryPictureBase = 248;
 constexpr int32_t kLastCountryWithPicture = 82;
 
-CTextString Text(int32_t id) { return navmgmt::Localised(id); }
+CTextString Text(int32_t id)
+{
+    return navmgmt::Localised(id);
+}
 
 using navmgmt::NameOf;
 
@@ -38,7 +41,8 @@ int32_t PictureOfPoi(const ResultItemPtr& chain)
 
 } // namespace
 
-CInfoPageFormatter::CInfoPageFormatter(int32_t pageKind, int32_t startPoint) : m_kind(pageKind), m_startPoint(startPoint)
+CInfoPageFormatter::CInfoPageFormatter(int32_t pageKind, int32_t startPoint)
+    : m_kind(pageKind), m_startPoint(startPoint)
 {
     if (m_kind == 1) {
         const six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();

@@ -33,7 +33,10 @@ constexpr int32_t kAlcoholIcon = ui::IMG_REQUIREMENT_3;
 std::mutex g_phoneLock;
 CTextString g_phone; // guarded by g_phoneLock
 
-CTextString Text(int32_t id) { return navmgmt::Localised(id); }
+CTextString Text(int32_t id)
+{
+    return navmgmt::Localised(id);
+}
 
 using navmgmt::NameOf;
 
@@ -306,8 +309,7 @@ bool CInfoPopupFormatter::FillCountryPage(const ResultItemPtr& chain, InfoPopupD
     return true;
 }
 
-bool CInfoPopupFormatter::FillExtPoiPage(const ResultItemPtr& chain, const std::wstring& key,
-                                         InfoPopupData& out) const
+bool CInfoPopupFormatter::FillExtPoiPage(const ResultItemPtr& chain, const std::wstring& key, InfoPopupData& out) const
 {
     out.kind = InfoPopupData::kExtPoi;
     const int32_t id = ReadExtPoiId(chain);

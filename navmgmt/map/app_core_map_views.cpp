@@ -27,6 +27,9 @@ public:
 
 namespace navmgmt {
 
-void InstallAppCoreMapViews() { ServiceSlot<IAppCoreMapViews>::InstallObject(std::make_shared<AppCoreMapViews>()); }
+void InstallAppCoreMapViews()
+{
+    ServiceSlot<IAppCoreMapViews>::InstallObject(std::make_shared<AppCoreMapViews>());
+}
 
 } // namespace navmgmt

@@ -30,6 +30,9 @@ public:
 
 namespace navmgmt {
 
-void InstallHubMapViewSource() { ServiceSlot<IHubMapView>::InstallObject(std::make_shared<HubMapViewSource>()); }
+void InstallHubMapViewSource()
+{
+    ServiceSlot<IHubMapView>::InstallObject(std::make_shared<HubMapViewSource>());
+}
 
 } // namespace navmgmt

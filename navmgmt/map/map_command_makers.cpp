@@ -28,8 +28,7 @@ public:
 
 // A maker installed before stays: tests put their recorders in first, and the map view
 // manager that installs these may be made in the middle of a test.
-template <class I, class Real>
-void InstallUnlessInstalled()
+template <class I, class Real> void InstallUnlessInstalled()
 {
     if (!ServiceSlot<I>::Get())
         ServiceSlot<I>::InstallObject(std::make_shared<Real>());

@@ -81,7 +81,10 @@ void PauseDrawing()
         views->PauseDrawing();
 }
 
-std::shared_ptr<IMapEntryCommandMaker> Maker() { return ServiceSlot<IMapEntryCommandMaker>::Get(); }
+std::shared_ptr<IMapEntryCommandMaker> Maker()
+{
+    return ServiceSlot<IMapEntryCommandMaker>::Get();
+}
 
 CGUICommand* ResumeMapDrawing()
 {
@@ -98,7 +101,10 @@ CGUICommand* ClearRouteBlocking(CGUICommand* followUp)
     return command ? command : followUp;
 }
 
-bool HasPlanningEntry() { return FindDialogHistoryIndexOfType(ui::DLG_ROUTE_PLANNING) >= 0; }
+bool HasPlanningEntry()
+{
+    return FindDialogHistoryIndexOfType(ui::DLG_ROUTE_PLANNING) >= 0;
+}
 
 DialogHistoryEntryPtr Shared(const CDialogHistoryEntryBase* entry)
 {
@@ -140,9 +146,15 @@ void SetRememberedMapViewKind(int32_t kind)
         g_rememberedViewKind = kind;
 }
 
-int32_t GetRememberedMapViewKind() { return g_rememberedViewKind; }
+int32_t GetRememberedMapViewKind()
+{
+    return g_rememberedViewKind;
+}
 
-void ResetRememberedMapViewKind() { g_rememberedViewKind = kNoRememberedMapViewKind; }
+void ResetRememberedMapViewKind()
+{
+    g_rememberedViewKind = kNoRememberedMapViewKind;
+}
 
 int32_t GetMapDialogClass(int32_t parameter)
 {

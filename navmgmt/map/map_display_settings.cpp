@@ -167,8 +167,7 @@ void CMapViewManager::ApplyPositionArrowOffsets()
     const int32_t height = mapRect_.y2 - mapRect_.y1;
     const auto read = [&](const wchar_t* set, const wchar_t* axis, float& value) {
         wchar_t key[256];
-        std::swprintf(key, 256, L"/Settings/PositionArrow/Offset/Screen@Res='%ix%i'/%ls/%ls", width, height, set,
-                      axis);
+        std::swprintf(key, 256, L"/Settings/PositionArrow/Offset/Screen@Res='%ix%i'/%ls/%ls", width, height, set, axis);
         store->GetFloat(kSettingsApplication, key, value);
     };
     read(flat, L"x", parameters.arrowOffsetX);

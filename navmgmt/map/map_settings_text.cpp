@@ -20,8 +20,7 @@ std::string Ascii(const std::wstring& wide)
 }
 
 // Reads as scanf's numbers do: blanks skipped, an explicit plus taken.
-template <class T>
-std::optional<T> Number(const char*& at, const char* end)
+template <class T> std::optional<T> Number(const char*& at, const char* end)
 {
     while (at != end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r'))
         ++at;
@@ -77,8 +76,7 @@ std::optional<uint32_t> ParseSchematicColour(const std::wstring& text)
     const std::optional<int32_t> blue = HexPair(ascii, 4);
     if (!red || !green || !blue)
         return std::nullopt;
-    return static_cast<uint32_t>(*blue) * 65536u + static_cast<uint32_t>(*green) * 256u +
-           static_cast<uint32_t>(*red);
+    return static_cast<uint32_t>(*blue) * 65536u + static_cast<uint32_t>(*green) * 256u + static_cast<uint32_t>(*red);
 }
 
 std::optional<GeoRect> ParseVisibleArea(const std::wstring& text)

@@ -54,8 +54,7 @@ class CSetMapViewRectCmd : public CNavCommand {
 public:
     CSetMapViewRectCmd(int32_t left, int32_t top, int32_t right, int32_t bottom)
         : m_left(left), m_top(top), m_right(right), m_bottom(bottom)
-    {
-    }
+    {}
     int32_t GetLeft() const { return m_left; }
     int32_t GetTop() const { return m_top; }
     int32_t GetRight() const { return m_right; }

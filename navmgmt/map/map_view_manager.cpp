@@ -133,14 +133,19 @@ void ReadSchematicParams(CSettingsManager& store, SchematicParams& params, const
         uint32_t SchematicParams::*field;
     };
     static const IntField ints[] = {
-        {L"ArrowSize", &SchematicParams::ArrowSize},   {L"Radius", &SchematicParams::Radius},
-        {L"RARadius", &SchematicParams::RARadius},     {L"RouteWidth", &SchematicParams::RouteWidth},
-        {L"AllWidth", &SchematicParams::AllWidth},     {L"ForWidth", &SchematicParams::ForWidth},
+        {L"ArrowSize", &SchematicParams::ArrowSize},
+        {L"Radius", &SchematicParams::Radius},
+        {L"RARadius", &SchematicParams::RARadius},
+        {L"RouteWidth", &SchematicParams::RouteWidth},
+        {L"AllWidth", &SchematicParams::AllWidth},
+        {L"ForWidth", &SchematicParams::ForWidth},
         {L"LineBorderWidth", &SchematicParams::LineBorderWidth},
     };
     static const ColourField colours[] = {
-        {L"BackgroundColor", &SchematicParams::BackgroundColor}, {L"LineBorderColor", &SchematicParams::LineBorderColor},
-        {L"RouteColor", &SchematicParams::RouteColor},           {L"AllColor", &SchematicParams::AllColor},
+        {L"BackgroundColor", &SchematicParams::BackgroundColor},
+        {L"LineBorderColor", &SchematicParams::LineBorderColor},
+        {L"RouteColor", &SchematicParams::RouteColor},
+        {L"AllColor", &SchematicParams::AllColor},
         {L"ForColor", &SchematicParams::ForColor},
     };
     wchar_t key[256];

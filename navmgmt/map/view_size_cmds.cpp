@@ -21,27 +21,23 @@ void CSetViewAreaCmd::Execute()
 
 CSetMapSizeCmd::CSetMapSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom)
     : CSetViewAreaCmd(&CMapViewManager::SetMapSize,
-                      "NavigationManagement::CSetMapSizeCmd failed, no change of mapsize occured.\n", left, top,
-                      right, bottom)
-{
-}
+                      "NavigationManagement::CSetMapSizeCmd failed, no change of mapsize occured.\n", left, top, right,
+                      bottom)
+{}
 
 CSetMainSchematicSizeCmd::CSetMainSchematicSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom)
     : CSetViewAreaCmd(&CMapViewManager::SetMainSchematicSize,
                       "NavigationManagement::CSetMainSchematicSizeCmd failed, no change of MainSchematicSize "
                       "occured.\n",
                       left, top, right, bottom)
-{
-}
+{}
 
-CSetSecondarySchematicSizeCmd::CSetSecondarySchematicSizeCmd(int32_t left, int32_t top, int32_t right,
-                                                             int32_t bottom)
+CSetSecondarySchematicSizeCmd::CSetSecondarySchematicSizeCmd(int32_t left, int32_t top, int32_t right, int32_t bottom)
     : CSetViewAreaCmd(&CMapViewManager::SetSecondarySchematicSize,
                       "NavigationManagement::CSetSecondarySchematicSizeCmd failed, no change of SecondarySchematicSize "
                       "occured.\n",
                       left, top, right, bottom)
-{
-}
+{}
 
 void CSetJunctionViewSizeCmd::Execute()
 {

@@ -15,11 +15,9 @@ class CSetViewAreaCmd : public CNavCommand {
 protected:
     using Setter = bool (CMapViewManager::*)(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-    CSetViewAreaCmd(Setter setter, const char* failureTrace, int32_t left, int32_t top, int32_t right,
-                    int32_t bottom)
+    CSetViewAreaCmd(Setter setter, const char* failureTrace, int32_t left, int32_t top, int32_t right, int32_t bottom)
         : m_setter(setter), m_failureTrace(failureTrace), m_left(left), m_top(top), m_right(right), m_bottom(bottom)
-    {
-    }
+    {}
 
     void Execute() override;
 

@@ -37,7 +37,6 @@ namespace {
 
 constexpr int32_t kSettingsAppliedEvent = 28;
 
-
 } // namespace
 
 bool CMapStatusFormatter::GetData(MapStatusData& out)
@@ -159,7 +158,8 @@ void CStopDemoPlayerCmd::Execute()
 void CApplySettingsOptionsCmd::Execute()
 {
     const six::RefCntPtr<CSettingsManager> store = Settings();
-    const six::RefCntPtr<ISettingsCategory> current = store ? store->GetCurrentCategory() : six::RefCntPtr<ISettingsCategory>();
+    const six::RefCntPtr<ISettingsCategory> current =
+        store ? store->GetCurrentCategory() : six::RefCntPtr<ISettingsCategory>();
     auto* category = dynamic_cast<SettingsCategory*>(current.Get());
     if (!category)
         return;

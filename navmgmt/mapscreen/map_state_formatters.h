@@ -18,7 +18,7 @@ bool HasCalculatedRoute(IRouteManager& plan);
 } // namespace navmgmt
 
 struct MapStatusData {
-    uint8_t routeAvailable = 0;    // a plan of some length and no calculation running
+    uint8_t routeAvailable = 0; // a plan of some length and no calculation running
     uint8_t guidanceActive = 0;
     uint8_t guidanceWithRoute = 0; // guidance active on a calculated route: one to store
     uint8_t guidanceIdle = 0;      // guidance active and no calculation running

@@ -10,7 +10,7 @@ struct SchematicData {
     uint8_t mainHidden = 1;
     CTextString distanceValue;
     CTextString distanceUnit;
-    int32_t layout = 0; // 0 waiting for a route, 1 no schematic pictures, 2 schematic pictures
+    int32_t layout = 0;    // 0 waiting for a route, 1 no schematic pictures, 2 schematic pictures
     float progress = 0.0f; // 0 to 1
     uint8_t noProgress = 1;
     uint8_t secondaryHidden = 1;

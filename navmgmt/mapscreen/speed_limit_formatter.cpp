@@ -112,8 +112,8 @@ bool CSpeedLimitFormatter::GetData(SpeedLimitData& out)
     const bool screen = JunctionViewScreenSwitch(L"SpeedWarning");
     const bool conditional = road.kind != 0 && partLimits != 0;
     // Conditional limits are shown whatever the junction view's switch says.
-    const bool shown = (((mode == 1 && road.kind == 0) || (mode == 2 && road.alert)) && screen) ||
-                       (conditional && mode != 0);
+    const bool shown =
+        (((mode == 1 && road.kind == 0) || (mode == 2 && road.alert)) && screen) || (conditional && mode != 0);
     if (shown) {
         out.text = CTextString(std::to_wstring(road.limit).c_str());
         out.style = road.country == kCountryWithOwnSigns ? 1 : 0;

@@ -74,8 +74,7 @@ class CSubscribeEventCmd : public CNavCommand {
 public:
     CSubscribeEventCmd(int32_t kind, CGUICommand* command, int32_t objectId)
         : m_kind(kind), m_command(command), m_objectId(objectId)
-    {
-    }
+    {}
 
 protected:
     void Execute() override;

@@ -100,8 +100,7 @@ bool CFromStreetFooterFormatter::GetData(StreetFooterData& out)
         return true;
     }
     std::wstring text;
-    if ((street.classCode >= kFirstNumberedClass && street.classCode <= kLastNumberedClass) ||
-        street.roadName.empty())
+    if ((street.classCode >= kFirstNumberedClass && street.classCode <= kLastNumberedClass) || street.roadName.empty())
         text = street.roadNumber;
     if (text.empty())
         text = street.roadName;

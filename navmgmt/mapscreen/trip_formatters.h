@@ -34,8 +34,8 @@ struct TripIndicatorData {
 };
 
 struct RouteOverviewData {
-    int32_t noRoute = 0;       // the plan's total length is not positive
-    uint8_t moving = 0;        // driving above 7 km/h on a calculated route of one leg
+    int32_t noRoute = 0; // the plan's total length is not positive
+    uint8_t moving = 0;  // driving above 7 km/h on a calculated route of one leg
     uint8_t calculatedRoute = 0;
     uint8_t calculating = 0;
     uint8_t spare1 = 0;

@@ -62,8 +62,8 @@ six::RefCntPtr<IResultList> AlongRouteSearch(const std::shared_ptr<IRouteManager
     six::RefCntPtr<GPSManagerImpl> gps = core ? core->GetGPSManager(false) : six::RefCntPtr<GPSManagerImpl>();
     ListenerSlot* recalculation = server ? &server->recalculationStartedList : nullptr;
     return six::RefCntPtr<IResultList>(CreatePOIAlongRouteSearch(
-        std::make_shared<RoutePlanPoiSource>(plan), std::make_shared<GpsVehicleOnRoad>(std::move(gps)),
-        recalculation, kWideWidth, kNormalWidth, categories, kPoisPerCategory));
+        std::make_shared<RoutePlanPoiSource>(plan), std::make_shared<GpsVehicleOnRoad>(std::move(gps)), recalculation,
+        kWideWidth, kNormalWidth, categories, kPoisPerCategory));
 }
 
 } // namespace

@@ -20,8 +20,8 @@ struct AbstractRoutePoi {
     CTextString name;
     int32_t progress = 0; // per cent of the remaining distance, 0 to 100
     bool valid = false;
-    int32_t handle = 0;   // 0 when no handle group could be made
-    int32_t kind = 2;     // value 9 of the POI: 0, 1, else 2
+    int32_t handle = 0; // 0 when no handle group could be made
+    int32_t kind = 2;   // value 9 of the POI: 0, 1, else 2
 };
 
 struct AbstractRouteData {

@@ -52,8 +52,7 @@ bool navmgmt::RoomForOneMoreFavourite(ITargetStorage& favourites)
     const int32_t limit = FavouritesLimit();
     if (limit < 1 || favourites.GetCount() < limit)
         return true;
-    navmgmt::ShowMessage(Localised(kTextFavouritesFull), kFullMessageKind, Localised(kTextOk), nullptr,
-                         kPopupFlags);
+    navmgmt::ShowMessage(Localised(kTextFavouritesFull), kFullMessageKind, Localised(kTextOk), nullptr, kPopupFlags);
     return false;
 }
 

@@ -39,8 +39,7 @@ class CValidateIntermediateSearchResultCmd : public CConditionalCmd {
 public:
     CValidateIntermediateSearchResultCmd(CGUICommand* ifValid, CGUICommand* ifNotValid, bool removeSelf)
         : CConditionalCmd(ifValid, ifNotValid, removeSelf)
-    {
-    }
+    {}
     bool Condition() override;
 };
 

@@ -90,7 +90,8 @@ void CStopNavigationCmd::Execute()
         routing->ClearAvoidances(false);
     }
     if (m_stopSimulation && session && session->IsSimulationActive()) {
-        if (const six::RefCntPtr<GPSManagerImpl> gps = core ? core->GetGPSManager(true) : six::RefCntPtr<GPSManagerImpl>())
+        if (const six::RefCntPtr<GPSManagerImpl> gps =
+                core ? core->GetGPSManager(true) : six::RefCntPtr<GPSManagerImpl>())
             gps->StopSimulation();
         session->SetSimulationActive(false);
     }
@@ -129,8 +130,7 @@ void CSuspendDeviceCmd::Execute()
 
 CSpeakTextCmd::CSpeakTextCmd(const CTextString& text, const CTextString& secondText)
     : CNavCommand(nullptr, Owner::kButton), m_text(WideOf(text)), m_secondText(WideOf(secondText))
-{
-}
+{}
 
 void CSpeakTextCmd::Execute()
 {

@@ -43,8 +43,7 @@ class CStopNavigationCmd : public CNavCommand {
 public:
     CStopNavigationCmd(CGUICommand* followUp, uint8_t stopSimulation)
         : CNavCommand(followUp), m_stopSimulation(stopSimulation)
-    {
-    }
+    {}
 
 protected:
     void Execute() override;

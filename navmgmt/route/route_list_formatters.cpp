@@ -112,14 +112,19 @@ SchematicStyle ReadListStyle()
         uint32_t SchematicStyle::*field;
     };
     static const IntField ints[] = {
-        {L"ArrowSize", &SchematicStyle::ArrowSize},   {L"Radius", &SchematicStyle::Radius},
-        {L"RARadius", &SchematicStyle::RARadius},     {L"RouteWidth", &SchematicStyle::RouteWidth},
-        {L"AllWidth", &SchematicStyle::AllWidth},     {L"ForWidth", &SchematicStyle::ForWidth},
+        {L"ArrowSize", &SchematicStyle::ArrowSize},
+        {L"Radius", &SchematicStyle::Radius},
+        {L"RARadius", &SchematicStyle::RARadius},
+        {L"RouteWidth", &SchematicStyle::RouteWidth},
+        {L"AllWidth", &SchematicStyle::AllWidth},
+        {L"ForWidth", &SchematicStyle::ForWidth},
         {L"LineBorderWidth", &SchematicStyle::LineBorderWidth},
     };
     static const ColourField colours[] = {
-        {L"BackgroundColor", &SchematicStyle::BackgroundColor}, {L"LineBorderColor", &SchematicStyle::LineBorderColor},
-        {L"RouteColor", &SchematicStyle::RouteColor},           {L"AllColor", &SchematicStyle::AllColor},
+        {L"BackgroundColor", &SchematicStyle::BackgroundColor},
+        {L"LineBorderColor", &SchematicStyle::LineBorderColor},
+        {L"RouteColor", &SchematicStyle::RouteColor},
+        {L"AllColor", &SchematicStyle::AllColor},
         {L"ForColor", &SchematicStyle::ForColor},
     };
     for (const IntField& f : ints) {
@@ -148,8 +153,8 @@ RouteListPicture NewPicture(int32_t size)
     eRGL_Screen* screen = wrapper ? wrapper->GetLibraryScreen() : nullptr;
     if (!screen)
         return nullptr;
-    return RouteListPicture(screen->CreateBitmap(screen->format, static_cast<uint32_t>(size),
-                                                 static_cast<uint32_t>(size), false, nullptr));
+    return RouteListPicture(
+        screen->CreateBitmap(screen->format, static_cast<uint32_t>(size), static_cast<uint32_t>(size), false, nullptr));
 }
 
 } // namespace

@@ -109,7 +109,8 @@ void CDeleteRouteCmd::Execute()
     const std::shared_ptr<IRouteManager> plan = Plan();
     if (m_mode == 0 && plan && plan->GetCount() > 1) {
         // Declining drops the follow-up, so nothing it would have done happens.
-        Ask(Localised(kTextDeleteRoute), new CDeleteRouteCmd(1, m_next), m_next ? new CRemoveCommandCmd(m_next) : nullptr);
+        Ask(Localised(kTextDeleteRoute), new CDeleteRouteCmd(1, m_next),
+            m_next ? new CRemoveCommandCmd(m_next) : nullptr);
         return;
     }
     if (plan) {

@@ -51,8 +51,7 @@ class CReplaceRoutePointCmd : public CNavCommand {
 public:
     CReplaceRoutePointCmd(int32_t index, int32_t source, int32_t confirmed)
         : m_index(index), m_source(source), m_confirmed(confirmed)
-    {
-    }
+    {}
 
 protected:
     void Execute() override;

@@ -116,8 +116,7 @@ void CDeleteStoredRouteCmd::Execute()
     if (m_mode == kAsk && index != 0) {
         CGUICommand* discard = m_deleteFollowUp ? new CRemoveCommandCmd(m_deleteFollowUp) : nullptr;
         navmgmt::ShowQuestion(Localised(kDeleteRouteQuestion), kQuestionButtons, Localised(kNoText), discard,
-                              Localised(kYesText), new CDeleteStoredRouteCmd(kDelete, m_deleteFollowUp),
-                              PopupFlags());
+                              Localised(kYesText), new CDeleteStoredRouteCmd(kDelete, m_deleteFollowUp), PopupFlags());
         return;
     }
     if (m_mode != kAsk && m_mode != kDelete)

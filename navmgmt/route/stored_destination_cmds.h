@@ -32,8 +32,7 @@ public:
 
     explicit CDeleteStoredRouteCmd(int32_t mode, CGUICommand* followUp = nullptr)
         : m_mode(mode), m_deleteFollowUp(followUp)
-    {
-    }
+    {}
 
 protected:
     void Execute() override;

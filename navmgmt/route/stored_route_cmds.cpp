@@ -62,8 +62,7 @@ bool NameTaken(IRouteStorage& storage, std::wstring name)
 
 CStoreRouteCmd::CStoreRouteCmd(const CTextString& name, bool overwrite)
     : m_name(ToWString(name)), m_overwrite(overwrite)
-{
-}
+{}
 
 void CStoreRouteCmd::Execute()
 {
@@ -86,8 +85,7 @@ void CStoreRouteCmd::Execute()
 
 CRenameStoredRouteCmd::CRenameStoredRouteCmd(const CTextString& name, bool overwrite)
     : m_name(ToWString(name)), m_overwrite(overwrite)
-{
-}
+{}
 
 void CRenameStoredRouteCmd::Execute()
 {

@@ -27,7 +27,10 @@ int32_t CurrentDialogHandle()
     return navmgmt::GetDialogObjectHandle(history ? history->GetCurrentIndex() : 0);
 }
 
-CTextString Text(int32_t id) { return navmgmt::Localised(id); }
+CTextString Text(int32_t id)
+{
+    return navmgmt::Localised(id);
+}
 
 // A copy is a new holder on the same element: the list keeps its own.
 ResultItemPtr CloneOf(const ResultItemPtr& item)
@@ -61,8 +64,7 @@ void FollowMode(bool postalCode, bool& modeChanged)
 
 CCitySearchModel::CCitySearchModel(const std::wstring& name, uint32_t resultLimit)
     : CAddressSearchModel(name, name.size() < 2 ? 1 : resultLimit)
-{
-}
+{}
 
 bool CCitySearchModel::LastSearchWasPostalCode()
 {

@@ -157,8 +157,8 @@ void CFavoritePOISearchModel::Finish()
 bool CFavoritePOITitleFormatter::GetData(CTextString& out)
 {
     six::RefCntPtr<CSearchSessionManager> manager = Manager();
-    const six::RefCntPtr<CSearchResultModel> current = manager ? manager->GetCurrentSearch()
-                                                               : six::RefCntPtr<CSearchResultModel>();
+    const six::RefCntPtr<CSearchResultModel> current =
+        manager ? manager->GetCurrentSearch() : six::RefCntPtr<CSearchResultModel>();
     if (!current || current->GetKind() != kSearchKindFavoritePoi)
         return false;
     auto* favourite = dynamic_cast<CFavoritePOISearchModel*>(current.Get());

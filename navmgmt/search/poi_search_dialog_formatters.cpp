@@ -139,8 +139,8 @@ bool CPoiSearchDialogFormatter::StartSearchState(SearchDialogSettings& out, int3
                                                  bool nearby)
 {
     six::RefCntPtr<CSearchSessionManager> manager = Manager();
-    const six::RefCntPtr<CSearchResultModel> current = manager ? manager->GetCurrentSearch()
-                                                               : six::RefCntPtr<CSearchResultModel>();
+    const six::RefCntPtr<CSearchResultModel> current =
+        manager ? manager->GetCurrentSearch() : six::RefCntPtr<CSearchResultModel>();
     if (!current)
         return false;
     selected = manager->GetSelectedResult();

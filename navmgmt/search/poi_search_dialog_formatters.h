@@ -28,8 +28,8 @@ protected:
     void ProposeCategory(SearchDialogLine& line, Scope scope, const ResultItemPtr& parent);
     // The first subcategory of the category, shown; the category line's text and picture
     // when there is none.
-    void ProposeSubcategory(SearchDialogLine& line, const SearchDialogLine& categoryLine,
-                            const ResultItemPtr& category, bool inPlace);
+    void ProposeSubcategory(SearchDialogLine& line, const SearchDialogLine& categoryLine, const ResultItemPtr& category,
+                            bool inPlace);
     // The category line, the subcategory line below it and the POI line below that, shown from
     // the selected result or proposed; then the focus on the line to fill next.
     void ShowCategoryLines(SearchDialogSettings& out, int categoryLine, Scope scope, const ResultItemPtr& selected);

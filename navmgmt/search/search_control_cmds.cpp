@@ -18,8 +18,7 @@ void SubscribeSearchListener(CGUICommand* listener)
 
 CStartSearchCmd::CStartSearchCmd(std::unique_ptr<CSearchResultModel> model, CGUICommand* listener)
     : m_model(std::move(model)), m_listener(listener)
-{
-}
+{}
 
 CStartSearchCmd::~CStartSearchCmd() = default;
 

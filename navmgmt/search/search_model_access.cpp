@@ -24,8 +24,7 @@ public:
         CreateResultListA(out, parent, text);
         return out;
     }
-    ResultListPtr PlacesByName(const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
-                               bool shortText) override
+    ResultListPtr PlacesByName(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, bool shortText) override
     {
         ResultListPtr out;
         CreateResultListB(out, parent, text, kind, shortText);
@@ -68,8 +67,7 @@ public:
         CreateResultListH(out, parent, text, kind, centre, innerRadius, outerRadius);
         return out;
     }
-    ResultListPtr Subcategories(const ResultItemPtr& category, const wchar_t* text, int32_t kind,
-                                bool region) override
+    ResultListPtr Subcategories(const ResultItemPtr& category, const wchar_t* text, int32_t kind, bool region) override
     {
         ResultListPtr out;
         CreateResultListI(out, category, text, kind, region);
@@ -81,8 +79,7 @@ public:
         CreateResultListJ(out, parent, text, kind, flag);
         return out;
     }
-    ResultListPtr StreetFirstStreets(const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
-                                     bool flag) override
+    ResultListPtr StreetFirstStreets(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, bool flag) override
     {
         ResultListPtr out;
         CreateResultListK(out, parent, text, kind, flag);
@@ -94,8 +91,8 @@ public:
         CreateResultListL(out, parent, text, kind);
         return out;
     }
-    ResultListPtr FilteredCategories(const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
-                                     bool scopePlace, bool scopeCountry, bool withCategories) override
+    ResultListPtr FilteredCategories(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, bool scopePlace,
+                                     bool scopeCountry, bool withCategories) override
     {
         CategoryListOptions options;
         options.needsPlace = scopePlace;

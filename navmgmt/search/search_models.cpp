@@ -40,7 +40,10 @@ ResultItemPtr CloneOf(const ResultItemPtr& item)
 constexpr int32_t kNothingFoundText = ui::TXT_NOTHING_NEARBY;
 constexpr int32_t kOkText = ui::TXT_CLOSE;
 
-CTextString Text(int32_t id) { return navmgmt::Localised(id); }
+CTextString Text(int32_t id)
+{
+    return navmgmt::Localised(id);
+}
 
 // The nearby centre when none was chosen yet: the stored centre in its mode, else the current
 // position with a valid fix, else the last map position; (0, 0) when there is none.
@@ -220,8 +223,8 @@ bool CHouseNumberSearchModel::Start()
     ResultItemPtr lower;
     ResultItemPtr higher;
     std::unique_ptr<AddressResultIterator> cursor;
-    search->CreateResultIterator(cursor, navmgmt::AsSearchList(lists->HouseNumbers(CloneOf(street), L"",
-                                                                                  kSearchListKind)));
+    search->CreateResultIterator(cursor,
+                                 navmgmt::AsSearchList(lists->HouseNumbers(CloneOf(street), L"", kSearchListKind)));
     for (; cursor && cursor->IsValid(); cursor->Next()) {
         ResultItemPtr item;
         cursor->Current(item);
@@ -271,8 +274,8 @@ bool CPoiCategorySearchModel::Start()
             place = FindResultItemOfType(selected, kResultPlace);
         if (!place)
             return false;
-        list = lists->FilteredCategories(CloneOf(place), GetName().c_str(), kSearchListKind, true, false,
-                                         withCategories);
+        list =
+            lists->FilteredCategories(CloneOf(place), GetName().c_str(), kSearchListKind, true, false, withCategories);
     }
     StartOnWorker(list);
     return true;
@@ -284,8 +287,8 @@ bool CPoiSubcategorySearchModel::Start()
     if (!category)
         return false;
     CSearchResultModel::Start();
-    StartOnWorker(navmgmt::SearchLists()->Subcategories(CloneOf(category), GetName().c_str(), kSearchListKind,
-                                                        mode_ == 2));
+    StartOnWorker(
+        navmgmt::SearchLists()->Subcategories(CloneOf(category), GetName().c_str(), kSearchListKind, mode_ == 2));
     return true;
 }
 

@@ -94,8 +94,7 @@ public:
     // scope: 0 within the country, 1 everywhere, 2 within the place.
     CPoiCategorySearchModel(const std::wstring& name, int32_t scope, uint32_t resultLimit)
         : CAddressSearchModel(name, resultLimit), scope_(scope)
-    {
-    }
+    {}
     int GetKind() override { return kSearchKindPoiCategory; }
     bool Start() override;
 
@@ -107,8 +106,7 @@ class CPoiSubcategorySearchModel : public CAddressSearchModel {
 public:
     CPoiSubcategorySearchModel(const std::wstring& name, int32_t mode, uint32_t resultLimit)
         : CAddressSearchModel(name, resultLimit), mode_(mode)
-    {
-    }
+    {}
     int GetKind() override { return kSearchKindPoiSubcategory; }
     bool Start() override;
 

@@ -206,8 +206,7 @@ void CSelectSearchResultCmd::ResolvePlaceFirst(int32_t type)
     // formatting function, and kept whole.
     const ResultItemPtr chosen = GetSelectedHandleResult();
     const std::wstring argument = NameOf(chosen) + L" " + NameOf(FindResultItemOfType(chosen, kResultStreet));
-    const std::wstring message =
-        navmgmt::SubstituteTextArgument(ToWString(Localised(kAddressNotFoundText)), argument);
+    const std::wstring message = navmgmt::SubstituteTextArgument(ToWString(Localised(kAddressNotFoundText)), argument);
     INavRequesters::Flags flags;
     flags.values[0] = 1;
     flags.values[2] = 1;

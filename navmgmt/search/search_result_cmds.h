@@ -57,8 +57,7 @@ private:
     void StartNextStep(int32_t type);
     // A house number or crossing without its place: the places are counted first.
     void ResolvePlaceFirst(int32_t type);
-    void OpenList(int32_t title, std::unique_ptr<CNavFormatter> formatter,
-                  std::unique_ptr<CSearchResultModel> model);
+    void OpenList(int32_t title, std::unique_ptr<CNavFormatter> formatter, std::unique_ptr<CSearchResultModel> model);
 
     ResultItemPtr m_previous; // the selection before this command, for the list's cancel path
 };

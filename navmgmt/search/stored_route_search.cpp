@@ -27,7 +27,8 @@ public:
             return {};
         const six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
         const std::shared_ptr<MapFunctionality> maps = core ? core->GetMapFunctionalityImpl() : nullptr;
-        const six::RefCntPtr<MapFileEntry> category = maps ? maps->GetPoiCategory(chain) : six::RefCntPtr<MapFileEntry>();
+        const six::RefCntPtr<MapFileEntry> category =
+            maps ? maps->GetPoiCategory(chain) : six::RefCntPtr<MapFileEntry>();
         return category ? category->filePath : std::wstring();
     }
     bool GetEntries(const std::wstring& categoryKey, int32_t extPoiId, std::vector<std::wstring>& out) override

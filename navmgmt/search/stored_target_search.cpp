@@ -45,8 +45,7 @@ int32_t SearchMode()
 
 CStoredTargetSearchCmd::CStoredTargetSearchCmd(CGUICommand* filler, const CTextString& text)
     : m_filler(filler), m_text(ToWString(text))
-{
-}
+{}
 
 void CStoredTargetSearchCmd::Execute()
 {

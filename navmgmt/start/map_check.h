@@ -13,10 +13,7 @@
 class CCheckMapCmd : public CNavCommand {
 public:
     // Both commands are kept until one is posted; no map ends in the quit command.
-    CCheckMapCmd(CGUICommand* followUp, CGUICommand* quitCommand)
-        : m_followUp(followUp), m_quitCommand(quitCommand)
-    {
-    }
+    CCheckMapCmd(CGUICommand* followUp, CGUICommand* quitCommand) : m_followUp(followUp), m_quitCommand(quitCommand) {}
 
 protected:
     void Execute() override;
@@ -31,8 +28,7 @@ class CSelectMapResultCmd : public CListChoiceCommand {
 public:
     CSelectMapResultCmd(CGUICommand* followUp, CGUICommand* quitCommand)
         : m_followUp(followUp), m_quitCommand(quitCommand)
-    {
-    }
+    {}
     void SetResult(int32_t value, bool chosen) { SetChoice(value, chosen); }
     void Do() override;
 

@@ -56,9 +56,15 @@ using navmgmt::Localised;
 
 using appcore::Post;
 
-std::shared_ptr<IStartFlowCommands> Commands() { return ServiceSlot<IStartFlowCommands>::Get(); }
+std::shared_ptr<IStartFlowCommands> Commands()
+{
+    return ServiceSlot<IStartFlowCommands>::Get();
+}
 
-std::shared_ptr<IAppCoreFillerFactory> Fillers() { return ServiceSlot<IAppCoreFillerFactory>::Get(); }
+std::shared_ptr<IAppCoreFillerFactory> Fillers()
+{
+    return ServiceSlot<IAppCoreFillerFactory>::Get();
+}
 
 // A popup as a link of the chain: shown when the link before it posts it; its buttons own the
 // commands until one is pressed.
@@ -84,8 +90,7 @@ CGUICommand* MessageLink(int32_t text, CGUICommand* command)
     });
 }
 
-template <class Formatter, class Model>
-CGUICommand* ListLink(int32_t title, CGUICommand* resultCommand)
+template <class Formatter, class Model> CGUICommand* ListLink(int32_t title, CGUICommand* resultCommand)
 {
     return new CShowPopupCmd([title, resultCommand] {
         navmgmt::ShowList(Localised(title), Localised(kTextListButton), CTextString(), resultCommand,
@@ -253,8 +258,7 @@ void CCheckSettingsWritableCmd::Execute()
     if (SettingsWritable())
         Post(followUp);
     else if (quit)
-        navmgmt::ShowMessage(Localised(kTextSettingsNotWritable), kIconKind, Localised(kTextOk), quit,
-                             kMessageFlags);
+        navmgmt::ShowMessage(Localised(kTextSettingsNotWritable), kIconKind, Localised(kTextOk), quit, kMessageFlags);
 }
 
 void CConnectHardwareListenersCmd::Execute()
@@ -333,8 +337,14 @@ bool RunStartFlow(CDialogHistoryEntry& entry)
     return true;
 }
 
-void InstallStartFlow() { SetStartFlow(RunStartFlow); }
+void InstallStartFlow()
+{
+    SetStartFlow(RunStartFlow);
+}
 
-void ResetStartFlowForTesting() { g_firstActivation = true; }
+void ResetStartFlowForTesting()
+{
+    g_firstActivation = true;
+}
 
 } // namespace navmgmt

@@ -18,8 +18,7 @@ class CCheckSettingsWritableCmd : public CNavCommand {
 public:
     CCheckSettingsWritableCmd(CGUICommand* followUp, CGUICommand* quitCommand)
         : m_followUp(followUp), m_quitCommand(quitCommand)
-    {
-    }
+    {}
 
 protected:
     void Execute() override;

@@ -59,8 +59,7 @@ class CStartListResultCmd : public CListChoiceCommand {
 public:
     CStartListResultCmd(CGUICommand* followUp, CGUICommand* quitCommand)
         : m_followUp(followUp), m_quitCommand(quitCommand)
-    {
-    }
+    {}
     void SetResult(int32_t value, bool chosen) { SetChoice(value, chosen); }
     void Do() override;
 

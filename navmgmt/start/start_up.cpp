@@ -35,10 +35,16 @@
 
 namespace {
 
-bool StartsWithDot(const std::wstring& text) { return !text.empty() && text[0] == L'.'; }
+bool StartsWithDot(const std::wstring& text)
+{
+    return !text.empty() && text[0] == L'.';
+}
 
 // "tts" in any case selects text-to-speech.
-bool IsTtsType(const std::wstring& type) { return plat::CompareNoCase(type, L"tts") == 0; }
+bool IsTtsType(const std::wstring& type)
+{
+    return plat::CompareNoCase(type, L"tts") == 0;
+}
 
 void ApplySound(CSettingsManager& settings, IAppFunctionality* speech)
 {

@@ -107,8 +107,10 @@ class DefaultFormat : public ArrivalTimeTest {};
 TEST_P(DefaultFormat, UtcWithoutAZoneAndLocalTimeWithOne)
 {
     const Expected cases[] = {
-        {"", true, L"10:35"},           {"Test/Central", true, L"12:35"},
-        {"Test/Central", false, L"12:35"}, {"", false, L"10:35"},
+        {"", true, L"10:35"},
+        {"Test/Central", true, L"12:35"},
+        {"Test/Central", false, L"12:35"},
+        {"", false, L"10:35"},
         // A zone the system does not know counts as GMT, as none does.
         {"Nowhere/Unknown", true, L"10:35"},
     };

@@ -158,9 +158,13 @@ TEST_F(DestinationInputTest, PlaceNoticeOncePerPlacePosition)
         ResultItemPtr selected;
         size_t notices; // in all so far
     } steps[] = {
-        {hamlet, 1}, {hamlet, 1}, {village, 2}, {hamlet, 3},
+        {hamlet, 1},
+        {hamlet, 1},
+        {village, 2},
+        {hamlet, 3},
         // A place without the notice forgets the last one.
-        {c.town, 3}, {hamlet, 4},
+        {c.town, 3},
+        {hamlet, 4},
     };
     CDestinationInputDlgFormatter formatter(false, true);
     for (const auto& step : steps) {
@@ -220,7 +224,8 @@ TEST_F(DestinationInputTest, StreetFirstSteps)
     const ResultItemPtr bareNumber = Named(kResultHouseNumber, L"7", bareRoad);
     const ResultItemPtr barePoint = Named(kResultAddressPoint, L"Rear", bareNumber);
     const ResultItemPtr bareCrossing = Named(kResultCrossing, L"Elm Corner", bareRoad);
-    const ResultItemPtr villageCrossing = Named(kResultCrossing, L"Mill Corner", Named(kResultStreet, L"Mill Road", village));
+    const ResultItemPtr villageCrossing =
+        Named(kResultCrossing, L"Mill Corner", Named(kResultStreet, L"Mill Road", village));
     struct Case {
         const char* name;
         ResultItemPtr selected;
@@ -233,8 +238,7 @@ TEST_F(DestinationInputTest, StreetFirstSteps)
         {"street without house numbers", road, false, "f5 s2 i0 o111111 BAYERN |High Road |* | |Town |", false},
         {"street with house numbers", road, true, "f4 s2 i0 o111111 BAYERN |High Road | | |Town |", true},
         {"street complete (attribute 11 at 1)", complete, false, "f5 s1 i0 o000111 BAYERN |Lane |* | |Town |", false},
-        {"crossing with a place", crossing, false, "f8 s0 i0 o000111 BAYERN |High Road |* |Elm Corner |Town |",
-         false},
+        {"crossing with a place", crossing, false, "f8 s0 i0 o000111 BAYERN |High Road |* |Elm Corner |Town |", false},
         {"crossing with a type-5 place", villageCrossing, false,
          "f8 s0 i0 o000111 BAYERN |Mill Road |* |Mill Corner |Village text |", false},
         {"crossing without a place", bareCrossing, false, "f6 s2 i0 o111111 BAYERN |Ring |* |Elm Corner | |", false},
@@ -255,8 +259,8 @@ TEST_F(DestinationInputTest, StreetFirstSteps)
         EXPECT_EQ(Describe(record), k.expected);
         EXPECT_EQ(CStreetFirstInputDlgFormatter::StreetHasHouseNumbers(), k.flag);
         // Line 4's last word: 0 only without a place and without a current search.
-        const bool placeless = !FindResultItemOfType(k.selected, kResultCity) &&
-                               !FindResultItemOfType(k.selected, kResultPlace);
+        const bool placeless =
+            !FindResultItemOfType(k.selected, kResultCity) && !FindResultItemOfType(k.selected, kResultPlace);
         const int32_t top = k.selected->GetType();
         const bool laterSteps = top != kResultFederalState && top != kResultStreet;
         EXPECT_EQ(record.Line(4).secondWord, laterSteps && placeless ? 0 : -1);
@@ -322,8 +326,8 @@ TEST_F(DestinationInputTest, SearchStateByFormAndKind)
         SCOPED_TRACE(std::string(k.streetFirst ? "street-first" : "normal") + " kind " + std::to_string(k.kind));
         // The house numbers flag is the street-first dialog formatter's, set by its last run.
         search->geoStreets = true;
-        lists->chains["F"] = k.houseNumbers ? std::vector<ResultItemPtr>{Named(kResultHouseNumber, L"1")}
-                                            : std::vector<ResultItemPtr>{};
+        lists->chains["F"] =
+            k.houseNumbers ? std::vector<ResultItemPtr>{Named(kResultHouseNumber, L"1")} : std::vector<ResultItemPtr>{};
         manager->SetSelectedResult(road);
         CStreetFirstInputDlgFormatter dialog(false, true);
         SearchDialogSettings ignored;

@@ -30,9 +30,9 @@ TEST_F(DistanceTextTest, Metric)
 {
     Use(0, 21); // the language plays no part in kilometres
     const Case cases[] = {
-        {0, L"0", L"km"},     {7, L"0", L"m"},       {199, L"190", L"m"},    {200, L"200", L"m"},
-        {999, L"900", L"m"},  {1000, L"1", L"km"},   {1001, L"1", L"km"},    {2560, L"2.5", L"km"},
-        {2960, L"2.9", L"km"}, {9999, L"9.9", L"km"}, {10000, L"10", L"km"},  {15999, L"15", L"km"},
+        {0, L"0", L"km"},      {7, L"0", L"m"},       {199, L"190", L"m"},   {200, L"200", L"m"},
+        {999, L"900", L"m"},   {1000, L"1", L"km"},   {1001, L"1", L"km"},   {2560, L"2.5", L"km"},
+        {2960, L"2.9", L"km"}, {9999, L"9.9", L"km"}, {10000, L"10", L"km"}, {15999, L"15", L"km"},
         {20000, L"20", L"km"},
     };
     for (const Case& c : cases) {
@@ -97,10 +97,18 @@ TEST(DistanceValueTextTest, FloatValuesAreCutAndOnlyDecimalZerosGo)
         const wchar_t* text;
     };
     const FloatCase cases[] = {
-        {3.04f, 1, L"3"},  {12.75f, 1, L"12.7"}, {12.0f, 0, L"12"}, {3.0f, 1, L"3"},
-        {2.5f, 1, L"2.5"}, {2.96f, 1, L"2.9"},   {0.0f, 1, L"0"},
+        {3.04f, 1, L"3"},
+        {12.75f, 1, L"12.7"},
+        {12.0f, 0, L"12"},
+        {3.0f, 1, L"3"},
+        {2.5f, 1, L"2.5"},
+        {2.96f, 1, L"2.9"},
+        {0.0f, 1, L"0"},
         // A whole number keeps its zeros, with or without decimals asked for.
-        {20.0f, 0, L"20"}, {100.0f, 0, L"100"},  {300.0f, 1, L"300"}, {10.04f, 1, L"10"},
+        {20.0f, 0, L"20"},
+        {100.0f, 0, L"100"},
+        {300.0f, 1, L"300"},
+        {10.04f, 1, L"10"},
         {999.7f, 0, L"999"},
     };
     for (const FloatCase& c : cases)

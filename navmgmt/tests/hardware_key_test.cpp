@@ -14,8 +14,14 @@ std::string KeyElement(const std::string& code, const std::string& function)
 {
     return "<Key>" + code + function + "</Key>";
 }
-std::string Code(const std::string& text) { return "<Keycode>" + text + "</Keycode>"; }
-std::string Function(const std::string& text) { return "<Function>" + text + "</Function>"; }
+std::string Code(const std::string& text)
+{
+    return "<Keycode>" + text + "</Keycode>";
+}
+std::string Function(const std::string& text)
+{
+    return "<Function>" + text + "</Function>";
+}
 
 TEST(HardwareKeyTable, InstalledFromTheUserSettings)
 {

@@ -405,8 +405,10 @@ TEST_F(GpsInfo, SpeedsHeightsAndTheOtherTexts)
         const char* altitudeText;
     };
     const Case cases[] = {
-        {false, 0, 250, "0", "250m"},      {false, 5, 250, "5km/h", "250m"},
-        {false, 57, -3, "57km/h", "-3m"},   {true, 100, 250, "62mph", "820ft"},
+        {false, 0, 250, "0", "250m"},
+        {false, 5, 250, "5km/h", "250m"},
+        {false, 57, -3, "57km/h", "-3m"},
+        {true, 100, 250, "62mph", "820ft"},
     };
     for (const Case& c : cases) {
         Imperial(c.imperial);

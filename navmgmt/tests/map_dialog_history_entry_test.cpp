@@ -57,8 +57,7 @@ struct FakeHistoryCommands : IHistoryCommandFactory {
     void PostMessageBox(const std::vector<int32_t>&, int32_t, int32_t, CGUICommand*, int32_t, CGUICommand*) override {}
     void PostSettingRequester(const std::vector<int32_t>&, int32_t, int32_t, CGUICommand*, int32_t, CGUICommand*,
                               const std::vector<int32_t>&) override
-    {
-    }
+    {}
 };
 
 struct FakeMaker : IMapEntryCommandMaker {
@@ -288,12 +287,27 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
         std::vector<std::string> searched;
     } cases[] = {
         {"unresolved target", Element(kResultCity, false), {}, "wait T586|T372", false, {}, {}},
-        {"a city under another top", Element(kResultObject, true, Element(kResultCity, false)), {},
-         "wait T586|T372|T824", true, {}, {}},
-        {"nearby search with a result", Element(kResultCity, true), {Element(kResultPoi, false)},
-         "wait T586|T372|T824", true, {"start", "stop"}, {"H3000-8000||-|11,48"}},
-        {"nearby search without a result", Element(kResultCity, true), {}, "wait T586|T372", false,
-         {"start", "stop"}, {"H3000-8000||-|11,48"}},
+        {"a city under another top",
+         Element(kResultObject, true, Element(kResultCity, false)),
+         {},
+         "wait T586|T372|T824",
+         true,
+         {},
+         {}},
+        {"nearby search with a result",
+         Element(kResultCity, true),
+         {Element(kResultPoi, false)},
+         "wait T586|T372|T824",
+         true,
+         {"start", "stop"},
+         {"H3000-8000||-|11,48"}},
+        {"nearby search without a result",
+         Element(kResultCity, true),
+         {},
+         "wait T586|T372",
+         false,
+         {"start", "stop"},
+         {"H3000-8000||-|11,48"}},
     };
     Plan(1);
     for (const auto& c : cases) {
@@ -317,7 +331,8 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
     }
 
     // A valid fix enters at once, whatever is selected.
-    session->SetPosition(GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(kGpsValidFix, 11.0f, 48.0f))));
+    session->SetPosition(
+        GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(kGpsValidFix, 11.0f, 48.0f))));
     ASSERT_TRUE(history()->Push(3, 511));
     EXPECT_EQ(TakeMapCalls(), std::vector<std::string>{});
     kit.Pump();
@@ -341,8 +356,18 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
     } cases[] = {
         {"simulation", true, false, false, false, false, 1, true, "", {}, {"clear blocking"}, 0},
         {"simulation with planning", true, false, false, false, true, 1, true, "", {}, {"clear blocking"}, 2},
-        {"guidance on the route map", false, true, false, false, false, 2, true, "",
-         {"stop guidance 0", "clear avoidances"}, {}, 0},
+        {"guidance on the route map",
+         false,
+         true,
+         false,
+         false,
+         false,
+         2,
+         true,
+         "",
+         {"stop guidance 0", "clear avoidances"},
+         {},
+         0},
         {"guidance", false, true, false, false, false, 0, false, "question T361|T130|T129", {}, {}, 2},
         {"calculating", false, false, true, false, false, 1, false, "question T589|T130|T129", {}, {}, 2},
         {"intermediate target", false, false, false, true, false, 1, false, "", {}, {"clear blocking"}, 2},

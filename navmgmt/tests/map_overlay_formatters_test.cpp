@@ -90,10 +90,7 @@ TEST_F(MapOverlayFormatters, SymbolsByPlanSizeWithAPositionGap)
         std::vector<int> positions;
         std::vector<std::pair<int32_t, int32_t>> symbols; // index, role
     } cases[] = {
-        {1, {}, {{0, 0}}},
-        {2, {}, {{0, 0}, {1, 2}}},
-        {3, {}, {{0, 0}, {1, 1}, {2, 2}}},
-        {3, {1}, {{0, 0}, {2, 2}}},
+        {1, {}, {{0, 0}}}, {2, {}, {{0, 0}, {1, 2}}}, {3, {}, {{0, 0}, {1, 1}, {2, 2}}}, {3, {1}, {{0, 0}, {2, 2}}},
         {0, {}, {}},
     };
     for (const auto& c : cases) {

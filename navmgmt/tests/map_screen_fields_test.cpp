@@ -167,9 +167,8 @@ TEST_F(MapScreenFields, RoadLimitByModeKindAndJunctionView)
         Limit(50, c.kind, c.alert);
         JunctionView(c.junctionView, false);
         const SpeedLimitData sign = Sign();
-        const std::string label = "mode " + std::to_string(c.mode) + " kind " + std::to_string(c.kind) +
-                                  " alert " + std::to_string(c.alert) + " junction view " +
-                                  std::to_string(c.junctionView);
+        const std::string label = "mode " + std::to_string(c.mode) + " kind " + std::to_string(c.kind) + " alert " +
+                                  std::to_string(c.alert) + " junction view " + std::to_string(c.junctionView);
         EXPECT_EQ(sign.style, c.style) << label;
         EXPECT_EQ(sign.signKind, c.signKind) << label;
         EXPECT_EQ(sign.alertStyle, c.alertStyle) << label;

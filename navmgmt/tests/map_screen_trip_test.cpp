@@ -260,8 +260,10 @@ TEST_F(MapScreenTrip, EachDisplaySwitchHidesItsValuesAtBothStops)
         uint8_t TripIndicatorData::*next;
     };
     const Case cases[] = {
-        {L"/Settings/Display/ArrivalTime", &TripIndicatorData::totalArrivalHidden, &TripIndicatorData::nextArrivalHidden},
-        {L"/Settings/Display/Distance", &TripIndicatorData::totalDistanceHidden, &TripIndicatorData::nextDistanceHidden},
+        {L"/Settings/Display/ArrivalTime", &TripIndicatorData::totalArrivalHidden,
+         &TripIndicatorData::nextArrivalHidden},
+        {L"/Settings/Display/Distance", &TripIndicatorData::totalDistanceHidden,
+         &TripIndicatorData::nextDistanceHidden},
         {L"/Settings/Display/TravelTime", &TripIndicatorData::totalTimeHidden, &TripIndicatorData::nextTimeHidden},
     };
     Plan({Leg{L"Start", -1, 0}, Leg{L"Stop", 5000, 600}, Leg{L"End", 20000, 3600}});

@@ -82,10 +82,10 @@ TEST_F(MapViewCommandTest, RepeatedAdviceBringsAHiddenJunctionViewBackElseTheSel
         Kinds kinds;
         bool hiddenAfter;
     } cases[] = {
-        {true, true, 5, {23}, false},    // hidden by the user: shown again, the object waits
-        {true, false, -1, {}, false},    // visible, nothing selected: no event
-        {true, false, 5, {19}, false},   // visible, an object selected
-        {false, true, 5, {19}, true},    // no junction view: the hidden flag stays
+        {true, true, 5, {23}, false},  // hidden by the user: shown again, the object waits
+        {true, false, -1, {}, false},  // visible, nothing selected: no event
+        {true, false, 5, {19}, false}, // visible, an object selected
+        {false, true, 5, {19}, true},  // no junction view: the hidden flag stays
     };
     for (const auto& c : cases) {
         session->SetJunctionViewShown(c.shown);
@@ -123,8 +123,8 @@ TEST_F(MapViewCommandTest, GuidanceMapFollowsFixViewAndGuidance)
                 SetRouteRequestState(2);
                 Run(new CSetMapViewModeCmd(0, nullptr));
                 Calls expected{threeD ? "3D 1" : "3D 0", threeD ? "orientation 2" : "orientation 1",
-                               threeD ? "street names 0" : "street names 1",
-                               guidance ? "lane info 1" : "lane info 0", "arrow offsets"};
+                               threeD ? "street names 0" : "street names 1", guidance ? "lane info 1" : "lane info 0",
+                               "arrow offsets"};
                 if (!fix) {
                     expected.push_back("last area");
                     if (threeD) {
@@ -217,15 +217,15 @@ TEST_F(MapViewCommandTest, ExplicitThreeDEqualToTheViewStillRewritesAndReapplies
     Set(L"/Settings/Display/StandardView", L"0");
     map->threeD = true;
     Run(new CToggle3DViewCmd(true));
-    EXPECT_EQ(map->Take(), (Calls{"orientation 2", "street names 1", "auto zoom settings", "auto zoom 2", "3D 1",
-                                  "redraw"}));
+    EXPECT_EQ(map->Take(),
+              (Calls{"orientation 2", "street names 1", "auto zoom settings", "auto zoom 2", "3D 1", "redraw"}));
     EXPECT_EQ(Get(L"/Settings/Display/StandardView"), L"1");
 
     // The toggle: away from the 3D view, the 2D settings.
     Set(L"/Settings/Map/Orientation", L"1");
     Run(new CToggle3DViewCmd);
-    EXPECT_EQ(map->Take(), (Calls{"orientation 1", "street names 0", "auto zoom settings", "auto zoom 2", "3D 0",
-                                  "redraw"}));
+    EXPECT_EQ(map->Take(),
+              (Calls{"orientation 1", "street names 0", "auto zoom settings", "auto zoom 2", "3D 0", "redraw"}));
     EXPECT_EQ(Get(L"/Settings/Display/StandardView"), L"0");
 }
 
@@ -303,18 +303,17 @@ TEST_F(MapViewCommandTest, CurrentTargetWithoutATargetLeavesTheLines)
 
 TEST_F(MapViewCommandTest, EightBlockingDistancesGiveSixEntriesOfOneUnit)
 {
-    SetList(L"/Settings/Blocking/Distance/Meter", {L"500", L"1000", L"2500", L"12000", L"x", L"0", L"20000",
-                                                   L"30000", L"40000", L"50000"});
-    SetList(L"/Settings/Blocking/Distance/Yard", {L"100", L"500", L"1760", L"2640", L"17600", L"22000", L"44000",
-                                                  L"88000"});
+    SetList(L"/Settings/Blocking/Distance/Meter",
+            {L"500", L"1000", L"2500", L"12000", L"x", L"0", L"20000", L"30000", L"40000", L"50000"});
+    SetList(L"/Settings/Blocking/Distance/Yard",
+            {L"100", L"500", L"1760", L"2640", L"17600", L"22000", L"44000", L"88000"});
     const struct {
         bool imperial;
         std::vector<std::pair<std::string, int32_t>> entries;
     } cases[] = {
-        {false, {{"500 m", 500}, {"1 km", 1000}, {"2.5 km", 2500}, {"12 km", 12000}, {"20 km", 20000},
-                 {"30 km", 30000}}},
-        {true, {{"100 yd", 91}, {"500 yd", 457}, {"1 mi", 1609}, {"1.5 mi", 2414}, {"10 mi", 16093},
-                {"12 mi", 20117}}},
+        {false,
+         {{"500 m", 500}, {"1 km", 1000}, {"2.5 km", 2500}, {"12 km", 12000}, {"20 km", 20000}, {"30 km", 30000}}},
+        {true, {{"100 yd", 91}, {"500 yd", 457}, {"1 mi", 1609}, {"1.5 mi", 2414}, {"10 mi", 16093}, {"12 mi", 20117}}},
     };
     for (const auto& c : cases) {
         kit.core->GetAppFunctionalityImpl()->SetDistanceUnit(c.imperial ? 1 : 0);

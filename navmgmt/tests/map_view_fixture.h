@@ -206,7 +206,10 @@ protected:
         kit.Pump();
         return std::exchange(kinds, {});
     }
-    void Set(const wchar_t* key, const wchar_t* value) { ASSERT_TRUE(kit.settings->SetString(kSettingsUser, key, value)); }
+    void Set(const wchar_t* key, const wchar_t* value)
+    {
+        ASSERT_TRUE(kit.settings->SetString(kSettingsUser, key, value));
+    }
     std::wstring Get(const wchar_t* key)
     {
         std::wstring value;

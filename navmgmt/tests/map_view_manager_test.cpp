@@ -415,15 +415,18 @@ struct AutoZoomCase {
 TEST_F(MapViewManagerTest, AutoZoomTableByViewModeAndScreenSize)
 {
     const AutoZoomCase cases[] = {
-        {"standard view: id 2 whatever the zoom factor", "<Display><StandardView>1</StandardView></Display>"
-                                                          "<AutoZoom><ZoomFactor>1</ZoomFactor></AutoZoom>",
+        {"standard view: id 2 whatever the zoom factor",
+         "<Display><StandardView>1</StandardView></Display>"
+         "<AutoZoom><ZoomFactor>1</ZoomFactor></AutoZoom>",
          true, 4.5},
         {"default standard view", "", true, 4.5},
-        {"zoom factor 0: auto zoom off", "<Display><StandardView>0</StandardView></Display>"
-                                         "<AutoZoom><ZoomFactor>0</ZoomFactor></AutoZoom>",
+        {"zoom factor 0: auto zoom off",
+         "<Display><StandardView>0</StandardView></Display>"
+         "<AutoZoom><ZoomFactor>0</ZoomFactor></AutoZoom>",
          true, 1.0},
-        {"zoom factor 1", "<Display><StandardView>0</StandardView></Display>"
-                          "<AutoZoom><ZoomFactor>1</ZoomFactor></AutoZoom>",
+        {"zoom factor 1",
+         "<Display><StandardView>0</StandardView></Display>"
+         "<AutoZoom><ZoomFactor>1</ZoomFactor></AutoZoom>",
          true, 7.0},
         {"no table for the map's size: the 320 x 240 one", "", false, 9.5},
     };
@@ -605,8 +608,8 @@ TEST_F(MapViewManagerTest, JunctionViewLayoutOfTheScreenSize)
          "<JunctionView><Screen Res='480x272'><XOffset>100</XOffset><YOffset>50</YOffset></Screen></JunctionView>", 0,
          0},
         {"keys of 320 x 240",
-         "<JunctionView><Screen Res='320x240'><XOffset>100</XOffset><YOffset>50</YOffset></Screen></JunctionView>",
-         100, 50},
+         "<JunctionView><Screen Res='320x240'><XOffset>100</XOffset><YOffset>50</YOffset></Screen></JunctionView>", 100,
+         50},
     };
     factories.createJunctionViewDrawer = junctionbank::Make;
     for (const Case& c : cases) {

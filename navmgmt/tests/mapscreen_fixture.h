@@ -48,8 +48,7 @@ protected:
     explicit MapScreenTest(const std::string& applicationSettings = JunctionViewScreen("0", "0"),
                            const std::string& userSettings = "")
         : kit(Options(applicationSettings, userSettings))
-    {
-    }
+    {}
     void SetUp() override
     {
         ServiceSlot<IGfxWrap>::InstallObject(std::make_shared<MapScreenSize>());

@@ -115,7 +115,8 @@ TEST_F(PinLockTest, RecordsThatHoldNoPin)
     // deciphers to a block of garbage that must not lock the device.
     std::vector<Case> damaged(std::begin(cases), std::end(cases));
     for (size_t at : {0u, 3u, 4u, 6u})
-        damaged.push_back({"damaged at an unchecked byte", [this, at] {
+        damaged.push_back({"damaged at an unchecked byte",
+                           [this, at] {
                                SetPin(1, nullptr);
                                std::string record = RecordBytes();
                                record[at] = static_cast<char>(record[at] ^ 0x10);
@@ -266,8 +267,9 @@ TEST_F(PinLockTest, ResetCodesAreNewEachTimeAndDecodeToThePinWithTheKey)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     uint8_t pin[4] = {};
     EXPECT_TRUE(DecodeResetCode(Bytes(kTestKey), lower, pin));
-    for (const std::string& bad : {std::string(first.code).substr(1), std::string(first.code) + "2",
-                                  "0" + std::string(first.code).substr(1), std::string(first.code).substr(0, 12) + "Z"}) {
+    for (const std::string& bad :
+         {std::string(first.code).substr(1), std::string(first.code) + "2", "0" + std::string(first.code).substr(1),
+          std::string(first.code).substr(0, 12) + "Z"}) {
         uint8_t untouched[4] = {1, 2, 3, 4};
         EXPECT_FALSE(DecodeResetCode(Bytes(kTestKey), bad, untouched)) << bad;
         EXPECT_EQ(untouched[0], 1) << bad;
@@ -329,17 +331,17 @@ TEST_F(PinLockTest, DebugOutputHoldsNeitherTheKeyNorThePin)
     EXPECT_NE(output.find("PIN stored"), std::string::npos) << output; // the lock did report
     EXPECT_NE(output.find("cannot be written"), std::string::npos) << output;
     const std::string keyRaw(kTestKey.bytes.begin(), kTestKey.bytes.end());
-    for (const std::string& secret : {std::string("4711"), std::string("34373131"), std::string("34 37 31 31"),
-                                      std::string("3C9107E25DA8461F"), std::string("3c9107e25da8461f"), keyRaw,
-                                      std::string(code.code)})
+    for (const std::string& secret :
+         {std::string("4711"), std::string("34373131"), std::string("34 37 31 31"), std::string("3C9107E25DA8461F"),
+          std::string("3c9107e25da8461f"), keyRaw, std::string(code.code)})
         EXPECT_EQ(output.find(secret), std::string::npos) << secret;
 }
 
 TEST(PinKeyFile, MalformedKeyFilesAreRefused)
 {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "pinkey-malformed.key";
-    for (const char* text : {"", "pin-key=0011223344556677X\n", "pin-key=00112233445566\n", "pin-key=00112233445566GG\n",
-                             "key=0011223344556677\n"}) {
+    for (const char* text : {"", "pin-key=0011223344556677X\n", "pin-key=00112233445566\n",
+                             "pin-key=00112233445566GG\n", "key=0011223344556677\n"}) {
         std::ofstream(file, std::ios::trunc) << text;
         PinKeyBytes key{};
         key[0] = 0xAB;

@@ -26,8 +26,7 @@ protected:
         lists->chains["Filtered"] = {Named(kResultPoiCategory, L"Shops")};
         lists->chains["I"] = {Named(kResultPoiSubcategory, L"Bars")};
     }
-    template <class Formatter>
-    std::string Fill(Formatter& formatter)
+    template <class Formatter> std::string Fill(Formatter& formatter)
     {
         SearchDialogSettings record;
         EXPECT_TRUE(formatter.GetData(record));
@@ -42,12 +41,12 @@ TEST_F(PoiDialogTest, ElementTextOfEachTypeAndSource)
 {
     const ResultItemPtr inAustria = Named(kResultCity, L"Graz", State(L"steiermark", c.at));
     const ResultItemPtr noState = Named(kResultCity, L"Ort", c.de);
-    const ResultItemPtr address =
-        Named(kResultAddressPoint, L"Rear", Named(kResultHouseNumber, L"12", Named(kResultObject, L"Main Street", c.town)));
+    const ResultItemPtr address = Named(kResultAddressPoint, L"Rear",
+                                        Named(kResultHouseNumber, L"12", Named(kResultObject, L"Main Street", c.town)));
     // A house number found in a place is named by its number and carries the place's name.
-    const ResultItemPtr foundInPlace = Named(kResultAddressPoint, L"42",
-                                             Named(kResultHouseNumber, L"42", Named(kResultStreet, L"Main Street", c.town)),
-                                             L"Town");
+    const ResultItemPtr foundInPlace =
+        Named(kResultAddressPoint, L"42",
+              Named(kResultHouseNumber, L"42", Named(kResultStreet, L"Main Street", c.town)), L"Town");
     const ResultItemPtr cityOnly = Named(kResultCity, L"Town", c.de, L"Town text");
     const ResultItemPtr place = Named(kResultPlace, L"Oldtown", c.de, L"Oldtown centre");
     struct Case {
@@ -70,8 +69,13 @@ TEST_F(PoiDialogTest, ElementTextOfEachTypeAndSource)
         {"missing state", noState, {}, kResultFederalState, false, false, L""},
         {"house number, flag 2 clear", address, {}, kResultAddressPoint, false, false, L"12"},
         {"house number, flag 2 set", address, {}, kResultAddressPoint, true, true, L"12 Rear"},
-        {"house number found in a place, flag 2 set: the number once", foundInPlace, {}, kResultAddressPoint, true,
-         true, L"42"},
+        {"house number found in a place, flag 2 set: the number once",
+         foundInPlace,
+         {},
+         kResultAddressPoint,
+         true,
+         true,
+         L"42"},
         {"type 5 absent, type 6 present", cityOnly, {}, kResultPlace, false, false, L""},
         {"type 5 gives its text", place, {}, kResultPlace, false, false, L"Oldtown centre"},
         {"other types give the name", c.poi, {}, kResultPoiSubcategory, false, false, L"Inns"},
@@ -116,8 +120,8 @@ TEST_F(PoiDialogTest, InACityByTopType)
          "f4 s2 i0 o111111 DE |Town |Shops@113 |Bars@114* | |", "f4 s2 i0 o111111 DE |Town |Shops@113 |Bars@114* | |"},
         {"category with subcategories", c.category, true, "f5 s2 i0 o111111 DE |Town |Food@113 |Bars@114 | |",
          "f5 s2 i0 o111111 DE |Town |Food@113 |Bars@114 | |"},
-        {"category without subcategories repeats it", lone, false,
-         "f6 s2 i0 o111111 DE |Town |Fuel@113 |Fuel@113* | |", "f6 s2 i0 o111111 DE |Town |Fuel@113 |Fuel@113* | |"},
+        {"category without subcategories repeats it", lone, false, "f6 s2 i0 o111111 DE |Town |Fuel@113 |Fuel@113* | |",
+         "f6 s2 i0 o111111 DE |Town |Fuel@113 |Fuel@113* | |"},
         {"subcategory", c.subcategory, true, "f6 s2 i0 o111111 DE |Town |Food@113 |Inns@114 | |",
          "f6 s2 i0 o111111 DE |Town |Food@113 |Inns@114 | |"},
         {"POI", c.poi, true, "f8 s0 i0 o000111 DE |Town |Food@113 |Inns@114 |Inn@115 |",

@@ -89,7 +89,8 @@ protected:
     }
     void SetPosition(int32_t fixClass)
     {
-        session->SetPosition(GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(fixClass, 11.0f, 48.0f))));
+        session->SetPosition(
+            GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(fixClass, 11.0f, 48.0f))));
     }
 
     std::shared_ptr<FakePoiSources> sources = std::make_shared<FakePoiSources>();

@@ -40,13 +40,12 @@ public:
     public:
         FillerCmd(PostingFrame& frame, int32_t dialog, int32_t value)
             : CGUICommand(0), frame_(frame), dialog_(dialog), value_(value)
-        {
-        }
+        {}
         void Do() override
         {
             six::RefCntPtr<CSearchSessionManager> manager = CSearchSessionManager::Instance();
-            frame_.seen.push_back({dialog_, value_, NameOf(manager->GetSelectedResult()), TargetName(),
-                                   manager->GetActiveSearchCount()});
+            frame_.seen.push_back(
+                {dialog_, value_, NameOf(manager->GetSelectedResult()), TargetName(), manager->GetActiveSearchCount()});
             CGUICommandHandler::GetInstance()->RemoveCommand(this);
         }
 
@@ -181,7 +180,8 @@ TEST_F(ResultChoice, TheHouseNumberPlacesListAnimatesOnlyWithItsObjectAndItsCanc
         manager->SetSelectedResult(before);
         lists->chains["B"].clear();
         for (const wchar_t* place : {L"Dover", L"Deal"})
-            lists->chains["B"].push_back(Named(kResultHouseNumber, L"12", Named(kResultObject, L"Main St", Named(kResultCity, place))));
+            lists->chains["B"].push_back(
+                Named(kResultHouseNumber, L"12", Named(kResultObject, L"Main St", Named(kResultCity, place))));
         uint32_t handle = 0;
         ASSERT_TRUE(table->Register(static_cast<uint32_t>(search->GetGroup()),
                                     Named(kResultHouseNumber, L"12", Named(kResultStreet, L"Main St")), handle));
@@ -195,8 +195,8 @@ TEST_F(ResultChoice, TheHouseNumberPlacesListAnimatesOnlyWithItsObjectAndItsCanc
 
         // The popup's part: the model runs as the session's search on the interface thread.
         manager->AddSearch(six::RefCntPtr<CSearchResultModel>(kit.requesters->models.back().release()));
-        const std::vector<std::string> played = withObject ? std::vector<std::string>{"restart", "stop"}
-                                                           : std::vector<std::string>{};
+        const std::vector<std::string> played =
+            withObject ? std::vector<std::string>{"restart", "stop"} : std::vector<std::string>{};
         EXPECT_EQ(frame->animation, played);
         choice->SetChoice(0, false);
         kit.Handler().AddCommand(choice);

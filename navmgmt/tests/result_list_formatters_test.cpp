@@ -70,8 +70,7 @@ struct Case {
     const char* lower;
 };
 
-template <class T>
-std::unique_ptr<BaseComplexListFormatter> Make()
+template <class T> std::unique_ptr<BaseComplexListFormatter> Make()
 {
     return std::make_unique<T>();
 }
@@ -91,10 +90,10 @@ TEST_F(ListFormatters, EachFormatterShowsItsElementsOrRefusesWithoutThem)
          },
          true, "Elm St", "10117 Mitte"},
         {"crossing in its place", Make<CCrossingListFormatter>,
-         [] { return Named(kResultCrossing, L"Elm St", Named(kResultCity, L"Berlin", {}, L"10115")); }, true,
-         "Elm St", "10115 Berlin"},
-        {"crossing without place", Make<CCrossingListFormatter>, [] { return Named(kResultCrossing, L"Elm St"); },
-         true, "Elm St", ""},
+         [] { return Named(kResultCrossing, L"Elm St", Named(kResultCity, L"Berlin", {}, L"10115")); }, true, "Elm St",
+         "10115 Berlin"},
+        {"crossing without place", Make<CCrossingListFormatter>, [] { return Named(kResultCrossing, L"Elm St"); }, true,
+         "Elm St", ""},
         {"no crossing", Make<CCrossingListFormatter>, [] { return Named(kResultStreet, L"Elm St"); }, false, "", ""},
         {"house number at its point", Make<CHouseNumberListFormatter>,
          [] {
@@ -104,7 +103,8 @@ TEST_F(ListFormatters, EachFormatterShowsItsElementsOrRefusesWithoutThem)
          true, "12 ", "Main St Berlin"},
         {"house number whose point has no text", Make<CHouseNumberListFormatter>,
          [] {
-             return Named(kResultAddressPoint, L"Rear", Named(kResultHouseNumber, L"12", Named(kResultCity, L"Berlin")));
+             return Named(kResultAddressPoint, L"Rear",
+                          Named(kResultHouseNumber, L"12", Named(kResultCity, L"Berlin")));
          },
          true, "12 ", ""},
         {"house number without point", Make<CHouseNumberListFormatter>,
@@ -133,8 +133,7 @@ TEST_F(ListFormatters, EachFormatterShowsItsElementsOrRefusesWithoutThem)
          [] { return Named(kResultPoi, L"Shell", Named(kResultCity, L"Paris"), L"Rue 1"); }, true, "Shell",
          "Rue 1 Paris"},
         {"POI in Germany without place", Make<CListEntriesFormatter>,
-         [] { return Named(kResultPoi, L"Shell", Country(L"Germany", 49), L"Main St 1"); }, true, "Shell",
-         "Main St 1"},
+         [] { return Named(kResultPoi, L"Shell", Country(L"Germany", 49), L"Main St 1"); }, true, "Shell", "Main St 1"},
         {"POI elsewhere without place", Make<CListEntriesFormatter>,
          [] { return Named(kResultPoi, L"Shell", Country(L"France", 33), L"Rue 1"); }, true, "Shell", "Rue 1 "},
         {"POI with neither place nor address", Make<CListEntriesFormatter>,
@@ -285,8 +284,8 @@ TEST_F(ListFormatters, FlagFiveNamesTheAddressPointAndItsAreaAndPlace)
                Named(kResultHouseNumber, L"12", Named(kResultCity, L"Dover", Named(kResultArea20, L"North")))),
          "12 Rear", "North/Dover"},
         {"point without area",
-         Named(kResultAddressPoint, L"Rear", Named(kResultHouseNumber, L"12", Named(kResultCity, L"Dover"))),
-         "12 Rear", "Dover"},
+         Named(kResultAddressPoint, L"Rear", Named(kResultHouseNumber, L"12", Named(kResultCity, L"Dover"))), "12 Rear",
+         "Dover"},
         {"point without number", Named(kResultAddressPoint, L"Rear", Named(kResultCity, L"Dover")), "Rear", "Dover"},
         {"number without point", Named(kResultHouseNumber, L"12", Named(kResultCity, L"Dover")), "12 ", ""},
     };
@@ -307,7 +306,8 @@ TEST_F(ListFormatters, AddressTextsNameEachPartOnce)
 {
     const auto town = [] { return Named(kResultCity, L"Rostorford", Country(L"Utopia", 33), L"Rostorford"); };
     const auto found = [&] {
-        return Named(kResultAddressPoint, L"42", Named(kResultHouseNumber, L"42", Named(kResultStreet, L"Quinashton Street", town())),
+        return Named(kResultAddressPoint, L"42",
+                     Named(kResultHouseNumber, L"42", Named(kResultStreet, L"Quinashton Street", town())),
                      L"Rostorford");
     };
     struct OnceCase {
@@ -323,8 +323,8 @@ TEST_F(ListFormatters, AddressTextsNameEachPartOnce)
         {"crossing", false, Make<CCrossingListFormatter>,
          [&] { return Named(kResultCrossing, L"Elm Street", Named(kResultStreet, L"Quinashton Street", town())); },
          "Elm Street", "Rostorford"},
-        {"street", false, Make<CStreetListFormatter>, [&] { return Named(kResultStreet, L"Quinashton Street", town()); },
-         "Quinashton Street", "Rostorford"},
+        {"street", false, Make<CStreetListFormatter>,
+         [&] { return Named(kResultStreet, L"Quinashton Street", town()); }, "Quinashton Street", "Rostorford"},
     };
     for (const OnceCase& c : cases) {
         SCOPED_TRACE(c.what);

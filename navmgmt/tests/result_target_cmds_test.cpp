@@ -35,7 +35,8 @@ protected:
     static NavTestKitOptions Options(const char* limit)
     {
         NavTestKitOptions options;
-        if (limit) options.applicationSettings = std::string("<Favorites><MaxNumber>") + limit + "</MaxNumber></Favorites>";
+        if (limit)
+            options.applicationSettings = std::string("<Favorites><MaxNumber>") + limit + "</MaxNumber></Favorites>";
         return options;
     }
     TargetPtr Place(const wchar_t* name)
@@ -121,7 +122,8 @@ TEST_F(ResultTargetCmdsLimited, FullFavouritesStillChangeTheTarget)
 TEST_F(ResultTargetCmds, APlanPointBecomesTheTargetWithinThePlanOnly)
 {
     auto plan = std::make_shared<RouteManagerImpl>(kit.core->GetContext());
-    for (const wchar_t* name : {L"Start", L"Middle", L"End"}) ASSERT_TRUE(plan->Insert(Place(name), -1));
+    for (const wchar_t* name : {L"Start", L"Middle", L"End"})
+        ASSERT_TRUE(plan->Insert(Place(name), -1));
     session->SetRouteManager(plan);
     session->SetTarget(Place(L"Before"));
     for (int32_t outside : {-1, 3}) {

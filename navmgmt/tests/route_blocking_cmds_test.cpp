@@ -21,11 +21,11 @@ TEST_F(MapViewCommandTest, StartingThePlanMovesOnToItsNextPoint)
         Calls names;
         bool restarts;
     } cases[] = {
-        {3, 0, false, {"P0+", "P2"}, true},                // the via point leaves the plan
-        {3, 0, true, {"P0+", "P1+", "P2"}, true},          // it stays, reached
-        {2, 0, false, {"P0+", "P1"}, false},               // the next point is the last one
-        {1, 0, false, {"P0+"}, true},                      // next -1: the plan refuses, guidance restarts
-        {3, 2, false, {"P0+", "P1+", "P2"}, false},        // the last point is next
+        {3, 0, false, {"P0+", "P2"}, true},         // the via point leaves the plan
+        {3, 0, true, {"P0+", "P1+", "P2"}, true},   // it stays, reached
+        {2, 0, false, {"P0+", "P1"}, false},        // the next point is the last one
+        {1, 0, false, {"P0+"}, true},               // next -1: the plan refuses, guidance restarts
+        {3, 2, false, {"P0+", "P1+", "P2"}, false}, // the last point is next
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.points << " points, reached " << c.reached << ", sim " << c.simulation);

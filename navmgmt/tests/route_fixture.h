@@ -101,9 +101,9 @@ public:
     }
 
     bool guidance = false;
-    std::vector<std::wstring> entries; // the route description's entry texts
+    std::vector<std::wstring> entries;          // the route description's entry texts
     std::vector<RouteDescriptionEntry> records; // whole entries, before entries
-    bool blockedSections = false; // what ClearAvoidances answers
+    bool blockedSections = false;               // what ClearAvoidances answers
 
 private:
     void Note(const std::string& call)

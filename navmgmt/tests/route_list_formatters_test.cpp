@@ -50,8 +50,7 @@ public:
 
 class RouteListFormatters : public RouteCommandTest {
 protected:
-    RouteListFormatters()
-        : RouteCommandTest("<TimeFormatString ID=\"1\"><Short>%h:%M h</Short></TimeFormatString>")
+    RouteListFormatters() : RouteCommandTest("<TimeFormatString ID=\"1\"><Short>%h:%M h</Short></TimeFormatString>")
     {
         previous_ = plat::SetTimeSource(&clock_);
     }
@@ -217,8 +216,7 @@ class RouteListEntries : public RouteCommandTest {
 protected:
     explicit RouteListEntries(const std::string& settings = "")
         : RouteCommandTest("<TargetFlag><Pic>flag.png</Pic></TargetFlag>" + settings)
-    {
-    }
+    {}
     void SetUp() override
     {
         RouteCommandTest::SetUp();
@@ -336,8 +334,7 @@ protected:
     RouteListEntriesOnRed()
         : RouteListEntries("<ShowRouteList><Screen Res=\"320x240\"><BackgroundColor>FF0000</BackgroundColor>"
                            "</Screen></ShowRouteList>")
-    {
-    }
+    {}
 };
 
 TEST_F(RouteListEntriesOnRed, AFlagThatCannotBeLoadedLeavesTheBackgroundSquare)

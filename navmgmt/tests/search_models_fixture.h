@@ -23,8 +23,7 @@ class ChainList : public ResultListImpl {
 public:
     ChainList(std::vector<ResultItemPtr> chains, const wchar_t* text)
         : ResultListImpl(text, 4), chains_(std::move(chains))
-    {
-    }
+    {}
     ChainList(const ChainList& other) = default;
     void GetFirst(ResultItemPtr& out) override
     {
@@ -227,7 +226,8 @@ public:
 };
 
 // A named element of a chain.
-inline ResultItemPtr Named(int32_t type, const wchar_t* name, const ResultItemPtr& next = {}, const wchar_t* text = nullptr)
+inline ResultItemPtr Named(int32_t type, const wchar_t* name, const ResultItemPtr& next = {},
+                           const wchar_t* text = nullptr)
 {
     ResultItemPtr item = CreateResultItem(type, 0);
     ResultItemImpl* impl = AsResultItemImpl(item);

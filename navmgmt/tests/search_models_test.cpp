@@ -78,7 +78,7 @@ TEST_F(SearchModelTest, CrossingListIsKeptForTheSameSelection)
     EXPECT_TRUE(model.Start());
     EXPECT_TRUE(model.Start());
     EXPECT_EQ(lists->calls.size(), 1u);
-    search->WaitIdle(); // the fake list has one cursor: counting waits for the worker's walk
+    search->WaitIdle();                 // the fake list has one cursor: counting waits for the worker's walk
     EXPECT_EQ(model.CountResults(), 2); // counted up to 2
     ResultItemPtr first;
     model.GetFirstResult(first);

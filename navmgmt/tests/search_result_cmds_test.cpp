@@ -46,8 +46,8 @@ ResultItemPtr WithNumber(ResultItemPtr item, int32_t key, int32_t value)
 // A crossing to be resolved on its street (payload value 12 is 0), with or without its place.
 ResultItemPtr Crossing(bool withPlace, int32_t resolved = 0)
 {
-    ResultItemPtr below = withPlace ? Named(kResultObject, L"Main St", Named(kResultCity, L"Dover"))
-                                    : Named(kResultObject, L"Main St");
+    ResultItemPtr below =
+        withPlace ? Named(kResultObject, L"Main St", Named(kResultCity, L"Dover")) : Named(kResultObject, L"Main St");
     ResultItemPtr crossing = Named(kResultCrossing, L"Elm St", below);
     return resolved < 0 ? crossing : WithNumber(crossing, 12, resolved);
 }
@@ -191,7 +191,8 @@ TEST_F(SelectSearchResult, TheAddressNotFoundButtonRefillsTheSearchDialog)
 
 TEST_F(SelectSearchResult, AHouseNumberOpensItsListsOverTheAddressPointModels)
 {
-    const ResultItemPtr known = Named(kResultHouseNumber, L"12", Named(kResultObject, L"Main St", Named(kResultCity, L"Dover")));
+    const ResultItemPtr known =
+        Named(kResultHouseNumber, L"12", Named(kResultObject, L"Main St", Named(kResultCity, L"Dover")));
     Pick(known);
     ASSERT_EQ(kit.requesters->calls, std::vector<std::string>{"list T311"});
     EXPECT_EQ(ListKind(), 5);
@@ -229,7 +230,8 @@ TEST(SubstituteTextArgument, OnlyTheOnePlaceholderTakesTheArgument)
         {L"Trailing %", L"Trailing %"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(navmgmt::SubstituteTextArgument(row.format, L"Elm St %d %n"), row.expected) << Narrow(CTextString(row.format));
+        EXPECT_EQ(navmgmt::SubstituteTextArgument(row.format, L"Elm St %d %n"), row.expected)
+            << Narrow(CTextString(row.format));
     // Map data of any length is kept whole.
     const std::wstring longName(600, L'x');
     EXPECT_EQ(navmgmt::SubstituteTextArgument(L"<%s>", longName), L"<" + longName + L">");
@@ -371,10 +373,17 @@ TEST_F(AddTargetToRoute, EachPositionInsertsACopyWhereItSays)
         const char* plan;
     } rows[] = {
         // The next destination not reached is B (the first entry is where the route starts).
-        {-1, 0, "ABCN"}, {-2, 0, "ABNC"}, {-3, 0, "ANBC"}, {0, 0, "NABC"}, {3, 0, "ABCN"}, {4, 0, "ABC"},
-        {-2, 2, "ABCN"}, {-3, 2, "ABNC"},
+        {-1, 0, "ABCN"},
+        {-2, 0, "ABNC"},
+        {-3, 0, "ANBC"},
+        {0, 0, "NABC"},
+        {3, 0, "ABCN"},
+        {4, 0, "ABC"},
+        {-2, 2, "ABCN"},
+        {-3, 2, "ABNC"},
         // Every point reached: after the next is the front, before it the end.
-        {-2, 3, "NABC"}, {-3, 3, "ABCN"},
+        {-2, 3, "NABC"},
+        {-3, 3, "ABCN"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Run(row.position, row.reached), row.plan) << row.position << " with " << row.reached << " reached";

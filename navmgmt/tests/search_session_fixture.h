@@ -26,8 +26,7 @@ class RecordingSearchModel : public CSearchResultModel {
 public:
     RecordingSearchModel(std::vector<std::string>& journal, std::string name)
         : CSearchResultModel(L"test", 0), journal_(journal), name_(std::move(name))
-    {
-    }
+    {}
     bool Start() override
     {
         journal_.push_back(name_ + " start");

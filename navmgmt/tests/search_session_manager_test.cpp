@@ -67,8 +67,8 @@ TEST_F(SearchSessionTest, AddSearchCancelsThePreviousBeforeStartingAndDropsItAft
     manager.SetSelectedIndex(42);
     auto second = NewSearch("second");
     manager.AddSearch(second);
-    EXPECT_EQ(journal, (std::vector<std::string>{"first start", "first cancel", "second start",
-                                                 "first listeners removed"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"first start", "first cancel", "second start", "first listeners removed"}));
     EXPECT_EQ(manager.GetSelectedIndex(), 0);
     EXPECT_EQ(manager.GetCurrentSearch().Get(), second.Get());
     EXPECT_EQ(manager.GetActiveSearchCount(), 1u);
@@ -288,8 +288,8 @@ TEST_F(SearchSessionTest, SelectRouteStorageByKindAndPath)
         bool expectStorage;
     };
     // No session route storage without a map, and no ExtPoi package registered.
-    const Case cases[] = {{0, L"", false}, {0, L"\\Routes", false}, {2, L"", false}, {1, L"", false},
-                          {2, L"\\Routes", madeByPath}};
+    const Case cases[] = {
+        {0, L"", false}, {0, L"\\Routes", false}, {2, L"", false}, {1, L"", false}, {2, L"\\Routes", madeByPath}};
     for (const Case& c : cases) {
         manager.SelectRouteStorage(c.kind, c.path);
         EXPECT_EQ(manager.GetRouteStorageKind(), c.kind);
@@ -318,14 +318,10 @@ TEST_F(SearchSessionTest, StoreLastCountryFederalStateComparesWithTheCurrentTarg
         bool targetReplaced;
     };
     const Case cases[] = {
-        {"same state", true, 7, 49, true, false},
-        {"other state", true, 8, 49, true, true},
-        {"state without number", true, -1, 49, true, true},
-        {"state 55", true, 55, 49, true, true},
-        {"same country", false, 0, 49, true, false},
-        {"other country", false, 0, 40, true, true},
-        {"country 83", false, 0, 83, true, true},
-        {"no current target", false, 0, 49, false, true},
+        {"same state", true, 7, 49, true, false},           {"other state", true, 8, 49, true, true},
+        {"state without number", true, -1, 49, true, true}, {"state 55", true, 55, 49, true, true},
+        {"same country", false, 0, 49, true, false},        {"other country", false, 0, 40, true, true},
+        {"country 83", false, 0, 83, true, true},           {"no current target", false, 0, 49, false, true},
     };
     const std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
     ASSERT_TRUE(session);
@@ -333,16 +329,17 @@ TEST_F(SearchSessionTest, StoreLastCountryFederalStateComparesWithTheCurrentTarg
         SCOPED_TRACE(c.name);
         FederalStateMapManager manager;
         TargetPtr target = ::CreateTarget(kit.core->GetContext());
-        target->SetResultChain(MakeElement(6, -1, 0, MakeElement(kResultFederalState, kValueStateNumber, 7,
-                                                                 MakeElement(kResultCountry, kValueCountryNumber, 49))));
+        target->SetResultChain(MakeElement(6, -1, 0,
+                                           MakeElement(kResultFederalState, kValueStateNumber, 7,
+                                                       MakeElement(kResultCountry, kValueCountryNumber, 49))));
         session->SetTarget(c.currentTarget ? target : TargetPtr());
 
-        const ResultItemPtr country = MakeElement(kResultCountry, c.countryNumber < 0 ? -1 : kValueCountryNumber,
-                                                  c.countryNumber);
+        const ResultItemPtr country =
+            MakeElement(kResultCountry, c.countryNumber < 0 ? -1 : kValueCountryNumber, c.countryNumber);
         const ResultItemPtr chain =
-            c.withState ? MakeElement(kResultFederalState, c.stateNumber < 0 ? -1 : kValueStateNumber,
-                                      c.stateNumber, country)
-                        : country;
+            c.withState
+                ? MakeElement(kResultFederalState, c.stateNumber < 0 ? -1 : kValueStateNumber, c.stateNumber, country)
+                : country;
         EXPECT_TRUE(manager.StoreLastCountryFederalState(chain));
 
         const TargetPtr now = session->GetTarget();

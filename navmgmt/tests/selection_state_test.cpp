@@ -2,7 +2,6 @@
 // and the tour button's counts.
 #include <gtest/gtest.h>
 
-
 #include "base/service_slot.h"
 #include "navilib/map_functionality_impl.h"
 #include "navilib/route_manager.h"
@@ -64,7 +63,8 @@ protected:
     }
     void Position(int32_t fixClass)
     {
-        session->SetPosition(GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(fixClass, inside.x, inside.y))));
+        session->SetPosition(
+            GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(fixClass, inside.x, inside.y))));
     }
     SingleClickDlgData SingleClick()
     {
@@ -148,7 +148,8 @@ TEST_F(SelectionState, StoragesPlanAndReceiverFlags)
     EXPECT_EQ(SingleClick().storedRoutesAvailable, 1);
 }
 
-class SelectionExitBehaviour : public SelectionState, public ::testing::WithParamInterface<std::pair<const char*, int>> {
+class SelectionExitBehaviour : public SelectionState,
+                               public ::testing::WithParamInterface<std::pair<const char*, int>> {
 protected:
     SelectionExitBehaviour() { exitBehaviour = GetParam().first; }
 };

@@ -44,8 +44,7 @@ public:
     MarkerCmd(std::vector<std::string>& log, std::string name, CGUICommand* followUp = nullptr, bool stays = false,
               const MarkerNote* note = nullptr)
         : CGUICommand(0), log_(log), name_(std::move(name)), followUp_(followUp), stays_(stays), note_(note)
-    {
-    }
+    {}
     void Do() override
     {
         log_.push_back(note_ && *note_ ? name_ + (*note_)() : name_);

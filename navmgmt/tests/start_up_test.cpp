@@ -135,10 +135,12 @@ TEST(StartUpDeathTest, SettingsTable)
          }},
         {"speed table caps the volume", "<Sound><SpeedDependent>2</SpeedDependent><Volume>80</Volume></Sound>", "",
          [](NavTestKit& kit) { Require(kit.core->GetAppFunctionality()->GetVolume() == 60, "volume 60"); }},
-        {"prefix USB", "<GPS><Type>1</Type><GPSPort>3</GPSPort><Baudrate>9600</Baudrate><DRVPrefix>USB</DRVPrefix></GPS>",
-         "", gpsPort(3, L"USB")},
-        {"prefix USBX", "<GPS><Type>1</Type><GPSPort>3</GPSPort><Baudrate>9600</Baudrate><DRVPrefix>USBX</DRVPrefix></GPS>",
-         "", gpsPort(3, L"USB")},
+        {"prefix USB",
+         "<GPS><Type>1</Type><GPSPort>3</GPSPort><Baudrate>9600</Baudrate><DRVPrefix>USB</DRVPrefix></GPS>", "",
+         gpsPort(3, L"USB")},
+        {"prefix USBX",
+         "<GPS><Type>1</Type><GPSPort>3</GPSPort><Baudrate>9600</Baudrate><DRVPrefix>USBX</DRVPrefix></GPS>", "",
+         gpsPort(3, L"USB")},
         {"no baud rate", "<GPS><Type>1</Type><GPSPort>3</GPSPort><DRVPrefix>USB</DRVPrefix></GPS>", "",
          [](NavTestKit& kit) {
              const GpsPortSetting* setting = kit.core->GetGPSManager(true)->GetPortSetting();

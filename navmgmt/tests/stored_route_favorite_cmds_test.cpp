@@ -100,9 +100,9 @@ protected:
         const uint32_t before = Queued() - 1; // the command registered itself
         kit.Handler().AddCommand(command);
         kit.Pump();
-        const uint32_t handedOver = static_cast<uint32_t>(
-            std::count_if(kit.requesters->commands.begin() + handedOver_, kit.requesters->commands.end(),
-                          [](CGUICommand* c) { return c != nullptr; }));
+        const uint32_t handedOver = static_cast<uint32_t>(std::count_if(kit.requesters->commands.begin() + handedOver_,
+                                                                        kit.requesters->commands.end(),
+                                                                        [](CGUICommand* c) { return c != nullptr; }));
         handedOver_ = kit.requesters->commands.size();
         EXPECT_EQ(Queued(), before + handedOver) << "a command was left behind";
     }
@@ -278,12 +278,8 @@ TEST_F(StoredRouteCmds, SelectStoredTarget)
         int32_t selected;
         const char* target;
     } cases[] = {
-        {"a recent destination", 0, 2, "R2"},
-        {"a favourite", 1, 1, "F1"},
-        {"beyond the list", 0, 9, "-"},
-        {"an unresolved favourite", 1, 2, "-"},
-        {"another mode", 2, 1, "-"},
-        {"nothing selected", 1, 0, "-"},
+        {"a recent destination", 0, 2, "R2"},   {"a favourite", 1, 1, "F1"}, {"beyond the list", 0, 9, "-"},
+        {"an unresolved favourite", 1, 2, "-"}, {"another mode", 2, 1, "-"}, {"nothing selected", 1, 0, "-"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,8 +344,9 @@ TEST_P(FavoriteCmds, RenameMovesToTheEndWithoutLimit)
     EXPECT_TRUE(Calls().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, FavoriteCmds, ::testing::Values(nullptr, "0", "10"),
-                         [](const auto& info) { return info.param ? std::string("Max") + info.param : std::string("Absent"); });
+INSTANTIATE_TEST_SUITE_P(Limits, FavoriteCmds, ::testing::Values(nullptr, "0", "10"), [](const auto& info) {
+    return info.param ? std::string("Max") + info.param : std::string("Absent");
+});
 
 // A full card at any step of the save: the file holds the favourites before or after it, and
 // a save that did not land is reported.

@@ -15,8 +15,7 @@
 
 namespace {
 
-template <class Formatter>
-class StoredListFiller : public CGUICommand, public ISearchResultCommand {
+template <class Formatter> class StoredListFiller : public CGUICommand, public ISearchResultCommand {
 public:
     StoredListFiller() : CGUICommand(0) {}
     void Do() override {}
@@ -80,8 +79,7 @@ protected:
         target->SetName(name);
         return target;
     }
-    template <class Filler>
-    void Post(CGUICommand* command, Filler&)
+    template <class Filler> void Post(CGUICommand* command, Filler&)
     {
         kit.Handler().AddCommand(command);
         kit.Pump();

@@ -85,7 +85,7 @@ public:
     void OnGuidanceState(bool) override {}
 
     std::vector<std::shared_ptr<TmcMessageInfo>> messages; // in the manager's order
-    std::map<int32_t, int32_t> categories;                  // id -> category bits
+    std::map<int32_t, int32_t> categories;                 // id -> category bits
     bool noLists = false;
     int32_t mode = 1;
     int32_t status = 2;
@@ -198,10 +198,7 @@ protected:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
     }
-    void SetImperial(bool imperial)
-    {
-        kit.core->GetAppFunctionalityImpl()->SetDistanceUnit(imperial ? 1 : 0);
-    }
+    void SetImperial(bool imperial) { kit.core->GetAppFunctionalityImpl()->SetDistanceUnit(imperial ? 1 : 0); }
 
     six::RefCntPtr<FakeTmcManager> tmc;
     NavTestKit kit{TmcKitOptions(tmc)};

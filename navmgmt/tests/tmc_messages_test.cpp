@@ -45,11 +45,19 @@ TEST_F(TmcMessagesTest, DecisionStatesByModeDecisionAndExceptionInBothFormatters
         int32_t list;
     };
     const Case cases[] = {
-        {2, 0, false, 3, 3}, {2, 0, true, 2, 2}, {2, 1, false, 2, 2}, {2, 1, true, 3, 3},
-        {2, 2, false, 1, 1}, {2, 2, true, 1, 1},
+        {2, 0, false, 3, 3},
+        {2, 0, true, 2, 2},
+        {2, 1, false, 2, 2},
+        {2, 1, true, 3, 3},
+        {2, 2, false, 1, 1},
+        {2, 2, true, 1, 1},
         // Automatic: the detail shows no choice at all, the list an ignored default.
-        {1, 0, false, 1, 1}, {1, 0, true, 1, 1}, {1, 1, false, 1, 2}, {1, 1, true, 1, 2},
-        {1, 2, false, 1, 1}, {1, 2, true, 1, 1},
+        {1, 0, false, 1, 1},
+        {1, 0, true, 1, 1},
+        {1, 1, false, 1, 2},
+        {1, 1, true, 1, 2},
+        {1, 2, false, 1, 1},
+        {1, 2, true, 1, 1},
     };
     int32_t id = 100;
     for (const Case& c : cases) {

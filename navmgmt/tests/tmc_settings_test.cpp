@@ -79,7 +79,7 @@ TEST_F(TmcSettingsTest, ReceiverStateByStatusQualityFrequencyAndName)
     const Case cases[] = {
         {2, 875, 9, L"Radio", 1, "87,5 Mhz", "Radio"},
         {1, 1017, 5, L"SWR3", 2, "101,7 Mhz", "SWR3"},
-        {2, 0, 4, L"A", 0, "before", "A"},      // no frequency: the text stays
+        {2, 0, 4, L"A", 0, "before", "A"},       // no frequency: the text stays
         {2, 1017, 0, L"A", 3, "101,7 Mhz", "A"}, // no signal reads as no tuner
         {2, 1017, 1, L"A", 0, "101,7 Mhz", "A"},
         {2, 1017, 7, L"A", 2, "101,7 Mhz", "A"},
@@ -134,9 +134,16 @@ TEST_F(TmcSettingsTest, ScanCommandsByModeAndDirection)
         std::vector<std::vector<int32_t>> sent;
     };
     const std::vector<Case> cases = {
-        {0, 0, {{49, 1, -1}}}, {0, 1, {{48, 1, -1}}}, {2, 0, {{17, 0, -1}}}, {2, 1, {{16, 0, -1}}},
-        {1, 0, {{81, 1, -1}}}, {1, 1, {{81, 1, -1}}}, {3, 0, {}},             {-2, 1, {}},
-        {0, 2, {}},            {1, -1, {}},
+        {0, 0, {{49, 1, -1}}},
+        {0, 1, {{48, 1, -1}}},
+        {2, 0, {{17, 0, -1}}},
+        {2, 1, {{16, 0, -1}}},
+        {1, 0, {{81, 1, -1}}},
+        {1, 1, {{81, 1, -1}}},
+        {3, 0, {}},
+        {-2, 1, {}},
+        {0, 2, {}},
+        {1, -1, {}},
     };
     for (const Case& c : cases) {
         if (c.mode == -2)

@@ -13,7 +13,10 @@ namespace {
 
 constexpr int32_t kMessagesTextId = ui::TXT_TMC_MESSAGES;
 
-CTextString Text(const std::wstring& text) { return CTextString(text.c_str()); }
+CTextString Text(const std::wstring& text)
+{
+    return CTextString(text.c_str());
+}
 
 using navmgmt::Localised;
 

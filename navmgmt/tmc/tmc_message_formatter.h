@@ -22,7 +22,7 @@ struct TmcMessageListEntry {
 };
 
 struct TmcMessageListData {
-    CTextString title;     // the message count, a blank, text 250
+    CTextString title; // the message count, a blank, text 250
     CTextString groupText;
     int32_t automaticMode = 0; // written only when the group has a message: 0 manual, else 1
     std::vector<TmcMessageListEntry> messages;

@@ -90,8 +90,8 @@ TEST_F(DeviceKeys, ListenersHearMappedPressesInTheOrderTheyConnected)
 TEST_F(DeviceKeys, ASecondMapReplacesTheFirstAndUnnamedFunctionsAreLeftOut)
 {
     EXPECT_TRUE(plat::SetHardwareKeyMap({{5ul, plat::HK_MUTE}, {6ul, plat::HK_INFO}}));
-    EXPECT_FALSE(plat::SetHardwareKeyMap({{7ul, plat::HK_SCREENLOCK_OFF}, {8ul, plat::HK_NONE},
-                                          {9ul, static_cast<eHardwareKey>(22)}}));
+    EXPECT_FALSE(plat::SetHardwareKeyMap(
+        {{7ul, plat::HK_SCREENLOCK_OFF}, {8ul, plat::HK_NONE}, {9ul, static_cast<eHardwareKey>(22)}}));
     const std::map<unsigned long, eHardwareKey> expected{{7ul, plat::HK_SCREENLOCK_OFF}};
     EXPECT_EQ(plat::GetHardwareKeyMap(), expected);
     EXPECT_FALSE(plat::OfferHostKey(5u));
@@ -234,9 +234,7 @@ TEST_F(PowerSupplyFolder, BatteryLevelAndExternalPower)
           {"BAT1", {{"type", "Battery"}, {"capacity", "44"}}},
           {"BAT2", {{"type", "Battery"}, {"capacity", "99"}}}},
          {44, 0}},
-        {"a damaged capacity reads as full",
-         {{"BAT0", {{"type", "Battery"}, {"capacity", "4x"}}}},
-         {100, 0}},
+        {"a damaged capacity reads as full", {{"BAT0", {{"type", "Battery"}, {"capacity", "4x"}}}}, {100, 0}},
         {"a capacity over 100 is 100", {{"BAT0", {{"type", "Battery"}, {"capacity", "140"}}}}, {100, 0}},
     };
     for (const Case& c : cases) {

@@ -50,8 +50,8 @@ TEST(DeviceServices, DeviceInfoAnswersOnlyTheBuildText)
         bool answer;
         const wchar_t* text;
     };
-    for (const Case& c : {Case{0, 20, true, L"Orvanta desktop"}, Case{0, 8, true, L"Orvanta"},
-                          Case{0, 1, true, L""}, Case{15, 20, false, L""}}) {
+    for (const Case& c : {Case{0, 20, true, L"Orvanta desktop"}, Case{0, 8, true, L"Orvanta"}, Case{0, 1, true, L""},
+                          Case{15, 20, false, L""}}) {
         wchar_t buffer[20] = L"stale";
         EXPECT_EQ(plat::GetDeviceInfo(c.item, buffer, c.length), c.answer) << c.item << " " << c.length;
         EXPECT_EQ(std::wstring(buffer), c.text) << c.item << " " << c.length;
@@ -76,7 +76,8 @@ TEST(DeviceServices, ResetEndsTheProcessWithTheRestartStatus)
             ~Noisy() { (void)!write(fd, "|destructor", 11); }
         } noisy;
         std::thread([] {
-            for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }).detach();
         std::fputs("buffered before the reset", stdout); // a pipe: held in stdio's buffer
         plat::ResetDevice();

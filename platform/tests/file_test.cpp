@@ -22,10 +22,7 @@ protected:
         Write(root / "My Documents" / "SimTemp.gps", "$GPRMC");
     }
     void TearDown() override { deviceRoot.reset(); }
-    static void Write(const fs::path& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string ReadAll(const std::wstring& devicePath)
     {
         auto file = plat::File::Open(devicePath, plat::Access::Read, plat::Disposition::OpenExisting);
@@ -137,9 +134,9 @@ TEST_F(DeviceFiles, ReadWriteSeekTruncate)
     char buf[8] = {};
     EXPECT_EQ(file->Read(buf, sizeof buf), 4);
     EXPECT_EQ(std::string(buf, 4), "6789");
-    EXPECT_EQ(file->Read(buf, sizeof buf), 0); // at the end
+    EXPECT_EQ(file->Read(buf, sizeof buf), 0);                 // at the end
     EXPECT_EQ(file->Seek(-11, plat::SeekOrigin::Current), -1); // before the start
-    EXPECT_EQ(file->Tell(), 10);                                // position kept
+    EXPECT_EQ(file->Tell(), 10);                               // position kept
     EXPECT_EQ(file->Seek(3, plat::SeekOrigin::Begin), 3);
     EXPECT_TRUE(file->Truncate());
     EXPECT_EQ(file->Size(), 3);
@@ -230,10 +227,18 @@ TEST(Wildcard, Patterns)
         bool match;
     };
     const Case cases[] = {
-        {L"*", L"", true},          {L"*", L"abc", true},         {L"*.map", L"X.MAP", true},
-        {L"*.map", L"x.map.bak", false}, {L"?.txt", L"ab.txt", false}, {L"a*b*c", L"axxbyyc", true},
-        {L"a*b*c", L"axxbyy", false}, {L"*.*", L"README", true},   {L"abc.*", L"ABC", true},
-        {L"\xE9*", L"\xC9t\xE9", true}, {L"", L"", true},             {L"", L"a", false},
+        {L"*", L"", true},
+        {L"*", L"abc", true},
+        {L"*.map", L"X.MAP", true},
+        {L"*.map", L"x.map.bak", false},
+        {L"?.txt", L"ab.txt", false},
+        {L"a*b*c", L"axxbyyc", true},
+        {L"a*b*c", L"axxbyy", false},
+        {L"*.*", L"README", true},
+        {L"abc.*", L"ABC", true},
+        {L"\xE9*", L"\xC9t\xE9", true},
+        {L"", L"", true},
+        {L"", L"a", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(plat::WildcardMatch(c.pattern, c.name), c.match)

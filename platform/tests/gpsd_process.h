@@ -48,7 +48,7 @@ public:
     GpsdProcess(const std::string& device, const std::string& controlSocket) : port_(FreeLoopbackPort())
     {
         const std::string port = std::to_string(port_);
-        const char* argv[] = {"gpsd", "-N", "-n", "-b", "-S", port.c_str(), "-F", controlSocket.c_str(),
+        const char* argv[] = {"gpsd",         "-N",   "-n", "-b", "-S", port.c_str(), "-F", controlSocket.c_str(),
                               device.c_str(), nullptr};
         for (const char* program : {"/usr/sbin/gpsd", "/usr/bin/gpsd"}) {
             if (access(program, X_OK) == 0 &&

@@ -31,7 +31,8 @@ protected:
     {
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         hadRuntime_ = old != nullptr;
-        if (old) oldRuntime_ = old;
+        if (old)
+            oldRuntime_ = old;
         setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
     }
     void TearDown() override
@@ -66,7 +67,8 @@ protected:
     static int Connect()
     {
         const auto folder = plat::InstanceFolder();
-        if (!folder) return -1;
+        if (!folder)
+            return -1;
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const std::string path = *folder + "/Test_Instance.sock";
@@ -168,7 +170,8 @@ TEST_F(InstanceTest, ASilentPeerIsDroppedAfterTheTimeOutAndASilentInstanceLetsTh
     auto stuck = plat::InstanceLock::Claim(kName);
     ASSERT_NE(stuck, nullptr);
     ASSERT_TRUE(stuck->Listen([&](const plat::InstanceRecord&) {
-        while (!release) plat::Sleep(5);
+        while (!release)
+            plat::Sleep(5);
         return 0;
     }));
     const auto sent = std::chrono::steady_clock::now();

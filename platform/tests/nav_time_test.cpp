@@ -227,7 +227,6 @@ TEST(NavTime, TheSettingsSwitchTheClockFormat)
     EXPECT_TRUE(CNavTime::get24Hours());
 }
 
-
 TEST(NavTimeFormat, PlaceholdersOnTheTwelveAndTwentyFourHourClock)
 {
     struct Case {
@@ -249,7 +248,8 @@ TEST(NavTimeFormat, PlaceholdersOnTheTwelveAndTwentyFourHourClock)
         {9, 0, L"", L"", L""},
     };
     for (const Case& c : cases) {
-        const CNavTime t(plat::SystemTime{2024, 6, 0, 15, static_cast<uint16_t>(c.hour), static_cast<uint16_t>(c.minute), 30, 0});
+        const CNavTime t(
+            plat::SystemTime{2024, 6, 0, 15, static_cast<uint16_t>(c.hour), static_cast<uint16_t>(c.minute), 30, 0});
         EXPECT_EQ(t.Format(c.format, true), c.hours24) << c.format;
         EXPECT_EQ(t.Format(c.format, false), c.hours12) << c.format;
     }
@@ -272,14 +272,9 @@ TEST(NavTimeFormat, SpanPlaceholders)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {9 * 3600 + 59 * 60, L"%hh%M'", L"9h59'"},
-        {10 * 3600, L"%hh", L"10h"},
-        {27 * 3600, L"%dd%Hh", L"1d03h"},
-        {10 * 86400 + 5, L"%dd", L"10d"},
-        {3725, L"%H:%M:%S", L"01:02:05"},
-        {0, L"%H:%M", L"00:00"},
-        {-90, L"%H:%M:%S", L"-00:01:30"},
-        {60, L"%p %q 5%%", L"%p %q 5%"},
+        {9 * 3600 + 59 * 60, L"%hh%M'", L"9h59'"}, {10 * 3600, L"%hh", L"10h"},      {27 * 3600, L"%dd%Hh", L"1d03h"},
+        {10 * 86400 + 5, L"%dd", L"10d"},          {3725, L"%H:%M:%S", L"01:02:05"}, {0, L"%H:%M", L"00:00"},
+        {-90, L"%H:%M:%S", L"-00:01:30"},          {60, L"%p %q 5%%", L"%p %q 5%"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CNavTimeSpan(c.seconds).Format(c.format), c.text) << c.seconds << " " << c.format;

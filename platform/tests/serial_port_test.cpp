@@ -33,9 +33,15 @@ TEST(SerialPortMapping, PortNumbersMapToHostDevices)
         const char* path;
     };
     const Case cases[] = {
-        {L"COM", 1, "/dev/ttyS0"},      {nullptr, 9, "/dev/ttyS8"},     {L"com", 10, "/dev/ttyUSB0"},
-        {L"COM", 19, "/dev/ttyUSB9"},   {L"COM", 25, "/dev/ttyACM5"},   {L"COM", 30, "/dev/rfcomm0"},
-        {L"COM", 0, ""},                {L"COM", 40, ""},               {L"BSP", 1, ""},
+        {L"COM", 1, "/dev/ttyS0"},
+        {nullptr, 9, "/dev/ttyS8"},
+        {L"com", 10, "/dev/ttyUSB0"},
+        {L"COM", 19, "/dev/ttyUSB9"},
+        {L"COM", 25, "/dev/ttyACM5"},
+        {L"COM", 30, "/dev/rfcomm0"},
+        {L"COM", 0, ""},
+        {L"COM", 40, ""},
+        {L"BSP", 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);

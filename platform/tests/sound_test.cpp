@@ -9,7 +9,10 @@ namespace {
 
 using namespace wavetest;
 
-std::vector<uint8_t> Samples(size_t count) { return Bytes16(Tone(8000, static_cast<uint32_t>(count), 500)); }
+std::vector<uint8_t> Samples(size_t count)
+{
+    return Bytes16(Tone(8000, static_cast<uint32_t>(count), 500));
+}
 
 TEST(WaveImageCheck, ReadsPlayableImagesAndRefusesDamagedOnes)
 {

@@ -80,8 +80,7 @@ TEST(Sync, TimeOutRunsOnRealTimeEvenWithAReplacedClock)
 }
 
 // Waits until pred holds, at most twenty seconds: a loaded machine may start threads late.
-template <typename Pred>
-bool Eventually(Pred pred)
+template <typename Pred> bool Eventually(Pred pred)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!pred() && std::chrono::steady_clock::now() < end)

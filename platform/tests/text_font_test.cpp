@@ -149,12 +149,15 @@ TEST(TextFont, CachedGlyphsAndTextCoverageGiveWhatFreeTypeRenders)
                 for (const std::wstring& text : texts)
                     for (const auto& [x, y] : places) {
                         std::vector<Dot> cached, direct;
-                        font->Render(text, x, y, [&](int32_t px, int32_t py, uint8_t c) { cached.push_back({px, py, c}); });
-                        font->RenderUncached(text, x, y,
-                                             [&](int32_t px, int32_t py, uint8_t c) { direct.push_back({px, py, c}); });
+                        font->Render(text, x, y, [&](int32_t px, int32_t py, uint8_t c) {
+                            cached.push_back({px, py, c});
+                        });
+                        font->RenderUncached(text, x, y, [&](int32_t px, int32_t py, uint8_t c) {
+                            direct.push_back({px, py, c});
+                        });
                         ASSERT_FALSE(direct.empty());
-                        ASSERT_TRUE(cached == direct) << "escapement " << escapement << ", height " << height
-                                                      << ", at " << x << "," << y << ", pass " << pass;
+                        ASSERT_TRUE(cached == direct) << "escapement " << escapement << ", height " << height << ", at "
+                                                      << x << "," << y << ", pass " << pass;
                         // The same dots as one bitmap, the larger coverage where glyphs overlap.
                         Box box;
                         for (const Dot& d : direct)
@@ -172,7 +175,8 @@ TEST(TextFont, CachedGlyphsAndTextCoverageGiveWhatFreeTypeRenders)
                         EXPECT_EQ(coverage.top, box.top);
                         EXPECT_EQ(coverage.width, w);
                         EXPECT_EQ(coverage.height, h);
-                        ASSERT_TRUE(coverage.values == expected) << "escapement " << escapement << ", at " << x << "," << y;
+                        ASSERT_TRUE(coverage.values == expected)
+                            << "escapement " << escapement << ", at " << x << "," << y;
                     }
         }
     }

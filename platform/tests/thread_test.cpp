@@ -24,7 +24,7 @@ TEST(Thread, RunsWithItsOwnIdAndJoinsWithTheExitCode)
     EXPECT_EQ(seenId, thread->Id());
     EXPECT_TRUE(thread->HasEnded());
     EXPECT_EQ(plat::WaitForObject(thread.get(), 0), kWaitObject0); // stays signalled
-    EXPECT_TRUE(thread->Join()); // a second join is harmless
+    EXPECT_TRUE(thread->Join());                                   // a second join is harmless
 
     const uint32_t self = plat::CurrentThreadId();
     EXPECT_EQ(self, plat::CurrentThreadId());
@@ -89,7 +89,7 @@ TEST(Thread, LastHandleDroppedOnTheThreadItself)
     auto thread = plat::Thread::Start([go, done, holder] {
         plat::WaitForObject(go.get(), plat::kInfinite);
         EXPECT_FALSE((*holder)->Join(0)); // a thread cannot join itself
-        holder->reset(); // the last handle goes here
+        holder->reset();                  // the last handle goes here
         done->Set();
         return 0u;
     });

@@ -108,9 +108,9 @@ TEST(TtsVoiceNames, LanguageNamesAndFamilyFormsPickVoices)
         const char* name;
         const char* voice;
     } cases[] = {
-        {"english", "en"},       {"usenglish", "en-US"}, {"german", "de"},      {"canadianfr", "fr"},
-        {"brazilian", "pt-BR"},  {"standard_1", "en"},   {"standard_24", "pl"}, {"standard_2", "de"},
-        {"Standard_21", "en-US"}, {"klingon", ""},       {"standard_", ""},     {"standard_x1", ""},
+        {"english", "en"},        {"usenglish", "en-US"}, {"german", "de"},      {"canadianfr", "fr"},
+        {"brazilian", "pt-BR"},   {"standard_1", "en"},   {"standard_24", "pl"}, {"standard_2", "de"},
+        {"Standard_21", "en-US"}, {"klingon", ""},        {"standard_", ""},     {"standard_x1", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(plat::TtsVoiceOfLanguage(c.name), c.voice) << c.name;
@@ -230,14 +230,16 @@ TEST_F(TtsEngineTest, SystemsAndVoicesOfTwoLanguagesShareTheEngine)
     EXPECT_EQ(plat::TtsCloseEngine(system2, engine2), plat::kTtsBusy); // its channel is open
     // Both speak at once from two threads; each synthesis runs whole.
     std::vector<int16_t> other;
-    ASSERT_EQ(plat::TtsSetOutputCallbacks(engine2, channel2,
-                                          [](const int16_t* s, uint32_t n, void* u) {
-                                              auto& v = *static_cast<std::vector<int16_t>*>(u);
-                                              v.insert(v.end(), s, s + n);
-                                          },
-                                          nullptr, nullptr, &other),
+    ASSERT_EQ(plat::TtsSetOutputCallbacks(
+                  engine2, channel2,
+                  [](const int16_t* s, uint32_t n, void* u) {
+                      auto& v = *static_cast<std::vector<int16_t>*>(u);
+                      v.insert(v.end(), s, s + n);
+                  },
+                  nullptr, nullptr, &other),
               plat::kTtsOk);
-    std::thread second([&] { plat::TtsSynthString(engine2, channel2, L"Guten Tag", 1, plat::TtsAbortCount(channel2)); });
+    std::thread second(
+        [&] { plat::TtsSynthString(engine2, channel2, L"Guten Tag", 1, plat::TtsAbortCount(channel2)); });
     plat::TtsSynthString(engine, channel, L"Good morning", 1, plat::TtsAbortCount(channel));
     second.join();
     EXPECT_GT(samples.size(), rate / 2);

@@ -30,10 +30,7 @@ public:
 
 class WaveOut : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        WaveOutSetVolume(0, 0xFFFFFFFFu);
-    }
+    void SetUp() override { WaveOutSetVolume(0, 0xFFFFFFFFu); }
     void TearDown() override
     {
         SetWaveSink(nullptr);

@@ -75,9 +75,10 @@ TEST(Window, PostedEventsComeFromAnyThreadBeforeTheUsersAndAnOrientationChangeRe
 
     std::vector<plat::WindowEvent::Type> seen;
     plat::WindowEvent event;
-    while (a.PollEvent(event)) seen.push_back(event.type);
+    while (a.PollEvent(event))
+        seen.push_back(event.type);
     EXPECT_EQ(seen, (std::vector<plat::WindowEvent::Type>{plat::WindowEvent::Raise, plat::WindowEvent::Orientation,
-                                                           plat::WindowEvent::Text}));
+                                                          plat::WindowEvent::Text}));
     ASSERT_TRUE(b.PollEvent(event));
     EXPECT_EQ(event.type, plat::WindowEvent::Orientation);
     EXPECT_FALSE(b.PollEvent(event));
@@ -165,7 +166,7 @@ TEST(Window, ScreenSizeTextsAreDigitsXDigitsWithinTheLimits)
         int32_t width, height;
     };
     const Case cases[] = {{"480x272", true, 480, 272}, {"1x8192", true, 1, 8192}, {"480x+272", false, 0, 0},
-                          {" 480x272", false, 0, 0},  {"480X272", false, 0, 0}, {"480x272 ", false, 0, 0},
+                          {" 480x272", false, 0, 0},   {"480X272", false, 0, 0},  {"480x272 ", false, 0, 0},
                           {"", false, 0, 0},           {"123456x1", false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -182,7 +183,8 @@ TEST(Window, PushedEventsOfTheSdlWindowComeAfterTheHostsAndFromAnyThread)
     auto window = plat::CreateWindow(plat::WindowKind::SdlDummy, 40, 30);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     plat::WindowEvent event;
-    while (window->PollEvent(event)) {} // what the window's creation sent
+    while (window->PollEvent(event)) {
+    } // what the window's creation sent
     plat::WindowEvent press;
     press.type = plat::WindowEvent::ButtonDown;
     press.x = 12;
@@ -207,7 +209,8 @@ TEST(Window, HostCodesOfTheKeysComeBackAsTheirKeys)
     auto window = plat::CreateWindow(plat::WindowKind::SdlDummy, 8, 8);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     plat::WindowEvent event;
-    while (window->PollEvent(event)) {}
+    while (window->PollEvent(event)) {
+    }
     EXPECT_EQ(plat::HostCodeOfKey(plat::WindowKey::Other), 0u);
     for (plat::WindowKey key : {plat::WindowKey::Enter, plat::WindowKey::Escape, plat::WindowKey::Left,
                                 plat::WindowKey::Up, plat::WindowKey::Right, plat::WindowKey::Down, plat::WindowKey::F1,

@@ -73,8 +73,14 @@ TEST(SystemZones, SummerWinterAndTheRuleAfterTheLastTransition)
 
 TEST(SystemZones, UnknownAndForbiddenNamesGiveUtc)
 {
-    const char* names[] = {"", "Nowhere/Atlantis", "../zoneinfo/CET", "/usr/share/zoneinfo/CET", "Europe//Berlin",
-                           "Europe/./Berlin", "Europe/Berlin ", "Europe"};
+    const char* names[] = {"",
+                           "Nowhere/Atlantis",
+                           "../zoneinfo/CET",
+                           "/usr/share/zoneinfo/CET",
+                           "Europe//Berlin",
+                           "Europe/./Berlin",
+                           "Europe/Berlin ",
+                           "Europe"};
     for (const char* name : names) {
         const plat::CNavTimeZone zone(std::string_view{name});
         EXPECT_FALSE(zone.IsKnown()) << name;
@@ -108,15 +114,9 @@ TEST_F(ZoneFolder, WrittenFilesOfEachVersion)
     };
     const Case cases[] = {
         {"Test/V2", 0, 3600}, // before the first transition: the first type
-        {"Test/V2", kSummer2024, 7200},
-        {"Test/V2", 1729990799, 7200},
-        {"Test/V2", 1729990800, 3600},
-        {"Test/V2", kSummer2100, 7200},
-        {"Test/V3", kSummer2100, 12600},
-        {"Test/V1", kSummer2024, 7200},
-        {"Test/V1", kSummer2100, 3600},
-        {"Test/Leap", kSummer2100, 7200},
-        {"Test/NoRule", kSummer2100, 3600},
+        {"Test/V2", kSummer2024, 7200}, {"Test/V2", 1729990799, 7200},    {"Test/V2", 1729990800, 3600},
+        {"Test/V2", kSummer2100, 7200}, {"Test/V3", kSummer2100, 12600},  {"Test/V1", kSummer2024, 7200},
+        {"Test/V1", kSummer2100, 3600}, {"Test/Leap", kSummer2100, 7200}, {"Test/NoRule", kSummer2100, 3600},
     };
     for (const Case& c : cases) {
         const plat::CNavTimeZone zone(std::string_view(c.name));

@@ -36,15 +36,18 @@ class ScriptedList : public ResultListImpl {
 public:
     ScriptedList(std::wstring tag, int total, std::shared_ptr<ListControl> control, bool searchable = true)
         : ResultListImpl(tag.c_str(), 1), tag(std::move(tag)), total(total), control(std::move(control)),
-          searchable(searchable) {}
-    void GetFirst(ResultItemPtr& out) override {
+          searchable(searchable)
+    {}
+    void GetFirst(ResultItemPtr& out) override
+    {
         ResetCounters();
         position = 0;
         GetNext(out);
         if (out)
             SearchEntryData().Set('x');
     }
-    void GetNext(ResultItemPtr& out) override {
+    void GetNext(ResultItemPtr& out) override
+    {
         out.Reset();
         if (position >= total)
             return;
@@ -70,7 +73,8 @@ public:
 };
 
 AddressSearchListPtr MakeList(const std::wstring& tag, int total, std::shared_ptr<ListControl> control = nullptr,
-                              bool searchable = true) {
+                              bool searchable = true)
+{
     if (!control)
         control = std::make_shared<ListControl>();
     return AddressSearchListPtr(new AddressSearchResultList(
@@ -80,7 +84,8 @@ AddressSearchListPtr MakeList(const std::wstring& tag, int total, std::shared_pt
 // Records the events as text: "S", "R:<name>@<highlighted position>", "N:<x or empty>", "F".
 class Recorder : public ListenerTarget {
 public:
-    explicit Recorder(IAddressSearch& search) {
+    explicit Recorder(IAddressSearch& search)
+    {
         ConnectListener(search.SearchStarted(), this, &Recorder::Started);
         ConnectListener(search.ResultFound(), this, &Recorder::Found);
         ConnectListener(search.SearchFinished(), this, &Recorder::Finished);
@@ -89,7 +94,8 @@ public:
     ~Recorder() { DisconnectAll(); }
 
     void Started() { Add("S"); }
-    void Found(const AddressResultEvent& event) {
+    void Found(const AddressResultEvent& event)
+    {
         ResultItemPtr item(event.item ? event.item->Clone() : nullptr);
         std::string text = "R:";
         for (const wchar_t* c = item ? item->GetName() : nullptr; c && *c; ++c)
@@ -107,11 +113,13 @@ public:
     void Finished() { Add("F"); }
     void NextCharacters(const CharSet256& set) { Add(set.Test('x') ? "N:x" : set.IsEmpty() ? "N:" : "N:?"); }
 
-    std::vector<std::string> Events() {
+    std::vector<std::string> Events()
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         return events_;
     }
-    size_t Count(const std::string& event) {
+    size_t Count(const std::string& event)
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         size_t n = 0;
         for (const std::string& e : events_)
@@ -119,7 +127,8 @@ public:
         return n;
     }
     // True when the event has come `times` times within a few seconds.
-    bool WaitFor(const std::string& event, size_t times = 1) {
+    bool WaitFor(const std::string& event, size_t times = 1)
+    {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, 10s, [&] {
             size_t n = 0;
@@ -132,7 +141,8 @@ public:
     std::function<void()> onResult;
 
 private:
-    void Add(const std::string& event) {
+    void Add(const std::string& event)
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         events_.push_back(event);
         threads.push_back(std::this_thread::get_id());
@@ -147,7 +157,8 @@ using Events = std::vector<std::string>;
 
 } // namespace
 
-TEST(AddressSearchTest, AsynchronousSearchAnnouncesEveryResultOnTheWorker) {
+TEST(AddressSearchTest, AsynchronousSearchAnnouncesEveryResultOnTheWorker)
+{
     AddressSearchImpl search;
     Recorder recorder(search);
     NextCharacterOptions options;
@@ -160,7 +171,8 @@ TEST(AddressSearchTest, AsynchronousSearchAnnouncesEveryResultOnTheWorker) {
         EXPECT_NE(id, std::this_thread::get_id());
 }
 
-TEST(AddressSearchTest, EmptyAsynchronousSearchSendsAnEmptyNextCharacterSet) {
+TEST(AddressSearchTest, EmptyAsynchronousSearchSendsAnEmptyNextCharacterSet)
+{
     AddressSearchImpl search;
     Recorder recorder(search);
     NextCharacterOptions options;
@@ -171,7 +183,8 @@ TEST(AddressSearchTest, EmptyAsynchronousSearchSendsAnEmptyNextCharacterSet) {
     EXPECT_EQ(recorder.Events(), (Events{"S", "N:", "F"}));
 }
 
-TEST(AddressSearchTest, SynchronousSearchGivesOneResultPerCall) {
+TEST(AddressSearchTest, SynchronousSearchGivesOneResultPerCall)
+{
     AddressSearchImpl search;
     Recorder recorder(search);
     NextCharacterOptions options;
@@ -197,7 +210,8 @@ TEST(AddressSearchTest, SynchronousSearchGivesOneResultPerCall) {
     EXPECT_FALSE(search.StopSearch(true));
 }
 
-TEST(AddressSearchTest, ListsThatCannotSearchNeverStart) {
+TEST(AddressSearchTest, ListsThatCannotSearchNeverStart)
+{
     AddressSearchImpl search;
     Recorder recorder(search);
     EXPECT_FALSE(search.StartSearch(AddressSearchListPtr(), false));
@@ -215,7 +229,8 @@ TEST(AddressSearchTest, ListsThatCannotSearchNeverStart) {
     EXPECT_EQ(search.CountResults(AddressSearchListPtr(), 0), -1);
 }
 
-TEST(AddressSearchTest, CountingAndIteratingRunInTheCallersThread) {
+TEST(AddressSearchTest, CountingAndIteratingRunInTheCallersThread)
+{
     AddressSearchImpl search;
     Recorder recorder(search);
     struct Case {
@@ -242,7 +257,8 @@ TEST(AddressSearchTest, CountingAndIteratingRunInTheCallersThread) {
     EXPECT_TRUE(recorder.Events().empty());
 }
 
-TEST(AddressSearchTest, PauseHoldsBeforeTheNextResultAndContinueResumes) {
+TEST(AddressSearchTest, PauseHoldsBeforeTheNextResultAndContinueResumes)
+{
     AddressSearchImpl search;
     Recorder recorder(search);
     std::atomic<int> seen{0};
@@ -267,7 +283,8 @@ TEST(AddressSearchTest, PauseHoldsBeforeTheNextResultAndContinueResumes) {
 
 // The stop sent to the search before a request is not left standing for the new search: a
 // pause right after the start holds the new search instead of ending it unrun.
-TEST(AddressSearchTest, PauseRightAfterStartHoldsTheNewSearch) {
+TEST(AddressSearchTest, PauseRightAfterStartHoldsTheNewSearch)
+{
     AddressSearchImpl search;
     Recorder recorder(search);
     for (int round = 0; round < 5; ++round) {
@@ -283,7 +300,8 @@ TEST(AddressSearchTest, PauseRightAfterStartHoldsTheNewSearch) {
     }
 }
 
-TEST(AddressSearchTest, NewRequestEndsTheRunningSearchFirst) {
+TEST(AddressSearchTest, NewRequestEndsTheRunningSearchFirst)
+{
     AddressSearchImpl search;
     Recorder recorder(search);
     std::atomic<bool> paused{false};
@@ -298,7 +316,8 @@ TEST(AddressSearchTest, NewRequestEndsTheRunningSearchFirst) {
     EXPECT_EQ(recorder.Events(), (Events{"S", "R:a.1@1", "F", "S", "R:b.1@1", "R:b.2@2", "F"}));
 }
 
-TEST(AddressSearchTest, CancelAndRestart) {
+TEST(AddressSearchTest, CancelAndRestart)
+{
     AddressSearchImpl search;
     Recorder recorder(search);
     std::atomic<bool> paused{false};
@@ -322,7 +341,8 @@ TEST(AddressSearchTest, CancelAndRestart) {
 
 // The worker fetches outside the lock that a stop takes, so a stop never waits out a slow
 // fetch for its lock; the result of the interrupted fetch is not announced.
-TEST(AddressSearchTest, StopDoesNotWaitOutAFetch) {
+TEST(AddressSearchTest, StopDoesNotWaitOutAFetch)
+{
     AddressSearchImpl search;
     Recorder recorder(search);
     auto control = std::make_shared<ListControl>();
@@ -343,7 +363,8 @@ TEST(AddressSearchTest, StopDoesNotWaitOutAFetch) {
     EXPECT_EQ(recorder.Events(), (Events{"S", "R:g.1@1", "F"}));
 }
 
-TEST(AddressSearchTest, DestroyingTheComponentEndsItsSearch) {
+TEST(AddressSearchTest, DestroyingTheComponentEndsItsSearch)
+{
     auto search = std::make_unique<AddressSearchImpl>();
     Recorder recorder(*search);
     recorder.onResult = [&] { search->PauseSearch(); };
@@ -363,15 +384,18 @@ public:
 
 } // namespace
 
-TEST(AddressSearchTest, PoiCategoryIdsNeedAnOpenCore) {
+TEST(AddressSearchTest, PoiCategoryIdsNeedAnOpenCore)
+{
     AddressSearchImpl search;
     std::set<uint32_t> ids;
     EXPECT_FALSE(search.CollectPoiCategoryIds(ids));
-    search.SetContext(six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(false))));
+    search.SetContext(
+        six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(false))));
     EXPECT_FALSE(search.CollectPoiCategoryIds(ids));
     EXPECT_TRUE(ids.empty());
 
-    search.SetContext(six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))));
+    search.SetContext(
+        six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))));
     EXPECT_TRUE(search.CollectPoiCategoryIds(ids));
     EXPECT_EQ(ids.size(), 91u);
     ServiceSlot<IPoiTypeSource>::InstallObject(std::make_shared<PoiTypes>());

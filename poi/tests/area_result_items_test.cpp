@@ -9,7 +9,8 @@ namespace {
 
 using Walked = std::vector<std::pair<int32_t, std::wstring>>;
 
-Walked Walk(ResultItemPtr chain) {
+Walked Walk(ResultItemPtr chain)
+{
     Walked out;
     for (; chain; chain = chain->GetNext())
         out.emplace_back(chain->GetType(), chain->GetName() ? chain->GetName() : L"");
@@ -19,7 +20,8 @@ Walked Walk(ResultItemPtr chain) {
 class AreaCompletionTest : public TownTest {
 protected:
     // A street element on the first object that lies in a city area of the town.
-    ResultItemPtr StreetOnTownObject() {
+    ResultItemPtr StreetOnTownObject()
+    {
         for (int32_t id = 0; id < 200; ++id) {
             MapObjectPtr object;
             raw_->dataset->GetObject(object, id);
@@ -38,7 +40,8 @@ protected:
         }
         return {};
     }
-    std::wstring AreaName(int32_t level) {
+    std::wstring AreaName(int32_t level)
+    {
         std::vector<int32_t> areas;
         object_->GetAreasOfType(areas, level);
         std::wstring name;
@@ -46,7 +49,8 @@ protected:
             raw_->dataset->GetAreaName(name, areas[0]);
         return name;
     }
-    ResultItemPtr Complete(ResultItemPtr chain, int32_t completerType) {
+    ResultItemPtr Complete(ResultItemPtr chain, int32_t completerType)
+    {
         ResultItemPtr by = CreateResultItem(completerType, 0);
         AsResultItemImpl(by)->SetFilter(context_);
         std::unique_ptr<IResultCompleter> completer = AsResultItemImpl(by)->CreateCompleter();
@@ -64,7 +68,8 @@ protected:
 
 // The town's objects lie in no level-20, 9 or 10 area (its country is the root of the area
 // tree, which the area index does not answer): the federal state is added.
-TEST_F(AreaCompletionTest, TypeFourCompletionAddsTheState) {
+TEST_F(AreaCompletionTest, TypeFourCompletionAddsTheState)
+{
     ResultItemPtr street = StreetOnTownObject();
     ASSERT_TRUE(street);
     Complete(street, kResultArea20);
@@ -82,7 +87,8 @@ TEST_F(AreaCompletionTest, TypeFourCompletionAddsTheState) {
     EXPECT_EQ(name, AreaName(8));
 }
 
-TEST_F(AreaCompletionTest, TypeSevenCompletionAddsTheCityAreaBelow) {
+TEST_F(AreaCompletionTest, TypeSevenCompletionAddsTheCityAreaBelow)
+{
     ResultItemPtr street = StreetOnTownObject();
     ASSERT_TRUE(street);
     Complete(street, kResultArea1);
@@ -93,7 +99,8 @@ TEST_F(AreaCompletionTest, TypeSevenCompletionAddsTheCityAreaBelow) {
     EXPECT_EQ(walked[2].first, 2);
 }
 
-TEST_F(AreaCompletionTest, NamedElementsAndChainsWithoutObjectsStay) {
+TEST_F(AreaCompletionTest, NamedElementsAndChainsWithoutObjectsStay)
+{
     ResultItemPtr street = StreetOnTownObject();
     ASSERT_TRUE(street);
     ResultItemPtr named = CreateResultItem(kResultArea20, 0);
@@ -121,7 +128,8 @@ TEST_F(AreaCompletionTest, NamedElementsAndChainsWithoutObjectsStay) {
     EXPECT_EQ(Walk(unnamed)[1].second, AreaName(8));
 }
 
-TEST(AreaResultItemTest, CountryAndStateNumbers) {
+TEST(AreaResultItemTest, CountryAndStateNumbers)
+{
     ResultItemPtr item = CreateResultItem(kResultCountry, 0);
     auto* country = dynamic_cast<CountryResultItem*>(item.Get());
     ASSERT_NE(country, nullptr);
@@ -146,7 +154,8 @@ TEST(AreaResultItemTest, CountryAndStateNumbers) {
     EXPECT_TRUE(stateItem->IsSameAs(other));
 }
 
-TEST(AreaResultItemTest, PlacesWithoutIdsCompareTheirTexts) {
+TEST(AreaResultItemTest, PlacesWithoutIdsCompareTheirTexts)
+{
     auto make = [](int32_t id, const wchar_t* name, const wchar_t* text) {
         ResultItemPtr item = CreateResultItem(kResultPlace, 0);
         auto* place = dynamic_cast<PlaceResultItem*>(item.Get());

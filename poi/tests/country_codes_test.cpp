@@ -3,9 +3,10 @@
 #include "poi/country_codes.h"
 #include "poi/map_object_key.h"
 
-TEST(CountryCodesTest, CodeTexts) {
+TEST(CountryCodesTest, CodeTexts)
+{
     const std::pair<int32_t, const wchar_t*> cases[] = {
-        {0, L""},   {71, L""},   {255, L""},  {-1, L""},  {17, L"D"},  {48, L"GB"},
+        {0, L""},    {71, L""},  {255, L""},  {-1, L""},    {17, L"D"},  {48, L"GB"},
         {33, L"NL"}, {1, L"AL"}, {37, L"RO"}, {64, L"ROM"}, {70, L"GE"},
     };
     for (auto [number, code] : cases) {
@@ -15,8 +16,10 @@ TEST(CountryCodesTest, CodeTexts) {
     }
 }
 
-TEST(CountryCodesTest, LanguageFoldingAndTextHelpers) {
-    const std::pair<int32_t, int32_t> cases[] = {{21, 1}, {29, 1}, {1, 1}, {22, 4}, {26, 6}, {65, 7}, {67, 3}, {105, 105}};
+TEST(CountryCodesTest, LanguageFoldingAndTextHelpers)
+{
+    const std::pair<int32_t, int32_t> cases[] = {{21, 1}, {29, 1}, {1, 1},  {22, 4},
+                                                 {26, 6}, {65, 7}, {67, 3}, {105, 105}};
     for (auto [language, folded] : cases)
         EXPECT_EQ(MapLanguageCode(language), folded) << language;
     EXPECT_FALSE(TextEndsWith(L"burg", L"burg"));
@@ -28,7 +31,8 @@ TEST(CountryCodesTest, LanguageFoldingAndTextHelpers) {
     EXPECT_EQ(out, L"");
 }
 
-TEST(MapObjectKeyTest, SetAndRange) {
+TEST(MapObjectKeyTest, SetAndRange)
+{
     MapObjectKey none;
     EXPECT_FALSE(none.IsValid());
     EXPECT_FALSE(none.Contains(0));

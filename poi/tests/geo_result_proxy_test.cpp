@@ -14,7 +14,8 @@ protected:
 
 } // namespace
 
-TEST_F(GeoResultProxyTest, HandlesCarryGroupAndSerial) {
+TEST_F(GeoResultProxyTest, HandlesCarryGroupAndSerial)
+{
     six::RefCntPtr<GeoResultProxy> table = GeoResultProxy::Instance();
     ASSERT_TRUE(table);
     uint32_t groups[15] = {};
@@ -38,7 +39,8 @@ TEST_F(GeoResultProxyTest, HandlesCarryGroupAndSerial) {
     EXPECT_EQ(table->GetCount(), 2u);
 }
 
-TEST_F(GeoResultProxyTest, AllBitsSetIsAnOrdinaryHandle) {
+TEST_F(GeoResultProxyTest, AllBitsSetIsAnOrdinaryHandle)
+{
     six::RefCntPtr<GeoResultProxy> table = GeoResultProxy::Instance();
     uint32_t group = 0;
     for (int i = 0; i < 15; ++i)
@@ -53,7 +55,8 @@ TEST_F(GeoResultProxyTest, AllBitsSetIsAnOrdinaryHandle) {
     EXPECT_EQ(found->GetType(), kResultStreet);
 }
 
-TEST_F(GeoResultProxyTest, RemovedHandlesStayListedUntilTheirGroupGoes) {
+TEST_F(GeoResultProxyTest, RemovedHandlesStayListedUntilTheirGroupGoes)
+{
     six::RefCntPtr<GeoResultProxy> table = GeoResultProxy::Instance();
     uint32_t group = 0;
     ASSERT_TRUE(table->CreateGroup(group));
@@ -80,7 +83,8 @@ TEST_F(GeoResultProxyTest, RemovedHandlesStayListedUntilTheirGroupGoes) {
 
 // The serial counter wraps to 1; handles still stored or listed in their group are skipped,
 // never reported as registered over the entry already there.
-TEST_F(GeoResultProxyTest, WrappedSerialSkipsHandlesInUse) {
+TEST_F(GeoResultProxyTest, WrappedSerialSkipsHandlesInUse)
+{
     six::RefCntPtr<GeoResultProxy> table = GeoResultProxy::Instance();
     uint32_t group = 0;
     ASSERT_TRUE(table->CreateGroup(group));
@@ -113,7 +117,8 @@ TEST_F(GeoResultProxyTest, WrappedSerialSkipsHandlesInUse) {
 
 // Clearing also empties the groups' lists: the restarted serial would otherwise bring their
 // old handles back as counts, first flags and replays of results that are gone.
-TEST_F(GeoResultProxyTest, ClearForgetsResultsAndListsButKeepsGroups) {
+TEST_F(GeoResultProxyTest, ClearForgetsResultsAndListsButKeepsGroups)
+{
     six::RefCntPtr<GeoResultProxy> table = GeoResultProxy::Instance();
     uint32_t a = 0, b = 0;
     ASSERT_TRUE(table->CreateGroup(a));
@@ -140,7 +145,8 @@ TEST_F(GeoResultProxyTest, ClearForgetsResultsAndListsButKeepsGroups) {
     EXPECT_EQ(next, 3u); // probes from 1, skipping the groups that still exist
 }
 
-TEST_F(GeoResultProxyTest, NoInstanceAfterShutdown) {
+TEST_F(GeoResultProxyTest, NoInstanceAfterShutdown)
+{
     six::RefCntPtr<GeoResultProxy> kept = GeoResultProxy::Instance();
     ASSERT_TRUE(kept);
     GeoResultProxy::Shutdown();

@@ -19,9 +19,13 @@
 
 namespace {
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
-std::wstring NameOf(const ResultItemPtr& item) {
+std::wstring NameOf(const ResultItemPtr& item)
+{
     const wchar_t* name = item ? item->GetName() : nullptr;
     return name ? name : L"";
 }
@@ -34,17 +38,20 @@ namespace {
 class RecordingAddressSearch : public IAddressSearch {
 public:
     explicit RecordingAddressSearch(const six::RefCntPtr<AddressSearchImpl>& inner) : keep_(inner), inner_(*inner) {}
-    void CreateResultIterator(std::unique_ptr<AddressResultIterator>& out, const AddressSearchListPtr& list) override {
+    void CreateResultIterator(std::unique_ptr<AddressResultIterator>& out, const AddressSearchListPtr& list) override
+    {
         inner_.CreateResultIterator(out, list);
     }
-    bool StartSearch(const AddressSearchListPtr& list, bool synchronous) override {
+    bool StartSearch(const AddressSearchListPtr& list, bool synchronous) override
+    {
         started.push_back(ListOf(list));
         return inner_.StartSearch(list, synchronous);
     }
     bool PauseSearch() override { return inner_.PauseSearch(); }
     bool ContinueSearch() override { return inner_.ContinueSearch(); }
     bool StopSearch(bool wait) override { return inner_.StopSearch(wait); }
-    int32_t CountResults(const AddressSearchListPtr& list, uint32_t limit) override {
+    int32_t CountResults(const AddressSearchListPtr& list, uint32_t limit) override
+    {
         counted.push_back(ListOf(list));
         return inner_.CountResults(list, limit);
     }
@@ -56,7 +63,8 @@ public:
     std::vector<IResultList*> counted;
 
 private:
-    static IResultList* ListOf(const AddressSearchListPtr& list) {
+    static IResultList* ListOf(const AddressSearchListPtr& list)
+    {
         auto* wrapped = dynamic_cast<AddressSearchResultList*>(list.Get());
         return wrapped ? wrapped->List().Get() : nullptr;
     }
@@ -68,7 +76,8 @@ class Installed : public ICoreAddressSearchSource, public ISearchSelection, publ
 public:
     six::RefCntPtr<IAddressSearch> GetAddressSearch() override { return search; }
     ResultItemPtr GetSelectedResult() override { return selected; }
-    bool StartAnimation() override {
+    bool StartAnimation() override
+    {
         ++started;
         return true;
     }
@@ -86,7 +95,8 @@ public:
 // found by its name, as on a map made for the address search.
 class HouseNumberTownTest : public TownTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         MapFileTest::SetUp();
         town_ = mapgen::MakeTown(4, 400);
         mapgen::MapFileOptions options = mapgen::WithStreetRepresentatives();
@@ -103,7 +113,8 @@ protected:
         raw_->app = std::make_shared<FakeApp>();
         search_.SetContext(context_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         search_.StopSearch(true);
         ServiceSlot<ICoreAddressSearchSource>::Clear();
         ServiceSlot<ISearchSelection>::Clear();
@@ -111,7 +122,8 @@ protected:
         ServiceSlot<ISearchCommandQueue>::Clear();
         TownTest::TearDown();
     }
-    std::vector<ResultItemPtr> Run(const six::RefCntPtr<IResultList>& list) {
+    std::vector<ResultItemPtr> Run(const six::RefCntPtr<IResultList>& list)
+    {
         std::vector<ResultItemPtr> out;
         std::unique_ptr<AddressResultIterator> it;
         search_.CreateResultIterator(it, AddressSearchListPtr(new AddressSearchResultList(list)));
@@ -124,7 +136,8 @@ protected:
     }
     // The house numbers of a street of the state (with their entries), each over the street
     // within the first city it runs through that has places of the number.
-    std::vector<ResultItemPtr> HouseNumbersOfAStreetInACity(ResultItemPtr& streetOfState) {
+    std::vector<ResultItemPtr> HouseNumbersOfAStreetInACity(ResultItemPtr& streetOfState)
+    {
         six::RefCntPtr<IResultList> countries;
         CreateResultListC(countries, L"", 4, -1);
         const std::vector<ResultItemPtr> country = Run(countries);
@@ -184,7 +197,8 @@ protected:
     AddressSearchImpl& search_ = *searchPtr_;
 };
 
-TEST_F(HouseNumberTownTest, AHouseNumberGivesItsAddressPointsInItsPlaces) {
+TEST_F(HouseNumberTownTest, AHouseNumberGivesItsAddressPointsInItsPlaces)
+{
     ResultItemPtr streetOfState;
     const std::vector<ResultItemPtr> numbers = HouseNumbersOfAStreetInACity(streetOfState);
     ASSERT_FALSE(numbers.empty());
@@ -251,7 +265,8 @@ TEST_F(HouseNumberTownTest, AHouseNumberGivesItsAddressPointsInItsPlaces) {
     EXPECT_EQ(Run(byNumber).size(), Run(byEntry).size());
 }
 
-TEST_F(HouseNumberTownTest, TheHouseNumberModelCountsAtMostTwoAndReusesItsList) {
+TEST_F(HouseNumberTownTest, TheHouseNumberModelCountsAtMostTwoAndReusesItsList)
+{
     ResultItemPtr streetOfState;
     const std::vector<ResultItemPtr> numbers = HouseNumbersOfAStreetInACity(streetOfState);
     ASSERT_FALSE(numbers.empty());
@@ -295,7 +310,8 @@ TEST_F(HouseNumberTownTest, TheHouseNumberModelCountsAtMostTwoAndReusesItsList) 
     EXPECT_FALSE(model.Start());
 }
 
-TEST_F(HouseNumberTownTest, NestedModelsNeedTheirElementsAndAddEveryPlaceBehindTheAnimation) {
+TEST_F(HouseNumberTownTest, NestedModelsNeedTheirElementsAndAddEveryPlaceBehindTheAnimation)
+{
     ResultItemPtr streetOfState;
     const std::vector<ResultItemPtr> numbers = HouseNumbersOfAStreetInACity(streetOfState);
     ASSERT_FALSE(numbers.empty() || !streetOfState);

@@ -13,7 +13,8 @@ namespace {
 // Places by id; counts how often each is looked up.
 class FakePlaces : public IHouseNumberPlaceLookup {
 public:
-    bool LookUpPlace(int32_t placeId, HouseNumberPlace& out) override {
+    bool LookUpPlace(int32_t placeId, HouseNumberPlace& out) override
+    {
         ++lookups[placeId];
         const auto found = places.find(placeId);
         out = found == places.end() ? HouseNumberPlace() : found->second;
@@ -23,11 +24,13 @@ public:
     std::map<int32_t, int> lookups;
 };
 
-HouseNumberPlace Named(const wchar_t* name, std::vector<int32_t> level1 = {}, std::vector<int32_t> level2 = {}) {
+HouseNumberPlace Named(const wchar_t* name, std::vector<int32_t> level1 = {}, std::vector<int32_t> level2 = {})
+{
     return HouseNumberPlace{true, name, std::move(level1), std::move(level2)};
 }
 
-HouseNumberPlaceHit Hit(const wchar_t* text, int32_t place, float x = 0) {
+HouseNumberPlaceHit Hit(const wchar_t* text, int32_t place, float x = 0)
+{
     HouseNumberPlaceHit hit;
     hit.text = text;
     hit.placeId = place;
@@ -37,7 +40,8 @@ HouseNumberPlaceHit Hit(const wchar_t* text, int32_t place, float x = 0) {
 
 } // namespace
 
-TEST(HouseNumberPlaceHits, EqualHitsAreOneAndTheFirstStaysInOrder) {
+TEST(HouseNumberPlaceHits, EqualHitsAreOneAndTheFirstStaysInOrder)
+{
     struct Case {
         const char* what;
         std::map<int32_t, HouseNumberPlace> places;
@@ -55,13 +59,22 @@ TEST(HouseNumberPlaceHits, EqualHitsAreOneAndTheFirstStaysInOrder) {
          {{1, Named(L"", {-1}, {7})}, {2, Named(L"", {-1}, {8})}},
          {Hit(L"4", 1, 0), Hit(L"4", 2, 1)},
          {0, 1}},
-        {"names differ in case only", {{1, Named(L"Oakby")}, {2, Named(L"OAKBY")}}, {Hit(L"4", 1, 0), Hit(L"4", 2, 1)}, {0}},
-        {"different names, same areas", {{1, Named(L"Oakby", {5})}, {2, Named(L"Elm", {5})}}, {Hit(L"4", 1, 0), Hit(L"4", 2, 1)}, {0, 1}},
+        {"names differ in case only",
+         {{1, Named(L"Oakby")}, {2, Named(L"OAKBY")}},
+         {Hit(L"4", 1, 0), Hit(L"4", 2, 1)},
+         {0}},
+        {"different names, same areas",
+         {{1, Named(L"Oakby", {5})}, {2, Named(L"Elm", {5})}},
+         {Hit(L"4", 1, 0), Hit(L"4", 2, 1)},
+         {0, 1}},
         {"unnamed places, level 1 set and different",
          {{1, Named(L"", {5, 6})}, {2, Named(L"", {5, 9})}},
          {Hit(L"4", 1, 0), Hit(L"4", 2, 1)},
          {0, 1}},
-        {"one level 1 list unset", {{1, Named(L"", {-1}, {7})}, {2, Named(L"", {7}, {7})}}, {Hit(L"4", 1, 0), Hit(L"4", 2, 1)}, {0, 1}},
+        {"one level 1 list unset",
+         {{1, Named(L"", {-1}, {7})}, {2, Named(L"", {7}, {7})}},
+         {Hit(L"4", 1, 0), Hit(L"4", 2, 1)},
+         {0, 1}},
         {"an empty area list", {{1, Named(L"", {})}, {2, Named(L"", {})}}, {Hit(L"4", 1, 0), Hit(L"4", 2, 1)}, {0, 1}},
         {"a place the map does not know", {{1, Named(L"", {5})}}, {Hit(L"4", 1, 0), Hit(L"4", 2, 1)}, {0, 1}},
         {"three equal hits among others",
@@ -92,7 +105,8 @@ TEST(HouseNumberPlaceHits, EqualHitsAreOneAndTheFirstStaysInOrder) {
     }
 }
 
-TEST(HouseNumberPlaceHits, FiveThousandHitsLookEachPlaceUpOnce) {
+TEST(HouseNumberPlaceHits, FiveThousandHitsLookEachPlaceUpOnce)
+{
     FakePlaces lookup;
     std::vector<HouseNumberPlaceHit> hits;
     for (int32_t place = 0; place < 50; ++place)
@@ -109,7 +123,8 @@ TEST(HouseNumberPlaceHits, FiveThousandHitsLookEachPlaceUpOnce) {
         EXPECT_EQ(count, 1) << place;
 }
 
-TEST(HouseNumberPlaceList, SearchableWithAHouseNumberOverAStreet) {
+TEST(HouseNumberPlaceList, SearchableWithAHouseNumberOverAStreet)
+{
     struct Case {
         std::vector<int32_t> types; // top down
         bool searchable;
@@ -139,4 +154,3 @@ TEST(HouseNumberPlaceList, SearchableWithAHouseNumberOverAStreet) {
         EXPECT_EQ(list->CountUpTo(1), 0u);
     }
 }
-

@@ -9,18 +9,20 @@
 
 namespace {
 
-template <class Kind, class... Args>
-six::RefCntPtr<Kind> Make(Args... args) {
+template <class Kind, class... Args> six::RefCntPtr<Kind> Make(Args... args)
+{
     return six::RefCntPtr<Kind>(new Kind(args...));
 }
 
-std::wstring Wide(const std::string& text) {
+std::wstring Wide(const std::string& text)
+{
     return std::wstring(text.begin(), text.end());
 }
 
 } // namespace
 
-TEST(PlaceResultItemTest, PositionsNameTheirElementAndOnlyZeroZeroIsNone) {
+TEST(PlaceResultItemTest, PositionsNameTheirElementAndOnlyZeroZeroIsNone)
+{
     auto position = Make<CoordinateResultItem>();
     position->SetPosition(8.5f, 49.25f);
     EXPECT_EQ(position->Name(), L"8.50000,49.25000");
@@ -35,7 +37,8 @@ TEST(PlaceResultItemTest, PositionsNameTheirElementAndOnlyZeroZeroIsNone) {
     EXPECT_FALSE(position->Values().Has(ResultAttributePosition));
 }
 
-TEST(PlaceResultItemTest, CitiesCompareNumbersElseTheirPositionsEitherWayRound) {
+TEST(PlaceResultItemTest, CitiesCompareNumbersElseTheirPositionsEitherWayRound)
+{
     auto a = Make<ResultItemKind6>();
     auto b = Make<ResultItemKind6>();
     a->SetName(L"Town");
@@ -58,7 +61,8 @@ TEST(PlaceResultItemTest, CitiesCompareNumbersElseTheirPositionsEitherWayRound) 
     }
 }
 
-TEST(PlaceResultItemTest, StreetsTellWhetherTheyAreOneObject) {
+TEST(PlaceResultItemTest, StreetsTellWhetherTheyAreOneObject)
+{
     auto one = Make<ResultItemKind9>();
     one->SetObjectIds({7});
     int32_t single = -1;
@@ -79,7 +83,8 @@ TEST(PlaceResultItemTest, StreetsTellWhetherTheyAreOneObject) {
 class PlaceResultTownTest : public TownTest {
 protected:
     // The first named road with house numbers on its left side, as a street element.
-    bool FindStreet(size_t& road, StreetElementPtr& element) {
+    bool FindStreet(size_t& road, StreetElementPtr& element)
+    {
         for (size_t r = 0; r < town_.roads.size(); ++r) {
             if (town_.roads[r].street < 0 || town_.roads[r].left.first == 0)
                 continue;
@@ -92,7 +97,8 @@ protected:
         }
         return false;
     }
-    six::RefCntPtr<ResultItemKind8> StreetResult(const StreetElementPtr& element) {
+    six::RefCntPtr<ResultItemKind8> StreetResult(const StreetElementPtr& element)
+    {
         auto street = Make<ResultItemKind8>();
         street->SetFilter(context_);
         street->SetStreetElement(element);
@@ -100,7 +106,8 @@ protected:
     }
 };
 
-TEST_F(PlaceResultTownTest, RoutePointFromAStreetResult) {
+TEST_F(PlaceResultTownTest, RoutePointFromAStreetResult)
+{
     size_t road = 0;
     StreetElementPtr element;
     ASSERT_TRUE(FindStreet(road, element));
@@ -128,7 +135,8 @@ TEST_F(PlaceResultTownTest, RoutePointFromAStreetResult) {
     EXPECT_NEAR(read->GetPosition().y, (points[0].y + points[1].y) * 0.5f, 1e-5);
 }
 
-TEST_F(PlaceResultTownTest, RoutePointFromAnAddressPoint) {
+TEST_F(PlaceResultTownTest, RoutePointFromAnAddressPoint)
+{
     size_t road = 0;
     StreetElementPtr element;
     ASSERT_TRUE(FindStreet(road, element));
@@ -190,7 +198,8 @@ public:
     bool HasHouseNumber(const HouseNumber&, uint32_t) override { return true; }
     bool GetHouseNumberSpan(HouseNumberSpan&, uint32_t) override { return false; }
     bool CollectHouseNumbers(std::vector<std::wstring>&, uint32_t) override { return false; }
-    void FindHouseNumberPlaces(std::vector<MapPlaceResultPtr>& out, const HouseNumber&, uint32_t) override {
+    void FindHouseNumberPlaces(std::vector<MapPlaceResultPtr>& out, const HouseNumber&, uint32_t) override
+    {
         out = places_;
     }
     bool CollectObjectTexts(const std::vector<std::wstring>&, std::set<std::wstring>&) override { return false; }
@@ -201,15 +210,17 @@ private:
 };
 
 // Metres east of (8.5, 49.25).
-MapPlaceResultPtr PlaceEast(double metres, uint32_t object) {
+MapPlaceResultPtr PlaceEast(double metres, uint32_t object)
+{
     const float perMetre = static_cast<float>(1.0 / FlatDistance(GeoPoint{8.5f, 49.25f}, 8.501f, 49.25f) * 0.001);
-    return MapPlaceResultPtr(new MapPlaceResult(L"12", GeoPoint{static_cast<float>(8.5 + metres * perMetre), 49.25f},
-                                                object, 0));
+    return MapPlaceResultPtr(
+        new MapPlaceResult(L"12", GeoPoint{static_cast<float>(8.5 + metres * perMetre), 49.25f}, object, 0));
 }
 
 } // namespace
 
-TEST(PlaceResultItemTest, AddressPointIsTheOnlyCandidateOrOneWithinOneAndAHalfMetres) {
+TEST(PlaceResultItemTest, AddressPointIsTheOnlyCandidateOrOneWithinOneAndAHalfMetres)
+{
     struct Case {
         std::vector<double> metres;
         int32_t chosen; // object number, -1 for none
@@ -231,7 +242,8 @@ TEST(PlaceResultItemTest, AddressPointIsTheOnlyCandidateOrOneWithinOneAndAHalfMe
     }
 }
 
-TEST_F(PlaceResultTownTest, PoiKnowsTheRoadItStandsBy) {
+TEST_F(PlaceResultTownTest, PoiKnowsTheRoadItStandsBy)
+{
     size_t road = 0;
     StreetElementPtr element;
     ASSERT_TRUE(FindStreet(road, element));
@@ -253,7 +265,8 @@ TEST_F(PlaceResultTownTest, PoiKnowsTheRoadItStandsBy) {
     EXPECT_EQ(roadName, L"") << "nowhere to look without a position and a map";
 }
 
-TEST_F(PlaceResultTownTest, PoiTakesItsExtendedTextFromItsMapObject) {
+TEST_F(PlaceResultTownTest, PoiTakesItsExtendedTextFromItsMapObject)
+{
     ASSERT_FALSE(files_.poiIds.empty());
     MapObjectPtr object;
     raw_->dataset->GetObject(object, files_.poiIds[0]);

@@ -24,7 +24,8 @@ namespace {
 class ItemRoute : public IRouteItemSequence {
 public:
     explicit ItemRoute(std::vector<RouteItem> items) : items_(std::move(items)) {}
-    bool Next() override {
+    bool Next() override
+    {
         if (onNext)
             onNext(index_);
         if (index_ < items_.size())
@@ -35,13 +36,15 @@ public:
     bool IsValid() override { return index_ < items_.size(); }
     void GetJunctionLinks(std::vector<JunctionLink>&, std::vector<JunctionLink>&) override {}
     bool GetShape(const LinkPoint&, std::vector<GeoPoint>&) override { return false; }
-    RouteItemSequencePtr CreateFromStart() override {
+    RouteItemSequencePtr CreateFromStart() override
+    {
         six::RefCntPtr<ItemRoute> route(new ItemRoute(items_));
         route->onNext = onNext;
         return RouteItemSequencePtr(route);
     }
     RouteItemSequencePtr Clone() override { return RouteItemSequencePtr(new ItemRoute(*this)); }
-    bool Prev() override {
+    bool Prev() override
+    {
         if (index_ == 0)
             return false;
         --index_;
@@ -59,7 +62,8 @@ private:
 };
 
 // Every road of the town except the ring, in network order, as one route.
-std::vector<RouteItem> TownRouteItems(const mapgen::RoadNetwork& town, const mapgen::MapFiles& files) {
+std::vector<RouteItem> TownRouteItems(const mapgen::RoadNetwork& town, const mapgen::MapFiles& files)
+{
     std::vector<RouteItem> items;
     for (size_t r = 0; r < town.roads.size(); ++r) {
         const mapgen::Road& road = town.roads[r];
@@ -85,7 +89,8 @@ std::vector<RouteItem> TownRouteItems(const mapgen::RoadNetwork& town, const map
 class PoiAlongRouteTest : public TownTest {
 protected:
     std::vector<RouteItem> TownRoute() const { return TownRouteItems(town_, files_); }
-    static ResultItemPtr Category(int32_t type) {
+    static ResultItemPtr Category(int32_t type)
+    {
         six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
         MapObjectKey key;
         key.types = {type};
@@ -94,7 +99,8 @@ protected:
         category->SetObjectKey(key);
         return MakeResultItemPtr(category);
     }
-    std::vector<ResultItemPtr> All(POIAlongRouteWorker& worker, const RouteItemSequencePtr& route) {
+    std::vector<ResultItemPtr> All(POIAlongRouteWorker& worker, const RouteItemSequencePtr& route)
+    {
         std::vector<ResultItemPtr> found;
         if (worker.Start(context_, route, 0))
             do
@@ -104,11 +110,10 @@ protected:
     }
 };
 
-TEST_F(PoiAlongRouteTest, EveryPoiOnTheRouteOnceUnderItsCategoryInRouteOrder) {
-    POIAlongRouteWorker worker(400, 300,
-                               {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant),
-                                Category(mapgen::kTypeParking)},
-                               5);
+TEST_F(PoiAlongRouteTest, EveryPoiOnTheRouteOnceUnderItsCategoryInRouteOrder)
+{
+    POIAlongRouteWorker worker(
+        400, 300, {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant), Category(mapgen::kTypeParking)}, 5);
     const std::vector<ResultItemPtr> found = All(worker, RouteItemSequencePtr(new ItemRoute(TownRoute())));
     std::multiset<std::wstring> names;
     for (const ResultItemPtr& item : found) {
@@ -130,7 +135,8 @@ TEST_F(PoiAlongRouteTest, EveryPoiOnTheRouteOnceUnderItsCategoryInRouteOrder) {
     EXPECT_FALSE(worker.Current());
 }
 
-TEST_F(PoiAlongRouteTest, QuotasEndTheSearchAndNoCategoriesSearchNothing) {
+TEST_F(PoiAlongRouteTest, QuotasEndTheSearchAndNoCategoriesSearchNothing)
+{
     ASSERT_GE(town_.pois.size(), 3u);
     std::set<int16_t> kinds;
     for (const mapgen::Poi& poi : town_.pois)
@@ -145,10 +151,12 @@ TEST_F(PoiAlongRouteTest, QuotasEndTheSearchAndNoCategoriesSearchNothing) {
     // No retrieval engine: nothing.
     POIAlongRouteWorker closed(400, 300, categories, 2);
     six::RefCntPtr<FakeComponentContext> bare(new FakeComponentContext(true));
-    EXPECT_FALSE(closed.Start(six::IntfPtr<IComponentContext>(bare), RouteItemSequencePtr(new ItemRoute(TownRoute())), 0));
+    EXPECT_FALSE(
+        closed.Start(six::IntfPtr<IComponentContext>(bare), RouteItemSequencePtr(new ItemRoute(TownRoute())), 0));
 }
 
-TEST_F(PoiAlongRouteTest, CategoryRecordsCountTheirQuota) {
+TEST_F(PoiAlongRouteTest, CategoryRecordsCountTheirQuota)
+{
     POIAlongRouteCategory fuel(context_, Category(mapgen::kTypeFuel), 1);
     std::set<int32_t> types;
     EXPECT_TRUE(fuel.CollectTypeIds(types));
@@ -159,7 +167,8 @@ TEST_F(PoiAlongRouteTest, CategoryRecordsCountTheirQuota) {
     raw_->dataset->GetObject(object, files_.poiIds[0]);
     ASSERT_TRUE(object);
     const int32_t type = object->GetTypeCode();
-    POIAlongRouteCategory other(context_, Category(type == mapgen::kTypeFuel ? mapgen::kTypeParking : mapgen::kTypeFuel), 1);
+    POIAlongRouteCategory other(context_,
+                                Category(type == mapgen::kTypeFuel ? mapgen::kTypeParking : mapgen::kTypeFuel), 1);
     EXPECT_FALSE(other.MakeResult(object, type)); // not its type: no quota spent
     EXPECT_FALSE(other.IsExhausted());
     POIAlongRouteCategory own(context_, Category(type), 1);
@@ -189,11 +198,10 @@ TEST_F(PoiAlongRouteTest, CategoryRecordsCountTheirQuota) {
 
 // An abort from another thread while the route is read: the step's finds are dropped, the
 // search ends, and the abort returns as soon as the step has let go of the route.
-TEST_F(PoiAlongRouteTest, AnAbortDuringAStepEndsTheSearch) {
-    POIAlongRouteWorker worker(400, 300,
-                               {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant),
-                                Category(mapgen::kTypeParking)},
-                               5);
+TEST_F(PoiAlongRouteTest, AnAbortDuringAStepEndsTheSearch)
+{
+    POIAlongRouteWorker worker(
+        400, 300, {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant), Category(mapgen::kTypeParking)}, 5);
     six::RefCntPtr<ItemRoute> route(new ItemRoute(TownRoute()));
     std::thread aborter;
     std::atomic<bool> aborted{false};
@@ -222,7 +230,8 @@ TEST_F(PoiAlongRouteTest, AnAbortDuringAStepEndsTheSearch) {
 
 class FixedRoute : public IPoiRouteSource {
 public:
-    bool GetRoute(uint32_t& outStatus, RouteItemSequencePtr& cursor) override {
+    bool GetRoute(uint32_t& outStatus, RouteItemSequencePtr& cursor) override
+    {
         if (!route)
             return false;
         outStatus = status;
@@ -235,7 +244,8 @@ public:
 
 class Vehicle : public IVehicleOnRoad {
 public:
-    void GetCurrentPosition(GeoPoint& outPosition, bool& outMatched, uint32_t& outLink) override {
+    void GetCurrentPosition(GeoPoint& outPosition, bool& outMatched, uint32_t& outLink) override
+    {
         outPosition = position;
         outMatched = matched;
         outLink = link;
@@ -245,7 +255,8 @@ public:
     uint32_t link = 0;
 };
 
-TEST(PolylineRest, MeasuresFromTheFootOnTheNearestSegment) {
+TEST(PolylineRest, MeasuresFromTheFootOnTheNearestSegment)
+{
     const std::vector<GeoPoint> line = {{8.0f, 50.0f}, {8.001f, 50.0f}, {8.002f, 50.0f}};
     const double segment = GeoDistance(8.0, 50.0, 8.001, 50.0);
     EXPECT_EQ(NearestPolylineSegment({8.0f, 50.0f}, line), 0);
@@ -258,7 +269,8 @@ TEST(PolylineRest, MeasuresFromTheFootOnTheNearestSegment) {
 
 class PoiAlongRouteSearchTest : public PoiAlongRouteTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         PoiAlongRouteTest::SetUp();
         ListenerList::Create(recalculation_);
         items_ = TownRoute();
@@ -266,20 +278,22 @@ protected:
         route_->route = RouteItemSequencePtr(new ItemRoute(items_));
         vehicle_ = std::make_shared<Vehicle>();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         list_.Reset();
         ListenerList::Delete(recalculation_);
         PoiAlongRouteTest::TearDown();
     }
-    six::RefCntPtr<POIAlongRouteSearchImpl> MakeList() {
-        list_ = CreatePOIAlongRouteSearch(route_, vehicle_, &recalculation_, 400, 300,
-                                          {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant),
-                                           Category(mapgen::kTypeParking)},
-                                          5);
+    six::RefCntPtr<POIAlongRouteSearchImpl> MakeList()
+    {
+        list_ = CreatePOIAlongRouteSearch(
+            route_, vehicle_, &recalculation_, 400, 300,
+            {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant), Category(mapgen::kTypeParking)}, 5);
         list_->SetContext(context_);
         return list_;
     }
-    std::vector<ResultItemPtr> Run(POIAlongRouteSearchImpl& list) {
+    std::vector<ResultItemPtr> Run(POIAlongRouteSearchImpl& list)
+    {
         std::vector<ResultItemPtr> found;
         ResultItemPtr item;
         for (list.GetFirst(item); item; list.GetNext(item))
@@ -294,7 +308,8 @@ protected:
     six::RefCntPtr<POIAlongRouteSearchImpl> list_;
 };
 
-TEST_F(PoiAlongRouteSearchTest, FromTheRouteStartOrAfterTheVehiclesLink) {
+TEST_F(PoiAlongRouteSearchTest, FromTheRouteStartOrAfterTheVehiclesLink)
+{
     six::RefCntPtr<POIAlongRouteSearchImpl> list = MakeList();
     EXPECT_TRUE(list->CanSearch());
     // Not matched to a link: from the start of the route.
@@ -331,7 +346,8 @@ TEST_F(PoiAlongRouteSearchTest, FromTheRouteStartOrAfterTheVehiclesLink) {
 
 // A recalculation announced while GetFirst walks the route to the vehicle: the walk ends, the
 // announcement returns only after it, and the list answers nothing.
-TEST_F(PoiAlongRouteSearchTest, ARecalculationDuringTheWalkEndsIt) {
+TEST_F(PoiAlongRouteSearchTest, ARecalculationDuringTheWalkEndsIt)
+{
     six::RefCntPtr<POIAlongRouteSearchImpl> list = MakeList();
     ResultItemPtr item;
     list->GetFirst(item); // registers
@@ -373,7 +389,8 @@ TEST_F(PoiAlongRouteSearchTest, ARecalculationDuringTheWalkEndsIt) {
 class StreetPoiTownTest : public TownTest {
 protected:
     void ShapeTown(mapgen::RoadNetwork& town) override { mapgen::AddStreetPois(town, 12); }
-    static ResultItemPtr Category(int32_t type) {
+    static ResultItemPtr Category(int32_t type)
+    {
         six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
         MapObjectKey key;
         key.types = {type};
@@ -383,12 +400,11 @@ protected:
     }
 };
 
-TEST_F(StreetPoiTownTest, AlongTheRouteEveryPoiOnceAndInRouteOrder) {
+TEST_F(StreetPoiTownTest, AlongTheRouteEveryPoiOnceAndInRouteOrder)
+{
     ASSERT_EQ(town_.pois.size(), 15u);
-    POIAlongRouteWorker worker(400, 300,
-                               {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant),
-                                Category(mapgen::kTypeParking)},
-                               10);
+    POIAlongRouteWorker worker(
+        400, 300, {Category(mapgen::kTypeFuel), Category(mapgen::kTypeRestaurant), Category(mapgen::kTypeParking)}, 10);
     std::multiset<std::wstring> names;
     int32_t last = -1;
     if (worker.Start(context_, RouteItemSequencePtr(new ItemRoute(TownRouteItems(town_, files_))), 0)) {
@@ -417,7 +433,8 @@ TEST_F(StreetPoiTownTest, AlongTheRouteEveryPoiOnceAndInRouteOrder) {
     EXPECT_EQ(count, 4u);
 }
 
-TEST_F(StreetPoiTownTest, AroundAPositionNearestFirst) {
+TEST_F(StreetPoiTownTest, AroundAPositionNearestFirst)
+{
     const mapgen::Poi& first = town_.pois[5];
     const GeoPoint centre{static_cast<float>(first.at.x / 1e6), static_cast<float>(first.at.y / 1e6)};
     ResultListH list({}, L"", 4, centre, 0, 100000);

@@ -25,7 +25,8 @@ public:
 
 class PoiCategoryListTest : public MapFileTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         MapFileTest::SetUp();
         for (const wchar_t* folder : {L"\\Data", L"\\Maps\\Town", L"\\Maps\\Other"})
             std::filesystem::create_directories(Host(folder));
@@ -47,21 +48,24 @@ protected:
         ASSERT_TRUE(table_->AddMap(town_));
         ASSERT_TRUE(table_->AddMap(other_));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         raw_->core.table.Reset();
         table_.Reset();
         context_.Reset();
         raw_.Reset();
         MapFileTest::TearDown();
     }
-    static MapFileEntryPtr Map(const std::wstring& path, uint32_t key, uint16_t number) {
+    static MapFileEntryPtr Map(const std::wstring& path, uint32_t key, uint16_t number)
+    {
         MapFileEntryPtr entry(new MapFileEntry);
         entry->filePath = path;
         entry->mapKey = key;
         entry->mapNumber = number;
         return entry;
     }
-    std::vector<std::wstring> Names(FilteredResultList& list) {
+    std::vector<std::wstring> Names(FilteredResultList& list)
+    {
         list.SetContext(context_);
         std::vector<std::wstring> names;
         ResultItemPtr item;
@@ -71,7 +75,8 @@ protected:
         }
         return names;
     }
-    static CategoryListOptions Anywhere() {
+    static CategoryListOptions Anywhere()
+    {
         CategoryListOptions options;
         options.needsPlace = false;
         return options;
@@ -85,7 +90,8 @@ protected:
     MapFileEntryPtr other_;
 };
 
-TEST_F(PoiCategoryListTest, MergedListIsSortedBySortKeyWithUnsortedLast) {
+TEST_F(PoiCategoryListTest, MergedListIsSortedBySortKeyWithUnsortedLast)
+{
     FilteredResultList list({}, L"", 0, Anywhere());
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"Restaurant", L"Fuel station", L"Parking", L"Town services",
                                                       L"Museum", L"Park"}));
@@ -99,7 +105,8 @@ TEST_F(PoiCategoryListTest, MergedListIsSortedBySortKeyWithUnsortedLast) {
     EXPECT_EQ(Names(once), (std::vector<std::wstring>{L"Town services"}));
 }
 
-TEST_F(PoiCategoryListTest, SourcesInMapOrderWithTheGlobalCatalogueAtItsPosition) {
+TEST_F(PoiCategoryListTest, SourcesInMapOrderWithTheGlobalCatalogueAtItsPosition)
+{
     CategoryListOptions options = Anywhere();
     options.allMaps = false;
     options.merged = false;
@@ -119,7 +126,8 @@ TEST_F(PoiCategoryListTest, SourcesInMapOrderWithTheGlobalCatalogueAtItsPosition
     EXPECT_STREQ(item->GetName(), L"Town services");
 }
 
-TEST_F(PoiCategoryListTest, TypedTextNarrowsAndTheFirstGlobalCategoryNeedsNoHighlight) {
+TEST_F(PoiCategoryListTest, TypedTextNarrowsAndTheFirstGlobalCategoryNeedsNoHighlight)
+{
     FilteredResultList park({}, L"PARK", 1, Anywhere());
     EXPECT_EQ(Names(park), (std::vector<std::wstring>{L"Parking", L"Park"}));
     // The global category 1 is offered only while the text highlights nothing of its name.
@@ -127,7 +135,8 @@ TEST_F(PoiCategoryListTest, TypedTextNarrowsAndTheFirstGlobalCategoryNeedsNoHigh
     EXPECT_TRUE(Names(fuel).empty());
 }
 
-TEST_F(PoiCategoryListTest, APlaceNarrowsTheCategoriesAndCarriesTheScope) {
+TEST_F(PoiCategoryListTest, APlaceNarrowsTheCategoriesAndCarriesTheScope)
+{
     six::RefCntPtr<CountryResultItem> country(new CountryResultItem);
     country->SetCountryNumber(17);
     const ResultItemPtr countryChain = MakeResultItemPtr(country);
@@ -159,7 +168,8 @@ TEST_F(PoiCategoryListTest, APlaceNarrowsTheCategoriesAndCarriesTheScope) {
     EXPECT_EQ(list.CountCategories(), -1);
 }
 
-TEST_F(PoiCategoryListTest, SubcategoriesOfTheChosenCategory) {
+TEST_F(PoiCategoryListTest, SubcategoriesOfTheChosenCategory)
+{
     MapObjectKey food;
     ASSERT_TRUE(table_->GetEntry({-1, mapgen::kCatFood, 0}, food));
     six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));

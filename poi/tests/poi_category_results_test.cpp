@@ -18,15 +18,18 @@ constexpr uint32_t kTownKey = 1;
 constexpr uint16_t kTownNumber = 3;
 
 // A type local to a map: its low 12 bits with bit 11 set, the map's number above.
-int32_t LocalType(int32_t type, uint16_t mapNumber) {
+int32_t LocalType(int32_t type, uint16_t mapNumber)
+{
     return static_cast<int32_t>((static_cast<uint32_t>(mapNumber) << 12) | 0x800u | static_cast<uint32_t>(type));
 }
 
-std::wstring NameOf(const ResultItemPtr& item) {
+std::wstring NameOf(const ResultItemPtr& item)
+{
     return item && item->GetName() ? item->GetName() : L"";
 }
 
-std::wstring BitmapOf(const ResultItemPtr& item) {
+std::wstring BitmapOf(const ResultItemPtr& item)
+{
     std::wstring bitmap;
     if (six::IntfPtr<IResultValues> values = item->GetPayload())
         values->GetText(kValueCategoryBitmap, bitmap);
@@ -35,7 +38,8 @@ std::wstring BitmapOf(const ResultItemPtr& item) {
 
 class PoiCategoryResultsTest : public MapFileTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         MapFileTest::SetUp();
         for (const wchar_t* folder : {L"\\Data", L"\\Maps\\Town"})
             std::filesystem::create_directories(Host(folder));
@@ -51,28 +55,32 @@ protected:
         town_ = Town(kTownNumber);
         ASSERT_TRUE(table_->AddMap(town_));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         raw_->core.table.Reset();
         table_.Reset();
         context_.Reset();
         raw_.Reset();
         MapFileTest::TearDown();
     }
-    static MapFileEntryPtr Town(uint16_t number) {
+    static MapFileEntryPtr Town(uint16_t number)
+    {
         MapFileEntryPtr entry(new MapFileEntry);
         entry->filePath = L"\\Maps\\Town\\Town.lvl";
         entry->mapKey = kTownKey;
         entry->mapNumber = number;
         return entry;
     }
-    six::RefCntPtr<ResultItemKind15> Poi(int32_t type) {
+    six::RefCntPtr<ResultItemKind15> Poi(int32_t type)
+    {
         six::RefCntPtr<ResultItemKind15> poi(new ResultItemKind15(1));
         poi->SetFilter(context_);
         poi->SetName(L"Town car park");
         poi->SetPoiType(type);
         return poi;
     }
-    static int32_t PoiTypeOf(const ResultItemPtr& chain) {
+    static int32_t PoiTypeOf(const ResultItemPtr& chain)
+    {
         const auto* poi = dynamic_cast<const ResultItemKind15*>(chain.Get());
         return poi ? poi->GetPoiType() : -2;
     }
@@ -83,7 +91,8 @@ protected:
     MapFileEntryPtr town_;
 };
 
-TEST_F(PoiCategoryResultsTest, CategoryElementsTakeNameAndBitmapFromTheCatalogueOnReading) {
+TEST_F(PoiCategoryResultsTest, CategoryElementsTakeNameAndBitmapFromTheCatalogueOnReading)
+{
     six::RefCntPtr<ResultItemKind13> subcategory(new ResultItemKind13(kResultPoiSubcategory));
     MapObjectKey stale;
     stale.SetIds(-1, (mapgen::kCatFuel << 16) | 1, 0);
@@ -116,7 +125,8 @@ TEST_F(PoiCategoryResultsTest, CategoryElementsTakeNameAndBitmapFromTheCatalogue
     EXPECT_EQ(bareCategory->GetObjectKey().GetIds().id, mapgen::kCatFuel);
 }
 
-TEST_F(PoiCategoryResultsTest, MapLocalPoiTypeTakesTheMapsCurrentNumberOnReading) {
+TEST_F(PoiCategoryResultsTest, MapLocalPoiTypeTakesTheMapsCurrentNumberOnReading)
+{
     const int32_t type = LocalType(mapgen::kTypeParking, kTownNumber);
     // No category below: the catalogue names the type's map.
     const std::wstring text = Poi(type)->ChainToText();
@@ -139,7 +149,8 @@ TEST_F(PoiCategoryResultsTest, MapLocalPoiTypeTakesTheMapsCurrentNumberOnReading
     EXPECT_EQ(PoiTypeOf(ParseResultChain(context_, global, 0)), mapgen::kTypeFuel);
 }
 
-TEST_F(PoiCategoryResultsTest, PoiCompletionAddsCategoryAndSubcategoryFromTheCatalogue) {
+TEST_F(PoiCategoryResultsTest, PoiCompletionAddsCategoryAndSubcategoryFromTheCatalogue)
+{
     ResultItemPtr chain = MakeResultItemPtr(Poi(LocalType(mapgen::kTypeParking, kTownNumber)));
     std::unique_ptr<IResultCompleter> completer = AsResultItemImpl(chain)->CreateCompleter();
     ASSERT_TRUE(completer);

@@ -18,21 +18,25 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) {
+std::vector<uint8_t> Bytes(const std::string& text)
+{
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 class FakeAvailability : public IPoiTypeAvailability {
 public:
-    void TypesOfCountry(int32_t country, std::set<int32_t>& out) override {
+    void TypesOfCountry(int32_t country, std::set<int32_t>& out) override
+    {
         countries.push_back(country);
         out = types;
     }
-    void TypesOfCity(int32_t objectNumber, std::set<int32_t>& out) override {
+    void TypesOfCity(int32_t objectNumber, std::set<int32_t>& out) override
+    {
         cities.push_back(objectNumber);
         out = types;
     }
-    void TypesOfPostalArea(int32_t, const std::wstring& text, std::set<int32_t>& out) override {
+    void TypesOfPostalArea(int32_t, const std::wstring& text, std::set<int32_t>& out) override
+    {
         postal.push_back(text);
         out = types;
     }
@@ -44,33 +48,39 @@ public:
 
 class PoiCategoryTableTest : public MapFileTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         MapFileTest::SetUp();
         for (const wchar_t* folder : {L"\\Cat", L"\\Data", L"\\Maps\\Town"})
             std::filesystem::create_directories(Host(folder));
-        context_ = six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true)));
+        context_ =
+            six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true)));
         table_ = POICategoryTablePtr(new POICategoryTable);
         table_->SetContext(context_);
         availability_ = std::make_shared<FakeAvailability>();
         table_->SetAvailability(availability_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         table_.Reset();
         MapFileTest::TearDown();
     }
     // A new device path each time: the profile reader keeps what it read of a path.
-    std::wstring PutFile(const std::string& text, const std::wstring& extension = L"cat") {
+    std::wstring PutFile(const std::string& text, const std::wstring& extension = L"cat")
+    {
         const std::wstring path = L"\\Cat\\f" + std::to_wstring(counter_++) + L"." + extension;
         Put(path, Bytes(text));
         return path;
     }
-    MapFileEntryPtr Global(const std::wstring& path) {
+    MapFileEntryPtr Global(const std::wstring& path)
+    {
         MapFileEntryPtr entry(new MapFileEntry);
         entry->filePath = path;
         return entry;
     }
     // A map entry whose category file holds the text.
-    MapFileEntryPtr Map(const std::string& text, uint32_t key, uint16_t number) {
+    MapFileEntryPtr Map(const std::string& text, uint32_t key, uint16_t number)
+    {
         const std::wstring cat = PutFile(text);
         MapFileEntryPtr entry(new MapFileEntry);
         entry->filePath = cat.substr(0, cat.size() - 3) + L"lvl";
@@ -78,7 +88,8 @@ protected:
         entry->mapNumber = number;
         return entry;
     }
-    std::vector<int32_t> Ids(CategoryIteratorPtr it) {
+    std::vector<int32_t> Ids(CategoryIteratorPtr it)
+    {
         std::vector<int32_t> ids;
         for (; it && it->IsValid(); it->Next())
             ids.push_back(it->Current().GetIds().id);
@@ -91,7 +102,8 @@ protected:
     int counter_ = 0;
 };
 
-TEST_F(PoiCategoryTableTest, ParsesCategoriesSubcategoriesAndTypes) {
+TEST_F(PoiCategoryTableTest, ParsesCategoriesSubcategoriesAndTypes)
+{
     ASSERT_TRUE(table_->AddMap(Global(PutFile("[General]\nNumCat=5\nCat_1=7\nCat_2=12,40|3,3\nSubCat_3=40\n"
                                               "Cat_3=40000\nCat_4=7\nCat_5=8|3\n"))));
     EXPECT_EQ(Ids(table_->GetCategories({}, false, -1)), (std::vector<int32_t>{1, 2, 3, 4, 5}));
@@ -104,7 +116,7 @@ TEST_F(PoiCategoryTableTest, ParsesCategoriesSubcategoriesAndTypes) {
     MapObjectKey entry;
     ASSERT_TRUE(table_->GetEntry({-1, 3, 0}, entry));
     EXPECT_EQ(entry.types, (std::set<int32_t>{-25536})); // a signed 16-bit value
-    ASSERT_TRUE(table_->GetEntry({55, 2, 0}, entry)); // the sort key takes no part
+    ASSERT_TRUE(table_->GetEntry({55, 2, 0}, entry));    // the sort key takes no part
     EXPECT_EQ(entry.types, (std::set<int32_t>{12, 40}));
     EXPECT_EQ(entry.level, 0);
     // Categories 1 and 4 both hold 7: the later one answers.
@@ -118,11 +130,13 @@ TEST_F(PoiCategoryTableTest, ParsesCategoriesSubcategoriesAndTypes) {
     EXPECT_EQ(all, (std::set<int32_t>{-25536, 7, 8, 12, 40}));
 }
 
-TEST_F(PoiCategoryTableTest, BadTypeListsFailTheFile) {
+TEST_F(PoiCategoryTableTest, BadTypeListsFailTheFile)
+{
     for (const char* list : {"0", "", "abc", "5,,6", "5,0"}) {
         SCOPED_TRACE(list);
         POICategoryTablePtr table(new POICategoryTable);
-        const MapFileEntryPtr global = Global(PutFile("[General]\nNumCat=2\nCat_1=5\nCat_2=" + std::string(list) + "\n"));
+        const MapFileEntryPtr global =
+            Global(PutFile("[General]\nNumCat=2\nCat_1=5\nCat_2=" + std::string(list) + "\n"));
         EXPECT_FALSE(table->AddMap(global));
         // What was read before stays, the entry stays registered and is not read again.
         MapObjectKey entry;
@@ -143,7 +157,8 @@ TEST_F(PoiCategoryTableTest, BadTypeListsFailTheFile) {
     EXPECT_EQ(POICategoryTable::CategoryFileOf(L"\\Maps\\Town"), L"");
 }
 
-TEST_F(PoiCategoryTableTest, MapFilesQualifyTypesAndRefuseNumbersThatWouldCollide) {
+TEST_F(PoiCategoryTableTest, MapFilesQualifyTypesAndRefuseNumbersThatWouldCollide)
+{
     ASSERT_TRUE(table_->AddMap(Map("[General]\nNumCat=1\nCat_1=5,2047\n", 3, 2)));
     MapObjectKey entry;
     ASSERT_TRUE(table_->GetEntry({-1, 1, 3}, entry));
@@ -158,7 +173,8 @@ TEST_F(PoiCategoryTableTest, MapFilesQualifyTypesAndRefuseNumbersThatWouldCollid
     }
 }
 
-TEST_F(PoiCategoryTableTest, BaseSubcategoriesHangUnderGlobalCategoriesAndLeaveWithTheirMap) {
+TEST_F(PoiCategoryTableTest, BaseSubcategoriesHangUnderGlobalCategoriesAndLeaveWithTheirMap)
+{
     ASSERT_TRUE(table_->AddMap(Global(PutFile("[General]\nNumCat=3\nCat_1=1\nCat_2=2|7\nSubCat_7=2\nCat_3=3\n"))));
     const MapFileEntryPtr map = Map("[General]\nNumCat=1\nCat_1=9\nBaseSubCatBegin=30\nBaseSubCat_30=101|2,9,3\n"
                                     "BaseSubCat_31=0|2\nBaseSubCat_32=102|3\n",
@@ -202,11 +218,12 @@ TEST_F(PoiCategoryTableTest, BaseSubcategoriesHangUnderGlobalCategoriesAndLeaveW
     EXPECT_EQ(Ids(table_->GetSubcategories({-1, 2, 0}, {})), (std::vector<int32_t>{(2 << 16) | 30}));
 }
 
-TEST_F(PoiCategoryTableTest, SortKeysBitmapsAndNamesInTheLanguage) {
-    const MapFileEntryPtr global = Global(PutFile(
-        "[General]\nNumCat=2\nUseSortKey=1\nCat_1=1|4\nSubCat_4=1\nCat_2=2\n[Bitmap]\nCat_1=fuel\n"
-        "[SortKeys]\nCat_1=20\n[0]\nCat_1=Fuel\nSubCat_4=Caf\xC3\xA9\n[7]\nCat_1=\xD0\x91\xD0\xB5\n"
-        "Cat_2=\xE2\x82\xAC \xF0\x9F\x98\x80x\n"));
+TEST_F(PoiCategoryTableTest, SortKeysBitmapsAndNamesInTheLanguage)
+{
+    const MapFileEntryPtr global =
+        Global(PutFile("[General]\nNumCat=2\nUseSortKey=1\nCat_1=1|4\nSubCat_4=1\nCat_2=2\n[Bitmap]\nCat_1=fuel\n"
+                       "[SortKeys]\nCat_1=20\n[0]\nCat_1=Fuel\nSubCat_4=Caf\xC3\xA9\n[7]\nCat_1=\xD0\x91\xD0\xB5\n"
+                       "Cat_2=\xE2\x82\xAC \xF0\x9F\x98\x80x\n"));
     ASSERT_TRUE(table_->AddMap(global));
     MapObjectKey entry;
     ASSERT_TRUE(table_->GetEntry({-1, 1, 0}, entry));
@@ -234,7 +251,8 @@ TEST_F(PoiCategoryTableTest, SortKeysBitmapsAndNamesInTheLanguage) {
     EXPECT_FALSE(table_->LoadNames(unknown));
 }
 
-TEST_F(PoiCategoryTableTest, ViewsKeepTheCategoriesOfAPlace) {
+TEST_F(PoiCategoryTableTest, ViewsKeepTheCategoriesOfAPlace)
+{
     ASSERT_TRUE(table_->AddMap(Global(PutFile("[General]\nNumCat=3\nCat_1=1,2|1,2\nSubCat_1=1\nSubCat_2=2\n"
                                               "Cat_2=3|3\nSubCat_3=3\nCat_3=4\n"))));
     availability_->types = {2, 4};
@@ -266,11 +284,13 @@ TEST_F(PoiCategoryTableTest, ViewsKeepTheCategoriesOfAPlace) {
 
     // A closed core answers no iterator.
     POICategoryTablePtr closed(new POICategoryTable);
-    closed->SetContext(six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(false))));
+    closed->SetContext(
+        six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(false))));
     EXPECT_FALSE(closed->GetCategories({}, false, -1));
 }
 
-TEST_F(PoiCategoryTableTest, TownFilesGiveTheTownsCategories) {
+TEST_F(PoiCategoryTableTest, TownFilesGiveTheTownsCategories)
+{
     Put(L"\\Data\\poi.cat", mapgen::GlobalPoiCategoryFile());
     Put(L"\\Maps\\Town\\Town.cat", mapgen::TownPoiCategoryFile());
     table_->SetLanguage(1); // English
@@ -327,7 +347,8 @@ TEST_F(PoiCategoryTableTest, TownFilesGiveTheTownsCategories) {
 
 // Readers on one thread, maps added, removed and reloaded on another: every iteration sees one
 // whole state (a category's children all exist, the global categories all there).
-TEST_F(PoiCategoryTableTest, ReadersSeeWholeStatesWhileMapsComeAndGo) {
+TEST_F(PoiCategoryTableTest, ReadersSeeWholeStatesWhileMapsComeAndGo)
+{
     const MapFileEntryPtr global = Global(PutFile("[General]\nNumCat=2\nCat_1=1|1\nSubCat_1=1\nCat_2=2\n"));
     ASSERT_TRUE(table_->AddMap(global));
     const MapFileEntryPtr map = Map("[General]\nNumCat=1\nCat_1=7\nBaseSubCat_0=8|1,2\n", 2, 1);

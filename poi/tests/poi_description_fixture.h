@@ -21,7 +21,8 @@ inline std::string PoiGeneral(const std::string& languages, bool withStringMode 
     return text + "</General>";
 }
 
-inline std::string PoiTemplateXml(const std::string& general = PoiGeneral("<Language>1</Language><Language>2</Language>"))
+inline std::string
+PoiTemplateXml(const std::string& general = PoiGeneral("<Language>1</Language><Language>2</Language>"))
 {
     return "<?xml version=\"1.0\" ?>\r\n<PoiOvermap>" + general +
            "<Head><Text>7</Text></Head>"
@@ -40,8 +41,8 @@ inline std::string PoiTemplateXml(const std::string& general = PoiGeneral("<Lang
            "</PoiOvermap>";
 }
 
-inline std::string PoiDataXml(const std::string& general = PoiGeneral(
-                                  "<Language>1</Language><Language>2</Language><Language>5</Language>"))
+inline std::string PoiDataXml(
+    const std::string& general = PoiGeneral("<Language>1</Language><Language>2</Language><Language>5</Language>"))
 {
     return "<PoiOvermap>" + general +
            "<POI ID=\"42\">"
@@ -69,10 +70,7 @@ inline std::string PoiDataXml(const std::string& general = PoiGeneral(
 inline std::vector<sfswriter::Member> PoiArchiveMembers(const std::string& templateXml = PoiTemplateXml(),
                                                         const std::string& dataXml = PoiDataXml())
 {
-    return {{L"PoiInfo.xml", Bytes(templateXml)},
-            {L"PoiData.xml", Bytes(dataXml)},
-            {L"pics\\front.png", TestPng(4, 3, 1)},
-            {L"pics\\side.png", TestPng(2, 2, 2)},
-            {L"pics\\lobby.png", TestPng(2, 3, 4)},
-            {L"pics\\room.png", TestPng(3, 3, 3)}};
+    return {{L"PoiInfo.xml", Bytes(templateXml)},   {L"PoiData.xml", Bytes(dataXml)},
+            {L"pics\\front.png", TestPng(4, 3, 1)}, {L"pics\\side.png", TestPng(2, 2, 2)},
+            {L"pics\\lobby.png", TestPng(2, 3, 4)}, {L"pics\\room.png", TestPng(3, 3, 3)}};
 }

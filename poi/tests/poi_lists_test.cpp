@@ -15,10 +15,12 @@ namespace {
 
 class PoiListsTest : public TownTest {
 protected:
-    GeoPoint PoiPoint(size_t i) const {
+    GeoPoint PoiPoint(size_t i) const
+    {
         return {static_cast<float>(town_.pois[i].at.x / 1e6), static_cast<float>(town_.pois[i].at.y / 1e6)};
     }
-    std::vector<ResultItemPtr> All(IResultList& list) {
+    std::vector<ResultItemPtr> All(IResultList& list)
+    {
         list.SetContext(context_);
         std::vector<ResultItemPtr> items;
         ResultItemPtr item;
@@ -26,13 +28,15 @@ protected:
             items.push_back(item);
         return items;
     }
-    static double Distance(const GeoPoint& a, const ResultItemPtr& item) {
+    static double Distance(const GeoPoint& a, const ResultItemPtr& item)
+    {
         const GeoPoint at = dynamic_cast<ResultItemKind15*>(item.Get())->GetPosition();
         return GeoDistance(a.x, a.y, at.x, at.y);
     }
 };
 
-TEST_F(PoiListsTest, AroundAPositionNearestFirstFromTheInnerRadius) {
+TEST_F(PoiListsTest, AroundAPositionNearestFirstFromTheInnerRadius)
+{
     ASSERT_GE(town_.pois.size(), 2u);
     const GeoPoint centre = PoiPoint(0);
     ResultListH list({}, L"", 4, centre, 0, 100000);
@@ -60,7 +64,8 @@ TEST_F(PoiListsTest, AroundAPositionNearestFirstFromTheInnerRadius) {
     EXPECT_TRUE(list.CanSearch());
 }
 
-TEST_F(PoiListsTest, ACategoryRestrictsTheTypes) {
+TEST_F(PoiListsTest, ACategoryRestrictsTheTypes)
+{
     six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
     MapObjectKey key;
     key.types = {mapgen::kTypeParking};

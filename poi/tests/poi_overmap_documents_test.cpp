@@ -38,8 +38,8 @@ TEST_F(PoiOvermapDocumentsTest, LoadSelectsTheArchiveAndReadsTheGeneralDataOfBot
                                                L"/PoiOvermap/POI@ID='42'/POIText@ID='10'/Language@ID='2'", name));
     EXPECT_EQ(name, L"Gro\u00DFes Hotel");
     std::vector<std::wstring> routes{L"kept.rte"};
-    EXPECT_TRUE(PoiOvermapDocuments::GetStringList(documents.GetDocument(1),
-                                                   L"/PoiOvermap/POI@ID='42'/POIRoute/File", routes));
+    EXPECT_TRUE(
+        PoiOvermapDocuments::GetStringList(documents.GetDocument(1), L"/PoiOvermap/POI@ID='42'/POIRoute/File", routes));
     EXPECT_EQ(routes, (std::vector<std::wstring>{L"kept.rte", L"arrival.rte", L"parking.rte"}));
     EXPECT_TRUE(documents.ReadGeneralData());
 }
@@ -77,7 +77,8 @@ TEST_F(PoiOvermapDocumentsTest, ArchivesWithoutBothCompleteDocumentsAreNotLoaded
     const Case cases[] = {
         {"template without string mode", PoiArchiveMembers(PoiTemplateXml(PoiGeneral(languages, false)))},
         {"template without version", PoiArchiveMembers(PoiTemplateXml(PoiGeneral(languages, true, false)))},
-        {"data without default language", PoiArchiveMembers(PoiTemplateXml(), PoiDataXml(PoiGeneral(languages, true, true, false)))},
+        {"data without default language",
+         PoiArchiveMembers(PoiTemplateXml(), PoiDataXml(PoiGeneral(languages, true, true, false)))},
         {"data not XML", PoiArchiveMembers(PoiTemplateXml(), "PoiOvermap General Version 1")},
         {"empty data", PoiArchiveMembers(PoiTemplateXml(), "")},
         {"no data", {{L"PoiInfo.xml", Bytes(PoiTemplateXml())}}},
@@ -111,9 +112,8 @@ TEST_F(PoiOvermapDocumentsTest, LoadingAPathTwiceRegistersItOnceAndKeepsItReadab
 TEST_F(PoiOvermapDocumentsTest, FailedLoadKeepsThePreviousArchiveCurrent)
 {
     PutArchive(L"\\Poi\\Hotel.sfs", PoiArchiveMembers());
-    PutArchive(L"\\Other\\Bad.sfs",
-               PoiArchiveMembers(PoiTemplateXml(PoiGeneral("<Language>7</Language>", false)),
-                                 PoiDataXml(PoiGeneral("<Language>7</Language>"))));
+    PutArchive(L"\\Other\\Bad.sfs", PoiArchiveMembers(PoiTemplateXml(PoiGeneral("<Language>7</Language>", false)),
+                                                      PoiDataXml(PoiGeneral("<Language>7</Language>"))));
     ASSERT_TRUE(documents.Load(L"\\Poi\\Hotel.sfs"));
     PoiOvermapArchive* hotel = documents.GetCurrentArchive();
     TiXmlDocument* hotelData = documents.GetDocument(1);

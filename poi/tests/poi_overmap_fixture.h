@@ -35,10 +35,8 @@
 // The interface's id table with room for `capacity` pictures from the first dynamic id.
 class FakeDynamicImages : public IDynamicImages {
 public:
-    explicit FakeDynamicImages(int32_t capacity = kLastDynamicImageId - kFirstDynamicImageId + 1)
-        : capacity_(capacity)
-    {
-    }
+    explicit FakeDynamicImages(int32_t capacity = kLastDynamicImageId - kFirstDynamicImageId + 1) : capacity_(capacity)
+    {}
     int32_t RegisterDynamicImage(const six::RefCntPtr<PoiPicture>& picture) override
     {
         std::lock_guard lock(mutex_);
@@ -151,7 +149,10 @@ inline std::vector<uint8_t> TestPng(uint32_t width = 3, uint32_t height = 2, uin
     return WritePng(spec);
 }
 
-inline std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+inline std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 // A device root, the archive layer and a screen to decode on.
 class PoiOvermapTest : public testing::Test {

@@ -236,8 +236,8 @@ TEST_F(PoiPageReaderTest, PictureNamesLeavingTheArchiveFolderAreRefused)
 {
     PutFile(L"\\Secret\\private.png", TestPng());
     PutFile(L"\\private.png", TestPng());
-    for (const char* name : {"..\\Secret\\private.png", "pics\\..\\..\\private.png", "\\private.png",
-                             "/private.png", "C:\\private.png"}) {
+    for (const char* name :
+         {"..\\Secret\\private.png", "pics\\..\\..\\private.png", "\\private.png", "/private.png", "C:\\private.png"}) {
         SCOPED_TRACE(name);
         std::string data = PoiDataXml();
         const std::string side = "pics\\side.png";

@@ -146,8 +146,8 @@ TEST(PoiWarnerConfigTest, IdListsSkipEmptyBadAndNegativePieces)
         const wchar_t* text;
         std::vector<int32_t> ids;
     } cases[] = {
-        {L"610,5", {610, 5}}, {L"7", {7}}, {L",,3", {3}}, {L"-2,4", {4}},
-        {L" 12,x,13", {12, 13}}, {L"", {}}, {L"8,", {8}},
+        {L"610,5", {610, 5}},    {L"7", {7}}, {L",,3", {3}}, {L"-2,4", {4}},
+        {L" 12,x,13", {12, 13}}, {L"", {}},   {L"8,", {8}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParsePoiWarnerIdList(c.text), c.ids) << std::string(c.text, c.text + wcslen(c.text));
@@ -159,8 +159,8 @@ TEST(PoiWarnerConfigTest, HeadingAcceptsTheCourseRangeAcrossNorth)
         float course, bearing;
         bool accepted;
     } cases[] = {
-        {350, 310, true}, {350, 360, true}, {350, 0, true}, {350, 30, true},   {350, 31, false},
-        {350, 309, false}, {10, 330, true}, {10, 50, true},  {10, 51, false}, {180, 140, true},
+        {350, 310, true},  {350, 360, true}, {350, 0, true},  {350, 30, true}, {350, 31, false},
+        {350, 309, false}, {10, 330, true},  {10, 50, true},  {10, 51, false}, {180, 140, true},
         {180, 221, false}, {-10, 340, true}, {370, 50, true},
     };
     for (const auto& c : cases)
@@ -192,20 +192,20 @@ protected:
 TEST_F(PoiWarnerIniTest, KeysAreReadAndBroughtIntoRange)
 {
     const std::wstring path = WriteIni("WarnerKeys.ini", "[POIWarner]\r\n"
-                                                          "PreferedScanWidthCityMeters=0\r\n"
-                                                          "PreferedScanWidthOutCityMeters=70\r\n"
-                                                          "PreferedSpeedLookAheadSeconds=-3\r\n"
-                                                          "InterestingTypeIds=610,612,700\r\n"
-                                                          "InterestingTMCEventIds=1477,70000,-1,12\r\n"
-                                                          "DemoLevel=0\r\n"
-                                                          "PreferedWarningCourseDiffernce=-200\r\n"
-                                                          "PreferedWarningDistance=300\r\n"
-                                                          "TreatTypedIdsAsRanges=1\r\n"
-                                                          "SimpleCache=1\r\n"
-                                                          "UseRouteInfo=0\r\n"
-                                                          "ProcessTMC=1\r\n"
-                                                          "IssueVoiceWarnings=0\r\n"
-                                                          "DirectionMarginInDegrees=-90\r\n");
+                                                         "PreferedScanWidthCityMeters=0\r\n"
+                                                         "PreferedScanWidthOutCityMeters=70\r\n"
+                                                         "PreferedSpeedLookAheadSeconds=-3\r\n"
+                                                         "InterestingTypeIds=610,612,700\r\n"
+                                                         "InterestingTMCEventIds=1477,70000,-1,12\r\n"
+                                                         "DemoLevel=0\r\n"
+                                                         "PreferedWarningCourseDiffernce=-200\r\n"
+                                                         "PreferedWarningDistance=300\r\n"
+                                                         "TreatTypedIdsAsRanges=1\r\n"
+                                                         "SimpleCache=1\r\n"
+                                                         "UseRouteInfo=0\r\n"
+                                                         "ProcessTMC=1\r\n"
+                                                         "IssueVoiceWarnings=0\r\n"
+                                                         "DirectionMarginInDegrees=-90\r\n");
     const POIWarnerConfig config = ReadPoiWarnerConfig(path);
     EXPECT_EQ(config.scanWidthInTown, 15.0f);
     EXPECT_EQ(config.scanWidthOutTown, 70.0f);
@@ -372,8 +372,8 @@ protected:
                                      static_cast<float>((a.y + (b.y - a.y) * t) / 1e6)};
         p.linkNumber = static_cast<int32_t>(road);
         p.linkObject = files_.roadIds[road];
-        p.matchedCourse = static_cast<int16_t>(std::lround(
-            GeoBearing(MicroDegreesToDegrees(a), MicroDegreesToDegrees(b))));
+        p.matchedCourse =
+            static_cast<int16_t>(std::lround(GeoBearing(MicroDegreesToDegrees(a), MicroDegreesToDegrees(b))));
         p.matchedSpeed = speed;
         p.onRoad = 1;
         return p;
@@ -823,7 +823,7 @@ TEST_F(PoiWarnerTownTest, TrafficMessagesAroundThePositionAreWarnedOfThroughTheT
     };
     tmc->messages = {
         {1477, message(77, GeoRect{p.x - 0.001f, p.y - 0.001f, p.x + 0.001f, p.y + 0.001f})},
-        {1478, message(78, GeoRect{p.x - 0.001f, p.y - 0.001f, p.x + 0.001f, p.y + 0.001f})}, // not watched
+        {1478, message(78, GeoRect{p.x - 0.001f, p.y - 0.001f, p.x + 0.001f, p.y + 0.001f})},   // not watched
         {1477, message(79, GeoRect{p.x + 0.0001f, p.y + 0.0001f, p.x + 0.001f, p.y + 0.001f})}, // not here
     };
     MakeWarner();
@@ -963,7 +963,9 @@ TEST_F(PoiWarnerTownTest, DemoModeDrawsTheWarnedPoisOnTheFrameCanvas)
         IntPoint screen;
         EXPECT_TRUE(surface.GeoToScreen(centre, screen));
         uint16_t v = 0;
-        std::memcpy(&v, static_cast<const uint8_t*>(bitmap->pixels) + (screen.y / 100) * bitmap->pitch + (screen.x / 100) * 2, 2);
+        std::memcpy(
+            &v, static_cast<const uint8_t*>(bitmap->pixels) + (screen.y / 100) * bitmap->pitch + (screen.x / 100) * 2,
+            2);
         return v;
     };
     const uint16_t red = static_cast<uint16_t>(surface.GetBitmap()->GetSurface()->MakeColor(255, 0, 0));

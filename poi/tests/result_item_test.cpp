@@ -4,7 +4,8 @@
 
 namespace {
 
-ResultItemPtr Make(int32_t type, const wchar_t* name, const wchar_t* text = nullptr) {
+ResultItemPtr Make(int32_t type, const wchar_t* name, const wchar_t* text = nullptr)
+{
     ResultItemPtr item = CreateResultItem(type, 0);
     AsResultItemImpl(item)->SetName(name);
     AsResultItemImpl(item)->SetText(text);
@@ -12,14 +13,16 @@ ResultItemPtr Make(int32_t type, const wchar_t* name, const wchar_t* text = null
 }
 
 // Links the elements top first.
-ResultItemPtr Chain(std::initializer_list<ResultItemPtr> items) {
+ResultItemPtr Chain(std::initializer_list<ResultItemPtr> items)
+{
     std::vector<ResultItemPtr> v(items);
     for (size_t i = v.size() - 1; i > 0; --i)
         AsResultItemImpl(v[i - 1])->SetNext(v[i]);
     return v.front();
 }
 
-std::vector<std::pair<int32_t, std::wstring>> Walk(ResultItemPtr chain) {
+std::vector<std::pair<int32_t, std::wstring>> Walk(ResultItemPtr chain)
+{
     std::vector<std::pair<int32_t, std::wstring>> out;
     for (; chain; chain = chain->GetNext())
         out.emplace_back(chain->GetType(), chain->GetName() ? chain->GetName() : L"");
@@ -30,7 +33,8 @@ using Walked = std::vector<std::pair<int32_t, std::wstring>>;
 
 } // namespace
 
-TEST(ResultItemTest, CreateRefusesBadTypesAndReserved) {
+TEST(ResultItemTest, CreateRefusesBadTypesAndReserved)
+{
     EXPECT_FALSE(CreateResultItem(18, 0));
     EXPECT_FALSE(CreateResultItem(-1, 0));
     EXPECT_FALSE(CreateResultItem(3, 1));
@@ -41,7 +45,8 @@ TEST(ResultItemTest, CreateRefusesBadTypesAndReserved) {
     EXPECT_EQ(item->GetText(), nullptr);
 }
 
-TEST(ResultItemTest, SetNextKeepsTypesFalling) {
+TEST(ResultItemTest, SetNextKeepsTypesFalling)
+{
     ResultItemPtr city = Make(6, L"Town");
     AsResultItemImpl(city)->SetNext(Make(6, L"Other"));
     EXPECT_FALSE(city->GetNext());
@@ -53,7 +58,8 @@ TEST(ResultItemTest, SetNextKeepsTypesFalling) {
     EXPECT_FALSE(city->GetNext());
 }
 
-TEST(ResultItemTest, SameAsComparesNamesAlongTheChain) {
+TEST(ResultItemTest, SameAsComparesNamesAlongTheChain)
+{
     EXPECT_TRUE(Make(6, L"Town", L"a")->IsSameAs(Make(6, L"Town", L"b")));
     EXPECT_FALSE(Make(6, L"Town")->IsSameAs(Make(6, L"town")));
     EXPECT_FALSE(Make(6, L"Town")->IsSameAs(Make(7, L"Town")));
@@ -67,7 +73,8 @@ TEST(ResultItemTest, SameAsComparesNamesAlongTheChain) {
     EXPECT_FALSE(a->IsSameAs(ResultItemPtr()));
 }
 
-TEST(ResultItemTest, FindOfType) {
+TEST(ResultItemTest, FindOfType)
+{
     ResultItemPtr chain = Chain({Make(9, L"Main"), Make(6, L"Town"), Make(0, L"Land")});
     ASSERT_TRUE(FindResultItemOfType(chain, 6));
     EXPECT_STREQ(FindResultItemOfType(chain, 6)->GetName(), L"Town");
@@ -75,7 +82,8 @@ TEST(ResultItemTest, FindOfType) {
     EXPECT_FALSE(FindResultItemOfType(ResultItemPtr(), 0));
 }
 
-TEST(ResultItemTest, AttachPutsTheElementWhereItsTypeBelongs) {
+TEST(ResultItemTest, AttachPutsTheElementWhereItsTypeBelongs)
+{
     struct Case {
         const char* what;
         int32_t type;
@@ -97,7 +105,8 @@ TEST(ResultItemTest, AttachPutsTheElementWhereItsTypeBelongs) {
 }
 
 // Splicing a chain must not change another chain that shares its lower elements.
-TEST(ResultItemTest, AttachLeavesChainsSharingLowerElementsAlone) {
+TEST(ResultItemTest, AttachLeavesChainsSharingLowerElementsAlone)
+{
     ResultItemPtr city = Chain({Make(6, L"Town"), Make(0, L"Land")});
     ResultItemPtr first = Chain({Make(9, L"Main"), city});
     ResultItemPtr second = Chain({Make(9, L"High"), city});
@@ -108,7 +117,8 @@ TEST(ResultItemTest, AttachLeavesChainsSharingLowerElementsAlone) {
     EXPECT_FALSE(state->GetNext());
 }
 
-TEST(ResultItemTest, CopyCopiesDownToTheLowestTypeAndSharesTheRest) {
+TEST(ResultItemTest, CopyCopiesDownToTheLowestTypeAndSharesTheRest)
+{
     ResultItemPtr country = Make(0, L"Land");
     ResultItemPtr state = Chain({Make(2, L"State"), country});
     ResultItemPtr street = Chain({Make(9, L"Main"), Make(6, L"Town"), state});
@@ -129,7 +139,8 @@ TEST(ResultItemTest, CopyCopiesDownToTheLowestTypeAndSharesTheRest) {
     EXPECT_FALSE(CopyResultItem(ResultItemPtr(), 0));
 }
 
-TEST(ResultItemTest, ValuesOutliveTheirElement) {
+TEST(ResultItemTest, ValuesOutliveTheirElement)
+{
     six::IntfPtr<IResultValues> values;
     {
         ResultItemPtr item = Make(10, L"Here");
@@ -142,7 +153,8 @@ TEST(ResultItemTest, ValuesOutliveTheirElement) {
     EXPECT_EQ(lat, 50.25f);
 }
 
-TEST(ResultItemTest, ValueKeysOutsideTheRangeDoNothing) {
+TEST(ResultItemTest, ValueKeysOutsideTheRangeDoNothing)
+{
     ResultValueMap map;
     map.SetNumber(-1, 5);
     map.SetNumber(14, 5);
@@ -168,7 +180,8 @@ namespace {
 class LoadingItem : public ResultItemImpl {
 public:
     LoadingItem() : ResultItemImpl(2) {}
-    void LoadValue(int32_t key) override {
+    void LoadValue(int32_t key) override
+    {
         ++loads;
         if (key == 3 && !Values().Has(3))
             Values().SetText(3, L"Loaded");
@@ -177,7 +190,8 @@ public:
 };
 } // namespace
 
-TEST(ResultItemTest, ReadsAskTheElementFirst) {
+TEST(ResultItemTest, ReadsAskTheElementFirst)
+{
     six::RefCntPtr<LoadingItem> item(new LoadingItem);
     six::IntfPtr<IResultValues> values = MakeResultItemPtr(item)->GetPayload();
     std::wstring text;
@@ -190,7 +204,8 @@ TEST(ResultItemTest, ReadsAskTheElementFirst) {
     EXPECT_EQ(item->loads, 1);
 }
 
-TEST(ResultItemTest, SectionValues) {
+TEST(ResultItemTest, SectionValues)
+{
     const std::wstring text = L"id = 12 ~Section=ExtPoi~ ID=7\r\n~section=PoiWarner~Type=1~Speed=50~noequals";
     struct Case {
         const wchar_t* section;
@@ -198,8 +213,8 @@ TEST(ResultItemTest, SectionValues) {
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {L"", L"id", L"12"},        {L"extpoi", L"id", L"7"},    {L"PoiWarner", L"speed", L"50"},
-        {L"ExtPoi", L"Type", L"-"}, {L"Missing", L"id", L"-"},   {L"", L"Speed", L"50"},
+        {L"", L"id", L"12"},        {L"extpoi", L"id", L"7"},  {L"PoiWarner", L"speed", L"50"},
+        {L"ExtPoi", L"Type", L"-"}, {L"Missing", L"id", L"-"}, {L"", L"Speed", L"50"},
         {L"", L"noequals", L"-"},
     };
     for (const Case& c : cases)

@@ -9,12 +9,14 @@ namespace {
 class CountingList : public ResultListImpl {
 public:
     CountingList(const wchar_t* text, int32_t kind, int total) : ResultListImpl(text, kind), total(total) {}
-    void GetFirst(ResultItemPtr& out) override {
+    void GetFirst(ResultItemPtr& out) override
+    {
         ResetCounters();
         position = 0;
         GetNext(out);
     }
-    void GetNext(ResultItemPtr& out) override {
+    void GetNext(ResultItemPtr& out) override
+    {
         out.Reset();
         if (position >= total)
             return;
@@ -22,9 +24,7 @@ public:
         ++fetched;
         out = CreateResultItem(kResultCity, 0);
     }
-    six::RefCntPtr<IResultList> Clone() const override {
-        return six::RefCntPtr<IResultList>(new CountingList(*this));
-    }
+    six::RefCntPtr<IResultList> Clone() const override { return six::RefCntPtr<IResultList>(new CountingList(*this)); }
     int total;
     int position = 0;
     int fetched = 0;
@@ -39,7 +39,8 @@ public:
 
 } // namespace
 
-TEST(ResultListTest, CountUpToStopsAtTheLimit) {
+TEST(ResultListTest, CountUpToStopsAtTheLimit)
+{
     struct Case {
         int total;
         uint32_t limit;
@@ -54,7 +55,8 @@ TEST(ResultListTest, CountUpToStopsAtTheLimit) {
     }
 }
 
-TEST(ResultListTest, RefinedCopiesKeepTheOriginal) {
+TEST(ResultListTest, RefinedCopiesKeepTheOriginal)
+{
     CountingList list(nullptr, 3, 1);
     EXPECT_STREQ(list.GetText(), L"");
     EXPECT_FALSE(list.TestAndSetPrepared());
@@ -71,9 +73,11 @@ TEST(ResultListTest, RefinedCopiesKeepTheOriginal) {
     EXPECT_TRUE(list.Clone()->TestAndSetPrepared());
 }
 
-TEST(ResultListTest, CopyKeepsContextAndReadinessButNotSearchData) {
+TEST(ResultListTest, CopyKeepsContextAndReadinessButNotSearchData)
+{
     CountingList list(L"x", 0, 0);
-    list.SetContext(six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))));
+    list.SetContext(
+        six::IntfPtr<IComponentContext>(six::RefCntPtr<FakeComponentContext>(new FakeComponentContext(true))));
     EXPECT_TRUE(list.ReadinessPasses());
     list.SetReadiness(six::IntfPtr<AddressSearchReadiness>(six::RefCntPtr<Readiness>(new Readiness(false))));
     list.CurrentEntryData().Set(3);
@@ -90,13 +94,15 @@ TEST(ResultListTest, CopyKeepsContextAndReadinessButNotSearchData) {
     EXPECT_TRUE(list.SearchEntryData().IsEmpty());
 }
 
-TEST(ResultListTest, ListKindMasks) {
+TEST(ResultListTest, ListKindMasks)
+{
     const std::pair<int32_t, uint32_t> cases[] = {{0, 1}, {1, 7}, {2, 39}, {3, 295}, {4, 2343}, {5, 1}, {-1, 1}};
     for (auto [kind, mask] : cases)
         EXPECT_EQ(ResultTypeToListKind(kind), mask) << kind;
 }
 
-TEST(ResultListTest, TextMatcherHonoursTheMask) {
+TEST(ResultListTest, TextMatcherHonoursTheMask)
+{
     FormatterEntryData entry;
     ResultTextMatcher prefixOnly(L"Ber", 1);
     EXPECT_FALSE(prefixOnly.Matches(nullptr, entry));
@@ -108,16 +114,20 @@ TEST(ResultListTest, TextMatcherHonoursTheMask) {
 }
 
 // Characters outside the code page are one byte each: no overrun, no match on them.
-TEST(ResultListTest, TextMatcherTakesWideCharactersOutsideTheCodePage) {
+TEST(ResultListTest, TextMatcherTakesWideCharactersOutsideTheCodePage)
+{
     FormatterEntryData entry;
     ResultTextMatcher matcher(L"\x141\xF3", 1);
     std::wstring longName(300, L'\x141');
     EXPECT_FALSE(matcher.Matches(longName.c_str(), entry));
     ResultTextMatcher plain(L"Lo", 1);
-    EXPECT_FALSE(plain.Matches(L"\x141\xF3" L"d\x17A", entry));
+    EXPECT_FALSE(plain.Matches(L"\x141\xF3"
+                               L"d\x17A",
+                               entry));
 }
 
-TEST(ResultListTest, CompareNames) {
+TEST(ResultListTest, CompareNames)
+{
     EXPECT_LT(CompareNames(L"", L"a"), 0);
     EXPECT_GT(CompareNames(L"a", L""), 0);
     EXPECT_EQ(CompareNames(L"", L"a"), -CompareNames(L"a", L""));
@@ -127,7 +137,8 @@ TEST(ResultListTest, CompareNames) {
     EXPECT_LT(CompareNamesNoCase(L"Bad", L"Berlin"), 0);
 }
 
-TEST(ResultListTest, ChainAreaCode) {
+TEST(ResultListTest, ChainAreaCode)
+{
     ResultItemPtr country = CreateResultItem(kResultCountry, 0);
     AsResultItemImpl(country)->Values().SetNumber(kValueCountryNumber, 7);
     ResultItemPtr state = CreateResultItem(kResultFederalState, 0);

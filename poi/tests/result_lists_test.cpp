@@ -27,15 +27,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Wide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
-std::wstring NameOf(const ResultItemPtr& item) {
+std::wstring NameOf(const ResultItemPtr& item)
+{
     const wchar_t* name = item ? item->GetName() : nullptr;
     return name ? name : L"";
 }
 
 // Types of the chain from the top down.
-std::vector<int32_t> TypesOf(ResultItemPtr item) {
+std::vector<int32_t> TypesOf(ResultItemPtr item)
+{
     std::vector<int32_t> types;
     for (; item; item = item->GetNext())
         types.push_back(item->GetType());
@@ -45,22 +50,26 @@ std::vector<int32_t> TypesOf(ResultItemPtr item) {
 // Collects what an asynchronous search announces.
 class Collector : public ListenerTarget {
 public:
-    explicit Collector(IAddressSearch& search) {
+    explicit Collector(IAddressSearch& search)
+    {
         ConnectListener(search.ResultFound(), this, &Collector::Found);
         ConnectListener(search.SearchFinished(), this, &Collector::Finished);
     }
     ~Collector() { DisconnectAll(); }
-    void Found(const AddressResultEvent& event) {
+    void Found(const AddressResultEvent& event)
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         results_.push_back(ResultItemPtr(event.item ? event.item->Clone() : nullptr));
     }
-    void Finished() {
+    void Finished()
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         finished_ = true;
         changed_.notify_all();
     }
     // The results once the search has finished; false when it does not within a few seconds.
-    bool Wait(std::vector<ResultItemPtr>& out) {
+    bool Wait(std::vector<ResultItemPtr>& out)
+    {
         std::unique_lock<std::mutex> lock(mutex_);
         if (!changed_.wait_for(lock, 20s, [this] { return finished_; }))
             return false;
@@ -75,13 +84,15 @@ private:
     bool finished_ = false;
 };
 
-AddressSearchListPtr Wrap(const six::RefCntPtr<IResultList>& list) {
+AddressSearchListPtr Wrap(const six::RefCntPtr<IResultList>& list)
+{
     return AddressSearchListPtr(new AddressSearchResultList(list));
 }
 
 } // namespace
 
-TEST(ResultListFamily, EntriesRankByClassThenKeepTheirOrderEvenWhenMany) {
+TEST(ResultListFamily, EntriesRankByClassThenKeepTheirOrderEvenWhenMany)
+{
     NameMatcherSet matcher(L"ab", MatchMaskOfKind(4), true);
     RankedEntries<int> entries;
     // Many candidates of one class: ordering them must stay cheap.
@@ -103,7 +114,8 @@ TEST(ResultListFamily, EntriesRankByClassThenKeepTheirOrderEvenWhenMany) {
     }
 }
 
-TEST(ResultListFamily, KindSelectsTheAcceptedNames) {
+TEST(ResultListFamily, KindSelectsTheAcceptedNames)
+{
     NameMatcherSet exact(L"bah", MatchMaskOfKind(0), true);
     NameMatcherSet anywhere(L"bah", MatchMaskOfKind(4), true);
     CharSet256 mask;
@@ -112,7 +124,8 @@ TEST(ResultListFamily, KindSelectsTheAcceptedNames) {
     EXPECT_GE(MatchName(anywhere, L"Alter Bahnhof", mask, nullptr), 0);
 }
 
-TEST(ResultListFamily, HouseNumbersInOrderOfTheirValue) {
+TEST(ResultListFamily, HouseNumbersInOrderOfTheirValue)
+{
     std::vector<std::wstring> numbers{L"2", L"10a", L"10", L"3", L"x"};
     SortHouseNumbers(numbers);
     EXPECT_EQ(numbers, (std::vector<std::wstring>{L"x", L"2", L"3", L"10", L"10a"}));
@@ -120,17 +133,20 @@ TEST(ResultListFamily, HouseNumbersInOrderOfTheirValue) {
 
 class ResultListTownTest : public TownTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TownTest::SetUp();
         raw_->app = std::make_shared<FakeApp>();
         search_.SetContext(context_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         search_.StopSearch(true);
         TownTest::TearDown();
     }
     // Every result of the list, run through the address search in the caller's thread.
-    std::vector<ResultItemPtr> Run(const six::RefCntPtr<IResultList>& list) {
+    std::vector<ResultItemPtr> Run(const six::RefCntPtr<IResultList>& list)
+    {
         std::vector<ResultItemPtr> out;
         std::unique_ptr<AddressResultIterator> it;
         search_.CreateResultIterator(it, Wrap(list));
@@ -142,14 +158,16 @@ protected:
         return out;
     }
     // Every result of the list, run on the address search's worker.
-    std::vector<ResultItemPtr> RunOnWorker(const AddressSearchListPtr& list) {
+    std::vector<ResultItemPtr> RunOnWorker(const AddressSearchListPtr& list)
+    {
         Collector collector(search_);
         std::vector<ResultItemPtr> out;
         EXPECT_TRUE(search_.StartSearch(list, false));
         EXPECT_TRUE(collector.Wait(out));
         return out;
     }
-    ResultItemPtr Country() {
+    ResultItemPtr Country()
+    {
         six::RefCntPtr<IResultList> list;
         CreateResultListC(list, L"", 4, -1);
         std::vector<ResultItemPtr> countries = Run(list);
@@ -157,7 +175,8 @@ protected:
     }
     // The town's state over its country (the town files its state under the bare state number,
     // so the country's own list of states does not name it).
-    ResultItemPtr State() {
+    ResultItemPtr State()
+    {
         six::RefCntPtr<FederalStateResultItem> state(new FederalStateResultItem);
         state->SetFilter(context_);
         state->SetRecord(raw_->engine->GetState(town_.stateNumber, 0));
@@ -165,7 +184,8 @@ protected:
         return MakeResultItemPtr(state);
     }
     // A street of the state with house numbers and its key, as the streets of a state give it.
-    ResultItemPtr StateStreet(size_t& road) {
+    ResultItemPtr StateStreet(size_t& road)
+    {
         ResultItemPtr state = State();
         for (road = 0; road < town_.roads.size(); ++road) {
             if (town_.roads[road].street < 0 || town_.roads[road].left.first == 0)
@@ -182,7 +202,8 @@ protected:
     AddressSearchImpl search_;
 };
 
-TEST_F(ResultListTownTest, CountryListFindsTheMapsCountryOnceLoaded) {
+TEST_F(ResultListTownTest, CountryListFindsTheMapsCountryOnceLoaded)
+{
     six::RefCntPtr<IResultList> list;
     CreateResultListC(list, L"test", 4, -1);
     std::vector<ResultItemPtr> results = Run(list);
@@ -205,7 +226,8 @@ TEST_F(ResultListTownTest, CountryListFindsTheMapsCountryOnceLoaded) {
     EXPECT_TRUE(Run(list).empty());
 }
 
-TEST_F(ResultListTownTest, CountryListWithoutTheInterfaceLanguageStaysEmpty) {
+TEST_F(ResultListTownTest, CountryListWithoutTheInterfaceLanguageStaysEmpty)
+{
     raw_->app.reset();
     six::RefCntPtr<IResultList> list;
     CreateResultListC(list, L"", 4, -1);
@@ -215,7 +237,8 @@ TEST_F(ResultListTownTest, CountryListWithoutTheInterfaceLanguageStaysEmpty) {
     EXPECT_EQ(Run(list->CreateRefined(nullptr, -1)).size(), 1u) << "a refined copy loads again";
 }
 
-TEST_F(ResultListTownTest, CountriesAreFollowedByTheirStates) {
+TEST_F(ResultListTownTest, CountriesAreFollowedByTheirStates)
+{
     six::RefCntPtr<IResultList> list;
     CreateResultListD(list, L"", 4, -1);
     std::vector<ResultItemPtr> results = Run(list);
@@ -227,7 +250,8 @@ TEST_F(ResultListTownTest, CountriesAreFollowedByTheirStates) {
     EXPECT_EQ(list->CountUpTo(1), results.size()) << "counts all entries, not up to the limit";
 }
 
-TEST_F(ResultListTownTest, CountryCityAndHouseNumberLevelByLevel) {
+TEST_F(ResultListTownTest, CountryCityAndHouseNumberLevelByLevel)
+{
     // Country.
     ResultItemPtr country = Country();
     ASSERT_TRUE(country);
@@ -294,7 +318,8 @@ TEST_F(ResultListTownTest, CountryCityAndHouseNumberLevelByLevel) {
     EXPECT_EQ(TypesOf(found[0]).back(), kResultCountry) << "the whole chain below the number";
 }
 
-TEST_F(ResultListTownTest, CitiesOfAStreetRunAgainAndOnTheWorkerAfterACount) {
+TEST_F(ResultListTownTest, CitiesOfAStreetRunAgainAndOnTheWorkerAfterACount)
+{
     size_t road = 0;
     ResultItemPtr street = StateStreet(road);
     ASSERT_TRUE(street);
@@ -310,7 +335,8 @@ TEST_F(ResultListTownTest, CitiesOfAStreetRunAgainAndOnTheWorkerAfterACount) {
     std::vector<ResultItemPtr> results = RunOnWorker(wrapped);
     ASSERT_EQ(int32_t(results.size()), count);
     for (const ResultItemPtr& item : results)
-        EXPECT_EQ(TypesOf(item), (std::vector<int32_t>{kResultStreet, kResultCity, kResultFederalState, kResultCountry}));
+        EXPECT_EQ(TypesOf(item),
+                  (std::vector<int32_t>{kResultStreet, kResultCity, kResultFederalState, kResultCountry}));
     // A second run of the same list gives the same first result.
     ResultItemPtr first, again;
     list->GetFirst(first);
@@ -319,7 +345,8 @@ TEST_F(ResultListTownTest, CitiesOfAStreetRunAgainAndOnTheWorkerAfterACount) {
     EXPECT_EQ(NameOf(first->GetNext()), NameOf(again->GetNext()));
 }
 
-TEST_F(ResultListTownTest, HouseNumbersAndCrossingsOfAStreetOutsideACity) {
+TEST_F(ResultListTownTest, HouseNumbersAndCrossingsOfAStreetOutsideACity)
+{
     size_t road = 0;
     ResultItemPtr street = StateStreet(road);
     ASSERT_TRUE(street);
@@ -329,7 +356,8 @@ TEST_F(ResultListTownTest, HouseNumbersAndCrossingsOfAStreetOutsideACity) {
     std::vector<ResultItemPtr> all = Run(numbers);
     ASSERT_FALSE(all.empty());
     for (const ResultItemPtr& item : all)
-        EXPECT_EQ(TypesOf(item), (std::vector<int32_t>{kResultHouseNumber, kResultStreet, kResultFederalState, kResultCountry}));
+        EXPECT_EQ(TypesOf(item),
+                  (std::vector<int32_t>{kResultHouseNumber, kResultStreet, kResultFederalState, kResultCountry}));
 
     six::RefCntPtr<IResultList> crossings;
     CreateResultListE(crossings, street, L"", 4);
@@ -338,13 +366,13 @@ TEST_F(ResultListTownTest, HouseNumbersAndCrossingsOfAStreetOutsideACity) {
         EXPECT_EQ(TypesOf(item).front(), kResultCrossing);
 }
 
-TEST_F(ResultListTownTest, StreetsOfAStateNeedAStateAndTheAddressFiles) {
+TEST_F(ResultListTownTest, StreetsOfAStateNeedAStateAndTheAddressFiles)
+{
     six::RefCntPtr<IResultList> list(new StateStreetResultList(Country(), L"", 1));
     EXPECT_FALSE(search_.StartSearch(Wrap(list), true)) << "a country without its state";
     six::RefCntPtr<IResultList> inState(new StateStreetResultList(State(), L"", 1));
     EXPECT_GT(search_.CountResults(Wrap(inState), 5), 0);
 }
-
 
 namespace {
 
@@ -352,7 +380,8 @@ namespace {
 class OvermapTown : public MapDataset {
 public:
     using MapDataset::MapDataset;
-    void QueryObjects(ObjectIteratorPtr& out, const GeoRect& rect, int32_t first, int32_t end) override {
+    void QueryObjects(ObjectIteratorPtr& out, const GeoRect& rect, int32_t first, int32_t end) override
+    {
         MapDataset::QueryObjects(out, rect, first & 0x7FF, end & 0x7FF);
     }
 };
@@ -361,7 +390,8 @@ public:
 
 class CategoryPoiListTest : public ResultListTownTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ResultListTownTest::SetUp();
         raw_->engine.Reset();
         raw_->dataset = MapDatasetPtr(new OvermapTown(cache_));
@@ -370,7 +400,8 @@ protected:
         ASSERT_TRUE(raw_->engine->Open(L"\\Maps\\Town\\Town.lvl"));
     }
     // A category of the types given over the country.
-    ResultItemPtr Category(const std::set<int32_t>& types) {
+    ResultItemPtr Category(const std::set<int32_t>& types)
+    {
         six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(kResultPoiCategory));
         category->SetFilter(context_);
         category->SetName(L"Category");
@@ -381,7 +412,8 @@ protected:
         category->SetNext(Country());
         return MakeResultItemPtr(category);
     }
-    std::multiset<std::wstring> TownPois(const std::set<int16_t>& types) {
+    std::multiset<std::wstring> TownPois(const std::set<int16_t>& types)
+    {
         std::multiset<std::wstring> names;
         for (const mapgen::Poi& poi : town_.pois)
             if (types.count(poi.type))
@@ -390,7 +422,8 @@ protected:
     }
 };
 
-TEST_F(CategoryPoiListTest, OnlyTheCategorysOwnTypesInNameOrder) {
+TEST_F(CategoryPoiListTest, OnlyTheCategorysOwnTypesInNameOrder)
+{
     // Fuel and parking: the query's range between them also spans restaurants, which stay out.
     ResultItemPtr parent = Category({0x800 | mapgen::kTypeFuel, 0x800 | mapgen::kTypeParking});
     six::RefCntPtr<IResultList> list(new CategoryPoiResultList(parent, L"", 4));
@@ -417,12 +450,14 @@ TEST_F(CategoryPoiListTest, OnlyTheCategorysOwnTypesInNameOrder) {
     EXPECT_EQ(NameOf(found[0]).compare(0, 3, word), 0);
 }
 
-TEST_F(CategoryPoiListTest, RangeWithoutTheOvermapFlagGivesNothing) {
+TEST_F(CategoryPoiListTest, RangeWithoutTheOvermapFlagGivesNothing)
+{
     six::RefCntPtr<IResultList> list(new CategoryPoiResultList(Category({mapgen::kTypeFuel}), L"", 4));
     EXPECT_TRUE(Run(list).empty());
 }
 
-TEST_F(CategoryPoiListTest, StoppedCollectionEndsEmpty) {
+TEST_F(CategoryPoiListTest, StoppedCollectionEndsEmpty)
+{
     auto* list = new CategoryPoiResultList(Category({0x800 | mapgen::kTypeFuel, 0x800 | mapgen::kTypeParking}), L"", 4);
     six::RefCntPtr<IResultList> held(list);
     list->SetContext(context_);
@@ -432,8 +467,8 @@ TEST_F(CategoryPoiListTest, StoppedCollectionEndsEmpty) {
     EXPECT_FALSE(first);
 }
 
-
-TEST(ResultListFamily, PostalCodeSpellings) {
+TEST(ResultListFamily, PostalCodeSpellings)
+{
     const auto spellings = [](const std::wstring& typed) {
         std::vector<std::wstring> out;
         std::wstring text;
@@ -443,13 +478,15 @@ TEST(ResultListFamily, PostalCodeSpellings) {
         return out;
     };
     using List = std::vector<std::wstring>;
-    EXPECT_EQ(spellings(L"SW1A1AA"), (List{L"SW1A1AA", L"SW 1A1AA", L"SW1 A1AA", L"SW1A 1AA", L"SW1A1 AA", L"SW1A1A A"}));
+    EXPECT_EQ(spellings(L"SW1A1AA"),
+              (List{L"SW1A1AA", L"SW 1A1AA", L"SW1 A1AA", L"SW1A 1AA", L"SW1A1 AA", L"SW1A1A A"}));
     EXPECT_EQ(spellings(L"1234 AB"), (List{L"1234 AB", L"1234AB"}));
     EXPECT_EQ(spellings(L"12"), (List{L"12"}));
     EXPECT_EQ(spellings(L"1234"), (List{L"1234", L"12 34", L"123 4"}));
 }
 
-TEST_F(ResultListTownTest, PostalCodeOfTheCountryWithItsChain) {
+TEST_F(ResultListTownTest, PostalCodeOfTheCountryWithItsChain)
+{
     const std::wstring code = Wide(town_.cities[1].postalCode);
     six::RefCntPtr<IResultList> list;
     CreateResultListA(list, Country(), code.c_str());
@@ -465,7 +502,8 @@ TEST_F(ResultListTownTest, PostalCodeOfTheCountryWithItsChain) {
     EXPECT_EQ(search_.CountResults(Wrap(list), 0), -1);
 }
 
-TEST(AddressTextTrimming, DelimitersAndLineBreaks) {
+TEST(AddressTextTrimming, DelimitersAndLineBreaks)
+{
     std::wstring text = L" \tMain St\r\nEast \r\n";
     EXPECT_TRUE(ReplaceLineBreaks(text));
     EXPECT_EQ(text, L" \tMain St East  ");
@@ -485,7 +523,8 @@ TEST(AddressTextTrimming, DelimitersAndLineBreaks) {
     EXPECT_EQ(text, L"Ulm");
 }
 
-TEST_F(ResultListTownTest, DestinationFromAddressTexts) {
+TEST_F(ResultListTownTest, DestinationFromAddressTexts)
+{
     const std::wstring cityName = Wide(town_.cities[0].name);
     // Trailing garbage on the city: shortened until a city is found.
     AddressRecord address;
@@ -514,7 +553,8 @@ TEST_F(ResultListTownTest, DestinationFromAddressTexts) {
     EXPECT_EQ(NameOf(FindResultItemOfType(found[0], kResultCity)), cityName);
 }
 
-TEST_F(ResultListTownTest, AddressTextsTooShortOrOnlyAPosition) {
+TEST_F(ResultListTownTest, AddressTextsTooShortOrOnlyAPosition)
+{
     AddressRecord address;
     address.city = L"Ul";
     six::RefCntPtr<IResultList> list;
@@ -535,7 +575,8 @@ TEST_F(ResultListTownTest, AddressTextsTooShortOrOnlyAPosition) {
     EXPECT_FALSE(next);
 }
 
-TEST_F(ResultListTownTest, CrossingsOfAStreetLeaveTheStreetChainAlone) {
+TEST_F(ResultListTownTest, CrossingsOfAStreetLeaveTheStreetChainAlone)
+{
     ResultItemPtr country = Country();
     six::RefCntPtr<IResultList> cities;
     CreateResultListB(cities, country, Wide(town_.cities[0].name).c_str(), 4, false);
@@ -546,8 +587,9 @@ TEST_F(ResultListTownTest, CrossingsOfAStreetLeaveTheStreetChainAlone) {
     for (size_t road = 0; road < town_.roads.size(); ++road) {
         if (town_.roads[road].street < 0 || town_.roads[road].city != 0)
             continue;
-        StreetElementPtr element = raw_->engine->GetStreetOfObject(
-            static_cast<uint32_t>(files_.roadIds[road]), Wide(town_.streets[size_t(town_.roads[road].street)].name), -1, -1);
+        StreetElementPtr element =
+            raw_->engine->GetStreetOfObject(static_cast<uint32_t>(files_.roadIds[road]),
+                                            Wide(town_.streets[size_t(town_.roads[road].street)].name), -1, -1);
         if (!element)
             continue;
         six::RefCntPtr<ResultItemKind8> street(new ResultItemKind8);
@@ -576,7 +618,8 @@ TEST_F(ResultListTownTest, CrossingsOfAStreetLeaveTheStreetChainAlone) {
     GTEST_SKIP() << "no street with two crossings";
 }
 
-TEST_F(ResultListTownTest, PlaceFromItsPostalRecordNamesItsAreaAndFindsItsPosition) {
+TEST_F(ResultListTownTest, PlaceFromItsPostalRecordNamesItsAreaAndFindsItsPosition)
+{
     const std::wstring code = Wide(town_.cities[1].postalCode);
     six::RefCntPtr<IResultList> list;
     CreateResultListA(list, Country(), code.c_str());
@@ -600,7 +643,8 @@ TEST_F(ResultListTownTest, PlaceFromItsPostalRecordNamesItsAreaAndFindsItsPositi
     EXPECT_EQ(place->GetText(), nullptr);
 }
 
-TEST_F(ResultListTownTest, StreetAndCrossingKeysResolveWithinTheCitysSearchRecord) {
+TEST_F(ResultListTownTest, StreetAndCrossingKeysResolveWithinTheCitysSearchRecord)
+{
     size_t road = 0;
     ResultItemPtr street = StateStreet(road);
     ASSERT_TRUE(street);
@@ -668,7 +712,8 @@ TEST_F(ResultListTownTest, StreetAndCrossingKeysResolveWithinTheCitysSearchRecor
     EXPECT_GT(resolved, 0);
 }
 
-TEST_F(ResultListTownTest, HouseNumbersKeepTheirEntry) {
+TEST_F(ResultListTownTest, HouseNumbersKeepTheirEntry)
+{
     size_t road = 0;
     ResultItemPtr street = StateStreet(road);
     ASSERT_TRUE(street);
@@ -694,7 +739,8 @@ namespace {
 class PlaceListTownTest : public ResultListTownTest {
 protected:
     // The city's chain as the city list gives it.
-    ResultItemPtr City(size_t index) {
+    ResultItemPtr City(size_t index)
+    {
         const std::wstring name = Wide(town_.cities[index].name);
         six::RefCntPtr<IResultList> cities;
         CreateResultListB(cities, Country(), name.c_str(), 4, false);
@@ -704,7 +750,8 @@ protected:
         return {};
     }
     static ResultItemPtr CategoryElement(int32_t type, std::vector<int32_t> types, const wchar_t* name,
-                                         const ResultItemPtr& below) {
+                                         const ResultItemPtr& below)
+    {
         six::RefCntPtr<ResultItemKind13> category(new ResultItemKind13(type));
         MapObjectKey key;
         key.types.insert(types.begin(), types.end());
@@ -713,7 +760,8 @@ protected:
         category->SetNext(below);
         return MakeResultItemPtr(category);
     }
-    std::multiset<std::wstring> PoiNames(int32_t city, int32_t type) const {
+    std::multiset<std::wstring> PoiNames(int32_t city, int32_t type) const
+    {
         std::multiset<std::wstring> out;
         for (const mapgen::Poi& poi : town_.pois)
             if ((city < 0 || poi.city == city) && (type < 0 || poi.type == type))
@@ -722,7 +770,8 @@ protected:
     }
 };
 
-TEST_F(PlaceListTownTest, PoisOfACityUnderASubcategoryRepeatBothCategories) {
+TEST_F(PlaceListTownTest, PoisOfACityUnderASubcategoryRepeatBothCategories)
+{
     size_t p = 0;
     while (p < town_.pois.size() && town_.pois[p].city < 0)
         ++p;
@@ -768,7 +817,8 @@ TEST_F(PlaceListTownTest, PoisOfACityUnderASubcategoryRepeatBothCategories) {
     EXPECT_EQ(names, wanted);
 }
 
-TEST_F(PlaceListTownTest, PoiListsCanSearch) {
+TEST_F(PlaceListTownTest, PoiListsCanSearch)
+{
     ResultItemPtr city = City(0);
     ASSERT_TRUE(city);
     six::RefCntPtr<ResultItemKind6> bare(new ResultItemKind6);
@@ -804,7 +854,8 @@ TEST_F(PlaceListTownTest, PoiListsCanSearch) {
     EXPECT_TRUE(info->HasGlobalPois());
 }
 
-TEST_F(PlaceListTownTest, PoisOfTheCountryNameTheirCountry) {
+TEST_F(PlaceListTownTest, PoisOfTheCountryNameTheirCountry)
+{
     ResultItemPtr country = Country();
     ASSERT_TRUE(country);
     const std::multiset<std::wstring> all = PoiNames(-1, -1);
@@ -835,7 +886,8 @@ TEST_F(PlaceListTownTest, PoisOfTheCountryNameTheirCountry) {
         EXPECT_EQ(name.compare(0, one.size(), one), 0);
 }
 
-TEST_F(PlaceListTownTest, AChosenCrossingStreetListsTheCrossingPointsInTheCity) {
+TEST_F(PlaceListTownTest, AChosenCrossingStreetListsTheCrossingPointsInTheCity)
+{
     size_t road = 0;
     ResultItemPtr street = StateStreet(road);
     ASSERT_TRUE(street);
@@ -889,7 +941,8 @@ TEST_F(PlaceListTownTest, AChosenCrossingStreetListsTheCrossingPointsInTheCity) 
     EXPECT_GT(checked, 0);
 }
 
-TEST_F(PlaceListTownTest, StreetListsOfAPlaceByTheMapsGeoStreets) {
+TEST_F(PlaceListTownTest, StreetListsOfAPlaceByTheMapsGeoStreets)
+{
     ResultItemPtr city = City(0);
     ResultItemPtr country = Country();
     ASSERT_TRUE(city && country);
@@ -916,7 +969,8 @@ TEST_F(PlaceListTownTest, StreetListsOfAPlaceByTheMapsGeoStreets) {
 
 class NoGeoStreetsTownTest : public PlaceListTownTest {
 protected:
-    mapgen::MapFileOptions TownOptions() override {
+    mapgen::MapFileOptions TownOptions() override
+    {
         mapgen::MapFileOptions options = mapgen::WithStreetRepresentatives();
         options.geoStreets = false;
         return options;
@@ -925,12 +979,14 @@ protected:
 
 class TownPoiTypes : public IPoiTypeSource {
 public:
-    void GetAllTypes(std::set<uint32_t>& out) override {
+    void GetAllTypes(std::set<uint32_t>& out) override
+    {
         out.insert({mapgen::kTypeFuel, mapgen::kTypeRestaurant, mapgen::kTypeParking});
     }
 };
 
-TEST_F(NoGeoStreetsTownTest, ObjectsOfACityWithItsPoisAsPois) {
+TEST_F(NoGeoStreetsTownTest, ObjectsOfACityWithItsPoisAsPois)
+{
     ServiceSlot<IPoiTypeSource>::InstallObject(std::make_shared<TownPoiTypes>());
     struct Clear {
         ~Clear() { ServiceSlot<IPoiTypeSource>::Clear(); }
@@ -979,7 +1035,8 @@ TEST_F(NoGeoStreetsTownTest, ObjectsOfACityWithItsPoisAsPois) {
 
 // A stored destination keeps its town as text, which names no number in the street index: the
 // town read back lists the named roads the chosen one lists (it listed none).
-TEST_F(NoGeoStreetsTownTest, ATownReadBackFromItsTextListsItsStreets) {
+TEST_F(NoGeoStreetsTownTest, ATownReadBackFromItsTextListsItsStreets)
+{
     ResultItemPtr city = City(0);
     ASSERT_TRUE(city);
     ResultItemPtr back = ParseResultChain(context_, AsResultItemImpl(city)->ChainToText(), 0);

@@ -7,19 +7,21 @@
 
 namespace {
 
-template <class Kind, class... Args>
-six::RefCntPtr<Kind> Make(Args... args) {
+template <class Kind, class... Args> six::RefCntPtr<Kind> Make(Args... args)
+{
     return six::RefCntPtr<Kind>(new Kind(args...));
 }
 
-std::wstring Wide(const std::string& text) {
+std::wstring Wide(const std::string& text)
+{
     return std::wstring(text.begin(), text.end());
 }
 
 class ResultResolverTest : public TownTest {
 protected:
     // The middle vertex of the first named street of the town, and its name.
-    size_t NamedStreet(GeoPoint& at, std::wstring& name) {
+    size_t NamedStreet(GeoPoint& at, std::wstring& name)
+    {
         for (size_t r = 0; r < town_.roads.size(); ++r) {
             const mapgen::Road& road = town_.roads[r];
             if (road.street < 0 || road.type != mapgen::kTypeStreet || road.points.size() < 2)
@@ -37,7 +39,8 @@ protected:
 
 } // namespace
 
-TEST_F(ResultResolverTest, AStreetResultIsLocatedAndCompletedForRouting) {
+TEST_F(ResultResolverTest, AStreetResultIsLocatedAndCompletedForRouting)
+{
     GeoPoint at;
     std::wstring name;
     const size_t road = NamedStreet(at, name);
@@ -58,7 +61,8 @@ TEST_F(ResultResolverTest, AStreetResultIsLocatedAndCompletedForRouting) {
     EXPECT_TRUE(area->GetName());
 }
 
-TEST_F(ResultResolverTest, ResultsWithoutPositionOrMapObjectAreNotResolved) {
+TEST_F(ResultResolverTest, ResultsWithoutPositionOrMapObjectAreNotResolved)
+{
     ResultResolver resolver(context_);
     EXPECT_FALSE(resolver.Resolve({}));
     auto street = Make<ResultItemKind8>();
@@ -86,7 +90,8 @@ TEST_F(ResultResolverTest, ResultsWithoutPositionOrMapObjectAreNotResolved) {
     EXPECT_FALSE(resolver.Resolve(MakeResultItemPtr(category))) << "no category catalogue to complete from";
 }
 
-TEST_F(ResultResolverTest, LocationQuery) {
+TEST_F(ResultResolverTest, LocationQuery)
+{
     GeoPoint at;
     std::wstring name;
     const size_t road = NamedStreet(at, name);
@@ -114,7 +119,8 @@ TEST_F(ResultResolverTest, LocationQuery) {
 class AreaObject : public MapObject {
 public:
     explicit AreaObject(std::vector<int32_t> level1) : MapObject({}, 0, ShapeRecord{}), level1_(std::move(level1)) {}
-    void GetAreasOfType(std::vector<int32_t>& out, int32_t type) override {
+    void GetAreasOfType(std::vector<int32_t>& out, int32_t type) override
+    {
         if (type == 1)
             out.insert(out.end(), level1_.begin(), level1_.end());
     }
@@ -123,7 +129,8 @@ private:
     std::vector<int32_t> level1_;
 };
 
-TEST_F(ResultResolverTest, AreaChoiceByName) {
+TEST_F(ResultResolverTest, AreaChoiceByName)
+{
     std::vector<int32_t> areas;
     for (int32_t id = 0; id < 400 && areas.size() < 2; ++id) {
         MapObjectPtr object;
@@ -158,7 +165,8 @@ TEST_F(ResultResolverTest, AreaChoiceByName) {
     EXPECT_FALSE(ObjectHasName(street.Get(), name + L"x"));
 }
 
-TEST_F(ResultResolverTest, PlaceStepAcceptsCoarseTopsAndNeedsAPlaceBelowFiner) {
+TEST_F(ResultResolverTest, PlaceStepAcceptsCoarseTopsAndNeedsAPlaceBelowFiner)
+{
     ResultKind5Action action(context_, nullptr);
     auto place = Make<PlaceResultItem>();
     ResultItemPtr coarse = MakeResultItemPtr(place);
@@ -176,7 +184,8 @@ TEST_F(ResultResolverTest, PlaceStepAcceptsCoarseTopsAndNeedsAPlaceBelowFiner) {
     EXPECT_TRUE(action.FixCity(alone));
 }
 
-TEST_F(ResultResolverTest, CrossingForRoutingNeedsAnObjectOfItsNameAmongTheStreets) {
+TEST_F(ResultResolverTest, CrossingForRoutingNeedsAnObjectOfItsNameAmongTheStreets)
+{
     GeoPoint at;
     std::wstring name;
     const size_t road = NamedStreet(at, name);

@@ -6,12 +6,13 @@
 
 namespace {
 
-template <class Kind, class... Args>
-six::RefCntPtr<Kind> Make(Args... args) {
+template <class Kind, class... Args> six::RefCntPtr<Kind> Make(Args... args)
+{
     return six::RefCntPtr<Kind>(new Kind(args...));
 }
 
-ResultItemPtr Chain(std::initializer_list<six::RefCntPtr<ResultItemImpl>> elements) {
+ResultItemPtr Chain(std::initializer_list<six::RefCntPtr<ResultItemImpl>> elements)
+{
     ResultItemPtr below;
     std::vector<six::RefCntPtr<ResultItemImpl>> list(elements);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
@@ -21,11 +22,13 @@ ResultItemPtr Chain(std::initializer_list<six::RefCntPtr<ResultItemImpl>> elemen
     return below;
 }
 
-std::wstring Text(const ResultItemPtr& chain) {
+std::wstring Text(const ResultItemPtr& chain)
+{
     return AsResultItemImpl(chain)->ChainToText();
 }
 
-GeoPoint PositionOf(const ResultItemPtr& item) {
+GeoPoint PositionOf(const ResultItemPtr& item)
+{
     GeoPoint at;
     item->GetPayload()->GetPoint(ResultAttributePosition, at.x, at.y);
     return at;
@@ -33,7 +36,8 @@ GeoPoint PositionOf(const ResultItemPtr& item) {
 
 } // namespace
 
-TEST(ResultText, ExtractDelimitedText) {
+TEST(ResultText, ExtractDelimitedText)
+{
     std::wstring out = L"x";
     EXPECT_EQ(ExtractDelimitedText(nullptr, out, L'[', L']'), nullptr);
     EXPECT_EQ(ExtractDelimitedText(L"[", out, L'[', L']'), nullptr);
@@ -50,7 +54,8 @@ TEST(ResultText, ExtractDelimitedText) {
 }
 
 // Every kind written to text and read back keeps its type, name, text and kind fields.
-TEST(ResultText, EveryKindReadsBackAsWritten) {
+TEST(ResultText, EveryKindReadsBackAsWritten)
+{
     for (int32_t type = 0; type < kResultTypeCount; ++type) {
         ResultItemPtr item = CreateResultItem(type, 0);
         ASSERT_TRUE(item) << type;
@@ -128,7 +133,8 @@ TEST(ResultText, EveryKindReadsBackAsWritten) {
 
 // Writers used to leave "|", "[" and "]" in names as they were, so such chains did not read
 // back; they now take the marked, escaped form.
-TEST(ResultText, NamesWithSeparatorsReadBackEqual) {
+TEST(ResultText, NamesWithSeparatorsReadBackEqual)
+{
     auto street = Make<ResultItemKind9>();
     street->SetName(L"A|B [North]");
     street->SetText(L"50% [x");
@@ -159,7 +165,8 @@ TEST(ResultText, NamesWithSeparatorsReadBackEqual) {
 }
 
 // Texts in the old form (always beginning with "[") read as they always did.
-TEST(ResultText, OldTextsReadAsBefore) {
+TEST(ResultText, OldTextsReadAsBefore)
+{
     const std::wstring old = L"[10]|8.50000,49.25000||8.50000|49.25000[2]|Hessen|HE|12550[0]|Deutschland||49";
     ResultItemPtr chain = ParseResultChain({}, old, 0);
     ASSERT_TRUE(chain);
@@ -174,7 +181,8 @@ TEST(ResultText, OldTextsReadAsBefore) {
     EXPECT_EQ(AsResultItemImpl(percent)->Name(), L"%7C");
 }
 
-TEST(ResultText, MalformedTypeFieldsEndTheChain) {
+TEST(ResultText, MalformedTypeFieldsEndTheChain)
+{
     EXPECT_FALSE(ParseResultChain({}, L"[18]|a|", 0));
     EXPECT_FALSE(ParseResultChain({}, L"[-1]|a|", 0));
     EXPECT_FALSE(ParseResultChain({}, L"", 0));
@@ -190,7 +198,8 @@ TEST(ResultText, MalformedTypeFieldsEndTheChain) {
 }
 
 // A single zero coordinate used to count as no position; only exactly (0, 0) does now.
-TEST(ResultText, ZeroCoordinatesAndRangeChecks) {
+TEST(ResultText, ZeroCoordinatesAndRangeChecks)
+{
     auto position = Make<CoordinateResultItem>();
     position->SetPosition(0.0f, 51.5f);
     EXPECT_TRUE(position->Values().Has(ResultAttributePosition)) << "a place on the prime meridian";
@@ -228,7 +237,8 @@ TEST(ResultText, ZeroCoordinatesAndRangeChecks) {
 
 // A state whose number field is missing keeps the text it read, which is never written: it
 // does not make the chain take the escaped form.
-TEST(ResultText, UnwrittenTextsDoNotMarkTheChain) {
+TEST(ResultText, UnwrittenTextsDoNotMarkTheChain)
+{
     ResultItemPtr state = ParseResultChain({}, L"[2]|Hessen|HE]x", 0);
     ASSERT_TRUE(state);
     EXPECT_EQ(Text(state), L"[2]|Hessen||65535");

@@ -18,19 +18,23 @@ struct FormatterCall {
 class RecordingFormatter : public IResultListener {
 public:
     void OnResultHandle(bool first, uint32_t handle) override { Add({FormatterCall::kHandle, first, handle, false}); }
-    void OnResultAdded(bool first, const FormatterEntryData* data, uint32_t handle) override {
+    void OnResultAdded(bool first, const FormatterEntryData* data, uint32_t handle) override
+    {
         Add({FormatterCall::kAdded, first, handle, data != nullptr});
     }
-    void OnResultNotStored(const FormatterEntryData* data) override {
+    void OnResultNotStored(const FormatterEntryData* data) override
+    {
         Add({FormatterCall::kNotStored, false, 0, data != nullptr});
     }
-    std::vector<FormatterCall> Calls() {
+    std::vector<FormatterCall> Calls()
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         return calls_;
     }
 
 private:
-    void Add(const FormatterCall& call) {
+    void Add(const FormatterCall& call)
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         calls_.push_back(call);
     }
@@ -46,11 +50,13 @@ public:
 
 class RecordingCommandQueue : public ISearchCommandQueue {
 public:
-    void AddCommand(ISearchResultCommand* command) override {
+    void AddCommand(ISearchResultCommand* command) override
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         posted_.push_back(command);
     }
-    size_t PostedCount(ISearchResultCommand* command) {
+    size_t PostedCount(ISearchResultCommand* command)
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         size_t n = 0;
         for (ISearchResultCommand* c : posted_)
@@ -65,7 +71,8 @@ private:
 
 class RecordingEventHub : public ISearchEventHub {
 public:
-    bool Unsubscribe(int32_t kind, ISearchResultCommand* command) override {
+    bool Unsubscribe(int32_t kind, ISearchResultCommand* command) override
+    {
         unsubscribed.push_back({kind, command});
         return command != refused;
     }

@@ -9,12 +9,14 @@ namespace {
 
 class SearchResultModelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         GeoResultProxy::RestartForTesting();
         ServiceSlot<ISearchCommandQueue>::InstallObject(queue);
         ServiceSlot<ISearchEventHub>::InstallObject(hub);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         ServiceSlot<ISearchCommandQueue>::Clear();
         ServiceSlot<ISearchEventHub>::Clear();
         ServiceSlot<ISearchResultFilter>::Clear();
@@ -40,7 +42,8 @@ public:
 
 } // namespace
 
-TEST_F(SearchResultModelTest, ResultsReachEveryListenerWithTheFirstFlag) {
+TEST_F(SearchResultModelTest, ResultsReachEveryListenerWithTheFirstFlag)
+{
     CSearchResultModel model(L"cities", 0);
     ASSERT_NE(model.GetGroup(), 0);
     FakeFiller a, b;
@@ -71,7 +74,8 @@ TEST_F(SearchResultModelTest, ResultsReachEveryListenerWithTheFirstFlag) {
     EXPECT_EQ(model.GetResultCount(), 2);
 }
 
-TEST_F(SearchResultModelTest, LateListenerGetsAReplayAndOnePost) {
+TEST_F(SearchResultModelTest, LateListenerGetsAReplayAndOnePost)
+{
     CSearchResultModel model(L"late", 0);
     model.Resume();
     for (int i = 0; i < 3; ++i)
@@ -103,7 +107,8 @@ TEST_F(SearchResultModelTest, LateListenerGetsAReplayAndOnePost) {
     EXPECT_EQ(other.formatter.Calls()[0].handle, 0u);
 }
 
-TEST_F(SearchResultModelTest, BatchLimitStopsUntilResume) {
+TEST_F(SearchResultModelTest, BatchLimitStopsUntilResume)
+{
     CSearchResultModel model(L"batch", 2);
     FakeFiller filler;
     model.AddListener(&filler);
@@ -129,7 +134,8 @@ TEST_F(SearchResultModelTest, BatchLimitStopsUntilResume) {
     EXPECT_EQ(model.GetResultCount(), 4); // stored results stay
 }
 
-TEST_F(SearchResultModelTest, RefusedAndFilteredItemsAreNotStored) {
+TEST_F(SearchResultModelTest, RefusedAndFilteredItemsAreNotStored)
+{
     ServiceSlot<ISearchResultFilter>::InstallObject(std::make_shared<StreetFilter>());
     RefusingModel model;
     FakeFiller filler;
@@ -143,7 +149,8 @@ TEST_F(SearchResultModelTest, RefusedAndFilteredItemsAreNotStored) {
     EXPECT_EQ(model.GetResultCount(), 1);
 }
 
-TEST_F(SearchResultModelTest, ListenersAreRemovedAndUnsubscribed) {
+TEST_F(SearchResultModelTest, ListenersAreRemovedAndUnsubscribed)
+{
     CSearchResultModel model(L"listeners", 0);
     FakeFiller a, b;
     EXPECT_FALSE(model.HasListener(nullptr));
@@ -161,7 +168,8 @@ TEST_F(SearchResultModelTest, ListenersAreRemovedAndUnsubscribed) {
     EXPECT_EQ(hub->unsubscribed[0].first, 30);
 }
 
-TEST_F(SearchResultModelTest, DestroyingTheModelReleasesItsGroup) {
+TEST_F(SearchResultModelTest, DestroyingTheModelReleasesItsGroup)
+{
     uint32_t group = 0;
     {
         CSearchResultModel model(L"gone", 0);
@@ -176,7 +184,8 @@ TEST_F(SearchResultModelTest, DestroyingTheModelReleasesItsGroup) {
 
 // A result without a stored handle is told by its own call: every 32-bit value, all bits
 // set included, is a valid handle.
-TEST_F(SearchResultModelTest, ResultsThatCannotBeStoredAreReportedWithoutAHandle) {
+TEST_F(SearchResultModelTest, ResultsThatCannotBeStoredAreReportedWithoutAHandle)
+{
     std::vector<std::unique_ptr<CSearchResultModel>> holders;
     for (int i = 0; i < 15; ++i)
         holders.push_back(std::make_unique<CSearchResultModel>(L"holder", 0));
@@ -194,7 +203,8 @@ TEST_F(SearchResultModelTest, ResultsThatCannotBeStoredAreReportedWithoutAHandle
 
 // A model made after the handle table's shutdown has no table to use: no group, nothing
 // stored, its results reported without a handle.
-TEST_F(SearchResultModelTest, ModelAfterTableShutdownStoresNothing) {
+TEST_F(SearchResultModelTest, ModelAfterTableShutdownStoresNothing)
+{
     GeoResultProxy::Shutdown();
     CSearchResultModel model(L"late", 0);
     EXPECT_EQ(model.GetGroup(), 0);

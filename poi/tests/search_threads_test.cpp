@@ -23,11 +23,13 @@ using namespace std::chrono_literals;
 class NumberedList : public ResultListImpl {
 public:
     NumberedList(std::wstring tag, int total) : ResultListImpl(tag.c_str(), 1), tag(std::move(tag)), total(total) {}
-    void GetFirst(ResultItemPtr& out) override {
+    void GetFirst(ResultItemPtr& out) override
+    {
         position = 0;
         GetNext(out);
     }
-    void GetNext(ResultItemPtr& out) override {
+    void GetNext(ResultItemPtr& out) override
+    {
         out.Reset();
         if (position >= total)
             return;
@@ -41,12 +43,13 @@ public:
     int position = 0;
 };
 
-AddressSearchListPtr MakeList(const std::wstring& tag, int total) {
-    return AddressSearchListPtr(
-        new AddressSearchResultList(six::RefCntPtr<IResultList>(new NumberedList(tag, total))));
+AddressSearchListPtr MakeList(const std::wstring& tag, int total)
+{
+    return AddressSearchListPtr(new AddressSearchResultList(six::RefCntPtr<IResultList>(new NumberedList(tag, total))));
 }
 
-std::string Narrow(const wchar_t* text) {
+std::string Narrow(const wchar_t* text)
+{
     std::string out;
     for (; text && *text; ++text)
         out += static_cast<char>(*text);
@@ -57,7 +60,8 @@ std::string Narrow(const wchar_t* text) {
 // current model, ending it when the search finishes.
 class Session : public ListenerTarget {
 public:
-    explicit Session(IAddressSearch& search) {
+    explicit Session(IAddressSearch& search)
+    {
         ConnectListener(search.SearchStarted(), this, &Session::Started);
         ConnectListener(search.ResultFound(), this, &Session::Found);
         ConnectListener(search.SearchFinished(), this, &Session::Finished);
@@ -65,23 +69,27 @@ public:
     ~Session() { DisconnectAll(); }
 
     void Started() { Add("S"); }
-    void Found(const AddressResultEvent& event) {
+    void Found(const AddressResultEvent& event)
+    {
         ResultItemPtr item(event.item ? event.item->Clone() : nullptr);
         Add("R:" + Narrow(item ? item->GetName() : nullptr));
         if (model)
             model->AddResult(item, event.highlight);
     }
-    void Finished() {
+    void Finished()
+    {
         if (model)
             model->Finish();
         Add("F");
     }
 
-    std::vector<std::string> Events() {
+    std::vector<std::string> Events()
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         return events_;
     }
-    bool WaitFor(const std::string& event) {
+    bool WaitFor(const std::string& event)
+    {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, 20s, [&] {
             for (const std::string& e : events_) {
@@ -94,7 +102,8 @@ public:
     CSearchResultModel* model = nullptr;
 
 private:
-    void Add(const std::string& event) {
+    void Add(const std::string& event)
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         events_.push_back(event);
         changed_.notify_all();
@@ -106,7 +115,8 @@ private:
 
 } // namespace
 
-TEST(AddressSearchThreads, RequestsFromSeveralThreadsKeepEverySearchWhole) {
+TEST(AddressSearchThreads, RequestsFromSeveralThreadsKeepEverySearchWhole)
+{
     AddressSearchImpl search;
     Session session(search);
     constexpr int kThreads = 4;
@@ -118,11 +128,20 @@ TEST(AddressSearchThreads, RequestsFromSeveralThreadsKeepEverySearchWhole) {
                 const std::wstring tag = L"t" + std::to_wstring(t) + L"r" + std::to_wstring(r);
                 search.StartSearch(MakeList(tag, 1 + (r + t) % 6), false);
                 switch ((r + t) % 5) {
-                case 0: search.PauseSearch(); break;
-                case 1: search.ContinueSearch(); break;
-                case 2: search.StopSearch((r & 1) != 0); break;
-                case 3: search.CountResults(MakeList(L"count", 3), 2); break;
-                default: break;
+                case 0:
+                    search.PauseSearch();
+                    break;
+                case 1:
+                    search.ContinueSearch();
+                    break;
+                case 2:
+                    search.StopSearch((r & 1) != 0);
+                    break;
+                case 3:
+                    search.CountResults(MakeList(L"count", 3), 2);
+                    break;
+                default:
+                    break;
                 }
             }
         });
@@ -164,7 +183,8 @@ TEST(AddressSearchThreads, RequestsFromSeveralThreadsKeepEverySearchWhole) {
               (std::vector<std::string>{"S", "R:end.1", "R:end.2", "R:end.3", "F"}));
 }
 
-TEST(AddressSearchThreads, LateListenerOfAFedModelSeesEveryHandleOnce) {
+TEST(AddressSearchThreads, LateListenerOfAFedModelSeesEveryHandleOnce)
+{
     GeoResultProxy::RestartForTesting();
     auto queue = std::make_shared<RecordingCommandQueue>();
     ServiceSlot<ISearchCommandQueue>::InstallObject(queue);
@@ -209,7 +229,8 @@ TEST(AddressSearchThreads, LateListenerOfAFedModelSeesEveryHandleOnce) {
     GeoResultProxy::RestartForTesting();
 }
 
-TEST(AddressSearchThreads, ModelsOfSeveralProducersShareTheTable) {
+TEST(AddressSearchThreads, ModelsOfSeveralProducersShareTheTable)
+{
     GeoResultProxy::RestartForTesting();
     constexpr int kModels = 4;
     constexpr int kResults = 200;

@@ -5,7 +5,8 @@
 
 using StateLookupTest = TownTest;
 
-TEST_F(StateLookupTest, FindsTheStateByNumberOrReferenceName) {
+TEST_F(StateLookupTest, FindsTheStateByNumberOrReferenceName)
+{
     // The town stores its state under the bare state number (country byte 0).
     const int32_t number = town_.stateNumber;
     FederalStateEntryPtr state = LookupFederalStateRecord(number, 0, context_, nullptr);

@@ -44,7 +44,10 @@ class TownContext : public FakeComponentContext {
 public:
     TownContext() : FakeComponentContext(true) {}
     void GetStreetIndex(six::RefCntPtr<StreetIndexEngine>& out) override { out = engine; }
-    void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) override { out = six::IntfPtr<IRetrievalEngine>(dataset); }
+    void GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out) override
+    {
+        out = six::IntfPtr<IRetrievalEngine>(dataset);
+    }
     std::shared_ptr<IAppFunctionality> GetAppFunctionality() override { return app; }
 
     StreetIndexEnginePtr engine;
@@ -54,14 +57,13 @@ public:
 
 class TownTest : public MapFileTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         MapFileTest::SetUp();
         town_ = mapgen::MakeTown(4, 400);
         ShapeTown(town_);
         std::string error;
-        ASSERT_TRUE(mapgen::WriteTownFolder(town_, TownOptions(), Host(L"\\Maps\\Town"), files_,
-                                            &error))
-            << error;
+        ASSERT_TRUE(mapgen::WriteTownFolder(town_, TownOptions(), Host(L"\\Maps\\Town"), files_, &error)) << error;
         cache_ = MapFileCache::Create(1024);
         raw_ = six::RefCntPtr<TownContext>(new TownContext);
         raw_->dataset = MapDataset::Create(cache_);
@@ -73,7 +75,8 @@ protected:
     // Changes the town before its files are written.
     virtual void ShapeTown(mapgen::RoadNetwork&) {}
     virtual mapgen::MapFileOptions TownOptions() { return mapgen::WithStreetRepresentatives(); }
-    void TearDown() override {
+    void TearDown() override
+    {
         context_.Reset();
         if (raw_) {
             raw_->engine.Reset();

@@ -19,8 +19,7 @@ protected:
     };
 
     // One key line in section [S], read by a new section object of that name.
-    template <class Section, class Record, class Param>
-    Observed ReadOne(const std::string& line, Param Record::*member)
+    template <class Section, class Record, class Param> Observed ReadOne(const std::string& line, Param Record::*member)
     {
         WriteIni({"[S]", line});
         Section section(L"S");
@@ -29,8 +28,7 @@ protected:
         return {static_cast<double>(param.Value()), param.IsValid()};
     }
 
-    template <class Section, class Record>
-    void CheckReadsOnlyWhatARecordMadeValid(const std::wstring& kind)
+    template <class Section, class Record> void CheckReadsOnlyWhatARecordMadeValid(const std::wstring& kind)
     {
         Section section(L"S");
         section.Read(kIniPath);

@@ -30,10 +30,7 @@ public:
         out = tunerConnection;
     }
     void GetPositioningSystem(six::RefCntPtr<PositioningSystem>& out) override { out = positioning; }
-    ListenerSlot* GetServerPositionList() override
-    {
-        return positioning ? &positioning->PositionListeners() : nullptr;
-    }
+    ListenerSlot* GetServerPositionList() override { return positioning ? &positioning->PositionListeners() : nullptr; }
 
     bool tunerCreated = false;
     six::IntfPtr<IRetrievalEngine> engine;

@@ -263,7 +263,8 @@ TEST_F(GpsManagerTest, StoppingAnotherReplayBringsTheConfiguredOneBack)
         ASSERT_TRUE(manager->StopSimulation());
         EXPECT_TRUE(manager->IsSimulating()) << "the parked loop runs again";
         EXPECT_FALSE(manager->IsRunning());
-        EXPECT_EQ(recorder.States(), (std::vector<int32_t>{kSimulationEnded, kSimulationSettingUp, kSimulationStarted}));
+        EXPECT_EQ(recorder.States(),
+                  (std::vector<int32_t>{kSimulationEnded, kSimulationSettingUp, kSimulationStarted}));
         EXPECT_TRUE(WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 2; })) << "positions come again";
     }
 
@@ -376,8 +377,7 @@ TEST_F(GpsManagerTest, AnRdsReplayCopiesItsFileAndItsStopRestoresTheReceiver)
     EXPECT_TRUE(*manager->GetPortSetting() == kReceiverSetting);
     EXPECT_TRUE(manager->IsRunning());
     EXPECT_EQ(recorder.States(), std::vector<int32_t>{kSimulationEnded});
-    EXPECT_TRUE(WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 2; }))
-        << "the receiver delivers again";
+    EXPECT_TRUE(WaitUntil([&] { return recorder.CountOfClass(kGpsValidFix) >= 2; })) << "the receiver delivers again";
 }
 
 TEST_F(GpsManagerTest, AReplayFileMustLieInsideTheDeviceRoot)
@@ -457,10 +457,12 @@ TEST(GpsFixClass, FollowsTheHdopCodes)
         int16_t deadReckoned;
         int32_t expected;
     } cases[] = {
-        {-2.0f, 0.0f, 0.0f, 0, kGpsNoData}, {-1.0f, 11.0f, 48.0f, 0, kGpsNoFix}, {-4.5f, 11.0f, 48.0f, 0, kGpsNoFix},
-        {-3.0f, 11.0f, 48.0f, 0, kGpsNoFix}, {-0.5f, 11.0f, 48.0f, 0, kGpsNoFix}, {0.9f, 11.0f, 48.0f, 0, kGpsValidFix},
-        {0.9f, 0.0f, 0.0f, 0, kGpsNoFix},    {0.9f, 0.0f, 0.0f, 1, kGpsValidFix}, {-2.0f, 0.0f, 0.0f, 1, kGpsValidFix},
-        {-2.5f, 11.0f, 48.0f, 0, kGpsNoData}, {1e30f, 11.0f, 48.0f, 0, kGpsValidFix}, {-1e30f, 11.0f, 48.0f, 0, kGpsNoFix},
+        {-2.0f, 0.0f, 0.0f, 0, kGpsNoData},     {-1.0f, 11.0f, 48.0f, 0, kGpsNoFix},
+        {-4.5f, 11.0f, 48.0f, 0, kGpsNoFix},    {-3.0f, 11.0f, 48.0f, 0, kGpsNoFix},
+        {-0.5f, 11.0f, 48.0f, 0, kGpsNoFix},    {0.9f, 11.0f, 48.0f, 0, kGpsValidFix},
+        {0.9f, 0.0f, 0.0f, 0, kGpsNoFix},       {0.9f, 0.0f, 0.0f, 1, kGpsValidFix},
+        {-2.0f, 0.0f, 0.0f, 1, kGpsValidFix},   {-2.5f, 11.0f, 48.0f, 0, kGpsNoData},
+        {1e30f, 11.0f, 48.0f, 0, kGpsValidFix}, {-1e30f, 11.0f, 48.0f, 0, kGpsNoFix},
     };
     for (const Case& c : cases) {
         PositionInfo p;

@@ -76,7 +76,9 @@ private:
 
 class ReviewingListener : public GpsDetectionListener {
 public:
-    explicit ReviewingListener(std::vector<int32_t> ports, bool cancel = false) : ports_(std::move(ports)), cancel_(cancel) {}
+    explicit ReviewingListener(std::vector<int32_t> ports, bool cancel = false)
+        : ports_(std::move(ports)), cancel_(cancel)
+    {}
     bool IsCancelled() override
     {
         ++asked;
@@ -184,7 +186,9 @@ TEST_F(GpsPortsTest, TheGpsDriversPortIsTheOnlyCandidate)
         {{}, {}},
         {{{L"\\Multiplexer", L"DriverInterface", L"COM4:"}}, {4}},
         {{{L"", L"IsEnabled", L"1"}, {L"\\Multiplexer", L"DriverInterface", L"GPD0:"}}, {}},
-        {{{L"", L"IsEnabled", L"0"}, {L"\\Drivers", L"CurrentDriver", L"Rx"}, {L"\\Drivers\\Rx", L"CommPort", L"COM7:"}},
+        {{{L"", L"IsEnabled", L"0"},
+          {L"\\Drivers", L"CurrentDriver", L"Rx"},
+          {L"\\Drivers\\Rx", L"CommPort", L"COM7:"}},
          {7}},
         {{{L"", L"IsEnabled", L"0"}, {L"\\Multiplexer", L"DriverInterface", L"COM4:"}}, {}},
     };

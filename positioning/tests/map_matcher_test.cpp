@@ -218,8 +218,7 @@ TEST_F(Matcher, DeadReckonsAlongTheRouteWithoutAFix)
         const PositionInfo& p = *m->GetPositionRecord();
         EXPECT_EQ(p.deadReckoned != 0, c.reckoned) << c.gpsMode;
         if (c.reckoned) {
-            EXPECT_NEAR(GeoDistance(from.x, from.y, p.matchedPosition.x, p.matchedPosition.y), 20.0, 1.0)
-                << c.gpsMode;
+            EXPECT_NEAR(GeoDistance(from.x, from.y, p.matchedPosition.x, p.matchedPosition.y), 20.0, 1.0) << c.gpsMode;
             EXPECT_EQ(p.onRoute, 1);
             EXPECT_EQ(p.onRoad, 1);
         } else {
@@ -275,8 +274,8 @@ TEST_F(Matcher, SnapingSectionIsReadOnlyOnRequest)
     struct Key {
         const wchar_t* key;
         int32_t value;
-    } keys[] = {{L"AreaSize", 5},       {L"MaxTryMapDataLoad", 0}, {L"NumberMapSegmentCheck", 12},
-                {L"MinGpsSpeed", -1},   {L"MaxValidGpsHdop", 30},  {L"TunnelAreaSize", 0},
+    } keys[] = {{L"AreaSize", 5},     {L"MaxTryMapDataLoad", 0}, {L"NumberMapSegmentCheck", 12},
+                {L"MinGpsSpeed", -1}, {L"MaxValidGpsHdop", 30},  {L"TunnelAreaSize", 0},
                 {L"ReCalcSpeed", 2}};
     for (const Key& k : keys)
         ASSERT_TRUE(IniSetInt(L"Snaping", k.key, k.value, ini));

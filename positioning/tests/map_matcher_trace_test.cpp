@@ -8,7 +8,10 @@
 
 namespace {
 
-double Metres(const GeoPoint& a, const GeoPoint& b) { return GeoDistance(a.x, a.y, b.x, b.y); }
+double Metres(const GeoPoint& a, const GeoPoint& b)
+{
+    return GeoDistance(a.x, a.y, b.x, b.y);
+}
 
 // Metres from the point to the shape.
 double ToShape(const GeoPoint& p, const std::vector<GeoPoint>& shape)
@@ -28,8 +31,8 @@ protected:
         size_t samples = 0;
         size_t onTrueLink = 0;
         size_t onParallel = 0;
-        double worstOffset = 0; // metres from the true position, over the samples on the true link
-        int32_t historyCount = 0; // samples the matcher remembers at the end
+        double worstOffset = 0;          // metres from the true position, over the samples on the true link
+        int32_t historyCount = 0;        // samples the matcher remembers at the end
         size_t subPositionsOffRoute = 0; // on-route matches whose last sub-position left the route
     };
 

@@ -112,7 +112,8 @@ protected:
         std::vector<GpsData> out;
         std::string line;
         while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             line += "\r\n";
             protocol.Feed(reinterpret_cast<const uint8_t*>(line.data()), line.size());
             if (protocol.IsComplete() && line.compare(0, 6, "$GPVTG") == 0) {

@@ -79,8 +79,8 @@ TEST(NmeaFix, AReceiverWithoutAFixGivesNoPosition)
         {"GGA quality 0, empty VTG", 0, "$GPGGA,123519,,,,,0,00,,,M,,M,,*6B\r\n$GPVTG,,,,,,,,*52\r\n", -1, -3.0f},
         {"GGA quality 0, VTG with units only", 0, "$GPGGA,123519,,,,,0,00,,,M,,M,,*6B\r\n$GPVTG,,T,,M,,N,,K*4E\r\n", -1,
          -3.0f},
-        {"RMC status V, GGA quality 0", 1, "$GPRMC,123519,V,,,,,,,230394,,*33\r\n$GPGGA,123519,,,,,0,00,,,M,,M,,*6B\r\n", -1,
-         -3.0f},
+        {"RMC status V, GGA quality 0", 1,
+         "$GPRMC,123519,V,,,,,,,230394,,*33\r\n$GPGGA,123519,,,,,0,00,,,M,,M,,*6B\r\n", -1, -3.0f},
         // The coordinates are read, but the receiver says they are no fix.
         {"RMC status V with coordinates", 1, Nmea(WithField(kRmc, 1, "V")) + Nmea(kGga), 0, -3.9f},
         {"GGA quality 0 with coordinates", 0, Nmea(WithField(kGga, 5, "0")) + Nmea(kVtg), 0, -3.9f},
@@ -217,8 +217,8 @@ TEST(NmeaTime, ImpossibleTimesAndDatesAreNoTime)
     struct Case {
         const char* time;
         const char* date;
-        int16_t hour;    // 0: no time of day
-        bool dateOk;     // day, month and year set
+        int16_t hour;     // 0: no time of day
+        bool dateOk;      // day, month and year set
         uint32_t fixTime; // 0: no time
     };
     const Case cases[] = {
@@ -230,9 +230,9 @@ TEST(NmeaTime, ImpossibleTimesAndDatesAreNoTime)
         {"235960", "311298", 23, true, 915148800u}, // the leap second that ended 1998
         {"235961", "311298", 0, true, 0},
         {"123519.75", "230394", 12, true, 764426119u},
-        {"", "230394", 0, true, 0}, // not midnight
+        {"", "230394", 0, true, 0},                                           // not midnight
         {"123519", "", 12, false, static_cast<uint32_t>(k2026Dec18 + 45319)}, // on the clock's date
-        {"120000", "290200", 12, true, 951825600u}, // 2000 is a leap year
+        {"120000", "290200", 12, true, 951825600u},                           // 2000 is a leap year
         {"120000", "290296", 12, true, 825595200u},
         {"120000", "290299", 12, false, 0},
         {"120000", "310494", 12, false, 0},
@@ -267,9 +267,9 @@ TEST_F(NmeaIfosTimeTest, SecondsOutsideTheirRangeAreRefusedBeforeTheConversion)
         int64_t seconds; // of the day
     };
     const Case cases[] = {
-        {"12:34:56.6", true, 45297},  {"12:34:60.4", true, 45300}, {"12:34:60.5", false, 0},
-        {"12:34:99999999999", false, 0}, {"12:34:-1", false, 0},   {"12:65:00", false, 0},
-        {"24:00:00", false, 0},       {"12:34", true, 45240},      {"12:34:1.2.3", false, 0},
+        {"12:34:56.6", true, 45297},     {"12:34:60.4", true, 45300}, {"12:34:60.5", false, 0},
+        {"12:34:99999999999", false, 0}, {"12:34:-1", false, 0},      {"12:65:00", false, 0},
+        {"24:00:00", false, 0},          {"12:34", true, 45240},      {"12:34:1.2.3", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);

@@ -42,8 +42,8 @@ TEST(NmeaText, EscapesDecodeUntilADoubledOrTruncatedCaret)
         const wchar_t* out;
     };
     const Case cases[] = {
-        {L"^0D^0A", L"\r\n"}, {L"^2c", L","},        {L"a^^0D", L"a^^0D"}, {L"^41^^42^43", L"A^^42^43"},
-        {L"x^4", L"x^4"},     {L"^41^", L"A^"},      {L"", L""},           {L"plain", L"plain"},
+        {L"^0D^0A", L"\r\n"}, {L"^2c", L","},   {L"a^^0D", L"a^^0D"}, {L"^41^^42^43", L"A^^42^43"},
+        {L"x^4", L"x^4"},     {L"^41^", L"A^"}, {L"", L""},           {L"plain", L"plain"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeEscapes(c.in), c.out) << c.in;
@@ -52,7 +52,8 @@ TEST(NmeaText, EscapesDecodeUntilADoubledOrTruncatedCaret)
 TEST(NmeaText, ListsSplitAtEveryCommaWithoutATrailingEmptyPart)
 {
     EXPECT_TRUE(SplitList(L"").empty());
-    EXPECT_EQ(SplitList(L"GPRMC,utctime,,latitude"), (std::vector<std::wstring>{L"GPRMC", L"utctime", L"", L"latitude"}));
+    EXPECT_EQ(SplitList(L"GPRMC,utctime,,latitude"),
+              (std::vector<std::wstring>{L"GPRMC", L"utctime", L"", L"latitude"}));
     EXPECT_EQ(SplitList(L"GPVTG,course,,"), (std::vector<std::wstring>{L"GPVTG", L"course", L""}));
     EXPECT_EQ(SplitList(L","), (std::vector<std::wstring>{L""}));
 }
@@ -67,12 +68,31 @@ TEST(NmeaParser, BuiltInFormatsHaveTheirFieldLayouts)
         std::map<int32_t, std::wstring> fields;
     };
     const Case cases[] = {
-        {0, L"GPGGA", 1, 13,
-         {{0, L"utctime"}, {1, L"latitude"}, {2, L"ns"}, {3, L"longitude"}, {4, L"ew"}, {5, L"quality"},
-          {6, L"satellites"}, {7, L"hdop"}, {8, L"altitude"}}},
+        {0,
+         L"GPGGA",
+         1,
+         13,
+         {{0, L"utctime"},
+          {1, L"latitude"},
+          {2, L"ns"},
+          {3, L"longitude"},
+          {4, L"ew"},
+          {5, L"quality"},
+          {6, L"satellites"},
+          {7, L"hdop"},
+          {8, L"altitude"}}},
         {0, L"GPVTG", 2, 7, {{0, L"course"}, {6, L"speed"}}},
-        {1, L"GPRMC", 1, 12,
-         {{0, L"utctime"}, {2, L"latitude"}, {3, L"ns"}, {4, L"longitude"}, {5, L"ew"}, {6, L"speed"}, {7, L"course"},
+        {1,
+         L"GPRMC",
+         1,
+         12,
+         {{0, L"utctime"},
+          {2, L"latitude"},
+          {3, L"ns"},
+          {4, L"longitude"},
+          {5, L"ew"},
+          {6, L"speed"},
+          {7, L"course"},
           {8, L"utcdate"}}},
         {1, L"GPGGA", 2, 13, {{5, L"quality"}, {6, L"satellites"}, {7, L"hdop"}, {8, L"altitude"}}},
     };
@@ -398,8 +418,7 @@ using NmeaConfigTest = ConfigFileTest;
 TEST_F(NmeaConfigTest, IniSectionsConfigureDelimitersInputsAndScales)
 {
     WriteIni({"[Mine]", "StartDelimiter=#", "EndDelimiter=^0A", "FieldDelimiter=;", "ChecksumDelimiter=%",
-              "Input1=PXYZ,utctime,,speed", "speedMultiplier=2.5", "speedOffset=1", "Input2=",
-              "Input3=PABC,course"});
+              "Input1=PXYZ,utctime,,speed", "speedMultiplier=2.5", "speedOffset=1", "Input2=", "Input3=PABC,course"});
     NmeaParser parser;
     ASSERT_TRUE(parser.ConfigureFromIni(kIniPath, L"Mine"));
     EXPECT_EQ(parser.SectionName(), L"Mine");
@@ -487,8 +506,8 @@ TEST_F(NmeaConfigTest, DetectionPicksTheFirstCandidateThatCompletes)
 TEST_F(NmeaConfigTest, APreferredCandidateLosesItsPreferenceWhenAnotherCompletesFirst)
 {
     WriteIni({"[Default Sensor Gps Parser]", "ParserFormat1=Short", "ParserFormat2=Long", "ParserFormat3=Other",
-              "[Short]", "Input1=GPGGA,utctime", "[Long]", "Prefer=1", "Input1=GPGGA,utctime",
-              "Input2=GPVTG,course", "[Other]", "Input1=GPRMC,utctime"});
+              "[Short]", "Input1=GPGGA,utctime", "[Long]", "Prefer=1", "Input1=GPGGA,utctime", "Input2=GPVTG,course",
+              "[Other]", "Input1=GPRMC,utctime"});
     NmeaFormatDetector detector;
     ASSERT_TRUE(detector.Configure(kIniPath));
     const std::string gga = Gga(TestFix{});

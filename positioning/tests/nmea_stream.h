@@ -26,8 +26,8 @@ struct TestFix {
     double longitude = 11.5167;
     double knots = 22.4;
     double course = 84.4;
-    int time = 123519;  // hhmmss
-    int date = 230394;  // ddmmyy
+    int time = 123519; // hhmmss
+    int date = 230394; // ddmmyy
     int quality = 1;
     int satellites = 8;
     double hdop = 0.9;

@@ -67,15 +67,31 @@ protected:
     // A complete file as the demo data will bring it.
     void WriteFullIni()
     {
-        WriteIni({"[PosSys]", "Ini=spgps.ini", "Positioner=Default Positioner", "MapMatcher=Default MapMatcher",
-                  "Simulation=Default Simulation", "Sensor1=Default Sensor Gps", "Suspend=0",
-                  "[Default Sensor Gps]", "DataType=GPS", "Connection=Default Sensor Gps Serial",
+        WriteIni({"[PosSys]",
+                  "Ini=spgps.ini",
+                  "Positioner=Default Positioner",
+                  "MapMatcher=Default MapMatcher",
+                  "Simulation=Default Simulation",
+                  "Sensor1=Default Sensor Gps",
+                  "Suspend=0",
+                  "[Default Sensor Gps]",
+                  "DataType=GPS",
+                  "Connection=Default Sensor Gps Serial",
                   "Parser=Default Sensor Gps Parser",
-                  "[Default Sensor Gps Serial]", "ConnectionType=1", "Port=3", "BaudRate=9600",
-                  "[Default Sensor Gps Parser]", "AutoDetectTimeout=30", "ParserFormat1=NMEA",
-                  "[Default MapMatcher]", "GpsMode=2", "IgnoreOneWay=1",
-                  "[Default Simulation]", "Speed=2.5",
-                  "[Snaping]", "MaxDistance=40"});
+                  "[Default Sensor Gps Serial]",
+                  "ConnectionType=1",
+                  "Port=3",
+                  "BaudRate=9600",
+                  "[Default Sensor Gps Parser]",
+                  "AutoDetectTimeout=30",
+                  "ParserFormat1=NMEA",
+                  "[Default MapMatcher]",
+                  "GpsMode=2",
+                  "IgnoreOneWay=1",
+                  "[Default Simulation]",
+                  "Speed=2.5",
+                  "[Snaping]",
+                  "MaxDistance=40"});
     }
 
     PosConfigManager manager_;
@@ -106,9 +122,8 @@ TEST_F(PosConfigManagerTest, GetAndSetServeEverySectionKind)
     CanConnectionConfig can(L"Can");
     MostConnectionConfig most(L"Most");
     GalaConnectionConfig gala(L"Gala");
-    for (PosConfigRecord* record :
-         std::initializer_list<PosConfigRecord*>{&positioner, &matcher, &simulation, &sensor, &parser, &serial, &can,
-                                                 &most, &gala}) {
+    for (PosConfigRecord* record : std::initializer_list<PosConfigRecord*>{&positioner, &matcher, &simulation, &sensor,
+                                                                           &parser, &serial, &can, &most, &gala}) {
         SCOPED_TRACE(testing::PrintToString(record->GetName()));
         EXPECT_TRUE(manager_.Get(*record));
         EXPECT_TRUE(manager_.Set(*record));
@@ -225,10 +240,8 @@ TEST_F(PosConfigManagerTest, LoadMakesTheSectionsTheRootSectionNames)
     for (const auto& section : manager_.GetSections())
         made.emplace_back(section->GetType(), section->Name());
     const std::vector<std::pair<int32_t, std::wstring>> expected = {
-        {ConfigType::Positioner, L"Default Positioner"},
-        {ConfigType::MapMatcher, L"Default MapMatcher"},
-        {ConfigType::Simulation, L"Default Simulation"},
-        {ConfigType::Parser, L"Default Sensor Gps Parser"},
+        {ConfigType::Positioner, L"Default Positioner"},        {ConfigType::MapMatcher, L"Default MapMatcher"},
+        {ConfigType::Simulation, L"Default Simulation"},        {ConfigType::Parser, L"Default Sensor Gps Parser"},
         {ConfigType::Connection, L"Default Sensor Gps Serial"},
     };
     EXPECT_EQ(made, expected); // the sensor section only once a component asks for it
@@ -240,8 +253,7 @@ TEST_F(PosConfigManagerTest, SensorsAreReadUpToTheFirstGap)
               "Connection=CB"});
     manager_.Load(kIniPath, L"PosSys");
     EXPECT_EQ(SectionNames(ConfigType::Parser), (std::vector<std::wstring>{L"PA", L"Default Sensor Gps Parser"}));
-    EXPECT_EQ(SectionNames(ConfigType::Connection),
-              (std::vector<std::wstring>{L"CA", L"Default Sensor Gps Serial"}));
+    EXPECT_EQ(SectionNames(ConfigType::Connection), (std::vector<std::wstring>{L"CA", L"Default Sensor Gps Serial"}));
 }
 
 TEST_F(PosConfigManagerTest, ConnectionTypeSelectsTheKindOrSkipsTheConnection)
@@ -277,8 +289,7 @@ TEST_F(PosConfigManagerTest, ConnectionTypeSelectsTheKindOrSkipsTheConnection)
 
 TEST_F(PosConfigManagerTest, MissingRootKeysMakeNoSections)
 {
-    WriteIni({"[PosSys]", "Ini=x", "Positioner=Default Positioner", "MapMatcher=", "Sensor1=S", "[S]",
-              "Connection=C"});
+    WriteIni({"[PosSys]", "Ini=x", "Positioner=Default Positioner", "MapMatcher=", "Sensor1=S", "[S]", "Connection=C"});
     EXPECT_FALSE(manager_.LoadComponents(kIniPath, L"PosSys"));
     EXPECT_EQ(LastErrorCode(), kPosConfigMissingName); // for Simulation, the last one asked
 
@@ -304,8 +315,8 @@ TEST_F(PosConfigManagerTest, AMissingFileLoadsNothingAndLosesNothing)
 
 TEST_F(PosConfigManagerTest, SensorsSharingAParserMakeTwoParserSectionsAndTheFirstIsUsed)
 {
-    WriteIni({"[PosSys]", "Sensor1=A", "Sensor2=B", "[A]", "Parser=Shared", "Connection=CA", "[B]",
-              "Parser=Shared", "Connection=CB", "[Shared]", "AutoDetectTimeout=20"});
+    WriteIni({"[PosSys]", "Sensor1=A", "Sensor2=B", "[A]", "Parser=Shared", "Connection=CA", "[B]", "Parser=Shared",
+              "Connection=CB", "[Shared]", "AutoDetectTimeout=20"});
     manager_.Load(kIniPath, L"PosSys");
     EXPECT_EQ(SectionNames(ConfigType::Parser),
               (std::vector<std::wstring>{L"Shared", L"Default Sensor Gps Parser", L"Shared"}));
@@ -399,8 +410,8 @@ TEST_F(PosConfigManagerTest, PublishNeedsATypeWithADefaultSection)
         int32_t kind;
         bool published;
     };
-    for (const Case& c : {Case{7, 0, false}, Case{7, 5, false}, Case{1, 1, false}, Case{8, 1, false},
-                          Case{5, 0, true}, Case{7, 2, true}}) {
+    for (const Case& c : {Case{7, 0, false}, Case{7, 5, false}, Case{1, 1, false}, Case{8, 1, false}, Case{5, 0, true},
+                          Case{7, 2, true}}) {
         SCOPED_TRACE(testing::Message() << c.type << "/" << c.kind);
         EXPECT_EQ(manager_.Publish(c.type, c.kind), c.published);
         if (!c.published) {

@@ -108,8 +108,8 @@ TEST(PosConfigRecord, SpeedIsAcceptedFromAThousandthToOneHundredAndOne)
         float value;
         bool accepted;
     };
-    for (const Case& c : {Case{0.0005f, false}, Case{0.001f, true}, Case{101.0f, true}, Case{101.5f, false},
-                          Case{-1.0e-10f, false}}) {
+    for (const Case& c :
+         {Case{0.0005f, false}, Case{0.001f, true}, Case{101.0f, true}, Case{101.5f, false}, Case{-1.0e-10f, false}}) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(simulation.speed.Set(c.value), c.accepted);
         EXPECT_EQ(simulation.speed.IsValid(), c.accepted);
@@ -216,7 +216,7 @@ TEST(PosConfigRecord, MergeTakesOnlyValidPersistentValues)
     MapMatcherConfig target;
     target.SetDefaults();
     MapMatcherConfig source(L"Another name");
-    source.gpsMode.Set(4);          // valid and persistent
+    source.gpsMode.Set(4);            // valid and persistent
     source.ignoreOneWay.SetDefault(); // valid, persistent from its definition
     ASSERT_TRUE(target.Merge(source));
     EXPECT_EQ(target.gpsMode.Value(), 4);

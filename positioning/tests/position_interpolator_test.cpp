@@ -16,7 +16,10 @@ GeoPoint Moved(const GeoPoint& p, float east, float north)
     return q;
 }
 
-double Metres(const GeoPoint& a, const GeoPoint& b) { return GeoDistance(a.x, a.y, b.x, b.y); }
+double Metres(const GeoPoint& a, const GeoPoint& b)
+{
+    return GeoDistance(a.x, a.y, b.x, b.y);
+}
 
 class Interpolation : public testing::Test {
 protected:

@@ -16,9 +16,9 @@ namespace {
 constexpr uint32_t kWaitLimit = 20000; // ms; only a broken chain ever waits this long
 constexpr int64_t k5Jan2008At0930 = 1199525400;
 
-const char* const kGgaVtgFormat[] = {"Input1=GPGGA,utctime,latitude,ns,longitude,ew,quality,satellites,hdop,altitude,,,,,",
-                                     "Input2=GPVTG,course,,,,,,speed,",
-                                     "EndDelimiter=^0D^0A"}; // as the route simulation ends its lines
+const char* const kGgaVtgFormat[] = {
+    "Input1=GPGGA,utctime,latitude,ns,longitude,ew,quality,satellites,hdop,altitude,,,,,",
+    "Input2=GPVTG,course,,,,,,speed,", "EndDelimiter=^0D^0A"}; // as the route simulation ends its lines
 const char* const kRmcGgaFormat[] = {"Input1=GPRMC,utctime,,latitude,ns,longitude,ew,speed,course,utcdate,,,,",
                                      "Input2=GPGGA,,,,,,quality,satellites,hdop,altitude,,,,,",
                                      "speedMultiplier=1.851998"};
@@ -147,8 +147,7 @@ protected:
         MatcherTown::TearDown();
     }
 
-    template <size_t N>
-    void WriteIni(const char* const (&format)[N])
+    template <size_t N> void WriteIni(const char* const (&format)[N])
     {
         std::ofstream out(root_ / "Program" / "spgps.ini", std::ios::binary);
         out << "[NMEA]\r\n";
@@ -170,7 +169,8 @@ protected:
     // its configuration. An empty engine: no map.
     PositioningSystemPtr Make(int32_t kind, const std::wstring& replay = L"", bool withMap = true)
     {
-        PositioningSystemPtr system = CreatePositioningSystem(withMap ? Engine() : six::IntfPtr<IRetrievalEngine>(), kIni);
+        PositioningSystemPtr system =
+            CreatePositioningSystem(withMap ? Engine() : six::IntfPtr<IRetrievalEngine>(), kIni);
         EXPECT_TRUE(system);
         PositionerConfig positioner;
         positioner.sensorSelection.Set(kind);

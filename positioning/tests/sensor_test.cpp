@@ -18,7 +18,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
 
 int32_t LastError()
 {
@@ -26,8 +29,7 @@ int32_t LastError()
     return error && error->GetComponent() == kComponentPositioningSensors ? error->GetCode() : -1;
 }
 
-template <class Sensor>
-six::RefCntPtr<Sensor> Make(const std::wstring& path)
+template <class Sensor> six::RefCntPtr<Sensor> Make(const std::wstring& path)
 {
     return six::RefCntPtr<Sensor>(new Sensor(path));
 }
@@ -51,8 +53,11 @@ TEST_F(TextBufferSensorTest, AppendedSentencesBecomeFixes)
         std::string text;
         size_t fixesAfter;
     };
-    const Append appends[] = {{Rmc(DriveFix(0)) + Gga(DriveFix(0)), 1}, {Rmc(DriveFix(1)) + Gga(DriveFix(1)), 2},
-                              {damaged + Gga(DriveFix(2)), 2}, {fix3.substr(0, 50), 2}, {fix3.substr(50), 3}};
+    const Append appends[] = {{Rmc(DriveFix(0)) + Gga(DriveFix(0)), 1},
+                              {Rmc(DriveFix(1)) + Gga(DriveFix(1)), 2},
+                              {damaged + Gga(DriveFix(2)), 2},
+                              {fix3.substr(0, 50), 2},
+                              {fix3.substr(50), 3}};
     for (const Append& append : appends) {
         const size_t before = recorder.Fixes().size();
         sensor->AppendText(Wide(append.text));
@@ -261,10 +266,16 @@ TEST(SimulationPace, DelayPerFixFollowsTheSpeed)
         uint32_t delay;
     };
     const Case cases[] = {
-        {1.0f, 0, 1000}, {2.0f, 0, 500}, {2.5f, 0, 500}, {0.0f, 0, 1000}, {-3.0f, 0, 1000}, {1.0f, 300, 700},
+        {1.0f, 0, 1000},
+        {2.0f, 0, 500},
+        {2.5f, 0, 500},
+        {0.0f, 0, 1000},
+        {-3.0f, 0, 1000},
+        {1.0f, 300, 700},
         {2.0f, 900, 0},
         // Below 1 the integer part used to be a zero divisor; such speeds now slow the replay.
-        {0.5f, 0, 2000}, {0.25f, 100, 3900},
+        {0.5f, 0, 2000},
+        {0.25f, 100, 3900},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SimulationSensorImpl::PaceDelay(c.speed, c.elapsed), c.delay) << c.speed << " " << c.elapsed;

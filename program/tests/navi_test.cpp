@@ -31,7 +31,8 @@ protected:
         fs::create_directories(base_ / "run");
         chmod((base_ / "run").c_str(), 0700);
         const char* old = std::getenv("XDG_RUNTIME_DIR");
-        if (old) oldRuntime_ = old;
+        if (old)
+            oldRuntime_ = old;
         hadRuntime_ = old != nullptr;
         setenv("XDG_RUNTIME_DIR", (base_ / "run").c_str(), 1);
     }
@@ -57,9 +58,11 @@ protected:
         }
         arguments.insert(arguments.begin(), NAVI_PATH);
         std::vector<char*> argv, envp;
-        for (std::string& a : arguments) argv.push_back(a.data());
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
-        for (std::string& e : environment) envp.push_back(e.data());
+        for (std::string& e : environment)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
         pid_t child = 0;
         if (posix_spawn(&child, NAVI_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0)
@@ -100,8 +103,8 @@ TEST_F(NaviTest, ASecondStartHandsOverAndEndsWithStatusZero)
     EXPECT_EQ(records[0].kind, plat::InstanceRecord::kRaise);
     EXPECT_EQ(records[1].kind, plat::InstanceRecord::kCopyData);
     EXPECT_EQ(records[1].word, 1u);
-    const std::vector<uint8_t> text = {'M', 0, 'a', 0, 'i', 0, 'n', 0, ' ', 0, 'S', 0, 't', 0,
-                                       'r', 0, 'e', 0, 'e', 0, 't', 0, 0,   0};
+    const std::vector<uint8_t> text = {'M', 0, 'a', 0, 'i', 0, 'n', 0, ' ', 0, 'S', 0,
+                                       't', 0, 'r', 0, 'e', 0, 'e', 0, 't', 0, 0,   0};
     EXPECT_EQ(records[1].data, text);
 }
 

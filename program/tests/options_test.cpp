@@ -43,7 +43,8 @@ TEST(ProgramOptions, ParsedAsATable)
     };
     for (const Case& c : cases) {
         std::string joined;
-        for (const std::string& a : c.arguments) joined += a + " ";
+        for (const std::string& a : c.arguments)
+            joined += a + " ";
         SCOPED_TRACE(joined);
         program::Options options;
         std::string error;
@@ -90,12 +91,13 @@ protected:
         fs::create_directories(base_ / "root");
         fs::create_directories(base_ / "run");
         fs::permissions(base_ / "run", fs::perms::owner_all);
-        std::string config = "<BinaryConfig>\n<Version>1</Version>\n<DialogTableFile>DialogTable.xml</DialogTableFile>\n"
-                             "<ImageCacheSettingsFile>Cache.xml</ImageCacheSettingsFile>\n";
+        std::string config =
+            "<BinaryConfig>\n<Version>1</Version>\n<DialogTableFile>DialogTable.xml</DialogTableFile>\n"
+            "<ImageCacheSettingsFile>Cache.xml</ImageCacheSettingsFile>\n";
         for (const char* block : {"480x272", "800x480"}) {
             config += std::string("<Resolution><Name>") + block + "</Name>";
-            for (const char* tag : {"ImageListFile", "DialogFolder", "GlobalPropertiesFile", "FontListFile",
-                                    "SoundListFile"})
+            for (const char* tag :
+                 {"ImageListFile", "DialogFolder", "GlobalPropertiesFile", "FontListFile", "SoundListFile"})
                 config += std::string("<") + tag + ">x</" + tag + ">";
             for (const char* tag : {"ScaleX", "ScaleY", "ImageScaleX", "ImageScaleY"})
                 config += std::string("<") + tag + ">1.0</" + tag + ">";
@@ -124,9 +126,11 @@ protected:
         }
         arguments.insert(arguments.begin(), NAVI_PATH);
         std::vector<char*> argv, envp;
-        for (std::string& a : arguments) argv.push_back(a.data());
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
-        for (std::string& e : environment) envp.push_back(e.data());
+        for (std::string& e : environment)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
         const fs::path out = base_ / "out.txt", err = base_ / "err.txt";
         posix_spawn_file_actions_t actions;

@@ -42,11 +42,12 @@ void WriteStub(const fs::path& path, const std::string& text)
 constexpr char kLogLine[] = "printf '%s\\n' \"$(basename \"$0\") $*\" >> \"$STUB_STATE/log\"\n";
 
 const std::string kDpkgQuery = std::string("#!/bin/sh\n") + kLogLine +
-    "for pkg; do :; done\n"
-    "[ -f \"$STUB_STATE/installed/$pkg\" ] || exit 1\n"
-    "printf 'install ok installed'\n";
+                               "for pkg; do :; done\n"
+                               "[ -f \"$STUB_STATE/installed/$pkg\" ] || exit 1\n"
+                               "printf 'install ok installed'\n";
 
-const std::string kAptGet = std::string("#!/bin/sh\n") +
+const std::string kAptGet =
+    std::string("#!/bin/sh\n") +
     "printf '%s\\n' \"apt-get $* (front end ${DEBIAN_FRONTEND:-none})\" >> \"$STUB_STATE/log\"\n" +
     "[ \"$(id -u)\" = 0 ] || { echo 'apt-get: not root' >&2; exit 100; }\n"
     "[ \"$1\" = install ] || exit 0\n"
@@ -54,18 +55,20 @@ const std::string kAptGet = std::string("#!/bin/sh\n") +
 
 // sudo runs its command as root (the stubbed id answers 0 inside it) in a reset environment.
 const std::string kSudo = std::string("#!/bin/sh\n") + kLogLine +
-    "exec /usr/bin/env -i PATH=\"$PATH\" STUB_STATE=\"$STUB_STATE\" STUB_UID=0 \"$@\"\n";
+                          "exec /usr/bin/env -i PATH=\"$PATH\" STUB_STATE=\"$STUB_STATE\" STUB_UID=0 \"$@\"\n";
 
 const std::string kId = "#!/bin/sh\necho \"${STUB_UID:-$(cat \"$STUB_STATE/uid\")}\"\n";
 
 // The build: configuring writes the cache with the key files named; building makes the
 // programs' stubs, the pristine demo root and, as the real build does, the throwaway keys
 // once, each with contents of its own.
-const std::string kCmake = std::string("#!/bin/bash\n") + kLogLine +
+const std::string kCmake =
+    std::string("#!/bin/bash\n") + kLogLine +
     "if [ \"$1\" = --build ]; then\n"
     "  b=\"$2\"\n"
     "  mkdir -p \"$b/program\" \"$b/tools/navi-script\" \"$b/demo-root/Settings\"\n"
-    "  cp \"$STUB_STATE/navi\" \"$b/program/navi\"; cp \"$STUB_STATE/navi-script\" \"$b/tools/navi-script/navi-script\"\n"
+    "  cp \"$STUB_STATE/navi\" \"$b/program/navi\"; cp \"$STUB_STATE/navi-script\" "
+    "\"$b/tools/navi-script/navi-script\"\n"
     "  echo pristine > \"$b/demo-root/Settings/UserSettings.xml\"\n"
     "  for k in pin-throwaway.key logbook-throwaway.key; do\n"
     "    [ -f \"$b/$k\" ] || echo \"secret-$k-$$-$RANDOM$RANDOM\" > \"$b/$k\"\n"
@@ -81,20 +84,21 @@ const std::string kCmake = std::string("#!/bin/bash\n") + kLogLine +
 
 // The program: its status and error output as the state folder says.
 const std::string kNavi = std::string("#!/bin/sh\n") + kLogLine +
-    "printf 'navi video %s\\n' \"${SDL_VIDEODRIVER:-any}\" >> \"$STUB_STATE/log\"\n" +
-    "[ -f \"$STUB_STATE/navi-stderr\" ] && cat \"$STUB_STATE/navi-stderr\" >&2\n"
-    "exit \"$(cat \"$STUB_STATE/navi-status\")\"\n";
+                          "printf 'navi video %s\\n' \"${SDL_VIDEODRIVER:-any}\" >> \"$STUB_STATE/log\"\n" +
+                          "[ -f \"$STUB_STATE/navi-stderr\" ] && cat \"$STUB_STATE/navi-stderr\" >&2\n"
+                          "exit \"$(cat \"$STUB_STATE/navi-status\")\"\n";
 
 // The script player: a failing run writes its report where --report says.
 const std::string kNaviScript = std::string("#!/bin/sh\n") + kLogLine +
-    "status=\"$(cat \"$STUB_STATE/script-status\")\"\n"
-    "while [ $# -gt 0 ]; do [ \"$1\" = --report ] && report=\"$2\"; shift; done\n"
-    "if [ \"$status\" != 0 ]; then mkdir -p \"$report\"; echo 'timed out: wait-dialog DLG_MAP' > \"$report/report.txt\"; fi\n"
-    "exit \"$status\"\n";
+                                "status=\"$(cat \"$STUB_STATE/script-status\")\"\n"
+                                "while [ $# -gt 0 ]; do [ \"$1\" = --report ] && report=\"$2\"; shift; done\n"
+                                "if [ \"$status\" != 0 ]; then mkdir -p \"$report\"; echo 'timed out: wait-dialog "
+                                "DLG_MAP' > \"$report/report.txt\"; fi\n"
+                                "exit \"$status\"\n";
 
 // The ordinary tools the scripts and stubs call, linked from the host.
-constexpr const char* kTools[] = {"bash", "sh", "grep", "dirname", "basename", "cat", "cp", "mv", "rm",
-                                  "mkdir", "tee", "printf", "env"};
+constexpr const char* kTools[] = {"bash", "sh", "grep",  "dirname", "basename", "cat", "cp",
+                                  "mv",   "rm", "mkdir", "tee",     "printf",   "env"};
 
 struct Result {
     int status = -1;
@@ -197,37 +201,165 @@ TEST_F(RunScriptTest, DecisionsFromTheMachineAndTheArguments)
 {
     const char* noWindow = "navi: the start failed: ERROR: CMyGUI::Init: Could not initialize application.\n";
     const Decision cases[] = {
-        {"nothing missing installs nothing and starts the program on the run folder at 800x480", "", true, false,
-         false, 1000, 0, "", 0, 0,
+        {"nothing missing installs nothing and starts the program on the run folder at 800x480",
+         "",
+         true,
+         false,
+         false,
+         1000,
+         0,
+         "",
+         0,
+         0,
          {"dpkg-query", "cmake --build build-run -t navi navi-script demo_root",
           "navi --root build-run/device-root --size 800x480", "navi video x11,wayland"},
-         {"apt-get", "sudo", "-DNAV_SANITIZE=ON", "-DCMAKE_BUILD_TYPE=Debug"}, {}},
-        {"a missing package is installed through sudo when not root", "", true, true, false, 1000, 0, "", 0, 0,
+         {"apt-get", "sudo", "-DNAV_SANITIZE=ON", "-DCMAKE_BUILD_TYPE=Debug"},
+         {}},
+        {"a missing package is installed through sudo when not root",
+         "",
+         true,
+         true,
+         false,
+         1000,
+         0,
+         "",
+         0,
+         0,
          {"sudo apt-get update", "apt-get install -y --no-install-recommends pkg-two (front end noninteractive)",
           "navi --root"},
-         {"no-install-recommends pkg-one"}, {}},
-        {"root installs without sudo", "", true, true, false, 0, 0, "", 0, 0,
-         {"apt-get install -y --no-install-recommends pkg-two (front end noninteractive)"}, {"sudo"}, {}},
-        {"not root and no sudo names the missing packages and stops", "", true, true, true, 1000, 0, "", 0, 1,
-         {}, {"apt-get", "cmake", "navi --root"}, {"pkg-two", "sudo"}},
-        {"the program's status is passed through", "", true, false, false, 1000, 75, "", 0, 75, {"navi --root"}, {}, {}},
-        {"further options go to the program after the run folder and size", "--sound none -Tx", true, false, false,
-         1000, 0, "", 0, 0, {"navi --root build-run/device-root --size 800x480 --sound none -Tx"}, {}, {}},
-        {"no display names the smoke run before building", "", false, false, false, 1000, 0, "", 0, 1, {},
-         {"cmake", "navi --root"}, {"display", "./run.sh --smoke"}},
-        {"a window SDL cannot open names the smoke run", "", true, false, false, 1000, 1, noWindow, 0, 1,
-         {"navi --root"}, {}, {"could not open a window", "./run.sh --smoke"}},
-        {"another failed start does not blame the display", "", true, false, false, 1000, 1,
-         "navi: the start failed: ERROR: no pack\n", 0, 1, {"navi --root"}, {}, {"no pack", "!--smoke"}},
-        {"the smoke run needs no display and runs the smoke script headless", "--smoke", false, false, false, 1000,
-         0, "", 0, 0,
+         {"no-install-recommends pkg-one"},
+         {}},
+        {"root installs without sudo",
+         "",
+         true,
+         true,
+         false,
+         0,
+         0,
+         "",
+         0,
+         0,
+         {"apt-get install -y --no-install-recommends pkg-two (front end noninteractive)"},
+         {"sudo"},
+         {}},
+        {"not root and no sudo names the missing packages and stops",
+         "",
+         true,
+         true,
+         true,
+         1000,
+         0,
+         "",
+         0,
+         1,
+         {},
+         {"apt-get", "cmake", "navi --root"},
+         {"pkg-two", "sudo"}},
+        {"the program's status is passed through",
+         "",
+         true,
+         false,
+         false,
+         1000,
+         75,
+         "",
+         0,
+         75,
+         {"navi --root"},
+         {},
+         {}},
+        {"further options go to the program after the run folder and size",
+         "--sound none -Tx",
+         true,
+         false,
+         false,
+         1000,
+         0,
+         "",
+         0,
+         0,
+         {"navi --root build-run/device-root --size 800x480 --sound none -Tx"},
+         {},
+         {}},
+        {"no display names the smoke run before building",
+         "",
+         false,
+         false,
+         false,
+         1000,
+         0,
+         "",
+         0,
+         1,
+         {},
+         {"cmake", "navi --root"},
+         {"display", "./run.sh --smoke"}},
+        {"a window SDL cannot open names the smoke run",
+         "",
+         true,
+         false,
+         false,
+         1000,
+         1,
+         noWindow,
+         0,
+         1,
+         {"navi --root"},
+         {},
+         {"could not open a window", "./run.sh --smoke"}},
+        {"another failed start does not blame the display",
+         "",
+         true,
+         false,
+         false,
+         1000,
+         1,
+         "navi: the start failed: ERROR: no pack\n",
+         0,
+         1,
+         {"navi --root"},
+         {},
+         {"no pack", "!--smoke"}},
+        {"the smoke run needs no display and runs the smoke script headless",
+         "--smoke",
+         false,
+         false,
+         false,
+         1000,
+         0,
+         "",
+         0,
+         0,
          {"navi-script --root build-run/smoke-root --size 480x272 --headless --sound none --report "
           "build-run/smoke-report --script tools/navi-script/scripts/smoke.script"},
-         {"navi --root"}, {}},
-        {"a failed smoke run shows the report and its status", "--smoke", false, false, false, 1000, 0, "", 3, 3,
-         {"navi-script "}, {}, {"timed out: wait-dialog DLG_MAP", "status 3"}},
-        {"an unknown combination is refused", "--smoke --reset", false, false, false, 1000, 0, "", 0, 2, {},
-         {"cmake"}, {"--smoke"}},
+         {"navi --root"},
+         {}},
+        {"a failed smoke run shows the report and its status",
+         "--smoke",
+         false,
+         false,
+         false,
+         1000,
+         0,
+         "",
+         3,
+         3,
+         {"navi-script "},
+         {},
+         {"timed out: wait-dialog DLG_MAP", "status 3"}},
+        {"an unknown combination is refused",
+         "--smoke --reset",
+         false,
+         false,
+         false,
+         1000,
+         0,
+         "",
+         0,
+         2,
+         {},
+         {"cmake"},
+         {"--smoke"}},
     };
     for (const Decision& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,7 +458,8 @@ TEST_F(RunScriptTest, ThrowawayKeysKeptAcrossRunsAndResetAndNamedKeysPassedOnUnp
     const Result withKeys = Run("", true, named);
     ASSERT_EQ(withKeys.status, 0) << withKeys.err;
     EXPECT_NE(withKeys.log.find("-DNAV_PIN_KEY_FILE:FILEPATH=" + pinKey.string()), std::string::npos) << withKeys.log;
-    EXPECT_NE(withKeys.log.find("-DNAV_LOGBOOK_KEY_FILE:FILEPATH=" + logKey.string()), std::string::npos) << withKeys.log;
+    EXPECT_NE(withKeys.log.find("-DNAV_LOGBOOK_KEY_FILE:FILEPATH=" + logKey.string()), std::string::npos)
+        << withKeys.log;
     for (const std::string& output : {withKeys.out, withKeys.err}) {
         EXPECT_EQ(output.find("PINKEYBYTES"), std::string::npos);
         EXPECT_EQ(output.find("LOGKEYBYTES"), std::string::npos);

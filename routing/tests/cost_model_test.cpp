@@ -13,14 +13,13 @@ TEST(SpeedTable, AttributeFactorsTakeTheSmallestAndBitTenOnlyForFastClasses)
         int16_t speed;
     };
     const Case cases[] = {
-        {0, 120},
-        {0x80, 72},          // class 0, bit 7: 120 * 0.6
-        {0x40, 90},          // bit 6: 0.75
-        {0x40 | 0x80, 72},   // the smaller factor
-        {3 | 0x400, 85},     // bit 10 ignored for class 3
-        {8 | 0x400, 54},     // but not for class 8: 90 * 0.6
-        {0x20 | 5, 65},      // bit 5 plays no part
-        {15 | 0x1800, 10},   // factors of 1.0
+        {0, 120},          {0x80, 72}, // class 0, bit 7: 120 * 0.6
+        {0x40, 90},                    // bit 6: 0.75
+        {0x40 | 0x80, 72},             // the smaller factor
+        {3 | 0x400, 85},               // bit 10 ignored for class 3
+        {8 | 0x400, 54},               // but not for class 8: 90 * 0.6
+        {0x20 | 5, 65},                // bit 5 plays no part
+        {15 | 0x1800, 10},             // factors of 1.0
         {63, 10},
     };
     for (const Case& c : cases)
@@ -67,12 +66,12 @@ TEST(ClassSpeed, PreferencesByClassAndAttribute)
     const Case cases[] = {
         {3, 85 * 1.3f * 2.0f},
         {16, 10 * 0.25f},
-        {16 | 0x40, 10 * 0.25f},                  // class 16 whatever the flags
-        {3 | 0x20, 85 * 0.05f},                   // bit 5: the smaller of the two
+        {16 | 0x40, 10 * 0.25f}, // class 16 whatever the flags
+        {3 | 0x20, 85 * 0.05f},  // bit 5: the smaller of the two
         {2 | 0x20, 95 * 0.05f},
         {3 | 0x1000, 85 * (0.5f * 1.0f * (1.3f * 2.0f))},
-        {3 | 0x800, 85 * 1.3f * 2.0f},            // bit 11 without choice 18 = 1
-        {19, 10 * 1.3f},                          // class 19: choice of 3, no multiplier
+        {3 | 0x800, 85 * 1.3f * 2.0f}, // bit 11 without choice 18 = 1
+        {19, 10 * 1.3f},               // class 19: choice of 3, no multiplier
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(GetClassSpeed(model, c.classWord, true), c.speed) << std::hex << c.classWord;
@@ -207,7 +206,7 @@ TEST(SegmentSpeed, ClassAloneForSlowClassesElseWithAttributeBits8To12)
 TEST(CostModelFromOptions, CopiesWhatTheOptionsSetAndKeepsMultipliers)
 {
     RouteOptions options(2, 3);
-    options.classSpeeds[0] = 0;  // keeps 120
+    options.classSpeeds[0] = 0; // keeps 120
     options.classSpeeds[9] = 50;
     options.mixedWeight = 0.1f;
     options.preferenceChoices[9] = 2;
@@ -236,8 +235,8 @@ TEST(OptionsFromCostModel, WritesFactorsWhereTheOptionsHoldChoices)
 {
     RouteCostModel model;
     model.weightMode = 2;
-    model.preferenceChoices[3] = 1;  // factor 1.3 -> 1
-    model.preferenceChoices[4] = 2;  // 0.25 -> 0
+    model.preferenceChoices[3] = 1; // factor 1.3 -> 1
+    model.preferenceChoices[4] = 2; // 0.25 -> 0
     model.preferenceChoices[18] = 5;
     model.preferenceChoices[19] = 1;
     model.classSpeeds[3] = 70;

@@ -307,7 +307,8 @@ TEST_F(LinkProjectionTest, LinkNumbersArePlacedAtTheirShapesMiddleVertex)
     EXPECT_EQ(unknown.GetCount(), 0);
     EXPECT_EQ(unknown.Begin(), unknown.End());
 
-    LinkProjection sequence(Engine(), LinkNumberIteratorPtr(new LinkList({LinkOf(street), 0x7FFFFFF0, LinkOf(roundabout)})));
+    LinkProjection sequence(Engine(),
+                            LinkNumberIteratorPtr(new LinkList({LinkOf(street), 0x7FFFFFF0, LinkOf(roundabout)})));
     ASSERT_EQ(sequence.GetCount(), 2) << "the unknown link is skipped";
     EXPECT_EQ(sequence.Begin()[0].link, LinkOf(street));
     EXPECT_EQ(sequence.Begin()[1].link, LinkOf(roundabout));

@@ -31,11 +31,10 @@ TEST(SearchNodeTable, IndexBeyondTheBlockIndexIsDummyWithoutCountingABlock)
         bool dummy;
     };
     const Case cases[] = {
-        {1000, 1023, false}, // at or above the link count but inside the last block
-        {1000, 1024, true},  // ((1000 >> 9) + 1) * 512
-        {1000, 5000, true},
-        {512, 1023, false},  // (512 >> 9) + 1 = 2 blocks
-        {0, 0, true},        // no index at all
+        {1000, 1023, false},                     // at or above the link count but inside the last block
+        {1000, 1024, true},                      // ((1000 >> 9) + 1) * 512
+        {1000, 5000, true},  {512, 1023, false}, // (512 >> 9) + 1 = 2 blocks
+        {0, 0, true},                            // no index at all
     };
     for (const Case& c : cases) {
         SearchNodeTable table;

@@ -20,9 +20,9 @@ TEST(RoutePlannerTables, SearchCodesGiveStatusAndError)
     struct Case {
         int32_t code, status, error;
     };
-    const Case cases[] = {{0, 0, 5},     {6, 8, 29},   {10, 7, 9000}, {17, 9, 40},  {18, 10, 39}, {19, 13, 22},
-                          {21, 2, 20},   {22, 3, 19},  {23, 15, 1},   {29, 21, 37}, {30, 5, 6},   {33, 11, 25},
-                          {34, 12, 24},  {35, 1, 27},  {-1, 1, 27},   {9, 6, 4},    {4, 4, 0}};
+    const Case cases[] = {{0, 0, 5},    {6, 8, 29},  {10, 7, 9000}, {17, 9, 40},  {18, 10, 39}, {19, 13, 22},
+                          {21, 2, 20},  {22, 3, 19}, {23, 15, 1},   {29, 21, 37}, {30, 5, 6},   {33, 11, 25},
+                          {34, 12, 24}, {35, 1, 27}, {-1, 1, 27},   {9, 6, 4},    {4, 4, 0}};
     for (const Case& c : cases) {
         const SearchOutcome o = OutcomeOfSearch(c.code);
         EXPECT_EQ(o.status, c.status) << c.code;
@@ -40,11 +40,11 @@ TEST(RoutePlannerTables, SecondSearchFromPosition)
         bool again;
     };
     const Case cases[] = {
-        {8, true, 1, 1000, 1200, true},   {8, true, 1, 1000, 1180, false}, {8, true, 1, 1000, 1181, true},
-        {8, true, 1, 1800, 2041, true},   {8, true, 1, 1800, 2040, false}, {8, true, 1, 3600, 3901, true},
-        {8, true, 1, 3600, 3900, false},  {8, true, 1, -1, 99999, false},  {8, false, 1, 1000, 5000, false},
-        {8, true, 0, 1000, 5000, false},  {8, true, 2, 1000, 5000, false}, {3, false, 0, -1, 0, true},
-        {0, false, 0, -1, 0, false},      {5, false, 0, -1, 0, false},     {15, false, 0, -1, 0, true},
+        {8, true, 1, 1000, 1200, true},  {8, true, 1, 1000, 1180, false}, {8, true, 1, 1000, 1181, true},
+        {8, true, 1, 1800, 2041, true},  {8, true, 1, 1800, 2040, false}, {8, true, 1, 3600, 3901, true},
+        {8, true, 1, 3600, 3900, false}, {8, true, 1, -1, 99999, false},  {8, false, 1, 1000, 5000, false},
+        {8, true, 0, 1000, 5000, false}, {8, true, 2, 1000, 5000, false}, {3, false, 0, -1, 0, true},
+        {0, false, 0, -1, 0, false},     {5, false, 0, -1, 0, false},     {15, false, 0, -1, 0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NeedsSecondSearch(c.status, c.compare, c.reuse, c.remaining, c.time), c.again)
@@ -73,7 +73,10 @@ protected:
         return planner->ProjectPointOnLink(MicroDegreesToDegrees(p[p.size() / 2]), files_->roadIds[road]);
     }
     RoutePointListPtr Nowhere() const { return planner->ProjectLinkSequence({}); }
-    static void SetConfig(const wchar_t* key, int32_t value) { ASSERT_TRUE(IniSetInt(L"General", key, value, RdPath())); }
+    static void SetConfig(const wchar_t* key, int32_t value)
+    {
+        ASSERT_TRUE(IniSetInt(L"General", key, value, RdPath()));
+    }
     static std::vector<uint32_t> Walk(const RouteResult& r)
     {
         std::vector<uint32_t> ids;
@@ -243,8 +246,8 @@ TEST_F(RoutePlannerOnTown, SeveralDestinationsTakeTheNearestByRoute)
     ASSERT_LT(lengths[1], lengths[0]);
     ASSERT_LT(lengths[1], lengths[2]);
     RouteResult r;
-    planner->CalculateRoute(r, start(), planner->ProjectLinkSequence(LinkNumberIteratorPtr(new Links({far1, near, far2}))),
-                            nullptr);
+    planner->CalculateRoute(
+        r, start(), planner->ProjectLinkSequence(LinkNumberIteratorPtr(new Links({far1, near, far2}))), nullptr);
     ASSERT_EQ(r.status, kRouteStatusUsable);
     std::vector<uint32_t> ids = Walk(r);
     ASSERT_FALSE(ids.empty());
@@ -269,7 +272,10 @@ TEST_F(RoutePlannerOnTown, ACancelledSearchIsStatusZeroAndAMildError)
 
 namespace {
 
-AvoidedLink Avoided(uint32_t link, uint32_t direction) { return AvoidedLink{link | direction << 30, {-1, -1, -1}}; }
+AvoidedLink Avoided(uint32_t link, uint32_t direction)
+{
+    return AvoidedLink{link | direction << 30, {-1, -1, -1}};
+}
 
 class AvoidanceOnTown : public RoutePlannerOnTown {
 protected:
@@ -378,7 +384,10 @@ public:
     int32_t GetLink() const override { return inner_->GetLink(); }
     GeoPoint GetPosition() const override { return inner_->GetPosition(); }
     int32_t GetExtra() const override { return radius_; }
-    int32_t GetSideForElement(int32_t i, const RouteResult& r) const override { return inner_->GetSideForElement(i, r); }
+    int32_t GetSideForElement(int32_t i, const RouteResult& r) const override
+    {
+        return inner_->GetSideForElement(i, r);
+    }
     int32_t GetSideAt(int32_t i, const std::vector<GeoPoint>& s) const override { return inner_->GetSideAt(i, s); }
     int32_t GetFirstSideForElement(const RouteResult& r) const override { return inner_->GetFirstSideForElement(r); }
     int32_t GetFirstSide(const std::vector<GeoPoint>& s) const override { return inner_->GetFirstSide(s); }
@@ -407,7 +416,7 @@ TEST(ViaRouteJoin, JoinPointOfTwoShapes)
         std::vector<GeoPoint> a, b;
         GeoPoint join;
     } cases[] = {
-        {{p, q}, {p, r}, p}, {{p, q}, {r, p}, p}, {{p, q}, {q, r}, q}, {{p, q}, {r, q}, q},
+        {{p, q}, {p, r}, p},        {{p, q}, {r, p}, p},    {{p, q}, {q, r}, q},    {{p, q}, {r, q}, q},
         {{p, q}, {r, s}, {-1, -1}}, {{}, {r, s}, {-1, -1}}, {{p, q}, {}, {-1, -1}},
     };
     for (const Case& c : cases) {

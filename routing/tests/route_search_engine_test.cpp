@@ -21,13 +21,13 @@ TEST(ReverseAttributeWord, SwapsTheSidePairsAndTheDirection)
         uint32_t reversed;
     };
     const Case cases[] = {
-        {0x00000000u, 0x08000000u},                 // bit 27 inverted
-        {1u << 12, 1u << 13 | 0x08000000u},         // first pair
-        {1u << 19, 1u << 18 | 0x08000000u},         // last pair of 12-19
+        {0x00000000u, 0x08000000u},         // bit 27 inverted
+        {1u << 12, 1u << 13 | 0x08000000u}, // first pair
+        {1u << 19, 1u << 18 | 0x08000000u}, // last pair of 12-19
         {1u << 20 | 1u << 23, 1u << 21 | 1u << 22 | 0x08000000u},
-        {1u << 9, 3u << 9 | 0x08000000u},           // direction code 1 -> 3
-        {3u << 9 | 0x08000000u, 1u << 9},           // 3 -> 1
-        {2u << 9, 2u << 9 | 0x08000000u},           // 2 stays
+        {1u << 9, 3u << 9 | 0x08000000u},                 // direction code 1 -> 3
+        {3u << 9 | 0x08000000u, 1u << 9},                 // 3 -> 1
+        {2u << 9, 2u << 9 | 0x08000000u},                 // 2 stays
         {0x80000001u | 1u << 24, 0x88000001u | 1u << 24}, // other bits stay
     };
     for (const Case& c : cases) {
@@ -88,8 +88,8 @@ public:
                 return cost;
             if (!work->SetLinkRef(ref))
                 continue;
-            for (auto it = GetAdjacentLinks(*work, KwaDirection::Leaving, state.second, 2, nullptr); it && it->IsValid();
-                 it->Next()) {
+            for (auto it = GetAdjacentLinks(*work, KwaDirection::Leaving, state.second, 2, nullptr);
+                 it && it->IsValid(); it->Next()) {
                 if (it->GetTurnCode() == 2)
                     continue;
                 const State next{it->GetLinkIndex(), it->GetEntrySlot()};
@@ -154,7 +154,8 @@ protected:
         first.offset = uint16_t(c.packedPosition >> 16);
         first.level = 0;
         RoutingLinkPtr link = net->GetLink(first);
-        for (auto it = link ? GetAdjacentLinks(*link, 0, 0) : AdjacentLinkIteratorPtr(); it && it->IsValid(); it->Next())
+        for (auto it = link ? GetAdjacentLinks(*link, 0, 0) : AdjacentLinkIteratorPtr(); it && it->IsValid();
+             it->Next())
             if (it->GetLinkId() == id) {
                 last = it->GetLinkRef();
                 if (length)
@@ -262,12 +263,13 @@ TEST_F(RouteSearchOnTown, EndsOnOneLinkGiveTheRouteAlongOrRound)
     ASSERT_LT(twoWay, town_->roads.size());
     struct Case {
         size_t road;
-        float from, to; // fractions of the road's length
+        float from, to;          // fractions of the road's length
         float shortest, longest; // the route's length in road lengths, 0 for 1 m
     };
     const Case cases[] = {
-        {twoWay, 0.5f, 0.5f, 0, 0},     {oneWay, 0.5f, 0.5f, 0, 0},    {twoWay, 0.25f, 0.75f, 0.45f, 0.55f},
-        {twoWay, 0.75f, 0.25f, 0.45f, 0.55f}, {oneWay, 0.25f, 0.75f, 0.45f, 0.55f}, {oneWay, 0.75f, 0.25f, 1.5f, 50},
+        {twoWay, 0.5f, 0.5f, 0, 0},           {oneWay, 0.5f, 0.5f, 0, 0},
+        {twoWay, 0.25f, 0.75f, 0.45f, 0.55f}, {twoWay, 0.75f, 0.25f, 0.45f, 0.55f},
+        {oneWay, 0.25f, 0.75f, 0.45f, 0.55f}, {oneWay, 0.75f, 0.25f, 1.5f, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "road " << c.road << " from " << c.from << " to " << c.to);
@@ -410,8 +412,8 @@ protected:
         // The suite's device root, from its first test to its last.
         deviceRoot_ = new TemporaryDeviceRoot("largetown");
         std::string error;
-        ASSERT_TRUE(mapgen::WriteTownFolder(*town_, mapgen::WithRouting(), deviceRoot_->Path() / "Town", *files_,
-                                            &error))
+        ASSERT_TRUE(
+            mapgen::WriteTownFolder(*town_, mapgen::WithRouting(), deviceRoot_->Path() / "Town", *files_, &error))
             << error;
     }
     static void TearDownTestSuite()
@@ -465,7 +467,8 @@ protected:
         first.offset = uint16_t(c.packedPosition >> 16);
         first.level = 0;
         RoutingLinkPtr link = net->GetLink(first);
-        for (auto it = link ? GetAdjacentLinks(*link, 0, 0) : AdjacentLinkIteratorPtr(); it && it->IsValid(); it->Next())
+        for (auto it = link ? GetAdjacentLinks(*link, 0, 0) : AdjacentLinkIteratorPtr(); it && it->IsValid();
+             it->Next())
             if (it->GetLinkId() == id) {
                 last = it->GetLinkRef();
                 if (length)
@@ -519,8 +522,8 @@ TEST_F(RouteSearchOnLargeTown, LongRoutesClimbAndComeCloseToTheShortest)
     }
     for (auto [code, count] : codes)
         std::printf("code %d: %d\n", code, count);
-    std::printf("large town: route length / shortest over %d routes (%d over level 1): mean %.4f, worst %.4f\n",
-                found, climbed, found ? ratioSum / found : 0.0, worst);
+    std::printf("large town: route length / shortest over %d routes (%d over level 1): mean %.4f, worst %.4f\n", found,
+                climbed, found ? ratioSum / found : 0.0, worst);
     EXPECT_EQ(found, tried);
     EXPECT_GT(climbed, 0); // the others retried with level count 0 (start near the destination tree)
     EXPECT_LE(worst, 1.3);

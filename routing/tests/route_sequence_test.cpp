@@ -11,7 +11,10 @@
 
 namespace {
 
-bool Near(const GeoPoint& a, const GeoPoint& b) { return FlatDistance(a, b.x, b.y) < 1.0; }
+bool Near(const GeoPoint& a, const GeoPoint& b)
+{
+    return FlatDistance(a, b.x, b.y) < 1.0;
+}
 
 TEST(RouteShape, CutsAndRemainingLength)
 {
@@ -47,7 +50,7 @@ TEST(RouteShape, AttributeWordsFromTheRecord)
         {0, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu & ~(0x7FFu | 3u << 28)}, // record bits cleared, others kept
         {0, 1u << 3, 0, 0, 1u << 0},
         {23, 1u << 4, 0, 0, 1u << 1},
-        {24, 1u << 4, 0, 0, 0},                                     // bit 1 only below class 24
+        {24, 1u << 4, 0, 0, 0}, // bit 1 only below class 24
         {0, 0xE0, 0, 0, 7u << 2},
         {0, 0, 0x3C, 0, 0xFu << 5},
         {0, 0, 0x03, 0, 3u << 9},
@@ -271,8 +274,8 @@ TEST_F(RouteSequenceOnTown, SameLinkStartSplitsTheStartLink)
         uint32_t length, time, aheadTime, backTime;
     };
     // 30 m in 10 s; a first item without length or time gives no time rather than dividing by 0.
-    for (const Case c : {Case{30, 10, uint32_t((h - 30) / 3.0), uint32_t(h / 3.0)}, Case{0, 10, 0, 0},
-                         Case{30, 0, 0, 0}}) {
+    for (const Case c :
+         {Case{30, 10, uint32_t((h - 30) / 3.0), uint32_t(h / 3.0)}, Case{0, 10, 0, 0}, Case{30, 0, 0, 0}}) {
         auto engine = std::make_shared<FixedRouteEngine>();
         // From a position on the road back to its first vertex.
         const GeoPoint at = MicroDegreesToDegrees(town_->roads[road].points.back());

@@ -116,8 +116,8 @@ TEST_F(SimulationWriter, SamplesEveryStepAlongTheRoute)
     EXPECT_EQ(lines[0].fields[1], "000001");
     EXPECT_EQ(lines[0].fields[3], "N");
     EXPECT_EQ(lines[0].fields[5], "E");
-    EXPECT_EQ(lines[0].text.substr(lines[0].text.find(",E,")), ",E,1,08,1.1,203.9,M,48.0,M,,*" +
-                                                                  lines[0].text.substr(lines[0].text.size() - 2));
+    EXPECT_EQ(lines[0].text.substr(lines[0].text.find(",E,")),
+              ",E,1,08,1.1,203.9,M,48.0,M,,*" + lines[0].text.substr(lines[0].text.size() - 2));
     EXPECT_EQ(lines[1].fields[0], "$GPVTG");
     EXPECT_EQ(lines[1].fields[1], "000.0");
     EXPECT_EQ(lines[1].fields[3], "000.0");
@@ -148,7 +148,7 @@ TEST_F(SimulationWriter, TimeCarriesOverMinutesAndHours)
     ASSERT_EQ(writer.Write(), 0);
     const std::vector<Sentence> lines = ReadBack(Host());
     ASSERT_GE(lines.size(), 2u * 3601);
-    const std::pair<size_t, const char*> times[] = {{57, "000058"}, {58, "000059"},  {59, "000100"},
+    const std::pair<size_t, const char*> times[] = {{57, "000058"},   {58, "000059"},   {59, "000100"},
                                                     {3598, "005959"}, {3599, "010000"}, {3600, "010001"}};
     for (const auto& [sample, text] : times)
         EXPECT_EQ(lines[2 * sample].fields[1], text);

@@ -31,10 +31,8 @@ TEST(LinkRef, SearchEqualityAndOrder)
         LinkRef b;
     };
     const Case ordered[] = {
-        {ref(1, 9, 9, 9), ref(2, 0, 0, 0)},
-        {ref(1, 1, 9, 9), ref(1, 2, 0, 0)},
-        {ref(1, 1, 9, 0), ref(1, 1, 0, 1)},
-        {ref(1, 1, 5, 1), ref(1, 1, -1, 1)}, // the word compares unsigned
+        {ref(1, 9, 9, 9), ref(2, 0, 0, 0)},           {ref(1, 1, 9, 9), ref(1, 2, 0, 0)},
+        {ref(1, 1, 9, 0), ref(1, 1, 0, 1)},           {ref(1, 1, 5, 1), ref(1, 1, -1, 1)}, // the word compares unsigned
         {ref(0x7FFF, 0, 0, 0), ref(0x8000, 0, 0, 0)},
     };
     LinkRefLess less;
@@ -94,9 +92,9 @@ TEST(RoutingNetwork, UpperLinksOnAHandMadeGraph)
     ASSERT_TRUE(upper);
     EXPECT_EQ(upper->GetLinkRef().level, 1);
     EXPECT_EQ(upper->GetLinkIndex(), 0);
-    EXPECT_TRUE(middle->IsValid()); // the handle asked about stays usable
+    EXPECT_TRUE(middle->IsValid());                                 // the handle asked about stays usable
     EXPECT_FALSE(net.GetUpperLink(*net.GetLink(two.graph.Ref(0)))); // no counterpart
-    EXPECT_FALSE(net.GetUpperLink(*upper));                           // top level
+    EXPECT_FALSE(net.GetUpperLink(*upper));                         // top level
     LinkRef beyond = two.graph.Ref(0);
     beyond.level = 2;
     EXPECT_FALSE(net.GetLink(beyond));
@@ -172,8 +170,10 @@ TEST_F(TownNetwork, EveryAnswerOfTheDataSetReadsBackThroughTheSearchView)
             for (uint32_t mode : {0u, 1u, 2u, 12u}) {
                 AdjacentLinkIteratorPtr view = GetAdjacentLinks(*link, 0, mode);
                 auto own = data.CreateSimpleLinkIterator(*node, 0, mode);
-                AdjacentLinkIteratorPtr filtered = GetAdjacentLinks(*link, KwaDirection::Leaving, kKwaNoEntryLink, mode, nullptr);
-                auto ownFiltered = data.CreateLinkIterator(*node, KwaDirection::Leaving, kKwaNoEntryLink, mode, nullptr);
+                AdjacentLinkIteratorPtr filtered =
+                    GetAdjacentLinks(*link, KwaDirection::Leaving, kKwaNoEntryLink, mode, nullptr);
+                auto ownFiltered =
+                    data.CreateLinkIterator(*node, KwaDirection::Leaving, kKwaNoEntryLink, mode, nullptr);
                 ASSERT_TRUE(view && own && filtered && ownFiltered);
                 for (auto [a, b] : {std::pair{view.Get(), own.Get()}, std::pair{filtered.Get(), ownFiltered.Get()}}) {
                     for (; b->IsValid(); b->Next(), a->Next()) {
@@ -211,8 +211,8 @@ TEST_F(TownNetwork, EveryAnswerOfTheDataSetReadsBackThroughTheSearchView)
 TEST_F(TownNetwork, OpeningTakesOnlyRoutingDescriptionsAndMaps)
 {
     EXPECT_TRUE(OpenRoutingNetwork(RdPath(), {}));
-    for (const wchar_t* path : {L"\\Town\\kwa\\Town", L"\\Town\\kwa\\Town.Rd", L"\\Town\\kwa\\Town.txt",
-                                L"\\Town\\kwa\\Missing.rd"})
+    for (const wchar_t* path :
+         {L"\\Town\\kwa\\Town", L"\\Town\\kwa\\Town.Rd", L"\\Town\\kwa\\Town.txt", L"\\Town\\kwa\\Missing.rd"})
         EXPECT_FALSE(OpenRoutingNetwork(path, {})) << std::string(path, path + wcslen(path));
 }
 
@@ -284,7 +284,7 @@ TEST_F(TownNetwork, AvoidanceByteReachesTheLinkCost)
     EXPECT_TRUE(IsBetter(before, slowed));
     LinkCostContext off{&model, net.get(), false};
     EXPECT_EQ(GetLinkCost(off, *road.link, direction), before); // per-link speed data off
-    byte[0] = 0x00; // the attached byte is shared, not copied
+    byte[0] = 0x00;                                             // the attached byte is shared, not copied
     EXPECT_TRUE(IsLinkClosed(context, *road.link, direction));
     ASSERT_TRUE(net->RemoveLinkAvoidance(avoidance));
     EXPECT_FALSE(net->GetLinkSpeedByte(*road.link, direction));
@@ -353,8 +353,9 @@ TEST_F(TownNetwork, ZoneFilesOfTheTownAllowTheLevel2ElementsAroundStartAndDestin
         size_t allowed = 0;
         for (const LinkRef& ref : refs) {
             const GeoPoint at = net->GetLink(ref)->GetPosition();
-            const bool nearTrip = at.x >= std::min(trip.from.x, trip.to.x) - dx && at.x <= std::max(trip.from.x, trip.to.x) + dx &&
-                                  at.y >= std::min(trip.from.y, trip.to.y) - dy && at.y <= std::max(trip.from.y, trip.to.y) + dy;
+            const bool nearTrip =
+                at.x >= std::min(trip.from.x, trip.to.x) - dx && at.x <= std::max(trip.from.x, trip.to.x) + dx &&
+                at.y >= std::min(trip.from.y, trip.to.y) - dy && at.y <= std::max(trip.from.y, trip.to.y) + dy;
             if (zones.IsSwitchAllowed(ref.page))
                 ++allowed;
             else

@@ -17,12 +17,12 @@ struct CostOrder {
 TEST(SignedCost, OrderPutsEveryFlaggedCostAfterEveryPlainOne)
 {
     const CostOrder cases[] = {
-        {1000000.0f, -1.0f, true},  // flagged 1 sorts after plain 1,000,000
+        {1000000.0f, -1.0f, true}, // flagged 1 sorts after plain 1,000,000
         {-1.0f, 1000000.0f, false},
-        {-3.0f, -5.0f, true},        // nearer to 0 first among flagged
+        {-3.0f, -5.0f, true}, // nearer to 0 first among flagged
         {-5.0f, -3.0f, false},
         {2.0f, 3.0f, true},
-        {3.0f, 3.0f, false},         // equal: neither better
+        {3.0f, 3.0f, false}, // equal: neither better
         {-3.0f, -3.0f, false},
         {0.0f, -0.5f, true},
         {-2000000.0f, InfiniteCost(), true},
@@ -181,7 +181,7 @@ TEST(LabelHopTable, CountsAreSeenOnlyByTheThreadThatSetThem)
     SetLabelHopCount(label, 0);
     EXPECT_EQ(GetLabelHopCount(label), 0);
     SetLabelHopCount(label, 2);
-    ReleaseLabel(label); // forgets the count
+    ReleaseLabel(label);             // forgets the count
     SearchLabel* again = NewLabel(); // may reuse the same record
     EXPECT_EQ(GetLabelHopCount(again), 0);
     ReleaseLabel(again);

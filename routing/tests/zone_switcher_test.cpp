@@ -40,7 +40,10 @@ protected:
         Put(L"\\Maps\\kwa\\zonedef.zdf", std::vector<uint8_t>(text.begin(), text.end()));
         Put(L"\\Maps\\kwa\\2.ars", relations);
     }
-    void Write(const mapgen::ZoneSet& zones) { Write(mapgen::ZoneDefinitionText(zones), mapgen::ZoneRelationBytes(zones)); }
+    void Write(const mapgen::ZoneSet& zones)
+    {
+        Write(mapgen::ZoneDefinitionText(zones), mapgen::ZoneRelationBytes(zones));
+    }
     bool Open() { return switcher.Open(L"\\Maps\\kwa\\Town.rd"); }
 
     CZoneSwitcher switcher;
@@ -88,12 +91,10 @@ TEST_F(ZoneSwitcherTest, ZoneEdgesAndCornerOrder)
         std::vector<int32_t> zones;
     };
     const Case cases[] = {
-        {1.0f, 0.5f, {1, 4}},  // minimum edge of 1 is inside, maximum of 0 is not
-        {0.0f, 0.0f, {0, 4}},
-        {2.0f, 0.5f, {2}},     // maximum edge of 4 is outside
-        {3.5f, 0.5f, {3}},     // corners given maximum first
-        {4.0f, 0.5f, {}},
-        {0.5f, 1.0f, {}},      // maximum latitude is outside
+        {1.0f, 0.5f, {1, 4}},                    // minimum edge of 1 is inside, maximum of 0 is not
+        {0.0f, 0.0f, {0, 4}}, {2.0f, 0.5f, {2}}, // maximum edge of 4 is outside
+        {3.5f, 0.5f, {3}},                       // corners given maximum first
+        {4.0f, 0.5f, {}},     {0.5f, 1.0f, {}},  // maximum latitude is outside
     };
     for (const Case& c : cases) {
         switcher.FindZones(c.x, c.y, c.x, c.y);
@@ -114,10 +115,10 @@ TEST_F(ZoneSwitcherTest, AtMostFiveZonesByNumberAndTheFirstSmallestPairWins)
     const uint32_t n = zones.Count();
     zones.relations.assign(n * n, 50);
     zones.relations[2 * n + 8] = 7;
-    zones.relations[3 * n + 7] = 7; // equal: the earlier start zone wins
-    zones.relations[6 * n + 7] = 1; // zone 6 is not listed
-    zones.switches.push_back({2, 8, {2, 8, 2}});  // a zone named twice
-    zones.switches.push_back({8, 2, {5}});        // a second line for the pair
+    zones.relations[3 * n + 7] = 7;              // equal: the earlier start zone wins
+    zones.relations[6 * n + 7] = 1;              // zone 6 is not listed
+    zones.switches.push_back({2, 8, {2, 8, 2}}); // a zone named twice
+    zones.switches.push_back({8, 2, {5}});       // a second line for the pair
     zones.switches.push_back({3, 7, {3}});
     Write(zones);
     ASSERT_TRUE(Open());
@@ -233,7 +234,7 @@ TEST_F(ZoneSwitcherTest, DamagedFilesAreRefusedAndSwitchingStaysOff)
     auto hugeCount = relations;
     hugeCount[7] = 0x40; // 2^30 zones
     auto hugeRows = relations;
-    hugeRows[3] = 0x40;  // 2^30 bytes per row
+    hugeRows[3] = 0x40; // 2^30 bytes per row
     struct Case {
         const char* name;
         std::string text;

@@ -264,7 +264,7 @@ TEST_F(AppFunctionalityTest, VolumeStepsWithSpeedFromTheUsersVolume)
         int32_t fix;
         int32_t voice;
     } steps[] = {
-        {120, 2, 80}, {130, 2, 80}, // no climbing at each sentence
+        {120, 2, 80}, {130, 2, 80},               // no climbing at each sentence
         {90, 2, 70},  {50, 2, 60},  {120, 1, 60}, // without a fix the volume stays
     };
     for (const auto& s : steps) {
@@ -306,12 +306,9 @@ TEST_F(AppFunctionalityTest, LanguageSettingsChooseVoiceAndTellTheOtherComponent
         int32_t code;
         int32_t mapLanguage;
     } cases[] = {
-        {1, -1, L"standard", L"", 0, L"standard_1", 1, 1},
-        {1, -1, L"", L"", 0, L"english", 1, 1},
-        {1, -1, L"standard", L"Anna", 1, L"Anna", 1, 1},
-        {24, -1, L"", L"", 0, L"polish", 17, 20},
-        {24, 24, L"", L"", 0, L"polish", 17, 24},
-        {2, -1, L"", L"", 0, L"german", 0, 2},
+        {1, -1, L"standard", L"", 0, L"standard_1", 1, 1}, {1, -1, L"", L"", 0, L"english", 1, 1},
+        {1, -1, L"standard", L"Anna", 1, L"Anna", 1, 1},   {24, -1, L"", L"", 0, L"polish", 17, 20},
+        {24, 24, L"", L"", 0, L"polish", 17, 24},          {2, -1, L"", L"", 0, L"german", 0, 2},
         {99, -1, L"", L"", 0, L"german", 0, 99},
     };
     for (const auto& c : cases) {
@@ -387,8 +384,8 @@ TEST_F(AppFunctionalityTest, SoundFilesCachesAndPoiCategories)
     speech->PlaySoundFile(L"\\b.ogg", L"");
     speech->PlaySoundFile(nullptr, L"");
     EXPECT_EQ(Voice().spoken, (std::vector<std::wstring>{L"[Beep][EOF]", L"[Beep][EOF]"}));
-    EXPECT_EQ(Voice().files, (std::vector<std::pair<std::wstring, std::wstring>>{{L"\\Demo\\demo.sfs", L"a.wav"},
-                                                                                   {L"", L"\\b.ogg"}}));
+    EXPECT_EQ(Voice().files,
+              (std::vector<std::pair<std::wstring, std::wstring>>{{L"\\Demo\\demo.sfs", L"a.wav"}, {L"", L"\\b.ogg"}}));
     speech->ReleaseCaches();
     EXPECT_EQ(core->server->index->clears, 1);
     EXPECT_EQ(core->cacheReleases, 1);

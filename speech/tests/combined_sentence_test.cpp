@@ -34,8 +34,8 @@ TEST_F(CombinedSentences, ConnectorFollowsTheDistanceRowsOfTheClassPair)
         const wchar_t* text;
         bool combined;
     } const cases[] = {
-        {Lines({"B2B.ShortDBA;150", "B2B.NormalDBA;300"}), 150, L"In 800 metres turn left, then immediately turn right ",
-         true},
+        {Lines({"B2B.ShortDBA;150", "B2B.NormalDBA;300"}), 150,
+         L"In 800 metres turn left, then immediately turn right ", true},
         {Lines({"B2B.ShortDBA;150", "B2B.NormalDBA;300"}), 151,
          L"In 800 metres turn left, then shortly after turn right ", true},
         {Lines({"B2B.ShortDBA;150", "B2B.NormalDBA;300"}), 301, L"In 800 metres turn left", false},
@@ -101,9 +101,11 @@ TEST_F(CombinedSentences, DestinationFollowingSaysItsSignpostBeforeTheConnector)
         Advice left = MakeAdvice(L"TurnLeft", 1, 3000);
         ASSERT_TRUE(Compose(left, 800, &destination));
         if (code == 0)
-            EXPECT_EQ(left.text, L"In 800 metres turn left, then immediately you reach your destination@  towards northtown");
+            EXPECT_EQ(left.text,
+                      L"In 800 metres turn left, then immediately you reach your destination@  towards northtown");
         else
-            EXPECT_EQ(left.text, L"In 800 metres turn left towards northtown, then immediately you reach your destination@")
+            EXPECT_EQ(left.text,
+                      L"In 800 metres turn left towards northtown, then immediately you reach your destination@")
                 << code;
         // The current advice had none, so it takes the following advice's signpost.
         ASSERT_TRUE(left.base.signpostRef);

@@ -28,7 +28,7 @@ protected:
     // The tables of one archive as the advisor loads them, in the language column, the text-to-speech
     // or recorded form and the distance column given.
     AdvisorConfigSnapshotPtr LoadTables(const std::wstring& archive, bool textToSpeech, int32_t distanceColumn = 0,
-                                  int32_t language = kEnglish)
+                                        int32_t language = kEnglish)
     {
         CAdvisorConfig advisorConfig;
         std::wstring path = L"\\ConfigFiles\\" + archive;

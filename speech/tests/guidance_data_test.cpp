@@ -65,15 +65,18 @@ const std::vector<ModuleValues>& Vocabulary()
           {L"Kind_Of_TS", {L"ConnectingHighway", L"Highway"}}}},
         {L"Roundabouts", {{L"More_Than_4Exits", {L"True"}}, {L"TS_Is_Part_Of_Roundabout", kTrueFalse}}},
         {L"Geometric_Setting_1",
-         {{L"SI_Of_TS_Compared_To_Other_Streets", {L"Higher", L"Lower"}}, {L"Angle_Of_TS_Is_Within_GS1Range", kTrueFalse}}},
+         {{L"SI_Of_TS_Compared_To_Other_Streets", {L"Higher", L"Lower"}},
+          {L"Angle_Of_TS_Is_Within_GS1Range", kTrueFalse}}},
         {L"Geometric_Setting_2",
-         {{L"SI_Of_TS_Compared_To_Other_Streets", {L"Higher", L"Lower"}}, {L"Angle_Of_TS_Is_Within_GS2Range", kTrueFalse}}},
+         {{L"SI_Of_TS_Compared_To_Other_Streets", {L"Higher", L"Lower"}},
+          {L"Angle_Of_TS_Is_Within_GS2Range", kTrueFalse}}},
         {L"Geometric_Setting_3", {{L"Absolute_Direction_Of_TS_Is_StraightAhead", kTrueFalse}}},
         {L"Priority_Manoeuvre",
          {{L"StreetType", {L"A", L"B", L"S", L""}},
           {L"TS_Is_PriorityStreet", kTrueFalse},
           {L"Absolute_Direction_Of_TS_Is_StraightAhead", kTrueFalse}}},
-        {L"driverRequest", {{L"StreetType", {L"A", L"B", L"S"}}, {L"RN_Changes", kYesNo}, {L"IsDistanceMoreThanRange", kYesNo}}},
+        {L"driverRequest",
+         {{L"StreetType", {L"A", L"B", L"S"}}, {L"RN_Changes", kYesNo}, {L"IsDistanceMoreThanRange", kYesNo}}},
     };
     return modules;
 }
@@ -98,12 +101,28 @@ const Values kStreetTypes = {L"At", L"Ac", L"Bt", L"Bc", L"St", L"Sc", L"t", L"c
 const Values kDirectionWords = {L"StraightAhead", L"SlightLeft", L"SlightRight", L"Left",
                                 L"Right",         L"HardLeft",   L"HardRight",   L"UTurn"};
 // The placeholders the composer fills, and the tags of signs and streets.
-const std::set<std::wstring> kPlaceholders = {
-    L"distance1",       L"distance2",   L"distance3", L"exit_number", L"distance_of_next_action", L"follow_distance",
-    L"next_direction",  L"priority_next_direction",   L"roundabout_direction", L"Advice2b for next action",
-    L"DS",              L"RN",          L"DI",        L"SI",          L"Sign", L"HwyExitNo", L"ToStreet"};
+const std::set<std::wstring> kPlaceholders = {L"distance1",
+                                              L"distance2",
+                                              L"distance3",
+                                              L"exit_number",
+                                              L"distance_of_next_action",
+                                              L"follow_distance",
+                                              L"next_direction",
+                                              L"priority_next_direction",
+                                              L"roundabout_direction",
+                                              L"Advice2b for next action",
+                                              L"DS",
+                                              L"RN",
+                                              L"DI",
+                                              L"SI",
+                                              L"Sign",
+                                              L"HwyExitNo",
+                                              L"ToStreet"};
 
-bool Has(const CAdvisorTables::TextMap& map, const std::wstring& key) { return map.count(key) != 0; }
+bool Has(const CAdvisorTables::TextMap& map, const std::wstring& key)
+{
+    return map.count(key) != 0;
+}
 
 } // namespace
 
@@ -194,11 +213,10 @@ TEST_F(GuidanceDataTest, EveryKeyTheAdvisorAndComposerLookUpIsInTheTables)
                         EXPECT_TRUE(Has(tables.GetDistances(), std::wstring(c1) + L"2" + c2 + pair));
 
             // The fixed sentence keys, the direction words and their priority forms.
-            for (const wchar_t* key :
-                 {L"DestinationAdvice", L"AppendingDestinationAdvice", L"SOA.IdleTime.NoRN",
-                  L"SOA.IdleTime.TypeAB.NoChangeOfRN", L"DI_onto", L"DI_stay", L"Destination.Left",
-                  L"Destination.Right", L"Destination.Unknown", L"SI_RealSignpost", L"SI_Exit_No", L"SI_Exit",
-                  L"ShortCA", L"NormalCA"})
+            for (const wchar_t* key : {L"DestinationAdvice", L"AppendingDestinationAdvice", L"SOA.IdleTime.NoRN",
+                                       L"SOA.IdleTime.TypeAB.NoChangeOfRN", L"DI_onto", L"DI_stay", L"Destination.Left",
+                                       L"Destination.Right", L"Destination.Unknown", L"SI_RealSignpost", L"SI_Exit_No",
+                                       L"SI_Exit", L"ShortCA", L"NormalCA"})
                 EXPECT_TRUE(Has(sentences, key)) << plat::WideToUtf8(key);
             for (const std::wstring& word : kDirectionWords) {
                 EXPECT_TRUE(Has(sentences, word)) << plat::WideToUtf8(word);
@@ -268,9 +286,9 @@ TEST_F(GuidanceDataTest, AngleRangesNameEveryTurn)
     country.SetGeneralSettings(snapshot->tables.GetGeneral());
     CJunctionClassifier classifier;
     classifier.ReadAngleRanges(country);
-    const std::map<int, std::wstring> expected = {
-        {-175, L"UTurn"},  {-150, L"HardLeft"}, {-90, L"Left"},  {-30, L"SlightLeft"}, {0, L"StraightAhead"},
-        {30, L"SlightRight"}, {90, L"Right"},   {150, L"HardRight"}, {175, L"UTurn"}};
+    const std::map<int, std::wstring> expected = {{-175, L"UTurn"},     {-150, L"HardLeft"},   {-90, L"Left"},
+                                                  {-30, L"SlightLeft"}, {0, L"StraightAhead"}, {30, L"SlightRight"},
+                                                  {90, L"Right"},       {150, L"HardRight"},   {175, L"UTurn"}};
     for (const auto& [angle, word] : expected) {
         std::wstring got;
         classifier.DirectionWordForAngle(static_cast<float>(angle), angle < 0 ? L"Left" : L"Right", false, got);
@@ -278,8 +296,8 @@ TEST_F(GuidanceDataTest, AngleRangesNameEveryTurn)
     }
     for (int angle = -169; angle <= 169; ++angle) {
         std::wstring got;
-        EXPECT_NE(classifier.DirectionWordForAngle(static_cast<float>(angle), angle < 0 ? L"Left" : L"Right", false, got),
-                  -1)
+        EXPECT_NE(
+            classifier.DirectionWordForAngle(static_cast<float>(angle), angle < 0 ? L"Left" : L"Right", false, got), -1)
             << angle;
         EXPECT_NE(got, L"UTurn") << angle;
     }

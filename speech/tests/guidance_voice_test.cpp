@@ -30,8 +30,7 @@ protected:
 #else
         for (const wchar_t* name : guidancedata::kSoundVoiceNames) {
             std::filesystem::create_directories(Host(L"\\Sound"));
-            std::filesystem::copy_file(std::filesystem::path(NAV_GUIDANCE_SOUND_DIR) / name,
-                                       Host(L"\\Sound") / name);
+            std::filesystem::copy_file(std::filesystem::path(NAV_GUIDANCE_SOUND_DIR) / name, Host(L"\\Sound") / name);
         }
 #endif
     }
@@ -42,8 +41,8 @@ TEST_F(GuidanceVoice, EveryTokenOfTheTablesHasARecording)
     std::vector<std::pair<std::string, std::string>> tokens;
     std::string error;
     ASSERT_TRUE(guidancedata::VoiceTokens(NAV_GUIDANCE_DATA_DIR, tokens, error)) << error;
-    for (const char* needed : {"Beep", "EOF", "lauter", "leiser", "Attention", "DestinationInPedestrianZone", "A",
-                               "Z", "0", "9", "In", "metres", "kilometres", "left", "right", "destination"}) {
+    for (const char* needed : {"Beep", "EOF", "lauter", "leiser", "Attention", "DestinationInPedestrianZone", "A", "Z",
+                               "0", "9", "In", "metres", "kilometres", "left", "right", "destination"}) {
         EXPECT_TRUE(std::any_of(tokens.begin(), tokens.end(), [&](const auto& t) { return t.first == needed; }))
             << needed;
     }
@@ -87,8 +86,9 @@ TEST_F(GuidanceVoice, ASpokenAdvicePlaysEachRecordingInOrder)
     // Every recording but the closing pause holds speech.
     for (size_t i = 0; i + 1 < recorded.size(); ++i) {
         EXPECT_GT(recorded[i].samples.size(), 2000u) << i;
-        EXPECT_TRUE(std::any_of(recorded[i].samples.begin(), recorded[i].samples.end(), [](uint8_t b) { return b > 8 && b < 248; }))
-            << i;
+        EXPECT_TRUE(std::any_of(recorded[i].samples.begin(), recorded[i].samples.end(), [](uint8_t b) {
+            return b > 8 && b < 248;
+        })) << i;
     }
     voice.Close();
 }

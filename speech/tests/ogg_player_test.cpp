@@ -49,8 +49,8 @@ TEST_F(OggPlayerTest, BlocksOfOneFilePlayAsTheWholeFileDecodes)
     };
     const Case cases[] = {
         // The headers take part of the first block, whose rest the first Feed decodes.
-        {"mid-size file in blocks of 20480 and the rest", EncodeOgg(NoisyTone(22050, 1, 3.0, 440), "-q 4"), 20480, 20480,
-         22050, 1},
+        {"mid-size file in blocks of 20480 and the rest", EncodeOgg(NoisyTone(22050, 1, 3.0, 440), "-q 4"), 20480,
+         20480, 22050, 1},
         {"large file streamed in 4096-byte blocks", EncodeOgg(NoisyTone(22050, 1, 12.0, 300), "-q 10"), 20480, 4096,
          22050, 1},
         // More sound in one block than a PCM buffer holds: the rest goes to the next buffer.
@@ -85,7 +85,7 @@ TEST_F(OggPlayerTest, DurationEstimateFromSizeAndNominalBitRate)
     };
     const Case cases[] = {
         {30000, 24000, 10000},
-        {30000, 0, 10000}, // no nominal bit rate: size / 3
+        {30000, 0, 10000},      // no nominal bit rate: size / 3
         {268436, 8000, 268436}, // size x 8000 no longer overflows 32 bits
         {4000000000u, 16000, 2000000000},
         {0xFFFFFFFFu, 1, 0x7FFFFFFF}, // held at the largest duration
@@ -156,7 +156,8 @@ TEST_F(OggPlayerTest, DamagedStreamsPlayNoMoreThanTheirGoodPart)
             OggPlayer player;
             const auto blocks = Split(c.bytes.size(), 20480, 20480);
             std::vector<uint8_t> first(c.bytes.begin(), c.bytes.begin() + blocks[0]);
-            EXPECT_EQ(player.Open(first.data(), blocks[0], static_cast<uint32_t>(c.bytes.size()), 0), c.opens) << c.what;
+            EXPECT_EQ(player.Open(first.data(), blocks[0], static_cast<uint32_t>(c.bytes.size()), 0), c.opens)
+                << c.what;
             uint32_t offset = 0;
             for (uint32_t length : blocks) {
                 std::vector<uint8_t> block(c.bytes.begin() + offset, c.bytes.begin() + offset + length);
@@ -201,7 +202,9 @@ TEST_F(OggPlayerTest, WaitDoneWithoutTimeOutIsTrueAfterTheEstimateWhenTheEndNeve
 TEST_F(OggPlayerTest, DestroyingThePlayerStopsItsThreadAndClosesItsDevice)
 {
     // At once after construction: the thread may not have its message queue yet.
-    { OggPlayer idle; }
+    {
+        OggPlayer idle;
+    }
     const auto ogg = EncodeOgg(NoisyTone(22050, 1, 0.5, 660), "-q 2");
     const auto start = std::chrono::steady_clock::now();
     {

@@ -21,8 +21,8 @@ TEST_F(SentenceTemplates, ExpandsKeysProductsDistancesAndParentheses)
         {L"Turn left<DI>", L"Turn left onto A7"},       // a value's own keys in the same pass
         {L"Say <Unknown> here", L"Say <Unknown> here"}, // neither map has it
         {L"$3*1.5$ and $10*0.5$", L"4 and 5"},
-        {L"{in 250}", L"200 metres"},                   // the table's text of 200m
-        {L"{in 150}", L"150m"},                         // no table text
+        {L"{in 250}", L"200 metres"}, // the table's text of 200m
+        {L"{in 150}", L"150m"},       // no table text
         {L"{1999}", L"1"},
         {L"(A7)", L"A7"},
         {L"(250)", L"(200)"},
@@ -31,7 +31,7 @@ TEST_F(SentenceTemplates, ExpandsKeysProductsDistancesAndParentheses)
         // Malformed marks are left as they are and end the expansion.
         {L"Costs $5 here", L"Costs $5 here"},
         {L"Take <RN> or <RN", L"Take A7 or <RN"},
-        {L"} then {250}", L"} then 200"},               // a "}" before its "{" is a stray mark
+        {L"} then {250}", L"} then 200"}, // a "}" before its "{" is a stray mark
         {L"In {250", L"In {250"},
         {L"(A7", L"(A7"},
     };
@@ -207,7 +207,7 @@ TEST_F(SentenceTemplates, StreetDirectionPatternsFirstMatchInFileOrder)
         {L"North Avenue", L" northwards on north avenue"}, // prefix pattern (the text is lower-cased)
         {L"Mill Road", L" along mill road"},               // suffix pattern
         {L"Station Street", L" onto station street"},      // the catch-all
-        {L"B27", L""},                                    // a route number becomes RN instead
+        {L"B27", L""},                                     // a route number becomes RN instead
     };
     for (const Case& c : cases) {
         Advice advice = MakeAdvice(L"TurnLeft", 1, 500);

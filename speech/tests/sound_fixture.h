@@ -217,7 +217,8 @@ protected:
         return out;
     }
 
-    void PutArchive(const std::wstring& devicePath, const std::vector<std::pair<std::wstring, std::vector<uint8_t>>>& members)
+    void PutArchive(const std::wstring& devicePath,
+                    const std::vector<std::pair<std::wstring, std::vector<uint8_t>>>& members)
     {
         std::vector<sfswriter::Member> list;
         for (const auto& [name, bytes] : members) {

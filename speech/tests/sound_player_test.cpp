@@ -14,7 +14,10 @@ using soundtest::Scaled16;
 using Members = std::vector<std::pair<std::wstring, std::vector<uint8_t>>>;
 
 // The word a voice volume of `percent` gives each channel.
-uint32_t Word(uint32_t percent) { return percent * 65535 / 100; }
+uint32_t Word(uint32_t percent)
+{
+    return percent * 65535 / 100;
+}
 
 class SoundPlayerTest : public soundtest::SoundTest {
 protected:
@@ -85,8 +88,8 @@ TEST(SoundKind, ComesFromTheLastFourCharactersInTwoSpellings)
 {
     const std::pair<const wchar_t*, SoundKind> cases[] = {
         {L"Beep.ogg", kSoundOgg}, {L"\\Sound\\x.OGG", kSoundOgg}, {L"Beep.wav", kSoundWav},
-        {L"Beep.WAV", kSoundWav}, {L"Beep.Wav", kSoundNone},     {L"Beep.oga", kSoundNone},
-        {L"wav", kSoundNone},     {L".wav", kSoundWav},          {L"", kSoundNone},
+        {L"Beep.WAV", kSoundWav}, {L"Beep.Wav", kSoundNone},      {L"Beep.oga", kSoundNone},
+        {L"wav", kSoundNone},     {L".wav", kSoundWav},           {L"", kSoundNone},
     };
     for (const auto& [name, kind] : cases)
         EXPECT_EQ(SoundKindOfName(name), kind) << std::string(name, name + wcslen(name));
@@ -105,7 +108,7 @@ TEST_F(SoundPlayerTest, TokenTextsNameMembersWithTheVoicesExtension)
         {L"[Beep] [lauter] [EOF]", {L"Beep", L"lauter", L"EOF"}},
         {L"[Attention] [DestinationInPedestrianZone][EOF]", {L"Attention", L"DestinationInPedestrianZone", L"EOF"}},
         {L"   [Beep]  [EOF]  ", {L"Beep", L"EOF"}},
-        {L"[Beep]][lauter][EOF]", {L"Beep"}}, // two adjacent "]" end the text
+        {L"[Beep]][lauter][EOF]", {L"Beep"}},      // two adjacent "]" end the text
         {L"[Beep] [lauter", {L"Beep", L"lauter"}}, // a token after the last "]" counts
         {L"", {}},
     };
@@ -325,7 +328,10 @@ TEST_F(SoundPlayerTest, DamagedMembersAreSkippedAndTheSentenceGoesOn)
     auto cutOgg = longer;
     cutOgg.resize(cutOgg.size() / 2);
     std::vector<uint8_t> garbage(5000, 0x4F);
-    OggVoice({{L"Beep.ogg", beep}, {L"Cut.wav", cutWave}, {L"Garbage.ogg", garbage}, {L"CutOgg.ogg", cutOgg},
+    OggVoice({{L"Beep.ogg", beep},
+              {L"Cut.wav", cutWave},
+              {L"Garbage.ogg", garbage},
+              {L"CutOgg.ogg", cutOgg},
               {L"EOF.ogg", eof}});
     SpeakAndWait(L"[Garbage] [Beep] [Missing] [CutOgg] [EOF]");
     ASSERT_TRUE(voice->PlayArchiveFile(L"\\Sound\\ENG_sound.sfs", L"Cut.wav"));
@@ -518,7 +524,8 @@ TEST(SoundPlayerSentence, TheWordsOfATokenTextWithoutItsFraming)
         const char* sentence;
     } cases[] = {
         {L"[Beep][In] [200] [metres] [turn] [left][EOF]", "In 200 metres turn left"},
-        {L"  [You] [have] [reached] [your] [destination] [on] [the] [right]  ", "You have reached your destination on the right"},
+        {L"  [You] [have] [reached] [your] [destination] [on] [the] [right]  ",
+         "You have reached your destination on the right"},
         {L"[Now] [Beep] [EOF] [turn]", "Now Beep EOF turn"}, // framing only where it frames
         {L"[Beep][EOF]", ""},
         {L"[Attention]][Radar]", "Attention"}, // two adjacent "]" end the text, as for the members

@@ -13,17 +13,16 @@ using SpeechComposer = ComposerTest;
 TEST_F(SpeechComposer, EachPhaseIsSpokenOnceAtItsDistance)
 {
     UseTables(EnglishTables());
-    ExpectDrive(MakeAdvice(L"TurnLeft", 1, 3000),
-                {
-                    {2500, L"", 37, 0},
-                    {2000, L"In two kilometres turn left", -1, 0},
-                    {1500, L"", -1, 0}, // not more than twice the middle distance
-                    {800, L"In 800 metres turn left", -1, 0},
-                    {800, L"", -1, 0}, // consumed
-                    {400, L"", -1, 57}, // the progress goes on without a sentence
-                    {100, L"Now turn left", -1, 100},
-                    {50, L"", -1, 100},
-                });
+    ExpectDrive(MakeAdvice(L"TurnLeft", 1, 3000), {
+                                                      {2500, L"", 37, 0},
+                                                      {2000, L"In two kilometres turn left", -1, 0},
+                                                      {1500, L"", -1, 0}, // not more than twice the middle distance
+                                                      {800, L"In 800 metres turn left", -1, 0},
+                                                      {800, L"", -1, 0},  // consumed
+                                                      {400, L"", -1, 57}, // the progress goes on without a sentence
+                                                      {100, L"Now turn left", -1, 100},
+                                                      {50, L"", -1, 100},
+                                                  });
     EXPECT_EQ(composer.GetDistance1(), 2000);
     EXPECT_EQ(composer.GetDistance2(), 800);
     EXPECT_EQ(composer.GetDistance3(), 100);
@@ -53,12 +52,11 @@ TEST_F(SpeechComposer, IdleSentenceOnceAfterTwoHundredMetresOfALongApproach)
 {
     UseTables(EnglishTables());
     const Advice advice = MakeAdvice(L"TurnLeft", 1, 8000);
-    ExpectDrive(advice,
-                {
-                    {7900, L"", 37, 0},
-                    {7800, L"Follow the road for a few kilometres", 37, 0},
-                    {7000, L"", 37, 0},
-                });
+    ExpectDrive(advice, {
+                            {7900, L"", 37, 0},
+                            {7800, L"Follow the road for a few kilometres", 37, 0},
+                            {7000, L"", 37, 0},
+                        });
 
     // The call that says it evaluates no phase: the first phase comes on the next call.
     Advice withRouteNumber = MakeAdvice(L"TurnLeft", 2, 6000);
@@ -93,16 +91,14 @@ TEST_F(SpeechComposer, DestinationFollowingTheManoeuvreIsAnnouncedWithIt)
     Advice arrive = MakeAdvice(L"Destination", 3, 3000);
     arrive.details.flags = AdviceDetails::kDestinationFollows;
     arrive.details.destinationSide.Set(L"DestRight");
-    ExpectDrive(arrive,
-                {{800, L"In 800 metres you reach your destination on the right", -1, 0},
-                 {100, L"You have reached your destination on the right", 31, 100}});
+    ExpectDrive(arrive, {{800, L"In 800 metres you reach your destination on the right", -1, 0},
+                         {100, L"You have reached your destination on the right", 31, 100}});
 }
 
 TEST_F(SpeechComposer, ShortApproachIntoTheDestinationTakesItsCode)
 {
     UseTables(EnglishTables());
-    ExpectDrive(MakeAdvice(L"Destination", 1, 500),
-                {{400, L"In 500 metres you reach your destination", -1, 25}});
+    ExpectDrive(MakeAdvice(L"Destination", 1, 500), {{400, L"In 500 metres you reach your destination", -1, 25}});
     // A middle sentence that ends at the destination ("@") takes the destination's code.
     UseTables(Plus(EnglishTables(), L"SOA.csv", Lines({"Via.A2a;you reach your destination@"})));
     Advice arrive = MakeAdvice(L"Destination", 2, 500);
@@ -170,10 +166,15 @@ TEST(ApproachProgress, StaysBetweenZeroAndHundred)
         int32_t upper, lower, distance;
         int16_t expected;
     } const cases[] = {
-        {800, 100, 800, 0},   {800, 100, 450, 50}, {800, 100, 100, 100},
+        {800, 100, 800, 0},
+        {800, 100, 450, 50},
+        {800, 100, 100, 100},
         {100, 100, 100, 100}, // equal distances: no division by zero
         // The lower distance beyond the upper one, and a vehicle outside both.
-        {100, 800, 400, 42},  {100, 800, 50, 0}, {100, 800, 900, 100}, {800, 100, 900, 0},
+        {100, 800, 400, 42},
+        {100, 800, 50, 0},
+        {100, 800, 900, 100},
+        {800, 100, 900, 0},
         // Table distances at the ends of 32 bits do not overflow.
         {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min(), 0, 50},
     };

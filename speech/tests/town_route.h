@@ -16,5 +16,5 @@ struct TownRoute {
 };
 
 // From the middle of one road to the middle of another, over the routing data beside the map.
-TownRoute CalculateTownRoute(const MapDatasetPtr& maps, const mapgen::RoadNetwork& town,
-                               const mapgen::MapFiles& files, size_t fromRoad, size_t toRoad, const std::wstring& routingPath);
+TownRoute CalculateTownRoute(const MapDatasetPtr& maps, const mapgen::RoadNetwork& town, const mapgen::MapFiles& files,
+                             size_t fromRoad, size_t toRoad, const std::wstring& routingPath);

@@ -8,7 +8,8 @@ namespace {
 using Onboard::TmcDecodedData;
 constexpr uint16_t kPi = 0xD3C2;
 
-tmcwriter::MessageFields Msg(uint16_t event, uint16_t location, uint8_t extent) {
+tmcwriter::MessageFields Msg(uint16_t event, uint16_t location, uint8_t extent)
+{
     tmcwriter::MessageFields m;
     m.event = event;
     m.location = location;
@@ -16,20 +17,23 @@ tmcwriter::MessageFields Msg(uint16_t event, uint16_t location, uint8_t extent) 
     return m;
 }
 
-std::vector<TmcDecodedData> Feed(RdsDecoder& d, const std::vector<plat::TunerRecord>& groups) {
+std::vector<TmcDecodedData> Feed(RdsDecoder& d, const std::vector<plat::TunerRecord>& groups)
+{
     std::vector<TmcDecodedData> out;
     for (const plat::TunerRecord& g : groups)
         d.Decode(g, out);
     return out;
 }
 
-std::vector<plat::TunerRecord> Station(int32_t table) {
+std::vector<plat::TunerRecord> Station(int32_t table)
+{
     std::vector<plat::TunerRecord> g = tmcwriter::NameGroups(kPi, "RADIO 1");
     g.push_back(tmcwriter::SystemInfoGroup(kPi, table));
     return g;
 }
 
-TEST(RdsDecoder, StationNameAndTableThenSingleGroupMessage) {
+TEST(RdsDecoder, StationNameAndTableThenSingleGroupMessage)
+{
     RdsDecoder d;
     d.SetTableNumber(12);
     std::vector<plat::TunerRecord> groups = Station(12);
@@ -58,7 +62,8 @@ TEST(RdsDecoder, StationNameAndTableThenSingleGroupMessage) {
     EXPECT_EQ(d.GetStationTable(), 12);
 }
 
-TEST(RdsDecoder, MessagesPassOnlyForTheEnginesTable) {
+TEST(RdsDecoder, MessagesPassOnlyForTheEnginesTable)
+{
     const tmcwriter::MessageFields m = Msg(101, 7, 1);
     struct Case {
         int32_t engineTable, stationTable;
@@ -80,7 +85,8 @@ TEST(RdsDecoder, MessagesPassOnlyForTheEnginesTable) {
     }
 }
 
-TEST(RdsDecoder, MultiGroupMessageWithAdditionalEventsAndDuration) {
+TEST(RdsDecoder, MultiGroupMessageWithAdditionalEventsAndDuration)
+{
     RdsDecoder d;
     d.SetTableNumber(5);
     tmcwriter::MessageFields m;
@@ -111,7 +117,8 @@ TEST(RdsDecoder, MultiGroupMessageWithAdditionalEventsAndDuration) {
     EXPECT_TRUE(Feed(d, {message[0], other, message[2]}).empty());
 }
 
-TEST(RdsDecoder, DamagedGroupsAndRepetitions) {
+TEST(RdsDecoder, DamagedGroupsAndRepetitions)
+{
     RdsDecoder d;
     d.SetTableNumber(5);
     Feed(d, Station(5));
@@ -136,7 +143,8 @@ TEST(RdsDecoder, DamagedGroupsAndRepetitions) {
     EXPECT_EQ(d.GetStationTable(), -1);
 }
 
-TEST(TunerLines, RoundTripAndDamagedLines) {
+TEST(TunerLines, RoundTripAndDamagedLines)
+{
     plat::TunerRecord r;
     r.kind = plat::TunerRecord::Kind::Group;
     r.time = 1500;

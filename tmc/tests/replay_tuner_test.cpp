@@ -15,7 +15,8 @@ namespace {
 
 class ReplayTuner : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         root_.emplace("tmctuner");
         std::vector<plat::TunerRecord> records = tmcwriter::NameGroups(0xD3C2, "RADIO 1");
         records.push_back(tmcwriter::SystemInfoGroup(0xD3C2, 5));
@@ -38,15 +39,17 @@ protected:
         tuner.SetListeners({[this](int32_t s) { Add(statuses, s); }, [this](uint16_t f) { Add(frequencies, f); },
                             [this](const plat::TunerRecord& r) { Add(received, r); }, nullptr});
     }
-    template <class T, class V>
-    void Add(T& list, const V& v) {
+    template <class T, class V> void Add(T& list, const V& v)
+    {
         std::lock_guard<std::mutex> guard(lock);
         list.push_back(v);
     }
-    void Write(const std::string& path, const std::string& text) {
+    void Write(const std::string& path, const std::string& text)
+    {
         ASSERT_TRUE(tmcwriter::WriteFile((root_->Path() / path).string(), text));
     }
-    void WaitForEnd() {
+    void WaitForEnd()
+    {
         for (int i = 0; i < 2000 && !tuner.ReplayEnded(); ++i)
             plat::Sleep(10);
         ASSERT_TRUE(tuner.ReplayEnded());
@@ -60,7 +63,8 @@ protected:
     plat::TmcTuner tuner;
 };
 
-TEST_F(ReplayTuner, PortZeroReplaysTheSimulationFileAndLogsWhatItReceives) {
+TEST_F(ReplayTuner, PortZeroReplaysTheSimulationFileAndLogsWhatItReceives)
+{
     tuner.SetReplayPacing(false);
     ASSERT_TRUE(tuner.StartLogging(L"\\My Documents\\LOG.RDS"));
     ASSERT_TRUE(tuner.Open(0, 38400, L"COM"));
@@ -88,7 +92,8 @@ TEST_F(ReplayTuner, PortZeroReplaysTheSimulationFileAndLogsWhatItReceives) {
     EXPECT_EQ(lines, 8u);
 }
 
-TEST_F(ReplayTuner, CloseEndsAPacedReplayWithinItsBoundedWait) {
+TEST_F(ReplayTuner, CloseEndsAPacedReplayWithinItsBoundedWait)
+{
     Write("My Documents/SIMULATE.RDS", "0 R D3C2 0400 E0CD 5241\r\n600000 R D3C2 0401 E0CD 4449\r\n");
     ASSERT_TRUE(tuner.Open(0, 38400, nullptr));
     for (int i = 0; i < 2000 && tuner.GetStatus() != plat::kTunerReceiving; ++i)
@@ -100,7 +105,8 @@ TEST_F(ReplayTuner, CloseEndsAPacedReplayWithinItsBoundedWait) {
     EXPECT_EQ(tuner.GetStatus(), plat::kTunerClosed);
 }
 
-TEST_F(ReplayTuner, MissingFileAndCommandsOnAClosedTuner) {
+TEST_F(ReplayTuner, MissingFileAndCommandsOnAClosedTuner)
+{
     tuner.SetSimulationFile(L"\\My Documents\\none.rds");
     EXPECT_FALSE(tuner.Open(0, 38400, nullptr));
     EXPECT_FALSE(tuner.IsOpen());
@@ -118,7 +124,8 @@ TEST_F(ReplayTuner, MissingFileAndCommandsOnAClosedTuner) {
     tuner.Close();
 }
 
-TEST_F(ReplayTuner, TheReplayAnswersTheTunerCommandsItself) {
+TEST_F(ReplayTuner, TheReplayAnswersTheTunerCommandsItself)
+{
     Write("My Documents/SIMULATE.RDS", "0 R D3C2 0400 E0CD 5241\r\n");
     ASSERT_TRUE(tuner.Open(0, 38400, nullptr));
     struct Case {
@@ -149,21 +156,23 @@ TEST_F(ReplayTuner, TheReplayAnswersTheTunerCommandsItself) {
     EXPECT_EQ(frequencies, reported) << "a new frequency is reported as the receiver's would be";
 }
 
-TEST(TunerCommands, EachCommandIsOneLineForTheReceiver) {
+TEST(TunerCommands, EachCommandIsOneLineForTheReceiver)
+{
     struct Case {
         int32_t command, a, b;
         const char* line; // empty: refused
     };
     const Case cases[] = {
-        {1, 0, 1017, "T 1017"}, {1, 1, 1017, ""},    {1, 0, 0, ""},       {16, 0, -1, "U"},
-        {17, 0, -1, "D"},       {48, 1, -1, "SU 1"}, {49, 1, -1, "SD 1"}, {48, 0, -1, "SU 0"},
-        {80, 1, 0xD3C2, "P D3C2"}, {81, 1, -1, "S 1"}, {81, 0, -1, "S 0"}, {99, 0, 0, ""},
+        {1, 0, 1017, "T 1017"},    {1, 1, 1017, ""},    {1, 0, 0, ""},       {16, 0, -1, "U"},
+        {17, 0, -1, "D"},          {48, 1, -1, "SU 1"}, {49, 1, -1, "SD 1"}, {48, 0, -1, "SU 0"},
+        {80, 1, 0xD3C2, "P D3C2"}, {81, 1, -1, "S 1"},  {81, 0, -1, "S 0"},  {99, 0, 0, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(plat::FormatTunerCommand(c.command, c.a, c.b), c.line) << c.command << " " << c.a << " " << c.b;
 }
 
-TEST(TunerCommands, AReceiverOnASerialPortIsSentTheCommandLines) {
+TEST(TunerCommands, AReceiverOnASerialPortIsSentTheCommandLines)
+{
     TemporaryDeviceRoot root("tmcreceiver");
     PtyPair pty;
     ASSERT_TRUE(pty.IsValid());

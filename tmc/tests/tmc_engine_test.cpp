@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST_F(TmcEngineOnTown, MessagesOnAndOffACalculatedRoute) {
+TEST_F(TmcEngineOnTown, MessagesOnAndOffACalculatedRoute)
+{
     const auto chain = Chain();
     ASSERT_EQ(chain.size(), 4u);
     const uint32_t first = chain[0]->positiveLinks[0].first, last = chain[2]->positiveLinks[0].first;
@@ -64,7 +65,8 @@ TEST_F(TmcEngineOnTown, MessagesOnAndOffACalculatedRoute) {
     EXPECT_EQ(engine.GetTableNumber(), -1);
 }
 
-TEST_F(TmcEngineOnTown, UnknownEventsLocationsAndOtherTablesAreDropped) {
+TEST_F(TmcEngineOnTown, UnknownEventsLocationsAndOtherTablesAreDropped)
+{
     const auto chain = Chain();
     ASSERT_EQ(chain.size(), 4u);
     Onboard::TmcDecodedData d;
@@ -105,7 +107,8 @@ private:
     plat::ITimeSource* previous_ = nullptr;
 };
 
-TEST_F(TmcEngineOnTown, MessagesNotReceivedAgainEndAfterTheirPersistence) {
+TEST_F(TmcEngineOnTown, MessagesNotReceivedAgainEndAfterTheirPersistence)
+{
     const auto chain = Chain();
     ASSERT_EQ(chain.size(), 4u);
     HandClock clock;

@@ -11,10 +11,10 @@
 namespace {
 
 // Runs a job on a thread of its own as the onboard server's job holders do.
-template <class Job>
-class JobThread {
+template <class Job> class JobThread {
 public:
-    explicit JobThread(six::RefCntPtr<Job> job) : job_(std::move(job)) {
+    explicit JobThread(six::RefCntPtr<Job> job) : job_(std::move(job))
+    {
         thread_ = plat::Thread::Start([this]() -> uint32_t {
             job_->Run();
             return 0;
@@ -22,7 +22,8 @@ public:
     }
     ~JobThread() { Stop(); }
     // The time Run took to end after the cancel, in milliseconds.
-    uint64_t Stop() {
+    uint64_t Stop()
+    {
         if (!thread_)
             return 0;
         const uint64_t start = plat::GetTickCount64();
@@ -39,7 +40,8 @@ private:
 
 class TmcJobsOnTown : public TmcEngineOnTown {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TmcEngineOnTown::SetUp();
         CreateTmcTunerDriver(driver);
         ASSERT_TRUE(driver);
@@ -47,13 +49,15 @@ protected:
         ASSERT_TRUE(engine.Open(L"\\Town\\tmc", L"", six::IntfPtr<IRetrievalEngine>(maps), {}, -1));
         recorder.log.clear();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         driver.Reset();
         TmcEngineOnTown::TearDown();
     }
     // A station sending a queue on the route, its update, a closure elsewhere and the end of
     // the queue, with damaged groups between; paced from 300 ms on, so the job listens by then.
-    std::string Recording() {
+    std::string Recording()
+    {
         const auto chain = Chain(), other = Chain(6);
         std::vector<plat::TunerRecord> records = tmcwriter::NameGroups(kPi, "TOWN FM");
         records.push_back(tmcwriter::SystemInfoGroup(kPi, kTable));
@@ -79,18 +83,18 @@ protected:
             records[i].time = uint32_t(300 + i);
         return tmcwriter::FormatRecording(records) + "400 R 12 34\r\n";
     }
-    void WaitForLog(size_t entries) {
+    void WaitForLog(size_t entries)
+    {
         WaitUntil([&] { return recorder.Log().size() >= entries; });
     }
     // The receiver's connectors: a job's run adds its own before it listens.
-    size_t Connectors() {
-        return driver->rdsList.list->ConnectorCount() + driver->rawDataList.list->ConnectorCount();
-    }
+    size_t Connectors() { return driver->rdsList.list->ConnectorCount() + driver->rawDataList.list->ConnectorCount(); }
 
     six::IntfPtr<ITunerDriver> driver;
 };
 
-TEST_F(TmcJobsOnTown, ReplayedRecordingThroughEitherDecodingJob) {
+TEST_F(TmcJobsOnTown, ReplayedRecordingThroughEitherDecodingJob)
+{
     ASSERT_TRUE(tmcwriter::WriteFile((root_ / "My Documents" / "SIMULATE.RDS").string(), Recording()));
     for (bool stream : {false, true}) {
         SCOPED_TRACE(stream ? "stream job" : "event job");
@@ -124,7 +128,8 @@ TEST_F(TmcJobsOnTown, ReplayedRecordingThroughEitherDecodingJob) {
     }
 }
 
-TEST_F(TmcJobsOnTown, CancelBeforeRunAndSilenceReportedToTheTunerJob) {
+TEST_F(TmcJobsOnTown, CancelBeforeRunAndSilenceReportedToTheTunerJob)
+{
     auto* decoding = new TmcDecoderJob(driver, false);
     six::RefCntPtr<Onboard::ITmcDecodingJob> job(decoding);
     // A cancel that comes first ends the run at once, and the next run still works.
@@ -146,7 +151,8 @@ TEST_F(TmcJobsOnTown, CancelBeforeRunAndSilenceReportedToTheTunerJob) {
     EXPECT_EQ(monitor->GetReopenCount(), 0u); // silence is no failure
 }
 
-TEST_F(TmcJobsOnTown, CombinedReceiverOnASerialPort) {
+TEST_F(TmcJobsOnTown, CombinedReceiverOnASerialPort)
+{
     PtyPair pty;
     ASSERT_TRUE(pty.IsValid());
     plat::SetSerialPortHostPath(L"COM", 77, pty.SlavePath());

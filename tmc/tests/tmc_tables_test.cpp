@@ -9,12 +9,14 @@
 
 namespace {
 
-std::vector<tmcwriter::LocationRow> TwoLocations() {
+std::vector<tmcwriter::LocationRow> TwoLocations()
+{
     return {{10, 'P', 48.1, 11.5, 0, 11, {{100, true}, {101, true}}, {}, "Nord"},
             {11, 'P', 48.2, 11.6, 10, 0, {}, {{101, false}, {100, false}}, "Süd"}};
 }
 
-TEST(TmcTableFormats, WrittenTablesReadBack) {
+TEST(TmcTableFormats, WrittenTablesReadBack)
+{
     std::map<uint16_t, TmcLocation> locations;
     std::string error;
     ASSERT_TRUE(ParseLocationTable(tmcwriter::FormatLocations(TwoLocations()), locations, &error)) << error;
@@ -41,28 +43,34 @@ TEST(TmcTableFormats, WrittenTablesReadBack) {
     EXPECT_EQ(version.language, 4);
 }
 
-TEST(TmcTableFormats, DamagedLinesAreRefusedWithTheirLine) {
+TEST(TmcTableFormats, DamagedLinesAreRefusedWithTheirLine)
+{
     std::map<uint16_t, TmcLocation> locations;
     std::map<uint16_t, TmcEvent> events;
     TmcVersionInfo version;
     std::string error;
-    const char* badLocations[] = {
-        "1\tP\t48\t11\t0\t0\t\t\tname\textra",  "0\tP\t48\t11\t0\t0\t\t\tx",     "1\tX\t48\t11\t0\t0\t\t\tx",
-        "1\tP\t91\t11\t0\t0\t\t\tx",            "1\tP\tnan\t11\t0\t0\t\t\tx",    "1\tP\t48\t11\t0\t0\t5\t\tx",
-        "1\tP\t48\t11\t0\t0\t268435456+\t\tx",  "1\tP\t48\t11\t0\t70000\t\t\tx",
-        "1\tP\t48\t11\t0\t0\t\t\tx\n1\tP\t48\t11\t0\t0\t\t\ty"};
+    const char* badLocations[] = {"1\tP\t48\t11\t0\t0\t\t\tname\textra",
+                                  "0\tP\t48\t11\t0\t0\t\t\tx",
+                                  "1\tX\t48\t11\t0\t0\t\t\tx",
+                                  "1\tP\t91\t11\t0\t0\t\t\tx",
+                                  "1\tP\tnan\t11\t0\t0\t\t\tx",
+                                  "1\tP\t48\t11\t0\t0\t5\t\tx",
+                                  "1\tP\t48\t11\t0\t0\t268435456+\t\tx",
+                                  "1\tP\t48\t11\t0\t70000\t\t\tx",
+                                  "1\tP\t48\t11\t0\t0\t\t\tx\n1\tP\t48\t11\t0\t0\t\t\ty"};
     for (const char* text : badLocations) {
         EXPECT_FALSE(ParseLocationTable(text, locations, &error)) << text;
         EXPECT_NE(error.find("line"), std::string::npos);
     }
-    for (const char* text : {"0\t1\t-\t-\tx", "2048\t1\t-\t-\tx", "1\t40\t-\t-\tx", "1\t1\tZ\t-\tx", "1\t1\t-\t30-10\tx",
-                             "1\t1\t-\t300\tx", "1\t1\t-\t-"})
+    for (const char* text : {"0\t1\t-\t-\tx", "2048\t1\t-\t-\tx", "1\t40\t-\t-\tx", "1\t1\tZ\t-\tx",
+                             "1\t1\t-\t30-10\tx", "1\t1\t-\t300\tx", "1\t1\t-\t-"})
         EXPECT_FALSE(ParseEventTable(text, events, &error)) << text;
     for (const char* text : {"Version=1", "Table=64", "Table=1\nCountry=0", "Table"})
         EXPECT_FALSE(ParseTmcVersion(text, version, &error)) << text;
 }
 
-TEST(TmcTableFormats, RoadNumbersLocationTextsAndTheCountrysPrefixesReadBack) {
+TEST(TmcTableFormats, RoadNumbersLocationTextsAndTheCountrysPrefixesReadBack)
+{
     const std::map<uint16_t, tmcwriter::LocationRoad> roads{{10, {"A9", {"M\u00fcnchen", "Nord", "", "Ausfahrt 3"}}}};
     const std::string text = tmcwriter::FormatLocations(TwoLocations(), roads);
     std::map<uint16_t, TmcLocation> locations;
@@ -84,8 +92,11 @@ TEST(TmcTableFormats, RoadNumbersLocationTextsAndTheCountrysPrefixesReadBack) {
     const struct {
         const wchar_t* road;
         uint8_t roadClass;
-    } cases[] = {{L"A9", kTmcRoadMotorway}, {L"E45", kTmcRoadMotorway}, {L"B2", kTmcRoadMain},
-                 {L"St2031", kTmcRoadOther}, {L"", kTmcRoadOther}};
+    } cases[] = {{L"A9", kTmcRoadMotorway},
+                 {L"E45", kTmcRoadMotorway},
+                 {L"B2", kTmcRoadMain},
+                 {L"St2031", kTmcRoadOther},
+                 {L"", kTmcRoadOther}};
     for (const auto& c : cases)
         EXPECT_EQ(TmcRoadClass(version, c.road), c.roadClass) << c.road;
     // Without prefixes every road is another road.
@@ -94,17 +105,20 @@ TEST(TmcTableFormats, RoadNumbersLocationTextsAndTheCountrysPrefixesReadBack) {
 
 class TmcTablesOnDisk : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         root_.emplace("tmctables");
         Write("Map/tmc/TmcVersion.txt", tmcwriter::FormatVersion({"1", 9, 13, 2}));
         Write("Map/tmc/Locations.txt", tmcwriter::FormatLocations(TwoLocations()));
         Write("Program/tmc/Events2.txt", tmcwriter::FormatEvents(tmcwriter::StandardEvents()));
         Write("Program/tmc/Events7.txt", tmcwriter::FormatEvents({{401, 5, "D", "0", "gesperrt"}}));
     }
-    void Write(const std::string& path, const std::string& text) {
+    void Write(const std::string& path, const std::string& text)
+    {
         ASSERT_TRUE(tmcwriter::WriteFile((root_->Path() / path).string(), text));
     }
-    static int32_t LastCode() {
+    static int32_t LastCode()
+    {
         const ComponentError* e = GetLastComponentError();
         return e && e->GetComponent() == kTmcComponent ? e->GetCode() : 0;
     }
@@ -112,7 +126,8 @@ protected:
     TmcTables tables;
 };
 
-TEST_F(TmcTablesOnDisk, LanguageChoiceAndFolderPrecedence) {
+TEST_F(TmcTablesOnDisk, LanguageChoiceAndFolderPrecedence)
+{
     ASSERT_TRUE(tables.Open(L"\\Map\\tmc", L"\\Program\\tmc", 7));
     EXPECT_EQ(tables.Language(), 7);
     EXPECT_EQ(tables.FindEvent(401)->text, L"gesperrt");
@@ -129,7 +144,8 @@ TEST_F(TmcTablesOnDisk, LanguageChoiceAndFolderPrecedence) {
     EXPECT_EQ(tables.EventCount(), 1u);
 }
 
-TEST_F(TmcTablesOnDisk, MissingAndDamagedTablesRaiseErrorsAndKeepNothing) {
+TEST_F(TmcTablesOnDisk, MissingAndDamagedTablesRaiseErrorsAndKeepNothing)
+{
     ASSERT_TRUE(tables.Open(L"\\Map\\tmc", L"\\Program\\tmc", 2));
     EXPECT_FALSE(tables.Open(L"\\Nowhere", L"\\Program\\tmc", 2));
     EXPECT_EQ(LastCode(), kTmcNoTables);

@@ -23,7 +23,8 @@ struct Recorder : ListenerTarget {
     // overlap warning from the optimised build.
     void Added(const TmcMessage* m) { Add(Entry("+", m->id)); }
     void Removed(const TmcMessage* m) { Add(Entry("-", m->id)); }
-    void Changed(const TmcMessageChange* c) {
+    void Changed(const TmcMessageChange* c)
+    {
         std::string entry = Entry("~", c->before->id);
         entry += ':';
         entry += std::to_string(c->before->event);
@@ -31,16 +32,19 @@ struct Recorder : ListenerTarget {
         entry += std::to_string(c->after->event);
         Add(entry);
     }
-    static std::string Entry(const char* mark, uint32_t id) {
+    static std::string Entry(const char* mark, uint32_t id)
+    {
         std::string entry = mark;
         entry += std::to_string(id);
         return entry;
     }
-    void Add(const std::string& entry) {
+    void Add(const std::string& entry)
+    {
         std::lock_guard<std::mutex> guard(lock);
         log.push_back(entry);
     }
-    std::vector<std::string> Log() {
+    std::vector<std::string> Log()
+    {
         std::lock_guard<std::mutex> guard(lock);
         return log;
     }
@@ -50,7 +54,8 @@ struct Recorder : ListenerTarget {
 
 class TmcEngineOnTown : public TownRouting {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TownRouting::SetUp();
         std::string error;
         ASSERT_TRUE(mapgen::WriteTmcFiles(*town_, files_->roadIds, {kTable, 0}, root_ / "Town", &error)) << error;
@@ -67,20 +72,23 @@ protected:
         Send(tmcwriter::NameGroups(kPi, "TOWN FM"));
         Send({tmcwriter::SystemInfoGroup(kPi, kTable)});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         engine.Close();
         planner.reset();
         maps.Reset();
         TownRouting::TearDown();
     }
-    void Send(const std::vector<plat::TunerRecord>& groups) {
+    void Send(const std::vector<plat::TunerRecord>& groups)
+    {
         std::vector<Onboard::TmcDecodedData> out;
         for (const auto& g : groups)
             decoder.Decode(g, out);
         for (const auto& d : out)
             engine.OnDecodedData(&d);
     }
-    void Message(uint16_t event, uint16_t location, uint8_t extent, bool negative = false) {
+    void Message(uint16_t event, uint16_t location, uint8_t extent, bool negative = false)
+    {
         tmcwriter::MessageFields m;
         m.event = event;
         m.location = location;
@@ -91,7 +99,8 @@ protected:
         Send({tmcwriter::NameGroup(kPi, "TOWN FM", 0)});
     }
     // Four locations in a row along one street, each linked to the next by one road.
-    std::vector<const tmcwriter::LocationRow*> Chain(size_t skip = 0) const {
+    std::vector<const tmcwriter::LocationRow*> Chain(size_t skip = 0) const
+    {
         for (const auto& l : locations) {
             std::vector<const tmcwriter::LocationRow*> chain{&l};
             while (chain.size() < 4 && chain.back()->positive != 0 && chain.back()->positiveLinks.size() == 1)
@@ -101,24 +110,28 @@ protected:
         }
         return {};
     }
-    size_t RoadIndex(uint32_t id) const {
+    size_t RoadIndex(uint32_t id) const
+    {
         return size_t(std::find(files_->roadIds.begin(), files_->roadIds.end(), int32_t(id)) - files_->roadIds.begin());
     }
-    RoutePointListPtr OnRoad(uint32_t id) const {
+    RoutePointListPtr OnRoad(uint32_t id) const
+    {
         const auto& p = town_->roads[RoadIndex(id)].points;
         return planner->ProjectPointOnLink(MicroDegreesToDegrees(p[p.size() / 2]), int32_t(id));
     }
     // The links of the route with the direction code they are driven in.
-    std::vector<uint32_t> Route(uint32_t from, uint32_t to) {
+    std::vector<uint32_t> Route(uint32_t from, uint32_t to)
+    {
         RouteResult r;
         planner->CalculateRoute(r, OnRoad(from), OnRoad(to), nullptr);
         std::vector<uint32_t> words;
         for (RouteItemSequencePtr s = r.GetObject(); s && s->IsValid(); s->Next())
-            words.push_back(MakeLinkWord((s->Current().routeFlags >> 27 & 1) ? kLinkAgainst : kLinkAlong,
-                                         s->Current().linkId));
+            words.push_back(
+                MakeLinkWord((s->Current().routeFlags >> 27 & 1) ? kLinkAgainst : kLinkAlong, s->Current().linkId));
         return words;
     }
-    static bool OnRoute(const TmcMessage& m, const std::vector<uint32_t>& route) {
+    static bool OnRoute(const TmcMessage& m, const std::vector<uint32_t>& route)
+    {
         for (const AvoidedLink& l : m.links)
             if (std::find(route.begin(), route.end(), l.link) != route.end())
                 return true;
@@ -132,4 +145,3 @@ protected:
     RdsDecoder decoder;
     Recorder recorder;
 };
-

@@ -92,7 +92,8 @@ bool ParseAddressText(const std::string& text, AddressDatabase& out, std::string
             if (args.size() < 4 || !numbersFrom(0))
                 return bad("cross <street> <street> <object> <object> [<area>...]");
             AddressCrossing crossing{numbers[0], numbers[1], {}};
-            crossing.meets.push_back({numbers[2], numbers[3], std::vector<uint32_t>(numbers.begin() + 4, numbers.end())});
+            crossing.meets.push_back(
+                {numbers[2], numbers[3], std::vector<uint32_t>(numbers.begin() + 4, numbers.end())});
             out.crossings.push_back(crossing);
         } else {
             return bad("unknown line " + command);

@@ -115,8 +115,7 @@ Bytes ValueList(const std::vector<uint32_t>& values, ValueCoding coding)
 bool KeyedList(std::vector<std::pair<uint32_t, uint32_t>> entries, Coding keyCoding, ValueCoding valueCoding,
                Bytes& out, std::string* error)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<uint32_t> keys, values;
     for (const auto& [key, value] : entries) {
         if (!keys.empty() && keys.back() == key)
@@ -227,8 +226,9 @@ bool IndexTable(const std::vector<std::vector<uint32_t>>& records, uint8_t descr
     for (int i = 0; i < 5; ++i)
         byteorder::WriteLE32(out.data(), 4 * static_cast<size_t>(i), head[i]);
     for (size_t r = 0; r < count; ++r) {
-        const size_t at = r < perFirst ? kHeader + r * size
-                                       : (1 + (r - perFirst) / perBlock) * kBlockSize + (r - perFirst) % perBlock * size;
+        const size_t at = r < perFirst
+                              ? kHeader + r * size
+                              : (1 + (r - perFirst) / perBlock) * kBlockSize + (r - perFirst) % perBlock * size;
         Bytes slot;
         for (int f = 0; f < 3; ++f) {
             const uint32_t value = records[r].size() > static_cast<size_t>(f) ? records[r][f] : 0;
@@ -243,7 +243,8 @@ bool IndexTable(const std::vector<std::vector<uint32_t>>& records, uint8_t descr
 bool AreaTableFile(std::vector<AreaRecord> areas, Bytes& out, std::string* error)
 {
     out.clear();
-    std::stable_sort(areas.begin(), areas.end(), [](const AreaRecord& a, const AreaRecord& b) { return a.key < b.key; });
+    std::stable_sort(areas.begin(), areas.end(),
+                     [](const AreaRecord& a, const AreaRecord& b) { return a.key < b.key; });
     for (size_t i = 0; i < areas.size(); ++i) {
         const AreaRecord& area = areas[i];
         if (area.key >= (1u << 26) || area.references.size() > 63 || (i > 0 && areas[i - 1].key == area.key))
@@ -286,7 +287,7 @@ bool HouseNumberRecord(const std::vector<NumberEntry>& entries, Bytes& out, std:
                     start = span.first >> 1;
                 else
                     deltas.push_back((span.first >> 1) - previousEnd); // gap
-                deltas.push_back((span.end >> 1) - (span.first >> 1));  // length
+                deltas.push_back((span.end >> 1) - (span.first >> 1)); // length
                 previousEnd = span.end >> 1;
             }
             const uint32_t r = static_cast<uint32_t>(spans.size());
@@ -345,10 +346,9 @@ StreetNumbering NumberStreets(const std::vector<StreetKey>& streets)
         const StreetKey& y = streets[b];
         if (x.regionKey != y.regionKey)
             return x.regionKey < y.regionKey;
-        return std::lexicographical_compare(x.name.begin(), x.name.end(), y.name.begin(), y.name.end(),
-                                            [](char c, char d) {
-                                                return static_cast<uint8_t>(c) < static_cast<uint8_t>(d);
-                                            });
+        return std::lexicographical_compare(
+            x.name.begin(), x.name.end(), y.name.begin(), y.name.end(),
+            [](char c, char d) { return static_cast<uint8_t>(c) < static_cast<uint8_t>(d); });
     });
     out.inGroup.assign(streets.size(), 0);
     out.number.assign(streets.size(), 0);
@@ -374,8 +374,7 @@ class FileSetWriter {
 public:
     FileSetWriter(const AddressDatabase& db, const AddressOptions& options, std::string* error)
         : db_(db), options_(options), error_(error), reps_(options.singleObjectReps ? 0 : 1)
-    {
-    }
+    {}
 
     bool Run(std::vector<AddressFile>& out, StreetNumbering& numbering)
     {
@@ -407,12 +406,9 @@ public:
             }
         if (!IndexTable(links_, descriptors, table, error_))
             return false;
-        out = {{L"CStreets.itbl", std::move(table)},
-               {L"AreaRecsFull.bin", std::move(areaTable)},
-               {L"CStreetAreas.lst", areas_.Finish()},
-               {L"CStreetAreaReps.bin", reps_.Finish()},
-               {L"CStreetCross.lst", cross_.Finish()},
-               {L"CStreetCrossReps.bin", crossReps_.Finish()},
+        out = {{L"CStreets.itbl", std::move(table)},   {L"AreaRecsFull.bin", std::move(areaTable)},
+               {L"CStreetAreas.lst", areas_.Finish()}, {L"CStreetAreaReps.bin", reps_.Finish()},
+               {L"CStreetCross.lst", cross_.Finish()}, {L"CStreetCrossReps.bin", crossReps_.Finish()},
                {L"CStreetHN.bin", numbers_.Finish()}};
         return true;
     }

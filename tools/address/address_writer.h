@@ -15,8 +15,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kBlockSize = 32768;
 
-enum class Coding { kCentred, kAscending };          // lists with a count
-enum class ValueCoding { kCentred, kSignedSteps };   // count-less value lists
+enum class Coding { kCentred, kAscending };        // lists with a count
+enum class ValueCoding { kCentred, kSignedSteps }; // count-less value lists
 
 // Bytes needed for a value: 1 to 4.
 uint32_t WidthOf(uint32_t value);
@@ -57,7 +57,7 @@ bool IndexTable(const std::vector<std::vector<uint32_t>>& records, uint8_t descr
                 std::string* error = nullptr);
 
 struct AreaRecord {
-    uint32_t key = 0;                // below 2^26
+    uint32_t key = 0;                 // below 2^26
     std::vector<uint32_t> references; // Cities records; at most 63
 };
 // "AreaRecsFull.bin", sorted by key.
@@ -80,15 +80,14 @@ struct NumberEntry {
 bool HouseNumberRecord(const std::vector<NumberEntry>& entries, Bytes& out, std::string* error = nullptr);
 
 struct CrossingItem {
-    uint32_t first = 0;  // map object id below 2^28
+    uint32_t first = 0; // map object id below 2^28
     uint32_t second = 0;
-    bool whenLess = true;           // counts when the first street key is below the second
+    bool whenLess = true; // counts when the first street key is below the second
     bool whenGreaterOrEqual = false;
     std::vector<uint32_t> areas; // ids below 0x7FFFFFFF
 };
 // A record of "CStreetCrossReps.bin"; without inline areas the item areas are not written.
-bool CrossingRecord(const std::vector<CrossingItem>& items, bool inlineAreas, Bytes& out,
-                    std::string* error = nullptr);
+bool CrossingRecord(const std::vector<CrossingItem>& items, bool inlineAreas, Bytes& out, std::string* error = nullptr);
 
 // Street numbering of the CStreets name index. Streets are grouped by region key, groups in
 // ascending key order; within a group, names in ascending byte order (equal names in the

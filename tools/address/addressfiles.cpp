@@ -50,7 +50,8 @@ int main(int argc, char** argv)
         const std::filesystem::path temporary = path.string() + ".tmp";
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+            out.write(reinterpret_cast<const char*>(file.bytes.data()),
+                      static_cast<std::streamsize>(file.bytes.size()));
             if (!out) {
                 std::fprintf(stderr, "addressfiles: cannot write %s\n", temporary.string().c_str());
                 return 1;

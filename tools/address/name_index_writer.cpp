@@ -16,7 +16,10 @@ namespace {
 
 using Set256 = std::vector<bool>;
 
-uint32_t CeilDiv(uint32_t a, uint32_t b) { return a / b + (a % b != 0); }
+uint32_t CeilDiv(uint32_t a, uint32_t b)
+{
+    return a / b + (a % b != 0);
+}
 
 bool Refuse(std::string* error, const std::string& text)
 {
@@ -65,8 +68,8 @@ NameGrams GramsOf(const std::string& name)
     }
     for (size_t i = 0; i + 2 < f.size(); ++i) {
         if (f[i] != ' ' && f[i + 1] != ' ' && f[i + 2] != ' ')
-            g.trigrams.insert(TrigramKey(static_cast<uint8_t>(f[i]), static_cast<uint8_t>(f[i + 1]),
-                                         static_cast<uint8_t>(f[i + 2])));
+            g.trigrams.insert(
+                TrigramKey(static_cast<uint8_t>(f[i]), static_cast<uint8_t>(f[i + 1]), static_cast<uint8_t>(f[i + 2])));
     }
     return g;
 }
@@ -344,9 +347,9 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
             if (groups[g].records[i].special)
                 special.push_back(i);
         }
-        groupTable.insert(groupTable.end(), {groups[g].key, firsts[g],
-                                             firsts[g] + static_cast<uint32_t>(groups[g].records.size()), start,
-                                             static_cast<uint32_t>(special.size())});
+        groupTable.insert(groupTable.end(),
+                          {groups[g].key, firsts[g], firsts[g] + static_cast<uint32_t>(groups[g].records.size()), start,
+                           static_cast<uint32_t>(special.size())});
     }
 
     // ".stb".
@@ -376,8 +379,8 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
     uint32_t firstPage = 0;
     size_t k = 0;
     for (size_t g = 0; g < groups.size(); ++g) {
-        NameIndexGroup group{groups[g].key, firsts[g], firsts[g] + static_cast<uint32_t>(groups[g].records.size()),
-                             0, 0, firstPage};
+        NameIndexGroup group{
+            groups[g].key, firsts[g], firsts[g] + static_cast<uint32_t>(groups[g].records.size()), 0, 0, firstPage};
         const uint32_t words = GroupBitmapWords(p, group);
         const uint32_t parts = GroupParts(p, group);
         std::vector<std::vector<uint32_t>> bitmaps(bitmapCount, std::vector<uint32_t>(words, 0));
@@ -602,8 +605,8 @@ Bytes BuildPrefixTrie(const std::vector<TrieEntry>& entries, uint32_t cutDepth, 
     PutWord(out, copies);
     PutWord(out, 0);
     for (uint32_t i = 0; i < copies; ++i) {
-        for (uint32_t w : {tableAt, static_cast<uint32_t>(table.size()), rootAt, 0u, 0u,
-                           static_cast<uint32_t>(alphabet.size())})
+        for (uint32_t w :
+             {tableAt, static_cast<uint32_t>(table.size()), rootAt, 0u, 0u, static_cast<uint32_t>(alphabet.size())})
             PutWord(out, w);
     }
     out.insert(out.end(), alphabet.begin(), alphabet.end());

@@ -186,8 +186,8 @@ std::string CheckArchive(const std::wstring& path)
     for (const std::string& name : names) {
         if (!problem.empty())
             break;
-        const SfsHandle member =
-            SFS_CreateFile(mount + L"\\" + plat::CodePageToWide(name), kSfsGenericRead, kSfsShareRead, kSfsOpenExisting, 0);
+        const SfsHandle member = SFS_CreateFile(mount + L"\\" + plat::CodePageToWide(name), kSfsGenericRead,
+                                                kSfsShareRead, kSfsOpenExisting, 0);
         if (member == kSfsInvalidHandle) {
             problem = "member " + name + " does not open";
             break;
@@ -267,7 +267,10 @@ std::string CheckFolder(const std::wstring& path)
     return ReadDeviceFile(path + L"\\" + kLingwareName).empty() ? "has no lingware file" : "";
 }
 
-std::string CheckText(const std::wstring& path) { return ReadDeviceFile(path).empty() ? "is empty" : ""; }
+std::string CheckText(const std::wstring& path)
+{
+    return ReadDeviceFile(path).empty() ? "is empty" : "";
+}
 
 // The documents shipped with a default copy.
 const wchar_t* const kUserDocuments[] = {L"ApplicationSettingsPathes", L"ApplicationSettings", L"UserSettings",
@@ -398,20 +401,37 @@ bool CheckDemoRoot(const fs::path& root, std::vector<std::string>& problems, con
                 for (const std::string& dialog : dialogs(file.path))
                     problems.push_back(name + ": " + dialog);
             break;
-        case StartFileKind::Settings: break; // all together below
+        case StartFileKind::Settings:
+            break; // all together below
         case StartFileKind::Ini:
             problem = CheckIni(file.path);
             if (problem.empty() && std::wstring(file.path) == L"\\spgps.ini")
                 problem = CheckPositioningIni(file.path);
             break;
-        case StartFileKind::Database: problem = CheckDatabase(file.path); break;
-        case StartFileKind::Map: problem = CheckMap(file.path); break;
-        case StartFileKind::Archive: problem = CheckArchive(file.path); break;
-        case StartFileKind::Text: problem = CheckText(file.path); break;
-        case StartFileKind::Folder: problem = CheckFolder(file.path); break;
-        case StartFileKind::Tmc: problem = CheckTmc(file.path); break;
-        case StartFileKind::Rds: problem = CheckRds(file.path); break;
-        case StartFileKind::Nmea: problem = CheckNmea(file.path); break;
+        case StartFileKind::Database:
+            problem = CheckDatabase(file.path);
+            break;
+        case StartFileKind::Map:
+            problem = CheckMap(file.path);
+            break;
+        case StartFileKind::Archive:
+            problem = CheckArchive(file.path);
+            break;
+        case StartFileKind::Text:
+            problem = CheckText(file.path);
+            break;
+        case StartFileKind::Folder:
+            problem = CheckFolder(file.path);
+            break;
+        case StartFileKind::Tmc:
+            problem = CheckTmc(file.path);
+            break;
+        case StartFileKind::Rds:
+            problem = CheckRds(file.path);
+            break;
+        case StartFileKind::Nmea:
+            problem = CheckNmea(file.path);
+            break;
         }
         if (!problem.empty())
             problems.push_back(name + ": " + problem);

@@ -10,7 +10,7 @@ namespace demoroot {
 namespace {
 
 struct InstalledFile {
-    const char* source; // under the data folder
+    const char* source;    // under the data folder
     const wchar_t* target; // device path; a leading "." stands for the program folder
 };
 
@@ -73,8 +73,7 @@ bool WriteDeviceFile(const std::wstring& path, const std::string& bytes)
 
 } // namespace
 
-bool InstallSettings(const std::filesystem::path& dataFolder, const std::wstring& programFolder,
-                     std::wstring& error)
+bool InstallSettings(const std::filesystem::path& dataFolder, const std::wstring& programFolder, std::wstring& error)
 {
     // The configuration files hold device paths with the device's separator.
     std::wstring folder = programFolder;

@@ -16,7 +16,6 @@ inline constexpr const char* kProgramFolderToken = "$(ProgramFolder)";
 // dataFolder: the host folder holding "settings" and "config" (the repository's "data").
 // False with a message in error at the first file that cannot be read or written; files
 // written before it stay.
-bool InstallSettings(const std::filesystem::path& dataFolder, const std::wstring& programFolder,
-                     std::wstring& error);
+bool InstallSettings(const std::filesystem::path& dataFolder, const std::wstring& programFolder, std::wstring& error);
 
 } // namespace demoroot

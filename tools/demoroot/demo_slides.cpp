@@ -28,7 +28,10 @@ constexpr Slide kSlides[] = {
 constexpr const char* kChime = "Chime.wav";
 constexpr uint32_t kSlideColour = 0x2060A0;
 
-std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 // The configuration in the platform's code page: plain ASCII here.
 std::string Configuration()
@@ -74,7 +77,8 @@ bool WriteArchive(const fs::path& file, uint32_t width, uint32_t height, std::st
         members.push_back({L"Slide" + std::to_wstring(i + 1) + L".png", uiart::EncodePng(picture)});
     }
     const uint32_t rate = 22050;
-    members.push_back({L"Chime.wav", wavetest::MakeWave(rate, 1, 16, wavetest::Bytes16(wavetest::Tone(rate, rate / 5, 880.0, 0.3)))});
+    members.push_back(
+        {L"Chime.wav", wavetest::MakeWave(rate, 1, 16, wavetest::Bytes16(wavetest::Tone(rate, rate / 5, 880.0, 0.3)))});
 
     std::error_code made;
     fs::create_directories(file.parent_path(), made);

@@ -34,9 +34,10 @@ struct CategoryPicture {
     const char* colour;
     const char* letter;
 };
-constexpr CategoryPicture kCategoryPictures[] = {
-    {"poi_fuel", "C06010", "F"}, {"poi_fuel_day", "C06010", "24"}, {"poi_food", "A02060", "R"},
-    {"poi_parking", "2060A0", "P"}};
+constexpr CategoryPicture kCategoryPictures[] = {{"poi_fuel", "C06010", "F"},
+                                                 {"poi_fuel_day", "C06010", "24"},
+                                                 {"poi_food", "A02060", "R"},
+                                                 {"poi_parking", "2060A0", "P"}};
 constexpr uint32_t kCategoryPictureSize = 32;
 
 bool WriteCategoryPictures(const fs::path& folder, std::string& error)
@@ -214,8 +215,9 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
     fs::create_directories(database / "db", made);
     // The global POI categories lie in the program folder, the root's top: the start loads them
     // from there, and the favourite categories of the user settings name them.
-    if (!mapgen::WriteMapFolder(databaseFiles, database, &error) || !mapgen::WriteMapFolder(mapFiles, mapFolder, &error) ||
-        !mapgen::WriteGlobalPoiCategoryFile(root, &error) || !WriteCategoryPictures(root, error))
+    if (!mapgen::WriteMapFolder(databaseFiles, database, &error) ||
+        !mapgen::WriteMapFolder(mapFiles, mapFolder, &error) || !mapgen::WriteGlobalPoiCategoryFile(root, &error) ||
+        !WriteCategoryPictures(root, error))
         return false;
     const IntRect bounds = town.Bounds();
     const int32_t x = bounds.left / 2 + bounds.right / 2;
@@ -320,7 +322,8 @@ TownFacts DescribeTown(const mapgen::RoadNetwork& network)
             if (road.street < 0 || road.street == static_cast<int32_t>(s) || road.type != mapgen::kTypeStreet)
                 continue;
             const auto meets = [&](const IntPoint& p) {
-                return std::any_of(points.begin(), points.end(), [&](const IntPoint& q) { return p.x == q.x && p.y == q.y; });
+                return std::any_of(points.begin(), points.end(),
+                                   [&](const IntPoint& q) { return p.x == q.x && p.y == q.y; });
             };
             if (meets(road.points.front()) || meets(road.points.back())) {
                 facts.crossing = network.streets[road.street].name;

@@ -63,9 +63,10 @@ int main(int argc, char** argv)
     if (argc >= 5 && std::strcmp(argv[1], "build") == 0)
         return Build(argc, argv);
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: demoroot <data folder> <device root folder> [program folder]\n"
-                             "       demoroot build <data folder> <pack> <root folder> [--sound-from <folder>] [--replace]\n"
-                             "       demoroot --check <root folder>\n");
+        std::fprintf(stderr,
+                     "usage: demoroot <data folder> <device root folder> [program folder]\n"
+                     "       demoroot build <data folder> <pack> <root folder> [--sound-from <folder>] [--replace]\n"
+                     "       demoroot --check <root folder>\n");
         return 2;
     }
     std::error_code ec;

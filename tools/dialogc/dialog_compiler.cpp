@@ -30,7 +30,8 @@ bool ParseKind(const std::string& tag, Field::Kind& kind)
         {"Group", Field::Kind::Group},       {"Entries", Field::Kind::Entries},
     };
     auto it = kinds.find(tag);
-    if (it == kinds.end()) return false;
+    if (it == kinds.end())
+        return false;
     kind = it->second;
     return true;
 }
@@ -43,8 +44,10 @@ bool ParseFields(const TiXmlElement* parent, std::vector<Field>& fields, std::st
             error = "unknown field kind <" + e->ValueStr() + "> in line " + std::to_string(e->Row());
             return false;
         }
-        if (const char* name = e->Attribute("name")) f.name = name;
-        if (const char* counted = e->Attribute("countedBy")) f.countedBy = counted;
+        if (const char* name = e->Attribute("name"))
+            f.name = name;
+        if (const char* counted = e->Attribute("countedBy"))
+            f.countedBy = counted;
         if (f.kind == Field::Kind::Group) {
             const char* when = e->Attribute("when");
             const char* equals = e->Attribute("equals");
@@ -56,7 +59,8 @@ bool ParseFields(const TiXmlElement* parent, std::vector<Field>& fields, std::st
             f.when = when;
             f.equals = equals ? equals : differs;
             f.negate = equals == nullptr;
-            if (!ParseFields(e, f.fields, error)) return false;
+            if (!ParseFields(e, f.fields, error))
+                return false;
         } else if (f.name.empty() && f.kind != Field::Kind::Children) {
             error = "a field without name in line " + std::to_string(e->Row());
             return false;
@@ -71,7 +75,8 @@ bool ParseInt(const char* text, int32_t& v)
     errno = 0;
     char* end = nullptr;
     const long long n = std::strtoll(text, &end, 10);
-    if (errno || end == text || *end || n < INT32_MIN || n > INT32_MAX) return false;
+    if (errno || end == text || *end || n < INT32_MIN || n > INT32_MAX)
+        return false;
     v = static_cast<int32_t>(n);
     return true;
 }
@@ -81,7 +86,8 @@ bool ParseInt(const char* text, int32_t& v)
 bool ParseNumber(const char* text, const Symbols* symbols, int32_t& v, std::string& error)
 {
     error.clear();
-    if (text[0] != '@') return ParseInt(text, v);
+    if (text[0] != '@')
+        return ParseInt(text, v);
     const auto it = symbols ? symbols->find(text + 1) : Symbols::const_iterator();
     if (!symbols || it == symbols->end()) {
         error = std::string("unknown symbol '") + text + "'";
@@ -98,11 +104,14 @@ public:
     bool Record(const TiXmlElement* element, const ClassRecord& record)
     {
         State state{element, {}, {}, element->FirstChildElement()};
-        if (!Fields(state, record.fields)) return false;
+        if (!Fields(state, record.fields))
+            return false;
         for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-            if (!state.used.count(a->Name())) return Fail(element, "unknown field '" + std::string(a->Name()) + "'");
+            if (!state.used.count(a->Name()))
+                return Fail(element, "unknown field '" + std::string(a->Name()) + "'");
         }
-        if (state.next) return Fail(state.next, "unexpected element <" + state.next->ValueStr() + ">");
+        if (state.next)
+            return Fail(state.next, "unexpected element <" + state.next->ValueStr() + ">");
         return true;
     }
 
@@ -120,21 +129,20 @@ private:
 
     bool Fail(const TiXmlElement* e, const std::string& text)
     {
-        if (error.empty()) error = "line " + std::to_string(e->Row()) + ", <" + e->ValueStr() + ">: " + text;
+        if (error.empty())
+            error = "line " + std::to_string(e->Row()) + ", <" + e->ValueStr() + ">: " + text;
         return false;
     }
 
-    void Put(uint32_t v, int n)
-    {
-        byteorder::AppendLE(bytes, static_cast<size_t>(n), v);
-    }
+    void Put(uint32_t v, int n) { byteorder::AppendLE(bytes, static_cast<size_t>(n), v); }
 
     const ClassRecord* ClassOf(const TiXmlElement* e) { return e ? m_schema.Find(e->ValueStr()) : nullptr; }
 
     bool Fields(State& s, const std::vector<Field>& fields)
     {
         for (const Field& f : fields) {
-            if (!FieldOf(s, f)) return false;
+            if (!FieldOf(s, f))
+                return false;
         }
         return true;
     }
@@ -144,7 +152,8 @@ private:
     {
         element = s.next;
         const ClassRecord* record = ClassOf(element);
-        if (!element || !record || record->kind != kind) return nullptr;
+        if (!element || !record || record->kind != kind)
+            return nullptr;
         s.next = element->NextSiblingElement();
         return record;
     }
@@ -155,7 +164,8 @@ private:
         switch (f.kind) {
         case K::Part: {
             const std::vector<Field>* part = m_schema.FindPart(f.name);
-            if (!part) return Fail(s.element, "the schema has no part '" + f.name + "'");
+            if (!part)
+                return Fail(s.element, "the schema has no part '" + f.name + "'");
             return Fields(s, *part);
         }
         case K::Group: {
@@ -172,7 +182,8 @@ private:
             const TiXmlElement* e = nullptr;
             const ClassRecord* record = Take(s, kind, e);
             if (!record) {
-                if (e && !ClassOf(e)) return Fail(e, "unknown class");
+                if (e && !ClassOf(e))
+                    return Fail(e, "unknown class");
                 Int(0);
                 return true;
             }
@@ -182,8 +193,10 @@ private:
         case K::Children: {
             std::vector<std::pair<const TiXmlElement*, const ClassRecord*>> children;
             const TiXmlElement* e = nullptr;
-            while (const ClassRecord* record = Take(s, "control", e)) children.emplace_back(e, record);
-            if (e && !ClassOf(e)) return Fail(e, "unknown class");
+            while (const ClassRecord* record = Take(s, "control", e))
+                children.emplace_back(e, record);
+            if (e && !ClassOf(e))
+                return Fail(e, "unknown class");
             int32_t count = static_cast<int32_t>(children.size());
             // A count other than the nested children, for streams that must carry one.
             if (const char* given = s.element->Attribute("ChildCount")) {
@@ -195,7 +208,8 @@ private:
             Int(count);
             for (auto& [child, record] : children) {
                 Int(record->id);
-                if (!Record(child, *record)) return false;
+                if (!Record(child, *record))
+                    return false;
             }
             return true;
         }
@@ -203,23 +217,29 @@ private:
             // The nested elements of the entry class, counted first.
             std::vector<const TiXmlElement*> entries;
             const ClassRecord* record = m_schema.Find(f.name);
-            if (!record || record->kind != "entry") return Fail(s.element, "the schema has no entry class '" + f.name + "'");
+            if (!record || record->kind != "entry")
+                return Fail(s.element, "the schema has no entry class '" + f.name + "'");
             while (s.next && s.next->ValueStr() == f.name) {
                 entries.push_back(s.next);
                 s.next = s.next->NextSiblingElement();
             }
             // A count written earlier as a field of its own is taken as given.
-            if (f.countedBy.empty()) Int(static_cast<int32_t>(entries.size()));
-            else if (!s.values.count(f.countedBy)) return Fail(s.element, "missing field '" + f.countedBy + "'");
+            if (f.countedBy.empty())
+                Int(static_cast<int32_t>(entries.size()));
+            else if (!s.values.count(f.countedBy))
+                return Fail(s.element, "missing field '" + f.countedBy + "'");
             for (const TiXmlElement* e : entries) {
-                if (!Record(e, *record)) return false;
+                if (!Record(e, *record))
+                    return false;
             }
             return true;
         }
-        default: break;
+        default:
+            break;
         }
         const char* text = s.element->Attribute(f.name.c_str());
-        if (!text) return Fail(s.element, "missing field '" + f.name + "'");
+        if (!text)
+            return Fail(s.element, "missing field '" + f.name + "'");
         s.used.insert(f.name);
         s.values[f.name] = text;
         return Scalar(s.element, f, text);
@@ -232,35 +252,41 @@ private:
         switch (f.kind) {
         case Field::Kind::Int: {
             int32_t v = 0;
-            if (!ParseNumber(text, m_symbols, v, why)) return Fail(e, why.empty() ? bad : "field '" + f.name + "': " + why);
+            if (!ParseNumber(text, m_symbols, v, why))
+                return Fail(e, why.empty() ? bad : "field '" + f.name + "': " + why);
             Int(v);
             return true;
         }
         case Field::Kind::Short: {
             int32_t v = 0;
-            if (!ParseNumber(text, m_symbols, v, why)) return Fail(e, why.empty() ? bad : "field '" + f.name + "': " + why);
-            if (v < INT16_MIN || v > UINT16_MAX) return Fail(e, bad);
+            if (!ParseNumber(text, m_symbols, v, why))
+                return Fail(e, why.empty() ? bad : "field '" + f.name + "': " + why);
+            if (v < INT16_MIN || v > UINT16_MAX)
+                return Fail(e, bad);
             Put(static_cast<uint32_t>(v), 2);
             return true;
         }
         case Field::Kind::Hex: {
             if (text[0] == '@') {
                 int32_t v = 0;
-                if (!ParseNumber(text, m_symbols, v, why)) return Fail(e, "field '" + f.name + "': " + why);
+                if (!ParseNumber(text, m_symbols, v, why))
+                    return Fail(e, "field '" + f.name + "': " + why);
                 Put(static_cast<uint32_t>(v), 4);
                 return true;
             }
             errno = 0;
             char* end = nullptr;
             const unsigned long long v = std::strtoull(text, &end, 16);
-            if (errno || end == text || *end || v > UINT32_MAX || text[0] == '-') return Fail(e, bad);
+            if (errno || end == text || *end || v > UINT32_MAX || text[0] == '-')
+                return Fail(e, bad);
             Put(static_cast<uint32_t>(v), 4);
             return true;
         }
         case Field::Kind::Float: {
             char* end = nullptr;
             const float v = std::strtof(text, &end);
-            if (end == text || *end) return Fail(e, bad);
+            if (end == text || *end)
+                return Fail(e, bad);
             uint32_t raw = 0;
             std::memcpy(&raw, &v, 4);
             Put(raw, 4);
@@ -287,7 +313,8 @@ private:
             bytes.push_back(0);
             return true;
         }
-        default: return Fail(e, "field '" + f.name + "' has no value kind");
+        default:
+            return Fail(e, "field '" + f.name + "' has no value kind");
         }
     }
 
@@ -317,7 +344,8 @@ bool Schema::Add(const std::string& xml, std::string& error)
             return false;
         }
         std::vector<Field> fields;
-        if (!ParseFields(e, fields, error)) return false;
+        if (!ParseFields(e, fields, error))
+            return false;
         if (e->ValueStr() == "Part") {
             m_parts[name] = std::move(fields);
         } else if (e->ValueStr() == "Class") {
@@ -393,7 +421,8 @@ bool CompileList(const TiXmlElement* root, const ListFormat& format, const Schem
         }
         std::string why;
         if (!ParseNumber(a->Value(), symbols, *target, why)) {
-            error = where + "field '" + name + (why.empty() ? "' has a bad value '" + std::string(a->Value()) + "'" : "': " + why);
+            error = where + "field '" + name +
+                    (why.empty() ? "' has a bad value '" + std::string(a->Value()) + "'" : "': " + why);
             return false;
         }
         hasFirst = hasFirst || target == &first;
@@ -441,7 +470,8 @@ bool CompileList(const TiXmlElement* root, const ListFormat& format, const Schem
 const ListFormat* FindList(const std::string& root)
 {
     for (const ListFormat& format : kListFormats)
-        if (root == format.root) return &format;
+        if (root == format.root)
+            return &format;
     return nullptr;
 }
 
@@ -480,12 +510,13 @@ Result Compile(const std::string& xml, const Schema& schema, const Symbols* symb
             return result;
         }
     } else if (const ListFormat* list = FindList(root->ValueStr())) {
-        if (!CompileList(root, *list, schema, symbols, writer, result.error)) return result;
+        if (!CompileList(root, *list, schema, symbols, writer, result.error))
+            return result;
     } else {
         const ClassRecord* record = schema.Find(root->ValueStr());
         if (!record || record->kind != "template") {
-            result.error = "the root element must be <Dialog>, a list or a template class, not <" + root->ValueStr() +
-                           ">";
+            result.error =
+                "the root element must be <Dialog>, a list or a template class, not <" + root->ValueStr() + ">";
             return result;
         }
         if (!writer.Record(root, *record)) {

@@ -14,19 +14,34 @@ namespace dialogc {
 
 // One entry of a class record.
 struct Field {
-    enum class Kind { Int, Hex, Float, Short, Bool, String, Layouter, Behaviour, Command, Text, Part, Children, Group, Entries };
+    enum class Kind {
+        Int,
+        Hex,
+        Float,
+        Short,
+        Bool,
+        String,
+        Layouter,
+        Behaviour,
+        Command,
+        Text,
+        Part,
+        Children,
+        Group,
+        Entries
+    };
     Kind kind = Kind::Int;
-    std::string name;            // the source attribute; the part's name for Part, the entry class for Entries
-    std::vector<Field> fields;   // of a Group
-    std::string when;            // Group: the field whose value decides
-    std::string equals;          // Group: present when that value equals this...
-    bool negate = false;         // ...or, when set, differs from it
-    std::string countedBy;       // Entries: an earlier field that carries the count; none written here
+    std::string name;          // the source attribute; the part's name for Part, the entry class for Entries
+    std::vector<Field> fields; // of a Group
+    std::string when;          // Group: the field whose value decides
+    std::string equals;        // Group: present when that value equals this...
+    bool negate = false;       // ...or, when set, differs from it
+    std::string countedBy;     // Entries: an earlier field that carries the count; none written here
 };
 
 struct ClassRecord {
     std::string name;
-    std::string kind;   // "control", "layouter", "behaviour", "command", "text", "template", "entry"
+    std::string kind; // "control", "layouter", "behaviour", "command", "text", "template", "entry"
     int32_t id = 0;
     std::vector<Field> fields;
 };

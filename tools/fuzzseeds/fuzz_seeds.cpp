@@ -47,7 +47,10 @@ namespace fuzzseeds {
 
 namespace {
 
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 Bytes Prefixed(std::initializer_list<uint8_t> head, const Bytes& rest)
 {
@@ -105,7 +108,8 @@ std::vector<Seed> SfsSeeds()
             sfswriter::Options options;
             options.version = version;
             options.kind = kind;
-            seeds.push_back({std::string(name) + "-" + std::to_string(version), sfswriter::Build(members, options).bytes});
+            seeds.push_back(
+                {std::string(name) + "-" + std::to_string(version), sfswriter::Build(members, options).bytes});
         }
     }
     return seeds;
@@ -326,8 +330,8 @@ std::vector<Seed> NmeaSeeds()
     const std::string gga = NmeaSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
     const std::string vtg = NmeaSentence("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K");
     // A receiver before its first fix, and a sentence cut short with a fitting checksum.
-    const std::string noFix = NmeaSentence("GPRMC,123519,V,,,,,,,230394,,") + NmeaSentence("GPGGA,123519,,,,,0,00,,,M,,M,,") +
-                              NmeaSentence("GPVTG,,T,,M,,N,,K");
+    const std::string noFix = NmeaSentence("GPRMC,123519,V,,,,,,,230394,,") +
+                              NmeaSentence("GPGGA,123519,,,,,0,00,,,M,,M,,") + NmeaSentence("GPVTG,,T,,M,,N,,K");
     const std::string satellites = NmeaSentence("GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") +
                                    NmeaSentence("GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45") +
                                    NmeaSentence("GPGSV,2,2,08,15,12,060,,24,33,112,37");
@@ -370,9 +374,8 @@ std::vector<Seed> LandmarkSeeds()
     box.textures = {{0xF800, "wall.bmp", 1, 2}, {0x07E0, "", 0, 0}};
     Bytes seed;
     AppendPart(seed, lmk::WriteLmk(box));
-    const std::string ini = lmk::WriteLandmarksIni({{"Lmk\\a.lmk", "", 0, 0, "Land", "Town", "Turm"},
-                                                    {"Lmk\\a.lmk", "", 30, -20, "", "", ""}},
-                                                   40);
+    const std::string ini = lmk::WriteLandmarksIni(
+        {{"Lmk\\a.lmk", "", 0, 0, "Land", "Town", "Turm"}, {"Lmk\\a.lmk", "", 30, -20, "", "", ""}}, 40);
     seed.insert(seed.end(), ini.begin(), ini.end());
     return {{"box", seed}};
 }
@@ -462,13 +465,16 @@ std::vector<Seed> AdvisorTableSeeds()
         return Prefixed({choice, language}, Text(text));
     };
     return {
-        {"general", seed(0, 0, lines({"# settings", "Crossings;3", "MaxDist;5000", "SignPostInfo;yes",
-                                      "minAngleSlightLeft;\t-60", "JunctionViewFactor;1.5", "DEU.RoadA;A",
-                                      "lookLikeBifurcationFrom;-40.5", "EOF"}))},
-        {"decisions", seed(1, 0, lines({"Module;Roundabouts", "Condition;Exit;Side", "Value;1;Right;FirstExit",
-                                        "Value;2;Right;SecondExit", "Module;Straight", "Condition;Angle",
-                                        "Value;0;GoStraight"}))},
-        {"sentences", seed(2, 1, lines({"TurnLeft;Links abbiegen;Turn left", "Arrive;Ziel erreicht;Destination reached"}))},
+        {"general",
+         seed(0, 0,
+              lines({"# settings", "Crossings;3", "MaxDist;5000", "SignPostInfo;yes", "minAngleSlightLeft;\t-60",
+                     "JunctionViewFactor;1.5", "DEU.RoadA;A", "lookLikeBifurcationFrom;-40.5", "EOF"}))},
+        {"decisions",
+         seed(1, 0,
+              lines({"Module;Roundabouts", "Condition;Exit;Side", "Value;1;Right;FirstExit", "Value;2;Right;SecondExit",
+                     "Module;Straight", "Condition;Angle", "Value;0;GoStraight"}))},
+        {"sentences",
+         seed(2, 1, lines({"TurnLeft;Links abbiegen;Turn left", "Arrive;Ziel erreicht;Destination reached"}))},
         {"distances", seed(3, 1, lines({"Announce1;800;0.5", "Announce2;300;0.2"}))},
         {"directions", seed(4, 1, lines({"Nord*;nach Norden;North*;northbound", "#kept;a;b;c"}))},
         {"version", seed(5, 0, lines({"6.2.12"}))},
@@ -522,13 +528,12 @@ std::vector<Seed> GuiPackSeeds()
     const std::string text = "<CGUIText TextVersion='1' " + look +
                              " SingleLine='true' VerticalAlignment='1' HorizontalAlignment='2' OffsetX='1.5' "
                              "OffsetY='0' TextWidth='100' TextHeight='12' TextID='-1' Text='Go'/>";
-    const std::string dialog =
-        "<Dialog><CGUICompositeObject ClassVersion='1' " + object(1) + ">" +
-        "<CGUIImage ClassVersion='1' ImageID='1' Stretch='false' " + object(2) + "/>" +
-        "<CGUIButton ClassVersion='1' " + object(3) + ">" + text + "</CGUIButton>" +
-        "<CGUICheckBox ClassVersion='1' Checked='true' " + object(5) + "/>" +
-        "<CGUICompositeObject ClassVersion='1' " + object(6) + "><CGUIObject " + object(7) + "/></CGUICompositeObject>" +
-        "</CGUICompositeObject></Dialog>";
+    const std::string dialog = "<Dialog><CGUICompositeObject ClassVersion='1' " + object(1) + ">" +
+                               "<CGUIImage ClassVersion='1' ImageID='1' Stretch='false' " + object(2) + "/>" +
+                               "<CGUIButton ClassVersion='1' " + object(3) + ">" + text + "</CGUIButton>" +
+                               "<CGUICheckBox ClassVersion='1' Checked='true' " + object(5) + "/>" +
+                               "<CGUICompositeObject ClassVersion='1' " + object(6) + "><CGUIObject " + object(7) +
+                               "/></CGUICompositeObject>" + "</CGUICompositeObject></Dialog>";
     const std::string cache =
         "<CacheSettings>\n<Version>1</Version>\n<Count>2</Count>\n"
         "<Entry><Key>320x240</Key><MemorySize>64</MemorySize><CacheSize>2000</CacheSize><UnusedPolicy>1"
@@ -763,8 +768,9 @@ std::vector<Seed> TmcTableSeeds()
 // Trip text files as the logbook writes them: a header and entry lines per trip, UTF-8.
 std::vector<Seed> TripTextSeeds()
 {
-    const std::string header = "Points\tComments\tMileage\tPurpose\tCity\tStreet\tDate\tTime\tDuration (section)\t"
-                               "Duration (total)\tDistance (section)\tDistance (total)\tAverage speed\tMax. speed\tLon\tLat";
+    const std::string header =
+        "Points\tComments\tMileage\tPurpose\tCity\tStreet\tDate\tTime\tDuration (section)\t"
+        "Duration (total)\tDistance (section)\tDistance (total)\tAverage speed\tMax. speed\tLon\tLat";
     const std::string start = "Start\tKunde\t1000\tp\tBern\tBahnhofplatz\t14.11.2023\t22:13:20\t00:00:00\t00:00:00\t"
                               "0,00\t0,00\t0,00\t0\t7.00000\t46.00000";
     const std::string end = "End\t\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\t1009\t\t\xE6\x9D\xB1\t\t"
@@ -920,7 +926,8 @@ std::vector<Seed> DialogControlSeeds()
         return {};
     std::vector<Seed> seeds;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs", ec)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs", ec)) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string source((std::istreambuf_iterator<char>(in)), {});
         const dialogc::Result compiled = dialogc::Compile(source, schema, &tables.symbols);
@@ -978,7 +985,10 @@ const std::map<std::string, SeedMaker>& Makers()
 
 } // namespace
 
-mapgen::RoadNetwork FuzzTownNetwork() { return mapgen::MakeTown(7, 60); }
+mapgen::RoadNetwork FuzzTownNetwork()
+{
+    return mapgen::MakeTown(7, 60);
+}
 
 bool BuildFuzzTown(mapgen::MapFiles& out)
 {
@@ -993,7 +1003,10 @@ bool BuildFuzzRouting(mapgen::RoadNetwork& town, mapgen::MapFiles& out)
     return mapgen::BuildTownFiles(town, mapgen::WithRouting(), out);
 }
 
-bool IsRoutingFile(const std::wstring& name) { return name.rfind(L"kwa\\", 0) == 0; }
+bool IsRoutingFile(const std::wstring& name)
+{
+    return name.rfind(L"kwa\\", 0) == 0;
+}
 
 void AppendPart(Bytes& out, const Bytes& part)
 {

@@ -98,7 +98,8 @@ bool AdvisorMembers(const std::filesystem::path& source, const AdvisorVariant& v
         error = "no advisor tables in " + base.string();
         return false;
     }
-    const std::filesystem::path overlay = *variant.overlayFolder ? source / variant.overlayFolder : std::filesystem::path();
+    const std::filesystem::path overlay =
+        *variant.overlayFolder ? source / variant.overlayFolder : std::filesystem::path();
     for (const std::filesystem::path& file : files) {
         std::string text;
         if (!ReadText(file, text)) {

@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
+        if (!it->is_regular_file())
+            continue;
         guipack::Member member;
         member.name = fs::relative(it->path(), folder).generic_string();
         std::ifstream in(it->path(), std::ios::binary);

@@ -63,8 +63,9 @@ Pack Build(const std::vector<Member>& members)
     }
     // Byte order of the names, as the reader's binary search compares them.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                            [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
+        return std::lexicographical_compare(
+            a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+            [](char x, char y) { return static_cast<uint8_t>(x) < static_cast<uint8_t>(y); });
     });
     for (size_t i = 1; i < items.size(); ++i) {
         if (items[i].name == items[i - 1].name) {
@@ -107,7 +108,8 @@ Pack Build(const std::vector<Member>& members)
 bool WriteHostFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    if (!out)
+        return false;
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }

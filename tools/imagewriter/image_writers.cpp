@@ -55,8 +55,8 @@ std::vector<std::vector<uint8_t>> PackRows(const PngSpec& spec)
 }
 
 // Holds no object with a destructor: a libpng error jumps back to its start.
-bool WritePngInto(const PngSpec& spec, png_structp png, png_infop info, std::vector<uint8_t>* out,
-                  png_bytep* rows, png_colorp palette, int paletteSize)
+bool WritePngInto(const PngSpec& spec, png_structp png, png_infop info, std::vector<uint8_t>* out, png_bytep* rows,
+                  png_colorp palette, int paletteSize)
 {
     if (setjmp(png_jmpbuf(png)) != 0)
         return false;

@@ -13,13 +13,13 @@ struct PngSpec {
     int depth = 8;
     bool interlace = false;
     std::vector<uint16_t> samples;
-    std::vector<uint8_t> palette;    // r, g, b per entry
+    std::vector<uint8_t> palette;     // r, g, b per entry
     std::vector<uint8_t> paletteTrns; // alpha per palette entry
-    bool trns = false;              // grey or RGB key colour below
-    uint16_t trnsKey[3] = {};       // grey in [0], or r, g, b
+    bool trns = false;                // grey or RGB key colour below
+    uint16_t trnsKey[3] = {};         // grey in [0], or r, g, b
     bool bkgd = false;
-    uint16_t bkgdColour[3] = {};    // grey in [0], index in [0] for a palette, or r, g, b
-    double gamma = 0.0;             // gAMA value when not 0
+    uint16_t bkgdColour[3] = {}; // grey in [0], index in [0] for a palette, or r, g, b
+    double gamma = 0.0;          // gAMA value when not 0
 };
 std::vector<uint8_t> WritePng(const PngSpec& spec);
 
@@ -27,8 +27,8 @@ struct GifFrame {
     int width = 0;
     int height = 0;
     bool interlace = false;
-    std::vector<uint8_t> indexes; // row by row
-    int transparent = -1;         // a graphic control extension with this index before the image
+    std::vector<uint8_t> indexes;      // row by row
+    int transparent = -1;              // a graphic control extension with this index before the image
     std::vector<uint8_t> localColours; // r, g, b per entry (a power of two), or none
 };
 struct GifSpec {

@@ -12,10 +12,9 @@
 #include "base/byte_order.h"
 
 namespace {
-constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+                                 41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+                                 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 int BitLength(int magnitude)
 {
@@ -145,7 +144,7 @@ struct Plane {
     int v = 1;
     int blocksWide = 0; // whole MCUs
     int blocksHigh = 0;
-    int codedWide = 0;  // blocks holding samples: a scan of this component alone
+    int codedWide = 0; // blocks holding samples: a scan of this component alone
     int codedHigh = 0;
     std::vector<int> coefficients; // 64 a block, natural order, quantised
     int* Block(int x, int y) { return &coefficients[64 * (static_cast<size_t>(y) * blocksWide + x)]; }
@@ -160,7 +159,10 @@ private:
     void MakePlanes();
     void WriteScan(const JpegScan& scan);
     void EncodeBlock(const JpegScan& scan, int component, int* block);
-    void Symbol(int table, int symbol) { ops_.push_back({Op::kSymbol, static_cast<uint8_t>(table), 0, uint32_t(symbol)}); }
+    void Symbol(int table, int symbol)
+    {
+        ops_.push_back({Op::kSymbol, static_cast<uint8_t>(table), 0, uint32_t(symbol)});
+    }
     void Bits(int value, int count)
     {
         if (count > 0)
@@ -475,8 +477,11 @@ std::vector<uint8_t> Encoder::Run()
         const std::vector<uint8_t> dqt = Segment(0xDB, payload);
         out_.insert(out_.end(), dqt.begin(), dqt.end());
     }
-    std::vector<uint8_t> frame{8, static_cast<uint8_t>(picture_.height >> 8), static_cast<uint8_t>(picture_.height),
-                               static_cast<uint8_t>(picture_.width >> 8), static_cast<uint8_t>(picture_.width),
+    std::vector<uint8_t> frame{8,
+                               static_cast<uint8_t>(picture_.height >> 8),
+                               static_cast<uint8_t>(picture_.height),
+                               static_cast<uint8_t>(picture_.width >> 8),
+                               static_cast<uint8_t>(picture_.width),
                                static_cast<uint8_t>(count)};
     for (int c = 0; c < count; ++c) {
         frame.push_back(static_cast<uint8_t>(c + 1));
@@ -487,8 +492,8 @@ std::vector<uint8_t> Encoder::Run()
     const std::vector<uint8_t> sof = Segment(type, frame);
     out_.insert(out_.end(), sof.begin(), sof.end());
     if (encoding_.restartInterval > 0) {
-        const std::vector<uint8_t> dri = Segment(
-            0xDD, {static_cast<uint8_t>(encoding_.restartInterval >> 8), static_cast<uint8_t>(encoding_.restartInterval)});
+        const std::vector<uint8_t> dri = Segment(0xDD, {static_cast<uint8_t>(encoding_.restartInterval >> 8),
+                                                        static_cast<uint8_t>(encoding_.restartInterval)});
         out_.insert(out_.end(), dri.begin(), dri.end());
     }
     std::vector<JpegScan> scans = encoding_.scans;

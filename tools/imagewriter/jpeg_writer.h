@@ -28,8 +28,8 @@ struct JpegEncoding {
     int v0 = 1;
     bool progressive = false;
     int restartInterval = 0;
-    bool quant16 = false; // tables in 16-bit precision (frame type SOF1 when sequential)
-    int quantScale = 1;   // multiplies the tables; above 255 needs quant16
+    bool quant16 = false;        // tables in 16-bit precision (frame type SOF1 when sequential)
+    int quantScale = 1;          // multiplies the tables; above 255 needs quant16
     std::vector<JpegScan> scans; // none: one interleaved sequential scan of all components
 };
 

@@ -14,13 +14,13 @@ namespace {
 constexpr int kMaxDepth = 40;
 
 struct Tree {
-    std::vector<uint16_t> values;        // preorder; leaves hold their cell number for now
-    std::vector<size_t> leafAt;          // value index of each leaf
+    std::vector<uint16_t> values;             // preorder; leaves hold their cell number for now
+    std::vector<size_t> leafAt;               // value index of each leaf
     std::vector<std::vector<uint32_t>> cells; // input indices per leaf, in file order
 };
 
-void Split(const std::vector<PlacedNode>& nodes, std::vector<uint32_t> ids, const GeoRect& k, bool splitX,
-           int depth, uint32_t capacity, bool root, Tree& tree)
+void Split(const std::vector<PlacedNode>& nodes, std::vector<uint32_t> ids, const GeoRect& k, bool splitX, int depth,
+           uint32_t capacity, bool root, Tree& tree)
 {
     if (!root && (ids.size() <= capacity || depth >= kMaxDepth)) {
         tree.leafAt.push_back(tree.values.size());
@@ -58,8 +58,8 @@ std::vector<uint8_t> EncodeIndex(const std::vector<uint16_t>& values)
     return out;
 }
 
-bool BuildLevelFiles(const std::vector<PlacedNode>& nodes, uint32_t pageSize, uint32_t cellCapacity,
-                     LevelFiles& out, std::string* error)
+bool BuildLevelFiles(const std::vector<PlacedNode>& nodes, uint32_t pageSize, uint32_t cellCapacity, LevelFiles& out,
+                     std::string* error)
 {
     out = LevelFiles();
     const uint32_t count = uint32_t(nodes.size());

@@ -32,8 +32,8 @@ struct LevelFiles {
 };
 
 // cellCapacity: the most nodes a cell keeps before it is split (0: no index, input order).
-bool BuildLevelFiles(const std::vector<PlacedNode>& nodes, uint32_t pageSize, uint32_t cellCapacity,
-                     LevelFiles& out, std::string* error = nullptr);
+bool BuildLevelFiles(const std::vector<PlacedNode>& nodes, uint32_t pageSize, uint32_t cellCapacity, LevelFiles& out,
+                     std::string* error = nullptr);
 
 // Index values in preorder: 0xFFFF for an inner node, a page number for a leaf.
 std::vector<uint8_t> EncodeIndex(const std::vector<uint16_t>& values);

@@ -8,8 +8,7 @@ namespace kwawriter {
 
 PageLevel::PageLevel(std::vector<uint8_t> pages, uint32_t pageSize, uint32_t endPosition)
     : pages_(std::move(pages)), pageSize_(pageSize), endPosition_(endPosition)
-{
-}
+{}
 
 PageLevel::PageLevel(const Level& level, uint32_t pageSize) : PageLevel(level.working, pageSize, level.endPosition)
 {

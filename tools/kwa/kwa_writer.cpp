@@ -113,8 +113,8 @@ bool EncodeTail(const Node& node, std::vector<uint8_t>& tail, uint32_t& flags, s
 
 } // namespace
 
-uint16_t LinkAttributes(uint32_t access, uint32_t roadClass, uint32_t reverse, bool mayDependOnHistory,
-                        bool streetFlag, uint32_t streetCode)
+uint16_t LinkAttributes(uint32_t access, uint32_t roadClass, uint32_t reverse, bool mayDependOnHistory, bool streetFlag,
+                        uint32_t streetCode)
 {
     return uint16_t((access & 0x3) | (mayDependOnHistory ? 0x4 : 0) | ((reverse & 0xF) << 3) |
                     ((roadClass & 0x1F) << 7) | (streetFlag ? 0x1000 : 0) | ((streetCode & 0x7) << 13));
@@ -192,8 +192,8 @@ bool Build(const Graph& graph, Level& out, std::string* error)
     auto absolute = [&](uint32_t packed) {
         return int64_t(KwaPositionPage(packed)) * pageSize + KwaPositionOffset(packed);
     };
-    uint32_t workEnd = 0;  // end of the working records of the current page
-    uint32_t storeAt = 0;  // write position in the stored page
+    uint32_t workEnd = 0; // end of the working records of the current page
+    uint32_t storeAt = 0; // write position in the stored page
     for (size_t i = 0; i < count; ++i) {
         const Node& node = graph.nodes[i];
         const uint32_t position = out.positions[i];
@@ -213,8 +213,8 @@ bool Build(const Graph& graph, Level& out, std::string* error)
             if (relative < -32768 || relative > 32767)
                 compact = false;
         }
-        const uint32_t header = ((graph.firstId + uint32_t(i)) & kKwaNodeIdMask) |
-                                (uint32_t(node.links.size()) << 24) | flags[i] | (compact ? kKwaCompactBit : 0);
+        const uint32_t header = ((graph.firstId + uint32_t(i)) & kKwaNodeIdMask) | (uint32_t(node.links.size()) << 24) |
+                                flags[i] | (compact ? kKwaCompactBit : 0);
 
         uint8_t* work = out.working.data() + size_t(recordPage) * pageSize + recordOffset;
         KwaWrite32(work, header);

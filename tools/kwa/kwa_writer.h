@@ -38,14 +38,14 @@ struct Extension {
 };
 
 struct Link {
-    uint32_t target = 0;  // index of the target node
-    uint16_t length = 0;  // units of 5 m, 15 bits
+    uint32_t target = 0; // index of the target node
+    uint16_t length = 0; // units of 5 m, 15 bits
     uint16_t attributes = 0;
     uint32_t id = 0;
 };
 
 struct Node {
-    std::vector<Link> links; // 1 to 15
+    std::vector<Link> links;                           // 1 to 15
     std::vector<std::pair<uint8_t, uint8_t>> turnBans; // (entry link, exit link)
     std::optional<Extension> extension;
     std::optional<uint32_t> upperNode; // packed position on the next higher level
@@ -63,8 +63,8 @@ struct Graph {
 };
 
 struct Level {
-    std::vector<uint8_t> working; // pageCount pages
-    std::vector<uint8_t> stored;  // the same pages in the stored layout
+    std::vector<uint8_t> working;    // pageCount pages
+    std::vector<uint8_t> stored;     // the same pages in the stored layout
     std::vector<uint32_t> positions; // packed position (page | offset << 16) of each node
     uint32_t endPosition = 0;        // packed, just behind the last record
     uint32_t pageCount = 0;

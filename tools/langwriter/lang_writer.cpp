@@ -27,6 +27,9 @@ std::vector<uint8_t> Build(const std::vector<std::string>& utf8Strings)
     return bytes;
 }
 
-std::string FileName(int32_t language) { return "Lang_" + std::to_string(language) + ".dat"; }
+std::string FileName(int32_t language)
+{
+    return "Lang_" + std::to_string(language) + ".dat";
+}
 
 } // namespace langwriter

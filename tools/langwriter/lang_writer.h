@@ -12,7 +12,10 @@ namespace langwriter {
 std::vector<uint8_t> Build(const std::vector<std::string>& utf8Strings);
 
 // Where the index entry of string number (from 1) begins; its length field follows 4 bytes on.
-constexpr size_t EntryOffset(uint32_t number) { return 8u * number - 4u; }
+constexpr size_t EntryOffset(uint32_t number)
+{
+    return 8u * number - 4u;
+}
 
 // Overwrites a 32-bit little-endian field, for damaged tables; grows the bytes when needed.
 void PutU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value);

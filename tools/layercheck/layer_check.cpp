@@ -226,7 +226,7 @@ private:
     }
 
     bool Allowed(const std::string& who, const std::string& owner, bool isTest, const FolderSet& allowed,
-        const std::string& target, std::string& message)
+                 const std::string& target, std::string& message)
     {
         const std::string folder = OwnerOf(target);
         if (folder.empty()) {

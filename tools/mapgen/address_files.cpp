@@ -116,14 +116,14 @@ addresswriter::AddressDatabase AddressDatabaseOf(const RoadNetwork& network, con
                     meets[{sa, sb}].insert({a, b});
             }
     for (const auto& [streets, pairs] : meets) {
-        addresswriter::AddressCrossing crossing{static_cast<uint32_t>(streets.first),
-                                                static_cast<uint32_t>(streets.second), {}};
+        addresswriter::AddressCrossing crossing{
+            static_cast<uint32_t>(streets.first), static_cast<uint32_t>(streets.second), {}};
         for (const auto& [a, b] : pairs) {
             std::vector<uint32_t> areas = {areaKey(network.roads[a].city)};
             if (network.roads[b].city != network.roads[a].city)
                 areas.push_back(areaKey(network.roads[b].city));
-            crossing.meets.push_back({static_cast<uint32_t>(files.roadIds[a]), static_cast<uint32_t>(files.roadIds[b]),
-                                      areas});
+            crossing.meets.push_back(
+                {static_cast<uint32_t>(files.roadIds[a]), static_cast<uint32_t>(files.roadIds[b]), areas});
         }
         db.crossings.push_back(crossing);
     }
@@ -137,7 +137,8 @@ bool AddStreetGroupFile(const RoadNetwork& network, MapFiles& files, std::string
     std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>> roadsOf;
     for (size_t r = 0; r < network.roads.size() && r < files.roadIds.size(); ++r)
         if (network.roads[r].street >= 0)
-            roadsOf[{network.roads[r].city, network.roads[r].street}].push_back(static_cast<uint32_t>(files.roadIds[r]));
+            roadsOf[{network.roads[r].city, network.roads[r].street}].push_back(
+                static_cast<uint32_t>(files.roadIds[r]));
     std::map<uint32_t, std::vector<addresswriter::LStreetEntry>> sections;
     for (const auto& [key, ids] : roadsOf) {
         const auto& [city, street] = key;

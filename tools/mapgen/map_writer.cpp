@@ -74,8 +74,7 @@ class Writer {
 public:
     Writer(const RoadNetwork& net, const MapFileOptions& options, MapFiles& out, std::string* error)
         : net_(net), options_(options), out_(out), error_(error)
-    {
-    }
+    {}
 
     bool Run()
     {
@@ -299,8 +298,7 @@ private:
         pictures[kBridge] =
             jctwriter::MakePng(160, 80, [](int32_t, int32_t y) { return y >= 20 && y < 30 ? 0xFF00A000u : 0u; });
         pictures[kArrow] = jctwriter::MakePng(40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFFFF0000u : 0u; });
-        pictures[kArrow + 1] =
-            jctwriter::MakePng(40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFFFFFF00u : 0u; });
+        pictures[kArrow + 1] = jctwriter::MakePng(40, 20, [](int32_t x, int32_t) { return x < 20 ? 0xFFFFFF00u : 0u; });
         pictures[kSign] = jctwriter::MakePng(30, 10, solid(0xFF0000FFu));
         for (const auto& entry : pictures)
             if (entry.second.empty())
@@ -327,8 +325,11 @@ private:
         info.mapImportVersion = options_.mapImportVersion;
         info.postImportVersion = options_.mapImportVersion;
         info.postImportProjectName = options_.projectName;
-        info.fileVersions = {{L"PoiInfoVersion", 1}, {L"JunctionViewVersion", 2}, {L"SignPostVersion", 1},
-                             {L"MapAidVersion", 1}, {L"LStreetVersion", 0}};
+        info.fileVersions = {{L"PoiInfoVersion", 1},
+                             {L"JunctionViewVersion", 2},
+                             {L"SignPostVersion", 1},
+                             {L"MapAidVersion", 1},
+                             {L"LStreetVersion", 0}};
         for (const auto& version : options_.fileVersions) {
             const std::wstring& key = version.first;
             const auto same = [&key](const auto& entry) { return entry.first == key; };
@@ -343,7 +344,8 @@ private:
     {
         std::vector<Bytes> records;
         for (size_t p = 0; p < net_.pois.size(); ++p)
-            records.push_back(RecordBuilder({kFieldInt32}).Int(out_.poiIds[p]).Tail(TextZ(net_.pois[p].description)).Build());
+            records.push_back(
+                RecordBuilder({kFieldInt32}).Int(out_.poiIds[p]).Tail(TextZ(net_.pois[p].description)).Build());
         return records;
     }
 
@@ -496,9 +498,14 @@ private:
                 const Road& road = *e.road;
                 for (int end = 0; end < 2; ++end)
                     records.push_back(RecordBuilder(types)
-                                          .Int(e.id).Int(0).Int(road.left.scheme).Int(road.right.scheme)
+                                          .Int(e.id)
+                                          .Int(0)
+                                          .Int(road.left.scheme)
+                                          .Int(road.right.scheme)
                                           .Int(end ? road.left.last : road.left.first)
-                                          .Int(end ? road.right.last : road.right.first).Int(0).Int(0)
+                                          .Int(end ? road.right.last : road.right.first)
+                                          .Int(0)
+                                          .Int(0)
                                           .Build());
             }
             tablewriter::FsrOptions options;
@@ -637,7 +644,8 @@ private:
         const std::string rte = std::string("[MAPINFO]\r\nGEOSTREETS=") + (options_.geoStreets ? "1" : "0") + "\r\n";
         Add(L"Info.rte", Bytes(rte.begin(), rte.end()));
         return Fsr(L"PLZes.fsr", plz, std::move(postal), keyed) &&
-               Fsr(L"FullPostalCode.fsr", full, std::move(fullPostal), keyed) && Fsr(L"GlobalPois.fsr", poi, std::move(pois));
+               Fsr(L"FullPostalCode.fsr", full, std::move(fullPostal), keyed) &&
+               Fsr(L"GlobalPois.fsr", poi, std::move(pois));
     }
 
     bool Signposts()
@@ -651,7 +659,8 @@ private:
             auto put32 = [&tail](uint32_t v) { byteorder::AppendLE(tail, 4, v); };
             if (sign.toRoad >= static_cast<int32_t>(out_.roadIds.size()))
                 return Fail(error_, "signpost: no such target road");
-            put32(sign.toRoad >= 0 ? static_cast<uint32_t>(out_.roadIds[static_cast<size_t>(sign.toRoad)]) : sign.number);
+            put32(sign.toRoad >= 0 ? static_cast<uint32_t>(out_.roadIds[static_cast<size_t>(sign.toRoad)])
+                                   : sign.number);
             if (!first)
                 put32(sign.segment);
             for (const std::string* text : {&sign.shortText1, &sign.shortText2}) {
@@ -675,7 +684,8 @@ private:
             Bytes tail;
             auto put16 = [&tail](uint32_t v) { byteorder::AppendLE(tail, 2, v & 0xFFFF); };
             auto put32 = [&tail](uint32_t v) { byteorder::AppendLE(tail, 4, v); };
-            const uint32_t flags = (spec.hasWord ? 1u : 0u) | (spec.texts.empty() ? 0u : 2u) | (spec.signs.empty() ? 0u : 4u);
+            const uint32_t flags =
+                (spec.hasWord ? 1u : 0u) | (spec.texts.empty() ? 0u : 2u) | (spec.signs.empty() ? 0u : 4u);
             put32(flags);
             put32(spec.word);
             if (flags & 2) {

@@ -17,8 +17,8 @@ namespace mapgen {
 using Bytes = std::vector<uint8_t>;
 
 struct MapFileOptions {
-    uint32_t kind = 2;              // object index kind: 2 a full map, 3 POI descriptions only
-    bool houseNumberTable = false;  // "HouseNumbers.fsr" instead of the compact ".dcr" files
+    uint32_t kind = 2;             // object index kind: 2 a full map, 3 POI descriptions only
+    bool houseNumberTable = false; // "HouseNumbers.fsr" instead of the compact ".dcr" files
     int32_t signpostNumSegm = 0;
     // FileVersions keys set after the generator's own (a later entry of a key wins).
     std::vector<std::pair<std::wstring, int32_t>> fileVersions;
@@ -104,7 +104,10 @@ constexpr uint16_t PoiCode(size_t poi, uint16_t countryNumber)
 {
     return static_cast<uint16_t>(poi + 1 < countryNumber ? poi + 1 : poi + 2);
 }
-constexpr uint16_t CountryPoiSubCode(size_t poi) { return static_cast<uint16_t>(100 + poi); }
+constexpr uint16_t CountryPoiSubCode(size_t poi)
+{
+    return static_cast<uint16_t>(100 + poi);
+}
 constexpr uint16_t SharedPoiSubCode(size_t poi)
 {
     return static_cast<uint16_t>(poi % 2 == 0 ? poi % 100 : 100 + poi);
@@ -114,7 +117,7 @@ struct MapFiles {
     std::vector<MapFile> files;
     std::vector<int32_t> roadIds; // object id of each road, in network order
     std::vector<int32_t> poiIds;
-    std::vector<int32_t> cityAreaKeys; // area key of each city (first tree)
+    std::vector<int32_t> cityAreaKeys;  // area key of each city (first tree)
     std::vector<int32_t> namedAreaKeys; // area key of each city's named area (second tree)
     std::vector<JunctionViewSpec> junctionViews;
 

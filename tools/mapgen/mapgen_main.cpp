@@ -18,9 +18,10 @@
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] "
-                             "[--stamp N] [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] [--landmarks] "
-                             "[--overview] [--levels] [--poi-cat] [--street-pois N]\n");
+        std::fprintf(stderr,
+                     "usage: mapgen <folder> [--seed N] [--segments N] [--archive] [--house-table] [--routing] "
+                     "[--stamp N] [--o2s-layout N] [--stored-pages] [--sfs] [--street-attributes] [--landmarks] "
+                     "[--overview] [--levels] [--poi-cat] [--street-pois N]\n");
         return 2;
     }
     const std::string folder = argv[1];

@@ -20,7 +20,7 @@ struct ObjectFilesResult {
 // representatives: the first road of each street in each city carries flag bit 14;
 // baseNames: each street's name is a base name.
 bool BuildObjectFiles(const RoadNetwork& network, uint32_t kind, uint32_t flags, uint32_t region,
-                      ObjectFilesResult& out, std::string* error, int32_t drawClass = -1,
-                      bool representatives = false, bool baseNames = false);
+                      ObjectFilesResult& out, std::string* error, int32_t drawClass = -1, bool representatives = false,
+                      bool baseNames = false);
 
 } // namespace mapgen

@@ -62,13 +62,13 @@ struct HouseNumberRange {
 struct Road {
     std::vector<IntPoint> points; // micro-degrees, multiples of 10
     int16_t type = kTypeStreet;
-    int32_t street = -1;          // index into RoadNetwork::streets; -1 unnamed
-    bool oneWay = false;          // drivable only in the direction of its points
-    int16_t lanes = 1;            // per direction
-    HouseNumberRange left;        // side 1
-    HouseNumberRange right;       // side 2
-    int32_t city = 0;             // index into RoadNetwork::cities
-    uint32_t flags = 0;           // object flag bits added to the map's own (junction roles)
+    int32_t street = -1;    // index into RoadNetwork::streets; -1 unnamed
+    bool oneWay = false;    // drivable only in the direction of its points
+    int16_t lanes = 1;      // per direction
+    HouseNumberRange left;  // side 1
+    HouseNumberRange right; // side 2
+    int32_t city = 0;       // index into RoadNetwork::cities
+    uint32_t flags = 0;     // object flag bits added to the map's own (junction roles)
 };
 
 struct Street {

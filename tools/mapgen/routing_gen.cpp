@@ -23,7 +23,10 @@ constexpr uint32_t kIdSpan = 0x1000000;
 
 using PointKey = uint64_t;
 
-PointKey KeyOf(const IntPoint& p) { return uint64_t(uint32_t(p.x)) << 32 | uint32_t(p.y); }
+PointKey KeyOf(const IntPoint& p)
+{
+    return uint64_t(uint32_t(p.x)) << 32 | uint32_t(p.y);
+}
 
 bool OnLevel(int16_t type, uint32_t level)
 {
@@ -42,7 +45,10 @@ double RoadMetres(const Road& road)
 }
 
 // units of 5 m, 15 bits; never 0 so every link costs something
-uint16_t LengthUnits(double metres) { return uint16_t(std::clamp<long>(std::lround(metres / 5.0), 1, 0x7FFF)); }
+uint16_t LengthUnits(double metres)
+{
+    return uint16_t(std::clamp<long>(std::lround(metres / 5.0), 1, 0x7FFF));
+}
 
 // A road of a run and whether it is travelled from its first point on.
 struct RunRoad {
@@ -221,7 +227,8 @@ std::string Number(double value)
 }
 
 // Zone switching narrows level 2: its elements are the level's pages.
-std::vector<ZoneElement> LevelElements(const std::vector<kwawriter::PlacedNode>& nodes, const kwawriter::LevelFiles& files)
+std::vector<ZoneElement> LevelElements(const std::vector<kwawriter::PlacedNode>& nodes,
+                                       const kwawriter::LevelFiles& files)
 {
     std::vector<ZoneElement> out;
     for (size_t i = 0; i < nodes.size(); ++i)
@@ -229,7 +236,10 @@ std::vector<ZoneElement> LevelElements(const std::vector<kwawriter::PlacedNode>&
     return out;
 }
 
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+Bytes Text(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 } // namespace
 
@@ -238,9 +248,15 @@ uint32_t RoutingRoadClass(int16_t type)
     return RoadKindOf(type).routingClass;
 }
 
-bool RoutingStreetFlag(const Road& road) { return road.street >= 0; }
+bool RoutingStreetFlag(const Road& road)
+{
+    return road.street >= 0;
+}
 
-uint32_t RoutingStreetCode(const Road& road) { return uint32_t(std::clamp<int>(road.lanes, 0, 7)); }
+uint32_t RoutingStreetCode(const Road& road)
+{
+    return uint32_t(std::clamp<int>(road.lanes, 0, 7));
+}
 
 bool BuildRoutingFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const RoutingOptions& options,
                        MapFiles& out, std::string* error)
@@ -351,8 +367,8 @@ bool BuildRoutingFiles(const RoadNetwork& network, const std::vector<int32_t>& r
         rdLevel += "Last offset=" + std::to_string(end >> 16) + "\r\n";
         rdLevel += "x1=" + Number(written.rect.x1) + "\r\ny1=" + Number(written.rect.y1) + "\r\n";
         rdLevel += "x2=" + Number(written.rect.x2) + "\r\ny2=" + Number(written.rect.y2) + "\r\n";
-        rdLevel += "Optimization start=" +
-                   (level == 0 ? std::string("-1") : std::to_string(optimizationStart(level))) + "\r\n";
+        rdLevel += "Optimization start=" + (level == 0 ? std::string("-1") : std::to_string(optimizationStart(level))) +
+                   "\r\n";
     }
     for (const std::string& section : levelSections)
         rd += section;

@@ -18,11 +18,11 @@ namespace mapgen {
 
 struct RoutingOptions {
     uint32_t pageSize = 4096;
-    uint32_t cellCapacity = 64; // nodes per index cell
-    std::wstring folder = L"kwa"; // inside the map folder
-    uint32_t o2sLayout = 2;       // record layout of the O2S table: 0, 1 (no positions) or 2
-    bool storedPages = false;     // level pages in the compact stored layout ("DeFrag")
-    bool sfsArchive = false;      // level files, tables and C2KWA inside "<name>.sfs" ("Sfs")
+    uint32_t cellCapacity = 64;    // nodes per index cell
+    std::wstring folder = L"kwa";  // inside the map folder
+    uint32_t o2sLayout = 2;        // record layout of the O2S table: 0, 1 (no positions) or 2
+    bool storedPages = false;      // level pages in the compact stored layout ("DeFrag")
+    bool sfsArchive = false;       // level files, tables and C2KWA inside "<name>.sfs" ("Sfs")
     bool streetAttributes = false; // link entries carry the street flag and code
 };
 

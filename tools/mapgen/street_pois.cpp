@@ -5,7 +5,8 @@
 
 namespace mapgen {
 
-void AddStreetPois(RoadNetwork& network, uint32_t count) {
+void AddStreetPois(RoadNetwork& network, uint32_t count)
+{
     static const int16_t kinds[] = {kTypeFuel, kTypeRestaurant, kTypeParking};
     static const char* const kindNames[] = {"Fuel", "Restaurant", "Parking"};
     constexpr int32_t kOffset = 200; // micro-degrees beside the road, some 15 to 20 metres

@@ -8,11 +8,15 @@ namespace {
 
 using Node = std::pair<int32_t, int32_t>;
 
-Node NodeOf(const IntPoint& p) { return {p.x, p.y}; }
+Node NodeOf(const IntPoint& p)
+{
+    return {p.x, p.y};
+}
 
 } // namespace
 
-std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds) {
+std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds)
+{
     std::vector<tmcwriter::LocationRow> locations;
     // The roads of each chain: an arterial street, or the ring.
     std::map<int64_t, std::vector<size_t>> chains;
@@ -92,7 +96,8 @@ std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, co
 }
 
 std::map<uint16_t, tmcwriter::LocationRoad> TownLocationRoads(const RoadNetwork& network,
-                                                              const std::vector<tmcwriter::LocationRow>& locations) {
+                                                              const std::vector<tmcwriter::LocationRow>& locations)
+{
     std::map<uint16_t, tmcwriter::LocationRoad> roads;
     for (const tmcwriter::LocationRow& l : locations) {
         // The chains are named "<road name> <n>".
@@ -108,7 +113,8 @@ std::map<uint16_t, tmcwriter::LocationRoad> TownLocationRoads(const RoadNetwork&
 }
 
 void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const TmcTableOptions& options,
-                   MapFiles& out) {
+                   MapFiles& out)
+{
     auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
     tmcwriter::VersionFields version;
     version.version = network.mapId;
@@ -116,14 +122,14 @@ void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadI
     version.language = options.language;
     const std::vector<tmcwriter::LocationRow> locations = TownLocations(network, roadIds);
     out.Set(L"tmc\\TmcVersion.txt", bytes(tmcwriter::FormatVersion(version, {"D", "A", "B"})));
-    out.Set(L"tmc\\Locations.txt",
-            bytes(tmcwriter::FormatLocations(locations, TownLocationRoads(network, locations))));
+    out.Set(L"tmc\\Locations.txt", bytes(tmcwriter::FormatLocations(locations, TownLocationRoads(network, locations))));
     out.Set(L"tmc\\Events" + std::to_wstring(options.language) + L".txt",
             bytes(tmcwriter::FormatEvents(tmcwriter::StandardEvents())));
 }
 
 bool WriteTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadIds, const TmcTableOptions& options,
-                   const std::filesystem::path& hostFolder, std::string* error) {
+                   const std::filesystem::path& hostFolder, std::string* error)
+{
     MapFiles tables;
     BuildTmcFiles(network, roadIds, options, tables);
     return WriteMapFolder(tables, hostFolder, error);

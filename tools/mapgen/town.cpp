@@ -11,11 +11,11 @@ namespace {
 
 constexpr int32_t kOriginX = 13400000; // micro-degrees
 constexpr int32_t kOriginY = 52500000;
-constexpr int32_t kStepX = 1400;       // about 95 m at this latitude
-constexpr int32_t kStepY = 900;        // about 100 m
-constexpr int kRingOffset = 2;         // grid steps between the grid and the ring road
+constexpr int32_t kStepX = 1400; // about 95 m at this latitude
+constexpr int32_t kStepY = 900;  // about 100 m
+constexpr int kRingOffset = 2;   // grid steps between the grid and the ring road
 
-const char* const kSyllables[] = {"Ash", "Bel", "Cor", "Dun", "El",  "Fen", "Gar", "Hol", "Ivy", "Jun", "Kel", "Lin",
+const char* const kSyllables[] = {"Ash", "Bel", "Cor", "Dun", "El",   "Fen", "Gar", "Hol", "Ivy", "Jun", "Kel", "Lin",
                                   "Mor", "Nor", "Oak", "Pem", "Quin", "Ros", "Sal", "Tor", "Ul",  "Ver", "Wil", "Yar"};
 constexpr int kSyllableCount = sizeof kSyllables / sizeof kSyllables[0];
 const char* const kEndings[] = {"ton", "ford", "wood", "ley", "field"};
@@ -70,12 +70,17 @@ public:
     {
         const int lo = -kRingOffset, hi = n_ - 1 + kRingOffset;
         switch (side) {
-        case 0: return Node(hi, center_);
-        case 1: return Node(center_, hi);
-        case 2: return Node(lo, center_);
-        default: return Node(center_, lo);
+        case 0:
+            return Node(hi, center_);
+        case 1:
+            return Node(center_, hi);
+        case 2:
+            return Node(lo, center_);
+        default:
+            return Node(center_, lo);
         }
     }
+
 private:
     IntPoint Node(int i, int j) const { return {origin_.x + i * kStepX, origin_.y + j * kStepY}; }
     bool IsArterial(int line) const { return (line - center_) % 5 == 0; }
@@ -126,7 +131,8 @@ private:
         for (int horizontal = 1; horizontal >= 0; --horizontal) {
             for (int line = 0; line < n_; ++line) {
                 const bool arterial = IsArterial(line);
-                const char* suffix = horizontal ? (arterial ? " Road" : " Street") : (arterial ? " Boulevard" : " Avenue");
+                const char* suffix =
+                    horizontal ? (arterial ? " Road" : " Street") : (arterial ? " Boulevard" : " Avenue");
                 const int32_t street = AddStreet(BaseName(seed_ + line * 2 + (horizontal ? 0 : 1) + 7) + suffix,
                                                  horizontal ? CityOf(n_ / 2, line) : CityOf(line, n_ / 2));
                 // Every third street is one-way, the direction alternating.
@@ -165,8 +171,8 @@ private:
             Road road;
             for (int s = 0; s <= 2; ++s) {
                 const double angle = (q * 2 + s) * 3.14159265358979 / 4;
-                road.points.push_back({c.x + Round10(kRoundaboutX * std::cos(angle)),
-                                       c.y + Round10(kRoundaboutY * std::sin(angle))});
+                road.points.push_back(
+                    {c.x + Round10(kRoundaboutX * std::cos(angle)), c.y + Round10(kRoundaboutY * std::sin(angle))});
             }
             road.type = kTypeRoundabout;
             road.street = street;
@@ -268,10 +274,8 @@ private:
 const std::vector<RoadKind>& RoadKinds()
 {
     static const std::vector<RoadKind> kinds = {
-        {kTypeArterial, "Arterial road", 2, 4},
-        {kTypeRing, "Ring road", 3, 2},
-        {kTypeStreet, "Street", 0, 10},
-        {kTypeRamp, "Ramp", 1, 6},
+        {kTypeArterial, "Arterial road", 2, 4}, {kTypeRing, "Ring road", 3, 2},
+        {kTypeStreet, "Street", 0, 10},         {kTypeRamp, "Ramp", 1, 6},
         {kTypeRoundabout, "Roundabout", 1, 8},
     };
     return kinds;
@@ -405,8 +409,8 @@ void AddExitSignposts(RoadNetwork& network)
         if (road.type != kTypeRamp)
             continue;
         const std::string& city = network.cities[road.city].name;
-        network.signposts.push_back({static_cast<int32_t>(r), static_cast<uint32_t>(network.signposts.size() + 1),
-                                     1, "Exit", "Ring", city});
+        network.signposts.push_back(
+            {static_cast<int32_t>(r), static_cast<uint32_t>(network.signposts.size() + 1), 1, "Exit", "Ring", city});
     }
 }
 

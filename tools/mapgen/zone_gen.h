@@ -22,7 +22,7 @@ struct ZoneSet {
     std::vector<GeoRect> outer;
     std::vector<ZoneSwitchLine> switches;
     uint32_t rowBytes = 0;
-    std::vector<uint32_t> relations; // zone count squared, (from, to) at from * N + to
+    std::vector<uint32_t> relations;        // zone count squared, (from, to) at from * N + to
     std::vector<std::vector<uint8_t>> rows; // per zone, rowBytes each
 
     uint32_t Count() const { return uint32_t(inner.size()); }

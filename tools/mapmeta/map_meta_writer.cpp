@@ -247,8 +247,8 @@ std::vector<uint8_t> WriteTree(const std::vector<AreaNode>& nodes, bool second, 
         const AreaNode& n = nodes[i];
         const size_t at = offsets[i];
         const uint32_t header = HeaderSize(second);
-        const uint32_t size = header + static_cast<uint32_t>(n.name.size()) + 1 +
-                              4 * static_cast<uint32_t>(children[i].size());
+        const uint32_t size =
+            header + static_cast<uint32_t>(n.name.size()) + 1 + 4 * static_cast<uint32_t>(children[i].size());
         Put16(out, at, size);
         Put32(out, at + 2, static_cast<uint32_t>(n.type));
         uint32_t parent = n.parent >= 0 ? offsets[n.parent] : 0;

@@ -81,9 +81,9 @@ IniText LevelProfileText(const LevelProfileContent& content);
 // Area link files. Links are sorted by the writer: map.aid by the first word, map_nam.aid by
 // the second; both files hold the same entries so that their blocks line up.
 struct AreaLink {
-    uint32_t first;      // first-tree offset
-    uint32_t second;     // second-tree offset
-    uint32_t third = 0;  // not 0: not a link (in map_nam.aid)
+    uint32_t first;     // first-tree offset
+    uint32_t second;    // second-tree offset
+    uint32_t third = 0; // not 0: not a link (in map_nam.aid)
 };
 struct AreaLinkFiles {
     std::vector<uint8_t> aid;
@@ -91,8 +91,7 @@ struct AreaLinkFiles {
     std::vector<uint8_t> index;
 };
 // entriesPerBlock: entries per block of the index (at least 1).
-AreaLinkFiles BuildAreaLinkFiles(std::vector<AreaLink> links, uint32_t entriesPerBlock,
-                                 uint32_t magic = 0x19720208u);
+AreaLinkFiles BuildAreaLinkFiles(std::vector<AreaLink> links, uint32_t entriesPerBlock, uint32_t magic = 0x19720208u);
 
 // Area trees. Nodes refer to each other by index; node 0 of each tree is its root, which
 // lies at offset 0. Children lists follow from the parents in node order.
@@ -100,7 +99,7 @@ struct AreaNode {
     int32_t type = 0;
     int parent = -1; // node index; -1: none (parent offset 0)
     uint32_t objectId = 0;
-    int link = -1;   // second tree: first-tree node index; -1: none (0)
+    int link = -1; // second tree: first-tree node index; -1: none (0)
     GeoRect rect;
     std::string name;
     // Damage for the readers' tests: more children (node indices) or raw child offsets,

@@ -98,8 +98,7 @@ void Put(Bytes& out, const Colour& e, int v)
     }
 }
 
-template <class Element>
-void PutTable(Bytes& out, const Table<Element>& table, int v)
+template <class Element> void PutTable(Bytes& out, const Table<Element>& table, int v)
 {
     Put(out, table.defaultElement, v);
     Put16(out, static_cast<uint16_t>(table.elements.size()));

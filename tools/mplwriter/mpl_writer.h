@@ -47,8 +47,7 @@ struct Colour : Common {
     bool extra = false; // from version 4: a non-zero marker and eight bytes follow
 };
 
-template <class Element>
-struct Table {
+template <class Element> struct Table {
     Element defaultElement;
     std::vector<Element> elements;
 };

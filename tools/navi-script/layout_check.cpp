@@ -66,7 +66,8 @@ Box Place(CGUIObject* o, CGUIObject* root)
     for (CGUIObject* at = o; at; at = at->GetParent()) {
         x += at->GetX();
         y += at->GetY();
-        if (at == root) break;
+        if (at == root)
+            break;
     }
     return {Whole(x), Whole(y), Whole(x + o->GetWidth()), Whole(y + o->GetHeight())};
 }
@@ -82,8 +83,10 @@ Box Visible(CGUIObject* o, CGUIObject* root)
             clip.x2 = clip.x1 + Whole(popup->GetFinalWidth());
             clip.y2 = clip.y1 + Whole(popup->GetFinalHeight());
         }
-        box = {std::max(box.x1, clip.x1), std::max(box.y1, clip.y1), std::min(box.x2, clip.x2), std::min(box.y2, clip.y2)};
-        if (at == root) break;
+        box = {std::max(box.x1, clip.x1), std::max(box.y1, clip.y1), std::min(box.x2, clip.x2),
+               std::min(box.y2, clip.y2)};
+        if (at == root)
+            break;
     }
     return box;
 }
@@ -93,16 +96,20 @@ Box Visible(CGUIObject* o, CGUIObject* root)
 bool Shown(CGUIObject* o, CGUIObject* root)
 {
     for (CGUIObject* at = o; at && at != root; at = at->GetParent())
-        if (at->IsInvisible() || at->GetWidth() <= 0 || at->GetHeight() <= 0) return false;
+        if (at->IsInvisible() || at->GetWidth() <= 0 || at->GetHeight() <= 0)
+            return false;
     return o->GetWidth() > 0 && o->GetHeight() > 0;
 }
 
 std::vector<CGUIText*> TextsOf(CGUIObject* o)
 {
     std::vector<CGUIText*> texts;
-    if (auto* button = dynamic_cast<CGUIButton*>(o)) texts.push_back(button->GetLabel());
-    if (auto* field = dynamic_cast<CGUITextField*>(o)) texts.push_back(field->GetLabel());
-    if (auto* generic = dynamic_cast<CNavGenericButton*>(o)) texts.push_back(generic->GetSecondLabel());
+    if (auto* button = dynamic_cast<CGUIButton*>(o))
+        texts.push_back(button->GetLabel());
+    if (auto* field = dynamic_cast<CGUITextField*>(o))
+        texts.push_back(field->GetLabel());
+    if (auto* generic = dynamic_cast<CNavGenericButton*>(o))
+        texts.push_back(generic->GetSecondLabel());
     // A value and its unit, such as a trip box's distance.
     if (auto* info = dynamic_cast<CNavTextInfo*>(o)) {
         texts.push_back(info->GetFirstText());
@@ -115,15 +122,18 @@ std::vector<CGUIText*> TextsOf(CGUIObject* o)
 bool HasText(CGUIObject* o)
 {
     for (CGUIText* t : TextsOf(o))
-        if (t->GetText().GetByteLength() > 0) return true;
+        if (t->GetText().GetByteLength() > 0)
+            return true;
     return false;
 }
 
 // What a person reads or touches: a text, a button that takes clicks, a picture.
 bool IsContent(CGUIObject* o)
 {
-    if (dynamic_cast<CNavFadeRectangle*>(o) || dynamic_cast<CNavAnimatedPopup*>(o)) return false;
-    if (auto* image = dynamic_cast<CGUIImage*>(o)) return image->GetImage() != 0;
+    if (dynamic_cast<CNavFadeRectangle*>(o) || dynamic_cast<CNavAnimatedPopup*>(o))
+        return false;
+    if (auto* image = dynamic_cast<CGUIImage*>(o))
+        return image->GetImage() != 0;
     return HasText(o) || (dynamic_cast<CGUIButton*>(o) && !o->IsPassive());
 }
 
@@ -144,7 +154,8 @@ void Walk(CGUIObject* object, const std::function<void(CGUIObject*)>& visit)
 {
     visit(object);
     if (auto* composite = dynamic_cast<CGUICompositeObject*>(object))
-        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) Walk(composite->GetObjectByIndex(i), visit);
+        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i)
+            Walk(composite->GetObjectByIndex(i), visit);
 }
 
 class Checker {
@@ -157,7 +168,8 @@ public:
         Walk(m_root, [&](CGUIObject* o) {
             // A closed list's arrows show as soon as it opens.
             Arrows(o);
-            if (!Shown(o, m_root)) return;
+            if (!Shown(o, m_root))
+                return;
             Texts(o);
             OwnTexts(o);
             InfoBox(o);
@@ -166,7 +178,8 @@ public:
             Background(o);
             LinesInBox(o);
             StaleDimming(o);
-            if (IsContent(o)) content.push_back(o);
+            if (IsContent(o))
+                content.push_back(o);
         });
         Overlaps(content);
         KeysUnderPopups(content);
@@ -182,7 +195,8 @@ private:
         const int32_t objectWidth = Whole(o->GetWidth()), objectHeight = Whole(o->GetHeight());
         for (CGUIText* text : TextsOf(o)) {
             const std::string shown = text->GetText().GetData();
-            if (shown.empty()) continue;
+            if (shown.empty())
+                continue;
             int32_t w = 0, h = 0;
             text->GetTextExtent(w, h);
             const std::string quoted = "'" + shown + "' ";
@@ -201,10 +215,11 @@ private:
                             std::to_string(top) + " reaches past its object of " + Size(objectWidth, objectHeight));
             const int32_t room = std::min(areaHeight > 0 ? areaHeight : objectHeight, objectHeight);
             if (text->IsSingleLine() && Whole(h) > room + 1)
-                Fail(o, quoted + "needs " + std::to_string(Whole(h)) + " pixels of height, it has " + std::to_string(room));
+                Fail(o, quoted + "needs " + std::to_string(Whole(h)) + " pixels of height, it has " +
+                            std::to_string(room));
             // A button's wrapped label set from the top edge sticks to it, the space below empty.
-            if (auto* button = dynamic_cast<CGUIButton*>(o); button && button->GetLabel() == text &&
-                                                             !text->IsSingleLine() && text->GetVerticalAlignment() == 0) {
+            if (auto* button = dynamic_cast<CGUIButton*>(o);
+                button && button->GetLabel() == text && !text->IsSingleLine() && text->GetVerticalAlignment() == 0) {
                 int32_t linesWidth = 0, linesHeight = 0;
                 text->GetLinesExtent(linesWidth, linesHeight);
                 if (Whole(linesHeight) * 2 < room)
@@ -227,15 +242,17 @@ private:
         const auto place = [](int32_t offset, int32_t extent, int32_t area, int32_t alignment, int32_t& at) {
             const int32_t size = area > 0 ? std::min(extent, area) : extent;
             at = offset;
-            if (area > size && alignment == 1) at += (area - size) / 2;
-            else if (area > size && alignment > 1) at += area - size;
+            if (area > size && alignment == 1)
+                at += (area - size) / 2;
+            else if (area > size && alignment > 1)
+                at += area - size;
             return size;
         };
         int32_t left = 0, top = 0;
-        const int32_t width = place(Whole(text.GetOffsetX()), Whole(w), Whole(text.GetWidth()),
-                                    text.GetHorizontalAlignment(), left);
-        const int32_t height = place(Whole(text.GetOffsetY()), Whole(h), Whole(text.GetHeight()),
-                                     text.GetVerticalAlignment(), top);
+        const int32_t width =
+            place(Whole(text.GetOffsetX()), Whole(w), Whole(text.GetWidth()), text.GetHorizontalAlignment(), left);
+        const int32_t height =
+            place(Whole(text.GetOffsetY()), Whole(h), Whole(text.GetHeight()), text.GetVerticalAlignment(), top);
         return {left, top, left + width, top + height};
     }
 
@@ -247,9 +264,11 @@ private:
         std::vector<std::pair<std::string, Box>> drawn; // what, where in the object
         std::vector<std::pair<std::string, Box>> beside;
         const auto addText = [&](CGUIText* text, std::vector<std::pair<std::string, Box>>& into) {
-            if (!text || text->GetText().GetByteLength() == 0) return;
+            if (!text || text->GetText().GetByteLength() == 0)
+                return;
             const std::string shown = text->GetText().GetData();
-            if (shown.find_first_not_of(' ') == std::string::npos) return;
+            if (shown.find_first_not_of(' ') == std::string::npos)
+                return;
             int32_t w = 0, h = 0;
             text->GetTextExtent(w, h);
             // A label's own fit is the text rule's.
@@ -262,20 +281,22 @@ private:
             if (control->GetMode() == 0) {
                 addText(control->GetCurrentText(), drawn);
             } else if (control->GetMode() == 1) {
-                for (const CNavSettingsControl::Entry& entry : control->GetEntries()) addText(entry.text, drawn);
+                for (const CNavSettingsControl::Entry& entry : control->GetEntries())
+                    addText(entry.text, drawn);
             } else if (control->GetMode() == 2) {
                 const CNavSettingsControl::Area bar = control->GetBarArea();
                 if (bar.width > 0)
-                    drawn.push_back({"the bar", {Whole(bar.x), Whole(bar.y), Whole(bar.x + bar.width),
-                                                 Whole(bar.y + bar.height)}});
+                    drawn.push_back(
+                        {"the bar", {Whole(bar.x), Whole(bar.y), Whole(bar.x + bar.width), Whole(bar.y + bar.height)}});
             }
             addText(control->GetLabel(), beside);
         } else if (auto* choice = dynamic_cast<CNavSelectionControl*>(o); choice && choice->GetIcon() != 0) {
             // A choice's icon, drawn at its picture's size, beside its text.
             if (CurrentGfxWrap) {
                 const int32_t x = Whole(choice->GetIconX()), y = Whole(choice->GetIconY());
-                drawn.push_back({"its icon", {x, y, x + CurrentGfxWrap->GetImgWidth(choice->GetIcon()),
-                                              y + CurrentGfxWrap->GetImgHeight(choice->GetIcon())}});
+                drawn.push_back({"its icon",
+                                 {x, y, x + CurrentGfxWrap->GetImgWidth(choice->GetIcon()),
+                                  y + CurrentGfxWrap->GetImgHeight(choice->GetIcon())}});
             }
             addText(choice->GetLabel(), beside);
         } else if (auto* list = dynamic_cast<CNavScrollableList*>(o); list && list->GetLayoutMode() == 2) {
@@ -285,19 +306,23 @@ private:
                 for (CNavGenericButton* button : {bar->GetUpButton(), bar->GetDownButton()})
                     if (button && !button->IsInvisible()) {
                         const int32_t x = bar->GetX() + button->GetX(), y = bar->GetY() + button->GetY();
-                        beside.push_back({"its scroll button", {Whole(x), Whole(y), Whole(x + button->GetWidth()),
-                                                                Whole(y + button->GetHeight())}});
+                        beside.push_back(
+                            {"its scroll button",
+                             {Whole(x), Whole(y), Whole(x + button->GetWidth()), Whole(y + button->GetHeight())}});
                     }
         }
         const Box own{0, 0, Whole(o->GetWidth()), Whole(o->GetHeight())};
         for (size_t i = 0; i < drawn.size(); ++i) {
             const auto& [what, box] = drawn[i];
-            if (!own.Contains(box, 1)) Fail(o, what + " of " + box.Text() + " reaches past its object of " + own.Text());
+            if (!own.Contains(box, 1))
+                Fail(o, what + " of " + box.Text() + " reaches past its object of " + own.Text());
             for (size_t j = 0; j < i; ++j)
                 if (box.Crosses(drawn[j].second))
-                    Fail(o, what + " at " + box.Text() + " lies over " + drawn[j].first + " at " + drawn[j].second.Text());
+                    Fail(o,
+                         what + " at " + box.Text() + " lies over " + drawn[j].first + " at " + drawn[j].second.Text());
             for (const auto& [other, at] : beside)
-                if (box.Crosses(at)) Fail(o, what + " at " + box.Text() + " lies over " + other + " at " + at.Text());
+                if (box.Crosses(at))
+                    Fail(o, what + " at " + box.Text() + " lies over " + other + " at " + at.Text());
         }
     }
 
@@ -306,11 +331,13 @@ private:
     void InfoBox(CGUIObject* o)
     {
         auto* box = dynamic_cast<CNavInfo*>(o);
-        if (!box) return;
+        if (!box)
+            return;
         const Box place = Place(o, m_root);
         for (uint32_t i = 0; i < box->GetNumberOfObjects(); ++i) {
             CGUIObject* field = box->GetObjectByIndex(i);
-            if (!field || !Shown(field, m_root) || !IsContent(field)) continue;
+            if (!field || !Shown(field, m_root) || !IsContent(field))
+                continue;
             const Box at = Place(field, m_root);
             if (!place.Contains(at, 1))
                 Fail(field, "lies past its info box's background: " + at.Text() + ", the box " + place.Text());
@@ -324,19 +351,23 @@ private:
     {
         Walk(m_root, [&](CGUIObject* o) {
             auto* menu = dynamic_cast<CNavRollMenu*>(o);
-            if (!menu || menu->GetImageId() != 0 || !Shown(o, m_root)) return;
+            if (!menu || menu->GetImageId() != 0 || !Shown(o, m_root))
+                return;
             const Box area = Visible(o, m_root);
             std::vector<Box> covers;
             Walk(o, [&](CGUIObject* part) {
-                if (part == o || !Shown(part, m_root)) return;
+                if (part == o || !Shown(part, m_root))
+                    return;
                 const bool opaque = dynamic_cast<CGUIButton*>(part) ||
                                     (dynamic_cast<CGUIImage*>(part) && static_cast<CGUIImage*>(part)->GetImage() != 0);
-                if (!opaque) return;
+                if (!opaque)
+                    return;
                 Box b = Visible(part, m_root);
                 covers.push_back({b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2});
             });
             for (CGUIObject* under : content) {
-                if (under->IsDescendantOf(o) || LayerOf(under, m_root) != LayerOf(o, m_root) || !HasText(under)) continue;
+                if (under->IsDescendantOf(o) || LayerOf(under, m_root) != LayerOf(o, m_root) || !HasText(under))
+                    continue;
                 const Box b = Visible(under, m_root);
                 const Box cut{std::max(b.x1, area.x1), std::max(b.y1, area.y1), std::min(b.x2, area.x2),
                               std::min(b.y2, area.y2)};
@@ -360,11 +391,14 @@ private:
         CNavAnimatedPopup* popup = nullptr;
         for (CGUIObject* at = o->GetParent(); at && !popup; at = at->GetParent()) {
             popup = dynamic_cast<CNavAnimatedPopup*>(at);
-            if (at == m_root) break;
+            if (at == m_root)
+                break;
         }
-        if (!popup || popup->GetFinalWidth() <= 0) return;
+        if (!popup || popup->GetFinalWidth() <= 0)
+            return;
         // Children authored at a negative place are moved in by code.
-        if (o->GetX() < 0 || o->GetY() < 0) return;
+        if (o->GetX() < 0 || o->GetY() < 0)
+            return;
         Box frame = Place(popup, m_root);
         frame.x2 = frame.x1 + Whole(popup->GetFinalWidth());
         frame.y2 = frame.y1 + Whole(popup->GetFinalHeight());
@@ -375,26 +409,32 @@ private:
 
     void Screen(CGUIObject* o)
     {
-        if (m_rules.screenWidth <= 0 || o == m_root || !IsContent(o)) return;
+        if (m_rules.screenWidth <= 0 || o == m_root || !IsContent(o))
+            return;
         const Box screen{0, 0, m_rules.screenWidth, m_rules.screenHeight};
         const Box place = Place(o, m_root);
-        if (!screen.Contains(place, 1)) Fail(o, "reaches past the screen's edge: " + place.Text());
+        if (!screen.Contains(place, 1))
+            Fail(o, "reaches past the screen's edge: " + place.Text());
     }
 
     void Arrows(CGUIObject* o)
     {
         auto* bar = dynamic_cast<CNavScrollBar*>(o);
-        if (!bar) return;
+        if (!bar)
+            return;
         // The bar keeps its buttons where they were authored: the one that scrolls back goes on top.
         if (CNavGenericButton* up = bar->GetUpButton();
-            up && bar->GetDownButton() && up->GetY() >= bar->GetDownButton()->GetY() + bar->GetDownButton()->GetHeight())
+            up && bar->GetDownButton() &&
+            up->GetY() >= bar->GetDownButton()->GetY() + bar->GetDownButton()->GetHeight())
             Fail(up, "the up button of a scroll bar lies below its down button (" + std::to_string(Whole(up->GetY())) +
                          " against " + std::to_string(Whole(bar->GetDownButton()->GetY())) + ")");
-        if (m_rules.arrows.empty()) return;
+        if (m_rules.arrows.empty())
+            return;
         const std::pair<CNavGenericButton*, const char*> buttons[] = {{bar->GetUpButton(), "up"},
-                                                                     {bar->GetDownButton(), "down"}};
+                                                                      {bar->GetDownButton(), "down"}};
         for (const auto& [button, way] : buttons) {
-            if (!button) continue;
+            if (!button)
+                continue;
             for (int state = 0; state < 5; ++state) { // normal, pressed, highlighted, grayed out, focused
                 const auto it = m_rules.arrows.find(button->GetIconImages()[state]);
                 if (it != m_rules.arrows.end() && it->second != way) {
@@ -411,7 +451,8 @@ private:
     void Background(CGUIObject* o)
     {
         auto* field = dynamic_cast<CNavKeyInputField*>(o);
-        if (!field || field->GetBackgroundImage() == 0 || !CurrentGfxWrap) return;
+        if (!field || field->GetBackgroundImage() == 0 || !CurrentGfxWrap)
+            return;
         const int32_t w = CurrentGfxWrap->GetImgWidth(field->GetBackgroundImage());
         const int32_t h = CurrentGfxWrap->GetImgHeight(field->GetBackgroundImage());
         if (w > Whole(o->GetWidth()) + 1 || h > Whole(o->GetHeight()) + 1)
@@ -425,13 +466,15 @@ private:
     {
         auto* field = dynamic_cast<CNavExtended2LineTextField*>(o);
         CNavDbTextField* lines = field ? field->GetDoubleTextField() : nullptr;
-        if (!lines || field->GetNormalImage() == 0 || !CurrentGfxWrap) return;
+        if (!lines || field->GetNormalImage() == 0 || !CurrentGfxWrap)
+            return;
         const Box corner = Place(o, m_root);
         const Box box{corner.x1, corner.y1, corner.x1 + CurrentGfxWrap->GetImgWidth(field->GetNormalImage()),
                       corner.y1 + CurrentGfxWrap->GetImgHeight(field->GetNormalImage())};
         for (int32_t i = 0; i < CNavDbTextField::kLineCount; ++i) {
             CGUIObject* line = lines->GetLine(i);
-            if (!line || !Shown(line, m_root) || line->GetHeight() <= 0) continue;
+            if (!line || !Shown(line, m_root) || line->GetHeight() <= 0)
+                continue;
             const Box place = Place(line, m_root);
             if ((place.y1 + place.y2) / 2 >= box.y2)
                 Fail(line, "its line " + place.Text() + " lies below the box of its entry field, " + box.Text());
@@ -444,7 +487,8 @@ private:
     {
         auto* fade = dynamic_cast<CNavFadeRectangle*>(o);
         CGUICompositeObject* parent = fade ? fade->GetParent() : nullptr;
-        if (!parent || !fade->IsFrozen() || fade->GetSnapshotImageId() == 0) return;
+        if (!parent || !fade->IsFrozen() || fade->GetSnapshotImageId() == 0)
+            return;
         const int32_t own = parent->GetDrawIndexOfObject(fade);
         for (int32_t index = 0; index < own; ++index) {
             CGUIObject* below = parent->GetObjectByDrawIndex(static_cast<uint32_t>(index));
@@ -464,9 +508,11 @@ private:
             CGUIObject* layerA = LayerOf(a, m_root);
             for (size_t j = 0; j < i; ++j) {
                 CGUIObject* b = content[j];
-                if (LayerOf(b, m_root) != layerA || a->IsDescendantOf(b) || b->IsDescendantOf(a)) continue;
+                if (LayerOf(b, m_root) != layerA || a->IsDescendantOf(b) || b->IsDescendantOf(a))
+                    continue;
                 const Box boxB = Visible(b, m_root);
-                if (!boxA.Crosses(boxB) || boxA.Contains(boxB, 0) || boxB.Contains(boxA, 0)) continue;
+                if (!boxA.Crosses(boxB) || boxA.Contains(boxB, 0) || boxB.Contains(boxA, 0))
+                    continue;
                 Fail(a, "lies over object " + std::to_string(b->GetID()) + ": " + boxA.Text() + " and " + boxB.Text());
             }
         }
@@ -480,27 +526,33 @@ private:
             CNavKeyboard* keyboard = nullptr;
             for (CGUIObject* at = key->GetParent(); at && !keyboard; at = at->GetParent()) {
                 keyboard = dynamic_cast<CNavKeyboard*>(at);
-                if (at == m_root) break;
+                if (at == m_root)
+                    break;
             }
-            if (!keyboard) continue;
+            if (!keyboard)
+                continue;
             const Box keyBox = Visible(key, m_root);
             Walk(m_root, [&](CGUIObject* o) {
                 auto* popup = dynamic_cast<CNavAnimatedPopup*>(o);
-                if (!popup || !Shown(popup, m_root) || keyboard->IsDescendantOf(popup)) return;
+                if (!popup || !Shown(popup, m_root) || keyboard->IsDescendantOf(popup))
+                    return;
                 // The popup and the keyboard's container below their common parent: drawn in
                 // the parent's order.
                 CGUIObject* holder = keyboard;
-                while (holder->GetParent() && !popup->IsDescendantOf(holder->GetParent())) holder = holder->GetParent();
+                while (holder->GetParent() && !popup->IsDescendantOf(holder->GetParent()))
+                    holder = holder->GetParent();
                 auto* parent = dynamic_cast<CGUICompositeObject*>(holder->GetParent());
                 CGUIObject* over = popup;
-                while (over->GetParent() && over->GetParent() != parent) over = over->GetParent();
-                if (!parent || parent->GetDrawIndexOfObject(over) <= parent->GetDrawIndexOfObject(holder)) return;
+                while (over->GetParent() && over->GetParent() != parent)
+                    over = over->GetParent();
+                if (!parent || parent->GetDrawIndexOfObject(over) <= parent->GetDrawIndexOfObject(holder))
+                    return;
                 Box frame = Place(popup, m_root);
                 frame.x2 = frame.x1 + Whole(popup->GetFinalWidth());
                 frame.y2 = frame.y1 + Whole(popup->GetFinalHeight());
                 if (frame.Crosses(keyBox))
-                    Fail(key, "lies under popup " + std::to_string(popup->GetID()) + " drawn over the keyboard: " +
-                                  keyBox.Text() + ", the popup " + frame.Text());
+                    Fail(key, "lies under popup " + std::to_string(popup->GetID()) +
+                                  " drawn over the keyboard: " + keyBox.Text() + ", the popup " + frame.Text());
             });
         }
     }
@@ -515,7 +567,8 @@ std::vector<std::string> Fields(const std::string& line)
     std::vector<std::string> fields;
     std::stringstream in(line);
     std::string field;
-    while (std::getline(in, field, ',')) fields.push_back(field);
+    while (std::getline(in, field, ','))
+        fields.push_back(field);
     return fields;
 }
 
@@ -532,15 +585,18 @@ std::map<int32_t, std::string> ArrowPictures(const std::string& uiDataFolder)
     std::ifstream images(uiDataFolder + "/symbols/images.csv");
     for (std::string line; std::getline(images, line);) {
         const std::vector<std::string> f = Fields(line);
-        if (f.size() >= 2 && !f[0].empty() && f[0][0] != '#') ids[f[0]] = std::atoi(f[1].c_str());
+        if (f.size() >= 2 && !f[0].empty() && f[0][0] != '#')
+            ids[f[0]] = std::atoi(f[1].c_str());
     }
     std::map<int32_t, std::string> arrows;
     std::ifstream pictures(uiDataFolder + "/pictures.csv");
     for (std::string line; std::getline(pictures, line);) {
         const std::vector<std::string> f = Fields(line);
-        if (f.size() < 5 || f[3] != "arrow" || !ids.count(f[0])) continue;
+        if (f.size() < 5 || f[3] != "arrow" || !ids.count(f[0]))
+            continue;
         const std::string way = f[4].substr(0, f[4].find(' '));
-        if (way == "up" || way == "down") arrows[ids[f[0]]] = way;
+        if (way == "up" || way == "down")
+            arrows[ids[f[0]]] = way;
     }
     return arrows;
 }

@@ -85,8 +85,7 @@ std::string TextOf(const CGUIText* text)
 }
 
 // RGB565 pixels, rows top-down, as a 24-bit bitmap in the file's bottom-up order.
-bool WritePixels(const std::vector<uint16_t>& pixels, int32_t width, int32_t height,
-                 const std::filesystem::path& file)
+bool WritePixels(const std::vector<uint16_t>& pixels, int32_t width, int32_t height, const std::filesystem::path& file)
 {
     BmpSpec spec;
     spec.width = width;
@@ -120,8 +119,7 @@ bool WriteScreenshot(const plat::Window& window, const std::filesystem::path& fi
 
 CScriptPlayer::CScriptPlayer(Script script, std::filesystem::path reportFolder, std::filesystem::path transcript)
     : m_script(std::move(script)), m_reportFolder(std::move(reportFolder)), m_transcript(std::move(transcript))
-{
-}
+{}
 
 CScriptPlayer::~CScriptPlayer()
 {
@@ -259,7 +257,8 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
         rules.screenWidth = root->GetWidth() >> 16;
         rules.screenHeight = root->GetHeight() >> 16;
         std::string faults;
-        for (const LayoutFault& fault : CheckLayout(*root, rules)) faults += "\n  " + fault.Text();
+        for (const LayoutFault& fault : CheckLayout(*root, rules))
+            faults += "\n  " + fault.Text();
         if (!faults.empty()) {
             Fail("the layout has faults:" + faults);
             return false;

@@ -97,9 +97,9 @@ private:
     std::string m_failure;
     std::vector<std::string> m_unmet; // the expect lines that timed out, with their reasons
 
-    std::mutex m_reportLock;            // guards the two below: reports come from any thread
-    std::deque<std::string> m_reports;  // the last trace reports
-    std::string m_refused;              // the first report the script does not allow
+    std::mutex m_reportLock;           // guards the two below: reports come from any thread
+    std::deque<std::string> m_reports; // the last trace reports
+    std::string m_refused;             // the first report the script does not allow
 };
 
 } // namespace naviscript

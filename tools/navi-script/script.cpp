@@ -96,7 +96,7 @@ bool Reference(const Token& token, const Symbols& symbols, int32_t& value, std::
 
 const std::set<std::string>& KeyNames()
 {
-    static const std::set<std::string> names = {"enter", "escape", "left", "up", "right",
+    static const std::set<std::string> names = {"enter", "escape", "left",      "up",    "right",
                                                 "down",  "f1",     "backspace", "delete"};
     return names;
 }
@@ -107,8 +107,8 @@ const std::set<std::string>& HardwareKeyNames()
     return names;
 }
 
-bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& command, Script& script,
-               bool& isCommand, std::string& error)
+bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& command, Script& script, bool& isCommand,
+               std::string& error)
 {
     isCommand = true;
     const std::string& verb = t[0].text;

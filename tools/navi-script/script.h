@@ -49,18 +49,33 @@ constexpr uint32_t kDefaultWithinMs = 20000;
 // a screen drawn again by a timer does not hide a leftover.
 constexpr uint32_t kRedrawWithinMs = 1000;
 
-enum class Op { Click, Key, Type, HwKey, WaitDialog, WaitVisible, WaitHidden, WaitUsable, WaitResult, WaitText, WaitSpeech, CompareRedraw, Sleep, Quit,
-    CheckLayout };
+enum class Op {
+    Click,
+    Key,
+    Type,
+    HwKey,
+    WaitDialog,
+    WaitVisible,
+    WaitHidden,
+    WaitUsable,
+    WaitResult,
+    WaitText,
+    WaitSpeech,
+    CompareRedraw,
+    Sleep,
+    Quit,
+    CheckLayout
+};
 
 struct Command {
     Op op = Op::Quit;
     int line = 0;
-    int32_t number = 0;  // object id, dialog number, milliseconds of a sleep
-    std::string name;    // key or hardware key name
-    std::string text;    // UTF-8; the frame name of compare-redraw
+    int32_t number = 0; // object id, dialog number, milliseconds of a sleep
+    std::string name;   // key or hardware key name
+    std::string text;   // UTF-8; the frame name of compare-redraw
     uint32_t withinMs = kDefaultWithinMs;
-    std::string source;  // the line as written, for the report
-    bool soft = false;   // an expect line: a time-out is noted, not the end of the run
+    std::string source; // the line as written, for the report
+    bool soft = false;  // an expect line: a time-out is noted, not the end of the run
 };
 
 struct Script {

@@ -60,8 +60,8 @@ public:
         return {{"script", "FILE", "the script to play", true},
                 {"report", "FOLDER", "where a failed run's report goes (default: navi-script-report)", false},
                 {"symbols", "FOLDER", "the interface's tables (data/ui) that name objects and dialogs", false},
-                {"power-supply", "FOLDER", "the power-supply class folder the device reads (default: /sys/class/power_supply)",
-                 false},
+                {"power-supply", "FOLDER",
+                 "the power-supply class folder the device reads (default: /sys/class/power_supply)", false},
                 {"serial-port", "PORT=DEVICE", "the host device a serial port stands for, as COM1=/dev/pts/3", false}};
     }
 
@@ -74,10 +74,12 @@ public:
         const std::string scriptFile = option("script", "");
         const std::filesystem::path report = option("report", "navi-script-report");
         // A script's battery is a folder of the run's, never the host's.
-        if (const std::string power = option("power-supply", ""); !power.empty()) plat::SetPowerSupplyFolder(power);
+        if (const std::string power = option("power-supply", ""); !power.empty())
+            plat::SetPowerSupplyFolder(power);
         // A script's GPS receiver is a terminal of the run's, as a pseudo-terminal fed by its test.
         if (const std::string port = option("serial-port", ""); !port.empty() && !TakeSerialPort(port)) {
-            std::fprintf(stderr, "navi-script: --serial-port is not PORT=DEVICE (as COM1=/dev/pts/3): %s\n", port.c_str());
+            std::fprintf(stderr, "navi-script: --serial-port is not PORT=DEVICE (as COM1=/dev/pts/3): %s\n",
+                         port.c_str());
             return kExitStatusUsage;
         }
 

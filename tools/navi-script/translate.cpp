@@ -36,10 +36,10 @@ std::vector<plat::WindowEvent> ClickEvents(int32_t x1, int32_t y1, int32_t x2, i
 std::vector<plat::WindowEvent> KeyEvents(const std::string& name)
 {
     static const std::map<std::string, plat::WindowKey> kKeys = {
-        {"enter", plat::WindowKey::Enter}, {"escape", plat::WindowKey::Escape},
-        {"left", plat::WindowKey::Left},   {"up", plat::WindowKey::Up},
-        {"right", plat::WindowKey::Right}, {"down", plat::WindowKey::Down},
-        {"f1", plat::WindowKey::F1},       {"backspace", plat::WindowKey::Backspace},
+        {"enter", plat::WindowKey::Enter},   {"escape", plat::WindowKey::Escape},
+        {"left", plat::WindowKey::Left},     {"up", plat::WindowKey::Up},
+        {"right", plat::WindowKey::Right},   {"down", plat::WindowKey::Down},
+        {"f1", plat::WindowKey::F1},         {"backspace", plat::WindowKey::Backspace},
         {"delete", plat::WindowKey::Delete},
     };
     const auto found = kKeys.find(name);

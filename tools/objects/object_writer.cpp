@@ -54,8 +54,7 @@ struct Node {
 
 IntRect Union(const IntRect& a, const IntRect& b)
 {
-    return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right),
-            std::max(a.top, b.top)};
+    return {std::min(a.left, b.left), std::min(a.bottom, b.bottom), std::max(a.right, b.right), std::max(a.top, b.top)};
 }
 
 // The object's ".dat" bytes and its rectangle in units.

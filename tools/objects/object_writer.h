@@ -21,26 +21,26 @@ struct ObjectSpec {
     std::vector<IntPoint> points; // a point object ('t') has exactly one
     uint16_t typeCode = 0;
     uint8_t attribute = 0;
-    uint8_t typeLetter = 'l';     // 't' a single point, any other letter a point list
+    uint8_t typeLetter = 'l'; // 't' a single point, any other letter a point list
     uint32_t flags = 0;
-    int32_t link = -1;            // name id, -1 none
+    int32_t link = -1; // name id, -1 none
 };
 
 struct IndexOptions {
-    uint32_t blockSize = 2048;    // at least 2040 (a full leaf)
-    uint32_t region = 0;          // 0 signed x, 1 every x west, other values every x east
-    uint32_t kind = 2;            // 2 a road map
+    uint32_t blockSize = 2048; // at least 2040 (a full leaf)
+    uint32_t region = 0;       // 0 signed x, 1 every x west, other values every x east
+    uint32_t kind = 2;         // 2 a road map
     uint32_t mapNumber = 0;
-    bool storeLastLeaf = true;    // false: 0 at offset 32, the reader finds the last leaf itself
-    bool keepOrder = false;       // leaves in the given order instead of packed by position
-    uint32_t innerFanout = 0;     // entries per inner block; 0 as many as fit (at least 2)
+    bool storeLastLeaf = true; // false: 0 at offset 32, the reader finds the last leaf itself
+    bool keepOrder = false;    // leaves in the given order instead of packed by position
+    uint32_t innerFanout = 0;  // entries per inner block; 0 as many as fit (at least 2)
 };
 
 struct IndexFiles {
     Bytes rid;
     Bytes dat;
-    std::vector<int32_t> ids;     // the object id of each given object, in the given order
-    std::vector<IntRect> rects;   // its bounding rectangle, micro-degrees (all points)
+    std::vector<int32_t> ids;   // the object id of each given object, in the given order
+    std::vector<IntRect> rects; // its bounding rectangle, micro-degrees (all points)
     uint32_t root = 0;
     uint32_t lastLeaf = 0;
 };

@@ -31,7 +31,10 @@ struct OverviewFile {
 };
 
 // Byte offset of header word i (0 the magic): for tests that damage a file.
-constexpr size_t HeaderWord(size_t i) { return 4 * i; }
+constexpr size_t HeaderWord(size_t i)
+{
+    return 4 * i;
+}
 Bytes BuildOverviewFile(const OverviewFile& file);
 // Through a temporary file, so a failed write leaves an earlier file intact.
 bool WriteOverviewFile(const OverviewFile& file, const std::filesystem::path& hostPath);

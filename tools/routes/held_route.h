@@ -55,4 +55,3 @@ inline RouteResult Leg(std::vector<RouteItem> items)
     r.route = RouteItemSequencePtr(new HeldRoute(std::move(items)));
     return r;
 }
-

@@ -35,7 +35,10 @@ uint32_t Get32(const std::vector<uint8_t>& b, size_t at)
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-size_t EntrySize(uint32_t version) { return version == 300 ? 32 : 40; }
+size_t EntrySize(uint32_t version)
+{
+    return version == 300 ? 32 : 40;
+}
 
 // The span of one block in the kind asked for; empty when it cannot be encoded shorter
 // than a stored block.
@@ -102,9 +105,7 @@ std::vector<uint8_t> EncodeLzss(const uint8_t* data, size_t size)
     constexpr size_t kHashSize = 1 << 14;
     std::vector<int32_t> head(kHashSize, -1);
     std::vector<int32_t> prev(size, -1);
-    auto hashAt = [&](size_t i) {
-        return ((data[i] << 6) ^ (data[i + 1] << 3) ^ data[i + 2]) & (kHashSize - 1);
-    };
+    auto hashAt = [&](size_t i) { return ((data[i] << 6) ^ (data[i + 1] << 3) ^ data[i + 2]) & (kHashSize - 1); };
     auto insert = [&](size_t i) {
         if (i + 3 <= size) {
             const size_t h = hashAt(i);

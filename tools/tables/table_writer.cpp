@@ -40,8 +40,7 @@ bool Error(std::string* error, std::string text)
     return false;
 }
 
-bool MakeFields(const std::vector<uint32_t>& types, uint32_t keyFieldCount, TableFieldList& fields,
-                std::string* error)
+bool MakeFields(const std::vector<uint32_t>& types, uint32_t keyFieldCount, TableFieldList& fields, std::string* error)
 {
     for (uint32_t type : types) {
         if (!fields.Append(type))

@@ -19,8 +19,8 @@ public:
     // recordSize 0: the sum of the field widths.
     explicit RecordBuilder(std::vector<uint32_t> types, uint32_t recordSize = 0);
 
-    RecordBuilder& Int(int64_t value);  // integer types (64-bit low word first)
-    RecordBuilder& Real(double value);  // Float and Double
+    RecordBuilder& Int(int64_t value); // integer types (64-bit low word first)
+    RecordBuilder& Real(double value); // Float and Double
     RecordBuilder& Text(std::string_view text);
     RecordBuilder& Raw(const Bytes& bytes); // any field: up to its width
     // Bytes behind the fields (the rest of a variable-length record).
@@ -39,10 +39,10 @@ private:
 };
 
 struct FsrOptions {
-    uint32_t pageSize = 1024;       // at least the 550 header bytes
-    uint32_t recordSize = 0;        // 0: the sum of the field widths
+    uint32_t pageSize = 1024; // at least the 550 header bytes
+    uint32_t recordSize = 0;  // 0: the sum of the field widths
     uint32_t keyFieldCount = 1;
-    uint32_t keySize = 0;           // directory entry width; 0: the width of the key fields
+    uint32_t keySize = 0; // directory entry width; 0: the width of the key fields
     uint32_t version = 9021997;
     bool scrambled = false;
     bool sort = true;
@@ -53,10 +53,10 @@ struct FsrOptions {
 };
 
 struct FsxOptions {
-    uint32_t pageSize = 1024;      // at least the 152 header bytes
-    uint32_t keyFieldCount = 1;    // fields whose bytes make up a directory entry
-    uint32_t entrySize = 0;        // 0: the width of those fields
-    uint32_t collation = 0;        // variant 0 to 6 of the text fields
+    uint32_t pageSize = 1024;   // at least the 152 header bytes
+    uint32_t keyFieldCount = 1; // fields whose bytes make up a directory entry
+    uint32_t entrySize = 0;     // 0: the width of those fields
+    uint32_t collation = 0;     // variant 0 to 6 of the text fields
     uint32_t version = 4022002;
     bool sort = true;
 };

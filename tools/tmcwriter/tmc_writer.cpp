@@ -7,7 +7,8 @@
 namespace tmcwriter {
 namespace {
 
-std::string Links(const std::vector<std::pair<uint32_t, bool>>& links) {
+std::string Links(const std::vector<std::pair<uint32_t, bool>>& links)
+{
     std::string text;
     for (const auto& [id, along] : links) {
         if (!text.empty())
@@ -17,13 +18,15 @@ std::string Links(const std::vector<std::pair<uint32_t, bool>>& links) {
     return text;
 }
 
-std::string Degrees(double v) {
+std::string Degrees(double v)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%.6f", v);
     return text;
 }
 
-plat::TunerRecord Group(uint16_t a, uint16_t b, uint16_t c, uint16_t d) {
+plat::TunerRecord Group(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
     plat::TunerRecord r;
     r.kind = plat::TunerRecord::Kind::Group;
     r.blocks[0] = a;
@@ -37,9 +40,11 @@ constexpr uint16_t kTrafficProgramme = 0x0400;
 
 } // namespace
 
-std::string FormatVersion(const VersionFields& v, const CountryFields& country) {
-    std::string text = "Version=" + v.version + "\r\nTable=" + std::to_string(v.table) + "\r\nCountry=" +
-                       std::to_string(v.country) + "\r\nLanguage=" + std::to_string(v.language) + "\r\n";
+std::string FormatVersion(const VersionFields& v, const CountryFields& country)
+{
+    std::string text = "Version=" + v.version + "\r\nTable=" + std::to_string(v.table) +
+                       "\r\nCountry=" + std::to_string(v.country) + "\r\nLanguage=" + std::to_string(v.language) +
+                       "\r\n";
     if (!country.code.empty())
         text += "CountryCode=" + country.code + "\r\n";
     if (!country.motorwayPrefixes.empty())
@@ -49,7 +54,8 @@ std::string FormatVersion(const VersionFields& v, const CountryFields& country) 
     return text;
 }
 
-std::string FormatLocations(const std::vector<LocationRow>& locations, const std::map<uint16_t, LocationRoad>& roads) {
+std::string FormatLocations(const std::vector<LocationRow>& locations, const std::map<uint16_t, LocationRoad>& roads)
+{
     std::string text = "# code\ttype\tlat\tlon\tnegative\tpositive\tlinks to positive\tlinks to negative\tname\r\n";
     for (const LocationRow& l : locations) {
         text += std::to_string(l.code) + "\t" + std::string(1, l.type) + "\t" + Degrees(l.lat) + "\t" + Degrees(l.lon) +
@@ -66,7 +72,8 @@ std::string FormatLocations(const std::vector<LocationRow>& locations, const std
     return text;
 }
 
-std::string FormatEvents(const std::vector<EventRow>& events) {
+std::string FormatEvents(const std::vector<EventRow>& events)
+{
     std::string text = "# code\tupdate class\tflags\tspeed\ttext\r\n";
     for (const EventRow& e : events)
         text += std::to_string(e.code) + "\t" + std::to_string(e.updateClass) + "\t" + e.flags + "\t" + e.speed + "\t" +
@@ -74,7 +81,8 @@ std::string FormatEvents(const std::vector<EventRow>& events) {
     return text;
 }
 
-std::vector<EventRow> StandardEvents() {
+std::vector<EventRow> StandardEvents()
+{
     return {
         {1, 1, "-", "40", "traffic problem"},
         {101, 1, "D", "0-10", "stationary traffic"},
@@ -89,7 +97,8 @@ std::vector<EventRow> StandardEvents() {
     };
 }
 
-plat::TunerRecord NameGroup(uint16_t pi, const std::string& name, unsigned segment) {
+plat::TunerRecord NameGroup(uint16_t pi, const std::string& name, unsigned segment)
+{
     std::string padded = name;
     padded.resize(8, ' ');
     segment &= 3;
@@ -97,25 +106,28 @@ plat::TunerRecord NameGroup(uint16_t pi, const std::string& name, unsigned segme
     return Group(pi, uint16_t(0x0000 | kTrafficProgramme | segment), 0xE0CD, d);
 }
 
-std::vector<plat::TunerRecord> NameGroups(uint16_t pi, const std::string& name) {
+std::vector<plat::TunerRecord> NameGroups(uint16_t pi, const std::string& name)
+{
     std::vector<plat::TunerRecord> groups;
     for (unsigned s = 0; s < 4; ++s)
         groups.push_back(NameGroup(pi, name, s));
     return groups;
 }
 
-plat::TunerRecord SystemInfoGroup(uint16_t pi, int32_t table) {
+plat::TunerRecord SystemInfoGroup(uint16_t pi, int32_t table)
+{
     // TMC in group 8A; variant 0 with the table number, scope: international, national,
     // regional and urban messages.
     const uint16_t c = uint16_t((uint32_t(table) & 0x3F) << 6 | 0x000F);
     return Group(pi, uint16_t(0x3000 | kTrafficProgramme | 16), c, 0xCD46);
 }
 
-std::vector<plat::TunerRecord> MessageGroups(uint16_t pi, const MessageFields& m) {
+std::vector<plat::TunerRecord> MessageGroups(uint16_t pi, const MessageFields& m)
+{
     const uint16_t b8 = 0x8000 | kTrafficProgramme;
     if (m.additionalEvents.empty()) {
-        const uint16_t c = uint16_t((m.diversion ? 0x8000 : 0) | (m.negative ? 0x4000 : 0) | (m.extent & 7) << 11 |
-                                    (m.event & 0x7FF));
+        const uint16_t c =
+            uint16_t((m.diversion ? 0x8000 : 0) | (m.negative ? 0x4000 : 0) | (m.extent & 7) << 11 | (m.event & 0x7FF));
         return {Group(pi, uint16_t(b8 | 0x08 | (m.duration & 7)), c, m.location)};
     }
     const uint8_t ci = uint8_t(m.continuity & 7);
@@ -154,14 +166,16 @@ std::vector<plat::TunerRecord> MessageGroups(uint16_t pi, const MessageFields& m
     return groups;
 }
 
-std::string FormatRecording(const std::vector<plat::TunerRecord>& records) {
+std::string FormatRecording(const std::vector<plat::TunerRecord>& records)
+{
     std::string text = "# recorded TMC receiver stream\r\n";
     for (const plat::TunerRecord& r : records)
         text += plat::FormatRecordedLine(r) + "\r\n";
     return text;
 }
 
-bool WriteFile(const std::string& hostPath, const std::string& content) {
+bool WriteFile(const std::string& hostPath, const std::string& content)
+{
     const std::filesystem::path path(hostPath);
     std::error_code ec;
     if (path.has_parent_path())

@@ -61,7 +61,7 @@ std::vector<EventRow> StandardEvents();
 // Groups a TMC station sends. The blocks B carry traffic programme 1 and type 0.
 plat::TunerRecord NameGroup(uint16_t pi, const std::string& name, unsigned segment); // 0A
 std::vector<plat::TunerRecord> NameGroups(uint16_t pi, const std::string& name);
-plat::TunerRecord SystemInfoGroup(uint16_t pi, int32_t table);                        // 3A
+plat::TunerRecord SystemInfoGroup(uint16_t pi, int32_t table); // 3A
 struct MessageFields {
     uint16_t event = 0;
     uint16_t location = 0;

@@ -8,7 +8,8 @@
 
 #include "tools/tmcwriter/tmc_writer.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc >= 3 && std::string(argv[1]) == "events") {
         if (tmcwriter::WriteFile(argv[2], tmcwriter::FormatEvents(tmcwriter::StandardEvents())))
             return 0;
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tmcwrite: cannot write %s\n", argv[2]);
         return 1;
     }
-    std::fprintf(stderr, "usage: tmcwrite events <file> | rds <file> <pi> <table> <event>:<location>:<extent>[:n]...\n");
+    std::fprintf(stderr,
+                 "usage: tmcwrite events <file> | rds <file> <pi> <table> <event>:<location>:<extent>[:n]...\n");
     return 2;
 }

@@ -43,13 +43,16 @@ public:
         : m_width(width), m_height(height), m_sx(width / nativeWidth), m_sy(height / nativeHeight)
     {
         m_instance = eRGL_GetInstance();
-        if (!m_instance) return;
+        if (!m_instance)
+            return;
         void* none = nullptr;
         m_screen = m_instance->CreateScreen(eRGL_FORMAT_RGB565_DEVICE, 16, 16, 1, &none, false);
-        if (!m_screen) return;
+        if (!m_screen)
+            return;
         m_colour = m_screen->CreateBitmap(eRGL_FORMAT_RGB32, width, height, false, nullptr);
         m_alpha = m_screen->CreateBitmap(eRGL_FORMAT_RGB32, width, height, false, nullptr);
-        if (!m_colour || !m_alpha) return;
+        if (!m_colour || !m_alpha)
+            return;
         m_colour->Lock();
         m_alpha->Lock();
         m_colour->Clear(0);
@@ -58,10 +61,14 @@ public:
     }
     ~Canvas()
     {
-        if (m_colour) m_colour->Release();
-        if (m_alpha) m_alpha->Release();
-        if (m_screen) m_screen->Release();
-        if (m_instance) eRGL_ReleaseInstance();
+        if (m_colour)
+            m_colour->Release();
+        if (m_alpha)
+            m_alpha->Release();
+        if (m_screen)
+            m_screen->Release();
+        if (m_instance)
+            eRGL_ReleaseInstance();
     }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -77,7 +84,8 @@ public:
     void Polygon(const std::vector<std::pair<double, double>>& points, uint32_t rgb)
     {
         std::vector<eRGL_Vec2> fixed;
-        for (const auto& [x, y] : points) fixed.push_back({Fix(x * m_sx), Fix(y * m_sy)});
+        for (const auto& [x, y] : points)
+            fixed.push_back({Fix(x * m_sx), Fix(y * m_sy)});
         std::vector<eRGL_Vec2> copy = fixed; // the fill may move the points
         m_colour->DrawPolygon(fixed.data(), static_cast<uint32_t>(fixed.size()), m_colour->ColorFromRGB(rgb), 0);
         m_alpha->DrawPolygon(copy.data(), static_cast<uint32_t>(copy.size()), kOpaque, 0);
@@ -113,15 +121,19 @@ public:
         font.weight = bold ? 700 : 400;
         font.SetFace(L"DejaVu Sans");
         std::unique_ptr<plat::TextFont> face = plat::TextFont::Create(font);
-        if (!face) face = plat::TextFont::CreateFallback(font);
-        if (!face) return false;
+        if (!face)
+            face = plat::TextFont::CreateFallback(font);
+        if (!face)
+            return false;
         plat::TextExtent extent = face->Measure(text);
         const double widest = maxWidth * m_sx;
         if (maxWidth > 0 && extent.cx > widest) {
             font.height = std::min(-1, static_cast<int32_t>(std::lround(font.height * widest / extent.cx)));
             std::unique_ptr<plat::TextFont> smaller = plat::TextFont::Create(font);
-            if (!smaller) smaller = plat::TextFont::CreateFallback(font);
-            if (!smaller) return false;
+            if (!smaller)
+                smaller = plat::TextFont::CreateFallback(font);
+            if (!smaller)
+                return false;
             face = std::move(smaller);
             extent = face->Measure(text);
         }
@@ -162,7 +174,8 @@ private:
     // result's alpha.
     void Blend(int32_t x, int32_t y, uint8_t coverage, uint32_t rgb)
     {
-        if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= m_width || static_cast<uint32_t>(y) >= m_height) return;
+        if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= m_width || static_cast<uint32_t>(y) >= m_height)
+            return;
         const uint8_t a = AlphaAt(x, y);
         uint32_t& c = ColourAt(x, y);
         const double top = coverage / 255.0, below = a / 255.0 * (1 - top);
@@ -194,7 +207,8 @@ struct Args {
     size_t Count() const { return recipe.parameters.size(); }
     bool Need(size_t n) const
     {
-        if (Count() >= n) return true;
+        if (Count() >= n)
+            return true;
         why = "recipe " + recipe.name + " takes " + std::to_string(n) + " parameters";
         return false;
     }
@@ -226,14 +240,16 @@ struct Args {
     std::wstring TextFrom(size_t i) const
     {
         std::string joined;
-        for (size_t k = i; k < Count(); ++k) joined += (k > i ? " " : "") + recipe.parameters[k];
+        for (size_t k = i; k < Count(); ++k)
+            joined += (k > i ? " " : "") + recipe.parameters[k];
         std::wstring out;
         for (size_t k = 0; k < joined.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(joined[k]);
             if (c >= 0xC0 && c < 0xE0 && k + 1 < joined.size()) {
                 out += static_cast<wchar_t>(((c & 0x1F) << 6) | (joined[++k] & 0x3F));
             } else if (c >= 0xE0 && c < 0xF0 && k + 2 < joined.size()) {
-                out += static_cast<wchar_t>(((c & 0x0F) << 12) | ((joined[k + 1] & 0x3F) << 6) | (joined[k + 2] & 0x3F));
+                out +=
+                    static_cast<wchar_t>(((c & 0x0F) << 12) | ((joined[k + 1] & 0x3F) << 6) | (joined[k + 2] & 0x3F));
                 k += 2;
             } else {
                 out += static_cast<wchar_t>(c);
@@ -248,8 +264,8 @@ using Points = std::vector<std::pair<double, double>>;
 // A rectangle with its corners cut, the look of every button.
 Points Chamfered(double x, double y, double w, double h, double r)
 {
-    return {{x + r, y}, {x + w - r, y}, {x + w, y + r}, {x + w, y + h - r}, {x + w - r, y + h}, {x + r, y + h},
-            {x, y + h - r}, {x, y + r}};
+    return {{x + r, y},         {x + w - r, y}, {x + w, y + r}, {x + w, y + h - r},
+            {x + w - r, y + h}, {x + r, y + h}, {x, y + h - r}, {x, y + r}};
 }
 
 void Panel(Canvas& c, double w, double h, uint32_t fill, uint32_t border, double r, double b)
@@ -266,7 +282,8 @@ void Panel(Canvas& c, double w, double h, uint32_t fill, uint32_t border)
 bool Fill(Canvas& c, const Args& a)
 {
     uint32_t rgb = 0;
-    if (!a.Need(1) || !a.Colour(0, rgb)) return false;
+    if (!a.Need(1) || !a.Colour(0, rgb))
+        return false;
     c.Rect(0, 0, a.w, a.h, rgb);
     return true;
 }
@@ -274,7 +291,8 @@ bool Fill(Canvas& c, const Args& a)
 bool PanelRecipe(Canvas& c, const Args& a)
 {
     uint32_t fill = 0, border = 0;
-    if (!a.Need(2) || !a.Colour(0, fill) || !a.Colour(1, border)) return false;
+    if (!a.Need(2) || !a.Colour(0, fill) || !a.Colour(1, border))
+        return false;
     Panel(c, a.w, a.h, fill, border);
     return true;
 }
@@ -284,7 +302,8 @@ bool PanelRecipe(Canvas& c, const Args& a)
 bool PopupRecipe(Canvas& c, const Args& a)
 {
     uint32_t fill = 0, border = 0;
-    if (!a.Need(2) || !a.Colour(0, fill) || !a.Colour(1, border)) return false;
+    if (!a.Need(2) || !a.Colour(0, fill) || !a.Colour(1, border))
+        return false;
     Panel(c, a.w, a.h, fill, border, std::max(1.0, std::min(a.w, a.h) / 30), std::max(1.0, std::min(a.w, a.h) / 60));
     return true;
 }
@@ -293,7 +312,8 @@ bool PopupRecipe(Canvas& c, const Args& a)
 bool Frame(Canvas& c, const Args& a)
 {
     uint32_t border = 0;
-    if (!a.Need(1) || !a.Colour(0, border)) return false;
+    if (!a.Need(1) || !a.Colour(0, border))
+        return false;
     const double t = std::max(1.0, std::min(a.w, a.h) / 16);
     c.Rect(0, 0, a.w, t, border);
     c.Rect(0, a.h - t, a.w, t, border);
@@ -305,7 +325,8 @@ bool Frame(Canvas& c, const Args& a)
 bool Label(Canvas& c, const Args& a)
 {
     uint32_t fill = 0, ink = 0;
-    if (!a.Need(3) || !a.Colour(0, fill) || !a.Colour(1, ink)) return false;
+    if (!a.Need(3) || !a.Colour(0, fill) || !a.Colour(1, ink))
+        return false;
     Panel(c, a.w, a.h, fill, ink);
     // A word too long for the picture (the maker's name on its picture) is drawn smaller.
     if (!c.Text(a.TextFrom(2), std::min(a.h * 0.5, a.w * 0.45), true, a.w / 2, a.h / 2, ink, a.w * 0.9)) {
@@ -320,14 +341,16 @@ bool Label(Canvas& c, const Args& a)
 bool Arrow(Canvas& c, const Args& a)
 {
     uint32_t fill = 0, ink = 0;
-    if (!a.Need(3) || (a.recipe.parameters[1] != "none" && !a.Colour(1, fill)) || !a.Colour(2, ink)) return false;
+    if (!a.Need(3) || (a.recipe.parameters[1] != "none" && !a.Colour(1, fill)) || !a.Colour(2, ink))
+        return false;
     const std::string& kind = a.recipe.parameters[0];
     static const std::set<std::string> kinds = {"up", "down", "left", "right", "pageup", "pagedown", "first", "last"};
     if (!kinds.count(kind)) {
         a.why = "arrow '" + kind + "' is none of up, down, left, right, pageup, pagedown, first, last";
         return false;
     }
-    if (a.recipe.parameters[1] != "none") Panel(c, a.w, a.h, fill, ink);
+    if (a.recipe.parameters[1] != "none")
+        Panel(c, a.w, a.h, fill, ink);
     const bool down = kind == "down" || kind == "pagedown" || kind == "last";
     const double w = a.w, h = a.h, cx = w / 2;
     // A triangle pointing up (or down) with its tip at y.
@@ -345,7 +368,8 @@ bool Arrow(Canvas& c, const Args& a)
         tip(down ? h * 0.72 : h * 0.5, down);
     } else {
         tip(down ? h * 0.65 : h * 0.35, down);
-        if (kind == "first" || kind == "last") c.Rect(w * 0.25, down ? h * 0.7 : h * 0.24, w * 0.5, h * 0.06, ink);
+        if (kind == "first" || kind == "last")
+            c.Rect(w * 0.25, down ? h * 0.7 : h * 0.24, w * 0.5, h * 0.06, ink);
     }
     return true;
 }
@@ -353,13 +377,15 @@ bool Arrow(Canvas& c, const Args& a)
 bool Disc(Canvas& c, const Args& a)
 {
     uint32_t fill = 0, border = 0;
-    if (!a.Need(2) || !a.Colour(0, fill) || !a.Colour(1, border)) return false;
+    if (!a.Need(2) || !a.Colour(0, fill) || !a.Colour(1, border))
+        return false;
     const double rx = a.w / 2, ry = a.h / 2, b = std::max(1.0, std::min(a.w, a.h) / 10);
     c.Ellipse(rx, ry, rx, ry, border);
     c.Ellipse(rx, ry, rx - b, ry - b, fill);
     uint32_t dot = 0;
     if (a.Count() >= 3) {
-        if (!a.Colour(2, dot)) return false;
+        if (!a.Colour(2, dot))
+            return false;
         c.Ellipse(rx, ry, rx * 0.4, ry * 0.4, dot);
     }
     return true;
@@ -369,7 +395,8 @@ bool Disc(Canvas& c, const Args& a)
 bool Badge(Canvas& c, const Args& a)
 {
     uint32_t fill = 0, ink = 0;
-    if (!a.Need(3) || !a.Colour(0, fill) || !a.Colour(1, ink)) return false;
+    if (!a.Need(3) || !a.Colour(0, fill) || !a.Colour(1, ink))
+        return false;
     c.Ellipse(a.w / 2, a.h / 2, a.w / 2, a.h / 2, fill);
     if (!c.Text(a.TextFrom(2), std::min(a.w, a.h) * 0.55, true, a.w / 2, a.h / 2, ink)) {
         a.why = "no face for the text";
@@ -381,7 +408,8 @@ bool Badge(Canvas& c, const Args& a)
 bool Warning(Canvas& c, const Args& a)
 {
     uint32_t fill = 0, border = 0;
-    if (!a.Need(3) || !a.Colour(0, fill) || !a.Colour(1, border)) return false;
+    if (!a.Need(3) || !a.Colour(0, fill) || !a.Colour(1, border))
+        return false;
     const double w = a.w, h = a.h, b = std::max(1.5, std::min(w, h) / 9);
     c.Polygon({{w / 2, 0}, {w, h}, {0, h}}, border);
     c.Polygon({{w / 2, b * 2}, {w - b * 1.7, h - b}, {b * 1.7, h - b}}, fill);
@@ -396,17 +424,20 @@ bool Warning(Canvas& c, const Args& a)
 // grey.
 bool Battery(Canvas& c, const Args& a)
 {
-    if (!a.Need(1)) return false;
+    if (!a.Need(1))
+        return false;
     int level = 4;
     const bool charging = a.recipe.parameters[0] == "charging", external = a.recipe.parameters[0] == "external";
-    if (!charging && !external && !a.Number(0, 0, 4, level)) return false;
+    if (!charging && !external && !a.Number(0, 0, 4, level))
+        return false;
     const double w = a.w, h = a.h, cap = w * 0.08, t = std::max(1.0, h / 10);
     c.Rect(0, 0, w - cap, h, 0x202020);
     c.Rect(w - cap, h * 0.3, cap, h * 0.4, 0x202020);
     c.Rect(t, t, w - cap - 2 * t, h - 2 * t, 0xF0F0F0);
     const double cell = (w - cap - 2 * t) / 4;
     const uint32_t colour = charging ? 0x20B020 : external ? 0x808080 : level <= 1 ? 0xD02020 : 0x2060D0;
-    for (int i = 0; i < level; ++i) c.Rect(t + i * cell + t / 2, 2 * t, cell - t, h - 4 * t, colour);
+    for (int i = 0; i < level; ++i)
+        c.Rect(t + i * cell + t / 2, 2 * t, cell - t, h - 4 * t, colour);
     return true;
 }
 
@@ -416,7 +447,8 @@ bool Bar(Canvas& c, const Args& a)
 {
     int percent = 0;
     uint32_t colour = 0;
-    if (!a.Need(2) || !a.Number(0, 1, 100, percent) || !a.Colour(1, colour)) return false;
+    if (!a.Need(2) || !a.Number(0, 1, 100, percent) || !a.Colour(1, colour))
+        return false;
     const double bar = a.h * percent / 100;
     c.Rect(a.w * 0.2, a.h - bar, a.w * 0.6, bar, colour);
     return true;
@@ -425,7 +457,8 @@ bool Bar(Canvas& c, const Args& a)
 bool Check(Canvas& c, const Args& a)
 {
     uint32_t ink = 0;
-    if (!a.Need(1) || !a.Colour(0, ink)) return false;
+    if (!a.Need(1) || !a.Colour(0, ink))
+        return false;
     const double w = a.w, h = a.h, t = std::min(w, h) * 0.16;
     c.Line(w * 0.15, h * 0.55, w * 0.42, h * 0.8, t, ink);
     c.Line(w * 0.42, h * 0.8, w * 0.85, h * 0.2, t, ink);
@@ -435,7 +468,8 @@ bool Check(Canvas& c, const Args& a)
 bool Cross(Canvas& c, const Args& a)
 {
     uint32_t ink = 0;
-    if (!a.Need(1) || !a.Colour(0, ink)) return false;
+    if (!a.Need(1) || !a.Colour(0, ink))
+        return false;
     const double w = a.w, h = a.h, t = std::min(w, h) * 0.14;
     c.Line(w * 0.2, h * 0.2, w * 0.8, h * 0.8, t, ink);
     c.Line(w * 0.8, h * 0.2, w * 0.2, h * 0.8, t, ink);
@@ -446,9 +480,11 @@ bool Cross(Canvas& c, const Args& a)
 bool Flag(Canvas& c, const Args& a)
 {
     uint32_t bands[3] = {};
-    if (!a.Need(4) || !a.Colour(0, bands[0]) || !a.Colour(1, bands[1]) || !a.Colour(2, bands[2])) return false;
+    if (!a.Need(4) || !a.Colour(0, bands[0]) || !a.Colour(1, bands[1]) || !a.Colour(2, bands[2]))
+        return false;
     const double w = a.w, h = a.h;
-    for (int i = 0; i < 3; ++i) c.Rect(0, h * i / 3, w, h / 3 + (i < 2 ? 0.5 : 0), bands[i]);
+    for (int i = 0; i < 3; ++i)
+        c.Rect(0, h * i / 3, w, h / 3 + (i < 2 ? 0.5 : 0), bands[i]);
     c.Rect(w * 0.15, h * 0.25, w * 0.7, h * 0.5, 0xFFFFFF);
     if (!c.Text(a.TextFrom(3), h * 0.4, true, w / 2, h / 2, 0x000000)) {
         a.why = "no face for the text";
@@ -464,7 +500,8 @@ bool SpeedSign(Canvas& c, const Args& a)
 {
     uint32_t ring = 0;
     int row = 0;
-    if (!a.Need(2) || !a.Colour(0, ring) || !a.Number(1, 1, static_cast<int>(a.h) - 1, row)) return false;
+    if (!a.Need(2) || !a.Colour(0, ring) || !a.Number(1, 1, static_cast<int>(a.h) - 1, row))
+        return false;
     const double w = a.w, h = a.h, t = std::max(1.0, w / 17);
     const double top = row - 6 * t; // the ring ends above the text area
     const double r = std::min((w - 4 * t) / 2, top / 2 - t);
@@ -483,7 +520,8 @@ bool SpeedSign(Canvas& c, const Args& a)
 bool House(Canvas& c, const Args& a)
 {
     uint32_t fill = 0, ink = 0;
-    if (!a.Need(2) || !a.Colour(0, fill) || !a.Colour(1, ink)) return false;
+    if (!a.Need(2) || !a.Colour(0, fill) || !a.Colour(1, ink))
+        return false;
     Panel(c, a.w, a.h, fill, ink);
     const double w = a.w, h = a.h;
     c.Polygon({{w / 2, h * 0.2}, {w * 0.8, h * 0.48}, {w * 0.2, h * 0.48}}, ink);
@@ -496,7 +534,8 @@ bool Spinner(Canvas& c, const Args& a)
 {
     int n = 0, k = 0;
     uint32_t lit = 0;
-    if (!a.Need(3) || !a.Number(0, 2, 16, n) || !a.Number(1, 0, n - 1, k) || !a.Colour(2, lit)) return false;
+    if (!a.Need(3) || !a.Number(0, 2, 16, n) || !a.Number(1, 0, n - 1, k) || !a.Colour(2, lit))
+        return false;
     const double cx = a.w / 2, cy = a.h / 2, r = std::min(a.w, a.h) * 0.36, dot = std::min(a.w, a.h) * 0.1;
     for (int i = 0; i < n; ++i) {
         const double angle = 2 * M_PI * i / n - M_PI / 2;
@@ -509,7 +548,8 @@ bool Spinner(Canvas& c, const Args& a)
 bool Glyph(Canvas& c, const Args& a)
 {
     uint32_t ink = 0;
-    if (!a.Need(2) || !a.Colour(0, ink)) return false;
+    if (!a.Need(2) || !a.Colour(0, ink))
+        return false;
     if (!c.Text(a.TextFrom(1), std::min(a.h * 0.8, a.w * 0.8), true, a.w / 2, a.h / 2, ink)) {
         a.why = "no face for the text";
         return false;
@@ -523,7 +563,8 @@ bool Plate(Canvas& c, const Args& a)
 {
     uint32_t border = 0;
     int band = 0;
-    if (!a.Need(3) || !a.Colour(0, border) || !a.Number(1, 1, static_cast<int>(a.h) - 1, band)) return false;
+    if (!a.Need(3) || !a.Colour(0, border) || !a.Number(1, 1, static_cast<int>(a.h) - 1, band))
+        return false;
     const double w = a.w, h = a.h, t = std::max(1.0, w / 14);
     c.Polygon(Chamfered(0, 0, w, h, w / 6), border);
     c.Polygon(Chamfered(t, t, w - 2 * t, h - 2 * t, w / 6 - t / 2), 0xFFFFFF);
@@ -540,10 +581,13 @@ using RecipeFunction = bool (*)(Canvas&, const Args&);
 const std::map<std::string, RecipeFunction>& Recipes()
 {
     static const std::map<std::string, RecipeFunction> recipes = {
-        {"fill", Fill},       {"panel", PanelRecipe}, {"popup", PopupRecipe}, {"frame", Frame},     {"label", Label},
-        {"arrow", Arrow},     {"disc", Disc},         {"badge", Badge},     {"warning", Warning},
-        {"battery", Battery}, {"bar", Bar},         {"check", Check},     {"cross", Cross},     {"flag", Flag},
-        {"speedsign", SpeedSign}, {"house", House}, {"spinner", Spinner}, {"glyph", Glyph}, {"plate", Plate},
+        {"fill", Fill},       {"panel", PanelRecipe}, {"popup", PopupRecipe},
+        {"frame", Frame},     {"label", Label},       {"arrow", Arrow},
+        {"disc", Disc},       {"badge", Badge},       {"warning", Warning},
+        {"battery", Battery}, {"bar", Bar},           {"check", Check},
+        {"cross", Cross},     {"flag", Flag},         {"speedsign", SpeedSign},
+        {"house", House},     {"spinner", Spinner},   {"glyph", Glyph},
+        {"plate", Plate},
     };
     return recipes;
 }
@@ -568,7 +612,8 @@ bool ToInt(const std::string& text, int32_t& value)
 {
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end || v < INT32_MIN || v > INT32_MAX) return false;
+    if (text.empty() || *end || v < INT32_MIN || v > INT32_MAX)
+        return false;
     value = static_cast<int32_t>(v);
     return true;
 }
@@ -590,10 +635,13 @@ bool ParseRecipes(const std::string& text, const uires::Tables& tables, std::vec
     };
     while (std::getline(in, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
         const std::vector<std::string> fields = SplitFields(line);
-        if (fields.size() != 5) return fail(std::to_string(fields.size()) + " fields where the table has 5");
+        if (fields.size() != 5)
+            return fail(std::to_string(fields.size()) + " fields where the table has 5");
         if (header) {
             header = false;
             continue;
@@ -603,19 +651,24 @@ bool ParseRecipes(const std::string& text, const uires::Tables& tables, std::vec
         r.symbol = fields[0];
         r.name = fields[3];
         const auto image = tables.images.find(r.symbol);
-        if (image == tables.images.end()) return fail("unknown image symbol '" + r.symbol + "'");
+        if (image == tables.images.end())
+            return fail("unknown image symbol '" + r.symbol + "'");
         r.id = image->second;
         if (!ToInt(fields[1], r.width) || !ToInt(fields[2], r.height) || r.width <= 0 || r.height <= 0 ||
             r.width > 2048 || r.height > 2048)
             return fail("size " + fields[1] + " x " + fields[2] + " is not from 1 to 2048 on both sides");
-        if (!Recipes().count(r.name)) return fail("unknown recipe '" + r.name + "'");
+        if (!Recipes().count(r.name))
+            return fail("unknown recipe '" + r.name + "'");
         std::istringstream words(fields[4]);
-        for (std::string w; words >> w;) r.parameters.push_back(w);
+        for (std::string w; words >> w;)
+            r.parameters.push_back(w);
         const auto [at, added] = byId.emplace(r.id, number);
-        if (!added) return fail("image " + r.symbol + " has a recipe on line " + std::to_string(at->second) + " already");
+        if (!added)
+            return fail("image " + r.symbol + " has a recipe on line " + std::to_string(at->second) + " already");
         recipes.push_back(std::move(r));
     }
-    if (header) return fail("no header row");
+    if (header)
+        return fail("no header row");
     return true;
 }
 
@@ -632,7 +685,8 @@ bool Render(const Recipe& recipe, uint32_t width, uint32_t height, Picture& pict
         return false;
     }
     const Args args{recipe, static_cast<double>(recipe.width), static_cast<double>(recipe.height), why};
-    if (!it->second(canvas, args)) return false;
+    if (!it->second(canvas, args))
+        return false;
     picture = canvas.Take();
     if (!picture.AnyOpaque()) {
         why = "the picture has no opaque pixel";
@@ -661,7 +715,8 @@ std::vector<uint8_t> EncodePng(const Picture& picture)
         spec.samples.push_back((p >> 16) & 0xFF);
         spec.samples.push_back((p >> 8) & 0xFF);
         spec.samples.push_back(p & 0xFF);
-        if (alpha) spec.samples.push_back(p >> 24);
+        if (alpha)
+            spec.samples.push_back(p >> 24);
     }
     return WritePng(spec);
 }
@@ -680,7 +735,8 @@ bool ReadSources(const fs::path& dataFolder, std::string& recipes, Sources& dial
 {
     auto read = [](const fs::path& path, std::string& text) {
         std::ifstream in(path, std::ios::binary);
-        if (!in) return false;
+        if (!in)
+            return false;
         std::stringstream s;
         s << in.rdbuf();
         text = s.str();
@@ -693,9 +749,11 @@ bool ReadSources(const fs::path& dataFolder, std::string& recipes, Sources& dial
     dialogs.clear();
     std::error_code ec;
     const fs::path folder = dataFolder / kDialogSources;
-    if (!fs::exists(folder, ec)) return true;
+    if (!fs::exists(folder, ec))
+        return true;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
+        if (!entry.is_regular_file() || entry.path().extension() != ".xml")
+            continue;
         std::string text;
         if (!read(entry.path(), text)) {
             error = {kDialogSources + entry.path().filename().string(), 0, "cannot be read"};
@@ -721,7 +779,8 @@ std::set<std::string> ImagesNamed(const std::string& source, const uires::Tables
         while (end < source.size() && (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_'))
             ++end;
         const std::string symbol = source.substr(at + 1, end - at - 1);
-        if (tables.images.count(symbol)) named.insert(symbol);
+        if (tables.images.count(symbol))
+            named.insert(symbol);
     }
     return named;
 }
@@ -733,7 +792,8 @@ std::string RootElement(const std::string& source)
     while ((at = source.find('<', at)) != std::string::npos) {
         if (source.compare(at, 4, "<!--") == 0) {
             at = source.find("-->", at);
-            if (at == std::string::npos) return {};
+            if (at == std::string::npos)
+                return {};
             continue;
         }
         if (source.compare(at, 2, "<?") == 0) {
@@ -741,7 +801,8 @@ std::string RootElement(const std::string& source)
             continue;
         }
         size_t end = at + 1;
-        while (end < source.size() && (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_')) ++end;
+        while (end < source.size() && (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_'))
+            ++end;
         return source.substr(at + 1, end - at - 1);
     }
     return {};
@@ -755,10 +816,13 @@ std::vector<std::string> FilesNamed(const std::string& source)
         const std::string k = key;
         for (size_t at = source.find(k); at != std::string::npos; at = source.find(k, at + 1)) {
             const size_t open = at + k.size();
-            if (open >= source.size() || (source[open] != '"' && source[open] != '\'')) continue;
+            if (open >= source.size() || (source[open] != '"' && source[open] != '\''))
+                continue;
             const size_t end = source.find(source[open], open + 1);
-            if (end == std::string::npos) break;
-            if (end > open + 1) files.push_back(source.substr(open + 1, end - open - 1));
+            if (end == std::string::npos)
+                break;
+            if (end > open + 1)
+                files.push_back(source.substr(open + 1, end - open - 1));
         }
     }
     return files;
@@ -771,9 +835,11 @@ bool Generate(const uires::Tables& tables, const std::string& recipeText, const 
 {
     members.clear();
     std::vector<Recipe> recipes;
-    if (!ParseRecipes(recipeText, tables, recipes, error)) return false;
+    if (!ParseRecipes(recipeText, tables, recipes, error))
+        return false;
     std::map<std::string, const Recipe*> bySymbol;
-    for (const Recipe& r : recipes) bySymbol[r.symbol] = &r;
+    for (const Recipe& r : recipes)
+        bySymbol[r.symbol] = &r;
 
     dialogc::Schema schema;
     std::string why;
@@ -788,7 +854,8 @@ bool Generate(const uires::Tables& tables, const std::string& recipeText, const 
         const std::string where = kDialogSources + file;
         const uires::Dialog* dialog = nullptr;
         for (const uires::Dialog& d : tables.dialogs)
-            if (fs::path(d.file).stem().string() == fs::path(file).stem().string()) dialog = &d;
+            if (fs::path(d.file).stem().string() == fs::path(file).stem().string())
+                dialog = &d;
         if (!dialog) {
             // A template file (the key sets' button) lies beside the dialogs under its own name.
             const dialogc::ClassRecord* record = schema.Find(RootElement(source));
@@ -822,11 +889,13 @@ bool Generate(const uires::Tables& tables, const std::string& recipeText, const 
             // Start dialogs load before any image list: every picture needs its own file, the
             // one the lists give its id later.
             std::set<std::string> expected;
-            for (const std::string& symbol : images) expected.insert(PicturePath(symbol, nullptr));
+            for (const std::string& symbol : images)
+                expected.insert(PicturePath(symbol, nullptr));
             for (const std::string& f : FilesNamed(source)) {
                 if (!expected.count(f)) {
-                    error = {where, 0, "picture file '" + f + "' is none of " + uires::kStartDialogFolder +
-                                           kPictureFolder + "<image symbol>.png of the images it names"};
+                    error = {where, 0,
+                             "picture file '" + f + "' is none of " + uires::kStartDialogFolder + kPictureFolder +
+                                 "<image symbol>.png of the images it names"};
                     return false;
                 }
                 expected.erase(f);
@@ -842,8 +911,10 @@ bool Generate(const uires::Tables& tables, const std::string& recipeText, const 
             error = {where, 0, r.error};
             return false;
         }
-        if (dialog->folder != "dialog") members.push_back({uires::kStartDialogFolder + dialog->file, r.bytes});
-        if (dialog->folder != "start") members.push_back({uires::kDialogFolder + dialog->file, r.bytes});
+        if (dialog->folder != "dialog")
+            members.push_back({uires::kStartDialogFolder + dialog->file, r.bytes});
+        if (dialog->folder != "start")
+            members.push_back({uires::kDialogFolder + dialog->file, r.bytes});
     }
 
     std::map<std::string, uint32_t> sharedSizes;
@@ -858,7 +929,8 @@ bool Generate(const uires::Tables& tables, const std::string& recipeText, const 
         sharedSizes[symbol] = DecodedSize(p);
     }
 
-    if (recipes.empty()) return true;
+    if (recipes.empty())
+        return true;
     int32_t first = INT32_MAX, last = INT32_MIN;
     for (const Recipe& r : recipes) {
         first = std::min(first, r.id);
@@ -868,12 +940,14 @@ bool Generate(const uires::Tables& tables, const std::string& recipeText, const 
     if (last >= uires::kFirstDynamicImage) {
         const Recipe* high = nullptr;
         for (const Recipe& r : recipes)
-            if (r.id == last) high = &r;
+            if (r.id == last)
+                high = &r;
         error = {kRecipesFile, high->line, "image id " + std::to_string(last) + " lies at or above the dynamic ids"};
         return false;
     }
     std::map<int32_t, const Recipe*> byId;
-    for (const Recipe& r : recipes) byId[r.id] = &r;
+    for (const Recipe& r : recipes)
+        byId[r.id] = &r;
 
     for (const uires::Block& block : tables.blocks) {
         std::string list = "<ImageList FirstID=\"" + std::to_string(first) + "\" Unused=\"0\">\n";
@@ -932,10 +1006,12 @@ bool WriteFolder(const fs::path& folder, const std::vector<guipack::Member>& mem
     fs::create_directories(temporary, ec);
     const fs::path old = folder.string() + ".old";
     fs::remove_all(old, ec);
-    if (fs::exists(folder)) fs::rename(folder, old, ec);
+    if (fs::exists(folder))
+        fs::rename(folder, old, ec);
     fs::rename(temporary, folder, ec);
     if (ec) {
-        if (fs::exists(old)) fs::rename(old, folder, ec);
+        if (fs::exists(old))
+            fs::rename(old, folder, ec);
         error = "cannot replace " + folder.string();
         return false;
     }

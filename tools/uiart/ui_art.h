@@ -35,8 +35,8 @@ struct Recipe {
 struct Picture {
     uint32_t width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    bool Opaque() const;       // every pixel at alpha 255
-    bool AnyOpaque() const;    // at least one
+    bool Opaque() const;    // every pixel at alpha 255
+    bool AnyOpaque() const; // at least one
 };
 
 // The table's rows, checked against the image symbols; false with the table's line.

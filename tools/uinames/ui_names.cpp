@@ -19,10 +19,12 @@ void WriteTable(std::ostringstream& out, const char* type, const char* list, con
 {
     out << "\n// " << what << "\n";
     out << "enum " << type << " : int32_t {\n";
-    for (const auto& [name, value] : entries) out << "    " << name << " = " << value << ",\n";
+    for (const auto& [name, value] : entries)
+        out << "    " << name << " = " << value << ",\n";
     out << "};\n";
     out << "inline constexpr Named<" << type << "> " << list << "[] = {\n";
-    for (const auto& [name, value] : entries) out << "    {\"" << name << "\", " << name << "},\n";
+    for (const auto& [name, value] : entries)
+        out << "    {\"" << name << "\", " << name << "},\n";
     out << "};\n";
 }
 
@@ -38,9 +40,12 @@ Entries ByValue(const std::map<std::string, int32_t>& ids)
 std::string HeaderText(const uires::Tables& tables)
 {
     Entries dialogs, fonts, texts;
-    for (const uires::Dialog& d : tables.dialogs) dialogs.emplace_back(d.symbol, d.number);
-    for (const uires::Font& f : tables.fonts) fonts.emplace_back(f.symbol, f.id);
-    for (const uires::Text& t : tables.texts) texts.emplace_back(t.symbol, t.id);
+    for (const uires::Dialog& d : tables.dialogs)
+        dialogs.emplace_back(d.symbol, d.number);
+    for (const uires::Font& f : tables.fonts)
+        fonts.emplace_back(f.symbol, f.id);
+    for (const uires::Text& t : tables.texts)
+        texts.emplace_back(t.symbol, t.id);
 
     std::ostringstream out;
     out << "#pragma once\n"
@@ -64,10 +69,12 @@ bool WriteHeader(const fs::path& header, const std::string& text, std::string& e
 {
     {
         std::ifstream in(header, std::ios::binary);
-        if (in && std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == text) return true;
+        if (in && std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == text)
+            return true;
     }
     std::error_code ec;
-    if (header.has_parent_path()) fs::create_directories(header.parent_path(), ec);
+    if (header.has_parent_path())
+        fs::create_directories(header.parent_path(), ec);
     const fs::path temporary = header.string() + ".tmp";
     if (!guipack::WriteHostFile(temporary, std::vector<uint8_t>(text.begin(), text.end()))) {
         fs::remove(temporary, ec);

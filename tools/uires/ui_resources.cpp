@@ -23,7 +23,8 @@ double Block::LengthFactor() const
 std::string Error::Text() const
 {
     std::string text = file;
-    if (line > 0) text += ":" + std::to_string(line);
+    if (line > 0)
+        text += ":" + std::to_string(line);
     return text + ": " + reason;
 }
 
@@ -88,12 +89,15 @@ bool SplitRows(const std::string& file, const std::string& text, size_t columns,
                         ++i;
                         break;
                     }
-                    if (text[i] == '\n') ++line;
+                    if (text[i] == '\n')
+                        ++line;
                     field += text[i++];
                 }
             } else {
-                while (i < text.size() && text[i] != ',' && text[i] != '\n') field += text[i++];
-                if (!field.empty() && field.back() == '\r' && (i >= text.size() || text[i] == '\n')) field.pop_back();
+                while (i < text.size() && text[i] != ',' && text[i] != '\n')
+                    field += text[i++];
+                if (!field.empty() && field.back() == '\r' && (i >= text.size() || text[i] == '\n'))
+                    field.pop_back();
             }
             row.fields.push_back(std::move(field));
             row.quoted.push_back(quoted);
@@ -101,18 +105,20 @@ bool SplitRows(const std::string& file, const std::string& text, size_t columns,
                 ++i;
                 continue;
             }
-            if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
             if (i < text.size() && text[i] != '\n') {
                 error = {file, row.line, "text after a quoted field"};
                 return false;
             }
-            if (i < text.size()) ++i;
+            if (i < text.size())
+                ++i;
             ++line;
             break;
         }
         if (row.fields.size() != columns) {
-            error = {file, row.line, std::to_string(row.fields.size()) + " fields where the table has " +
-                                         std::to_string(columns)};
+            error = {file, row.line,
+                     std::to_string(row.fields.size()) + " fields where the table has " + std::to_string(columns)};
             return false;
         }
         if (header)
@@ -129,18 +135,21 @@ bool SplitRows(const std::string& file, const std::string& text, size_t columns,
 
 bool ToInt(const std::string& text, int32_t& value)
 {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     errno = 0;
     char* end = nullptr;
     const long long n = std::strtoll(text.c_str(), &end, 10);
-    if (errno || *end || n < INT32_MIN || n > INT32_MAX) return false;
+    if (errno || *end || n < INT32_MIN || n > INT32_MAX)
+        return false;
     value = static_cast<int32_t>(n);
     return true;
 }
 
 bool ToDouble(const std::string& text, double& value)
 {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return !*end && std::isfinite(value);
@@ -152,14 +161,17 @@ bool IsDecimal(const std::string& text)
     const size_t point = text.find('.');
     if (text.empty() || text == "." || (point != std::string::npos && text.find('.', point + 1) != std::string::npos))
         return false;
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 bool IsSymbol(const std::string& name)
 {
-    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+        return false;
     for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
     return true;
 }
 
@@ -173,8 +185,7 @@ class Parser {
 public:
     Parser(const std::map<std::string, std::string>& files, Tables& tables, Error& error)
         : m_files(files), m_tables(tables), m_error(error)
-    {
-    }
+    {}
 
     bool Run()
     {
@@ -193,14 +204,17 @@ private:
     bool Rows(const char* file, size_t columns, std::vector<Row>& rows)
     {
         const auto it = m_files.find(file);
-        if (it == m_files.end()) return Fail(file, 0, "missing");
+        if (it == m_files.end())
+            return Fail(file, 0, "missing");
         return SplitRows(file, it->second, columns, rows, m_error);
     }
 
     bool Symbol(const char* file, const Row& row, const std::string& name, int32_t value)
     {
-        if (!IsSymbol(name)) return Fail(file, row.line, "'" + name + "' is no symbol name");
-        if (!m_tables.symbols.emplace(name, value).second) return Fail(file, row.line, "symbol " + name + " given twice");
+        if (!IsSymbol(name))
+            return Fail(file, row.line, "'" + name + "' is no symbol name");
+        if (!m_tables.symbols.emplace(name, value).second)
+            return Fail(file, row.line, "symbol " + name + " given twice");
         return true;
     }
 
@@ -217,7 +231,8 @@ private:
         const std::string& text = row.fields[column];
         if (!text.empty() && text[0] == '@') {
             const auto it = m_tables.symbols.find(text.substr(1));
-            if (it == m_tables.symbols.end()) return Fail(file, row.line, "unknown symbol " + text);
+            if (it == m_tables.symbols.end())
+                return Fail(file, row.line, "unknown symbol " + text);
             value = it->second;
             return true;
         }
@@ -227,28 +242,33 @@ private:
     bool Dialogs()
     {
         std::vector<Row> rows;
-        if (!Rows(kDialogsFile, 5, rows)) return false;
+        if (!Rows(kDialogsFile, 5, rows))
+            return false;
         std::set<int32_t> numbers;
         for (const Row& row : rows) {
             Dialog d;
             d.symbol = row.fields[0];
             d.file = row.fields[2];
             d.folder = row.fields[4];
-            if (!Int(kDialogsFile, row, 1, "dialog number", d.number)) return false;
-            if (d.number < 0) return Fail(kDialogsFile, row.line, "dialog number " + row.fields[1] + " below 0");
+            if (!Int(kDialogsFile, row, 1, "dialog number", d.number))
+                return false;
+            if (d.number < 0)
+                return Fail(kDialogsFile, row.line, "dialog number " + row.fields[1] + " below 0");
             if (!numbers.insert(d.number).second)
                 return Fail(kDialogsFile, row.line, "dialog number " + row.fields[1] + " given twice");
             if (d.file.empty() || d.file.find('/') != std::string::npos || !PlainValue(d.file))
                 return Fail(kDialogsFile, row.line, "file name '" + d.file + "' is empty or holds '/', '<' or '>'");
             if (d.folder != "dialog" && d.folder != "start" && d.folder != "both")
                 return Fail(kDialogsFile, row.line, "folder '" + d.folder + "' is none of dialog, start, both");
-            if (!Symbol(kDialogsFile, row, d.symbol, d.number)) return false;
+            if (!Symbol(kDialogsFile, row, d.symbol, d.number))
+                return false;
             m_roots.push_back({row.line, row.fields[3]});
             m_tables.dialogs.push_back(std::move(d));
         }
         if (m_tables.dialogs.size() > kMaxDialogEntries)
-            return Fail(kDialogsFile, 0, std::to_string(m_tables.dialogs.size()) + " dialogs, more than " +
-                                             std::to_string(kMaxDialogEntries));
+            return Fail(kDialogsFile, 0,
+                        std::to_string(m_tables.dialogs.size()) + " dialogs, more than " +
+                            std::to_string(kMaxDialogEntries));
         return true;
     }
 
@@ -261,15 +281,17 @@ private:
             Row row;
             row.line = m_roots[i].first;
             row.fields = {m_roots[i].second};
-            if (!Number(kDialogsFile, row, 0, "root id", d.root)) return false;
-            if (d.root == 0) return Fail(kDialogsFile, row.line, "root id 0");
+            if (!Number(kDialogsFile, row, 0, "root id", d.root))
+                return false;
+            if (d.root == 0)
+                return Fail(kDialogsFile, row.line, "root id 0");
             const auto [it, added] = byRoot.emplace(d.root, d.number);
-            const bool shared = d.root == kSharedRoot && kSharedRootDialogs.count(d.number) &&
-                                kSharedRootDialogs.count(it->second);
+            const bool shared =
+                d.root == kSharedRoot && kSharedRootDialogs.count(d.number) && kSharedRootDialogs.count(it->second);
             if (!added && !shared)
-                return Fail(kDialogsFile, row.line, "root id " + std::to_string(d.root) + " of dialog " +
-                                                        std::to_string(d.number) + " is the root of dialog " +
-                                                        std::to_string(it->second));
+                return Fail(kDialogsFile, row.line,
+                            "root id " + std::to_string(d.root) + " of dialog " + std::to_string(d.number) +
+                                " is the root of dialog " + std::to_string(it->second));
         }
         return true;
     }
@@ -277,16 +299,20 @@ private:
     bool Ids(const char* file, std::map<std::string, int32_t>& ids, int32_t first, int32_t last)
     {
         std::vector<Row> rows;
-        if (!Rows(file, 2, rows)) return false;
+        if (!Rows(file, 2, rows))
+            return false;
         for (const Row& row : rows) {
             int32_t id = 0;
-            if (!Int(file, row, 1, "id", id)) return false;
+            if (!Int(file, row, 1, "id", id))
+                return false;
             if (id == 0 || id < first || id > last)
-                return Fail(file, row.line, "id " + row.fields[1] + " outside " + std::to_string(first) + " to " +
-                                                std::to_string(last) + " or 0");
+                return Fail(file, row.line,
+                            "id " + row.fields[1] + " outside " + std::to_string(first) + " to " +
+                                std::to_string(last) + " or 0");
             if (file == std::string(kImagesFile) && id >= kFirstDynamicImage && id <= kLastDynamicImage)
                 return Fail(file, row.line, "image id " + row.fields[1] + " lies among the dynamic ids 880 to 1880");
-            if (!Symbol(file, row, row.fields[0], id)) return false;
+            if (!Symbol(file, row, row.fields[0], id))
+                return false;
             ids[row.fields[0]] = id;
         }
         return true;
@@ -295,7 +321,8 @@ private:
     bool Fonts()
     {
         std::vector<Row> rows;
-        if (!Rows(kFontsFile, 5, rows)) return false;
+        if (!Rows(kFontsFile, 5, rows))
+            return false;
         for (const Row& row : rows) {
             Font f;
             f.symbol = row.fields[0];
@@ -307,11 +334,13 @@ private:
             if (f.id < kFirstFont || f.id > kLastFont)
                 return Fail(kFontsFile, row.line, "font id " + row.fields[1] + " outside -1 to 21");
             if (f.id != expected)
-                return Fail(kFontsFile, row.line, "font id " + row.fields[1] + " where " + std::to_string(expected) +
-                                                      " comes next (the list runs from -1 to 21)");
+                return Fail(kFontsFile, row.line,
+                            "font id " + row.fields[1] + " where " + std::to_string(expected) +
+                                " comes next (the list runs from -1 to 21)");
             if (f.family.empty() || f.size <= 0 || f.style < 0 || f.style > 7)
                 return Fail(kFontsFile, row.line, "a font needs a family, a size above 0 and style bits 0 to 7");
-            if (!Symbol(kFontsFile, row, f.symbol, f.id)) return false;
+            if (!Symbol(kFontsFile, row, f.symbol, f.id))
+                return false;
             m_tables.fonts.push_back(std::move(f));
         }
         if (m_tables.fonts.size() != static_cast<size_t>(kLastFont - kFirstFont + 1))
@@ -322,7 +351,8 @@ private:
     bool Blocks()
     {
         std::vector<Row> rows;
-        if (!Rows(kBlocksFile, 9, rows)) return false;
+        if (!Rows(kBlocksFile, 9, rows))
+            return false;
         std::set<std::string> seen;
         for (const Row& row : rows) {
             Block b;
@@ -338,7 +368,8 @@ private:
             for (size_t i = 0; i < 4; ++i) {
                 double v = 0;
                 if (!IsDecimal(row.fields[1 + i]) || !ToDouble(row.fields[1 + i], v) || v <= 0 || v > 16)
-                    return Fail(kBlocksFile, row.line, "factor '" + row.fields[1 + i] + "' is not above 0 and up to 16");
+                    return Fail(kBlocksFile, row.line,
+                                "factor '" + row.fields[1 + i] + "' is not above 0 and up to 16");
                 *scales[i] = row.fields[1 + i];
             }
             if (!Int(kBlocksFile, row, 5, "minimum memory", b.cacheMinMemory) ||
@@ -349,19 +380,22 @@ private:
             // The program sets its memory size to 64 MB; an entry asking for more is never taken.
             if (b.cacheMinMemory < 0 || b.cacheMinMemory > 64)
                 return Fail(kBlocksFile, row.line, "minimum memory " + row.fields[5] + " outside 0 to 64");
-            if (b.cacheSize <= 0) return Fail(kBlocksFile, row.line, "cache size " + row.fields[6] + " not above 0");
+            if (b.cacheSize <= 0)
+                return Fail(kBlocksFile, row.line, "cache size " + row.fields[6] + " not above 0");
             if (b.idlePolicy < 0 || b.idlePolicy > 3 || b.inUsePolicy < 0 || b.inUsePolicy > 3)
                 return Fail(kBlocksFile, row.line, "replacement kinds run from 0 to 3");
             m_tables.blocks.push_back(std::move(b));
         }
-        if (m_tables.blocks.empty()) return Fail(kBlocksFile, 0, "no resolution block");
+        if (m_tables.blocks.empty())
+            return Fail(kBlocksFile, 0, "no resolution block");
         return true;
     }
 
     bool Properties()
     {
         std::vector<Row> rows;
-        if (!Rows(kPropertiesFile, 5, rows)) return false;
+        if (!Rows(kPropertiesFile, 5, rows))
+            return false;
         for (const Row& row : rows) {
             Property p;
             p.value = row.fields[2];
@@ -372,8 +406,8 @@ private:
             if (p.id < kFirstProperty || p.id > kLastProperty)
                 return Fail(kPropertiesFile, row.line, "property id " + row.fields[0] + " outside -29 to 4");
             if (p.id != expected)
-                return Fail(kPropertiesFile, row.line, "property id " + row.fields[0] + " where " +
-                                                           std::to_string(expected) + " comes next");
+                return Fail(kPropertiesFile, row.line,
+                            "property id " + row.fields[0] + " where " + std::to_string(expected) + " comes next");
             if (row.fields[3] != "" && row.fields[3] != "scaled")
                 return Fail(kPropertiesFile, row.line, "the scale column is empty or 'scaled'");
             p.scaled = row.fields[3] == "scaled";
@@ -381,9 +415,15 @@ private:
             double d = 0;
             bool good = false;
             switch (p.type) {
-            case 0: good = ToInt(p.value, i) || (p.value.size() > 1 && p.value[0] == '@'); break;
-            case 1: good = ToDouble(p.value, d); break;
-            case 2: good = p.value.size() <= kMaxTextBytes && PlainValue(p.value); break;
+            case 0:
+                good = ToInt(p.value, i) || (p.value.size() > 1 && p.value[0] == '@');
+                break;
+            case 1:
+                good = ToDouble(p.value, d);
+                break;
+            case 2:
+                good = p.value.size() <= kMaxTextBytes && PlainValue(p.value);
+                break;
             case 3: {
                 char* end = nullptr;
                 errno = 0;
@@ -391,16 +431,20 @@ private:
                 good = p.value.rfind("0x", 0) == 0 && p.value.size() > 2 && !*end && !errno && c <= 0xFFFFFF;
                 break;
             }
-            default: return Fail(kPropertiesFile, row.line, "type " + row.fields[1] + " outside 0 to 3");
+            default:
+                return Fail(kPropertiesFile, row.line, "type " + row.fields[1] + " outside 0 to 3");
             }
-            if (!good) return Fail(kPropertiesFile, row.line, "value '" + p.value + "' does not fit type " + row.fields[1]);
+            if (!good)
+                return Fail(kPropertiesFile, row.line, "value '" + p.value + "' does not fit type " + row.fields[1]);
             if (p.type == 0 && p.value[0] == '@') {
-                if (!Number(kPropertiesFile, row, 2, "value", i)) return false;
+                if (!Number(kPropertiesFile, row, 2, "value", i))
+                    return false;
                 p.value = std::to_string(i);
             }
             if (p.scaled && p.type != 0 && p.type != 1)
                 return Fail(kPropertiesFile, row.line, "only numbers are scaled");
-            if (!PlainValue(p.name) || p.name.empty()) return Fail(kPropertiesFile, row.line, "a property needs a name");
+            if (!PlainValue(p.name) || p.name.empty())
+                return Fail(kPropertiesFile, row.line, "a property needs a name");
             m_tables.properties.push_back(std::move(p));
         }
         if (m_tables.properties.size() != static_cast<size_t>(kLastProperty - kFirstProperty + 1))
@@ -411,31 +455,38 @@ private:
     bool Texts()
     {
         std::vector<Row> rows;
-        if (!Rows(kTextsFile, 4, rows)) return false;
+        if (!Rows(kTextsFile, 4, rows))
+            return false;
         std::map<int32_t, Text> byId;
         for (const Row& row : rows) {
             Text t;
             t.symbol = row.fields[0];
             t.text = row.fields[2];
             t.usedBy = row.fields[3];
-            if (!Int(kTextsFile, row, 1, "text id", t.id)) return false;
+            if (!Int(kTextsFile, row, 1, "text id", t.id))
+                return false;
             if (t.id < kFirstText || t.id > kLastText)
                 return Fail(kTextsFile, row.line, "text id " + row.fields[1] + " outside 1 to 858");
             if (t.text.find('\0') != std::string::npos || t.text.find('\r') != std::string::npos ||
                 t.text.find('\n') != std::string::npos)
-                return Fail(kTextsFile, row.line, "text " + row.fields[1] + " holds NUL, CR or a raw line break (write \\n)");
+                return Fail(kTextsFile, row.line,
+                            "text " + row.fields[1] + " holds NUL, CR or a raw line break (write \\n)");
             if (t.text.size() > kMaxTextBytes)
                 return Fail(kTextsFile, row.line, "text " + row.fields[1] + " is longer than 1023 bytes");
             int placeholders = 0;
-            for (size_t at = t.text.find("%s"); at != std::string::npos; at = t.text.find("%s", at + 2)) ++placeholders;
+            for (size_t at = t.text.find("%s"); at != std::string::npos; at = t.text.find("%s", at + 2))
+                ++placeholders;
             if (placeholders != PlaceholdersOf(t.id))
-                return Fail(kTextsFile, row.line, "text " + row.fields[1] + " holds " + std::to_string(placeholders) +
-                                                      " placeholders where it takes " +
-                                                      std::to_string(PlaceholdersOf(t.id)));
-            if (!Symbol(kTextsFile, row, t.symbol, t.id)) return false;
-            if (!byId.emplace(t.id, t).second) return Fail(kTextsFile, row.line, "text id " + row.fields[1] + " given twice");
+                return Fail(kTextsFile, row.line,
+                            "text " + row.fields[1] + " holds " + std::to_string(placeholders) +
+                                " placeholders where it takes " + std::to_string(PlaceholdersOf(t.id)));
+            if (!Symbol(kTextsFile, row, t.symbol, t.id))
+                return false;
+            if (!byId.emplace(t.id, t).second)
+                return Fail(kTextsFile, row.line, "text id " + row.fields[1] + " given twice");
         }
-        for (auto& [id, text] : byId) m_tables.texts.push_back(std::move(text));
+        for (auto& [id, text] : byId)
+            m_tables.texts.push_back(std::move(text));
         return true;
     }
 
@@ -450,11 +501,20 @@ std::string Escape(const std::string& text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -478,7 +538,10 @@ std::string ScaledFloat(const std::string& value, double factor)
     return text;
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
 
 bool CompileList(const std::string& member, const std::string& source, const dialogc::Schema& schema,
                  const Tables& tables, std::vector<guipack::Member>& members, Error& error)
@@ -544,14 +607,14 @@ bool Generate(const Tables& tables, std::vector<guipack::Member>& members, Error
                          Element("DialogTableFile", kDialogTableName) + "\n" +
                          Element("ImageCacheSettingsFile", kCacheSettingsName) + "\n";
     for (const Block& b : tables.blocks) {
-        config += "<Resolution>\n" + Element("Name", b.resolution) + "\n" +
-                  Element("ImageListFile", b.Folder() + "ImageList.bin") + "\n" + Element("DialogFolder", kDialogFolder) +
-                  "\n" + Element("GlobalPropertiesFile", b.Folder() + "GlobalProperties.bin") + "\n" +
-                  Element("FontListFile", b.Folder() + "FontList.bin") + "\n" +
-                  Element("SoundListFile", kSoundListName) + "\n" + Element("ScaleX", b.scaleX) + "\n" +
-                  Element("ScaleY", b.scaleY) + "\n" + Element("ImageScaleX", b.imageScaleX) + "\n" +
-                  Element("ImageScaleY", b.imageScaleY) + "\n" + Element("StartDialogFolder", kStartDialogFolder) +
-                  "\n</Resolution>\n";
+        config +=
+            "<Resolution>\n" + Element("Name", b.resolution) + "\n" +
+            Element("ImageListFile", b.Folder() + "ImageList.bin") + "\n" + Element("DialogFolder", kDialogFolder) +
+            "\n" + Element("GlobalPropertiesFile", b.Folder() + "GlobalProperties.bin") + "\n" +
+            Element("FontListFile", b.Folder() + "FontList.bin") + "\n" + Element("SoundListFile", kSoundListName) +
+            "\n" + Element("ScaleX", b.scaleX) + "\n" + Element("ScaleY", b.scaleY) + "\n" +
+            Element("ImageScaleX", b.imageScaleX) + "\n" + Element("ImageScaleY", b.imageScaleY) + "\n" +
+            Element("StartDialogFolder", kStartDialogFolder) + "\n</Resolution>\n";
     }
     config += "</BinaryConfig>\n";
     members.push_back({kConfigName, Bytes(config)});
@@ -581,12 +644,14 @@ bool Generate(const Tables& tables, std::vector<guipack::Member>& members, Error
         std::string properties = "<GUIProperties FirstID=\"" + std::to_string(kFirstProperty) + "\">\n";
         for (const Property& p : tables.properties) {
             std::string value = p.value;
-            if (p.scaled) value = p.type == 0 ? std::to_string(Scaled(std::stoi(p.value), factor)) : ScaledFloat(p.value, factor);
-            properties += "<Property Type=\"" + std::to_string(p.type) + "\" Value=\"" + Escape(value) +
-                          "\" Name=\"" + Escape(p.name) + "\"/>\n";
+            if (p.scaled)
+                value = p.type == 0 ? std::to_string(Scaled(std::stoi(p.value), factor)) : ScaledFloat(p.value, factor);
+            properties += "<Property Type=\"" + std::to_string(p.type) + "\" Value=\"" + Escape(value) + "\" Name=\"" +
+                          Escape(p.name) + "\"/>\n";
         }
         properties += "</GUIProperties>\n";
-        if (!CompileList(b.Folder() + "GlobalProperties.bin", properties, schema, tables, members, error)) return false;
+        if (!CompileList(b.Folder() + "GlobalProperties.bin", properties, schema, tables, members, error))
+            return false;
 
         std::string fonts = "<FontList FirstID=\"" + std::to_string(kFirstFont) + "\">\n";
         for (const Font& f : tables.fonts) {
@@ -594,15 +659,18 @@ bool Generate(const Tables& tables, std::vector<guipack::Member>& members, Error
                      "\" Style=\"" + std::to_string(f.style) + "\" Name=\"" + f.symbol + "\"/>\n";
         }
         fonts += "</FontList>\n";
-        if (!CompileList(b.Folder() + "FontList.bin", fonts, schema, tables, members, error)) return false;
+        if (!CompileList(b.Folder() + "FontList.bin", fonts, schema, tables, members, error))
+            return false;
     }
-    if (!CompileList(kSoundListName, "<SoundList FirstID=\"0\"/>", schema, tables, members, error)) return false;
+    if (!CompileList(kSoundListName, "<SoundList FirstID=\"0\"/>", schema, tables, members, error))
+        return false;
 
     // Line k is text k; ids without a text get an empty line.
     std::string language = "\xEF\xBB\xBF";
     auto text = tables.texts.begin();
     for (int32_t id = kFirstText; id <= kLastText; ++id) {
-        if (text != tables.texts.end() && text->id == id) language += (text++)->text;
+        if (text != tables.texts.end() && text->id == id)
+            language += (text++)->text;
         language += '\n';
     }
     members.push_back({kLanguageName, Bytes(language)});
@@ -617,7 +685,8 @@ bool WritePack(const fs::path& pack, const std::vector<guipack::Member>& members
         return false;
     }
     std::error_code ec;
-    if (pack.has_parent_path()) fs::create_directories(pack.parent_path(), ec);
+    if (pack.has_parent_path())
+        fs::create_directories(pack.parent_path(), ec);
     const fs::path temporary = pack.string() + ".tmp";
     if (!guipack::WriteHostFile(temporary, built.bytes)) {
         fs::remove(temporary, ec);

@@ -32,7 +32,7 @@ constexpr int32_t kFirstDynamicImage = 880, kLastDynamicImage = 1880; // registe
 constexpr int32_t kFirstFont = -1, kLastFont = 21;
 constexpr int32_t kFirstText = 1, kLastText = 858;
 constexpr int32_t kFirstProperty = -29, kLastProperty = 4;
-constexpr size_t kMaxTextBytes = 1023;  // the readers' string buffer, NUL excluded
+constexpr size_t kMaxTextBytes = 1023;   // the readers' string buffer, NUL excluded
 constexpr size_t kMaxDialogEntries = 79; // the table holds 80, the terminator included
 
 // Where a refusal lies: the table's file below data/ui and its line (0 for the whole file).
@@ -60,10 +60,10 @@ struct Font {
 };
 
 struct Block {
-    std::string resolution; // "%dx%d"
+    std::string resolution;                               // "%dx%d"
     std::string scaleX, scaleY, imageScaleX, imageScaleY; // decimal fractions as written
-    int32_t cacheMinMemory = 0; // megabytes
-    int32_t cacheSize = 0;      // bytes
+    int32_t cacheMinMemory = 0;                           // megabytes
+    int32_t cacheSize = 0;                                // bytes
     int32_t idlePolicy = 0, inUsePolicy = 0;
     std::string Folder() const { return resolution + "/"; }
     // Of font sizes and the lengths among the properties: the smaller of the two factors, so
@@ -82,7 +82,7 @@ struct Property {
 struct Text {
     std::string symbol;
     int32_t id = 0;
-    std::string text; // "\n" (backslash, n) stands for a line feed
+    std::string text;   // "\n" (backslash, n) stands for a line feed
     std::string usedBy; // the sections of the program that show it
 };
 
@@ -91,8 +91,8 @@ struct Tables {
     std::vector<Dialog> dialogs;
     std::map<std::string, int32_t> objects;
     std::map<std::string, int32_t> images;
-    std::vector<Font> fonts;   // ids -1 to 21 in order
-    std::vector<Block> blocks; // in file order; the first is the native one
+    std::vector<Font> fonts;          // ids -1 to 21 in order
+    std::vector<Block> blocks;        // in file order; the first is the native one
     std::vector<Property> properties; // ids -29 to 4 in order
     std::vector<Text> texts;          // ascending ids
 };

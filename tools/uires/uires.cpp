@@ -30,7 +30,8 @@ int main(int argc, char** argv)
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(argv[3], ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
-            if (!it->is_regular_file()) continue;
+            if (!it->is_regular_file())
+                continue;
             std::ifstream in(it->path(), std::ios::binary);
             members.push_back({fs::relative(it->path(), argv[3]).generic_string(),
                                {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}});

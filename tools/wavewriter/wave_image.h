@@ -54,7 +54,8 @@ inline std::vector<uint8_t> Riff(const std::vector<uint8_t>& chunks)
     return out;
 }
 
-inline std::vector<uint8_t> MakeWave(uint32_t rate, uint16_t channels, uint16_t bits, const std::vector<uint8_t>& samples)
+inline std::vector<uint8_t> MakeWave(uint32_t rate, uint16_t channels, uint16_t bits,
+                                     const std::vector<uint8_t>& samples)
 {
     std::vector<uint8_t> chunks;
     PutChunk(chunks, "fmt ", FormatBody(rate, channels, bits));
@@ -67,7 +68,8 @@ inline std::vector<int16_t> Tone(uint32_t rate, uint32_t count, double pitch, do
 {
     std::vector<int16_t> out(count);
     for (uint32_t i = 0; i < count; ++i)
-        out[i] = static_cast<int16_t>(std::lround(level * 32767.0 * std::sin(2.0 * 3.14159265358979 * pitch * i / rate)));
+        out[i] =
+            static_cast<int16_t>(std::lround(level * 32767.0 * std::sin(2.0 * 3.14159265358979 * pitch * i / rate)));
     return out;
 }
 

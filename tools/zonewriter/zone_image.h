@@ -15,12 +15,12 @@ struct ZoneType {
 };
 
 struct ZoneImage {
-    char version = '2';                  // 0, '2', '3' or '4'
-    std::vector<int64_t> transitions;    // UTC seconds, ascending
-    std::vector<uint8_t> typeIndex;      // one per transition
+    char version = '2';               // 0, '2', '3' or '4'
+    std::vector<int64_t> transitions; // UTC seconds, ascending
+    std::vector<uint8_t> typeIndex;   // one per transition
     std::vector<ZoneType> types;
-    uint32_t leapSeconds = 0;            // leap second records (zero corrections)
-    std::string footer;                  // the POSIX TZ rule, without its line feeds
+    uint32_t leapSeconds = 0; // leap second records (zero corrections)
+    std::string footer;       // the POSIX TZ rule, without its line feeds
 };
 
 inline void PutBe32(std::vector<uint8_t>& out, uint32_t v)

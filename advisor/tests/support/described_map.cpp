@@ -102,9 +102,15 @@ uint32_t ObjectFlagsOf(uint32_t word)
     return f;
 }
 
-bool SamePoint(const IntPoint& a, const IntPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const IntPoint& a, const IntPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
-uint16_t AllLanes(int64_t count) { return count <= 0 ? 0 : static_cast<uint16_t>((1u << std::min<int64_t>(count, 9)) - 1); }
+uint16_t AllLanes(int64_t count)
+{
+    return count <= 0 ? 0 : static_cast<uint16_t>((1u << std::min<int64_t>(count, 9)) - 1);
+}
 
 // The route's item sequence: a position in a shared list of items and their junctions.
 struct SharedItems {
@@ -200,8 +206,7 @@ class DescribedDataset : public MapDataset {
 public:
     DescribedDataset(const MapFileCachePtr& cache, std::map<int32_t, std::vector<JunctionViewEntry>> views)
         : MapDataset(cache), views_(std::move(views))
-    {
-    }
+    {}
     bool GetJunctionViews(int32_t key, std::vector<JunctionViewEntry>& out) override
     {
         out.clear();

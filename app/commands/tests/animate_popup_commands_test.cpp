@@ -147,9 +147,12 @@ TEST_F(AnimatePopupTest, AnAnimationEndedByADeletionLeavesInputUnblocked)
         CNavAnimatedPopup* popup = Hang(30);
         ASSERT_NE(popup, nullptr);
         CGUIObject* focus = nullptr;
-        if (c.deleteFocus) focus = kit.fillers.AddObject(95, static_cast<CGUICompositeObject*>(main));
-        if (c.closing) Open(popup, 0);
-        if (c.withoutId) popup->SetID(0);
+        if (c.deleteFocus)
+            focus = kit.fillers.AddObject(95, static_cast<CGUICompositeObject*>(main));
+        if (c.closing)
+            Open(popup, 0);
+        if (c.withoutId)
+            popup->SetID(0);
         const int32_t focusId = c.deleteFocus ? 95 : 0;
         CGUICommand* command =
             c.closing ? static_cast<CGUICommand*>(new CNavCloseAnimatePopupCommand(popup, 0, focusId, nullptr))
@@ -191,16 +194,16 @@ TEST_F(AnimatePopupTest, TheStreamedFormsReadTheirFields)
     kit.dialogs.Install();
     CGUIObject* dialog = kit.dialogs.Open(40);
     ASSERT_NE(dialog, nullptr);
-    auto* open = dynamic_cast<CNavOpenAnimatePopupCommand*>(
-        static_cast<CGUIButton*>(dialog->GetObjectByID(401))->GetCommand());
+    auto* open =
+        dynamic_cast<CNavOpenAnimatePopupCommand*>(static_cast<CGUIButton*>(dialog->GetObjectByID(401))->GetCommand());
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->GetPopupId(), 300);
     EXPECT_EQ(open->GetFadeRectangleId(), 2);
     EXPECT_FALSE(open->IsModal());
     EXPECT_TRUE(open->OwnsFollowUp());
     EXPECT_NE(open->GetFollowUp(), nullptr);
-    auto* close = dynamic_cast<CNavCloseAnimatePopupCommand*>(
-        static_cast<CGUIButton*>(dialog->GetObjectByID(402))->GetCommand());
+    auto* close =
+        dynamic_cast<CNavCloseAnimatePopupCommand*>(static_cast<CGUIButton*>(dialog->GetObjectByID(402))->GetCommand());
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->GetPopupId(), 300);
     EXPECT_EQ(close->GetFocusObjectId(), 91);

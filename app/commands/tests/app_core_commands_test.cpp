@@ -43,8 +43,7 @@ TEST_F(AppCoreCommandsTest, TheQuestionRunsItsCommandOnTheSecondButtonOnly)
 {
     for (const uint32_t button : {0u, 1u}) {
         box.log->events.clear();
-        kit.Handler().AddCommand(
-            commands->MakeQuestionBox(615, 3, 130, 129, new LoggedAnswer(box.log, "continue")));
+        kit.Handler().AddCommand(commands->MakeQuestionBox(615, 3, 130, 129, new LoggedAnswer(box.log, "continue")));
         kit.Pump();
         ASSERT_NE(box.Popup(), nullptr) << button;
         EXPECT_EQ(box.ButtonLabel(0), navmgmt::Localised(130).GetData());

@@ -42,7 +42,8 @@ protected:
     {
         int count = 0;
         for (uint32_t i = 0; i < kit.Root()->GetNumberOfObjects(); ++i)
-            if (kit.Root()->GetObjectByIndex(i)->GetID() == id) ++count;
+            if (kit.Root()->GetObjectByIndex(i)->GetID() == id)
+                ++count;
         return count;
     }
 
@@ -81,9 +82,12 @@ TEST_F(BaseSwitchTest, EdgeCasesOfTheSwitch)
         SCOPED_TRACE(c.name);
         // Each case on a fresh tree: the dialogs of the last one go, and the demo player with them.
         for (int32_t id : {90, 120, 130, 588})
-            while (CGUIObject* left = kit.Object(id)) delete left;
-        if (c.playerFirst) OpenNineWithPlayer();
-        if (c.openTwelveFirst) kit.dialogs.Open(12);
+            while (CGUIObject* left = kit.Object(id))
+                delete left;
+        if (c.playerFirst)
+            OpenNineWithPlayer();
+        if (c.openTwelveFirst)
+            kit.dialogs.Open(12);
         kit.fillers.trace.texts.clear();
 
         Switch(c.source, c.target, c.parent);

@@ -69,7 +69,8 @@ TEST_F(CalcCtrlFreeTest, VisibleChildrenAndOverlaysBoundTheArea)
         SCOPED_TRACE(c.name);
         map->SetMode(0);
         CGUIObject* child = nullptr;
-        if (c.childWidth) child = new TestObject(Px(c.childX), Px(0), Px(c.childWidth), Px(200), panels[0], 170);
+        if (c.childWidth)
+            child = new TestObject(Px(c.childX), Px(0), Px(c.childWidth), Px(200), panels[0], 170);
         volume->SetInvisible(!c.volumeShown);
         // A plain object in the toolbox's place: only its rectangle counts here.
         delete toolbox;
@@ -130,7 +131,8 @@ TEST_F(CalcCtrlFreeTest, MissingObjectsReport)
         const CNavRect r = Run();
         EXPECT_FALSE(r.IsValid());
         bool found = false;
-        for (const std::string& t : kit.fillers.trace.texts) found = found || t.find(c.text) != std::string::npos;
+        for (const std::string& t : kit.fillers.trace.texts)
+            found = found || t.find(c.text) != std::string::npos;
         EXPECT_TRUE(found);
         delete dialog;
         Build();

@@ -69,16 +69,26 @@ public:
 
 std::string FormatterName(const CNavSearchItemRequester* f)
 {
-    if (dynamic_cast<const CStreetFirstInputFormatter*>(f)) return "street first state";
-    if (dynamic_cast<const CStreetFirstInputDlgFormatter*>(f)) return "street first";
-    if (dynamic_cast<const CDestinationInputFormatter*>(f)) return "city first state";
-    if (dynamic_cast<const CDestinationInputDlgFormatter*>(f)) return "city first";
-    if (dynamic_cast<const CInACitySearchStateFormatter*>(f)) return "in a city state";
-    if (dynamic_cast<const CInACityDlgFormatter*>(f)) return "in a city";
-    if (dynamic_cast<const CInACountrySearchStateFormatter*>(f)) return "in a country state";
-    if (dynamic_cast<const CInACountryDlgFormatter*>(f)) return "in a country";
-    if (dynamic_cast<const CNearbySearchStateFormatter*>(f)) return "nearby state";
-    if (dynamic_cast<const CNearbyDlgFormatter*>(f)) return "nearby";
+    if (dynamic_cast<const CStreetFirstInputFormatter*>(f))
+        return "street first state";
+    if (dynamic_cast<const CStreetFirstInputDlgFormatter*>(f))
+        return "street first";
+    if (dynamic_cast<const CDestinationInputFormatter*>(f))
+        return "city first state";
+    if (dynamic_cast<const CDestinationInputDlgFormatter*>(f))
+        return "city first";
+    if (dynamic_cast<const CInACitySearchStateFormatter*>(f))
+        return "in a city state";
+    if (dynamic_cast<const CInACityDlgFormatter*>(f))
+        return "in a city";
+    if (dynamic_cast<const CInACountrySearchStateFormatter*>(f))
+        return "in a country state";
+    if (dynamic_cast<const CInACountryDlgFormatter*>(f))
+        return "in a country";
+    if (dynamic_cast<const CNearbySearchStateFormatter*>(f))
+        return "nearby state";
+    if (dynamic_cast<const CNearbyDlgFormatter*>(f))
+        return "nearby";
     return "list";
 }
 
@@ -202,14 +212,14 @@ protected:
                         SearchDialog("CNavInACityDialog", 132,
                                      ComplexList(54, 0) + ComplexList(134, 30) + ComplexList(125, 60) +
                                          ComplexList(126, 90) + ComplexList(127, 120) + CountryButton()));
-        kit.dialogs.Add(2, 135,
-                        SearchDialog("CNavInACountryDialog", 135,
-                                     ComplexList(54, 0) + ComplexList(125, 60) + ComplexList(127, 120) +
-                                         CountryButton()));
-        kit.dialogs.Add(4, 118,
-                        SearchDialog("CNavNearbyDialog", 118,
-                                     ComplexList(54, 0) + ComplexList(125, 60) + ComplexList(126, 90) +
-                                         ComplexList(127, 120)));
+        kit.dialogs.Add(
+            2, 135,
+            SearchDialog("CNavInACountryDialog", 135,
+                         ComplexList(54, 0) + ComplexList(125, 60) + ComplexList(127, 120) + CountryButton()));
+        kit.dialogs.Add(
+            4, 118,
+            SearchDialog("CNavNearbyDialog", 118,
+                         ComplexList(54, 0) + ComplexList(125, 60) + ComplexList(126, 90) + ComplexList(127, 120)));
         kit.dialogs.Add(3, 30, KitDialogs::Dialog(30, ""));
         kit.dialogs.Add(6, 60, KitDialogs::Dialog(60, ""));
         box.AddMessageBoxDialogs(false);
@@ -228,7 +238,8 @@ protected:
         GetAppBuilders().searchDialogFillerCmd.Install({});
         GetAppBuilders().enterDestinationButtonFillerCmd.Install({});
         GetAppBuilders().exitApplicationButtonFillerCmd.Install({});
-        for (CGUICommand* command : held) kit.Handler().RemoveCommand(command);
+        for (CGUICommand* command : held)
+            kit.Handler().RemoveCommand(command);
         CSearchSessionManager::RestartForTesting();
     }
     static std::string GreyedObject(int32_t id)
@@ -247,12 +258,12 @@ protected:
     std::shared_ptr<FillerProbe> Filler(const std::string& formatter) const
     {
         for (auto it = fillers.rbegin(); it != fillers.rend(); ++it)
-            if ((*it)->formatter == formatter) return *it;
+            if ((*it)->formatter == formatter)
+                return *it;
         return nullptr;
     }
     CNavComplexList* List(int32_t id) const { return dynamic_cast<CNavComplexList*>(kit.Object(id)); }
-    template <class T>
-    T* TriggerOf(int32_t id) const
+    template <class T> T* TriggerOf(int32_t id) const
     {
         CNavComplexList* list = List(id);
         return list ? dynamic_cast<T*>(list->GetSearchCommand()) : nullptr;
@@ -266,7 +277,8 @@ protected:
     std::string Trace() const
     {
         std::string all;
-        for (const std::string& t : kit.fillers.trace.texts) all += t;
+        for (const std::string& t : kit.fillers.trace.texts)
+            all += t;
         return all;
     }
 
@@ -422,8 +434,8 @@ TEST_F(DestinationSwitchTest, TheAddressInputWiresItsListsAndSetsTheStartButtonB
         struct ListCase {
             int32_t id, level, source;
         };
-        for (const ListCase& l : {ListCase{53, 4, 1}, ListCase{52, 3, 2}, ListCase{51, 2, 1}, ListCase{134, 1, 1},
-                                  ListCase{54, 0, 1}}) {
+        for (const ListCase& l :
+             {ListCase{53, 4, 1}, ListCase{52, 3, 2}, ListCase{51, 2, 1}, ListCase{134, 1, 1}, ListCase{54, 0, 1}}) {
             CNavComplexList* list = List(l.id);
             ASSERT_NE(list, nullptr) << l.id;
             EXPECT_EQ(list->GetLevel(), l.level) << l.id;
@@ -478,10 +490,10 @@ TEST_F(DestinationSwitchTest, TheListDialogsSetModeListsAndStartButtonByTrigger)
     };
     struct Case {
         int32_t dialog, trigger, container, startButton;
-        int32_t label, target; // label 0: the row matched nothing
+        int32_t label, target;          // label 0: the row matched nothing
         int32_t searchMode, nearbyMode; // -1: not set
-        const char* pending;      // the triggers' pending filler, "" for none
-        const char* countryFiller; // the country button's filler, "" for none
+        const char* pending;            // the triggers' pending filler, "" for none
+        const char* countryFiller;      // the country button's filler, "" for none
         std::vector<ListCase> lists;
     };
     const std::vector<ListCase> inACity = {{127, 4, 2}, {126, 3, 2}, {125, 2, 2}, {134, 1, -1}, {54, 0, -1}};
@@ -510,8 +522,10 @@ TEST_F(DestinationSwitchTest, TheListDialogsSetModeListsAndStartButtonByTrigger)
         current = c.dialog;
         EXPECT_EQ(Trace(), "");
         EXPECT_FALSE(kit.Busy()->IsRunning());
-        if (c.searchMode >= 0) EXPECT_EQ(CSearchSessionManager::Instance()->GetSearchMode(), c.searchMode);
-        if (c.nearbyMode >= 0) EXPECT_EQ(CSearchSessionManager::Instance()->GetNearbySearchMode(), c.nearbyMode);
+        if (c.searchMode >= 0)
+            EXPECT_EQ(CSearchSessionManager::Instance()->GetSearchMode(), c.searchMode);
+        if (c.nearbyMode >= 0)
+            EXPECT_EQ(CSearchSessionManager::Instance()->GetNearbySearchMode(), c.nearbyMode);
 
         auto* dialog = dynamic_cast<CNavListDialogBase*>(kit.Object(c.container));
         ASSERT_NE(dialog, nullptr);
@@ -533,13 +547,16 @@ TEST_F(DestinationSwitchTest, TheListDialogsSetModeListsAndStartButtonByTrigger)
             CGUICommand* trigger = list->GetSearchCommand();
             ASSERT_NE(trigger, nullptr) << l.id;
             int32_t context = -1;
-            if (auto* poi = dynamic_cast<CNavPoiSearchTriggerCmd*>(trigger)) context = poi->GetContext();
-            if (auto* sub = dynamic_cast<CNavPoiSubcategorySearchTriggerCmd*>(trigger)) context = sub->GetContext();
+            if (auto* poi = dynamic_cast<CNavPoiSearchTriggerCmd*>(trigger))
+                context = poi->GetContext();
+            if (auto* sub = dynamic_cast<CNavPoiSubcategorySearchTriggerCmd*>(trigger))
+                context = sub->GetContext();
             if (auto* category = dynamic_cast<CNavPoiCategorySearchTriggerCmd*>(trigger))
                 context = category->GetContext();
             EXPECT_EQ(context, l.context) << l.id;
         }
-        if (c.dialog == 0 || c.dialog == 5) EXPECT_NE(TriggerOf<CNavStoredTargetSearchTriggerCmd>(143), nullptr);
+        if (c.dialog == 0 || c.dialog == 5)
+            EXPECT_NE(TriggerOf<CNavStoredTargetSearchTriggerCmd>(143), nullptr);
         if (*c.countryFiller) {
             std::shared_ptr<FillerProbe> second = Filler(c.countryFiller);
             ASSERT_NE(second, nullptr);
@@ -660,13 +677,13 @@ TEST_F(DestinationSwitchTest, TheWaitPopupOpensModal)
         int32_t dialog = 0, parent = 0, fade = 0;
         bool modal = false, started = true;
     } load;
-    GetAppBuilders().navLoadPopupCmdSetUp.Install(
-        [&](int32_t dialog, int32_t parent, int32_t fade, bool, CGUICommand* followUp, bool, bool, bool, bool modal,
-            bool started) {
-            load = {dialog, parent, fade, modal, started};
-            held.push_back(followUp);
-            return new Plain();
-        });
+    GetAppBuilders().navLoadPopupCmdSetUp.Install([&](int32_t dialog, int32_t parent, int32_t fade, bool,
+                                                      CGUICommand* followUp, bool, bool, bool, bool modal,
+                                                      bool started) {
+        load = {dialog, parent, fade, modal, started};
+        held.push_back(followUp);
+        return new Plain();
+    });
     kit.PostOnce(new CNavHandleWaitForSearchPopupCmd(0, 77, 5));
     kit.Pump();
     GetAppBuilders().navLoadPopupCmdSetUp.Install({});

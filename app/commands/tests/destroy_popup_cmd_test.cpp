@@ -28,7 +28,8 @@ protected:
     CNavAnimatedPopup* Opened(int32_t dialog)
     {
         CNavAnimatedPopup* popup = Hang(dialog);
-        if (!popup) return nullptr;
+        if (!popup)
+            return nullptr;
         kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), 2, nullptr, true));
         kit.Pump();
         kit.fillers.trace.texts.clear();
@@ -97,7 +98,10 @@ TEST_F(DestroyPopupTest, TheKeyboardGoesWithThePopupWhenAsked)
     const Case cases[] = {
         {"keyboard destroyed", true, true, true, {}},
         {"keyboard kept", true, false, true, {}},
-        {"no keyboard", false, true, true,
+        {"no keyboard",
+         false,
+         true,
+         true,
          {"ERROR: CNavShowHideKeyboardCmd::Do: The keyboard pointer does not exist.\n",
           "ERROR: CNavShowHideKeyboardCmd::Do: An exception happens by trying toshow or hide the keyboard.\n"}},
         {"empty follow-up", false, false, false, {}},
@@ -148,7 +152,8 @@ TEST_F(DestroyPopupTest, AVanishedPopupCountsAsClosedAndInputIsFreed)
         runs = 0;
         CNavAnimatedPopup* popup = Opened(30);
         ASSERT_NE(popup, nullptr);
-        if (!duringClosing) delete popup;
+        if (!duringClosing)
+            delete popup;
         kit.PostOnce(new CNavDestroyPopupCmd(30, 2, false, FollowUp(300)));
         if (duringClosing) {
             kit.Pass();
@@ -174,7 +179,8 @@ TEST_F(DestroyPopupTest, TheStreamedFormReadsItsFieldsAndAFollowUpIsReplaced)
     Install();
     CGUIObject* dialog = kit.dialogs.Open(40);
     ASSERT_NE(dialog, nullptr);
-    auto* destroy = dynamic_cast<CNavDestroyPopupCmd*>(static_cast<CGUIButton*>(dialog->GetObjectByID(401))->GetCommand());
+    auto* destroy =
+        dynamic_cast<CNavDestroyPopupCmd*>(static_cast<CGUIButton*>(dialog->GetObjectByID(401))->GetCommand());
     ASSERT_NE(destroy, nullptr);
     EXPECT_EQ(destroy->GetDialogNumber(), 30);
     EXPECT_EQ(destroy->GetFadeRectangleId(), 2);

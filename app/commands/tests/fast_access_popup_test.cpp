@@ -66,14 +66,10 @@ protected:
         std::vector<std::string> names;
         for (CGUICommand* waiting : kit.fillers.Waiting())
             names.push_back(dynamic_cast<Recorded*>(waiting) ? dynamic_cast<Recorded*>(waiting)->name
-                                                              : std::string(typeid(*waiting).name()));
+                                                             : std::string(typeid(*waiting).name()));
         return names;
     }
-    template <class T>
-    static std::string Name()
-    {
-        return typeid(T).name();
-    }
+    template <class T> static std::string Name() { return typeid(T).name(); }
     bool Reported(const std::string& text) const
     {
         const auto& texts = kit.fillers.trace.texts;
@@ -113,10 +109,9 @@ TEST_F(FastAccessPopupTest, StartSearchesTheCategoryWithThePopupsFillers)
 TEST_F(FastAccessPopupTest, ChooseEndsAndRemovesTheSearchBeforeTheSwitchToTheMap)
 {
     auto* choose = new CNavHandleFastAccessPopupCmd(3, 42, 7);
-    EXPECT_EQ(Posted(choose),
-              (std::vector<std::string>{Name<CSetSelectedIndexCmd>(), Name<CSelectSearchResultCmd>(),
-                                        Name<NavigationManagement::CStopCurSearchCmd>(), Name<CRemoveSearchCmd>(),
-                                        Name<CNavSwitchDialogCommand>()}));
+    EXPECT_EQ(Posted(choose), (std::vector<std::string>{Name<CSetSelectedIndexCmd>(), Name<CSelectSearchResultCmd>(),
+                                                        Name<NavigationManagement::CStopCurSearchCmd>(),
+                                                        Name<CRemoveSearchCmd>(), Name<CNavSwitchDialogCommand>()}));
     auto* toMap = kit.fillers.WaitingOf<CNavSwitchDialogCommand>().at(0);
     EXPECT_EQ(toMap->GetSourceDialog(), 9);
     EXPECT_EQ(toMap->GetTargetDialog(), 3);

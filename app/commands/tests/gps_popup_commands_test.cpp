@@ -31,20 +31,19 @@ CGUIButton* AddButton(int32_t id, CGUICompositeObject* parent, int32_t textId = 
 bool Reported(const FillerTestKit& kit, const std::string& text)
 {
     for (const std::string& t : kit.trace.texts)
-        if (t.find(text) != std::string::npos) return true;
+        if (t.find(text) != std::string::npos)
+            return true;
     return false;
 }
 
 // Runs a handler once, as a button's click would, and lets the handler delete it.
-template <class Handler>
-void RunOnce(CommandTestKit& kit, Handler* handler)
+template <class Handler> void RunOnce(CommandTestKit& kit, Handler* handler)
 {
     handler->Do();
     kit.Handler().RemoveCommand(handler);
 }
 
-template <class T>
-T* CommandOf(CommandTestKit& kit, int32_t buttonId)
+template <class T> T* CommandOf(CommandTestKit& kit, int32_t buttonId)
 {
     auto* button = dynamic_cast<CGUIButton*>(kit.Object(buttonId));
     return button ? dynamic_cast<T*>(button->GetCommand()) : nullptr;
@@ -126,9 +125,8 @@ TEST(GpsPopupTest, StoringThePositionClosesThePopupIntoTheSaveTargetPopupOverIts
     std::vector<std::string> saveTargets;
     GetAppBuilders().navHandleSaveTargetPopupCmd.Install(
         [&](int32_t button, int32_t source, int32_t fade, bool keyboard, int32_t origin) -> CGUICommand* {
-            saveTargets.push_back(std::to_string(button) + " " + std::to_string(source) + " " +
-                                  std::to_string(fade) + " " + std::to_string(keyboard) + " " +
-                                  std::to_string(origin));
+            saveTargets.push_back(std::to_string(button) + " " + std::to_string(source) + " " + std::to_string(fade) +
+                                  " " + std::to_string(keyboard) + " " + std::to_string(origin));
             return new CNavHandleGPSPopupCmd(7, 0);
         });
     kit.dialogs.Add(9, 90, KitDialogs::Dialog(90, ""));
@@ -163,7 +161,8 @@ protected:
     CGUICompositeObject* Build(int32_t popupId = 470)
     {
         CGUICompositeObject* popup = kit.fillers.AddComposite(popupId);
-        for (int32_t id : {611, 612, 613}) AddButton(id, popup);
+        for (int32_t id : {611, 612, 613})
+            AddButton(id, popup);
         kit.fillers.AddObject(609, popup);
         return popup;
     }
@@ -258,8 +257,8 @@ protected:
         CGUICompositeObject* popup = kit.fillers.AddComposite(320);
         AddButton(437, popup);
         AddButton(438, popup);
-        auto* list = new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, false, 0, false, false,
-                                            false, false);
+        auto* list =
+            new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, false, 0, false, false, false, false);
         list->SetID(439);
     }
     CommandTestKit kit;

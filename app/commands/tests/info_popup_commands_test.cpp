@@ -28,7 +28,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 constexpr int32_t kParent = 120;
 constexpr int32_t kParentDialog = 12;
 
@@ -180,7 +183,8 @@ TEST_F(InfoPopupHandlerTest, FillSetsTheHeaderAndHandsEveryButtonOverInSearchMod
         }
         ExpectClosingHandsOver(CommandOf(CNavHandleInfoPopupCmd::kCloseButtonId), CNavHandleInfoPopupCmd::kClose);
         ExpectClosingHandsOver(CommandOf(CNavHandleInfoPopupCmd::kCancelButtonId), CNavHandleInfoPopupCmd::kClose);
-        auto* report = dynamic_cast<CNavReportSelectionOfInfoPopupCommand*>(CommandOf(CNavHandleInfoPopupCmd::kSelectButtonId));
+        auto* report =
+            dynamic_cast<CNavReportSelectionOfInfoPopupCommand*>(CommandOf(CNavHandleInfoPopupCmd::kSelectButtonId));
         ASSERT_NE(report, nullptr);
         ExpectClosingHandsOver(report->GetFollowUp(), CNavHandleInfoPopupCmd::kSelect);
         kit.Pump();
@@ -247,8 +251,8 @@ TEST_F(InfoPopupHandlerTest, ShowOnMapWithoutAShownEntrySwitchesNowhere)
 TEST_F(InfoPopupHandlerTest, SelectAndCloseLeaveTheParentListsAloneOutsideSearchModeOne)
 {
     Activate(51);
-    for (int32_t button : {CNavHandleInfoPopupCmd::kSelect, CNavHandleInfoPopupCmd::kClose,
-                           CNavHandleInfoPopupCmd::kLeave}) {
+    for (int32_t button :
+         {CNavHandleInfoPopupCmd::kSelect, CNavHandleInfoPopupCmd::kClose, CNavHandleInfoPopupCmd::kLeave}) {
         EXPECT_EQ(Run(button, 4), (Kinds{"stop"})) << button;
         kit.Pump();
     }
@@ -317,7 +321,8 @@ TEST(InfoPopupStreamTest, TheStreamGivesTheSearchModeAndNoEntryIndex)
     kit.dialogs.Install();
     CGUIObject* loaded = kit.dialogs.Open(12);
     ASSERT_NE(loaded, nullptr);
-    auto* handler = dynamic_cast<CNavHandleInfoPopupCmd*>(dynamic_cast<CGUIButton*>(loaded->GetObjectByID(121))->GetCommand());
+    auto* handler =
+        dynamic_cast<CNavHandleInfoPopupCmd*>(dynamic_cast<CGUIButton*>(loaded->GetObjectByID(121))->GetCommand());
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->GetPopup(), 25);
     EXPECT_EQ(handler->GetParentId(), 14);

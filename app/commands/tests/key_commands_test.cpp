@@ -18,13 +18,15 @@ namespace {
 // A focusable object that records the key events that reach it and consumes them.
 class KeyRecorder : public TestObject {
 public:
-    KeyRecorder(int32_t x, int32_t y, CGUICompositeObject* parent, int32_t id) : TestObject(x, y, 10 << 16, 10 << 16, parent, id)
+    KeyRecorder(int32_t x, int32_t y, CGUICompositeObject* parent, int32_t id)
+        : TestObject(x, y, 10 << 16, 10 << 16, parent, id)
     {
         SetFocusable(true);
     }
     bool DoUserEvent(CGUIEvent& event) override
     {
-        if (event.GetType() == CGUIEvent::kKeyDown) keys.emplace_back(event.GetFirstValue(), event.GetSecondValue());
+        if (event.GetType() == CGUIEvent::kKeyDown)
+            keys.emplace_back(event.GetFirstValue(), event.GetSecondValue());
         return true;
     }
     std::vector<std::pair<int32_t, int32_t>> keys; // (value, key code)
@@ -58,8 +60,8 @@ TEST_F(KeyCommandTest, TheBackKeyDeletesInTextEntriesAndStepsBackElsewhere)
     };
     const Case cases[] = {
         {"entry 548, stay 0", 548, 0, true, false}, {"entry 548, stay 1", 548, 1, true, false},
-        {"entry 51", 51, 0, true, false},            {"no focus", 0, 0, false, false},
-        {"other, stay 0", 600, 0, false, true},      {"other, stay 1", 600, 1, false, false},
+        {"entry 51", 51, 0, true, false},           {"no focus", 0, 0, false, false},
+        {"other, stay 0", 600, 0, false, true},     {"other, stay 1", 600, 1, false, false},
     };
     Install();
     for (const Case& c : cases) {
@@ -67,8 +69,10 @@ TEST_F(KeyCommandTest, TheBackKeyDeletesInTextEntriesAndStepsBackElsewhere)
         KeyRecorder* focused = c.focused ? Recorder(c.focused) : nullptr;
         Events().SetFocusedObject(focused);
         Run(new CNaviBackKeyCommand(c.stay));
-        if (focused) EXPECT_EQ(focused->keys.size(), c.deletes ? 1u : 0u);
-        if (c.deletes) EXPECT_EQ(focused->keys[0], (std::pair<int32_t, int32_t>{8, 7}));
+        if (focused)
+            EXPECT_EQ(focused->keys.size(), c.deletes ? 1u : 0u);
+        if (c.deletes)
+            EXPECT_EQ(focused->keys[0], (std::pair<int32_t, int32_t>{8, 7}));
         const std::vector<CNavSwitchDialogCommand*> switches = kit.fillers.WaitingOf<CNavSwitchDialogCommand>();
         ASSERT_EQ(switches.size(), c.stepsBack ? 1u : 0u);
         if (c.stepsBack) {
@@ -100,13 +104,15 @@ TEST_F(KeyCommandTest, AKeyTypesItsCharacterAndEndsTheShift)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CNavKeyboard* keyboard = c.layout ? dynamic_cast<CNavKeyboard*>(kit.dialogs.Open(52)) : nullptr;
-        if (keyboard && c.layout != 3) keyboard->SwitchLayout(c.layout);
+        if (keyboard && c.layout != 3)
+            keyboard->SwitchLayout(c.layout);
         field->keys.clear();
         Events().SetFocusedObject(field);
         Events().SetPointerMode(false);
         Run(new CNavKeyboardCommand(0x41));
         EXPECT_EQ(field->keys, (std::vector<std::pair<int32_t, int32_t>>{{0x41, 0}}));
-        if (keyboard) EXPECT_EQ(keyboard->GetMode(), c.after);
+        if (keyboard)
+            EXPECT_EQ(keyboard->GetMode(), c.after);
         EXPECT_TRUE(Events().IsPointerMode());
         EXPECT_TRUE(Texts().empty());
         delete keyboard;
@@ -153,7 +159,8 @@ std::string LabelText(const std::string& text)
     return "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='FFFFFF' FocusedColor='FFFF00' "
            "GrayedColor='808080' PressedColor='00FFFF' Font='3' FontSize='12' FontParameter='0' SingleLine='true' "
            "VerticalAlignment='0' HorizontalAlignment='0' OffsetX='0' OffsetY='0' TextWidth='60' TextHeight='12' "
-           "TextID='-1' Text='" + text + "'/>";
+           "TextID='-1' Text='" +
+           text + "'/>";
 }
 
 // The selector description control: a generic button with both labels (the second label's
@@ -163,10 +170,12 @@ std::string DescriptionControl(bool secondLabel)
     const std::string images = "ImageButtonVersion='1' NormalImage='21' HighlightedImage='23' PressedImage='22' "
                                "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " +
                                KitDialogs::Object(271, 0, 0, 40, 20) + ">";
-    if (!secondLabel) return "<CGUIImageButton ClassVersion='1' " + images.substr(22) + LabelText("-") + "</CGUIImageButton>";
+    if (!secondLabel)
+        return "<CGUIImageButton ClassVersion='1' " + images.substr(22) + LabelText("-") + "</CGUIImageButton>";
     return "<CNavGenericButton ClassVersion='1' IconNormal='1' IconPressed='2' IconHighlighted='3' "
            "IconGrayedOut='4' IconFocused='5' IconX='0' IconY='0' PressedShift='0' SecondPressedShift='0' "
-           "Shadow='false' " + images + LabelText("-") + LabelText("-") + "</CNavGenericButton>";
+           "Shadow='false' " +
+           images + LabelText("-") + LabelText("-") + "</CNavGenericButton>";
 }
 
 // The number and the description text of the focused selector button; 269 shows "9" and 270
@@ -221,11 +230,13 @@ TEST_F(KeyCommandTest, TheStreamedFormsReadTheirFieldsAndRefuseANewerVersion)
     auto button = [](int32_t id, const std::string& command) {
         return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 0, 10, 10) + ">" + command + "</CGUIButton>";
     };
-    kit.dialogs.Add(40, 400,
-                    KitDialogs::Dialog(400, button(401, "<CNavKeyboardCommand ClassVersion='1' Character='e4'/>") +
-                                                button(402, "<CNavManualFourWayFocusCmd ClassVersion='1' Direction='3'/>") +
-                                                button(403, "<CNaviBackKeyCommand ClassVersion='1' Stay='1'/>")));
-    kit.dialogs.Add(41, 410, KitDialogs::Dialog(410, button(411, "<CNavKeyboardCommand ClassVersion='2' Character='41'/>")));
+    kit.dialogs.Add(
+        40, 400,
+        KitDialogs::Dialog(400, button(401, "<CNavKeyboardCommand ClassVersion='1' Character='e4'/>") +
+                                    button(402, "<CNavManualFourWayFocusCmd ClassVersion='1' Direction='3'/>") +
+                                    button(403, "<CNaviBackKeyCommand ClassVersion='1' Stay='1'/>")));
+    kit.dialogs.Add(41, 410,
+                    KitDialogs::Dialog(410, button(411, "<CNavKeyboardCommand ClassVersion='2' Character='41'/>")));
     kit.dialogs.Add(42, 420, KitDialogs::Dialog(420, button(421, "<CNaviBackKeyCommand ClassVersion='2' Stay='0'/>")));
     Install();
     CGUIObject* dialog = kit.dialogs.Open(40);
@@ -244,8 +255,9 @@ TEST_F(KeyCommandTest, TheStreamedFormsReadTheirFieldsAndRefuseANewerVersion)
     const std::pair<int32_t, std::string> refused[] = {
         {41, "ERROR: CNavKeyboardCommand::ReadFromStream:             Incompatible class version! Current version is "
              "1, read version is2.\n"},
-        {42, "ERROR: CNaviControllerKeyCommand::ReadFromStream:             Incompatible class version! Current version "
-             "is 1, read version is 2.\n"},
+        {42,
+         "ERROR: CNaviControllerKeyCommand::ReadFromStream:             Incompatible class version! Current version "
+         "is 1, read version is 2.\n"},
     };
     for (const auto& [number, text] : refused) {
         SCOPED_TRACE(number);

@@ -57,10 +57,10 @@ protected:
     {
         auto* formatter = new ScriptedListFormatter();
         formatter->Then(ListEntry(91, true, "Spain")).Then(ListEntry(92, false, "Sweden")).Then(EndRecord(false));
-        kit.Handler().AddCommand(new CListBoxRequester(
-            CTextString("Countries"), CTextString("Back"), new LoggedAnswer(box.log, "initial"),
-            new ChoiceAnswer(box.log), std::unique_ptr<BaseComplexListFormatter>(formatter),
-            std::make_unique<CSearchResultModel>(L"countries", 0), false, buttonEnabled));
+        kit.Handler().AddCommand(
+            new CListBoxRequester(CTextString("Countries"), CTextString("Back"), new LoggedAnswer(box.log, "initial"),
+                                  new ChoiceAnswer(box.log), std::unique_ptr<BaseComplexListFormatter>(formatter),
+                                  std::make_unique<CSearchResultModel>(L"countries", 0), false, buttonEnabled));
         kit.Pump();
     }
 
@@ -149,8 +149,8 @@ TEST_F(ListBoxRequesterTest, ClosedWhileTheSearchStillDelivers)
     hub->Fire(CNavEventHub::kSearchListKind);
     kit.Pump();
     EXPECT_EQ(box.Registered(), before);
-    EXPECT_EQ(box.log->events, (Events{"run initial", "open", "gone initial", "choice 0 left", "close",
-                                       "run answer", "gone answer"}));
+    EXPECT_EQ(box.log->events,
+              (Events{"run initial", "open", "gone initial", "choice 0 left", "close", "run answer", "gone answer"}));
     EXPECT_TRUE(kit.fillers.trace.texts.empty());
 }
 

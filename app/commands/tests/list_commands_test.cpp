@@ -48,7 +48,8 @@ std::string CountryList(int32_t id)
            "ScrollFrameB='15' ScrollFrameC='16' UpIconA='17' UpIconB='18' UpIconC='19' UpButtonY='0' "
            "ScrollBarWidth='20' ScrollBarX='160' OpenDuration='128' EntryX='4' ListY='30' MarqueeDuration='0' "
            "Reserved='0' SelectionColor='777777' ReservedOffset='0' SelectionRaise='2' SelectionRightInset='3' "
-           "SelectionBottomInset='1' " + KitDialogs::Object(id, 0, 0, 180, 30) + "></CNavComplexList>";
+           "SelectionBottomInset='1' " +
+           KitDialogs::Object(id, 0, 0, 180, 30) + "></CNavComplexList>";
 }
 
 std::string Button(int32_t id, const std::string& command)
@@ -199,7 +200,8 @@ protected:
         auto* list = new CNavScrollableList(Px(10), Px(20), Px(100), Px(116), Px(4), kit.Root(), nullptr, false, 100,
                                             false, false, false, false);
         list->SetID(kList);
-        for (int32_t n = 0; n < 12; ++n) list->AddEntry(new TestObject(0, 0, Px(80), Px(20), nullptr, 100 + n), -1);
+        for (int32_t n = 0; n < 12; ++n)
+            list->AddEntry(new TestObject(0, 0, Px(80), Px(20), nullptr, 100 + n), -1);
         return list;
     }
     void Scroll(int32_t type)
@@ -277,12 +279,12 @@ TEST_F(ScrollCommandsTest, ThePageViewScrollsUpOnlyAwayFromTheTopAndDownForAnyOt
 
 TEST_F(ListCommandsTest, StreamedListCommandsReadTheirFields)
 {
-    kit.dialogs.Add(
-        12, 120,
-        KitDialogs::Dialog(120, Button(121, "<CNavOpenCloseCountryListCommand ClassVersion='1' ListID='54' Mode='2'/>") +
-                                    Button(122, "<CNavScrollCmd ClassVersion='1' ListID='60' ScrollType='3'/>") +
-                                    Button(123, "<CNavScrollPageViewCmd ClassVersion='1' PageViewID='70' "
-                                                "Direction='1'/>")));
+    kit.dialogs.Add(12, 120,
+                    KitDialogs::Dialog(
+                        120, Button(121, "<CNavOpenCloseCountryListCommand ClassVersion='1' ListID='54' Mode='2'/>") +
+                                 Button(122, "<CNavScrollCmd ClassVersion='1' ListID='60' ScrollType='3'/>") +
+                                 Button(123, "<CNavScrollPageViewCmd ClassVersion='1' PageViewID='70' "
+                                             "Direction='1'/>")));
     kit.dialogs.Add(13, 130,
                     KitDialogs::Dialog(130, Button(131, "<CNavOpenCloseCountryListCommand ClassVersion='2' "
                                                         "ListID='54' Mode='2'/>")));

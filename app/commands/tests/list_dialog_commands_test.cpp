@@ -55,8 +55,7 @@ class KitListDialog : public CNavListDialogBase {
 public:
     KitListDialog(CGUICompositeObject* parent, int32_t id, CNavSearchDialogFiller* filler)
         : CNavListDialogBase(0, 0, 100, 100, parent, nullptr, id), filler(filler)
-    {
-    }
+    {}
     CNavSearchDialogFiller* GetFiller() override { return filler; }
     CNavSearchDialogFiller* filler;
 };
@@ -96,7 +95,8 @@ protected:
     {
         for (int32_t id : {137, 336, 479, 48})
             if (auto* dialog = dynamic_cast<KitListDialog*>(kit.Object(id)))
-                if (dialog->filler == filler) return id;
+                if (dialog->filler == filler)
+                    return id;
         return 0;
     }
     bool Reported(const std::string& text) const
@@ -104,11 +104,7 @@ protected:
         const auto& texts = kit.fillers.trace.texts;
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     }
-    template <class T>
-    static std::string Name()
-    {
-        return typeid(T).name();
-    }
+    template <class T> static std::string Name() { return typeid(T).name(); }
 
     CommandTestKit kit;
 };

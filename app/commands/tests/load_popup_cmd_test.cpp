@@ -44,7 +44,8 @@ class LoadPopupTest : public PopupTest {
 protected:
     LoadPopupTest()
     {
-        for (int32_t dialog : {25, 77, 78, 79}) kit.dialogs.Add(dialog, dialog * 10, KitPopup(dialog * 10, ""));
+        for (int32_t dialog : {25, 77, 78, 79})
+            kit.dialogs.Add(dialog, dialog * 10, KitPopup(dialog * 10, ""));
         AddKeyboard(2);
         kit.dialogs.Add(63, 351, KitKeySet(351));
         kit.dialogs.Add(64, 350, KitKeySet(350));
@@ -86,7 +87,7 @@ TEST_F(LoadPopupTest, AnExistingKeyboardIsSetUpByTheDialogNumber)
         bool keyboardPassive;
     };
     const Case cases[] = {
-        {30, 2, 1, true, true}, {78, 2, 4, true, false}, {79, 2, 4, true, false},
+        {30, 2, 1, true, true},   {78, 2, 4, true, false},  {79, 2, 4, true, false},
         {25, 2, 2, false, false}, {77, 2, 2, false, false},
     };
     for (const Case& c : cases) {
@@ -158,8 +159,7 @@ TEST_F(LoadPopupTest, InputStaysBlockedUntilTheFollowUpHasSetThePopupUp)
     struct LockWatcher : public CGUICommand {
         LockWatcher(const CommandTestKit& kit, bool& ran, bool& locked)
             : CGUICommand(0), kit_(kit), ran_(ran), locked_(locked)
-        {
-        }
+        {}
         void Do() override
         {
             ran_ = true;
@@ -175,7 +175,8 @@ TEST_F(LoadPopupTest, InputStaysBlockedUntilTheFollowUpHasSetThePopupUp)
     bool openAndUnblockedBefore = false;
     kit.PumpUntil([&] {
         CNavAnimatedPopup* popup = Popup(300);
-        if (!ran && popup && popup->IsAnimationDone() && !kit.InputLocked()) openAndUnblockedBefore = true;
+        if (!ran && popup && popup->IsAnimationDone() && !kit.InputLocked())
+            openAndUnblockedBefore = true;
         return ran;
     });
     ASSERT_TRUE(ran);
@@ -198,7 +199,8 @@ TEST_F(LoadPopupTest, AFailedLoadPostsNoFollowUpAndLeavesInputUnblocked)
         const char* text;
     };
     const Case cases[] = {
-        {"parent missing", 30, 95, false, "ERROR: CNavLoadPopupCmd::LoadPopup: The parent of the popup pointer is NULL.\n"},
+        {"parent missing", 30, 95, false,
+         "ERROR: CNavLoadPopupCmd::LoadPopup: The parent of the popup pointer is NULL.\n"},
         {"parent not composite", 30, 91, false,
          "ERROR: CNavLoadPopupCmd::LoadPopup: The given parent is not a composite object.\n"},
         {"unknown dialog", 44, 90, false, "ERROR: CMyGUI::GetDialogFilename: Invalid dialog ID 44.\n"},
@@ -209,7 +211,8 @@ TEST_F(LoadPopupTest, AFailedLoadPostsNoFollowUpAndLeavesInputUnblocked)
         SCOPED_TRACE(c.name);
         Events().SetInputLock(true); // as an opener does before posting the load
         int runs = 0;
-        kit.PostOnce(new CNavLoadPopupCmd(c.dialog, c.parent, 2, false, new CountingCommand(&runs), false, false, false));
+        kit.PostOnce(
+            new CNavLoadPopupCmd(c.dialog, c.parent, 2, false, new CountingCommand(&runs), false, false, false));
         kit.Pass();
         if (c.deleteWhileOpening) {
             kit.Pass();
@@ -223,7 +226,8 @@ TEST_F(LoadPopupTest, AFailedLoadPostsNoFollowUpAndLeavesInputUnblocked)
         ASSERT_FALSE(Texts().empty());
         EXPECT_EQ(Texts().front(), c.text);
         const std::string caught = "ERROR: CNavLoadPopupCmd::Do: An exception happens when trying to load the popup "
-                                   "with dialog ID " + std::to_string(c.dialog) + ".\n";
+                                   "with dialog ID " +
+                                   std::to_string(c.dialog) + ".\n";
         EXPECT_EQ(std::count(Texts().begin(), Texts().end(), caught), 1);
         kit.fillers.trace.texts.clear();
     }

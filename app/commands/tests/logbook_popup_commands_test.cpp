@@ -39,7 +39,8 @@ protected:
         if (withPurpose) {
             auto* purpose = new CNavSettingsControl(0, 80 << 16, 400 << 16, 30 << 16, CTextString("Purpose"), popup,
                                                     563, nullptr, 400 << 16);
-            for (int i = 0; i < 3; ++i) purpose->AddEntry(CTextString("p"), false, 0);
+            for (int i = 0; i < 3; ++i)
+                purpose->AddEntry(CTextString("p"), false, 0);
             purpose->SetCurrentEntry(2);
         }
         return popup;
@@ -69,7 +70,8 @@ TEST_F(LogbookPopupTest, WithoutThePopupOrAnInputNothingHappens)
         RunOnce(c.button, c.popupObject);
         EXPECT_TRUE(kit.fillers.Waiting().empty()) << c.popupObject << " " << c.button;
         EXPECT_TRUE(kit.fillers.trace.texts.empty());
-        if (mileage) EXPECT_FALSE(mileage->m_strictEntry);
+        if (mileage)
+            EXPECT_FALSE(mileage->m_strictEntry);
         delete popup;
         mileage = nullptr;
     }

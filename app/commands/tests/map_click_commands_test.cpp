@@ -36,11 +36,13 @@ public:
     {
         CMapClickBuilders& b = GetMapClickBuilders();
         b.targetActionDlgFillerCmd.Install([this](int32_t id) { return Make("target action " + std::to_string(id)); });
-        b.checkGPSSignalFillerCmd.Install([this](int32_t action) { return Make("gps check " + std::to_string(action)); });
+        b.checkGPSSignalFillerCmd.Install(
+            [this](int32_t action) { return Make("gps check " + std::to_string(action)); });
         b.navSelectorDescriptionCmd.Install([this] { return Make("selector description"); });
         signPost = new TestObject(0, 0, Px(10), Px(10), panels[0], 173);
         new TestObject(0, 0, Px(10), Px(10), dialog, 194);
-        for (int32_t id : {262, 263, 264}) new TestObject(0, 0, Px(10), Px(10), dialog, id);
+        for (int32_t id : {262, 263, 264})
+            new TestObject(0, 0, Px(10), Px(10), dialog, id);
     }
     ~MapClickCommandsTest() override
     {
@@ -53,13 +55,15 @@ public:
     int StandIns(const std::string& name)
     {
         int n = 0;
-        for (StandIn* s : kit.fillers.WaitingOf<StandIn>()) n += s->name == name;
+        for (StandIn* s : kit.fillers.WaitingOf<StandIn>())
+            n += s->name == name;
         return n;
     }
     bool Reported(const std::string& text) const
     {
         for (const std::string& t : kit.fillers.trace.texts)
-            if (t.find(text) != std::string::npos) return true;
+            if (t.find(text) != std::string::npos)
+                return true;
         return false;
     }
     std::vector<std::string> log;
@@ -74,7 +78,10 @@ TEST_F(MapClickCommandsTest, EachControlValuePostsItsCommands)
     } cases[] = {
         {0, [](MapClickCommandsTest& t) { return t.Waiting<CZoomInMapCmd>(); }},
         {1, [](MapClickCommandsTest& t) { return t.Waiting<CZoomOutMapCmd>(); }},
-        {2, [](MapClickCommandsTest& t) { return t.Waiting<CShowRouteOnMapCmd>() + t.Waiting<CNavCalcCtrlFreeCommand>(); }},
+        {2,
+         [](MapClickCommandsTest& t) {
+             return t.Waiting<CShowRouteOnMapCmd>() + t.Waiting<CNavCalcCtrlFreeCommand>();
+         }},
         {3, [](MapClickCommandsTest& t) { return t.Waiting<CCentreMapOnPositionCmd>(); }},
         {5, [](MapClickCommandsTest& t) { return t.Waiting<CRepeatAdviceCmd>(); }},
         {6, [](MapClickCommandsTest& t) { return t.StandIns("target action 150"); }},
@@ -87,7 +94,8 @@ TEST_F(MapClickCommandsTest, EachControlValuePostsItsCommands)
         kit.Pass();
         EXPECT_EQ(c.count(*this), c.value == 2 ? 2 : 1);
         EXPECT_TRUE(kit.fillers.trace.texts.empty());
-        for (CGUICommand* waiting : kit.fillers.Waiting()) kit.Handler().RemoveCommand(waiting);
+        for (CGUICommand* waiting : kit.fillers.Waiting())
+            kit.Handler().RemoveCommand(waiting);
         kit.Pass();
     }
 }
@@ -139,7 +147,8 @@ TEST_F(MapClickCommandsTest, TheToolboxBlocksInputUntilTheModeChangeOrTheFailedR
         SCOPED_TRACE(c.name);
         map->SetMode(c.startMode == 1 ? 0 : 1);
         map->SetMode(c.startMode);
-        if (c.removeToolbox) delete toolbox;
+        if (c.removeToolbox)
+            delete toolbox;
         kit.PostOnce(new CNavClickedMapCtrlCommand(c.value));
         kit.Pass();
         EXPECT_TRUE(kit.InputLocked());
@@ -161,10 +170,12 @@ TEST_F(MapClickCommandsTest, SelectorMenuButtonsAndItsDescription)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         log.clear();
-        for (int32_t id : {262, 263, 264}) kit.Object(id)->SetGrayedOut(!c.grey);
+        for (int32_t id : {262, 263, 264})
+            kit.Object(id)->SetGrayedOut(!c.grey);
         kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(c.value));
         kit.Pump();
-        for (int32_t id : {262, 263, 264}) EXPECT_EQ(kit.Object(id)->IsGrayedOut(), c.grey) << id;
+        for (int32_t id : {262, 263, 264})
+            EXPECT_EQ(kit.Object(id)->IsGrayedOut(), c.grey) << id;
         EXPECT_EQ(log, std::vector<std::string>{"selector description"});
     }
 }
@@ -173,11 +184,13 @@ TEST_F(MapClickCommandsTest, RouteButtonsWithoutGuidanceAndTheEnlargeMenu)
 {
     // No core runs here, so no guidance: the three route buttons are greyed, also when they
     // already were.
-    for (int32_t id : {294, 295, 296}) new TestObject(0, 0, Px(10), Px(10), dialog, id);
+    for (int32_t id : {294, 295, 296})
+        new TestObject(0, 0, Px(10), Px(10), dialog, id);
     kit.Object(295)->SetGrayedOut(true);
     kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(9));
     kit.Pass();
-    for (int32_t id : {294, 295, 296}) EXPECT_TRUE(kit.Object(id)->IsGrayedOut()) << id;
+    for (int32_t id : {294, 295, 296})
+        EXPECT_TRUE(kit.Object(id)->IsGrayedOut()) << id;
 
     new TestObject(0, 0, Px(10), Px(10), dialog, 206);
     kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(8));
@@ -190,7 +203,8 @@ TEST_F(MapClickCommandsTest, RouteButtonsWithoutGuidanceAndTheEnlargeMenu)
     kit.fillers.trace.texts.clear();
     kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(9));
     kit.Pass();
-    EXPECT_TRUE(Reported("CNavOpenMapPopupAdditionalCommand::HandleCmds: An exception happens by handling commands.\n"));
+    EXPECT_TRUE(
+        Reported("CNavOpenMapPopupAdditionalCommand::HandleCmds: An exception happens by handling commands.\n"));
     EXPECT_TRUE(Reported("CNavOpenMapPopupAdditionalCommand::Do: An exception happens by trying tohandling the "
                          "command.\n"));
 }
@@ -205,7 +219,8 @@ TEST_F(MapClickCommandsTest, PopupValuesPostTheirFillersAndTheSettingsPopupLoads
         auto* open = dynamic_cast<CNavOpenRollMenuCommand*>(roll);
         auto* next = dynamic_cast<CNavSwitchDialogCommand*>(toDestination);
         EXPECT_TRUE(open && open->GetMenuId() == 234 && open->GetNewButtonId() == 235 && open->GetOldButtonId() == 221);
-        EXPECT_TRUE(next && next->GetSourceDialog() == 3 && next->GetTargetDialog() == 7 && next->GetTriggerId() == 221);
+        EXPECT_TRUE(next && next->GetSourceDialog() == 3 && next->GetTargetDialog() == 7 &&
+                    next->GetTriggerId() == 221);
         kit.Handler().RemoveCommand(roll);
         kit.Handler().RemoveCommand(toDestination);
         return Make("enter destination " + std::to_string(id));
@@ -224,11 +239,13 @@ TEST_F(MapClickCommandsTest, PopupValuesPostTheirFillersAndTheSettingsPopupLoads
         SCOPED_TRACE(c.value);
         kit.PostOnce(new CNavOpenMapPopupAdditionalCommand(c.value));
         kit.Pass();
-        for (const std::string& name : c.posted) EXPECT_EQ(StandIns(name), 1) << name;
+        for (const std::string& name : c.posted)
+            EXPECT_EQ(StandIns(name), 1) << name;
         EXPECT_EQ(static_cast<int>(kit.fillers.WaitingOf<StandIn>().size()), static_cast<int>(c.posted.size()));
         EXPECT_EQ(Waiting<CSubscribeEventCmd>(), c.subscriptions);
         EXPECT_TRUE(kit.fillers.trace.texts.empty());
-        for (CGUICommand* waiting : kit.fillers.Waiting()) kit.Handler().RemoveCommand(waiting);
+        for (CGUICommand* waiting : kit.fillers.Waiting())
+            kit.Handler().RemoveCommand(waiting);
         kit.Pass();
     }
 
@@ -238,15 +255,15 @@ TEST_F(MapClickCommandsTest, PopupValuesPostTheirFillersAndTheSettingsPopupLoads
     b.navHandleSettingsPopupCmd.Install([this](int32_t page, int32_t button, int32_t fade) {
         return Make("settings " + std::to_string(page) + " " + std::to_string(button) + " " + std::to_string(fade));
     });
-    GetAppBuilders().navLoadPopupCmd.Install(
-        [&](int32_t dialog, int32_t parent, int32_t fade, bool keyboard, CGUICommand* followUp, bool invisible,
-            bool stopWait, bool popupParent) {
-            auto* handler = dynamic_cast<StandIn*>(followUp);
-            load = std::to_string(dialog) + " " + std::to_string(parent) + " " + std::to_string(fade) +
-                   (keyboard || invisible || stopWait || popupParent ? " flag" : "") + " " +
-                   (handler ? handler->name : "none");
-            return Make("load popup");
-        });
+    GetAppBuilders().navLoadPopupCmd.Install([&](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
+                                                 CGUICommand* followUp, bool invisible, bool stopWait,
+                                                 bool popupParent) {
+        auto* handler = dynamic_cast<StandIn*>(followUp);
+        load = std::to_string(dialog) + " " + std::to_string(parent) + " " + std::to_string(fade) +
+               (keyboard || invisible || stopWait || popupParent ? " flag" : "") + " " +
+               (handler ? handler->name : "none");
+        return Make("load popup");
+    });
     kit.PostOnce(new CNavClickedMapCtrlCommand(7));
     kit.Pump();
     EXPECT_EQ(load, "32 150 2 settings 209 3 2");

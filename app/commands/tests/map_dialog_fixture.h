@@ -45,13 +45,15 @@ public:
     bool Subscribed(int32_t objectId) const
     {
         for (const std::string& call : calls)
-            if (call.rfind(std::to_string(objectId) + "/", 0) == 0) return true;
+            if (call.rfind(std::to_string(objectId) + "/", 0) == 0)
+                return true;
         return false;
     }
     bool Dropped(int32_t objectId) const
     {
         for (const std::string& call : calls)
-            if (call == "drop " + std::to_string(objectId)) return true;
+            if (call == "drop " + std::to_string(objectId))
+                return true;
         return false;
     }
     std::vector<std::string> calls;
@@ -109,7 +111,8 @@ public:
     {
         GetNavLibMapInterface().SetHub({});
         GetNavLibMapInterface().SetViews({});
-        for (auto& undo : undo_) undo();
+        for (auto& undo : undo_)
+            undo();
     }
 
     void Build()
@@ -121,8 +124,8 @@ public:
             panels[i] = new CNavRepositionCompositeObject(Px(40), Px(20), Px(400), Px(200), dialog, panelIds[i],
                                                           CNavRepositionCompositeObject::kTopDown, 0);
         for (int i = 0; i < 3; ++i)
-            menus[i] = new CNavRollMenu(Px(0), Px(30), Px(100), Px(100), dialog, 215 + i, CNavRollMenu::kDown, 100, 0,
-                                        0);
+            menus[i] =
+                new CNavRollMenu(Px(0), Px(30), Px(100), Px(100), dialog, 215 + i, CNavRollMenu::kDown, 100, 0, 0);
         openMenu = new CGUIButton(Px(0), Px(0), Px(30), Px(30), 0, dialog, 22, nullptr);
         closeMenu = new CGUIButton(Px(0), Px(0), Px(30), Px(30), 0, dialog, 41, nullptr);
         control153 = kit.fillers.AddObject(153, dialog);
@@ -139,11 +142,7 @@ public:
     // Runs what the command posted until nothing waits; the unblock included.
     void Settle() { kit.Pump(); }
 
-    template <class T>
-    int Waiting()
-    {
-        return static_cast<int>(kit.fillers.WaitingOf<T>().size());
-    }
+    template <class T> int Waiting() { return static_cast<int>(kit.fillers.WaitingOf<T>().size()); }
 
     CommandTestKit kit;
     std::shared_ptr<MapDialogHub> hub = std::make_shared<MapDialogHub>();
@@ -163,10 +162,10 @@ public:
 protected:
     // A filler builder of (target, formatter) or (target) that makes a do-nothing filler;
     // uninstalled again by the fixture.
-    template <class R, class... Args>
-    void Fake(CBuilder<R*(Args...)>& builder)
+    template <class R, class... Args> void Fake(CBuilder<R*(Args...)>& builder)
     {
-        if (builder.IsInstalled()) return;
+        if (builder.IsInstalled())
+            return;
         if constexpr (sizeof...(Args) == 2) {
             builder.Install([](int32_t, auto* formatter) -> R* {
                 delete formatter;

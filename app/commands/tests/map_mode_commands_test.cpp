@@ -30,7 +30,8 @@ public:
     bool Contains(const std::string& text) const
     {
         for (const std::string& t : kit.fillers.trace.texts)
-            if (t.find(text) != std::string::npos) return true;
+            if (t.find(text) != std::string::npos)
+                return true;
         return false;
     }
 };
@@ -45,7 +46,8 @@ TEST_F(MapModeCommandsTest, EachModeShowsItsPanelRewiresTheMenuButtonsAndRelease
         Block();
         kit.PostOnce(new CNavMapModeChangeCommand(mode));
         kit.Pass();
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(panels[i]->IsInvisible(), i != mode) << "panel " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(panels[i]->IsInvisible(), i != mode) << "panel " << i;
         auto* open = dynamic_cast<CNavOpenRollMenuCommand*>(openMenu->GetCommand());
         auto* close = dynamic_cast<CNavCloseRollMenuCommand*>(closeMenu->GetCommand());
         ASSERT_NE(open, nullptr);
@@ -75,10 +77,12 @@ TEST_F(MapModeCommandsTest, ModeSetsAreDroppedByThePreviousModeAndBuiltByTheNew)
 {
     struct Case {
         int32_t previous, next;
-        int32_t dropped;  // an object of the set left
-        int32_t built;    // an object of the set built
+        int32_t dropped; // an object of the set left
+        int32_t built;   // an object of the set built
     } cases[] = {
-        {0, 1, 164, 193}, {1, 2, 184, 208}, {2, 0, 208, 173},
+        {0, 1, 164, 193},
+        {1, 2, 184, 208},
+        {2, 0, 208, 173},
         // The current mode again: its own set goes and comes back, the mode its own previous.
         {2, 2, 208, 208},
     };
@@ -135,8 +139,10 @@ TEST_F(MapModeCommandsTest, ScrollingModeHandlesTheEntryOriginAndResetsIt)
             std::vector<CGUICommand*> waiting = kit.fillers.Waiting();
             size_t selected = 0, shown = 0;
             for (size_t i = 0; i < waiting.size(); ++i) {
-                if (dynamic_cast<CSetSelectedResultAsTargetCmd*>(waiting[i])) selected = i;
-                if (dynamic_cast<CShowTargetOnMapCmd*>(waiting[i])) shown = i;
+                if (dynamic_cast<CSetSelectedResultAsTargetCmd*>(waiting[i]))
+                    selected = i;
+                if (dynamic_cast<CShowTargetOnMapCmd*>(waiting[i]))
+                    shown = i;
             }
             EXPECT_LT(selected, shown);
         }
@@ -158,7 +164,8 @@ TEST_F(MapModeCommandsTest, FailingChangesReportAndStillReleaseInput)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.missing) delete kit.Object(c.missing);
+        if (c.missing)
+            delete kit.Object(c.missing);
         kit.fillers.trace.texts.clear();
         Block();
         kit.PostOnce(new CNavMapModeChangeCommand(c.mode));
@@ -196,7 +203,8 @@ TEST_F(MapModeCommandsTest, ClosingTheToolboxReturnsToThePreviousModeOrReleasesI
         }
         Settle();
         EXPECT_FALSE(kit.InputLocked());
-        if (c.expected >= 0) EXPECT_EQ(map->GetMode(), c.expected);
+        if (c.expected >= 0)
+            EXPECT_EQ(map->GetMode(), c.expected);
     }
     EXPECT_TRUE(kit.fillers.trace.texts.empty());
 }

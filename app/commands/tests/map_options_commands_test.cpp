@@ -40,10 +40,14 @@ public:
 
 std::string Describe(CGUICommand* command)
 {
-    if (!command) return "none";
-    if (auto* c = dynamic_cast<Named*>(command)) return c->name;
-    if (dynamic_cast<CStartSearchCmd*>(command)) return "start search";
-    if (dynamic_cast<CStartRoutePlanCmd*>(command)) return "start plan";
+    if (!command)
+        return "none";
+    if (auto* c = dynamic_cast<Named*>(command))
+        return c->name;
+    if (dynamic_cast<CStartSearchCmd*>(command))
+        return "start search";
+    if (dynamic_cast<CStartRoutePlanCmd*>(command))
+        return "start plan";
     if (auto* c = dynamic_cast<CCheckSimulationFillerCmd*>(command))
         return "simulation check " + std::to_string(c->GetTargetID());
     if (auto* c = dynamic_cast<CNavHandleSettingsPopupCmd*>(command))
@@ -131,19 +135,22 @@ public:
         kit.fillers.Pass();
         std::vector<std::string> posted;
         for (CGUICommand* waiting : kit.fillers.Waiting())
-            if (std::find(before.begin(), before.end(), waiting) == before.end()) posted.push_back(Describe(waiting));
+            if (std::find(before.begin(), before.end(), waiting) == before.end())
+                posted.push_back(Describe(waiting));
         return posted;
     }
     bool Reported(const std::string& text) const
     {
         for (const std::string& t : kit.fillers.trace.texts)
-            if (t.find(text) != std::string::npos) return true;
+            if (t.find(text) != std::string::npos)
+                return true;
         return false;
     }
     std::string AllTexts() const
     {
         std::string all;
-        for (const std::string& t : kit.fillers.trace.texts) all += t;
+        for (const std::string& t : kit.fillers.trace.texts)
+            all += t;
         return all;
     }
     std::string UserFile() const
@@ -164,7 +171,10 @@ struct EntryCase {
     std::vector<std::string> posted; // in running order
 };
 
-void PrintTo(const EntryCase& c, std::ostream* out) { *out << "button " << c.button; }
+void PrintTo(const EntryCase& c, std::ostream* out)
+{
+    *out << "button " << c.button;
+}
 
 class EachMenuEntry : public MapOptionsTest, public testing::WithParamInterface<EntryCase> {};
 
@@ -181,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(MapOptions, EachMenuEntry,
                                          EntryCase{4, {"load 31 150 2 keyboard then store route 0 0 2 keyboard"}},
                                          EntryCase{5, {"load 26 150 2 keyboard then save target 0 2 keyboard 0"}},
                                          EntryCase{6, {"start plan"}}, EntryCase{8, {"switch 3 19 624 check"}},
-                                         EntryCase{9, {"load 32 150 2 then settings popup 5 3 2"}},
-                                         EntryCase{-1, {}}, EntryCase{10, {}}));
+                                         EntryCase{9, {"load 32 150 2 then settings popup 5 3 2"}}, EntryCase{-1, {}},
+                                         EntryCase{10, {}}));
 
 TEST_F(MapOptionsTest, AnEntryWhoseBuilderIsMissingIsReportedWithItsValue)
 {
@@ -230,7 +240,8 @@ TEST_F(MapOptionsTest, RestartingTheCountdownGoesBackToItsStartAndKeepsCounting)
     auto* countdown = new CNavCountdown(0, 0, Px(40), Px(20), dialog, nullptr, 305, nullptr, 1, 2, 10);
     countdown->Reset();
     countdown->StartOneSecondTimer();
-    for (int i = 0; i < 3; ++i) kit.Pass(1000);
+    for (int i = 0; i < 3; ++i)
+        kit.Pass(1000);
     ASSERT_LT(countdown->GetRemaining(), 10000u);
 
     EXPECT_TRUE(Run(new CNavAdjustVolumeBarCmd(3)).empty());
@@ -263,7 +274,8 @@ TEST_F(MapOptionsTest, ClosingTheVolumeBarSavesPendingChangesOnceAndAlwaysClicks
 
     // Other actions do nothing, even with changes pending.
     settings.SetSavePending();
-    for (int32_t action : {0, 2, 5}) EXPECT_TRUE(Run(new CNavAdjustVolumeBarCmd(action)).empty()) << action;
+    for (int32_t action : {0, 2, 5})
+        EXPECT_TRUE(Run(new CNavAdjustVolumeBarCmd(action)).empty()) << action;
     EXPECT_TRUE(settings.TakeSavePending());
     EXPECT_TRUE(kit.fillers.trace.texts.empty()) << AllTexts();
 

@@ -30,8 +30,7 @@ protected:
     CommandTestKit kit;
 };
 
-template <class Filler>
-void ExpectFiller(CommandTestKit& kit, CGUICommand* made, int32_t target, const char* name)
+template <class Filler> void ExpectFiller(CommandTestKit& kit, CGUICommand* made, int32_t target, const char* name)
 {
     SCOPED_TRACE(name);
     auto* filler = dynamic_cast<Filler*>(made);
@@ -59,8 +58,8 @@ TEST_F(MapPopupFillerBuilders, EachSlotMakesItsFillerWithAFormatter)
     const uint32_t idle = kit.Handler().GetIdleCount();
     auto* whenSet = new CNavOpenMapPopupAdditionalCommand(5);
     auto* whenClear = new CNavOpenMapPopupAdditionalCommand(6);
-    ExpectFiller<CEnterDestinationButtonFillerCmd>(
-        kit, clicks.enterDestinationButtonFillerCmd(221, whenSet, whenClear), 221, "enter destination");
+    ExpectFiller<CEnterDestinationButtonFillerCmd>(kit, clicks.enterDestinationButtonFillerCmd(221, whenSet, whenClear),
+                                                   221, "enter destination");
     EXPECT_EQ(kit.Handler().GetIdleCount(), idle);
 }
 

@@ -41,24 +41,39 @@ public:
 
 std::string Describe(CGUICommand* command)
 {
-    if (auto* c = dynamic_cast<Named*>(command)) return c->name;
-    if (dynamic_cast<CUnsubscribeEventsCmd*>(command)) return "unsubscribe";
+    if (auto* c = dynamic_cast<Named*>(command))
+        return c->name;
+    if (dynamic_cast<CUnsubscribeEventsCmd*>(command))
+        return "unsubscribe";
     // Each filler set the bridge builds ends with one.
-    if (dynamic_cast<CNavUnblockInputCmd*>(command)) return "unblock input";
-    if (dynamic_cast<CToggle3DViewCmd*>(command)) return "3D";
-    if (dynamic_cast<CToggleDayNightCmd*>(command)) return "day night";
-    if (dynamic_cast<CStartRoutePlanCmd*>(command)) return "start plan";
-    if (dynamic_cast<CSetMapViewModeCmd*>(command)) return "view mode";
-    if (auto* c = dynamic_cast<CBlockRouteAheadCmd*>(command)) return "block " + std::to_string(c->GetMetres());
-    if (dynamic_cast<CClearRouteBlockingCmd*>(command)) return "unblock";
+    if (dynamic_cast<CNavUnblockInputCmd*>(command))
+        return "unblock input";
+    if (dynamic_cast<CToggle3DViewCmd*>(command))
+        return "3D";
+    if (dynamic_cast<CToggleDayNightCmd*>(command))
+        return "day night";
+    if (dynamic_cast<CStartRoutePlanCmd*>(command))
+        return "start plan";
+    if (dynamic_cast<CSetMapViewModeCmd*>(command))
+        return "view mode";
+    if (auto* c = dynamic_cast<CBlockRouteAheadCmd*>(command))
+        return "block " + std::to_string(c->GetMetres());
+    if (dynamic_cast<CClearRouteBlockingCmd*>(command))
+        return "unblock";
     if (auto* c = dynamic_cast<CCheckGPSSignalFillerCmd*>(command))
         return "gps check " + std::to_string(c->GetAction());
-    if (dynamic_cast<CApplyStoredTargetCmd*>(command)) return "stored target";
-    if (dynamic_cast<CSetNearbySearchModeCmd*>(command)) return "nearby";
-    if (dynamic_cast<CAddTargetToRouteCmd*>(command)) return "add target";
-    if (dynamic_cast<CStopNavigationCmd*>(command)) return "stop navigation";
-    if (dynamic_cast<CCalculateRoutePlanCmd*>(command)) return "calculate plan";
-    if (dynamic_cast<CRoutePlanActionCmd*>(command)) return "plan action";
+    if (dynamic_cast<CApplyStoredTargetCmd*>(command))
+        return "stored target";
+    if (dynamic_cast<CSetNearbySearchModeCmd*>(command))
+        return "nearby";
+    if (dynamic_cast<CAddTargetToRouteCmd*>(command))
+        return "add target";
+    if (dynamic_cast<CStopNavigationCmd*>(command))
+        return "stop navigation";
+    if (dynamic_cast<CCalculateRoutePlanCmd*>(command))
+        return "calculate plan";
+    if (dynamic_cast<CRoutePlanActionCmd*>(command))
+        return "plan action";
     if (auto* c = dynamic_cast<CNavSwitchDialogCommand*>(command))
         return "switch " + std::to_string(c->GetSourceDialog()) + " " + std::to_string(c->GetTargetDialog()) + " " +
                std::to_string(c->GetTriggerId()) + (c->GetCheck() ? " check" : "");
@@ -93,12 +108,12 @@ public:
             kit.Handler().RemoveCommand(followUp);
             return new Named(name);
         });
-        b.navHandleInfoPopupCmd.Install([](int32_t popup, int32_t parent, int32_t fade, int32_t button, int32_t mode,
-                                           int32_t entry) {
-            return new Named("info " + std::to_string(popup) + " " + std::to_string(parent) + " " +
-                             std::to_string(fade) + " " + std::to_string(button) + " " + std::to_string(mode) + " " +
-                             std::to_string(entry));
-        });
+        b.navHandleInfoPopupCmd.Install(
+            [](int32_t popup, int32_t parent, int32_t fade, int32_t button, int32_t mode, int32_t entry) {
+                return new Named("info " + std::to_string(popup) + " " + std::to_string(parent) + " " +
+                                 std::to_string(fade) + " " + std::to_string(button) + " " + std::to_string(mode) +
+                                 " " + std::to_string(entry));
+            });
         b.navHandleSaveTargetPopupCmd.Install([](int32_t button, int32_t, int32_t fade, bool keyboard, int32_t origin) {
             return new Named("save target " + std::to_string(button) + " " + std::to_string(fade) +
                              (keyboard ? " keyboard " : " ") + std::to_string(origin));
@@ -120,13 +135,15 @@ public:
         kit.PostOnce(new CNavCloseMapPopupAdditionalCommand(button));
         kit.Pass();
         std::vector<std::string> posted;
-        for (CGUICommand* command : kit.fillers.Waiting()) posted.push_back(Describe(command));
+        for (CGUICommand* command : kit.fillers.Waiting())
+            posted.push_back(Describe(command));
         return posted;
     }
     bool Reported(const std::string& text) const
     {
         for (const std::string& t : kit.fillers.trace.texts)
-            if (t.find(text) != std::string::npos) return true;
+            if (t.find(text) != std::string::npos)
+                return true;
         return false;
     }
 
@@ -144,7 +161,10 @@ struct ValueCase {
     int redraws;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* out) { *out << "button " << c.button; }
+void PrintTo(const ValueCase& c, std::ostream* out)
+{
+    *out << "button " << c.button;
+}
 
 class EachValue : public MapPopupHandlerTest, public testing::WithParamInterface<ValueCase> {};
 
@@ -165,11 +185,7 @@ const ValueCase kValueCases[] = {
     {10, {"view mode", "block 600", "cancel clicked"}, kNoSet, 0, 0},
     {11, {"cancel clicked"}, kNoSet, 0, 0},
     {12, {"gps check 1"}, kNoSet, 0, 0},
-    {13,
-     {"stored target", "stop navigation", "add target", "toolbox clicked", "calculate plan"},
-     kNoSet,
-     0,
-     0},
+    {13, {"stored target", "stop navigation", "add target", "toolbox clicked", "calculate plan"}, kNoSet, 0, 0},
     {14, {"stored target", "add target", "toolbox clicked"}, kNoSet, 0, 0},
     {15, {"stored target", kSaveTargetLoad, "unblock input"}, kScrollingSet, 1, 0},
     {16, {"stored target", "nearby", "switch 3 4 229 check"}, kNoSet, 0, 0},

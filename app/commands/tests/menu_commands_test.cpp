@@ -31,7 +31,8 @@ public:
     explicit Counted(int& runs, bool* deleted = nullptr) : CGUICommand(0), runs(runs), deleted(deleted) {}
     ~Counted() override
     {
-        if (deleted) *deleted = true;
+        if (deleted)
+            *deleted = true;
     }
     void Do() override { ++runs; }
     int& runs;
@@ -68,8 +69,8 @@ public:
     {
         dialog = kit.fillers.AddComposite(kDialog);
         menu = new CNavRollMenu(Px(10), Px(10), Px(100), Px(40), dialog, kMenu, CNavRollMenu::kDown, 100, 0, 0);
-        second = new CNavRollMenu(Px(200), Px(10), Px(100), Px(40), dialog, kSecondMenu, CNavRollMenu::kDown, 100,
-                                  0, 0);
+        second =
+            new CNavRollMenu(Px(200), Px(10), Px(100), Px(40), dialog, kSecondMenu, CNavRollMenu::kDown, 100, 0, 0);
         enlarge = new CNavEnlargeMenu(Px(10), Px(100), Px(80), Px(40), CNavEnlargeMenu::kRight, Px(4), 10, 5, dialog,
                                       kEnlarge);
         openButton = kit.fillers.AddObject(kOpenButton, dialog);
@@ -93,8 +94,7 @@ public:
         ASSERT_TRUE(kit.PumpUntil([&] { return m->IsOpen(); }));
     }
     // A command posted as a button posts its own: it stays registered with the handler.
-    template <class T>
-    T* Post(T* command)
+    template <class T> T* Post(T* command)
     {
         kit.fillers.Post(command);
         return command;
@@ -358,7 +358,8 @@ TEST_F(MenuCommandsTest, ADialogReplacedWhileAMenuMovesEndsTheCommand)
         kit.fillers.trace.texts.clear();
         int failures = 0;
         CGUICommand* command = Post(c.make(*this));
-        if (auto* roll = dynamic_cast<CNavOpenRollMenuCommand*>(command)) roll->SetFailureCommand(new Counted(failures));
+        if (auto* roll = dynamic_cast<CNavOpenRollMenuCommand*>(command))
+            roll->SetFailureCommand(new Counted(failures));
         kit.Pass();
         ASSERT_FALSE(command->IsFinished());
         delete dialog; // the dialog switch replaces it
@@ -367,7 +368,8 @@ TEST_F(MenuCommandsTest, ADialogReplacedWhileAMenuMovesEndsTheCommand)
         EXPECT_TRUE(command->IsFinished());
         EXPECT_TRUE(Reported(c.text));
         kit.Pump();
-        if (dynamic_cast<CNavOpenRollMenuCommand*>(command)) EXPECT_EQ(failures, 1);
+        if (dynamic_cast<CNavOpenRollMenuCommand*>(command))
+            EXPECT_EQ(failures, 1);
         // The new dialog's objects under the same ids serve the next post.
         BuildDialog();
         kit.fillers.Post(command);
@@ -418,7 +420,8 @@ TEST_F(MenuCommandsTest, EnlargeMenuEdgeCases)
         ASSERT_TRUE(kit.PumpUntil([&] { return open->IsFinished(); }));
         EXPECT_TRUE(openButton->IsInvisible());
         EXPECT_EQ(Focused(), closeButton);
-        if (c.withFade) ASSERT_TRUE(kit.PumpUntil([&] { return !fade->IsFadingIn() || fade->GetAlpha() == 200; }));
+        if (c.withFade)
+            ASSERT_TRUE(kit.PumpUntil([&] { return !fade->IsFadingIn() || fade->GetAlpha() == 200; }));
 
         int followUps = 0;
         auto* close =
@@ -451,8 +454,7 @@ TEST_F(MenuCommandsTest, EnlargeMenuEdgeCases)
 TEST_F(MenuCommandsTest, StreamedMenuCommandsReadTheirFieldsInOrder)
 {
     auto button = [](int32_t id, const std::string& command) {
-        return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 0, 10, 10) + ">" + command +
-               "</CGUIButton>";
+        return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 0, 10, 10) + ">" + command + "</CGUIButton>";
     };
     kit.dialogs.Add(
         12, 120,

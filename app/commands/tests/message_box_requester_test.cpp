@@ -48,8 +48,8 @@ TEST_F(MessageBoxTest, AOneShotBoxLeavesNothingBehind)
 {
     const uint32_t before = box.Registered();
     auto* answer = new LoggedAnswer(box.log, "left");
-    kit.Handler().AddCommand(new CMessageBoxRequester(CTextString("Saved."), icon0, CTextString("OK"), answer, no,
-                                                      no, yes));
+    kit.Handler().AddCommand(
+        new CMessageBoxRequester(CTextString("Saved."), icon0, CTextString("OK"), answer, no, no, yes));
     kit.Pump();
     ASSERT_NE(box.Popup(), nullptr);
     EXPECT_EQ(box.Popup()->GetID(), 0);
@@ -82,8 +82,8 @@ TEST_F(MessageBoxTest, TheChosenAnswerRunsAfterThePopupWasDeleted)
     };
     bool popupThere = true;
     kit.Handler().AddCommand(new CMessageBoxRequester(CTextString("m"), icon0, CTextString("a"),
-                                                      new SeesPopup(box, popupThere), CTextString("b"), nullptr, no,
-                                                      no, yes));
+                                                      new SeesPopup(box, popupThere), CTextString("b"), nullptr, no, no,
+                                                      yes));
     kit.Pump();
     box.Click(0);
     kit.Pump();
@@ -137,15 +137,16 @@ TEST_F(MessageBoxTest, LayoutsSetTheirButtons)
             requester = new CMessageBoxRequester(CTextString("m"), icon0, CTextString("L"), left, CTextString("R"),
                                                  right, no, no, yes);
         } else {
-            requester = new CMessageBoxRequester(CTextString("m"), icon0, CTextString("L"), left, CTextString("R"),
-                                                 right, CTextString("M"), new LoggedAnswer(box.log, "middle"), no,
-                                                 no, yes);
+            requester =
+                new CMessageBoxRequester(CTextString("m"), icon0, CTextString("L"), left, CTextString("R"), right,
+                                         CTextString("M"), new LoggedAnswer(box.log, "middle"), no, no, yes);
         }
         kit.Handler().AddCommand(requester);
         kit.Pump();
         ASSERT_NE(box.Popup(), nullptr);
         if (c.buttons > 1)
-            for (uint32_t i = 0; i < c.labels.size(); ++i) EXPECT_STREQ(LabelOf(i), c.labels[i]);
+            for (uint32_t i = 0; i < c.labels.size(); ++i)
+                EXPECT_STREQ(LabelOf(i), c.labels[i]);
         else
             EXPECT_NE(box.Button(0)->GetLabel(), nullptr); // text id 2
         EXPECT_EQ(box.Button(static_cast<uint32_t>(c.buttons)), nullptr);
@@ -175,13 +176,12 @@ TEST_F(MessageBoxTest, IconKindsAndTheFadeRectangle)
         int32_t fadeId;
     };
     const Case cases[] = {
-        {0, true, false, 0, 0},   {6, true, true, RequesterKit::kIconInFile, 2}, {1, false, true, 823, 0},
-        {5, true, true, 210, 2},  {-1, false, false, RequesterKit::kIconInFile, 0},
+        {0, true, false, 0, 0},  {6, true, true, RequesterKit::kIconInFile, 2},    {1, false, true, 823, 0},
+        {5, true, true, 210, 2}, {-1, false, false, RequesterKit::kIconInFile, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.icon);
-        CGUIObject* rectangle =
-            c.rectangle ? kit.fillers.AddObject(CRequester::kFadeRectangleId, box.dialog) : nullptr;
+        CGUIObject* rectangle = c.rectangle ? kit.fillers.AddObject(CRequester::kFadeRectangleId, box.dialog) : nullptr;
         box.log->fadeIds.clear();
         kit.Handler().AddCommand(
             new CMessageBoxRequester(CTextString("m"), c.icon, CTextString("OK"), nullptr, c.fade, no, yes));
@@ -214,7 +214,8 @@ TEST_F(MessageBoxTest, TheMessageLayout)
         EXPECT_EQ(content->GetHeight(), view->GetHeight());
         EXPECT_EQ(content->GetLabel()->GetHeight(), content->GetHeight());
         EXPECT_EQ(view->GetScrollBar()->IsInvisible(), !scrollable);
-        if (scrollable) EXPECT_TRUE(view->GetScrollBar()->GetObjectByIndex(0)->IsGrayedOut());
+        if (scrollable)
+            EXPECT_TRUE(view->GetScrollBar()->GetObjectByIndex(0)->IsGrayedOut());
         box.Click(0);
         kit.Pump();
     }
@@ -258,7 +259,8 @@ TEST_F(MessageBoxTest, AStreamedBoxIsKeptAndShownAgain)
         EXPECT_EQ(image->GetImage(), 207);
         auto* reporting = dynamic_cast<CUserActionReportingCommand*>(box.Button(0)->GetCommand());
         ASSERT_NE(reporting, nullptr);
-        if (!answer) answer = reporting->GetReportedCommand();
+        if (!answer)
+            answer = reporting->GetReportedCommand();
         EXPECT_EQ(reporting->GetReportedCommand(), answer); // kept between showings
         const bool yes = showing < 2;
         box.Click(yes ? 0 : 1); // the right button has no command: the popup only closes

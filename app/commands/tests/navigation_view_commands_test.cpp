@@ -63,12 +63,13 @@ TEST_F(NavigationViewsTest, EachViewShowsItsPanelsAndPostsItsCommands)
         int32_t shown[2]; // 0: none
         int toggle3D, schematicSize, routeCommands;
     } cases[] = {
-        {0, {245, 0}, 1, 1, 0}, {1, {245, 0}, 1, 1, 0}, {2, {246, 0}, 0, 0, 2},
+        {0, {245, 0}, 1, 1, 0},   {1, {245, 0}, 1, 1, 0}, {2, {246, 0}, 0, 0, 2},
         {3, {245, 247}, 0, 1, 0}, {4, {248, 0}, 0, 0, 0}, {5, {0, 0}, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view);
-        for (int32_t id : {245, 246, 247, 248}) kit.Object(id)->SetInvisible(false);
+        for (int32_t id : {245, 246, 247, 248})
+            kit.Object(id)->SetInvisible(false);
         kit.Object(255)->SetInvisible(false);
         Run(new CNavNavigationViewsSwitchCommand(c.view));
         for (int32_t id : {245, 246, 247, 248})
@@ -78,9 +79,11 @@ TEST_F(NavigationViewsTest, EachViewShowsItsPanelsAndPostsItsCommands)
         EXPECT_EQ(Waiting<CToggle3DViewCmd>(), c.toggle3D);
         EXPECT_EQ(Waiting<NavigationManagement::CSetMainSchematicSizeCmd>(), c.schematicSize);
         EXPECT_EQ(Waiting<CShowRouteOnMapCmd>() + Waiting<CNavCalcCtrlFreeCommand>(), c.routeCommands);
-        if (c.view <= 4) EXPECT_EQ(map->GetView(), c.view);
+        if (c.view <= 4)
+            EXPECT_EQ(map->GetView(), c.view);
         if (c.view == 3)
-            for (int32_t id : {175, 176, 177}) EXPECT_FALSE(Shown(id)) << id;
+            for (int32_t id : {175, 176, 177})
+                EXPECT_FALSE(Shown(id)) << id;
         EXPECT_TRUE(kit.fillers.trace.texts.empty());
         kit.Pump();
     }
@@ -92,7 +95,8 @@ TEST_F(NavigationViewsTest, ViewKeysWithoutARouteAndEveryKeyInTheRouteModeDoNoth
         map->SetMode(mode);
         for (int32_t key : {0, 1, 2, 3}) {
             SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(key));
-            if (mode == 0 && key >= 2) continue; // the volume keys work without a route
+            if (mode == 0 && key >= 2)
+                continue; // the volume keys work without a route
             Run(new CNaviControllerKeyCommand(key));
             EXPECT_TRUE(kit.fillers.Waiting().empty());
             EXPECT_FALSE(Shown(145));

@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 class Note : public CGUICommand {
 public:
@@ -44,7 +47,8 @@ protected:
                                                  CNavHandleHorizontalCyclicCommands::kControlId, false);
         pageView = new CGUICompositeObject(0, Px(50), Px(300), Px(150), popup,
                                            CNavHandleHorizontalCyclicCommands::kPageViewId);
-        for (int32_t handle : {11, 12, 13}) cyclic->AddEntry("a", "b", handle, 0, 0, false, false);
+        for (int32_t handle : {11, 12, 13})
+            cyclic->AddEntry("a", "b", handle, 0, 0, false, false);
         kit.Pump();
     }
     ~PageSteppingTest() override
@@ -130,7 +134,8 @@ TEST(SettingOptionsTest, OptionsPostTheirCommandsAndOthersNothing)
     });
     (new CHandleSettingOptionsCommands(0, 623))->Do();
     EXPECT_EQ(pinFillers, (std::vector<std::pair<int32_t, int32_t>>{{623, 2}}));
-    for (int32_t option : {2, -1}) (new CHandleSettingOptionsCommands(option, 623))->Do();
+    for (int32_t option : {2, -1})
+        (new CHandleSettingOptionsCommands(option, 623))->Do();
     (new CHandleSettingOptionsCommands())->Do();
     EXPECT_EQ(pinFillers.size(), 1u);
 

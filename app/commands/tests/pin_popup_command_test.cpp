@@ -37,7 +37,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 constexpr int32_t kMain = 100; // the requester kit's dialog: the root's last child
 constexpr int32_t kFirstFields[4] = {671, 672, 673, 674};
 const char* const kPin = "4739";
@@ -63,7 +66,8 @@ std::string Group(const std::array<int32_t, 4>& ids, int32_t x)
 {
     std::string xml;
     for (size_t i = 0; i < ids.size(); ++i)
-        xml += PinField(ids[i], x + static_cast<int32_t>(i) * 14, i ? ids[i - 1] : 0, i + 1 < ids.size() ? ids[i + 1] : 0);
+        xml +=
+            PinField(ids[i], x + static_cast<int32_t>(i) * 14, i ? ids[i - 1] : 0, i + 1 < ids.size() ? ids[i + 1] : 0);
     return xml;
 }
 
@@ -116,10 +120,11 @@ protected:
         kit.fillers.AddObject(688, locked);
         locked->SetInvisible(true);
         kit.dialogs.Add(77, 770, KitPopup(770, Composite(CShowPinInfoFillerCmd::kInfoPopupObject, "") + KitButton(4)));
-        kit.dialogs.Add(78, 780, KitPopup(780, Group({671, 672, 673, 674}, 0) + KitButton(681) + KitButton(682) +
-                                                   KitButton(685)));
-        kit.dialogs.Add(79, 790, KitPopup(790, Group({671, 672, 673, 674}, 0) + Group({676, 677, 678, 679}, 0) +
-                                                   KitButton(684) + KitButton(686)));
+        kit.dialogs.Add(
+            78, 780, KitPopup(780, Group({671, 672, 673, 674}, 0) + KitButton(681) + KitButton(682) + KitButton(685)));
+        kit.dialogs.Add(79, 790,
+                        KitPopup(790, Group({671, 672, 673, 674}, 0) + Group({676, 677, 678, 679}, 0) + KitButton(684) +
+                                          KitButton(686)));
         kit.dialogs.Add(52, 349, KitKeyboard(2));
         kit.dialogs.Add(63, 351, KitKeySet(351));
         kit.dialogs.Add(64, 350, KitKeySet(350));
@@ -156,15 +161,18 @@ protected:
     std::filesystem::path FlashFile() const { return kit.fillers.nav.root.Path() / "UserFlash.bin"; }
     void ClearFlash() const { std::filesystem::remove(FlashFile()); }
     // A record cut short: the flash cannot be read.
-    void DamageFlash() const { std::ofstream(FlashFile(), std::ios::binary | std::ios::trunc) << std::string(12, '\0'); }
+    void DamageFlash() const
+    {
+        std::ofstream(FlashFile(), std::ios::binary | std::ios::trunc) << std::string(12, '\0');
+    }
 
     // The popup loaded under the main dialog as the start loads it, its handler in the mode as
     // the load's follow-up.
     void Open(int32_t dialog, int32_t mode)
     {
-        auto* load = new CNavLoadPopupCmd(dialog, kMain, 2, false,
-                                          new CNavHandlePinProtectionPopupCmd(dialog, mode, new CountingCommand(&followUpRuns)),
-                                          false, true, true);
+        auto* load = new CNavLoadPopupCmd(
+            dialog, kMain, 2, false,
+            new CNavHandlePinProtectionPopupCmd(dialog, mode, new CountingCommand(&followUpRuns)), false, true, true);
         load->SetModalDialog(true);
         kit.PostOnce(load);
         kit.Pump();
@@ -197,7 +205,10 @@ protected:
         ASSERT_TRUE(kit.Handler().AddCommand(ok->GetCommand()));
         kit.Pump();
     }
-    int MessagesShown() const { return static_cast<int>(std::count(box.log->events.begin(), box.log->events.end(), "open")); }
+    int MessagesShown() const
+    {
+        return static_cast<int>(std::count(box.log->events.begin(), box.log->events.end(), "open"));
+    }
     bool Reported(const std::string& text) const
     {
         const auto& texts = kit.fillers.trace.texts;
@@ -208,7 +219,8 @@ protected:
     // empty field.
     void AnswerMessage(int messagesBefore)
     {
-        if (MessagesShown() == messagesBefore) return;
+        if (MessagesShown() == messagesBefore)
+            return;
         box.Click(0);
         kit.Pump();
         EXPECT_EQ(Focused(), kit.Object(671));
@@ -238,11 +250,8 @@ TEST_F(PinPopupTest, EntriesThroughOneOkButton)
         bool okGreyed;
     };
     const Case cases[] = {
-        {"473", 0, 0, false, true},
-        {"8265", 1, 1, false, true},
-        {"8266", 2, 2, false, true},
-        {"8267", 0, 2, true, false},
-        {"8268", 1, 3, false, true},
+        {"473", 0, 0, false, true},  {"8265", 1, 1, false, true}, {"8266", 2, 2, false, true},
+        {"8267", 0, 2, true, false}, {"8268", 1, 3, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -344,7 +353,8 @@ TEST_F(PinPopupTest, EachModePreparesItsPopup)
     GetPinPopupFillerBuilders().popUpPinFillerCmd.Install(
         [&](int32_t popup, int32_t mode, int32_t ok, const std::array<int32_t, 8>& fields) -> CGUICommand* {
             std::string call = std::to_string(popup) + " " + std::to_string(mode) + " " + std::to_string(ok);
-            for (int32_t id : fields) call += " " + std::to_string(id);
+            for (int32_t id : fields)
+                call += " " + std::to_string(id);
             fillers.push_back(call);
             return new Idle;
         });
@@ -410,7 +420,8 @@ TEST_F(PinPopupTest, EachModePreparesItsPopup)
         EXPECT_EQ(!kit.Object(687)->IsInvisible(), c.mode == 0);
 
         // Every mode but 3 lets the keyboard's OK show the reset code on request.
-        auto* info = dynamic_cast<CNavLoadPopupCmd*>(static_cast<CNavKeyboard*>(keyboard)->GetConfirmButton()->GetCommand());
+        auto* info =
+            dynamic_cast<CNavLoadPopupCmd*>(static_cast<CNavKeyboard*>(keyboard)->GetConfirmButton()->GetCommand());
         if (c.mode != 3) {
             ASSERT_NE(info, nullptr);
             EXPECT_EQ(info->GetDialogNumber(), 77);
@@ -448,7 +459,8 @@ TEST_F(PinPopupTest, TheKeyboardShownForAPinKeepsToItsDigits)
     EXPECT_FALSE(keyboard->GetKeySet(1)->IsInvisible()) << "the digits";
     EXPECT_TRUE(keyboard->GetKeySet(0)->IsInvisible()) << "the letters";
     EXPECT_TRUE(keyboard->GetKeySet(2)->IsInvisible()) << "the symbols";
-    for (int layout = 1; layout <= 3; ++layout) EXPECT_TRUE(keyboard->GetLayoutButton(layout)->IsInvisible()) << layout;
+    for (int layout = 1; layout <= 3; ++layout)
+        EXPECT_TRUE(keyboard->GetLayoutButton(layout)->IsInvisible()) << layout;
     EXPECT_FALSE(keyboard->GetConfirmButton()->IsInvisible());
     EXPECT_FALSE(keyboard->GetConfirmButton()->IsPassive());
     keyboard->SetOkCommand(nullptr);
@@ -522,7 +534,8 @@ TEST_F(PinPopupTest, TheTraceAndTheDebugOutputHoldNeitherTheDigitsNorThePin)
     for (const std::string& secret : {std::string(kPin), std::string("8265"), std::string("826"),
                                       std::string("4 7 3 9"), std::string("34373339"), std::string("38323635")}) {
         EXPECT_EQ(output.find(secret), std::string::npos) << secret;
-        for (const std::string& text : kit.fillers.trace.texts) EXPECT_EQ(text.find(secret), std::string::npos) << text;
+        for (const std::string& text : kit.fillers.trace.texts)
+            EXPECT_EQ(text.find(secret), std::string::npos) << text;
     }
 }
 

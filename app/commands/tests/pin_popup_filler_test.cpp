@@ -32,7 +32,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 constexpr int32_t kMain = 100; // the requester kit's dialog: the root's last child
 constexpr int32_t kSettingsContainer = 485;
 constexpr std::array<int32_t, 4> kGroupA = {671, 672, 673, 674};
@@ -124,13 +127,16 @@ protected:
     }
     void ClearFlash() const { std::filesystem::remove(FlashFile()); }
     // A record cut short: the flash cannot be read.
-    void DamageFlash() const { std::ofstream(FlashFile(), std::ios::binary | std::ios::trunc) << std::string(12, '\0'); }
+    void DamageFlash() const
+    {
+        std::ofstream(FlashFile(), std::ios::binary | std::ios::trunc) << std::string(12, '\0');
+    }
 
     // The popup loaded under the main dialog with its handler in the mode, as the settings do.
     void Open(int32_t dialog, int32_t mode)
     {
-        auto* load = new CNavLoadPopupCmd(dialog, kMain, 2, false, new CNavHandlePinProtectionPopupCmd(dialog, mode, nullptr),
-                                          false, false, false);
+        auto* load = new CNavLoadPopupCmd(
+            dialog, kMain, 2, false, new CNavHandlePinProtectionPopupCmd(dialog, mode, nullptr), false, false, false);
         kit.PostOnce(load);
         kit.Pump();
         ASSERT_NE(kit.Object(dialog * 10), nullptr);
@@ -189,17 +195,19 @@ TEST_F(PinFillerTest, UnlockAndAskArmOkAtTheFourthDigit)
         bool okEnabled, okFocused, reported;
     };
     const Case cases[] = {
-        {0, "473", kStored, false, false, false}, {0, "4739", kStored, true, true, false},
-        {0, "8265", kStored, true, true, false},  {0, "8265", kNone, true, true, false},
+        {0, "473", kStored, false, false, false},  {0, "4739", kStored, true, true, false},
+        {0, "8265", kStored, true, true, false},   {0, "8265", kNone, true, true, false},
         {0, "4739", kDamaged, false, false, true}, {1, "473", kStored, false, false, false},
-        {1, "8265", kStored, true, false, false}, {1, "4739", kDamaged, true, false, false},
+        {1, "8265", kStored, true, false, false},  {1, "4739", kDamaged, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + c.entry + " " + std::to_string(c.flash));
         StorePin();
         Open(78, c.mode);
-        if (c.flash == kNone) ClearFlash();
-        if (c.flash == kDamaged) DamageFlash();
+        if (c.flash == kNone)
+            ClearFlash();
+        if (c.flash == kDamaged)
+            DamageFlash();
         kit.fillers.trace.texts.clear();
         kit.Object(671)->SetFocus();
         TypeAndRun(c.entry);
@@ -234,7 +242,8 @@ TEST_F(PinFillerTest, AskBeforeChangeArmsBothButtonsByTheEntry)
         EXPECT_FALSE(Button(685)->IsInvisible());
         EXPECT_EQ(Button(681)->IsGrayedOut(), c.shows == 0);
         EXPECT_EQ(Button(685)->IsGrayedOut(), c.shows == 0);
-        if (c.shows == 0) continue;
+        if (c.shows == 0)
+            continue;
         CGUICommand* ok = Button(681)->GetCommand();
         CGUICommand* change = Button(685)->GetCommand();
         EXPECT_NE(ok, change) << "no command has two owners";
@@ -360,9 +369,12 @@ TEST_F(PinFillerTest, OpeningFromTheSettingsPicksThePopupAndLeavesNoFillerBehind
     const Case cases[] = {{kStored, "78 485 2 1011 78 2"}, {kNone, "79 485 2 1000 79 3"}, {kDamaged, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flash);
-        if (c.flash == kStored) StorePin();
-        if (c.flash == kNone) ClearFlash();
-        if (c.flash == kDamaged) DamageFlash();
+        if (c.flash == kStored)
+            StorePin();
+        if (c.flash == kNone)
+            ClearFlash();
+        if (c.flash == kDamaged)
+            DamageFlash();
         kit.fillers.trace.texts.clear();
         loads.clear();
         loadRuns = 0;
@@ -445,7 +457,8 @@ TEST_F(PinFillerTest, TheTraceAndTheDebugOutputHoldNeitherTheDigitsNorThePin)
     StorePin();
     delete kit.Object(780);
     Open(78, CPopUpPinFillerCmd::kAskBeforeChange);
-    for (const char* entry : {"8265", "8265", "8265", "4739"}) TypeAndRun(entry);
+    for (const char* entry : {"8265", "8265", "8265", "4739"})
+        TypeAndRun(entry);
     Press(681);
     kit.PumpUntil([&] { return kit.Object(780) == nullptr; });
     Open(79, CNavHandlePinProtectionPopupCmd::kNewPin);
@@ -462,7 +475,8 @@ TEST_F(PinFillerTest, TheTraceAndTheDebugOutputHoldNeitherTheDigitsNorThePin)
     for (const std::string& secret : {std::string("4739"), std::string("8265"), std::string("5162"),
                                       std::string("34373339"), std::string("38323635"), std::string("35313632")}) {
         EXPECT_EQ(output.find(secret), std::string::npos) << secret;
-        for (const std::string& text : kit.fillers.trace.texts) EXPECT_EQ(text.find(secret), std::string::npos) << text;
+        for (const std::string& text : kit.fillers.trace.texts)
+            EXPECT_EQ(text.find(secret), std::string::npos) << text;
     }
 }
 

@@ -72,7 +72,8 @@ protected:
     CNavAnimatedPopup* Hang(int32_t dialog)
     {
         CGUIObject* popup = kit.dialogs.Open(dialog);
-        if (!popup) return nullptr;
+        if (!popup)
+            return nullptr;
         popup->SetParent(static_cast<CGUICompositeObject*>(main));
         return dynamic_cast<CNavAnimatedPopup*>(popup);
     }

@@ -81,9 +81,9 @@ TEST_F(PowerWarningTest, OnlyState3ChangesThePictures)
         int32_t state;
         Images images;
     };
-    for (const Case& c : {Case{0, {857, 858, 857, 857, 857}}, Case{1, {857, 858, 857, 857, 857}},
-                          Case{2, {857, 858, 857, 857, 857}}, Case{3, {859, 860, 859, 859, 859}},
-                          Case{4, {1, 2, 3, 4, 5}}, Case{-1, {1, 2, 3, 4, 5}}}) {
+    for (const Case& c :
+         {Case{0, {857, 858, 857, 857, 857}}, Case{1, {857, 858, 857, 857, 857}}, Case{2, {857, 858, 857, 857, 857}},
+          Case{3, {859, 860, 859, 859, 859}}, Case{4, {1, 2, 3, 4, 5}}, Case{-1, {1, 2, 3, 4, 5}}}) {
         picture->SetImages(1, 2, 3, 4, 5);
         RunOnce(2, c.state);
         EXPECT_EQ(Shown(), c.images) << c.state;

@@ -38,9 +38,8 @@ protected:
             active = tripActive;
             return tripKnown;
         };
-        GetProgramCommandBuilders().logbookStatusFillerCmd.Install([this](int32_t target) -> CGUICommand* {
-            return new CountingCmd(&fillerRuns, target);
-        });
+        GetProgramCommandBuilders().logbookStatusFillerCmd.Install(
+            [this](int32_t target) -> CGUICommand* { return new CountingCmd(&fillerRuns, target); });
     }
     ~ProgramCommandTest() override
     {
@@ -76,9 +75,12 @@ TEST_F(ProgramCommandTest, TheLogbookKindChoosesThePopupKeyboardAndFiller)
         bool filler;
     };
     const Case cases[] = {
-        {"kind 0 with a trip", 0, true, 44, true, true},   {"kind 0 without a trip", 0, false, 42, true, false},
-        {"kind 1", 1, true, 42, true, false},              {"kind 2", 2, false, 43, true, false},
-        {"kind 3", 3, false, 44, false, true},             {"kind 7", 7, false, -1, true, false},
+        {"kind 0 with a trip", 0, true, 44, true, true},
+        {"kind 0 without a trip", 0, false, 42, true, false},
+        {"kind 1", 1, true, 42, true, false},
+        {"kind 2", 2, false, 43, true, false},
+        {"kind 3", 3, false, 44, false, true},
+        {"kind 7", 7, false, -1, true, false},
     };
     Install();
     CGUI* root = kit.Root();
@@ -233,13 +235,14 @@ TEST_F(ProgramCommandTest, TheStreamedFormsReadTheirFieldsAndRefuseANewerVersion
     auto button = [](int32_t id, const std::string& command) {
         return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 0, 10, 10) + ">" + command + "</CGUIButton>";
     };
-    kit.dialogs.Add(40, 400,
-                    KitDialogs::Dialog(400, button(401, "<CNavShowTaskbarCommand ClassVersion='1' ShowTaskbar='true'/>") +
-                                                button(402, "<CNavOpenLogbookCmd ClassVersion='1' PopupKind='3'/>") +
-                                                button(403, "<CNavQuitProgramCommand ClassVersion='1'/>") +
-                                                button(404, "<CIssueMP3PlayerCmd ClassVersion='1'/>") +
-                                                button(405, "<CNavStartDemoPlayerCmd ClassVersion='1'/>") +
-                                                button(406, "<CNavChangeResolutionCmd ClassVersion='1'/>")));
+    kit.dialogs.Add(
+        40, 400,
+        KitDialogs::Dialog(400, button(401, "<CNavShowTaskbarCommand ClassVersion='1' ShowTaskbar='true'/>") +
+                                    button(402, "<CNavOpenLogbookCmd ClassVersion='1' PopupKind='3'/>") +
+                                    button(403, "<CNavQuitProgramCommand ClassVersion='1'/>") +
+                                    button(404, "<CIssueMP3PlayerCmd ClassVersion='1'/>") +
+                                    button(405, "<CNavStartDemoPlayerCmd ClassVersion='1'/>") +
+                                    button(406, "<CNavChangeResolutionCmd ClassVersion='1'/>")));
     const std::pair<std::string, std::string> refused[] = {
         {"<CNavShowTaskbarCommand ClassVersion='2' ShowTaskbar='false'/>", "CNavShowTaskbarCommand"},
         {"<CNavOpenLogbookCmd ClassVersion='2' PopupKind='0'/>", "CNavHandleLogbookPopupsCmd"},

@@ -55,8 +55,8 @@ TEST_F(RequesterServiceTest, NavigationManagementsRequestsBecomeRequesters)
     box.Click(1);
     kit.Pump();
     EXPECT_EQ(box.Popup(), nullptr);
-    EXPECT_EQ(box.log->events, (Events{"open", "close", "run ok", "gone ok", "open", "close", "gone yes", "run no",
-                                       "gone no"}));
+    EXPECT_EQ(box.log->events,
+              (Events{"open", "close", "run ok", "gone ok", "open", "close", "gone yes", "run no", "gone no"}));
     EXPECT_EQ(box.Registered(), before);
 
     box.log->events.clear();
@@ -89,7 +89,8 @@ TEST_F(RequesterServiceTest, TheMapDialogShowsTheWaitBox)
         ASSERT_NE(box.Popup(), nullptr);
         EXPECT_EQ(box.Popup()->GetID(), CWaitForGPSRequester::kPopupObjectId);
         EXPECT_EQ(box.Button(1) != nullptr, second);
-        if (second) EXPECT_STREQ(box.Button(1)->GetLabel()->GetText().GetData(), "Simulate");
+        if (second)
+            EXPECT_STREQ(box.Button(1)->GetLabel()->GetText().GetData(), "Simulate");
         box.Click(0);
         kit.Pump();
         EXPECT_EQ(box.Popup(), nullptr);

@@ -113,9 +113,11 @@ TEST_F(ResolutionTest, AMissingBlockOrCacheSettingsFileSwitchesNothing)
     };
     const Case cases[] = {
         {"no block", {false, true, true}, "ERROR: CNavChangeResolutionCmd::Do: No configuration for 272x480.\n"},
-        {"no cache settings file", {true, false, true},
+        {"no cache settings file",
+         {true, false, true},
          "ERROR: CGUIImageCacheImpl::ReadCacheSettingsFromFile: Could not load file 'cache.xml'\n"},
-        {"no cache entry for the size", {true, true, false},
+        {"no cache entry for the size",
+         {true, true, false},
          "ERROR: CGUIImageCacheImpl::ReadCacheSettingsFromFile: Could not read cache settings for 272x480 and 64 "
          "MB memory size.\n"},
     };

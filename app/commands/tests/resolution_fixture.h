@@ -38,9 +38,9 @@
 
 // What the pack holds; each field changed breaks one step of the rebuild.
 struct ResolutionPack {
-    bool portraitBlock = true;  // "272x480" is in the configuration
-    bool cacheSettings = true;  // the cache settings file is in the pack
-    bool cachePortrait = true;  // it has an entry for "272x480"
+    bool portraitBlock = true; // "272x480" is in the configuration
+    bool cacheSettings = true; // the cache settings file is in the pack
+    bool cachePortrait = true; // it has an entry for "272x480"
 };
 
 class ResolutionTest : public testing::Test {
@@ -68,15 +68,15 @@ protected:
         Keep("ORVANTA_HEADLESS", "1");
         std::string error;
         ASSERT_TRUE(schema_.AddFile(dialogc::DefaultSchemaPath(), error)) << error;
-        GetAppBuilders().navSwitchDialogCommand.Install([this](int32_t from, int32_t to, int32_t focus, bool check,
-                                                                bool flag) -> CGUICommand* {
-            switches.push_back(std::to_string(from) + " " + std::to_string(to) + " " + std::to_string(focus) + " " +
-                               std::to_string(check) + " " + std::to_string(flag));
-            return new SwitchStandIn(&switchRuns);
-        });
+        GetAppBuilders().navSwitchDialogCommand.Install(
+            [this](int32_t from, int32_t to, int32_t focus, bool check, bool flag) -> CGUICommand* {
+                switches.push_back(std::to_string(from) + " " + std::to_string(to) + " " + std::to_string(focus) + " " +
+                                   std::to_string(check) + " " + std::to_string(flag));
+                return new SwitchStandIn(&switchRuns);
+            });
         plat::ChangeDisplayOrientation(0);
-        kept_config_ = {DialogTableFile, ImageCacheSettingsFile, ImageListFile, DialogFolder,
-                        GlobalPropertiesFile, FontListFile, SoundListFile, StartDialogFolder};
+        kept_config_ = {DialogTableFile,      ImageCacheSettingsFile, ImageListFile, DialogFolder,
+                        GlobalPropertiesFile, FontListFile,           SoundListFile, StartDialogFolder};
     }
 
     void TearDown() override
@@ -151,7 +151,8 @@ protected:
         std::filesystem::create_directories(folder);
         const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n<Product>QX</Product>\n"
                                  "<Version>6.0</Version>\n";
-        std::ofstream(folder / "ApplicationSettingsPathes.xml") << head << "<UserSettings>./Settings</UserSettings>\n"
+        std::ofstream(folder / "ApplicationSettingsPathes.xml") << head
+                                                                << "<UserSettings>./Settings</UserSettings>\n"
                                                                    "</Settings>\n";
         std::ofstream(folder / "UserSettingsOrientation.xml") << head << "<Orientation>0</Orientation>\n</Settings>\n";
         settings->SetBasePath(L"\\App");
@@ -171,8 +172,7 @@ protected:
     }
 
     std::vector<CGUICommand*> Waiting() { return CGUICommandHandler::GetInstance()->GetWaitingCommands(); }
-    template <class T>
-    size_t WaitingOf()
+    template <class T> size_t WaitingOf()
     {
         size_t count = 0;
         for (CGUICommand* command : Waiting())
@@ -237,10 +237,11 @@ private:
             members.push_back({f + "images.bin", Compile("<ImageList FirstID='1'></ImageList>")});
             members.push_back({f + "fonts.bin", Compile("<FontList FirstID='1'></FontList>")});
             members.push_back({f + "sounds.bin", Compile("<SoundList FirstID='0'></SoundList>")});
-            members.push_back({f + "busy.bin", Compile("<Dialog><CGUICompositeObject ClassVersion='1' ObjectVersion='1' "
-                                                       "X='0' Y='0' Width='10' Height='10' ID='379' Focusable='false' "
-                                                       "Invisible='false' GrayedOut='false' Passive='true' "
-                                                       "HasNeighbours='false'></CGUICompositeObject></Dialog>")});
+            members.push_back(
+                {f + "busy.bin", Compile("<Dialog><CGUICompositeObject ClassVersion='1' ObjectVersion='1' "
+                                         "X='0' Y='0' Width='10' Height='10' ID='379' Focusable='false' "
+                                         "Invisible='false' GrayedOut='false' Passive='true' "
+                                         "HasNeighbours='false'></CGUICompositeObject></Dialog>")});
         }
         if (spec.cacheSettings)
             members.push_back({"cache.xml", Bytes(cache)});

@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 TEST(RouteListCommandBuilders, TheEnlargeMenuCommandsHoldTheEntrysObjects)
 {

@@ -55,10 +55,10 @@ TEST(RouteManagerCmdTest, TheStreamCarriesTheValueAndRefusesANewerVersion)
 {
     CommandTestKit kit;
     InstallRouteCommandBuilders();
-    kit.dialogs.Add(12, 120,
-                    KitDialogs::Dialog(120, Button(121, "<CNavHandleRouteManagerCmd ClassVersion='1' ButtonValue='4'/>")));
-    kit.dialogs.Add(13, 130,
-                    KitDialogs::Dialog(130, Button(131, "<CNavHandleRouteManagerCmd ClassVersion='2' ButtonValue='4'/>")));
+    kit.dialogs.Add(
+        12, 120, KitDialogs::Dialog(120, Button(121, "<CNavHandleRouteManagerCmd ClassVersion='1' ButtonValue='4'/>")));
+    kit.dialogs.Add(
+        13, 130, KitDialogs::Dialog(130, Button(131, "<CNavHandleRouteManagerCmd ClassVersion='2' ButtonValue='4'/>")));
     kit.dialogs.Install();
     CGUIObject* loaded = kit.dialogs.Open(12);
     ASSERT_NE(loaded, nullptr);

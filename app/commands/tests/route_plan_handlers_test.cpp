@@ -30,7 +30,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 // What a text built in code starts with: font, size, colour and font parameter.
 void SetTextProperties()
@@ -205,8 +208,7 @@ class ScriptedInfoButton : public CNavInitRoutePlanningInfoButtonCmd {
 public:
     ScriptedInfoButton(std::vector<bool> positions, CGUICommand* followUp)
         : CNavInitRoutePlanningInfoButtonCmd(69, 60, followUp), positions_(std::move(positions))
-    {
-    }
+    {}
 
 protected:
     void ReadPlanEntries(RoutePlanningList& entries) override
@@ -229,8 +231,8 @@ protected:
     {
         SetTextProperties();
         CGUICompositeObject* planning = kit.fillers.AddComposite(55);
-        list = new CNavScrollableList(0, 0, Px(200), Px(120), 0, planning, nullptr, false, 0, false, false, false,
-                                      false);
+        list =
+            new CNavScrollableList(0, 0, Px(200), Px(120), 0, planning, nullptr, false, 0, false, false, false, false);
         list->SetID(69);
         for (int32_t n = 0; n < 3; ++n) {
             auto* entry = new CGUICompositeObject(0, 0, Px(200), Px(20), nullptr, 0);
@@ -318,9 +320,12 @@ TEST(RouteSwitchFillerBuildersTest, EachSlotBuildsItsFillerForTheObject)
     InstallRouteSwitchFillerBuilders();
     CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
     const std::vector<CGUICommand*> built = {
-        builders.enterDestinationButtonFiller(77, nullptr, nullptr), builders.routePlanningDialogFiller(55),
-        builders.routePlanningListFiller(69, true),                   builders.abstractRouteFiller(420),
-        builders.showRouteListDialogFiller(625),                      builders.showRouteListFiller(626),
+        builders.enterDestinationButtonFiller(77, nullptr, nullptr),
+        builders.routePlanningDialogFiller(55),
+        builders.routePlanningListFiller(69, true),
+        builders.abstractRouteFiller(420),
+        builders.showRouteListDialogFiller(625),
+        builders.showRouteListFiller(626),
     };
     EXPECT_NE(dynamic_cast<CEnterDestinationButtonFillerCmd*>(built[0]), nullptr);
     EXPECT_NE(dynamic_cast<CRoutePlanningDialogFillerCmd*>(built[1]), nullptr);
@@ -347,15 +352,16 @@ TEST(RouteListStreamTest, TheFiveCommandsReadTheirFields)
 {
     CommandTestKit kit;
     InstallRoutePlanHandlerBuilders();
-    kit.dialogs.Add(12, 120,
-                    KitDialogs::Dialog(120, StreamButton(121, "<CNavRefreshRouteListCmd ClassVersion='1' ListID='626'/>") +
-                                                StreamButton(122, "<CNavUnblockRouteListCmd ClassVersion='1'/>") +
-                                                StreamButton(123, "<CNavShowRouteListBackCmd ClassVersion='1' Mode='2'/>") +
-                                                StreamButton(124, "<CNavRouteListActivateRefreshBtnCmd ClassVersion='1'/>") +
-                                                StreamButton(125, "<CNavInitRoutePlanningInfoButtonCmd ClassVersion='1' "
-                                                                  "ListID='69' InfoButtonID='60'>"
-                                                                  "<CNavRouteListActivateRefreshBtnCmd ClassVersion='1'/>"
-                                                                  "</CNavInitRoutePlanningInfoButtonCmd>")));
+    kit.dialogs.Add(
+        12, 120,
+        KitDialogs::Dialog(120, StreamButton(121, "<CNavRefreshRouteListCmd ClassVersion='1' ListID='626'/>") +
+                                    StreamButton(122, "<CNavUnblockRouteListCmd ClassVersion='1'/>") +
+                                    StreamButton(123, "<CNavShowRouteListBackCmd ClassVersion='1' Mode='2'/>") +
+                                    StreamButton(124, "<CNavRouteListActivateRefreshBtnCmd ClassVersion='1'/>") +
+                                    StreamButton(125, "<CNavInitRoutePlanningInfoButtonCmd ClassVersion='1' "
+                                                      "ListID='69' InfoButtonID='60'>"
+                                                      "<CNavRouteListActivateRefreshBtnCmd ClassVersion='1'/>"
+                                                      "</CNavInitRoutePlanningInfoButtonCmd>")));
     kit.dialogs.Install();
     CGUIObject* loaded = kit.dialogs.Open(12);
     ASSERT_NE(loaded, nullptr);

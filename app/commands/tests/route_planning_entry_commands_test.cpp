@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 constexpr int32_t kLabel = 80;
 
 class Foreign : public CGUICommand {
@@ -42,7 +45,8 @@ protected:
             list->AddEntry(new CGUIButton(0, 0, Px(80), Px(20), -1, nullptr, 200 + n, nullptr), -1);
         menu = new CNavEnlargeMenu(Px(120), Px(20), Px(80), Px(40), CNavEnlargeMenu::kRight, Px(40), 10, 5, dialog,
                                    CNavOpenRoutePlanningEntryMenuCommand::kEntryMenuId);
-        for (int32_t id : {73, 74, 75}) new CGUIButton(0, 0, Px(20), Px(20), -1, menu, id, nullptr);
+        for (int32_t id : {73, 74, 75})
+            new CGUIButton(0, 0, Px(20), Px(20), -1, menu, id, nullptr);
         label = new CGUIButton(Px(110), 0, Px(20), Px(20), -1, dialog, kLabel, nullptr);
         kit.Pump();
     }
@@ -52,7 +56,10 @@ protected:
         kit.PostOnce(new CNavOpenRoutePlanningEntryMenuCommand(200 + index, labelId, 72, 0, 0, false, 0));
         kit.Pump();
     }
-    std::string LabelText(CGUIButton* button) { return button->GetLabel() ? std::string(button->GetLabel()->GetText().GetData()) : std::string(); }
+    std::string LabelText(CGUIButton* button)
+    {
+        return button->GetLabel() ? std::string(button->GetLabel()->GetText().GetData()) : std::string();
+    }
 
     CommandTestKit kit;
     CNavScrollableList* list = nullptr;

@@ -64,8 +64,7 @@ protected:
             return Record(f);
         });
         b.routePlanningDialogFiller.Install([this](int32_t id) { return Record({"dialog", id, false}); });
-        b.routePlanningListFiller.Install(
-            [this](int32_t id, bool flag) { return Record({"list", id, flag}); });
+        b.routePlanningListFiller.Install([this](int32_t id, bool flag) { return Record({"list", id, flag}); });
         b.abstractRouteFiller.Install([this](int32_t id) { return Record({"abstract", id, false}); });
         b.showRouteListDialogFiller.Install([this](int32_t id) { return Record({"routelist", id, false}); });
         b.showRouteListFiller.Install([this](int32_t id) { return Record({"arrows", id, false}); });
@@ -73,9 +72,9 @@ protected:
     }
     ~RouteSwitchTest() override
     {
-        for (const char* name : {"CNavSwitchToRoutePlanningDialogCommand",
-                                 "CNavSwitchToAbstractRoutePlanningDialogCommand",
-                                 "CNavSwitchToShowRouteListDialogCommand"})
+        for (const char* name :
+             {"CNavSwitchToRoutePlanningDialogCommand", "CNavSwitchToAbstractRoutePlanningDialogCommand",
+              "CNavSwitchToShowRouteListDialogCommand"})
             RegisterSwitchToClass(name, {});
         GetRouteSwitchBuilders().enterDestinationButtonFiller.Install({});
         GetRouteSwitchBuilders().routePlanningDialogFiller.Install({});
@@ -97,12 +96,14 @@ protected:
         kit.PostOnce(new CNavSwitchDialogCommand(current, target, 0, nullptr, false));
         current = target;
         kit.Pump();
-        for (const auto& t : kit.fillers.trace.texts) ADD_FAILURE() << t;
+        for (const auto& t : kit.fillers.trace.texts)
+            ADD_FAILURE() << t;
     }
     const BuiltFiller* Find(const std::string& name, int32_t id) const
     {
         for (const BuiltFiller& f : built)
-            if (f.name == name && f.objectId == id) return &f;
+            if (f.name == name && f.objectId == id)
+                return &f;
         return nullptr;
     }
     bool StatusBarUnder(int32_t container) const

@@ -50,9 +50,9 @@ public:
 class KitListDialog : public CNavListDialogBase {
 public:
     KitListDialog(CGUICompositeObject* parent, int32_t id)
-        : CNavListDialogBase(0, 0, 100, 100, parent, nullptr, id), filler(new NoteFiller("refill " + std::to_string(id)))
-    {
-    }
+        : CNavListDialogBase(0, 0, 100, 100, parent, nullptr, id),
+          filler(new NoteFiller("refill " + std::to_string(id)))
+    {}
     CNavSearchDialogFiller* GetFiller() override { return filler; }
     CNavSearchDialogFiller* filler;
 };
@@ -69,23 +69,33 @@ std::string DescribeLoad(CNavLoadPopupCmd& load)
 
 std::string Describe(CGUICommand* command)
 {
-    if (!command) return "none";
-    if (auto* note = dynamic_cast<Note*>(command)) return note->name;
-    if (auto* filler = dynamic_cast<NoteFiller*>(command)) return filler->name;
+    if (!command)
+        return "none";
+    if (auto* note = dynamic_cast<Note*>(command))
+        return note->name;
+    if (auto* filler = dynamic_cast<NoteFiller*>(command))
+        return filler->name;
     if (auto* handler = dynamic_cast<CNavHandleSaveTargetPopupCmd*>(command))
         return "handler " + std::to_string(handler->GetButton()) + " origin " + std::to_string(handler->GetOrigin());
     if (auto* closing = dynamic_cast<CNavDestroyPopupCmd*>(command))
         return "close " + std::to_string(closing->GetDialogNumber()) + " then " +
                Describe(closing->GetFollowUpCommand());
-    if (auto* load = dynamic_cast<CNavLoadPopupCmd*>(command)) return DescribeLoad(*load);
-    if (dynamic_cast<CSaveTargetFillerCmd*>(command)) return "save target filler";
+    if (auto* load = dynamic_cast<CNavLoadPopupCmd*>(command))
+        return DescribeLoad(*load);
+    if (dynamic_cast<CSaveTargetFillerCmd*>(command))
+        return "save target filler";
     if (auto* selection = dynamic_cast<CTargetSelectionFillerCmd*>(command))
         return "target selection filler " + std::to_string(selection->GetTargetID());
-    if (dynamic_cast<CSetSelectedResultAsTargetCmd*>(command)) return "result as target";
-    if (dynamic_cast<CSaveTargetAsFavoriteCmd*>(command)) return "save target";
-    if (dynamic_cast<CSaveResultAsFavoriteCmd*>(command)) return "save result";
-    if (dynamic_cast<CFlagCmd*>(command)) return "flag";
-    if (dynamic_cast<CAddTargetToFavoritesCmd*>(command)) return "home";
+    if (dynamic_cast<CSetSelectedResultAsTargetCmd*>(command))
+        return "result as target";
+    if (dynamic_cast<CSaveTargetAsFavoriteCmd*>(command))
+        return "save target";
+    if (dynamic_cast<CSaveResultAsFavoriteCmd*>(command))
+        return "save result";
+    if (dynamic_cast<CFlagCmd*>(command))
+        return "flag";
+    if (dynamic_cast<CAddTargetToFavoritesCmd*>(command))
+        return "home";
     return "other";
 }
 
@@ -135,7 +145,8 @@ protected:
     {
         (new CNavHandleSaveTargetPopupCmd(button, source, 2, true, origin))->Do();
         Kinds kinds;
-        for (CGUICommand* posted : kit.fillers.Waiting()) kinds.push_back(Describe(posted));
+        for (CGUICommand* posted : kit.fillers.Waiting())
+            kinds.push_back(Describe(posted));
         return kinds;
     }
     const std::vector<std::string>& Texts() const { return kit.fillers.trace.texts; }
@@ -171,7 +182,8 @@ TEST_F(SaveTargetPopupTest, TheGpsFlowsLeadTheCancelButtonBackToTheGpsPopup)
         EXPECT_TRUE(Button(333)->IsGrayedOut());
         kit.Pump();
         // The filler takes the voice button away while voice input is not offered.
-        if (!kit.Object(335)) new CGUIButton(0, 0, 10, 10, CTextString("b"), popup, 335, nullptr);
+        if (!kit.Object(335))
+            new CGUIButton(0, 0, 10, 10, CTextString("b"), popup, 335, nullptr);
     }
     EXPECT_TRUE(Texts().empty());
 }
@@ -189,8 +201,10 @@ class SaveTest : public SaveTargetPopupTest, public testing::WithParamInterface<
 TEST_P(SaveTest, SavesAsTheSourceDialogSays)
 {
     const SaveCase& c = GetParam();
-    for (int32_t id : {137, 336}) new KitListDialog(kit.Root(), id);
-    if (c.storedList) kit.fillers.AddObject(143);
+    for (int32_t id : {137, 336})
+        new KitListDialog(kit.Root(), id);
+    if (c.storedList)
+        kit.fillers.AddObject(143);
     home->SetCurrentEntry(c.homeChosen ? 1 : 0);
     EXPECT_EQ(Run(CNavHandleSaveTargetPopupCmd::kSave, c.source, c.origin), c.posted);
     EXPECT_TRUE(Texts().empty());
@@ -199,20 +213,40 @@ TEST_P(SaveTest, SavesAsTheSourceDialogSays)
 const std::string kGpsUnder = "gps 0 fade 2";
 const SaveCase kSaveCases[] = {
     {"StoredListMissingLeavesThePopupOpen", 0, 0, false, true, {}},
-    {"AddressBookRefreshedAfterTheClosing", 0, 0, true, false,
+    {"AddressBookRefreshedAfterTheClosing",
+     0,
+     0,
+     true,
+     false,
      {"save result", "refill 137", "flag", "close 26 then handler 2 origin 0"}},
     {"SearchResult", 1, 0, false, false, {"save target", "flag", "close 26 then none"}},
     {"HomeChosen", 8, 0, false, true, {"save target", "flag", "home", "close 26 then none"}},
     {"MapWithoutGpsOrigin", 3, 0, false, false, {"save target", "flag", "close 26 then none"}},
-    {"MapFromTheGpsPopupClosesTwice", 3, 365, false, false,
+    {"MapFromTheGpsPopupClosesTwice",
+     3,
+     365,
+     false,
+     false,
      {"save target", "close 26 then load 38 under 1003 then " + kGpsUnder, "flag", "close 26 then none"}},
     {"RecentDestinations", 5, 0, false, false, {"save result", "refill 336", "flag", "close 26 then none"}},
-    {"RoutePlanning", 6, 0, false, false,
+    {"RoutePlanning",
+     6,
+     0,
+     false,
+     false,
      {"save target", "load 38 under 55 modal then " + kGpsUnder, "flag", "close 26 then none"}},
-    {"DestinationSelection", 9, 0, false, false,
+    {"DestinationSelection",
+     9,
+     0,
+     false,
+     false,
      {"save target", "load 38 under 14 modal then " + kGpsUnder, "target selection filler 14", "flag",
       "close 26 then none"}},
-    {"TrafficMessages", 13, 0, false, false,
+    {"TrafficMessages",
+     13,
+     0,
+     false,
+     false,
      {"save target", "load 38 under 452 then " + kGpsUnder, "flag", "close 26 then none"}},
     {"NothingSavedFromTenButTheChoiceHonoured", 10, 0, false, true, {"flag", "home", "close 26 then none"}},
     {"NothingSavedFromTwelve", 12, 0, false, false, {"flag", "close 26 then none"}},
@@ -260,8 +294,8 @@ TEST_F(SaveTargetPopupTest, AStreamedHandlerHasNoOrigin)
     kit.dialogs.Install();
     CGUIObject* loaded = kit.dialogs.Open(12);
     ASSERT_NE(loaded, nullptr);
-    auto* handler =
-        dynamic_cast<CNavHandleSaveTargetPopupCmd*>(dynamic_cast<CGUIButton*>(loaded->GetObjectByID(121))->GetCommand());
+    auto* handler = dynamic_cast<CNavHandleSaveTargetPopupCmd*>(
+        dynamic_cast<CGUIButton*>(loaded->GetObjectByID(121))->GetCommand());
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->GetButton(), CNavHandleSaveTargetPopupCmd::kSave);
     EXPECT_EQ(handler->GetSourceDialog(), 3);

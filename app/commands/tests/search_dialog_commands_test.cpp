@@ -59,8 +59,7 @@ std::string ComplexList(int32_t id, int32_t y)
 
 std::string Button(int32_t id, const std::string& command)
 {
-    return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 200, 10, 10) + ">" + command +
-           "</CGUIButton>";
+    return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 200, 10, 10) + ">" + command + "</CGUIButton>";
 }
 
 class SearchDialogCommandsTest : public testing::Test {
@@ -82,14 +81,15 @@ protected:
         kit.dialogs.Add(12, 120, KitDialogs::Dialog(120, ComplexList(134, 0) + ComplexList(51, 40)));
         kit.dialogs.Add(
             13, 130,
-            KitDialogs::Dialog(130, Button(131, "<CNavSearchDialogBackButtonCmd ClassVersion='1' ListID1='134' "
-                                                "ListID2='51' ListID3='0' ListID4='7'><CNavScrollCmd "
-                                                "ClassVersion='1' ListID='60' ScrollType='3'/>"
-                                                "</CNavSearchDialogBackButtonCmd>") +
-                                        Button(132, "<CNavValidateIntermediateSearchResultStreamableCmd "
-                                                    "ClassVersion='1'><CNavScrollCmd ClassVersion='1' ListID='61' "
-                                                    "ScrollType='0'/><CNavScrollCmd ClassVersion='1' ListID='62' "
-                                                    "ScrollType='1'/></CNavValidateIntermediateSearchResultStreamableCmd>")));
+            KitDialogs::Dialog(
+                130, Button(131, "<CNavSearchDialogBackButtonCmd ClassVersion='1' ListID1='134' "
+                                 "ListID2='51' ListID3='0' ListID4='7'><CNavScrollCmd "
+                                 "ClassVersion='1' ListID='60' ScrollType='3'/>"
+                                 "</CNavSearchDialogBackButtonCmd>") +
+                         Button(132, "<CNavValidateIntermediateSearchResultStreamableCmd "
+                                     "ClassVersion='1'><CNavScrollCmd ClassVersion='1' ListID='61' "
+                                     "ScrollType='0'/><CNavScrollCmd ClassVersion='1' ListID='62' "
+                                     "ScrollType='1'/></CNavValidateIntermediateSearchResultStreamableCmd>")));
         kit.dialogs.Add(14, 140,
                         KitDialogs::Dialog(140, Button(141, "<CNavSearchDialogBackButtonCmd ClassVersion='2' "
                                                             "ListID1='0' ListID2='0' ListID3='0' ListID4='0'>"

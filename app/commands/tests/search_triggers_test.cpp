@@ -82,11 +82,7 @@ protected:
         trigger.SetTargetId(listId);
         trigger.Do();
     }
-    template <class T>
-    size_t WaitingCount()
-    {
-        return kit.fillers.WaitingOf<T>().size();
-    }
+    template <class T> size_t WaitingCount() { return kit.fillers.WaitingOf<T>().size(); }
     six::RefCntPtr<CSearchResultModel> Current() { return CSearchSessionManager::Instance()->GetCurrentSearch(); }
 
     CommandTestKit kit;
@@ -154,8 +150,7 @@ TEST_F(SearchTriggerTest, EachTriggerStartsItsSearchAndOnlyCityAndStreetCancelTh
         {"house number", [] { return new CNavHouseNumberSearchTriggerCmd(10); }, 0, kSearchKindHouseNumber},
         {"crossing", [] { return new CNavCrossingSearchTriggerCmd(10); }, 0, kSearchKindCrossing},
         {"POI category", [] { return new CNavPoiCategorySearchTriggerCmd(2, 10); }, 0, kSearchKindPoiCategory},
-        {"POI subcategory", [] { return new CNavPoiSubcategorySearchTriggerCmd(1, 10); }, 0,
-         kSearchKindPoiSubcategory},
+        {"POI subcategory", [] { return new CNavPoiSubcategorySearchTriggerCmd(1, 10); }, 0, kSearchKindPoiSubcategory},
         {"POI in a country", [] { return new CNavPoiSearchTriggerCmd(0, 10); }, 0, kSearchKindPoiInCountry},
         {"POI nearby", [] { return new CNavPoiSearchTriggerCmd(1, 10); }, 0, kSearchKindPoiNearby},
         {"POI in a city", [] { return new CNavPoiSearchTriggerCmd(2, 10); }, 0, kSearchKindPoiInCity},
@@ -252,7 +247,8 @@ TEST_F(SearchTriggerTest, AListWiredTwiceKeepsThePendingCommandForTheNextTrigger
         auto* country = new CNavCountrySearchTriggerCmd(10);
         country->SetPendingCommand(pending);
         countries->SetSearchCommand(country);
-        if (wiring == 1) EXPECT_TRUE(probes[0]->deleted);
+        if (wiring == 1)
+            EXPECT_TRUE(probes[0]->deleted);
         EXPECT_FALSE(probes.back()->deleted);
 
         Run(*static_cast<CNavSearchTriggerCmd*>(countries->GetSearchCommand()), "G", 54);
@@ -279,7 +275,8 @@ TEST_F(SearchTriggerTest, NavigateToResultPostsItsSevenCommandsAlsoForARemovedRe
     kit.Pass();
     EXPECT_TRUE(kit.InputLocked());
     std::vector<std::string> posted;
-    for (CGUICommand* waiting : kit.fillers.Waiting()) posted.push_back(typeid(*waiting).name());
+    for (CGUICommand* waiting : kit.fillers.Waiting())
+        posted.push_back(typeid(*waiting).name());
     const std::vector<std::string> expected = {
         typeid(CSetSelectedIndexCmd).name(),          typeid(CSelectSearchResultCmd).name(),
         typeid(CSetSelectedResultAsTargetCmd).name(), typeid(CStopNavigationCmd).name(),

@@ -42,13 +42,15 @@ public:
     void Do() override
     {
         ++log->runs;
-        if (!log->fix) return;
+        if (!log->fix)
+            return;
         CGUIObject* popup = CGUI::GetInstance()->GetObjectByID(CWaitForGPSRequester::kPopupObjectId);
         auto* composite = dynamic_cast<CGUICompositeObject*>(popup);
         auto* placeholder = composite ? dynamic_cast<CGUICompositeObject*>(composite->GetObjectByIndex(2)) : nullptr;
         auto* group = placeholder ? dynamic_cast<CGUICompositeObject*>(placeholder->GetObjectByIndex(0)) : nullptr;
         auto* left = group ? dynamic_cast<CGUIButton*>(group->GetObjectByIndex(0)) : nullptr;
-        if (!left) return;
+        if (!left)
+            return;
         cancel->SetRunFollowUp();
         left->DoClick(-1, -1);
     }
@@ -81,7 +83,10 @@ protected:
         return box.Popup() ? dynamic_cast<CNavSettingsControl*>(box.Popup()->GetObjectByIndex(3)) : nullptr;
     }
 
-    size_t GpsSubscribers() { return CNavEventHub::Instance()->GetSubscriberCount(CWaitForGPSRequester::kGpsEventKind); }
+    size_t GpsSubscribers()
+    {
+        return CNavEventHub::Instance()->GetSubscriberCount(CWaitForGPSRequester::kGpsEventKind);
+    }
 
     void FireGps()
     {
@@ -119,12 +124,11 @@ TEST_F(SettingAndWaitTest, TheSettingBoxTellsTheChosenAnswerTheCurrentChoice)
         SCOPED_TRACE(c.current);
         SCOPED_TRACE(c.clicked);
         box.log->events.clear();
-        CGUICommand* left = c.typed ? static_cast<CGUICommand*>(new LoggedAnswer(box.log, "left"))
-                                    : new PlainAnswer(box.log, "left");
-        kit.Handler().AddCommand(new CMessageBoxSettingRequester(CTextString("Keep?"), icon, CTextString("Yes"), left,
-                                                                 CTextString("No"), nullptr, CTextString("Sound"),
-                                                                 CTextString("on"), CTextString("off"), c.current,
-                                                                 false));
+        CGUICommand* left =
+            c.typed ? static_cast<CGUICommand*>(new LoggedAnswer(box.log, "left")) : new PlainAnswer(box.log, "left");
+        kit.Handler().AddCommand(new CMessageBoxSettingRequester(
+            CTextString("Keep?"), icon, CTextString("Yes"), left, CTextString("No"), nullptr, CTextString("Sound"),
+            CTextString("on"), CTextString("off"), c.current, false));
         kit.Pump();
         CNavSettingsControl* control = Control();
         ASSERT_NE(control, nullptr);
@@ -149,10 +153,10 @@ TEST_F(SettingAndWaitTest, TheHistorysChoiceCommandLearnsTheChoice)
         SCOPED_TRACE(choice);
         box.log->events.clear();
         CHistorySwitchCommands history;
-        history.PostSettingRequester({584, 585}, 3, 31, nullptr, 116,
-                                     new CChooseOneOfTwoCmd(new LoggedAnswer(box.log, "first"),
-                                                            new LoggedAnswer(box.log, "second")),
-                                     {587, 7, 16});
+        history.PostSettingRequester(
+            {584, 585}, 3, 31, nullptr, 116,
+            new CChooseOneOfTwoCmd(new LoggedAnswer(box.log, "first"), new LoggedAnswer(box.log, "second")),
+            {587, 7, 16});
         kit.Pump();
         ASSERT_NE(Control(), nullptr);
         EXPECT_EQ(Control()->GetCurrentEntry(), 0);
@@ -216,9 +220,8 @@ TEST_F(SettingAndWaitTest, TheWaitBoxEndsByAFixOrByItsLeftButton)
             kit.Pump();
         }
         EXPECT_EQ(box.Popup(), nullptr);
-        EXPECT_EQ(box.log->events,
-                  fixFirst ? (Events{"open", "close", "run follow-up", "gone follow-up"})
-                           : (Events{"open", "close", "gone follow-up"}));
+        EXPECT_EQ(box.log->events, fixFirst ? (Events{"open", "close", "run follow-up", "gone follow-up"})
+                                            : (Events{"open", "close", "gone follow-up"}));
         EXPECT_EQ(GpsSubscribers(), subscribers);
         EXPECT_EQ(fillers->alive, 0);
         // A later fix finds nobody.
@@ -237,12 +240,12 @@ TEST_F(SettingAndWaitTest, TheRightButtonThenASecondBoxThenAFix)
 {
     Install();
     const size_t subscribers = GpsSubscribers();
-    kit.Handler().AddCommand(new CWaitForGPSRequester(new LoggedAnswer(box.log, "first"), 5,
-                                                      new LoggedAnswer(box.log, "right")));
+    kit.Handler().AddCommand(
+        new CWaitForGPSRequester(new LoggedAnswer(box.log, "first"), 5, new LoggedAnswer(box.log, "right")));
     kit.Pump();
     ASSERT_NE(box.Popup(), nullptr);
-    kit.Handler().AddCommand(new CWaitForGPSRequester(new LoggedAnswer(box.log, "refused"), 5,
-                                                      new LoggedAnswer(box.log, "refused right")));
+    kit.Handler().AddCommand(
+        new CWaitForGPSRequester(new LoggedAnswer(box.log, "refused"), 5, new LoggedAnswer(box.log, "refused right")));
     kit.Pump();
     EXPECT_EQ(box.log->events, (Events{"open", "gone refused", "gone refused right"}));
 

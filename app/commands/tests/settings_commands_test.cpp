@@ -29,7 +29,10 @@ struct FollowUpLog {
 
 class CountingCommand : public CGUICommand {
 public:
-    explicit CountingCommand(std::shared_ptr<FollowUpLog> log) : CGUICommand(0), log(std::move(log)) { ++this->log->alive; }
+    explicit CountingCommand(std::shared_ptr<FollowUpLog> log) : CGUICommand(0), log(std::move(log))
+    {
+        ++this->log->alive;
+    }
     ~CountingCommand() override { --log->alive; }
     void Do() override { ++log->runs; }
     std::shared_ptr<FollowUpLog> log;
@@ -83,8 +86,8 @@ TEST_F(SettingsCommandsTest, AStepOfTheControlWrapsAndASingleEntryStays)
         int32_t steps, current, expected;
     };
     for (const Case& c : {Case{3, 2, 0}, Case{3, 0, 1}, Case{1, 0, 0}}) {
-        auto* control = new CNavSettingsControl(0, 0, 200 << 16, 30 << 16, CTextString("x"), kit.Root(), 700,
-                                                nullptr, 200 << 16);
+        auto* control =
+            new CNavSettingsControl(0, 0, 200 << 16, 30 << 16, CTextString("x"), kit.Root(), 700, nullptr, 200 << 16);
         control->SetBar(c.steps, 0, 0);
         control->SetCurrentEntry(c.current);
         auto* command = new CNavHandleSettingsControlCommands();
@@ -160,8 +163,8 @@ TEST_F(SettingsSwitchTest, TheTmcDialogResetsItsHeaderButtonsShadowsAndShift)
         "<CNavGenericButton ClassVersion='1' IconNormal='0' IconPressed='0' IconHighlighted='0' IconGrayedOut='0' "
         "IconFocused='0' IconX='0' IconY='0' PressedShift='5' SecondPressedShift='0' Shadow='true' "
         "ImageButtonVersion='1' NormalImage='0' HighlightedImage='0' PressedImage='0' GrayedOutImage='0' "
-        "FocusedImage='0' ButtonVersion='1' " + KitDialogs::Object(454, 0, 0, 40, 20) + ">" + label + label +
-        "</CNavGenericButton>";
+        "FocusedImage='0' ButtonVersion='1' " +
+        KitDialogs::Object(454, 0, 0, 40, 20) + ">" + label + label + "</CNavGenericButton>";
     SetControlTextProperties();
     kit.dialogs.Add(9, 90, KitDialogs::Dialog(90, ""));
     kit.dialogs.Add(13, 452, KitDialogs::Dialog(452, header));
@@ -204,8 +207,10 @@ TEST_F(SettingsSwitchTest, TheStartDialogEndsTheStartAnimationAndPreparesAHidden
     CNavPictureAnimator::SetThreadMaker([](std::function<uint32_t()>) { return std::shared_ptr<plat::Thread>(); });
     for (bool started : {false, true}) {
         for (int32_t id : {378, 380}) {
-            auto* animator = new CNavPictureAnimator(0, 0, 10 << 16, 10 << 16, kit.Root(), id, 2, 2, 50, false, nullptr);
-            if (started) animator->StartAnimation(true);
+            auto* animator =
+                new CNavPictureAnimator(0, 0, 10 << 16, 10 << 16, kit.Root(), id, 2, 2, 50, false, nullptr);
+            if (started)
+                animator->StartAnimation(true);
         }
         const int32_t source = started ? 18 : 9;
         kit.PostOnce(new CNavSwitchDialogCommand(source, 18, 0, nullptr, false));
@@ -213,7 +218,8 @@ TEST_F(SettingsSwitchTest, TheStartDialogEndsTheStartAnimationAndPreparesAHidden
         EXPECT_EQ(kit.Object(378), nullptr) << started;
         EXPECT_EQ(kit.Object(380), nullptr) << started;
         std::string trace;
-        for (const std::string& t : kit.fillers.trace.texts) trace += t;
+        for (const std::string& t : kit.fillers.trace.texts)
+            trace += t;
         ASSERT_TRUE(kit.Object(621)) << started << trace;
         CGUIObject* player = kit.Object(588);
         ASSERT_TRUE(player) << started;

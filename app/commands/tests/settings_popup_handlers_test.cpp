@@ -37,7 +37,8 @@ protected:
     bool Reported(const std::string& text) const
     {
         for (const std::string& t : kit.fillers.trace.texts)
-            if (t.find(text) != std::string::npos) return true;
+            if (t.find(text) != std::string::npos)
+                return true;
         return false;
     }
     void Run(int32_t page, int32_t button)
@@ -61,7 +62,8 @@ TEST_F(SettingsPopupTest, AMissingPageObjectOrListClosesThePopupBeforeAnyButtonI
     for (const Case& c : {Case{true, 77, "Pressd button not found, please check the Object ID !!\n"},
                           Case{false, 0, "CNavHandleSettingsPopupCmd::Do: One of the pointers is NULL.\n"}}) {
         kit.fillers.trace.texts.clear();
-        if (CGUIObject* old = kit.Object(320)) delete old;
+        if (CGUIObject* old = kit.Object(320))
+            delete old;
         Build(c.withList);
         Run(c.page, 0);
         EXPECT_TRUE(Reported(c.text)) << c.page;
@@ -107,15 +109,16 @@ protected:
         new CGUIButton(0, 0, 10 << 16, 10 << 16, 0, popup, 432, nullptr);
         new CGUIButton(0, 0, 10 << 16, 10 << 16, 0, popup, 433, nullptr);
         new CGUITextField(0, 0, 10 << 16, 10 << 16, popup, CTextString("t"), nullptr, 434, 0);
-        list = new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, false, 0, false, false, false,
-                                      false);
+        list =
+            new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, false, 0, false, false, false, false);
         list->SetID(435);
         control = new CNavSettingsControl(0, 0, 400 << 16, 30 << 16, CTextString("Choice"), kit.Root(), 506, nullptr,
                                           400 << 16);
     }
     void Entries(const std::vector<bool>& flags, const std::vector<bool>& chosen)
     {
-        for (size_t i = 0; i < flags.size(); ++i) control->AddEntry(CTextString("e"), flags[i], 0);
+        for (size_t i = 0; i < flags.size(); ++i)
+            control->AddEntry(CTextString("e"), flags[i], 0);
         for (bool selected : chosen) {
             auto* choice = new CNavSelectionControl();
             choice->SetSelected(selected);
@@ -125,7 +128,8 @@ protected:
     std::vector<bool> Flags() const
     {
         std::vector<bool> flags;
-        for (const CNavSettingsControl::Entry& e : control->GetEntries()) flags.push_back(e.flag);
+        for (const CNavSettingsControl::Entry& e : control->GetEntries())
+            flags.push_back(e.flag);
         return flags;
     }
     void Run(int32_t button)
@@ -165,7 +169,8 @@ TEST_F(ChoicePopupTest, OkEndsTheSecondStateOfAControlShowingItsChoiceAsText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         control->ClearEntries();
-        while (list->GetEntryCount() > 0) list->RemoveEntry(list->GetEntryCount() - 1);
+        while (list->GetEntryCount() > 0)
+            list->RemoveEntry(list->GetEntryCount() - 1);
         Entries({true, false}, {true, true});
         if (c.text)
             control->SetMultipleSelection(true);
@@ -175,7 +180,8 @@ TEST_F(ChoicePopupTest, OkEndsTheSecondStateOfAControlShowingItsChoiceAsText)
         EXPECT_EQ(control->IsSecondState(), c.setBefore);
         Run(1);
         EXPECT_FALSE(control->IsSecondState());
-        if (c.text) EXPECT_EQ(Flags(), (std::vector<bool>{true, true})) << "both chosen";
+        if (c.text)
+            EXPECT_EQ(Flags(), (std::vector<bool>{true, true})) << "both chosen";
         kit.Handler().DeleteAllCommands();
         control->SetID(506);
     }

@@ -69,12 +69,12 @@ protected:
     public:
         Recorded(std::vector<std::string>* runs, std::string name, CGUICommand* next)
             : CGUICommand(0), runs_(runs), name_(std::move(name)), next_(next)
-        {
-        }
+        {}
         ~Recorded() override
         {
             if (next_)
-                if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(next_);
+                if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+                    handler->RemoveCommand(next_);
         }
         void Do() override
         {
@@ -128,9 +128,12 @@ TEST_F(StartPinTest, ThePinRequestByWhatIsStoredAndWhatIsOpen)
         SCOPED_TRACE(c.what);
         std::filesystem::remove(FlashFile());
         const uint8_t pin[4] = {'4', '7', '3', '9'};
-        if (c.flash == kStored) ASSERT_TRUE(CPinProtection().StorePin(pin));
-        if (c.flash == kDamaged) std::ofstream(FlashFile(), std::ios::binary) << std::string(12, '\0');
-        if (c.open) Show(c.open);
+        if (c.flash == kStored)
+            ASSERT_TRUE(CPinProtection().StorePin(pin));
+        if (c.flash == kDamaged)
+            std::ofstream(FlashFile(), std::ios::binary) << std::string(12, '\0');
+        if (c.open)
+            Show(c.open);
         GetGeneralHelper().SetStartDone(c.startDone);
         runs.clear();
         kit.Busy()->StopAnimation(true);
@@ -143,7 +146,8 @@ TEST_F(StartPinTest, ThePinRequestByWhatIsStoredAndWhatIsOpen)
         // Only a stored PIN pauses the interface.
         EXPECT_EQ(kit.clock.slept - slept, c.flash == kStored ? CNavCheckPinProtectionCmd::kSettleTime : 0u);
         EXPECT_TRUE(kit.fillers.trace.texts.empty()) << kit.fillers.trace.texts.front();
-        if (c.open) delete kit.Object(c.open * 10);
+        if (c.open)
+            delete kit.Object(c.open * 10);
     }
 }
 

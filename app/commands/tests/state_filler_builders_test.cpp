@@ -34,7 +34,10 @@ protected:
         GetSettingsFillerBuilders().startIntroStateFillerCmd.Install({});
         GetSettingsFillerBuilders().setAnimatedPopupImageIdCmd.Install({});
     }
-    size_t GpsSubscribers() { return CNavEventHub::Instance()->GetSubscriberCount(CWaitForGPSRequester::kGpsEventKind); }
+    size_t GpsSubscribers()
+    {
+        return CNavEventHub::Instance()->GetSubscriberCount(CWaitForGPSRequester::kGpsEventKind);
+    }
 
     CommandTestKit kit;
     RequesterKit box{kit};

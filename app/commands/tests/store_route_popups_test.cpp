@@ -56,20 +56,20 @@ protected:
         kit.fillers.nav.tree->gfx.RegisterFont(3, "sans", 14, 0);
         CAppBuilders& builders = GetAppBuilders();
         builders.navDestroyPopupCmd.Install([this](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* followUp) {
-            calls.push_back({"destroy " + std::to_string(dialog) + " " + std::to_string(fade) + " " +
-                                 std::to_string(keyboard),
-                             Name(followUp)});
+            calls.push_back(
+                {"destroy " + std::to_string(dialog) + " " + std::to_string(fade) + " " + std::to_string(keyboard),
+                 Name(followUp)});
             Keep(followUp);
             return new Idle;
         });
-        builders.navLoadPopupCmd.Install([this](int32_t dialog, int32_t parent, int32_t fade, bool, CGUICommand* followUp,
-                                                bool, bool, bool) {
-            calls.push_back({"load " + std::to_string(dialog) + " " + std::to_string(parent) + " " +
-                                 std::to_string(fade),
-                             Name(followUp)});
-            Keep(followUp);
-            return new Idle;
-        });
+        builders.navLoadPopupCmd.Install(
+            [this](int32_t dialog, int32_t parent, int32_t fade, bool, CGUICommand* followUp, bool, bool, bool) {
+                calls.push_back(
+                    {"load " + std::to_string(dialog) + " " + std::to_string(parent) + " " + std::to_string(fade),
+                     Name(followUp)});
+                Keep(followUp);
+                return new Idle;
+            });
     }
     ~PopupHandlersTest() override
     {
@@ -80,7 +80,8 @@ protected:
     static std::string Name(CGUICommand* command) { return command ? typeid(*command).name() : "none"; }
     void Keep(CGUICommand* command)
     {
-        if (command) followUps.push_back(command);
+        if (command)
+            followUps.push_back(command);
     }
     // Runs a handler once as a button's follow-up would post it.
     void Run(CGUICommand* command)
@@ -161,7 +162,8 @@ TEST_F(PopupHandlersTest, StoreClosesThePopupWithTheStorageCommandByMode)
         EXPECT_EQ(calls[0].followUp, c.followUp) << c.mode << c.name;
         delete field->GetParent();
     }
-    for (CGUICommand* command : followUps) kit.Handler().RemoveCommand(command);
+    for (CGUICommand* command : followUps)
+        kit.Handler().RemoveCommand(command);
 }
 
 TEST_F(PopupHandlersTest, StoreWithoutTheNameFieldStoresNothing)
@@ -200,19 +202,20 @@ TEST_F(PopupHandlersTest, WaitPopupOpensFillsAndClosesWithAndWithoutItsObjects)
         Run(new CNavHandleWaitForSearchPopupCmd(2, 77, 0));
         EXPECT_EQ(text->GetLabel()->GetText(), CTextString("T77"));
         EXPECT_TRUE(calls.empty());
-        if (animation) EXPECT_TRUE(animation->IsRunning());
+        if (animation)
+            EXPECT_TRUE(animation->IsRunning());
         Run(new CNavHandleWaitForSearchPopupCmd(1, 77, 5));
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].kind, "destroy 46 5 0");
-        if (animation) EXPECT_FALSE(animation->IsRunning());
+        if (animation)
+            EXPECT_FALSE(animation->IsRunning());
     }
 }
 
 TEST_F(PopupHandlersTest, StreamFormsReadTheirFieldsAndRefuseALaterVersion)
 {
     auto button = [](int32_t id, const std::string& command) {
-        return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 0, 10, 10) + ">" + command +
-               "</CGUIButton>";
+        return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 0, 10, 10) + ">" + command + "</CGUIButton>";
     };
     kit.dialogs.Add(12, 120,
                     KitDialogs::Dialog(120, button(121, "<CNavHandleStoreRoutePopupCmd ClassVersion='1' Button='1' "

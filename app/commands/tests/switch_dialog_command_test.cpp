@@ -30,7 +30,8 @@ class SwitchDialogTest : public testing::Test {
 protected:
     SwitchDialogTest()
     {
-        for (int32_t dialog : {7, 8, 9, 12}) kit.dialogs.Add(dialog, dialog * 10, KitDialogs::Dialog(dialog * 10, ""));
+        for (int32_t dialog : {7, 8, 9, 12})
+            kit.dialogs.Add(dialog, dialog * 10, KitDialogs::Dialog(dialog * 10, ""));
         kit.dialogs.Install();
         kit.RegisterSwitchTo("CNavSwitchToTargetInputDialogCommand");
         kit.RegisterSwitchTo("CNavSwitchToTargetSelectionDialogCommand");
@@ -107,7 +108,8 @@ TEST_F(SwitchDialogTest, BackButtonsStepBackAndPostTheFollowUpOthersPushWithoutI
         Counted* followUp = c.withFollowUp ? new Counted() : nullptr;
         Run(12, 8, c.trigger, followUp, true);
         EXPECT_EQ(kit.history->log, c.history);
-        if (followUp) EXPECT_EQ(followUp->runs, c.followUpRuns);
+        if (followUp)
+            EXPECT_EQ(followUp->runs, c.followUpRuns);
         EXPECT_TRUE(kit.built.empty());
         EXPECT_TRUE(kit.fillers.trace.texts.empty());
         CDialogHistory::Instance()->ResetToRoot();

@@ -60,7 +60,8 @@ TEST_F(SwitchFailureTest, EveryFailurePathStopsTheAnimationAndPostsOneUnblock)
     const Case cases[] = {
         {"set-up reports", 12, [] { throw CGUITrace::ReportError("ERROR: ", CTextString("set-up failed.\n")); },
          "ERROR: set-up failed.\n"},
-        {"foreign exception", 12, [] { throw std::runtime_error("x"); }, "ERROR: KitSwitchTo::Do: Caught an exception.\n"},
+        {"foreign exception", 12, [] { throw std::runtime_error("x"); },
+         "ERROR: KitSwitchTo::Do: Caught an exception.\n"},
         {"base fails", 13, nullptr, "ERROR: CMyGUI::GetDialogFilename: Invalid dialog ID 13.\n"},
     };
     for (const Case& c : cases) {
@@ -126,7 +127,8 @@ TEST_F(SwitchFailureTest, TheBuildersMakeTheSwitchForEveryCaller)
          [](CGUICommand* followUp) {
              return CNavCommandFactory::Instance()->CreateSwitchDialogCommand(9, 12, 5, followUp, true);
          }},
-        {"frame", [](CGUICommand* followUp) { return CAppInterfaceFrame().MakeSwitchDialogCommand(9, 12, 5, followUp, true); }},
+        {"frame",
+         [](CGUICommand* followUp) { return CAppInterfaceFrame().MakeSwitchDialogCommand(9, 12, 5, followUp, true); }},
         {"history",
          [](CGUICommand* followUp) {
              return ServiceSlot<IHistoryCommandFactory>::Get()->MakeSwitchDialogCommand(9, 12, 5, followUp, true);

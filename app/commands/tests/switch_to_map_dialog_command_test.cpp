@@ -55,7 +55,8 @@ public:
     bool Reported(const std::string& text) const
     {
         for (const std::string& t : kit.fillers.trace.texts)
-            if (t.find(text) != std::string::npos) return true;
+            if (t.find(text) != std::string::npos)
+                return true;
         return false;
     }
     int32_t mapDialogRoot = 150;
@@ -71,7 +72,8 @@ TEST_F(SwitchToMapDialogTest, TriggersSetTheRouteEntryAndPrepareButton219)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trigger);
         Switch(c.trigger);
-        for (const std::string& t : kit.fillers.trace.texts) ADD_FAILURE() << t;
+        for (const std::string& t : kit.fillers.trace.texts)
+            ADD_FAILURE() << t;
         ASSERT_TRUE(kit.fillers.trace.texts.empty());
         EXPECT_EQ(map->IsRouteEntry(), c.routeEntry);
         EXPECT_EQ(map->GetSwitchReason(), c.trigger);
@@ -106,7 +108,8 @@ TEST_F(SwitchToMapDialogTest, TheButtonInAnotherMenuClosesThatMenu)
     auto* menu = new CNavRollMenu(0, 0, Px(150), Px(200), dialog, 215, 1, 150, 0, 0);
     options = new CGUIButton(0, 0, Px(30), Px(30), 0, menu->GetEntries(), 219, nullptr);
     Switch(524);
-    for (const std::string& t : kit.fillers.trace.texts) ADD_FAILURE() << t;
+    for (const std::string& t : kit.fillers.trace.texts)
+        ADD_FAILURE() << t;
     auto* close = dynamic_cast<CNavCloseRollMenuCommand*>(options->GetCommand());
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->GetMenuId(), 215);
@@ -135,7 +138,8 @@ TEST_F(SwitchToMapDialogTest, TheMapSizeIsRoundedToWholePixels)
 
 TEST_F(SwitchToMapDialogTest, MissingPanelsAreSkipped)
 {
-    for (int32_t id : {208, 164, 184}) delete kit.Object(id);
+    for (int32_t id : {208, 164, 184})
+        delete kit.Object(id);
     Switch(513);
     EXPECT_TRUE(kit.fillers.trace.texts.empty());
     EXPECT_NE(kit.Object(66), nullptr);

@@ -36,9 +36,7 @@ namespace {
 // Stands in for a TMC filler: records what it was built for and that it ran.
 class KitTmcFiller : public CGUICommand {
 public:
-    KitTmcFiller(std::vector<std::string>& log, std::string name) : CGUICommand(0), log_(log), name_(std::move(name))
-    {
-    }
+    KitTmcFiller(std::vector<std::string>& log, std::string name) : CGUICommand(0), log_(log), name_(std::move(name)) {}
     void Do() override { log_.push_back("run " + name_); }
 
 private:
@@ -58,9 +56,8 @@ protected:
         // The font parameter every code-built text reads.
         CGUIProperties::GetInstance()->SetGlobalFloatProperty(-19, 1.0f);
         InstallPopupCommandBuilders();
-        GetSettingsFillerBuilders().tmcDialogFillerCmd.Install([this](int32_t target) {
-            return new KitTmcFiller(log, "list " + std::to_string(target));
-        });
+        GetSettingsFillerBuilders().tmcDialogFillerCmd.Install(
+            [this](int32_t target) { return new KitTmcFiller(log, "list " + std::to_string(target)); });
         CTmcPopupFillerBuilders& tmc = GetTmcPopupFillerBuilders();
         tmc.tmcDetailFillerCmd.Install([this](int32_t target, uint32_t message) {
             return new KitTmcFiller(log, "detail " + std::to_string(target) + " " + std::to_string(message));
@@ -82,8 +79,7 @@ protected:
         UninstallPopupCommandBuilders();
     }
 
-    template <class Handler>
-    void RunOnce(Handler* handler)
+    template <class Handler> void RunOnce(Handler* handler)
     {
         handler->Do();
         kit.Handler().RemoveCommand(handler);
@@ -91,11 +87,11 @@ protected:
     bool Reported(const std::string& text) const
     {
         for (const std::string& t : kit.fillers.trace.texts)
-            if (t.find(text) != std::string::npos) return true;
+            if (t.find(text) != std::string::npos)
+                return true;
         return false;
     }
-    template <class T>
-    T* CommandOf(int32_t buttonId)
+    template <class T> T* CommandOf(int32_t buttonId)
     {
         auto* button = dynamic_cast<CGUIButton*>(kit.Object(buttonId));
         return button ? dynamic_cast<T*>(button->GetCommand()) : nullptr;
@@ -204,8 +200,8 @@ protected:
         CGUICompositeObject* popup = kit.fillers.AddComposite(370);
         AddButton(445, popup);
         AddButton(446, popup);
-        auto* list = new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, false, 0, false, false,
-                                            false, false);
+        auto* list =
+            new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, false, 0, false, false, false, false);
         list->SetID(444);
         for (int i = 0; i < 2; ++i) {
             entries[i] = new CNavSelectionControl();
@@ -230,7 +226,8 @@ TEST_F(TmcFilterPopupTest, ApplySetsTheFirstSelectedFilterRefillsTheListAndClose
         EXPECT_EQ(log, (std::vector<std::string>{"run filter 370"})) << "the filter buttons' counts";
 
         log.clear();
-        for (int i = 0; i < 2; ++i) entries[i]->SetSelected(i == selected);
+        for (int i = 0; i < 2; ++i)
+            entries[i]->SetSelected(i == selected);
         RunOnce(new CNavHandleTMCInformationSelectionPopupCmd(1, 2));
         EXPECT_EQ(kit.fillers.WaitingOf<CSelectTmcListCmd>().size(), selected < 0 ? 0u : 1u) << selected;
         std::vector<CNavHandleTMCInformationSelectionPopupCmd*> clicked =
@@ -251,7 +248,8 @@ protected:
     void Build(bool with499, bool with500)
     {
         CGUICompositeObject* popup = kit.fillers.AddComposite(350);
-        for (int32_t id : {497, 498, 493, 494}) AddButton(id, popup);
+        for (int32_t id : {497, 498, 493, 494})
+            AddButton(id, popup);
         for (int32_t id : {499, 500})
             if ((id == 499 && with499) || (id == 500 && with500))
                 controls.push_back(new CNavSettingsControl(0, 0, 400 << 16, 30 << 16, CTextString("c"), popup, id,
@@ -305,13 +303,13 @@ protected:
 
     static std::string Button(int32_t id, const std::string& command)
     {
-        return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 0, 10, 10) + ">" + command +
-               "</CGUIButton>";
+        return "<CGUIButton ClassVersion='1' " + KitDialogs::Object(id, 0, 0, 10, 10) + ">" + command + "</CGUIButton>";
     }
     bool Reported(const std::string& text) const
     {
         for (const std::string& t : kit.fillers.trace.texts)
-            if (t == text) return true;
+            if (t == text)
+                return true;
         return false;
     }
     CommandTestKit kit;
@@ -368,8 +366,9 @@ TEST_F(PopupHandlerStreamTest, ALaterVersionIsRefusedWithTheHandlersText)
         const char* text;
     };
     const Case cases[] = {
-        {13, "<CNavHandlePowerWarningPopupCmd ClassVersion='2' Button='1' FadeRectangleID='2' WarningText='' "
-             "WarningState='3'/>",
+        {13,
+         "<CNavHandlePowerWarningPopupCmd ClassVersion='2' Button='1' FadeRectangleID='2' WarningText='' "
+         "WarningState='3'/>",
          "ERROR: CNavHandleWaitForSearchPopupCmd::ReadFromStream: Incompatible class version! Current version is 1, "
          "read version is 2.\n"},
         {14, "<CNavHandleLogbookPopupsCmd ClassVersion='3' Button='2' PopupObjectID='440'/>",

@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 class Note : public CGUICommand {
 public:
@@ -61,8 +64,10 @@ TEST(ToggleCommandsTest, TheRouteInfoCyclesFromWhatIsVisible)
         int32_t shown;
     };
     const Case cases[] = {
-        {false, false, false, CNavToggleRouteInfoCmd::kDistance}, {false, false, true, CNavToggleRouteInfoCmd::kDuration},
-        {false, true, false, CNavToggleRouteInfoCmd::kArrival},   {true, false, false, CNavToggleRouteInfoCmd::kDistance},
+        {false, false, false, CNavToggleRouteInfoCmd::kDistance},
+        {false, false, true, CNavToggleRouteInfoCmd::kDuration},
+        {false, true, false, CNavToggleRouteInfoCmd::kArrival},
+        {true, false, false, CNavToggleRouteInfoCmd::kDistance},
         {true, true, true, CNavToggleRouteInfoCmd::kDuration},
     };
     auto* toggle = new CNavToggleRouteInfoCmd();

@@ -30,13 +30,17 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 constexpr int32_t kButtons[] = {354, 355, 514, 363};
 
 // A command as the test reads it: what it does and, for the popup commands, what follows.
 std::string Describe(CGUICommand* command)
 {
-    if (!command) return "none";
+    if (!command)
+        return "none";
     if (auto* load = dynamic_cast<CNavLoadPopupCmd*>(command))
         return "load " + std::to_string(load->GetDialogNumber()) + " under " +
                std::to_string(load->GetParentObjectId()) + " fade " + std::to_string(load->GetFadeRectangleId()) +
@@ -44,8 +48,8 @@ std::string Describe(CGUICommand* command)
                Describe(load->GetFollowUpCommand());
     if (auto* close = dynamic_cast<CNavDestroyPopupCmd*>(command))
         return "close " + std::to_string(close->GetDialogNumber()) + " fade " +
-               std::to_string(close->GetFadeRectangleId()) + (close->GetDestroyKeyboard() ? " keyboard" : "") +
-               " -> " + Describe(close->GetFollowUpCommand());
+               std::to_string(close->GetFadeRectangleId()) + (close->GetDestroyKeyboard() ? " keyboard" : "") + " -> " +
+               Describe(close->GetFollowUpCommand());
     if (auto* voice = dynamic_cast<CNavHandleVoicePopupCmd*>(command))
         return "voice " + std::to_string(voice->GetState()) + " " + std::to_string(voice->GetParentObjectId());
     if (auto* sw = dynamic_cast<CNavSwitchDialogCommand*>(command))
@@ -56,9 +60,12 @@ std::string Describe(CGUICommand* command)
         return "recorded " + std::to_string(filler->GetTargetID());
     if (auto* filler = dynamic_cast<CVoiceCommandMessageFillerCmd*>(command))
         return "message " + std::to_string(filler->GetTargetID());
-    if (dynamic_cast<CVoicePopupCmd*>(command)) return "training";
-    if (dynamic_cast<CFlagCmd*>(command)) return "flag";
-    if (dynamic_cast<CSubscribeEventCmd*>(command)) return "subscribe";
+    if (dynamic_cast<CVoicePopupCmd*>(command))
+        return "training";
+    if (dynamic_cast<CFlagCmd*>(command))
+        return "flag";
+    if (dynamic_cast<CSubscribeEventCmd*>(command))
+        return "subscribe";
     return typeid(*command).name();
 }
 
@@ -81,8 +88,10 @@ protected:
     CGUICompositeObject* AddPopupObjects(const std::vector<int32_t>& buttons, bool countdown)
     {
         CGUICompositeObject* panel = kit.fillers.AddComposite(900);
-        for (int32_t id : buttons) new CGUIButton(0, 0, Px(10), Px(10), CTextString("b"), panel, id, nullptr);
-        if (countdown) new CNavCountdown(0, 0, Px(40), Px(10), panel, nullptr, 358, nullptr, 0, 0, 5);
+        for (int32_t id : buttons)
+            new CGUIButton(0, 0, Px(10), Px(10), CTextString("b"), panel, id, nullptr);
+        if (countdown)
+            new CNavCountdown(0, 0, Px(40), Px(10), panel, nullptr, 358, nullptr, 0, 0, 5);
         return panel;
     }
     // Runs the state once as a button or filler posts it; what it posted still waits.
@@ -91,7 +100,8 @@ protected:
         kit.PostOnce(new CNavHandleVoicePopupCmd(state, parent));
         kit.fillers.Pass();
         std::vector<std::string> posted;
-        for (CGUICommand* command : kit.fillers.Waiting()) posted.push_back(Describe(command));
+        for (CGUICommand* command : kit.fillers.Waiting())
+            posted.push_back(Describe(command));
         return posted;
     }
     std::vector<std::string> Bound() const
@@ -99,7 +109,8 @@ protected:
         std::vector<std::string> bound;
         for (int32_t id : kButtons)
             if (auto* button = dynamic_cast<CGUIButton*>(kit.Object(id)))
-                if (button->GetCommand()) bound.push_back(std::to_string(id) + ": " + Describe(button->GetCommand()));
+                if (button->GetCommand())
+                    bound.push_back(std::to_string(id) + ": " + Describe(button->GetCommand()));
         return bound;
     }
     uint32_t TimedObjects() const { return CGUITimer::GetInstance()->GetEntryCount(); }
@@ -123,7 +134,8 @@ TEST_P(VoiceStateTest, PostsAndBindsItsStep)
     AddPopupObjects({354, 355, 514, 363}, true);
     auto* countdown = dynamic_cast<CNavCountdown*>(kit.Object(358));
     // State 12 takes a running countdown off the timer.
-    if (c.state == 12) countdown->StartOneSecondTimer();
+    if (c.state == 12)
+        countdown->StartOneSecondTimer();
     const uint32_t timedBefore = TimedObjects();
     EXPECT_EQ(Run(c.state, c.parent), c.posted);
     EXPECT_EQ(Bound(), c.bound);
@@ -144,22 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{2, 137, {"load 27 under 137 fade 2 modal -> training", "subscribe"}, {}, 0},
         StateCase{3, 137, {"close 27 fade 2 -> " + kMessage30 + "voice 5 137"}, {}, 0},
         StateCase{4, 21, {"close 27 fade 0 -> load 28 under 21 fade 0 modal -> voice 6 21"}, {}, 0},
-        StateCase{5, 137,
-                  {"message 360"},
-                  {"354: close 30 fade 2 -> voice 2 137", "355: close 30 fade 2 -> flag"},
-                  0},
+        StateCase{5, 137, {"message 360"}, {"354: close 30 fade 2 -> voice 2 137", "355: close 30 fade 2 -> flag"}, 0},
         StateCase{6, 137, {"message 361"}, {"514: voice 12 137", "363: close 28 fade 2 -> flag"}, 1},
         // Whatever the parent, navigation starts with focus object 514.
         StateCase{7, 21, {"flag", "switch 9 3 514 check -> none"}, {}, 0},
         StateCase{8, 137, {"load 27 under 137 fade 2 modal -> training", "subscribe"}, {}, 0},
         StateCase{9, 137, {"close 27 fade 2 -> none", "flag"}, {}, 0},
         StateCase{10, 137, {"close 27 fade 2 -> " + kMessage30 + "voice 11 137"}, {}, 0},
-        StateCase{11, 137,
-                  {"message 360"},
-                  {"354: close 30 fade 2 -> voice 8 137", "355: close 30 fade 2 -> none"},
-                  0},
-        StateCase{12, 137, {"voice 7 14"}, {}, -1},
-        StateCase{13, 137, {}, {}, 0}));
+        StateCase{11, 137, {"message 360"}, {"354: close 30 fade 2 -> voice 8 137", "355: close 30 fade 2 -> none"}, 0},
+        StateCase{12, 137, {"voice 7 14"}, {}, -1}, StateCase{13, 137, {}, {}, 0}));
 
 TEST_F(VoicePopupTest, StateTwelveWithoutACountdownStillStartsNavigation)
 {
@@ -196,13 +201,15 @@ TEST_F(VoicePopupTest, TheTrainingStatesSubscribeTheirFillerToVoiceRecognition)
 
 TEST_F(VoicePopupTest, MissingButtonsAreReportedInOrderAndEarlierBindingsStay)
 {
-    const std::string repeat = "ERROR: CNavHandleVoicePopupCmd::Do: The pointer of repeat button in the popup does not exist.\n";
+    const std::string repeat =
+        "ERROR: CNavHandleVoicePopupCmd::Do: The pointer of repeat button in the popup does not exist.\n";
     const std::string cancel =
         "ERROR: CNavHandleVoicePopupCmd::Do: The pointer of the cancel button in the popup does not exist.\n";
     const std::string start =
         "ERROR: CNavHandleVoicePopupCmd::Do: The pointer of start navigation button in the popup does not exist.\n";
-    const std::string matchedCancel = "ERROR: CNavHandleVoicePopupCmd::Do: The pointer of the cancel button in the voice "
-                                      "matched popup does not exist.\n";
+    const std::string matchedCancel =
+        "ERROR: CNavHandleVoicePopupCmd::Do: The pointer of the cancel button in the voice "
+        "matched popup does not exist.\n";
     const std::string countdown =
         "ERROR: CNavHandleVoicePopupCmd::Do: The countdown object in the voice matched popup does not exist.\n";
     struct Case {
@@ -212,12 +219,8 @@ TEST_F(VoicePopupTest, MissingButtonsAreReportedInOrderAndEarlierBindingsStay)
         std::vector<int32_t> bound;
     };
     const Case cases[] = {
-        {5, {}, repeat, {}},
-        {5, {354}, cancel, {354}},
-        {11, {355}, repeat, {}},
-        {6, {}, start, {}},
-        {6, {514}, matchedCancel, {514}},
-        {6, {514, 363}, countdown, {514, 363}},
+        {5, {}, repeat, {}}, {5, {354}, cancel, {354}},        {11, {355}, repeat, {}},
+        {6, {}, start, {}},  {6, {514}, matchedCancel, {514}}, {6, {514, 363}, countdown, {514, 363}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -230,7 +233,8 @@ TEST_F(VoicePopupTest, MissingButtonsAreReportedInOrderAndEarlierBindingsStay)
                                                         std::to_string(c.state) + ") .\n"}));
         std::vector<int32_t> bound;
         for (int32_t id : c.present)
-            if (static_cast<CGUIButton*>(kit.Object(id))->GetCommand()) bound.push_back(id);
+            if (static_cast<CGUIButton*>(kit.Object(id))->GetCommand())
+                bound.push_back(id);
         EXPECT_EQ(bound, c.bound);
         delete panel;
     }

@@ -19,7 +19,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 constexpr int32_t kSymbol = 700; // the bar's third symbol, 10 pixels high
 constexpr int32_t kIcon = 900;   // a POI picture of 20 x 16 pixels
 
@@ -226,7 +229,8 @@ TEST_F(AbstractRouteFiller, AContainerOfEightButtonsFillsSixAndLeavesTheRest)
 {
     Build(Screen(320, 240), 8);
     AbstractRouteData record = Route();
-    for (int i = 0; i < 6; ++i) record.pois[i] = Poi(10 + 15 * i, 0, i + 1);
+    for (int i = 0; i < 6; ++i)
+        record.pois[i] = Poi(10 + 15 * i, 0, i + 1);
     Run(record);
     EXPECT_EQ(bar->GetElements().size(), 6u);
     for (int i : {6, 7}) {
@@ -268,8 +272,7 @@ protected:
         target = kit.AddComposite(800);
         tour = kit.AddObject(CRIVOTourSetFillerCmd::kTourButtonId, target);
     }
-    template <class Filler, class... Args>
-    void RunWith(int32_t count, Args... args)
+    template <class Filler, class... Args> void RunWith(int32_t count, Args... args)
     {
         auto* formatter = new ScriptedFormatter<int32_t>();
         formatter->Then(count);
@@ -291,12 +294,9 @@ TEST_F(ClubButtonFillers, TheRouteButtonFollowsItsCountByType)
         bool greyedAfter;
     };
     const Case cases[] = {
-        {0, 0, true, true},   // type 0 only ever un-greys
-        {0, 0, false, false},
-        {0, 2, true, false},
-        {1, 0, false, true},
-        {1, 3, true, false},
-        {2, 0, true, true},   // unknown: reported, nothing changes
+        {0, 0, true, true}, // type 0 only ever un-greys
+        {0, 0, false, false}, {0, 2, true, false}, {1, 0, false, true},
+        {1, 3, true, false},  {2, 0, true, true}, // unknown: reported, nothing changes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " count " << c.count);

@@ -24,7 +24,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 bool Reported(const FillerTestKit& kit, const std::string& text)
 {
@@ -46,7 +49,8 @@ std::string Describe(CGUICommand* command)
     if (auto* activate = dynamic_cast<CSetCommandPluginCmd*>(command))
         return "add-on " + std::to_string(activate->GetAddOnId());
     auto* destroy = dynamic_cast<DestroyCmd*>(command);
-    if (!destroy) return command ? "(other)" : "(none)";
+    if (!destroy)
+        return command ? "(other)" : "(none)";
     return destroy->what + " -> " + Describe(destroy->followUp);
 }
 
@@ -61,9 +65,11 @@ public:
     bool GetData(CListEntryData* entry) override
     {
         const auto queue = LockQueue();
-        if (const std::optional<bool> done = PopEntry(entry)) return *done;
+        if (const std::optional<bool> done = PopEntry(entry))
+            return *done;
         const auto found = addOns_.find(entry->handle);
-        if (found == addOns_.end()) return false;
+        if (found == addOns_.end())
+            return false;
         entry->upperText = CTextString(found->second.name);
         entry->icon = found->second.icon;
         return true;
@@ -102,9 +108,9 @@ protected:
     // Persistent, as the search's hub subscription keeps it.
     CAddOnsPopupFillerCmd* MakeFiller(BaseComplexListFormatter* formatter)
     {
-        auto* filler = new CAddOnsPopupFillerCmd(
-            CAddOnsPopupFillerCmd::kPopupId,
-            CListFormatterSource::Wrap(std::unique_ptr<BaseComplexListFormatter>(formatter)));
+        auto* filler =
+            new CAddOnsPopupFillerCmd(CAddOnsPopupFillerCmd::kPopupId,
+                                      CListFormatterSource::Wrap(std::unique_ptr<BaseComplexListFormatter>(formatter)));
         filler->SetPersistent(true);
         return filler;
     }
@@ -141,10 +147,10 @@ TEST_F(AddOnsPopup, AddOnsFromASearchThreadBecomeButtonsInOrder)
     RunOnce(filler); // the closing id 0, when the last run came before it
     ASSERT_EQ(list->GetEntryCount(), 3);
     const char* names[] = {"Radar", "Fuel", "Parking"};
-    const std::array<int32_t, 5> icons[] = {{900, 900, 900, 900, 900},
-                                            {kTemplateIcon, kTemplateIcon + 1, kTemplateIcon, kTemplateIcon,
-                                             kTemplateIcon},
-                                            {901, 901, 901, 901, 901}};
+    const std::array<int32_t, 5> icons[] = {
+        {900, 900, 900, 900, 900},
+        {kTemplateIcon, kTemplateIcon + 1, kTemplateIcon, kTemplateIcon, kTemplateIcon},
+        {901, 901, 901, 901, 901}};
     const int32_t ids[] = {4, 9, 12};
     for (int32_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -197,7 +203,8 @@ TEST_F(AddOnsPopup, FailuresAreReportedAndKeepTheEntriesAddedBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kit.trace.texts.clear();
-        if (c.missing == kTemplate) delete templ;
+        if (c.missing == kTemplate)
+            delete templ;
         if (c.missing == kList) {
             delete list;
             list = nullptr;
@@ -208,8 +215,10 @@ TEST_F(AddOnsPopup, FailuresAreReportedAndKeepTheEntriesAddedBefore)
         CAddOnsPopupFillerCmd* filler = MakeFiller(formatter);
         RunOnce(filler);
         EXPECT_TRUE(Reported(kit, "CAddOnsPopupFillerCmd::Do: An exception occurred.\n"));
-        if (c.report) EXPECT_TRUE(Reported(kit, c.report));
-        if (list) EXPECT_EQ(list->GetEntryCount(), before + c.added);
+        if (c.report)
+            EXPECT_TRUE(Reported(kit, c.report));
+        if (list)
+            EXPECT_EQ(list->GetEntryCount(), before + c.added);
         EXPECT_TRUE(filler->IsFinished());
     }
 }
@@ -222,8 +231,9 @@ TEST_F(AddOnsPopup, AnEntryWhoseCommandCannotBeBuiltLeavesNoCommandBehind)
     kit.Pump();
     const uint32_t idleBefore = kit.Handler().GetIdleCount();
     // One-shot, so that it leaves the handler too.
-    RunOnce(new CAddOnsPopupFillerCmd(CAddOnsPopupFillerCmd::kPopupId,
-                                      CListFormatterSource::Wrap(std::unique_ptr<BaseComplexListFormatter>(formatter))));
+    RunOnce(
+        new CAddOnsPopupFillerCmd(CAddOnsPopupFillerCmd::kPopupId,
+                                  CListFormatterSource::Wrap(std::unique_ptr<BaseComplexListFormatter>(formatter))));
     kit.Pump();
     EXPECT_EQ(list->GetEntryCount(), 0);
     EXPECT_TRUE(Reported(kit, "CNavDestroyPopupCmd: no builder installed.\n"));

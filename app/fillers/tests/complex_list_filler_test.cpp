@@ -36,14 +36,16 @@ protected:
     {
         dialog.reset();
         dialog = std::make_unique<ComplexListDialog>(options);
-        if (!dialog->list) for (const std::string& t : kit.trace.texts) ADD_FAILURE() << t;
+        if (!dialog->list)
+            for (const std::string& t : kit.trace.texts)
+                ADD_FAILURE() << t;
         return dialog->list;
     }
     // A filler kept by the handler between runs, as the hub keeps the subscribed one.
     CComplexListFillerCmd* Filler(ScriptedListFormatter* formatter)
     {
-        auto* filler = new CComplexListFillerCmd(ComplexListDialog::kListId,
-                                                 std::unique_ptr<BaseComplexListFormatter>(formatter));
+        auto* filler =
+            new CComplexListFillerCmd(ComplexListDialog::kListId, std::unique_ptr<BaseComplexListFormatter>(formatter));
         filler->SetPersistent(true);
         return filler;
     }
@@ -165,7 +167,8 @@ TEST(ComplexListFillerMatch, RangeRunsFromTheFirstMatchedCharacterToTheNextUnmat
     };
     for (const Case& c : cases) {
         FormatterEntryData mask;
-        for (uint32_t bit : c.bits) mask.Set(bit);
+        for (uint32_t bit : c.bits)
+            mask.Set(bit);
         int32_t begin = -1;
         int32_t end = -1;
         CComplexListFillerCmd::MatchedRange(mask, c.length, begin, end);
@@ -245,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
     Thresholds, ComplexListFillerOpenTest,
     ::testing::Values(OpenCase{"two lines open at the second result", 2, 3, "", {0, 1, 2}, {false, true, true}},
                       OpenCase{"three lines open at the first result", 3, 3, "E", {0, 1, 2}, {true, true, true}},
-                      OpenCase{"three lines without typed text show no result", 3, 3, "", {0, 1, 2},
-                               {false, false, false}},
+                      OpenCase{
+                          "three lines without typed text show no result", 3, 3, "", {0, 1, 2}, {false, false, false}},
                       OpenCase{"a match shorter than the minimum never opens", 2, 3, "", {0, 1}, {false, false, false}},
                       OpenCase{"three lines, shorter than the minimum", 3, 4, "E", {0, 1, 2}, {false, false, false}},
                       OpenCase{"minimum 0 opens with nothing matched", 2, 0, "", {}, {false, true, true}}));
@@ -303,7 +306,8 @@ TEST_F(ComplexListFillerTest, TimerStartsOnceUntilTheListResetsIt)
     list->SetMinLength(5);
     ASSERT_FALSE(list->IsExpanded());
     list->SetMinLength(1);
-    formatter->Then(ListEntry(kGroupB + 1, true, "Ba", "", 0, {0})).Then(ListEntry(kGroupB + 2, false, "Bb", "", 0, {0}));
+    formatter->Then(ListEntry(kGroupB + 1, true, "Ba", "", 0, {0}))
+        .Then(ListEntry(kGroupB + 2, false, "Bb", "", 0, {0}));
     Run(filler);
     EXPECT_TRUE(list->IsExpanded());
 }

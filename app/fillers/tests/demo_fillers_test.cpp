@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 TEST(DemoFillers, TheInitialFillerSetsTheInactivityTime)
 {
@@ -29,8 +32,10 @@ TEST(DemoFillers, TheInitialFillerSetsTheInactivityTime)
     };
     for (const Case& c : {Case{true, 30000, 30000}, Case{false, 5, 30000}, Case{true, 0, 0}}) {
         auto* formatter = new ScriptedFormatter<int32_t>();
-        if (c.given) formatter->Then(c.milliseconds);
-        else formatter->ThenFalse();
+        if (c.given)
+            formatter->Then(c.milliseconds);
+        else
+            formatter->ThenFalse();
         kit.PostOnce(new CDemoPlayerInitialFillerCmd(CNavDemoPlayer::kObjectId,
                                                      std::unique_ptr<IFillerDataSource<int32_t>>(formatter)));
         kit.Pump();
@@ -58,8 +63,10 @@ TEST(DemoFillers, TheFrameFillerHandsOnSlidesAndRetimesOnlyForANewOne)
     const uintptr_t other = high + 0x100000000ull; // the same low 32 bits
     auto show = [&](int32_t frameTime, uintptr_t slide, bool given = true) {
         auto* formatter = new ScriptedFormatter<DemoFrameData>();
-        if (given) formatter->Then(DemoFrameData{frameTime, slide});
-        else formatter->ThenFalse();
+        if (given)
+            formatter->Then(DemoFrameData{frameTime, slide});
+        else
+            formatter->ThenFalse();
         kit.PostOnce(new CDemoPlayerFillerCmd(CNavDemoPlayer::kObjectId,
                                               std::unique_ptr<IFillerDataSource<DemoFrameData>>(formatter)));
         kit.Pump();

@@ -25,15 +25,17 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 // A built command, named by its class and arguments; its follow-up stays the handler's.
 class RecordedCmd : public CGUICommand {
 public:
     RecordedCmd(std::string what, CGUICommand* followUp = nullptr)
         : CGUICommand(0), what(std::move(what)), followUp(followUp)
-    {
-    }
+    {}
     void Do() override {}
     std::string what;
     CGUICommand* followUp;
@@ -42,14 +44,16 @@ public:
 std::string Describe(CGUICommand* command)
 {
     auto* recorded = dynamic_cast<RecordedCmd*>(command);
-    if (!recorded) return command ? "(other)" : "(none)";
+    if (!recorded)
+        return command ? "(other)" : "(none)";
     return recorded->followUp ? recorded->what + " -> " + Describe(recorded->followUp) : recorded->what;
 }
 
 std::string Args(std::initializer_list<int32_t> values)
 {
     std::string out;
-    for (int32_t value : values) out += (out.empty() ? "" : " ") + std::to_string(value);
+    for (int32_t value : values)
+        out += (out.empty() ? "" : " ") + std::to_string(value);
     return out;
 }
 
@@ -59,8 +63,8 @@ public:
     RecordingBuilders()
     {
         CAppBuilders& b = GetAppBuilders();
-        b.navLoadPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                     CGUICommand* followUp, bool invisible, bool stopWait, bool parentDialog) {
+        b.navLoadPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard, CGUICommand* followUp,
+                                     bool invisible, bool stopWait, bool parentDialog) {
             return new RecordedCmd("load " + Args({dialog, parent, fade, keyboard, invisible, stopWait, parentDialog}),
                                    followUp);
         });
@@ -107,9 +111,7 @@ protected:
     // of value 10 + i per icon.
     class CategorySource : public IFillerDataSource<FavoritePOIButtonsData> {
     public:
-        CategorySource(std::vector<int32_t> icons, bool available) : icons_(std::move(icons)), available_(available)
-        {
-        }
+        CategorySource(std::vector<int32_t> icons, bool available) : icons_(std::move(icons)), available_(available) {}
         bool GetData(FavoritePOIButtonsData& record) override
         {
             for (size_t i = 0; i < icons_.size(); ++i)
@@ -135,9 +137,11 @@ TEST_F(FastAccessButtons, ThreeCategoriesGiveEachButtonItsPopupAndIcon)
         Run({7, 8, 1880}, available);
         const int32_t icons[3] = {7, 8, 1880};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(Describe(buttons[i]->GetCommand()), "load 39 14 2 0 0 0 0 -> fast 2 " + std::to_string(10 + i) + " 2")
+            EXPECT_EQ(Describe(buttons[i]->GetCommand()),
+                      "load 39 14 2 0 0 0 0 -> fast 2 " + std::to_string(10 + i) + " 2")
                 << i;
-            for (int state = 0; state < 5; ++state) EXPECT_EQ(buttons[i]->GetIconImages()[state], icons[i]) << i;
+            for (int state = 0; state < 5; ++state)
+                EXPECT_EQ(buttons[i]->GetIconImages()[state], icons[i]) << i;
             // Without availability the buttons keep their commands and images, greyed out.
             EXPECT_EQ(buttons[i]->IsGrayedOut(), !available) << i;
         }
@@ -259,7 +263,9 @@ TEST_F(FastAccessPopup, WideNamesBreakAtHyphensAndNarrowOnesStay)
 TEST_F(FastAccessPopup, TheIconIsCentredInTheGapBetweenTheTexts)
 {
     auto* formatter = new ScriptedListFormatter();
-    formatter->Then(ListEntry(5, true, "A", "1 km", kIcon)).Then(ListEntry(6, false, "B", "2 km")).Then(EndRecord(false));
+    formatter->Then(ListEntry(5, true, "A", "1 km", kIcon))
+        .Then(ListEntry(6, false, "B", "2 km"))
+        .Then(EndRecord(false));
     kit.Post(MakeFiller(formatter));
     kit.Pass();
     ASSERT_EQ(list->GetEntryCount(), 2);

@@ -24,8 +24,7 @@ public:
     ProbeFiller(int32_t target, std::unique_ptr<IFillerDataSource<int>> formatter, std::shared_ptr<int> runs,
                 std::shared_ptr<bool> deleted)
         : CFillerCmdOf<int>(target, std::move(formatter)), runs(std::move(runs)), deleted(std::move(deleted))
-    {
-    }
+    {}
     ~ProbeFiller() override { *deleted = true; }
 
     void Do() override
@@ -33,14 +32,18 @@ public:
         try {
             CFillerCmd::Do();
             ++*runs;
-            if (!Source() || !GetTarget()) return;
+            if (!Source() || !GetTarget())
+                return;
             int record = 0;
             if (throwUnguarded) {
-                if (!Source()->GetData(record)) return;
-            } else if (!GetDataGuarded(*Source(), record, GetDataFailureText("CProbeFillerCmd", "CScriptedFormatter"))) {
+                if (!Source()->GetData(record))
+                    return;
+            } else if (!GetDataGuarded(*Source(), record,
+                                       GetDataFailureText("CProbeFillerCmd", "CScriptedFormatter"))) {
                 return;
             }
-            if (!StateChanged(last, record)) return;
+            if (!StateChanged(last, record))
+                return;
             GetTarget()->SetGrayedOut(record != 0);
             ++applied;
         } catch (...) {
@@ -77,7 +80,8 @@ protected:
     size_t Subscriptions()
     {
         size_t count = 0;
-        for (int32_t kind = 0; kind < CNavEventHub::kKindCount; ++kind) count += hub()->GetSubscriberCount(kind);
+        for (int32_t kind = 0; kind < CNavEventHub::kKindCount; ++kind)
+            count += hub()->GetSubscriberCount(kind);
         return count;
     }
 
@@ -96,20 +100,21 @@ TEST_F(FillerBase, FrameOfEveryRun)
         bool deletedAfterPass, askedFormatter;
     };
     const Case cases[] = {
-        {false, true, true, true, true},     {false, true, false, true, false},
-        {false, false, true, true, false},   {false, false, false, true, false},
-        {true, true, true, false, true},     {true, true, false, false, false},
-        {true, false, true, true, false},    {true, false, false, true, false},
+        {false, true, true, true, true},    {false, true, false, true, false}, {false, false, true, true, false},
+        {false, false, false, true, false}, {true, true, true, false, true},   {true, true, false, false, false},
+        {true, false, true, true, false},   {true, false, false, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.persistent ? "persistent" : "one-shot") + (c.targetPresent ? ", target" : ", no target") +
+        SCOPED_TRACE(std::string(c.persistent ? "persistent" : "one-shot") +
+                     (c.targetPresent ? ", target" : ", no target") +
                      (c.withFormatter ? ", formatter" : ", no formatter"));
         *runs = 0;
         *deleted = false;
         probe = std::make_shared<FormatterProbe>();
         CGUICompositeObject* dialog = kit.AddComposite(900);
         TestObject* exitButton = kit.AddObject(CFillerCmd::kExitButtonId, dialog);
-        if (c.targetPresent) kit.AddObject(kTarget, dialog);
+        if (c.targetPresent)
+            kit.AddObject(kTarget, dialog);
         ProbeFiller* filler = Make(c.withFormatter);
         if (c.persistent) {
             Subscribe(filler);
@@ -125,7 +130,8 @@ TEST_F(FillerBase, FrameOfEveryRun)
         EXPECT_TRUE(exitButton->IsGrayedOut());
         EXPECT_TRUE(exitButton->IsPassive());
         EXPECT_EQ(*deleted, c.deletedAfterPass);
-        if (c.withFormatter) EXPECT_EQ(probe->destroyed, c.deletedAfterPass);
+        if (c.withFormatter)
+            EXPECT_EQ(probe->destroyed, c.deletedAfterPass);
         if (c.persistent) {
             // Kept: in kinds 5 and 7 and with the handler, run again by the next event.
             // Gone: out of all 31 kinds.
@@ -199,7 +205,8 @@ TEST_F(FillerBase, FailuresInADerivedDo)
     const Case cases[] = {
         {false, true, "ERROR: CProbeFillerCmd::Do: Caught an exception.\n"},
         {true, true, "ERROR: CProbeFillerCmd::Do: Caught an exception.\n"},
-        {false, false, "ERROR: CProbeFillerCmd::Do: Caught an exception while executing CScriptedFormatter::GetData.\n"},
+        {false, false,
+         "ERROR: CProbeFillerCmd::Do: Caught an exception while executing CScriptedFormatter::GetData.\n"},
     };
     TestObject* target = kit.AddObject(kTarget);
     for (const Case& c : cases) {
@@ -232,7 +239,8 @@ TEST_F(FillerBase, ParentCheckNamesTheClass)
         {
             try {
                 CFillerCmd::Do();
-                if (GetTarget()) CheckedParent("CParentFillerCmd");
+                if (GetTarget())
+                    CheckedParent("CParentFillerCmd");
                 reached = true;
             } catch (...) {
                 ReportCaught("CParentFillerCmd::Do: Caught an exception.\n");

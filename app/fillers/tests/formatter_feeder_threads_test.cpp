@@ -13,7 +13,8 @@ TEST(FormatterFeederThreads, EveryHandleArrivesOnceInOrderThenTheEnd)
 {
     ScriptedFormatter<int> formatter;
     std::vector<uint32_t> handles;
-    for (uint32_t h = 1; h <= 2000; ++h) handles.push_back(h);
+    for (uint32_t h = 1; h <= 2000; ++h)
+        handles.push_back(h);
     FormatterFeeder feeder(formatter, handles);
 
     std::vector<uint32_t> popped;
@@ -21,10 +22,12 @@ TEST(FormatterFeederThreads, EveryHandleArrivesOnceInOrderThenTheEnd)
     for (;;) {
         uint32_t handle = 0;
         bool first = false;
-        if (!formatter.PopUnderLock(handle, first)) continue;
+        if (!formatter.PopUnderLock(handle, first))
+            continue;
         popped.push_back(handle);
         firsts.push_back(first);
-        if (handle == 0) break;
+        if (handle == 0)
+            break;
     }
     feeder.Join();
     handles.push_back(0);

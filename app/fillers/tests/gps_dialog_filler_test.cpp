@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 // Fills each record with the test's function; the count as the popup's handler makes it.
 class RecordSource : public IGPSDialogSource {
@@ -34,9 +37,8 @@ private:
     std::function<void(GPSInfoData&)> fill_;
 };
 
-const std::map<int32_t, std::string> kTexts = {{369, "12:00:05"}, {375, "E 11.5"},   {371, "N 48.1"},
-                                               {367, "520 m"},    {368, "90 deg"}, {376, "7"},
-                                               {370, "1.2"},      {377, "50 km/h"}};
+const std::map<int32_t, std::string> kTexts = {{369, "12:00:05"}, {375, "E 11.5"}, {371, "N 48.1"}, {367, "520 m"},
+                                               {368, "90 deg"},   {376, "7"},      {370, "1.2"},    {377, "50 km/h"}};
 
 void FillFix(GPSInfoData& record)
 {
@@ -68,7 +70,8 @@ protected:
     // The popup's text objects, each starting with the text "old".
     void AddTexts(const std::vector<int32_t>& ids)
     {
-        for (int32_t id : ids) new CGUITextField(0, 0, Px(100), Px(10), popup, CTextString("old"), nullptr, id, 0);
+        for (int32_t id : ids)
+            new CGUITextField(0, 0, Px(100), Px(10), popup, CTextString("old"), nullptr, id, 0);
     }
     std::string Text(int32_t id) const
     {
@@ -90,13 +93,16 @@ protected:
 TEST_F(GpsDialogFiller, TheFixTextsGoToTheirObjectsAndTheLocalTimeNowhere)
 {
     std::vector<int32_t> ids;
-    for (const auto& [id, text] : kTexts) ids.push_back(id);
+    for (const auto& [id, text] : kTexts)
+        ids.push_back(id);
     AddTexts(ids);
     save->SetGrayedOut(true);
     RunOnce(3, FillFix);
-    for (const auto& [id, text] : kTexts) EXPECT_EQ(Text(id), text) << id;
+    for (const auto& [id, text] : kTexts)
+        EXPECT_EQ(Text(id), text) << id;
     EXPECT_FALSE(save->IsGrayedOut());
-    for (int32_t id : ids) EXPECT_NE(Text(id), "13:00:05 local");
+    for (int32_t id : ids)
+        EXPECT_NE(Text(id), "13:00:05 local");
     EXPECT_TRUE(kit.trace.texts.empty()) << kit.trace.texts.front();
 }
 
@@ -121,11 +127,13 @@ TEST_F(GpsDialogFiller, AddressLinesFollowTheFormattersCountAndRepeatTheLastLine
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " for " + std::to_string(c.lines.size()) + " lines");
-        for (int32_t id : CGPSDialogFillerCmd::kAddressLineIds) delete kit.Object(id);
+        for (int32_t id : CGPSDialogFillerCmd::kAddressLineIds)
+            delete kit.Object(id);
         AddTexts({372, 373, 374});
         RunOnce(c.count, [&](GPSInfoData& record) {
             FillFix(record);
-            for (const char* line : c.lines) record.address.PushBack(CTextString(line));
+            for (const char* line : c.lines)
+                record.address.PushBack(CTextString(line));
         });
         EXPECT_EQ((std::vector<std::string>{Text(372), Text(373), Text(374)}), c.shown);
     }
@@ -181,8 +189,7 @@ TEST_F(GpsDialogFiller, AMissingSaveButtonIsReportedAfterTheTexts)
 TEST_F(GpsDialogFiller, TheRealFormatterWithoutAFixGreysTheSaveButtonOut)
 {
     AddTexts({372, 373, 374});
-    auto* filler =
-        new CGPSDialogFillerCmd(CGPSDialogFillerCmd::kPopupId, std::make_unique<CGPSInfoFormatter>(3));
+    auto* filler = new CGPSDialogFillerCmd(CGPSDialogFillerCmd::kPopupId, std::make_unique<CGPSInfoFormatter>(3));
     kit.Post(filler);
     kit.Pass();
     EXPECT_TRUE(save->IsGrayedOut());

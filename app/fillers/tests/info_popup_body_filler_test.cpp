@@ -30,14 +30,50 @@ struct PoiCase {
 // Columns at y 10 in the file; buttons 20 high with a gap of 2 (the hidden phone sign last
 // leaves its gap); a name line is 12 high; 402 one line.
 const PoiCase kPoiCases[] = {
-    {"bare POI under kind 4", 4, "", "", false, "", "", {false, false, false, false, false, false, false, false},
-     10, 10, 22},
-    {"everything under kind 2, callable phone", 2, "Hotel Adler", "0301234", true, "www.adler.de", "Open daily",
-     {true, true, true, false, true, true, true, true}, 22, 88, 100},
-    {"phone not callable under kind 3", 3, "", "0301234", false, "", "Open daily",
-     {true, false, false, true, true, true, false, false}, 10, 52, 64},
-    {"name, phone and link under kind 4", 4, "A", "0301234", true, "www.a.de", "",
-     {false, true, true, false, false, true, true, true}, 22, 66, 78},
+    {"bare POI under kind 4",
+     4,
+     "",
+     "",
+     false,
+     "",
+     "",
+     {false, false, false, false, false, false, false, false},
+     10,
+     10,
+     22},
+    {"everything under kind 2, callable phone",
+     2,
+     "Hotel Adler",
+     "0301234",
+     true,
+     "www.adler.de",
+     "Open daily",
+     {true, true, true, false, true, true, true, true},
+     22,
+     88,
+     100},
+    {"phone not callable under kind 3",
+     3,
+     "",
+     "0301234",
+     false,
+     "",
+     "Open daily",
+     {true, false, false, true, true, true, false, false},
+     10,
+     52,
+     64},
+    {"name, phone and link under kind 4",
+     4,
+     "A",
+     "0301234",
+     true,
+     "www.a.de",
+     "",
+     {false, true, true, false, false, true, true, true},
+     22,
+     66,
+     78},
 };
 
 TEST_F(BodyPages, PoiPagesShowWhatTheRecordHolds)
@@ -47,18 +83,25 @@ TEST_F(BodyPages, PoiPagesShowWhatTheRecordHolds)
     for (const PoiCase& c : kPoiCases) {
         SCOPED_TRACE(c.what);
         cyclic->ClearEntries();
-        if (*c.name) cyclic->AddEntry(CTextString("upper"), CTextString(c.name), 1, 0, 0, false, true);
-        RunBody(c.headerKind, [&](InfoPopupData& r) {
-            r.kind = InfoPopupData::kContact;
-            r.www = CTextString(c.link);
-            r.address = CTextString(c.longText);
-            r.callable = c.callable;
-        }, CTextString(c.phone));
+        if (*c.name)
+            cyclic->AddEntry(CTextString("upper"), CTextString(c.name), 1, 0, 0, false, true);
+        RunBody(
+            c.headerKind,
+            [&](InfoPopupData& r) {
+                r.kind = InfoPopupData::kContact;
+                r.www = CTextString(c.link);
+                r.address = CTextString(c.longText);
+                r.callable = c.callable;
+            },
+            CTextString(c.phone));
         ASSERT_NE(Content(), nullptr);
         EXPECT_EQ(Content()->GetID(), 5300);
-        for (size_t i = 0; i < 8; ++i) EXPECT_EQ(Shown(ids[i]), c.shown[i]) << ids[i];
-        if (*c.phone) EXPECT_EQ(Label(400), c.phone);
-        if (*c.link) EXPECT_EQ(Label(401), c.link);
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_EQ(Shown(ids[i]), c.shown[i]) << ids[i];
+        if (*c.phone)
+            EXPECT_EQ(Label(400), c.phone);
+        if (*c.link)
+            EXPECT_EQ(Label(401), c.link);
         EXPECT_EQ(Label(402), *c.longText ? c.longText : "from the file");
         if (*c.name) {
             EXPECT_EQ(Label(403), c.name);
@@ -80,7 +123,8 @@ TEST_F(BodyPages, PoiPagesShowWhatTheRecordHolds)
 TEST_F(BodyPages, TheRecordEndsWithItsPhoneTextAndThePageKeepsTheNumber)
 {
     InstallDialogs();
-    RunBody(2, [](InfoPopupData& r) { r.kind = InfoPopupData::kContact; }, CTextString("0301234"));
+    RunBody(
+        2, [](InfoPopupData& r) { r.kind = InfoPopupData::kContact; }, CTextString("0301234"));
     EXPECT_EQ(Label(400), "0301234");
     EXPECT_STREQ(GetCurrentPhoneNumber().GetData(), "");
 
@@ -116,7 +160,8 @@ TEST_F(BodyPages, TextListsJoinTheirLinesBelowTheButtons)
         SCOPED_TRACE(c.lines.size());
         RunBody(c.headerKind, [&](InfoPopupData& r) {
             r.kind = InfoPopupData::kElementTexts;
-            for (const char* line : c.lines) r.elementTexts.PushBack(CTextString(line));
+            for (const char* line : c.lines)
+                r.elementTexts.PushBack(CTextString(line));
         });
         ASSERT_NE(Content(), nullptr);
         EXPECT_EQ(Label(402), c.shownText);

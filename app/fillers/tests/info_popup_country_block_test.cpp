@@ -86,9 +86,9 @@ TEST_F(CountryPages, OnlyARequirementTextShowsItsTitleAnEmptySignRowAndTheText)
 
 struct SignCase {
     int32_t unit;
-    int32_t scaleX, scaleY; // 16.16
-    std::vector<int32_t> images;   // city, open road, highway
-    double width, height, shift;   // pixels
+    int32_t scaleX, scaleY;      // 16.16
+    std::vector<int32_t> images; // city, open road, highway
+    double width, height, shift; // pixels
 };
 
 TEST_F(CountryPages, SpeedSignsFollowTheUnitAndTheScale)
@@ -133,7 +133,8 @@ TEST_F(CountryPages, SpeedSignsFollowTheUnitAndTheScale)
             EXPECT_EQ(Pixels(label->GetOffsetY()), c.shift);
             uint32_t colours[4] = {1, 1, 1, 1};
             label->GetColors(colours[0], colours[1], colours[2], colours[3]);
-            for (uint32_t colour : colours) EXPECT_EQ(colour, 0u);
+            for (uint32_t colour : colours)
+                EXPECT_EQ(colour, 0u);
             EXPECT_FALSE(sign->IsInvisible());
         }
         EXPECT_EQ(Label(407), "T236");
@@ -171,7 +172,8 @@ TEST_F(CountryPages, TheAlcoholSignCarriesItsTextAndOtherRequirementsShowTheirIm
     EXPECT_EQ(Pixels(label->GetOffsetY()), 30.0);
     uint32_t colours[4] = {};
     label->GetColors(colours[0], colours[1], colours[2], colours[3]);
-    for (uint32_t colour : colours) EXPECT_EQ(colour, 0xFFFFFFu);
+    for (uint32_t colour : colours)
+        EXPECT_EQ(colour, 0xFFFFFFu);
     auto* vest = dynamic_cast<CGUIImage*>(row->GetObjectByIndex(2));
     ASSERT_NE(vest, nullptr);
     EXPECT_EQ(vest->GetImage(), 245);
@@ -238,7 +240,8 @@ TEST(InfoPopupColumns, TheNextColumnTakesItsShareAndTheLastOneTheRest)
     };
     for (const WidthCase& c : cases) {
         CGUICompositeObject row(0, 0, 300 * 0x10000, 50 * 0x10000, nullptr, 0);
-        for (int32_t width : c.children) new CGUICompositeObject(0, 0, width * 0x10000, 10 * 0x10000, &row, 0);
+        for (int32_t width : c.children)
+            new CGUICompositeObject(0, 0, width * 0x10000, 10 * 0x10000, &row, 0);
         EXPECT_EQ(CInfoPopupBodyFillerCmd::ColumnWidth(row, c.columns) / 65536.0, c.width) << c.what;
     }
 }
@@ -269,7 +272,8 @@ six::RefCntPtr<PoiOvermapElement> ImageBlock(int32_t imageId)
 six::RefCntPtr<PoiOvermapElement> RowBlock(std::vector<six::RefCntPtr<PoiOvermapElement>> cells)
 {
     auto* element = new PoiBlockElement();
-    for (auto& cell : cells) element->elements.push_back(cell);
+    for (auto& cell : cells)
+        element->elements.push_back(cell);
     return six::RefCntPtr<PoiOvermapElement>(element);
 }
 
@@ -280,7 +284,8 @@ protected:
              const wchar_t* sound = L"tour.ogg")
     {
         auto* document = new PoiPage();
-        for (auto& block : blocks) document->blocks.push_back(block);
+        for (auto& block : blocks)
+            document->blocks.push_back(block);
         document->soundFile = sound;
         document->archivePath = L"\\Data\\tour.sfs";
         const six::RefCntPtr<PoiPage> held(document);
@@ -351,7 +356,8 @@ TEST_F(BlockPages, PicturesFitTheirColumnsWhateverTheColumnCount)
     InstallDialogs();
     kit.nav.tree->gfx.SetImageSize(900, 200, 100);
     kit.nav.tree->gfx.SetImageSize(901, 40, 30);
-    for (int32_t id = 910; id < 917; ++id) kit.nav.tree->gfx.SetImageSize(id, 50, 50);
+    for (int32_t id = 910; id < 917; ++id)
+        kit.nav.tree->gfx.SetImageSize(id, 50, 50);
     Run(2, {RowBlock({ImageBlock(900), ImageBlock(901), ImageBlock(902)}),
             RowBlock({ImageBlock(910), ImageBlock(911), ImageBlock(912), ImageBlock(913), ImageBlock(914),
                       ImageBlock(915), ImageBlock(916)}),
@@ -424,9 +430,9 @@ TEST_F(BlockPages, WithoutTheButtonBarThePageStillShowsItsBlocks)
     InstallDialogs(0, 0, false);
     Run(4, {TextBlock(L"Only text")});
     // The dialog table's lookup reports the number first.
-    EXPECT_EQ(kit.trace.texts,
-              (std::vector<std::string>{"ERROR: CMyGUI::GetDialogFilename: Invalid dialog ID 55.\n",
-                                        "ERROR: CInfoPopupBodyFillerCmd::CreateBlockPage  Could not load Button Bar!"}));
+    EXPECT_EQ(kit.trace.texts, (std::vector<std::string>{
+                                   "ERROR: CMyGUI::GetDialogFilename: Invalid dialog ID 55.\n",
+                                   "ERROR: CInfoPopupBodyFillerCmd::CreateBlockPage  Could not load Button Bar!"}));
     CGUICompositeObject* body = Body();
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(body->GetNumberOfObjects(), 1u);

@@ -40,12 +40,12 @@ class OneRecordFormatter : public CInfoPopupFormatter {
 public:
     OneRecordFormatter(int32_t headerKind, std::function<void(InfoPopupData&)> fill, CTextString phone)
         : CInfoPopupFormatter(0, 0, headerKind), fill_(std::move(fill)), phone_(std::move(phone))
-    {
-    }
+    {}
     bool GetData(InfoPopupData& out) override
     {
         out.Reset();
-        if (!fill_) return false;
+        if (!fill_)
+            return false;
         fill_(out);
         SetCurrentPhoneNumber(phone_);
         return true;
@@ -65,14 +65,15 @@ inline std::string Obj(int32_t id, int32_t x, int32_t y, int32_t width, int32_t 
            "' GrayedOut='false' Passive='false' HasNeighbours='false'";
 }
 
-inline std::string TextField(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height,
-                             const std::string& text, bool invisible = false)
+inline std::string TextField(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, const std::string& text,
+                             bool invisible = false)
 {
     return "<CGUITextField ClassVersion='1' BackgroundImageID='0' " + Obj(id, x, y, width, height, invisible) +
            "><CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='0' FocusedColor='0' GrayedColor='0' "
            "PressedColor='0' Font='7' FontSize='12' FontParameter='0' SingleLine='false' VerticalAlignment='0' "
-           "HorizontalAlignment='0' OffsetX='0' OffsetY='0' TextWidth='" + std::to_string(width) +
-           "' TextHeight='" + std::to_string(height) + "' TextID='-1' Text='" + text + "'/></CGUITextField>";
+           "HorizontalAlignment='0' OffsetX='0' OffsetY='0' TextWidth='" +
+           std::to_string(width) + "' TextHeight='" + std::to_string(height) + "' TextID='-1' Text='" + text +
+           "'/></CGUITextField>";
 }
 
 inline std::string Button(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, bool invisible = false)
@@ -80,7 +81,8 @@ inline std::string Button(int32_t id, int32_t x, int32_t y, int32_t width, int32
     return "<CNavGenericButton ClassVersion='1' IconNormal='0' IconPressed='0' IconHighlighted='0' "
            "IconGrayedOut='0' IconFocused='0' IconX='0' IconY='0' PressedShift='0' SecondPressedShift='0' "
            "Shadow='false' ImageButtonVersion='1' NormalImage='0' HighlightedImage='0' PressedImage='0' "
-           "GrayedOutImage='0' FocusedImage='0' ButtonVersion='1' " + Obj(id, x, y, width, height, invisible) + "/>";
+           "GrayedOutImage='0' FocusedImage='0' ButtonVersion='1' " +
+           Obj(id, x, y, width, height, invisible) + "/>";
 }
 
 inline std::string Column(int32_t id, int32_t stacking, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -108,9 +110,9 @@ struct BodyDialogOptions {
 inline std::string PoiBody(int32_t leaveOut = 0)
 {
     const auto keep = [leaveOut](int32_t id, const std::string& xml) { return id == leaveOut ? std::string() : xml; };
-    const std::string buttons = keep(395, Button(395, 0, 0, 40, 20, true)) + keep(396, Button(396, 0, 0, 40, 20, true)) +
-                                keep(397, Button(397, 0, 0, 40, 20, true)) +
-                                "<CGUIObject " + Obj(645, 0, 0, 40, 20, true) + "/>";
+    const std::string buttons =
+        keep(395, Button(395, 0, 0, 40, 20, true)) + keep(396, Button(396, 0, 0, 40, 20, true)) +
+        keep(397, Button(397, 0, 0, 40, 20, true)) + "<CGUIObject " + Obj(645, 0, 0, 40, 20, true) + "/>";
     const std::string texts = keep(399, TextField(399, 0, 0, 150, 20, "select", true)) +
                               keep(400, TextField(400, 0, 0, 150, 20, "", true)) +
                               keep(401, TextField(401, 0, 0, 150, 20, "", true));
@@ -124,9 +126,10 @@ inline std::string PoiBody(int32_t leaveOut = 0)
 inline std::string CountryDetail(int32_t leaveOut = 0)
 {
     const auto keep = [leaveOut](int32_t id, const std::string& xml) { return id == leaveOut ? std::string() : xml; };
-    return Root(5400, keep(407, TextField(407, 0, 0, 200, 20, "")) + keep(409, Column(409, 2, 0, 20, 200, 70, "")) +
-                          keep(412, TextField(412, 0, 90, 200, 20, "")) + keep(413, TextField(413, 0, 110, 200, 20, "")) +
-                          keep(414, Column(414, 2, 0, 130, 200, 40, "")) + keep(415, TextField(415, 0, 170, 200, 20, "")));
+    return Root(5400,
+                keep(407, TextField(407, 0, 0, 200, 20, "")) + keep(409, Column(409, 2, 0, 20, 200, 70, "")) +
+                    keep(412, TextField(412, 0, 90, 200, 20, "")) + keep(413, TextField(413, 0, 110, 200, 20, "")) +
+                    keep(414, Column(414, 2, 0, 130, 200, 40, "")) + keep(415, TextField(415, 0, 170, 200, 20, "")));
 }
 
 // Dialog 55: show on map, stop speech, read aloud; 30 high.
@@ -163,8 +166,8 @@ protected:
         properties.SetGlobalIntegerProperty(-29, 0x102030);
         properties.SetGlobalFloatProperty(-19, 0.0f);
         popup = new CGUICompositeObject(0, 0, Px(320), Px(240), kit.Root(), CInfoPopupBodyFillerCmd::kPopupId);
-        cyclic = new CNavHorizontalCyclicControl(0, 0, Px(200), Px(40), popup, CInfoPopupBodyFillerCmd::kCyclicControlId,
-                                                 false);
+        cyclic = new CNavHorizontalCyclicControl(0, 0, Px(200), Px(40), popup,
+                                                 CInfoPopupBodyFillerCmd::kCyclicControlId, false);
         page = new CNavPageView(0, Px(50), Px(352), Px(160), popup, nullptr, CInfoPopupBodyFillerCmd::kPageViewId);
     }
     void TearDown() override
@@ -187,7 +190,8 @@ protected:
         KitDialogs& set = NewDialogs();
         set.Add(CInfoPopupBodyFillerCmd::kPoiBodyDialog, 5300, PoiBody(leaveOutOf53));
         set.Add(CInfoPopupBodyFillerCmd::kCountryDetailDialog, 5400, CountryDetail(leaveOutOf54));
-        if (withButtonBar) set.Add(CInfoPopupBodyFillerCmd::kButtonBarDialog, 5500, ButtonBar());
+        if (withButtonBar)
+            set.Add(CInfoPopupBodyFillerCmd::kButtonBarDialog, 5500, ButtonBar());
         set.Install();
     }
 
@@ -195,9 +199,8 @@ protected:
     void RunBody(int32_t headerKind, std::function<void(InfoPopupData&)> fill, const CTextString& phone = CTextString(),
                  int32_t key = 1, int32_t subKey = 0)
     {
-        kit.Post(new CInfoPopupBodyFillerCmd(
-            key, subKey, CInfoPopupBodyFillerCmd::kPopupId,
-            std::make_unique<OneRecordFormatter>(headerKind, std::move(fill), phone)));
+        kit.Post(new CInfoPopupBodyFillerCmd(key, subKey, CInfoPopupBodyFillerCmd::kPopupId,
+                                             std::make_unique<OneRecordFormatter>(headerKind, std::move(fill), phone)));
         kit.Pass();
     }
 
@@ -217,7 +220,8 @@ protected:
     bool Reported(const std::string& text) const
     {
         for (const std::string& reported : kit.trace.texts)
-            if (reported == "ERROR: " + text) return true;
+            if (reported == "ERROR: " + text)
+                return true;
         return false;
     }
 

@@ -39,7 +39,8 @@ protected:
     }
     CInfoPopupHeaderFillerCmd* Make(ScriptedFormatter<InfoPageData>* formatter, int32_t kind = 5)
     {
-        return new CInfoPopupHeaderFillerCmd(kind, kParentId, std::unique_ptr<IFillerDataSource<InfoPageData>>(formatter));
+        return new CInfoPopupHeaderFillerCmd(kind, kParentId,
+                                             std::unique_ptr<IFillerDataSource<InfoPageData>>(formatter));
     }
     void RunOnce(ScriptedFormatter<InfoPageData>* formatter)
     {
@@ -49,7 +50,8 @@ protected:
     std::vector<int32_t> Handles() const
     {
         std::vector<int32_t> handles;
-        for (const auto& entry : cyclic->GetEntries()) handles.push_back(entry.resultHandle);
+        for (const auto& entry : cyclic->GetEntries())
+            handles.push_back(entry.resultHandle);
         return handles;
     }
     bool CancelAndSelectShown() const
@@ -63,8 +65,10 @@ TEST_F(HeaderFiller, RecordsBecomeEntriesUntilTheEndOfTheList)
 {
     cyclic->SetMode(1);
     auto* formatter = new ScriptedFormatter<InfoPageData>();
-    formatter->Then(Page(3, 11, 0, true, false, "Adler", 801)).Then(Page(3, 11, 1, false, false, "Post"))
-        .Then(Page(3, 0, 0, false, false)).Then(Page(3, 12, 0, false, false, "never read"));
+    formatter->Then(Page(3, 11, 0, true, false, "Adler", 801))
+        .Then(Page(3, 11, 1, false, false, "Post"))
+        .Then(Page(3, 0, 0, false, false))
+        .Then(Page(3, 12, 0, false, false, "never read"));
     const std::shared_ptr<FormatterProbe> probe = formatter->probe;
     RunOnce(formatter);
     EXPECT_EQ(Handles(), (std::vector<int32_t>{11, 11}));
@@ -141,7 +145,9 @@ TEST_F(HeaderFiller, WithoutASelectedEntryTheControlKeepsItsFirst)
 TEST_F(HeaderFiller, TheFirstOfTwoSelectedEntriesIsShown)
 {
     auto* formatter = new ScriptedFormatter<InfoPageData>();
-    formatter->Then(Page(3, 21, 0, true, false)).Then(Page(3, 22, 2, false, true)).Then(Page(3, 23, 0, false, true))
+    formatter->Then(Page(3, 21, 0, true, false))
+        .Then(Page(3, 22, 2, false, true))
+        .Then(Page(3, 23, 0, false, true))
         .Then(Page(3, 0, 0, false, false));
     RunOnce(formatter);
     EXPECT_EQ(cyclic->GetCurrentIndex(), 2u);

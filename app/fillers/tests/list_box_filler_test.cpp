@@ -69,7 +69,8 @@ TEST_F(ListBoxFillerTest, EachEntryTakesTheTemplateOfItsTextsAndIcon)
         EXPECT_EQ(Text(button->GetLabel()), upper[i]) << i;
         EXPECT_EQ(Text(button->GetSecondLabel()), lower[i]) << i;
         // All five icon images are the entry's; without one the template's stay (none).
-        for (int32_t state = 0; state < 5; ++state) EXPECT_EQ(button->GetIconImages()[state], icon[i]) << i;
+        for (int32_t state = 0; state < 5; ++state)
+            EXPECT_EQ(button->GetIconImages()[state], icon[i]) << i;
         // The template's size came along.
         EXPECT_EQ(button->GetWidth(), Px(101 + i)) << i;
     }
@@ -150,8 +151,8 @@ TEST_F(ListBoxFillerTest, FormatterFailureIsReportedAndTheEntriesBeforeItStay)
     CListBoxFillerCmd* filler = Run(formatter);
     EXPECT_EQ(box.List()->GetEntryCount(), 1);
     EXPECT_EQ(kit.trace.texts, (std::vector<std::string>{"ERROR: CListBoxFillerCmd::Do: Caught an exception while "
-                                                          "executing BaseComplexListFormatter::GetData.\n",
-                                                          "ERROR: CListBoxFillerCmd::Do: Caught an exception.\n"}));
+                                                         "executing BaseComplexListFormatter::GetData.\n",
+                                                         "ERROR: CListBoxFillerCmd::Do: Caught an exception.\n"}));
     Run(filler);
     EXPECT_EQ(box.List()->GetEntryCount(), 2);
 }
@@ -212,10 +213,13 @@ TEST_F(ListBoxFillerTest, PrototypeHoldsTheLastHandleAndEachButtonReportsItsOwn)
 TEST_F(ListBoxFillerTest, EveryEntryButtonReportsItsOwnHandleThroughTheAnswer)
 {
     auto* formatter = new ScriptedListFormatter();
-    formatter->Then(ListEntry(71, true, "Austria")).Then(ListEntry(72, false, "Belgium")).Then(ListEntry(73, false, "Chile"));
+    formatter->Then(ListEntry(71, true, "Austria"))
+        .Then(ListEntry(72, false, "Belgium"))
+        .Then(ListEntry(73, false, "Chile"));
     Run(formatter);
     // All three clicked before the popup closes: each reports what it carries.
-    for (int32_t i = 0; i < 3; ++i) kit.Post(CommandOf(box.Entry(i)));
+    for (int32_t i = 0; i < 3; ++i)
+        kit.Post(CommandOf(box.Entry(i)));
     kit.Pass();
     EXPECT_EQ(box.log->choices, (std::vector<std::pair<int32_t, bool>>{{71, true}, {72, true}, {73, true}}));
 }
@@ -268,8 +272,10 @@ TEST_F(ListBoxFillerTest, FillerPostedAfterItsPopupWasDeletedTouchesNothingAndEn
     EXPECT_EQ(release->released, (std::vector<CGUICommand*>{filler}));
     EXPECT_TRUE(kit.trace.texts.empty());
 
-    if (previous) ServiceSlot<ISearchListenerRelease>::InstallObject(previous);
-    else ServiceSlot<ISearchListenerRelease>::Clear();
+    if (previous)
+        ServiceSlot<ISearchListenerRelease>::InstallObject(previous);
+    else
+        ServiceSlot<ISearchListenerRelease>::Clear();
 }
 
 } // namespace

@@ -77,7 +77,8 @@ protected:
         kit.trace.texts.clear();
         screen = kit.AddComposite(100);
         map = nullptr;
-        if (!withMap) return;
+        if (!withMap)
+            return;
         map = new CNavMap(0, 0, Px(320), Px(240), screen, CNavMap::kObjectId, nullptr);
         map->SetMode(CNavMap::kNormalMode);
     }
@@ -127,7 +128,8 @@ protected:
     // 165 holding 178 and 177 (plain objects) and the schematic controls 176 and 175, all hidden.
     void AddSchematics()
     {
-        if (kit.Object(165)) return;
+        if (kit.Object(165))
+            return;
         CGUICompositeObject* field = kit.AddComposite(165, screen);
         kit.AddObject(CSchematicFillerCmd::kUpperId, field)->SetInvisible(true);
         kit.AddObject(CSchematicFillerCmd::kLowerPlainId, field)->SetInvisible(true);
@@ -163,22 +165,19 @@ protected:
     }
 
     // Builds a persistent filler over the scripted formatter, posts it and runs one pass.
-    template <class Filler, class Record>
-    Filler* Run(int32_t targetId, ScriptedFormatter<Record>* formatter)
+    template <class Filler, class Record> Filler* Run(int32_t targetId, ScriptedFormatter<Record>* formatter)
     {
         auto* filler = new Filler(targetId, std::unique_ptr<IFillerDataSource<Record>>(formatter));
         filler->SetPersistent(true);
         Again(filler);
         return filler;
     }
-    template <class Filler, class Record>
-    Filler* Run(int32_t targetId, const Record& record)
+    template <class Filler, class Record> Filler* Run(int32_t targetId, const Record& record)
     {
         return Run<Filler>(targetId, &(new ScriptedFormatter<Record>())->Then(record));
     }
     // Run, and what the formatter was asked.
-    template <class Filler, class Record>
-    std::shared_ptr<FormatterProbe> Probed(int32_t targetId, const Record& record)
+    template <class Filler, class Record> std::shared_ptr<FormatterProbe> Probed(int32_t targetId, const Record& record)
     {
         auto* formatter = new ScriptedFormatter<Record>();
         formatter->Then(record);
@@ -230,8 +229,7 @@ TEST_F(MapFieldTest, OutsideNavigationModeNoGatedFillerAsksItsFormatterOrChanges
              window->SetInvisible(true);
          },
          [&] { return Probed<CInfoWindowFillerCmd>(174, info); }, [&] { return !window->IsInvisible(); }},
-        {"from street", [&] { AddFooter(); },
-         [&] { return Probed<CFromStreetFooterFillerCmd>(kFromStreetId, street); },
+        {"from street", [&] { AddFooter(); }, [&] { return Probed<CFromStreetFooterFillerCmd>(kFromStreetId, street); },
          [&] { return Text(FromLabel()) == "Main Street"; }},
         {"to street", [&] { AddFooter(); }, [&] { return Probed<CToStreetFooterFillerCmd>(kToStreetId, street); },
          [&] { return Text(footer->GetFirstLine()->GetLabel()) == "Main Street"; }},
@@ -293,7 +291,8 @@ TEST_F(MapFieldTest, AHeaderBecomingVisibleFitsItsFontAndLaterUpdatesKeepIt)
     EXPECT_EQ(sign->GetLabel()->GetFont(), 11);
     uint32_t colours[4];
     sign->GetFramedText()->GetColors(colours[0], colours[1], colours[2], colours[3]);
-    for (uint32_t colour : colours) EXPECT_EQ(colour, 0xFFFFFFu);
+    for (uint32_t colour : colours)
+        EXPECT_EQ(colour, 0xFFFFFFu);
 
     Again(filler);
     EXPECT_EQ(Text(sign->GetLabel()), "HELLO WORLD AGAIN");
@@ -453,7 +452,7 @@ TEST_F(MapFieldTest, SpeedLimitIconsFollowTheirStatesAndLeaveUnlistedValuesAlone
     const struct {
         int32_t style, source, alertStyle, signKind;
         bool signShown;
-        int32_t signImage, labelTop; // labelTop in 16.16 after the scale
+        int32_t signImage, labelTop;                   // labelTop in 16.16 after the scale
         int32_t sourceImage, alertImage, warningImage; // 0: hidden
     } cases[] = {
         {0, 0, 0, 0, true, 373, 17 * kScaleY, 376, 377, 627},
@@ -478,11 +477,11 @@ TEST_F(MapFieldTest, SpeedLimitIconsFollowTheirStatesAndLeaveUnlistedValuesAlone
         EXPECT_EQ(sign->GetBackgroundImage(), c.signImage) << name;
         EXPECT_EQ(sign->GetLabel()->GetOffsetY(), c.labelTop) << name;
         EXPECT_EQ(Text(sign->GetLabel()), c.signShown ? "80" : "") << name;
-        const std::pair<int32_t, int32_t> icons[] = {
-            {180, c.sourceImage}, {181, c.alertImage}, {182, c.warningImage}};
+        const std::pair<int32_t, int32_t> icons[] = {{180, c.sourceImage}, {181, c.alertImage}, {182, c.warningImage}};
         for (const auto& [id, image] : icons) {
             EXPECT_EQ(Image(id)->IsInvisible(), image == 0) << name << " icon " << id;
-            if (image) EXPECT_EQ(Image(id)->GetImage(), image) << name << " icon " << id;
+            if (image)
+                EXPECT_EQ(Image(id)->GetImage(), image) << name << " icon " << id;
         }
     }
     EXPECT_TRUE(kit.trace.texts.empty());
@@ -508,7 +507,8 @@ TEST_F(MapFieldTest, TheSchematicShowsTheVariantOfItsLayout)
         // Another variant was shown before: every run starts from none.
         for (int32_t id : {CSchematicFillerCmd::kLowerPlainId, CSchematicFillerCmd::kLowerTextId,
                            CSchematicFillerCmd::kLowerPictureId})
-            if (id != c.shown) kit.Object(id)->SetInvisible(false);
+            if (id != c.shown)
+                kit.Object(id)->SetInvisible(false);
         SchematicData record;
         record.mainHidden = 0;
         record.secondaryHidden = 1;
@@ -530,7 +530,8 @@ TEST_F(MapFieldTest, TheSchematicShowsTheVariantOfItsLayout)
         }
         // Layout 0 has no texts; the others' untouched.
         for (int32_t id : {CSchematicFillerCmd::kLowerTextId, CSchematicFillerCmd::kLowerPictureId})
-            if (id != c.shown) EXPECT_EQ(Text(Schematic(id)->GetSecondText()), "-") << "layout " << c.layout;
+            if (id != c.shown)
+                EXPECT_EQ(Text(Schematic(id)->GetSecondText()), "-") << "layout " << c.layout;
         const std::vector<std::string> errors = {
             "ERROR: CSchematicFillerCmd::Do(): The layout coming from the Navlib is not right.\n",
             "ERROR: CSchematicFillerCmd::Do: Caught an exception.\n"};
@@ -587,10 +588,10 @@ TEST_F(MapFieldTest, TheVolumeBarTakesTheVolumeRoundedUpToWholeStepsAndTheMuteSt
         bool muted;
         int16_t level;
     } cases[] = {
-        {50, false, 4},   // 3.5 steps
+        {50, false, 4}, // 3.5 steps
         {100, true, 7},
         {0, false, 0},
-        {-50, true, 3},   // below 0: the bar keeps its level
+        {-50, true, 3}, // below 0: the bar keeps its level
     };
     for (const auto& c : cases) {
         NewScreen();
@@ -616,11 +617,9 @@ TEST_F(MapFieldTest, MissingMapParentChildrenAndObjectsAreReportedWithTheirTexts
         const char* text;
         const char* caught;
     } cases[] = {
-        {"header without map", [&] { AddHeader(); },
-         [&] { Run<CHeaderFillerCmd>(173, HeaderSignData()); },
+        {"header without map", [&] { AddHeader(); }, [&] { Run<CHeaderFillerCmd>(173, HeaderSignData()); },
          "CHeaderFillerCmd::Do: The map object pointer is NULL.\n", "CHeaderFillerCmd::Do: Caught an exception.\n"},
-        {"info window without map", [&] { AddInfoWindow(); },
-         [&] { Run<CInfoWindowFillerCmd>(174, InfoWindowData()); },
+        {"info window without map", [&] { AddInfoWindow(); }, [&] { Run<CInfoWindowFillerCmd>(174, InfoWindowData()); },
          "CInfoWindowFillerCmd::Do: The map object pointer is NULL.\n",
          "CInfoWindowFillerCmd::Do: Caught an exception.\n"},
         {"from street without map", [&] { AddFooter(); },
@@ -631,12 +630,10 @@ TEST_F(MapFieldTest, MissingMapParentChildrenAndObjectsAreReportedWithTheirTexts
          [&] { Run<CToStreetFooterFillerCmd>(kToStreetId, Street("a")); },
          "CToStreetFooterFillerCmd::Do: The map object pointer is NULL.\n",
          "CToStreetFooterFillerCmd::Do: Caught an exception.\n"},
-        {"speed limit without map", [&] { AddSpeedLimit(); },
-         [&] { Run<CSpeedLimitFillerCmd>(166, SpeedLimitData()); },
+        {"speed limit without map", [&] { AddSpeedLimit(); }, [&] { Run<CSpeedLimitFillerCmd>(166, SpeedLimitData()); },
          "CSpeedLimitFillerCmd::Do: The map object pointer is NULL.\n",
          "CSpeedLimitFillerCmd::Do: Caught an exception.\n"},
-        {"schematic without map", [&] { AddSchematics(); },
-         [&] { Run<CSchematicFillerCmd>(165, SchematicData()); },
+        {"schematic without map", [&] { AddSchematics(); }, [&] { Run<CSchematicFillerCmd>(165, SchematicData()); },
          "CSchematicFillerCmd::Do: The map object pointer is NULL.\n",
          "CSchematicFillerCmd::Do: Caught an exception.\n"},
         {"junction flag without map", [&] { kit.AddObject(9, screen); },
@@ -648,8 +645,8 @@ TEST_F(MapFieldTest, MissingMapParentChildrenAndObjectsAreReportedWithTheirTexts
         NewScreen(false);
         c.build();
         c.run();
-        EXPECT_EQ(kit.trace.texts, (std::vector<std::string>{std::string("ERROR: ") + c.text,
-                                                             std::string("ERROR: ") + c.caught}))
+        EXPECT_EQ(kit.trace.texts,
+                  (std::vector<std::string>{std::string("ERROR: ") + c.text, std::string("ERROR: ") + c.caught}))
             << c.name;
     }
 
@@ -664,9 +661,8 @@ TEST_F(MapFieldTest, MissingMapParentChildrenAndObjectsAreReportedWithTheirTexts
          [&] { Run<CInfoWindowFillerCmd>(174, InfoWindowData()); },
          "CInfoWindowFillerCmd::Do(), the speed text info or the height icon info does not exist.\n",
          "CInfoWindowFillerCmd::Do: Caught an exception.\n"},
-        {"from street outside a footer box", [&] {
-             new CGUITextField(0, 0, Px(10), Px(10), screen, "", nullptr, kFromStreetId, 0);
-         },
+        {"from street outside a footer box",
+         [&] { new CGUITextField(0, 0, Px(10), Px(10), screen, "", nullptr, kFromStreetId, 0); },
          [&] { Run<CFromStreetFooterFillerCmd>(kFromStreetId, Street("a")); },
          "CFromStreetFooterFillerCmd::Do: The parent Intersection pointer does not exist.\n",
          "CFromStreetFooterFillerCmd::Do: Caught an exception.\n"},
@@ -674,7 +670,8 @@ TEST_F(MapFieldTest, MissingMapParentChildrenAndObjectsAreReportedWithTheirTexts
          [&] { Run<CToStreetFooterFillerCmd>(kToStreetId, Street("a")); },
          "CToStreetFooterFillerCmd::Do: The parent Intersection pointer does not exist.\n",
          "CToStreetFooterFillerCmd::Do: Caught an exception.\n"},
-        {"from street without a schematic object", [&] {
+        {"from street without a schematic object",
+         [&] {
              AddFooter();
              delete kit.Object(CSchematicFillerCmd::kLowerTextId);
          },
@@ -682,14 +679,16 @@ TEST_F(MapFieldTest, MissingMapParentChildrenAndObjectsAreReportedWithTheirTexts
          "CGeneralHelper::GetAndCheckObjectByID: The pointer of the object with ID 176 (Intersection control lower "
          "line) is NULL.\n",
          "CFromStreetFooterFillerCmd::Do: Caught an exception.\n"},
-        {"speed limit without a warning icon", [&] {
+        {"speed limit without a warning icon",
+         [&] {
              AddSpeedLimit();
              delete kit.Object(CSpeedLimitFillerCmd::kAlertIconId);
          },
          [&] { Run<CSpeedLimitFillerCmd>(166, SpeedLimitData()); },
          "CSchematicFillerCmd::Do(), the one of the warning objects does not exist.\n",
          "CSpeedLimitFillerCmd::Do: Caught an exception.\n"},
-        {"schematic without a lower variant", [&] {
+        {"schematic without a lower variant",
+         [&] {
              AddSchematics();
              delete kit.Object(CSchematicFillerCmd::kLowerPictureId);
          },
@@ -702,8 +701,8 @@ TEST_F(MapFieldTest, MissingMapParentChildrenAndObjectsAreReportedWithTheirTexts
         NewScreen();
         c.build();
         c.run();
-        EXPECT_EQ(kit.trace.texts, (std::vector<std::string>{std::string("ERROR: ") + c.text,
-                                                             std::string("ERROR: ") + c.caught}))
+        EXPECT_EQ(kit.trace.texts,
+                  (std::vector<std::string>{std::string("ERROR: ") + c.text, std::string("ERROR: ") + c.caught}))
             << c.name;
     }
 }

@@ -25,7 +25,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels * 0x10000; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels * 0x10000;
+}
 
 bool Reported(const FillerTestKit& kit, const std::string& text)
 {
@@ -48,7 +51,8 @@ public:
     ClickCounter(CGUICompositeObject* parent, int32_t id) : CGUIObject(0, 0, Px(10), Px(10), parent, id) {}
     bool DoClick(int32_t x, int32_t y) override
     {
-        if (x == -1 && y == -1) ++clicks;
+        if (x == -1 && y == -1)
+            ++clicks;
         return true;
     }
     int clicks = 0;
@@ -62,7 +66,8 @@ struct RoutePanel {
     explicit RoutePanel(MenuState menuState = kMenuClosed)
     {
         SetTextProperties();
-        for (int32_t image = 11; image <= 16; ++image) kit.nav.tree->gfx.SetImageSize(image, 100, 40);
+        for (int32_t image = 11; image <= 16; ++image)
+            kit.nav.tree->gfx.SetImageSize(image, 100, 40);
         map = new CNavMap(0, 0, Px(100), Px(100), kit.Root(), CNavMap::kObjectId, nullptr);
         map->SetMode(CNavMap::kCalculateRouteMode);
         panel = kit.AddComposite(208);
@@ -73,12 +78,15 @@ struct RoutePanel {
                            CTextString(""), Px(10));
         for (int32_t row = 1; row <= 3; ++row)
             new CNavTextInfo(0, 0, Px(100), Px(12), box, 2100 + row, CTextString(""), CTextString(""), 0);
-        for (int32_t id : {22, 155, 153}) common.push_back(kit.AddObject(id));
+        for (int32_t id : {22, 155, 153})
+            common.push_back(kit.AddObject(id));
         if (menuState != kMenuAbsent) {
             menu = new CNavRollMenu(0, 0, Px(50), Px(50), kit.Root(), 217, CNavRollMenu::kUp, 200, 11, 0);
-            if (menuState != kMenuClosed) menu->StartOpen();
+            if (menuState != kMenuClosed)
+                menu->StartOpen();
             if (menuState == kMenuOpen)
-                for (int step = 0; step < 1000 && !menu->IsOpen(); ++step) menu->DoAnimate(1000);
+                for (int step = 0; step < 1000 && !menu->IsOpen(); ++step)
+                    menu->DoAnimate(1000);
         }
         filler = new CCalculateRouteModeFillerCmd(208, std::unique_ptr<IFillerDataSource<RouteModeRecord>>(formatter));
         filler->SetPersistent(true); // as its subscription makes it
@@ -186,9 +194,11 @@ TEST(CalculateRouteModeFiller, StartsGuidanceOnlyWhenNothingCoversTheMap)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RoutePanel panel(c.menu);
-        if (c.popup) panel.kit.AddObject(c.popup);
+        if (c.popup)
+            panel.kit.AddObject(c.popup);
         panel.map->SetRouteEntry(true);
-        for (CGUIObject* o : panel.common) o->SetGrayedOut(true);
+        for (CGUIObject* o : panel.common)
+            o->SetGrayedOut(true);
         panel.start->SetInvisible(true); // a refreshed panel would show it
         panel.Run(Route(0, true, true, false));
         EXPECT_EQ(panel.start->clicks, c.clicks);
@@ -340,14 +350,15 @@ class ScrollPosition : public IFillerDataSource<ScrollingModeData> {
 public:
     ScrollPosition(int32_t x, int32_t y, bool noRoute, bool* destroyed, bool fail = false)
         : m_x(x), m_y(y), m_noRoute(noRoute), m_destroyed(destroyed), m_fail(fail)
-    {
-    }
+    {}
     ~ScrollPosition() override { *m_destroyed = true; }
     bool GetData(ScrollingModeData& record) override
     {
-        if (m_fail) throw CGUIException(CTextString("scripted failure"));
+        if (m_fail)
+            throw CGUIException(CTextString("scripted failure"));
         record.noRoute = m_noRoute ? 1 : 0;
-        if (m_x == 0 && m_y == 0) return false;
+        if (m_x == 0 && m_y == 0)
+            return false;
         record.x = m_x;
         record.y = m_y;
         return true;
@@ -372,8 +383,8 @@ TEST_F(ScrollingPanel, ScrollingModeSetsTheCrossHairAndGoes)
     for (const Case& c : cases) {
         map->SetTapReferencePoint(Px(5), Px(5));
         bool destroyed = false;
-        kit.Post(new CScrollingModeFillerCmd(CNavMap::kObjectId, std::make_unique<ScrollPosition>(c.x, c.y, c.noRoute,
-                                                                                                   &destroyed)));
+        kit.Post(new CScrollingModeFillerCmd(CNavMap::kObjectId,
+                                             std::make_unique<ScrollPosition>(c.x, c.y, c.noRoute, &destroyed)));
         kit.Pass();
         EXPECT_EQ(map->GetTapReferenceX(), c.fixedX);
         EXPECT_EQ(map->GetTapReferenceY(), c.fixedY);

@@ -33,14 +33,16 @@ protected:
     {
         CGUICompositeObject* menu = kit.AddComposite(menuId, container);
         std::map<int32_t, CGUIObject*> objects;
-        for (int32_t id : entries) objects[id] = kit.AddObject(id, menu);
+        for (int32_t id : entries)
+            objects[id] = kit.AddObject(id, menu);
         return objects;
     }
     static std::vector<int32_t> Greyed(const std::map<int32_t, CGUIObject*>& objects)
     {
         std::vector<int32_t> greyed;
         for (const auto& [id, object] : objects)
-            if (object->IsGrayedOut()) greyed.push_back(id);
+            if (object->IsGrayedOut())
+                greyed.push_back(id);
         return greyed;
     }
 
@@ -53,7 +55,8 @@ TEST_F(MapOptionsFillers, EachFlagGreysTheEntriesItStandsForPerMenu)
 {
     const std::vector<int32_t> entries = {5, 6, 7, 11, 218, 220};
     std::map<int32_t, std::map<int32_t, CGUIObject*>> menus;
-    for (int32_t menuId : kMenus) menus[menuId] = AddMenu(menuId, entries);
+    for (int32_t menuId : kMenus)
+        menus[menuId] = AddMenu(menuId, entries);
     struct Case {
         const char* name;
         uint8_t MapStatusData::*flag;
@@ -71,11 +74,13 @@ TEST_F(MapOptionsFillers, EachFlagGreysTheEntriesItStandsForPerMenu)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int32_t menuId : kMenus) {
-            for (auto& [id, object] : menus[menuId]) object->SetGrayedOut(false);
+            for (auto& [id, object] : menus[menuId])
+                object->SetGrayedOut(false);
             MapStatusData record{1, 1, 1, 1, 1, 1, 1};
             record.*c.flag = 0;
             // Entry 5 follows [6], which the formatter always sets: a cleared [6] is never seen.
-            if (c.flag == &MapStatusData::always) record.always = 1;
+            if (c.flag == &MapStatusData::always)
+                record.always = 1;
             auto* formatter = new ScriptedFormatter<MapStatusData>();
             formatter->Then(record);
             kit.Post(new CMapOptionsFillerCmd(menuId, std::unique_ptr<IFillerDataSource<MapStatusData>>(formatter)));
@@ -109,7 +114,8 @@ TEST_F(MapOptionsFillers, OptionalEntriesMayBeMissingCommonOnesMayNot)
 TEST_F(MapOptionsFillers, AddOnCountShowsAndEnablesEntryNine)
 {
     std::map<int32_t, CGUIObject*> entries;
-    for (int32_t menuId : kMenus) entries[menuId] = AddMenu(menuId, {9})[9];
+    for (int32_t menuId : kMenus)
+        entries[menuId] = AddMenu(menuId, {9})[9];
     struct Case {
         int count;
         bool invisible, greyed;
@@ -153,7 +159,8 @@ TEST_F(MapOptionsFillers, FavouriteAddOnBecomesEntryTen)
     run(FavoriteAddOnData{CTextString("Radar"), 0, true, false, 7});
     std::map<int32_t, CGUICommand*> first;
     for (auto& [menuId, entry] : entries) {
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(entry->GetIconImages()[i], 0) << menuId;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(entry->GetIconImages()[i], 0) << menuId;
         EXPECT_FALSE(entry->IsInvisible());
         EXPECT_TRUE(entry->IsGrayedOut());
         EXPECT_TRUE(entry->GetLabel()->GetText() == CTextString("Radar"));

@@ -42,7 +42,8 @@ protected:
         const char* texts[] = {"100 m", "200 m", "500 m", "1 km", "2 km", "5 km"};
         const int32_t values[] = {100, 200, 500, 1000, 2000, 5000};
         BlockDistanceRecord record;
-        for (int i = 0; i < 6; ++i) record.entries[i] = {CTextString(texts[i]), values[i]};
+        for (int i = 0; i < 6; ++i)
+            record.entries[i] = {CTextString(texts[i]), values[i]};
         return record;
     }
     static std::string Label(CGUIButton* button)
@@ -78,7 +79,8 @@ TEST_F(BlockDialog, AMissingButtonIsSkippedTheMeterStillFilled)
     Run(formatter);
     EXPECT_EQ(Label(buttons[3]), "1 km");
     EXPECT_EQ(Label(buttons[0]), "100 m");
-    for (int index = 0; index < 6; ++index) EXPECT_NE(GetNavLibMapInterface().GetBlockMeter(index), -1) << index;
+    for (int index = 0; index < 6; ++index)
+        EXPECT_NE(GetNavLibMapInterface().GetBlockMeter(index), -1) << index;
     EXPECT_EQ(GetNavLibMapInterface().GetBlockMeter(2), 500);
 }
 
@@ -148,7 +150,8 @@ TEST(TargetActionDialog, KindChoosesThePopupScreenShapeTheLines)
             auto* formatter = new ScriptedFormatter<TargetActionData>();
             formatter->Then(TargetActionData{kind, CTextString("Main Street 4"), CTextString("Springfield"),
                                              CTextString("Oregon")});
-            kit.Post(new CTargetActionDlgFillerCmd(150, std::unique_ptr<IFillerDataSource<TargetActionData>>(formatter)));
+            kit.Post(
+                new CTargetActionDlgFillerCmd(150, std::unique_ptr<IFillerDataSource<TargetActionData>>(formatter)));
             kit.Pass();
             RemovePopupFakes();
             // The filler is gone whatever the kind.
@@ -156,7 +159,8 @@ TEST(TargetActionDialog, KindChoosesThePopupScreenShapeTheLines)
             EXPECT_TRUE(kit.Waiting().empty());
             if (kind == 2) {
                 EXPECT_TRUE(opened.empty());
-                for (CNavGenericButtonExt* field : fields) EXPECT_STREQ(field->GetLabel()->GetText().GetData(), "-");
+                for (CNavGenericButtonExt* field : fields)
+                    EXPECT_STREQ(field->GetLabel()->GetText().GetData(), "-");
                 continue;
             }
             const int32_t popup = kind == 1 ? 197 : 185;
@@ -167,7 +171,8 @@ TEST(TargetActionDialog, KindChoosesThePopupScreenShapeTheLines)
             EXPECT_STREQ(field->GetLabel()->GetText().GetData(), "Main Street 4");
             EXPECT_STREQ(field->GetSecondLabel()->GetText().GetData(),
                          shape.joined ? "Springfield, Oregon" : "Springfield");
-            if (!shape.joined) EXPECT_STREQ(field->GetThirdLabel()->GetText().GetData(), "Oregon");
+            if (!shape.joined)
+                EXPECT_STREQ(field->GetThirdLabel()->GetText().GetData(), "Oregon");
             EXPECT_STREQ(other->GetLabel()->GetText().GetData(), "-");
         }
     }

@@ -10,23 +10,28 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 constexpr int32_t kOemPopup = 646;
 
 TEST(OemImageFiller, ThePopupTakesTheMakersPictureOnlyWhenGiven)
 {
     FillerTestKit kit;
-    auto* popup = new CNavAnimatedPopup(0, 0, 0, 0, Px(100), Px(100), Px(50), Px(40), 0, kit.Root(), kOemPopup,
-                                        false);
+    auto* popup = new CNavAnimatedPopup(0, 0, 0, 0, Px(100), Px(100), Px(50), Px(40), 0, kit.Root(), kOemPopup, false);
     struct Case {
         bool given;
         int32_t expected;
     };
     for (const Case& c : {Case{false, 0}, Case{true, 206}}) {
         auto* formatter = new ScriptedFormatter<int32_t>();
-        if (c.given) formatter->Then(206);
-        else formatter->ThenFalse();
-        kit.PostOnce(new CNavSetAnimatedPopupImageIdCmd(kOemPopup, std::unique_ptr<IFillerDataSource<int32_t>>(formatter)));
+        if (c.given)
+            formatter->Then(206);
+        else
+            formatter->ThenFalse();
+        kit.PostOnce(
+            new CNavSetAnimatedPopupImageIdCmd(kOemPopup, std::unique_ptr<IFillerDataSource<int32_t>>(formatter)));
         kit.Pump();
         EXPECT_EQ(popup->GetImageId(), c.expected);
     }

@@ -19,7 +19,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 constexpr int32_t kPinDialog = 78;
 constexpr int32_t kPinPopupObject = 700;
 
@@ -41,7 +44,8 @@ protected:
         try {
             Build();
         } catch (...) {
-            for (const std::string& text : kit.trace.texts) ADD_FAILURE() << text;
+            for (const std::string& text : kit.trace.texts)
+                ADD_FAILURE() << text;
             throw;
         }
     }
@@ -120,8 +124,8 @@ TEST_F(PinInfoFiller, ShowsTheTextsAndTheCodeAndReturnsByMode)
 TEST_F(PinInfoFiller, AMissingPopupIsReportedAndBindsNothing)
 {
     delete kit.Object(CShowPinInfoFillerCmd::kInfoPopupObject);
-    kit.PostOnce(new CShowPinInfoFillerCmd(
-        kPinPopupObject, std::make_unique<ScriptedFormatter<PinResetCodeData>>(), 1));
+    kit.PostOnce(
+        new CShowPinInfoFillerCmd(kPinPopupObject, std::make_unique<ScriptedFormatter<PinResetCodeData>>(), 1));
     kit.Pump();
     ASSERT_GE(kit.trace.texts.size(), 1u);
     EXPECT_NE(kit.trace.texts[0].find("CShowPinInfoFillerCmd::Do: One of the pointers is NULL."), std::string::npos);

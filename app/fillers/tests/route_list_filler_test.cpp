@@ -22,7 +22,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 // A picture of the formatter's that counts its releases.
 class CountedBitmap : public eRGL_BitmapA8 {
@@ -70,16 +73,17 @@ class StretchSource : public IRouteListSource {
 public:
     StretchSource(std::vector<Stretch> stretches, int& released, bool& animating, int throwAt = -1)
         : stretches_(std::move(stretches)), released_(released), animating_(animating), throwAt_(throwAt)
-    {
-    }
+    {}
     void First() override { next_ = 0; }
     void Next() override { ++next_; }
     bool GetData(RouteListEntryData& record) override
     {
         auto* busy = dynamic_cast<CNavPictureAnimator*>(CGUI::GetInstance()->GetObjectByID(379));
         animating_ = busy && busy->IsRunning();
-        if (static_cast<int>(next_) == throwAt_) throw CGUIException(CTextString("scripted failure"));
-        if (next_ >= stretches_.size()) return false;
+        if (static_cast<int>(next_) == throwAt_)
+            throw CGUIException(CTextString("scripted failure"));
+        if (next_ >= stretches_.size())
+            return false;
         const Stretch& s = stretches_[next_];
         record.distanceValue = CTextString(s.value);
         record.distanceUnit = CTextString(s.unit);
@@ -119,7 +123,8 @@ protected:
         properties.SetGlobalIntegerProperty(-29, 0x102030);
         properties.SetGlobalFloatProperty(-19, 0.0f);
         // Navigation management's kit stands a plain object in for 379: the real one replaces it.
-        if (CGUIObject* standIn = kit.Object(CNavPictureAnimator::kWaitAnimation)) kit.Root()->RemoveObject(standIn);
+        if (CGUIObject* standIn = kit.Object(CNavPictureAnimator::kWaitAnimation))
+            kit.Root()->RemoveObject(standIn);
         busy = new FakeBusyAnimation(kit.Root());
         dialog = kit.AddComposite(625);
         list = new CNavScrollableList(0, 0, Px(300), Px(200), 0, dialog, nullptr, false, 0, false, false, false, false);
@@ -204,7 +209,8 @@ TEST_F(RouteListFiller, WithoutTheCheckBoxTemplateEntriesHaveNone)
     delete box;
     Run(kThree);
     ASSERT_EQ(list->GetEntryCount(), 3);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(EntryAt(i)->GetNumberOfObjects(), 1u);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(EntryAt(i)->GetNumberOfObjects(), 1u);
     EXPECT_TRUE(kit.trace.texts.empty()) << kit.trace.texts.front();
 }
 

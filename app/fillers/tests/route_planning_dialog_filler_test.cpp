@@ -15,7 +15,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 const std::vector<int32_t> kButtonIds = {106, 105, 520, 6, 107, 7, 5, 79, 96, 98, 78, 80, 100, 102, 108, 87, 93};
 
@@ -31,21 +34,23 @@ protected:
     void SetUp() override
     {
         dialog = kit.AddComposite(CRoutePlanningDialogFillerCmd::kDialogId);
-        for (int32_t id : kButtonIds) kit.AddObject(id, dialog);
+        for (int32_t id : kButtonIds)
+            kit.AddObject(id, dialog);
     }
     // The ids of the buttons that are greyed out, in lookup order.
     std::vector<int32_t> Greyed() const
     {
         std::vector<int32_t> ids;
         for (int32_t id : kButtonIds)
-            if (CGUIObject* o = kit.Object(id); o && o->IsGrayedOut()) ids.push_back(id);
+            if (CGUIObject* o = kit.Object(id); o && o->IsGrayedOut())
+                ids.push_back(id);
         return ids;
     }
     void Run(ScriptedFormatter<RoutePlanningDialogData>* formatter)
     {
-        kit.Post(new CRoutePlanningDialogFillerCmd(
-            CRoutePlanningDialogFillerCmd::kDialogId,
-            std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>>(formatter)));
+        kit.Post(
+            new CRoutePlanningDialogFillerCmd(CRoutePlanningDialogFillerCmd::kDialogId,
+                                              std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>>(formatter)));
         kit.Pass();
     }
     size_t Unblocks() { return kit.WaitingOf<CNavUnblockInputCmd>().size(); }
@@ -65,7 +70,8 @@ TEST_F(RoutePlanningDialogFiller, EachButtonFollowsItsCondition)
     auto without = [&](std::vector<int32_t> available) {
         std::vector<int32_t> greyed;
         for (int32_t id : all)
-            if (std::find(available.begin(), available.end(), id) == available.end()) greyed.push_back(id);
+            if (std::find(available.begin(), available.end(), id) == available.end())
+                greyed.push_back(id);
         return greyed;
     };
     const Case cases[] = {

@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 constexpr int32_t kScaleY = 0x18000; // 1.5
 constexpr int32_t kScaleX = 0x20000; // 2
 
@@ -28,8 +31,7 @@ public:
              int32_t offset = 0, bool align = false, int32_t delta = 0)
         : CGUICommand(0), kind(std::move(kind)), first(first), second(second), menu(menu), fade(fade), offset(offset),
           align(align), delta(delta)
-    {
-    }
+    {}
     void Do() override {}
     std::string kind;
     CGUIObject* first;
@@ -45,8 +47,7 @@ class LoadNote : public CGUICommand {
 public:
     LoadNote(int32_t popup, int32_t parent, CGUICommand* followUp)
         : CGUICommand(0), popup(popup), parent(parent), followUp(followUp)
-    {
-    }
+    {}
     void Do() override {}
     int32_t popup;
     int32_t parent;
@@ -66,7 +67,8 @@ public:
     explicit PlanSource(std::shared_ptr<std::vector<RoutePlanningEntry>> plan) : plan_(std::move(plan)) {}
     bool GetData(RoutePlanningListEntries& list) override
     {
-        for (const RoutePlanningEntry& entry : *plan_) list.PushBack(entry);
+        for (const RoutePlanningEntry& entry : *plan_)
+            list.PushBack(entry);
         return true;
     }
 
@@ -87,7 +89,8 @@ RoutePlanningEntry Entry(const char* upper, const char* lower, bool disabled, bo
 // What the formatter gives for a plan of n points.
 std::vector<RoutePlanningEntry> Plan(int points)
 {
-    if (points == 0) return {Entry("T352", "", false, true), Entry("T353", "", true, true)};
+    if (points == 0)
+        return {Entry("T352", "", false, true), Entry("T353", "", true, true)};
     std::vector<RoutePlanningEntry> plan;
     for (int i = 0; i < points; ++i)
         plan.push_back(Entry(("P" + std::to_string(i)).c_str(), i == 0 ? "" : "Street", false, false));
@@ -127,7 +130,8 @@ protected:
         singleText->GetSecondLabel()->SetFont(9);
         for (int32_t id : {81, 82, 83})
             new CNavGenericButton(0, 0, 0, 0, Px(20), Px(20), CTextString("x"), 0, dialog, id, nullptr, false);
-        for (int32_t id : {61, 72, 68}) kit.AddObject(id, dialog);
+        for (int32_t id : {61, 72, 68})
+            kit.AddObject(id, dialog);
 
         CAppBuilders& builders = GetAppBuilders();
         builders.navOpenEnlargeMenuCommand.Install([](CGUIObject* a, CGUIObject* b, CGUIObject* menu, int32_t fade) {
@@ -142,10 +146,8 @@ protected:
         builders.navHandleInfoPopupCmd.Install([](int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
             return new InfoNote({a, b, c, d, e, f});
         });
-        builders.navLoadPopupCmd.Install(
-            [](int32_t popup, int32_t parent, int32_t, bool, CGUICommand* followUp, bool, bool, bool) {
-                return new LoadNote(popup, parent, followUp);
-            });
+        builders.navLoadPopupCmd.Install([](int32_t popup, int32_t parent, int32_t, bool, CGUICommand* followUp, bool,
+                                            bool, bool) { return new LoadNote(popup, parent, followUp); });
     }
     void TearDown() override
     {

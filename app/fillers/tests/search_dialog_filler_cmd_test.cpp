@@ -46,16 +46,18 @@ public:
     };
     ScriptedRequester(std::vector<Step> steps, std::shared_ptr<FormatterProbe> probe)
         : CNavSearchItemRequester(false, true), steps_(std::move(steps)), probe_(std::move(probe))
-    {
-    }
+    {}
     ~ScriptedRequester() override { probe_->destroyed = true; }
     bool GetData(SearchDialogSettings& out) override
     {
         ++probe_->calls;
-        if (next_ >= steps_.size()) return false;
+        if (next_ >= steps_.size())
+            return false;
         const Step& step = steps_[next_++];
-        if (step.kind == Step::kThrow) throw CGUIException(CTextString("scripted failure"));
-        if (step.kind == Step::kFalse) return false;
+        if (step.kind == Step::kThrow)
+            throw CGUIException(CTextString("scripted failure"));
+        if (step.kind == Step::kFalse)
+            return false;
         out = step.record;
         return true;
     }
@@ -94,7 +96,8 @@ std::string Text(const std::string& text)
     return "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='FFFFFF' FocusedColor='FFFF00' "
            "GrayedColor='808080' PressedColor='00FFFF' Font='3' FontSize='12' FontParameter='0' SingleLine='true' "
            "VerticalAlignment='0' HorizontalAlignment='0' OffsetX='0' OffsetY='0' TextWidth='60' TextHeight='12' "
-           "TextID='-1' Text='" + text + "'/>";
+           "TextID='-1' Text='" +
+           text + "'/>";
 }
 
 // A generic button with both labels: the second label's text record comes first.
@@ -103,8 +106,8 @@ std::string Button(int32_t id, int32_t x, int32_t y)
     return "<CNavGenericButton ClassVersion='1' IconNormal='1' IconPressed='2' IconHighlighted='3' "
            "IconGrayedOut='4' IconFocused='5' IconX='0' IconY='0' PressedShift='0' SecondPressedShift='0' "
            "Shadow='false' ImageButtonVersion='1' NormalImage='21' HighlightedImage='23' PressedImage='22' "
-           "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " + KitDialogs::Object(id, x, y, 40, 20) + ">" +
-           Text("second") + Text("label") + "</CNavGenericButton>";
+           "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " +
+           KitDialogs::Object(id, x, y, 40, 20) + ">" + Text("second") + Text("label") + "</CNavGenericButton>";
 }
 
 std::string Composite(int32_t id, int32_t x, int32_t y, const std::string& children = "")
@@ -129,7 +132,8 @@ std::string List(int32_t id, int32_t y)
            "ScrollFrameB='15' ScrollFrameC='16' UpIconA='17' UpIconB='18' UpIconC='19' UpButtonY='0' "
            "ScrollBarWidth='20' ScrollBarX='160' OpenDuration='128' EntryX='4' ListY='30' MarqueeDuration='0' "
            "Reserved='0' SelectionColor='777777' ReservedOffset='0' SelectionRaise='2' SelectionRightInset='3' "
-           "SelectionBottomInset='1' " + KitDialogs::Object(id, 0, y, 180, 30) + "></CNavComplexList>";
+           "SelectionBottomInset='1' " +
+           KitDialogs::Object(id, 0, y, 180, 30) + "></CNavComplexList>";
 }
 
 std::string SearchDialog(const char* className, int32_t id, const std::string& children)
@@ -153,19 +157,20 @@ std::string AddressBookXml()
     return SearchDialog("CNavAddressbookDialog", CNavAddressbookDialog::kTarget,
                         List(143, 0) + Button(512, 200, 200) + Button(22, 200, 30) + Button(41, 250, 30) +
                             Composite(330, 200, 60,
-                                      Button(668, 0, 0) + Button(139, 0, 0) + Button(144, 0, 0) +
-                                          Button(141, 0, 0) + Button(142, 0, 0)));
+                                      Button(668, 0, 0) + Button(139, 0, 0) + Button(144, 0, 0) + Button(141, 0, 0) +
+                                          Button(142, 0, 0)));
 }
 
 // The keyboard popup holding keyboard 349 at layout 2 with its button panel.
 std::string KeyboardXml()
 {
     std::string buttons;
-    for (int i = 0; i < 4; ++i) buttons += "<CGUIButton ClassVersion='1' " + KitDialogs::Object(0, 0, 0, 10, 10) + "/>";
-    return KitDialogs::Dialog(kKeyboardPopupId, "<CNavKeyboard ClassVersion='1' Layout='2' CompositeVersion='1' " +
-                                                    KitDialogs::Object(CSearchDialogFillerCmd::kKeyboardId, 0, 140,
-                                                                       320, 100) +
-                                                    ">" + Composite(0, 0, 0, buttons) + "</CNavKeyboard>");
+    for (int i = 0; i < 4; ++i)
+        buttons += "<CGUIButton ClassVersion='1' " + KitDialogs::Object(0, 0, 0, 10, 10) + "/>";
+    return KitDialogs::Dialog(kKeyboardPopupId,
+                              "<CNavKeyboard ClassVersion='1' Layout='2' CompositeVersion='1' " +
+                                  KitDialogs::Object(CSearchDialogFillerCmd::kKeyboardId, 0, 140, 320, 100) + ">" +
+                                  Composite(0, 0, 0, buttons) + "</CNavKeyboard>");
 }
 
 std::vector<int32_t> Icons(CGUIObject* button)
@@ -231,17 +236,19 @@ public:
         probe = std::make_shared<FormatterProbe>();
         built = nullptr;
         dialog = dialogs.Open(kind == Kind::kAddressBook ? kAddressBook : kAddressInput);
-        if (auto* input = dynamic_cast<CNavTargetInputDialog*>(dialog)) input->CreateFiller(kind == Kind::kStreetFirst);
+        if (auto* input = dynamic_cast<CNavTargetInputDialog*>(dialog))
+            input->CreateFiller(kind == Kind::kStreetFirst);
         EXPECT_NE(built, nullptr);
         if (!dialog)
-            for (const std::string& text : kit.trace.texts) ADD_FAILURE() << text;
+            for (const std::string& text : kit.trace.texts)
+                ADD_FAILURE() << text;
         return dialog;
     }
     // Its removal removes the filler.
     void CloseAll()
     {
         while (CGUIObject* open = kit.Object(kAddressInputId) ? kit.Object(kAddressInputId)
-                                                               : kit.Object(CNavAddressbookDialog::kTarget))
+                                                              : kit.Object(CNavAddressbookDialog::kTarget))
             delete open;
         delete kit.Object(kKeyboardPopupId);
         kit.Pump();
@@ -260,7 +267,8 @@ public:
     {
         CGUIObject* object = kit.Object(id);
         CGUIObject* focused = Focused();
-        if (!object || !focused) return false;
+        if (!object || !focused)
+            return false;
         auto* composite = dynamic_cast<CGUICompositeObject*>(object);
         return focused == object || (composite && composite->ContainsObject(focused));
     }
@@ -283,7 +291,8 @@ SearchDialogSettings Usable()
     SearchDialogSettings record;
     record.countryText = CTextString("Deutschland");
     record.infoEnabled = false; // grayed: no
-    for (SearchDialogLine& line : record.lines) line.grayed = false;
+    for (SearchDialogLine& line : record.lines)
+        line.grayed = false;
     record.startState = kStartUsable;
     return record;
 }
@@ -378,17 +387,20 @@ TEST_F(SearchDialogFillerTest, RecordsAreAppliedToTheDialogs)
          }},
         {"all six option flags grey the options buttons with three entries", Kind::kCityFirst,
          [](SearchDialogSettings& r) {
-             for (bool& grayed : r.optionEnabled) grayed = true;
+             for (bool& grayed : r.optionEnabled)
+                 grayed = true;
          },
          none,
          [](SearchDialogFillerTest& t) {
-             for (int32_t id : {22, 41, 121, 524, 122}) EXPECT_TRUE(t.Obj(id)->IsGrayedOut()) << id;
+             for (int32_t id : {22, 41, 121, 524, 122})
+                 EXPECT_TRUE(t.Obj(id)->IsGrayedOut()) << id;
              EXPECT_EQ(t.built->GetOpenOptionsButton(), t.Obj(22));
              EXPECT_EQ(t.built->GetCloseOptionsButton(), t.Obj(41));
          }},
         {"an absent entry's clear flag keeps the options buttons usable", Kind::kCityFirst,
          [](SearchDialogSettings& r) {
-             for (bool& grayed : r.optionEnabled) grayed = true;
+             for (bool& grayed : r.optionEnabled)
+                 grayed = true;
              r.optionEnabled[5] = false;
          },
          [](SearchDialogFillerTest& t) {
@@ -402,20 +414,23 @@ TEST_F(SearchDialogFillerTest, RecordsAreAppliedToTheDialogs)
          }},
         {"the address book: one list, five entries", Kind::kAddressBook,
          [](SearchDialogSettings& r) {
-             for (bool& grayed : r.optionEnabled) grayed = true;
+             for (bool& grayed : r.optionEnabled)
+                 grayed = true;
              r.optionEnabled[1] = false;
              r.Line(1).text = CTextString("Home");
          },
          none,
          [](SearchDialogFillerTest& t) {
              EXPECT_EQ(t.EntriesOf(143), 1);
-             for (int32_t id : {668, 144, 141, 142}) EXPECT_TRUE(t.Obj(id)->IsGrayedOut()) << id;
+             for (int32_t id : {668, 144, 141, 142})
+                 EXPECT_TRUE(t.Obj(id)->IsGrayedOut()) << id;
              EXPECT_FALSE(t.Obj(139)->IsGrayedOut());
              EXPECT_FALSE(t.Obj(22)->IsGrayedOut());
          }},
         {"the address book with all six flags", Kind::kAddressBook,
          [](SearchDialogSettings& r) {
-             for (bool& grayed : r.optionEnabled) grayed = true;
+             for (bool& grayed : r.optionEnabled)
+                 grayed = true;
          },
          none, [](SearchDialogFillerTest& t) { EXPECT_TRUE(t.Obj(41)->IsGrayedOut()); }},
     };
@@ -480,9 +495,12 @@ TEST_F(SearchDialogFillerTest, FocusGoesWhereTheRecordSays)
                 ASSERT_NE(keyboard, nullptr);
             }
             EXPECT_EQ(RunAndCountUnblocks(), 1u); // also after an invalid value
-            if (focusedIds[focus] != 0) EXPECT_TRUE(HasFocus(focusedIds[focus]));
-            else EXPECT_EQ(Focused(), nullptr);
-            if (keyboard) EXPECT_EQ(keyboard->GetMode(), focus == 8 ? 1 : 2);
+            if (focusedIds[focus] != 0)
+                EXPECT_TRUE(HasFocus(focusedIds[focus]));
+            else
+                EXPECT_EQ(Focused(), nullptr);
+            if (keyboard)
+                EXPECT_EQ(keyboard->GetMode(), focus == 8 ? 1 : 2);
             EXPECT_EQ(Reported("CSearchDialogFillerCmd::Do: Invalid focus value.\n"), focus == 9);
             CloseAll();
             kit.trace.texts.clear();
@@ -511,8 +529,7 @@ TEST_F(SearchDialogFillerTest, MissingListOneEndsTheRunAndStillUnblocks)
     script = {Record(record)};
     dialogs.Open(kAddressInput);
     CSearchDialogFillerCmd::ObjectIds ids = {123, 129, 54, 999, 51, 52, 53, 518, 22, 41, 329, 121, 524, 122};
-    auto* filler =
-        new CSearchDialogFillerCmd(kAddressInputId, std::make_unique<ScriptedRequester>(script, probe), ids);
+    auto* filler = new CSearchDialogFillerCmd(kAddressInputId, std::make_unique<ScriptedRequester>(script, probe), ids);
     kit.Post(filler);
     EXPECT_EQ(RunAndCountUnblocks(), 1u);
     EXPECT_TRUE(Reported("CSearchDialogFillerCmd::Do: Complex list #1 cannot be found.\n"));
@@ -556,8 +573,7 @@ TEST_F(SearchDialogFillerTest, NoDataLeavesTheDialogAndUnblocks)
 TEST_F(SearchDialogFillerTest, ADialogNotFoundPostsNothing)
 {
     const CSearchDialogFillerCmd::ObjectIds ids = {123, 129, 54, 134, 51, 52, 53, 518, 22, 41, 329, 121, 524, 122};
-    auto* filler =
-        new CSearchDialogFillerCmd(kAddressInputId, std::make_unique<ScriptedRequester>(script, probe), ids);
+    auto* filler = new CSearchDialogFillerCmd(kAddressInputId, std::make_unique<ScriptedRequester>(script, probe), ids);
     kit.Post(filler);
     kit.Pass();
     EXPECT_TRUE(kit.Waiting().empty());

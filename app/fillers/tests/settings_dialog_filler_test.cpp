@@ -22,7 +22,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 constexpr int32_t kNoteImage = 71;
 // Where dialog 51 puts its templates.
@@ -70,7 +73,8 @@ std::string Text(const std::string& text)
     return "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='FFFFFF' FocusedColor='FFFF00' "
            "GrayedColor='808080' PressedColor='00FFFF' Font='3' FontSize='12' FontParameter='0' SingleLine='true' "
            "VerticalAlignment='0' HorizontalAlignment='0' OffsetX='0' OffsetY='0' TextWidth='150' TextHeight='12' "
-           "TextID='-1' Text='" + text + "'/>";
+           "TextID='-1' Text='" +
+           text + "'/>";
 }
 
 std::string Invisible(std::string object)
@@ -105,7 +109,7 @@ std::string TemplatesXml()
 }
 
 struct OptionSpec {
-    int32_t kind = kOptionSingleValue; // another value: a value object of no select kind
+    int32_t kind = kOptionSingleValue;      // another value: a value object of no select kind
     int32_t presentation = kOptionTextList; // -1: none
     std::vector<std::string> texts;
     std::vector<uint32_t> chosen; // single: the current index first
@@ -136,11 +140,13 @@ six::RefCntPtr<CSettingsOption> MakeOption(const OptionSpec& spec)
     }
     if (spec.presentation == kOptionTextList) {
         auto* texts = new OptionTextList;
-        for (const std::string& t : spec.texts) texts->GetTexts().PushBack(CTextString(t.c_str()));
+        for (const std::string& t : spec.texts)
+            texts->GetTexts().PushBack(CTextString(t.c_str()));
         option->SetTexts(six::RefCntPtr<OptionTexts>(texts));
     } else if (spec.presentation == kOptionPictureTextList) {
         auto* texts = new OptionPictureTextList;
-        for (const std::string& t : spec.texts) texts->GetTexts().PushBack(CTextString(t.c_str()));
+        for (const std::string& t : spec.texts)
+            texts->GetTexts().PushBack(CTextString(t.c_str()));
         texts->GetPictureIds() = spec.values;
         option->SetTexts(six::RefCntPtr<OptionTexts>(texts));
     } else if (spec.presentation == kOptionSwitchTexts) {
@@ -164,7 +170,8 @@ OptionSpec Single(std::vector<std::string> texts, uint32_t current, int32_t id =
 SettingsDialogData Page(const std::vector<OptionSpec>& specs, uint8_t updateOnly = 0, uint8_t flagsOnly = 0)
 {
     SettingsDialogData record;
-    for (const OptionSpec& spec : specs) record.options.options.push_back(MakeOption(spec));
+    for (const OptionSpec& spec : specs)
+        record.options.options.push_back(MakeOption(spec));
     record.reloaded = updateOnly;
     record.changed = flagsOnly;
     return record;
@@ -180,7 +187,10 @@ struct EntryView {
     }
 };
 
-void PrintTo(const EntryView& e, std::ostream* os) { *os << "{" << e.text << ", " << e.flag << ", " << e.value << "}"; }
+void PrintTo(const EntryView& e, std::ostream* os)
+{
+    *os << "{" << e.text << ", " << e.flag << ", " << e.value << "}";
+}
 
 std::vector<EntryView> EntriesOf(const CNavSettingsControl& control)
 {
@@ -202,7 +212,8 @@ protected:
         dialogs.Add(CSettingsDialogFillerCmd::kTemplateDialog, 1051, TemplatesXml());
         dialogs.Install();
         // Navigation management's kit stands a plain object in for 379: the real one replaces it.
-        if (CGUIObject* standIn = kit.Object(CNavPictureAnimator::kWaitAnimation)) kit.Root()->RemoveObject(standIn);
+        if (CGUIObject* standIn = kit.Object(CNavPictureAnimator::kWaitAnimation))
+            kit.Root()->RemoveObject(standIn);
         busy = new FakeBusyAnimation(kit.Root());
         popup = kit.AddComposite(CSettingsDialogFillerCmd::kPopupId);
         panel = kit.AddComposite(CSettingsDialogFillerCmd::kPanelId, popup);
@@ -260,12 +271,14 @@ protected:
     bool Reported(const std::string& text) const
     {
         for (const std::string& t : kit.trace.texts)
-            if (t.find(text) != std::string::npos) return true;
+            if (t.find(text) != std::string::npos)
+                return true;
         return false;
     }
     void ExpectNoReport() const
     {
-        for (const std::string& t : kit.trace.texts) ADD_FAILURE() << t;
+        for (const std::string& t : kit.trace.texts)
+            ADD_FAILURE() << t;
     }
 
     FillerTestKit kit;
@@ -343,8 +356,8 @@ TEST_F(SettingsDialogFiller, EveryValueAndPresentationType)
         OptionSpec spec;
         std::vector<EntryView> entries;
         bool multiple;
-        int32_t mode;         // -1: not checked
-        int32_t current;      // -1: not checked
+        int32_t mode;    // -1: not checked
+        int32_t current; // -1: not checked
         int32_t entryCount;
     };
     OptionSpec singleTexts = Single({"a", "b", "c"}, 1);
@@ -369,8 +382,13 @@ TEST_F(SettingsDialogFiller, EveryValueAndPresentationType)
         {"single select, texts with values", singlePictures, {{"de", false, 49}, {"en", true, 44}}, false, -1, 1, 2},
         {"single select, range", singleRange, {}, false, 2, 5, 8},
         {"multiple select, texts", multiTexts, {{"x", true, 0}, {"y", false, 1}, {"z", true, 2}}, true, 0, -1, 3},
-        {"multiple select, texts with values", multiPictures, {{"x", true, 7}, {"y", false, 8}, {"z", true, 9}},
-         true, 0, -1, 3},
+        {"multiple select, texts with values",
+         multiPictures,
+         {{"x", true, 7}, {"y", false, 8}, {"z", true, 9}},
+         true,
+         0,
+         -1,
+         3},
         {"multiple select, range", multiRange, {}, false, 3, -1, 0},
         {"another value type", other, {}, false, 3, -1, 0},
     };
@@ -386,8 +404,10 @@ TEST_F(SettingsDialogFiller, EveryValueAndPresentationType)
         EXPECT_EQ(EntriesOf(*control), c.entries);
         // Multiple selection is what makes a control editable.
         EXPECT_EQ(control->IsMultipleSelection(), c.multiple);
-        if (c.mode >= 0) EXPECT_EQ(control->GetMode(), c.mode);
-        if (c.current >= 0) EXPECT_EQ(control->GetCurrentEntry(), c.current);
+        if (c.mode >= 0)
+            EXPECT_EQ(control->GetMode(), c.mode);
+        if (c.current >= 0)
+            EXPECT_EQ(control->GetCurrentEntry(), c.current);
         EXPECT_EQ(control->GetEntryCount(), c.entryCount);
         EXPECT_NE(dynamic_cast<ControlCommand*>(control->GetCommand()), nullptr);
         kit.trace.texts.clear();
@@ -481,7 +501,8 @@ TEST_F(SettingsDialogFiller, RefreshWithAnotherOptionCountTouchesOnlyTheCommonIn
         SCOPED_TRACE(c.name);
         list->RemoveAllEntries();
         std::vector<OptionSpec> later;
-        for (size_t i = 0; i < c.options; ++i) later.push_back(Single({"a", "b"}, 1, 611, 0, 1));
+        for (size_t i = 0; i < c.options; ++i)
+            later.push_back(Single({"a", "b"}, 1, 611, 0, 1));
         Filler().Then(Page({Single({"a", "b"}, 0, 601), Single({"c", "d"}, 0, 602)})).Then(Page(later, 0, c.flagsOnly));
         Run();
         Run();

@@ -22,7 +22,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 bool Reported(const FillerTestKit& kit, const std::string& text)
 {
@@ -30,7 +33,10 @@ bool Reported(const FillerTestKit& kit, const std::string& text)
                        [&](const std::string& t) { return t.find(text) != std::string::npos; });
 }
 
-std::string Text(CGUIText* text) { return text ? text->GetText().GetData() : "(none)"; }
+std::string Text(CGUIText* text)
+{
+    return text ? text->GetText().GetData() : "(none)";
+}
 
 // A built command, named by its class and arguments, its follow-up kept to describe it and
 // released with it, as the popup commands do. Each has a serial; the living ones are listed,
@@ -45,7 +51,8 @@ public:
     ~RecordedCmd() override
     {
         living.erase(serial);
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(followUp);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(followUp);
     }
     void Do() override {}
     std::string what;
@@ -58,14 +65,16 @@ public:
 std::string Describe(CGUICommand* command)
 {
     auto* recorded = dynamic_cast<RecordedCmd*>(command);
-    if (!recorded) return command ? "(other)" : "(none)";
+    if (!recorded)
+        return command ? "(other)" : "(none)";
     return recorded->followUp ? recorded->what + " -> " + Describe(recorded->followUp) : recorded->what;
 }
 
 std::string Args(std::initializer_list<int32_t> values)
 {
     std::string out;
-    for (int32_t value : values) out += " " + std::to_string(value);
+    for (int32_t value : values)
+        out += " " + std::to_string(value);
     return out;
 }
 
@@ -169,7 +178,10 @@ protected:
         state.noGuidance1 = state.noGuidance2 = state.noFurtherTarget = state.noRouteInfo = 0;
         return state;
     }
-    static std::array<int32_t, 5> Images(const int32_t* images) { return {images[0], images[1], images[2], images[3], images[4]}; }
+    static std::array<int32_t, 5> Images(const int32_t* images)
+    {
+        return {images[0], images[1], images[2], images[3], images[4]};
+    }
 
     RecordingBuilders builders;
     FillerTestKit kit;
@@ -205,20 +217,76 @@ TEST_F(SingleClickDialog, MapStatesSetPicturesGreyStatesAndTheBlockButton)
     lastPoint.noFurtherTarget = 1;
     lastPoint.noRouteInfo = 1;
     const Case cases[] = {
-        {"toggles 0, guidance, no block", Guiding(0, 0, 1), true, true, {325, 326, 325, 325, 325},
-         {331, 332, 331, 331, 331}, {339, 340, 339, 339, 339}, {333, 334, 333, 333, 333}, false, false, false, false,
-         false, false, "close 161 0 0 -> open 183 0 owned -> map popup open 1", "T120", {344, 346, 344, 345, 344}},
-        {"toggles 1, an active block", Guiding(1, 1, 0), true, true, {327, 328, 327, 327, 327},
-         {329, 330, 329, 329, 329}, {337, 338, 337, 337, 337}, {335, 336, 335, 335, 335}, false, false, false, false,
-         false, false, "close 161 2 0 -> map popup handler 3", "T121", {602, 630, 602, 603, 602}},
+        {"toggles 0, guidance, no block",
+         Guiding(0, 0, 1),
+         true,
+         true,
+         {325, 326, 325, 325, 325},
+         {331, 332, 331, 331, 331},
+         {339, 340, 339, 339, 339},
+         {333, 334, 333, 333, 333},
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         "close 161 0 0 -> open 183 0 owned -> map popup open 1",
+         "T120",
+         {344, 346, 344, 345, 344}},
+        {"toggles 1, an active block",
+         Guiding(1, 1, 0),
+         true,
+         true,
+         {327, 328, 327, 327, 327},
+         {329, 330, 329, 329, 329},
+         {337, 338, 337, 337, 337},
+         {335, 336, 335, 335, 335},
+         false,
+         false,
+         false,
+         false,
+         false,
+         false,
+         "close 161 2 0 -> map popup handler 3",
+         "T121",
+         {602, 630, 602, 603, 602}},
         {"other toggle states, no guidance, no favourites", noGuidance, false, false, none, none, none, none, true,
          true, true, true, true, true, "old", "-", none},
-        {"last point, no route, home only", lastPoint, false, true, {327, 328, 327, 327, 327},
-         {329, 330, 329, 329, 329}, {339, 340, 339, 339, 339}, {333, 334, 333, 333, 333}, false, true, false, true,
-         true, false, "close 161 0 0 -> open 183 0 owned -> map popup open 1", "T120", {344, 346, 344, 345, 344}},
-        {"a block state other than 0 or 1", Guiding(0, 0, 5), true, false, {325, 326, 325, 325, 325},
-         {331, 332, 331, 331, 331}, {339, 340, 339, 339, 339}, {333, 334, 333, 333, 333}, false, false, false, false,
-         false, true, "old", "-", none},
+        {"last point, no route, home only",
+         lastPoint,
+         false,
+         true,
+         {327, 328, 327, 327, 327},
+         {329, 330, 329, 329, 329},
+         {339, 340, 339, 339, 339},
+         {333, 334, 333, 333, 333},
+         false,
+         true,
+         false,
+         true,
+         true,
+         false,
+         "close 161 0 0 -> open 183 0 owned -> map popup open 1",
+         "T120",
+         {344, 346, 344, 345, 344}},
+        {"a block state other than 0 or 1",
+         Guiding(0, 0, 5),
+         true,
+         false,
+         {325, 326, 325, 325, 325},
+         {331, 332, 331, 331, 331},
+         {339, 340, 339, 339, 339},
+         {333, 334, 333, 333, 333},
+         false,
+         false,
+         false,
+         false,
+         false,
+         true,
+         "old",
+         "-",
+         none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,18 +340,22 @@ TEST_F(SingleClickDialog, AMissingOrForeignButtonIsReportedAndNothingSet)
         int32_t id;
         bool foreign; // replaced by a plain object of the same id
     };
-    const Case cases[] = {{"toggle 187 missing", 187, false}, {"228 missing", 228, false},
-                          {"block button of another class", 190, true}, {"toggle of another class", 186, true}};
+    const Case cases[] = {{"toggle 187 missing", 187, false},
+                          {"228 missing", 228, false},
+                          {"block button of another class", 190, true},
+                          {"toggle of another class", 186, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rebuild();
         delete dialog->GetObjectByID(c.id);
-        if (c.foreign) kit.AddObject(c.id, dialog);
+        if (c.foreign)
+            kit.AddObject(c.id, dialog);
         Run(Filler(Guiding(0, 0, 1)));
         EXPECT_TRUE(Reported(kit, "CSingleClickDlgFillerCmd::Do: One of the button pointers in single click dialog "
                                   "is NULL.\n"));
         EXPECT_TRUE(Reported(kit, "CSingleClickDlgFillerCmd::Do: Caught an exception.\n"));
-        if (c.id != 190) EXPECT_EQ(Describe(block->GetCommand()), "old");
+        if (c.id != 190)
+            EXPECT_EQ(Describe(block->GetCommand()), "old");
     }
 }
 

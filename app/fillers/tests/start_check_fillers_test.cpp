@@ -120,12 +120,18 @@ protected:
     {
         std::vector<std::string> names;
         for (CGUICommand* command : kit.Waiting()) {
-            if (dynamic_cast<FakeWaitForGps*>(command)) names.push_back("wait");
-            else if (dynamic_cast<CCalculateRouteCmd*>(command)) names.push_back("calculate");
-            else if (dynamic_cast<CStopNavigationCmd*>(command)) names.push_back("stop");
-            else if (dynamic_cast<CApplyStoredTargetCmd*>(command)) names.push_back("apply target");
-            else if (dynamic_cast<CCalculateRouteToTargetCmd*>(command)) names.push_back("calculate to target");
-            else names.push_back("other");
+            if (dynamic_cast<FakeWaitForGps*>(command))
+                names.push_back("wait");
+            else if (dynamic_cast<CCalculateRouteCmd*>(command))
+                names.push_back("calculate");
+            else if (dynamic_cast<CStopNavigationCmd*>(command))
+                names.push_back("stop");
+            else if (dynamic_cast<CApplyStoredTargetCmd*>(command))
+                names.push_back("apply target");
+            else if (dynamic_cast<CCalculateRouteToTargetCmd*>(command))
+                names.push_back("calculate to target");
+            else
+                names.push_back("other");
         }
         return names;
     }
@@ -146,7 +152,8 @@ TEST_F(GpsCheck, WithoutAFixOnlyTheRequesterWaitsWithAFreshCheck)
         EXPECT_EQ(map->GetMode(), CNavMap::kNormalMode);
         EXPECT_FALSE(map->IsRouteEntry());
         EXPECT_TRUE(kit.nav.mapDialog->calls.empty());
-        for (CGUICommand* command : kit.Waiting()) kit.Handler().RemoveCommand(command);
+        for (CGUICommand* command : kit.Waiting())
+            kit.Handler().RemoveCommand(command);
         kit.Pass();
     }
 }
@@ -159,7 +166,8 @@ TEST_F(GpsCheck, WithAFixTheActionStartsTheRoute)
     EXPECT_EQ(Posted(), std::vector<std::string>{"calculate"});
     EXPECT_EQ(kit.nav.mapDialog->calls, std::vector<std::string>{"mode 0"});
     EXPECT_FALSE(map->IsRouteEntry());
-    for (CGUICommand* command : kit.Waiting()) kit.Handler().RemoveCommand(command);
+    for (CGUICommand* command : kit.Waiting())
+        kit.Handler().RemoveCommand(command);
     kit.Pass();
 
     // Calculate and guide: route mode left as the previous mode, guidance on the route.
@@ -168,7 +176,8 @@ TEST_F(GpsCheck, WithAFixTheActionStartsTheRoute)
     EXPECT_EQ(map->GetMode(), CNavMap::kScrollingMode);
     EXPECT_EQ(map->GetPreviousMode(), CNavMap::kCalculateRouteMode);
     EXPECT_TRUE(map->IsRouteEntry());
-    for (CGUICommand* command : kit.Waiting()) kit.Handler().RemoveCommand(command);
+    for (CGUICommand* command : kit.Waiting())
+        kit.Handler().RemoveCommand(command);
     kit.Pass();
 }
 

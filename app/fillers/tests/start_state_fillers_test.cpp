@@ -27,7 +27,10 @@ GpsIndicatorData Gps(int32_t state)
     return data;
 }
 
-bool Drawn() { return CurrentGfxWrap->GetInvalidArea().IsValid(); }
+bool Drawn()
+{
+    return CurrentGfxWrap->GetInvalidArea().IsValid();
+}
 
 // The box's left button command: counts its runs, as the click that closes the box.
 class CountingCommand : public CGUICommand {
@@ -75,8 +78,8 @@ TEST_F(StartStateFillers, StartButtonIsGreyedAtAFixAndLeftAloneWhileTheStateRepe
 {
     CGUIObject* button = kit.AddObject(kStartButton, kit.AddComposite(60));
     auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
-    auto* filler = new CStartIntroStateFillerCmd(kStartButton,
-                                                 std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
+    auto* filler =
+        new CStartIntroStateFillerCmd(kStartButton, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
     struct Case {
         int step; // 0 a record, 1 false, 2 a throw
         int32_t state;
@@ -92,13 +95,16 @@ TEST_F(StartStateFillers, StartButtonIsGreyedAtAFixAndLeftAloneWhileTheStateRepe
         {0, 2, true, true},
     };
     for (const Case& c : cases) {
-        if (c.step == 0) formatter->Then(Gps(c.state));
-        else formatter->ThenFalse();
+        if (c.step == 0)
+            formatter->Then(Gps(c.state));
+        else
+            formatter->ThenFalse();
     }
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));
         Run(filler);
-        if (i != 4) EXPECT_EQ(Drawn(), cases[i].drawn);
+        if (i != 4)
+            EXPECT_EQ(Drawn(), cases[i].drawn);
         EXPECT_EQ(button->IsGrayedOut(), cases[i].greyed);
     }
     EXPECT_TRUE(kit.trace.texts.empty());
@@ -110,8 +116,8 @@ TEST_F(StartStateFillers, StartButtonReportsAFailingFormatterAndAMissingParentle
     CGUIObject* button = kit.AddObject(kStartButton, kit.AddComposite(60));
     auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
     formatter->ThenThrow().Then(Gps(2));
-    auto* filler = new CStartIntroStateFillerCmd(kStartButton,
-                                                 std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
+    auto* filler =
+        new CStartIntroStateFillerCmd(kStartButton, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
     Run(filler);
     ASSERT_EQ(kit.trace.texts.size(), 1u);
     EXPECT_NE(kit.trace.texts[0].find("CStartIntroStateFillerCmd::Do: Caught an exception."), std::string::npos);
@@ -129,8 +135,8 @@ TEST_F(StartStateFillers, WaitBoxPressesItsLeftButtonOnceAtTheFirstFix)
     auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
     // The hub runs a new kind-2 subscriber at once: the first record is that run's.
     formatter->Then(Gps(1)).Then(Gps(1)).ThenFalse().Then(Gps(2)).Then(Gps(2));
-    auto* filler = new CWaitForGPSFillerCmd(kWaitBox, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter),
-                                            &cancel);
+    auto* filler =
+        new CWaitForGPSFillerCmd(kWaitBox, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter), &cancel);
     ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(kGpsEventKind, filler, kWaitBox));
     kit.Pump();
     for (int i = 0; i < 2; ++i) {

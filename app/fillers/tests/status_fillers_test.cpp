@@ -23,15 +23,17 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 // The status bar's row, counting its layouts.
 class CountingRow : public CNavRepositionCompositeObject {
 public:
     explicit CountingRow(CGUICompositeObject* parent)
         : CNavRepositionCompositeObject(0, 0, Px(200), Px(20), parent, 66, kLeftToRight, 0)
-    {
-    }
+    {}
     void RepositionElements() override
     {
         ++layouts;
@@ -62,13 +64,11 @@ protected:
     }
     void TearDown() override
     {
-        for (CGUICommand* filler : kept) kit.Handler().RemoveCommand(filler);
+        for (CGUICommand* filler : kept)
+            kit.Handler().RemoveCommand(filler);
     }
 
-    CGUIImage* Image(int32_t id)
-    {
-        return new CGUIImage(0, 0, Px(10), Px(10), row, nullptr, id, false);
-    }
+    CGUIImage* Image(int32_t id) { return new CGUIImage(0, 0, Px(10), Px(10), row, nullptr, id, false); }
     static bool Drawn() { return CurrentGfxWrap->GetInvalidArea().IsValid(); }
     // Runs a persistent filler once, as the hub posts it.
     void Run(CFillerCmd* filler)
@@ -87,7 +87,8 @@ protected:
                   const std::function<Record(int32_t)>& record, const std::function<int32_t()>& look,
                   const std::vector<Step>& steps)
     {
-        for (const Step& step : steps) formatter->Then(record(step.state));
+        for (const Step& step : steps)
+            formatter->Then(record(step.state));
         for (size_t i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
             SCOPED_TRACE("step " + std::to_string(i) + ", state " + std::to_string(step.state));
@@ -106,7 +107,10 @@ protected:
     std::vector<CGUICommand*> kept;
 };
 
-int32_t Same(int32_t state) { return state; }
+int32_t Same(int32_t state)
+{
+    return state;
+}
 GpsIndicatorData Gps(int32_t state)
 {
     GpsIndicatorData data;
@@ -204,16 +208,14 @@ TEST_F(StatusFillers, GpsShowsTheFixStateAndTellsTheDemoPlayerOnEveryChange)
         int reports;
     };
     const GpsStep steps[] = {
-        {{1, true, true, 194, 0}, kReleased, 0},
-        {{1, false, true, 194, 0}, kUntouched, 0},
-        {{2, true, true, 195, 0}, kBlocked, 0},
-        {{2, false, true, 195, 0}, kUntouched, 0},
-        {{3, true, false, 195, 1}, kReleased, 0},
-        {{0, true, true, 194, 1}, kReleased, 0},
+        {{1, true, true, 194, 0}, kReleased, 0},   {{1, false, true, 194, 0}, kUntouched, 0},
+        {{2, true, true, 195, 0}, kBlocked, 0},    {{2, false, true, 195, 0}, kUntouched, 0},
+        {{3, true, false, 195, 1}, kReleased, 0},  {{0, true, true, 194, 1}, kReleased, 0},
         {{7, true, true, 194, 0}, kReleased, 1}, // unknown: reported, the image kept
         {{7, false, true, 194, 0}, kUntouched, 0},
     };
-    for (const GpsStep& s : steps) formatter->Then(Gps(s.step.state));
+    for (const GpsStep& s : steps)
+        formatter->Then(Gps(s.step.state));
     for (const GpsStep& s : steps) {
         SCOPED_TRACE(s.step.state);
         // Preset so that every kind of call shows.
@@ -290,7 +292,8 @@ TEST_F(StatusFillers, AStateTheFormatterLeavesUnwrittenChangesNothing)
     struct Silent : IFillerDataSource<int32_t> {
         bool GetData(int32_t& state) override
         {
-            if (runs++ == 0) state = 2;
+            if (runs++ == 0)
+                state = 2;
             return true;
         }
         int runs = 0;
@@ -364,7 +367,7 @@ TEST_F(StatusFillers, TheSoundIndicatorShowsOnlyWhileMutedAndShownAndLaysOutOnEv
         bool visible;
         bool shown;
     };
-    const Case cases[] = {{true, true, true}, {true, true, true}, {false, true, false},
+    const Case cases[] = {{true, true, true},   {true, true, true},    {false, true, false},
                           {true, false, false}, {false, false, false}, {true, true, true}};
     auto* formatter = new ScriptedFormatter<VolumeIndicatorData>();
     for (const Case& c : cases) {
@@ -374,8 +377,7 @@ TEST_F(StatusFillers, TheSoundIndicatorShowsOnlyWhileMutedAndShownAndLaysOutOnEv
         data.visible = c.visible;
         formatter->Then(data);
     }
-    auto* filler =
-        new CStatusSoundFillerCmd(327, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>>(formatter));
+    auto* filler = new CStatusSoundFillerCmd(327, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>>(formatter));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.muted) + "/" + std::to_string(c.visible));
         const int layoutsBefore = row->layouts;
@@ -394,8 +396,7 @@ TEST_F(StatusFillers, ASoundIndicatorWithoutParentIsReportedAndLeftAlone)
     auto* formatter = new ScriptedFormatter<VolumeIndicatorData>();
     formatter->Then(VolumeIndicatorData{});
     const std::shared_ptr<FormatterProbe> probe = formatter->probe;
-    auto* filler =
-        new CStatusSoundFillerCmd(327, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>>(formatter));
+    auto* filler = new CStatusSoundFillerCmd(327, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>>(formatter));
     Run(filler);
     EXPECT_EQ(Texts(), std::vector<std::string>{"ERROR: CStatusSoundFillerCmd::Do: The parent pointer is NULL.\n"});
     EXPECT_EQ(probe->calls, 0);
@@ -419,8 +420,8 @@ TEST_F(StatusFillers, TheConnectionLabelTellsWhetherTheReceiverAnswers)
         auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
         formatter->Then(Gps(c.state));
         const std::shared_ptr<FormatterProbe> probe = formatter->probe;
-        kit.Post(new CStatusGPSConnectionFillerCmd(
-            609, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter)));
+        kit.Post(
+            new CStatusGPSConnectionFillerCmd(609, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter)));
         kit.Pass();
         EXPECT_EQ(label->GetLabel()->GetTextID(), c.textId);
         EXPECT_EQ(indicator->GetImage(), c.imageId);
@@ -431,7 +432,8 @@ TEST_F(StatusFillers, TheConnectionLabelTellsWhetherTheReceiverAnswers)
 
 TEST_F(StatusFillers, TheStatusSetSubscribesInItsOrderAndEachFillerRunsAtOnce)
 {
-    for (int32_t id : {323, 324, 325, 326, 327, 328}) Image(id);
+    for (int32_t id : {323, 324, 325, 326, 327, 328})
+        Image(id);
     new CNavDemoPlayer(0, 0, Px(320), Px(240), kit.Root(), CNavDemoPlayer::kObjectId);
     const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
     ASSERT_TRUE(hub);
@@ -439,7 +441,8 @@ TEST_F(StatusFillers, TheStatusSetSubscribesInItsOrderAndEachFillerRunsAtOnce)
     CreateStatusFillers(kStatusAll);
     EXPECT_EQ(kit.WaitingOf<CSubscribeEventCmd>().size(), 6u);
     // The subscriptions, each posting its filler at once: they wait in subscription order.
-    while (!kit.WaitingOf<CSubscribeEventCmd>().empty()) kit.Pass();
+    while (!kit.WaitingOf<CSubscribeEventCmd>().empty())
+        kit.Pass();
     const std::vector<CGUICommand*> posted = kit.Waiting();
     ASSERT_EQ(posted.size(), 6u);
     EXPECT_NE(dynamic_cast<CStatusBatteryFillerCmd*>(posted[0]), nullptr);
@@ -471,13 +474,15 @@ TEST_F(StatusFillers, TheStatusSetSubscribesInItsOrderAndEachFillerRunsAtOnce)
     delete row;
     row = nullptr;
     hub->Purge();
-    for (int32_t kind : kinds) EXPECT_EQ(hub->GetSubscriberCount(kind), 0u) << kind;
+    for (int32_t kind : kinds)
+        EXPECT_EQ(hub->GetSubscriberCount(kind), 0u) << kind;
 }
 
 TEST_F(StatusFillers, AStatusSetOfSomeMembersKeepsTheOrder)
 {
     CreateStatusFillers(kStatusBattery | kStatusGps | kStatusTmc);
-    while (!kit.WaitingOf<CSubscribeEventCmd>().empty()) kit.Pass();
+    while (!kit.WaitingOf<CSubscribeEventCmd>().empty())
+        kit.Pass();
     const std::vector<CGUICommand*> posted = kit.Waiting();
     ASSERT_EQ(posted.size(), 3u);
     EXPECT_NE(dynamic_cast<CStatusBatteryFillerCmd*>(posted[0]), nullptr);
@@ -486,7 +491,8 @@ TEST_F(StatusFillers, AStatusSetOfSomeMembersKeepsTheOrder)
     // Without their indicators the fillers drop their subscriptions on their first run.
     kit.Pump();
     const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
-    for (int32_t kind : {14, 2, 3}) EXPECT_EQ(hub->GetSubscriberCount(kind), 0u) << kind;
+    for (int32_t kind : {14, 2, 3})
+        EXPECT_EQ(hub->GetSubscriberCount(kind), 0u) << kind;
 }
 
 TEST_F(StatusFillers, TheMapDialogsBuildersMakeTheseClasses)

@@ -36,7 +36,8 @@ protected:
     void SetUp() override
     {
         dialog = kit.AddComposite(CTargetSelectionFillerCmd::kDialogId);
-        for (int32_t id : kButtonIds) buttons[id] = kit.AddObject(id, dialog);
+        for (int32_t id : kButtonIds)
+            buttons[id] = kit.AddObject(id, dialog);
     }
     bool Reported(const std::string& text) const
     {
@@ -46,14 +47,14 @@ protected:
     {
         std::vector<int32_t> greyed;
         for (const auto& [id, button] : buttons)
-            if (button->IsGrayedOut()) greyed.push_back(id);
+            if (button->IsGrayedOut())
+                greyed.push_back(id);
         return greyed;
     }
     void RunSelection(ScriptedFormatter<TargetSelectionData>* formatter)
     {
-        kit.Post(new CTargetSelectionFillerCmd(
-            CTargetSelectionFillerCmd::kDialogId,
-            std::unique_ptr<IFillerDataSource<TargetSelectionData>>(formatter)));
+        kit.Post(new CTargetSelectionFillerCmd(CTargetSelectionFillerCmd::kDialogId,
+                                               std::unique_ptr<IFillerDataSource<TargetSelectionData>>(formatter)));
         kit.Pass();
     }
 
@@ -83,9 +84,11 @@ TEST_F(TargetSelectionFillers, FlagsGreyOutTheButtonsTheyStandFor)
         {"unused flags", {0, 1, 5, 10, kFavourites, kRecent}, {}},
     };
     for (const Case& c : cases) {
-        for (auto& [id, button] : buttons) button->SetGrayedOut(true);
+        for (auto& [id, button] : buttons)
+            button->SetGrayedOut(true);
         TargetSelectionData record;
-        for (int field : c.set) record.bytes[field] = 1;
+        for (int field : c.set)
+            record.bytes[field] = 1;
         auto* formatter = new ScriptedFormatter<TargetSelectionData>();
         formatter->Then(record);
         RunSelection(formatter);
@@ -174,8 +177,8 @@ TEST(TargetSelectionCheckMap, UngreysWithAMapAndPostsTheFollowUpEitherWay)
         }
         int runs = 0;
         CGUICommand* followUp = c.withFollowUp ? new CountingCmd(runs) : nullptr;
-        local.PostOnce(new CTargetSelectionCheckMapFillerCmd(CTargetSelectionFillerCmd::kDialogId, std::move(source),
-                                                             followUp));
+        local.PostOnce(
+            new CTargetSelectionCheckMapFillerCmd(CTargetSelectionFillerCmd::kDialogId, std::move(source), followUp));
         local.Pass();
         EXPECT_EQ(local.WaitingOf<CTargetSelectionFillerCmd>().size(), c.ungreyed ? 1u : 0u) << c.name;
         if (target) {
@@ -199,7 +202,8 @@ TEST(SaveTargetFiller, LosesItsVoiceButtonAndIsShown)
         FillerTestKit local;
         CGUICompositeObject* popup = local.AddComposite(CSaveTargetFillerCmd::kPopupObjectId);
         TestObject* other = local.AddObject(336, popup);
-        if (voiceThere) local.AddObject(CSaveTargetFillerCmd::kVoiceButtonId, popup);
+        if (voiceThere)
+            local.AddObject(CSaveTargetFillerCmd::kVoiceButtonId, popup);
         popup->SetInvisibleRecursively(true, true);
         auto* formatter = new ScriptedFormatter<uint8_t>();
         formatter->Then(0);

@@ -52,8 +52,8 @@ std::string RoadSign(Sign kind)
         return "<CNavSignPostControl ClassVersion='1' BoardColour='0' BoardLeft='0' BoardTop='0' BoardRight='60' "
                "BoardBottom='20' BorderWidth='1' FrameLeft='0' FrameTop='0' FrameRight='0' FrameBottom='0' "
                "FrameLineWidth='0' Font1='3' Font2='3' Font3='3' Font4='3' Font5='3' TextGap='0' "
-               "TextFieldVersion='1' BackgroundImageID='0' " + Obj(CTMCDetailFillerCmd::kRoadSignId, 0, 0, 60, 20) +
-               ">" + Text("sign") + "</CNavSignPostControl>";
+               "TextFieldVersion='1' BackgroundImageID='0' " +
+               Obj(CTMCDetailFillerCmd::kRoadSignId, 0, 0, 60, 20) + ">" + Text("sign") + "</CNavSignPostControl>";
     return "<CNavTextField ClassVersion='1' FrameInset='1' FrameWidth='1' TextFieldVersion='1' BackgroundImageID='0' " +
            Obj(CTMCDetailFillerCmd::kRoadSignId, 0, 0, 60, 20) + ">" + Text("sign") + "</CNavTextField>";
 }
@@ -145,11 +145,7 @@ public:
         });
     }
 
-    template <class T>
-    T* In(int32_t id)
-    {
-        return dynamic_cast<T*>(popup->GetObjectByID(id));
-    }
+    template <class T> T* In(int32_t id) { return dynamic_cast<T*>(popup->GetObjectByID(id)); }
 
     FillerTestKit kit;
     KitDialogs dialogs;
@@ -279,7 +275,8 @@ TEST(TmcDetailFiller, AGoneMessageClosesThePopupWithABoxWhoseButtonSuitsTheDialo
         // own objects are lent back afterwards.
         std::vector<CGUIObject*> lent;
         scene.Run([root, top, drop, &lent](SignPostInfoData&) {
-            if (!drop) return false;
+            if (!drop)
+                return false;
             delete top;
             while (root->GetNumberOfObjects() > 0) {
                 lent.push_back(root->GetObjectByIndex(0));
@@ -287,7 +284,8 @@ TEST(TmcDetailFiller, AGoneMessageClosesThePopupWithABoxWhoseButtonSuitsTheDialo
             }
             return false;
         });
-        for (CGUIObject* object : lent) root->AddObject(object);
+        for (CGUIObject* object : lent)
+            root->AddObject(object);
         EXPECT_TRUE(scene.kit.trace.texts.empty()) << scene.kit.trace.texts.front();
         const std::vector<DestroyNote*> closes = scene.kit.WaitingOf<DestroyNote>();
         ASSERT_EQ(closes.size(), 1u) << c.top;
@@ -303,14 +301,18 @@ TEST(TmcDetailFiller, AGoneMessageClosesThePopupWithABoxWhoseButtonSuitsTheDialo
         EXPECT_FALSE(box->scrollable);
         EXPECT_TRUE(box->oneShot);
         switch (c.expect) {
-        case Expect::kApply: EXPECT_NE(dynamic_cast<CApplyTMCSelectionCmd*>(box->command), nullptr); break;
+        case Expect::kApply:
+            EXPECT_NE(dynamic_cast<CApplyTMCSelectionCmd*>(box->command), nullptr);
+            break;
         case Expect::kList: {
             auto* filler = dynamic_cast<CTMCDialogFillerCmd*>(box->command);
             ASSERT_NE(filler, nullptr);
             EXPECT_EQ(filler->GetTargetID(), CTMCDialogFillerCmd::kTmcDialogObject);
             break;
         }
-        case Expect::kNothing: EXPECT_EQ(box->command, nullptr); break;
+        case Expect::kNothing:
+            EXPECT_EQ(box->command, nullptr);
+            break;
         }
         // Posted once: gone after the next pass.
         scene.kit.Pass();
@@ -327,8 +329,8 @@ TEST(TmcDetailFiller, AMissingOrPlainTargetIsReported)
               (std::vector<std::string>{"ERROR: CTMCDetailFillerCmd::Do: The GUI object pointer is NULL.\n",
                                         "ERROR: CTMCDetailFillerCmd::Do: Caught an exception.\n"}));
     scene.kit.trace.texts.clear();
-    scene.kit.Post(new CTMCDetailFillerCmd(CTMCDetailFillerCmd::kShowOnMapButtonId,
-                                           std::make_unique<CSignPostInfoFormatter>(7)));
+    scene.kit.Post(
+        new CTMCDetailFillerCmd(CTMCDetailFillerCmd::kShowOnMapButtonId, std::make_unique<CSignPostInfoFormatter>(7)));
     scene.kit.Pass();
     EXPECT_EQ(scene.kit.trace.texts,
               (std::vector<std::string>{"ERROR: CTMCDetailFillerCmd::Do: The GUI object is not a composite object.\n",

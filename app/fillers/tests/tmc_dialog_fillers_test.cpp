@@ -136,17 +136,12 @@ TEST(TmcDialogFiller, EntriesBackgroundAndTogglesFollowTheKindsInTheirOrder)
         std::vector<int32_t> kinds;
         int32_t background;
     } cases[] = {
-        {{}, kFirstBackground},
-        {{1}, 669},
-        {{2, 3}, 668},
-        {{1, 2}, 668},
-        {{2, 1}, 669},
-        {{3, 4, 2}, 669},
-        {{0}, 669},
+        {{}, kFirstBackground}, {{1}, 669}, {{2, 3}, 668}, {{1, 2}, 668}, {{2, 1}, 669}, {{3, 4, 2}, 669}, {{0}, 669},
     };
     for (const Case& c : cases) {
         std::string name;
-        for (int32_t kind : c.kinds) name += std::to_string(kind) + " ";
+        for (int32_t kind : c.kinds)
+            name += std::to_string(kind) + " ";
         TmcDialogScene scene;
         scene.Run(List(c.kinds));
         ASSERT_EQ(scene.list->GetEntryCount(), static_cast<int32_t>(c.kinds.size())) << name;
@@ -322,8 +317,8 @@ std::string SelectionControl(int32_t id, int32_t y)
     return "<CNavSelectionControl ClassVersion='1' CheckBox='false' UnselectedImage='595' SelectedImage='594' "
            "CheckX='0' CheckY='0' TickX='0' TickY='0' Icon='0' IconX='0' IconY='0' SpareX='0' SpareY='0' "
            "ImageButtonVersion='1' NormalImage='0' HighlightedImage='0' PressedImage='0' GrayedOutImage='0' "
-           "FocusedImage='0' ButtonVersion='1' " + Obj(id, 0, y, 200, 20) + ">" + Text("second") + Text("first") +
-           "</CNavSelectionControl>";
+           "FocusedImage='0' ButtonVersion='1' " +
+           Obj(id, 0, y, 200, 20) + ">" + Text("second") + Text("first") + "</CNavSelectionControl>";
 }
 
 class TmcFilterFiller : public testing::Test {
@@ -363,7 +358,8 @@ protected:
 TEST_F(TmcFilterFiller, TheCurrentFilterIsSelectedAndFocusedAndEveryButtonShowsItsCount)
 {
     for (int32_t filter = 0; filter <= 6; ++filter) {
-        for (size_t i = 0; i < std::size(kFilterButtons); ++i) Button(i)->SetSelected(false);
+        for (size_t i = 0; i < std::size(kFilterButtons); ++i)
+            Button(i)->SetSelected(false);
         TmcMessageCounts counts;
         counts.selected = filter;
         // Group 5 has no count; a negative one shows as unsigned.
@@ -373,7 +369,8 @@ TEST_F(TmcFilterFiller, TheCurrentFilterIsSelectedAndFocusedAndEveryButtonShowsI
         for (size_t i = 0; i < std::size(kFilterButtons); ++i) {
             const bool current = static_cast<int32_t>(i) == filter;
             EXPECT_EQ(Button(i)->IsSelected(), current) << filter << " " << i;
-            if (current) EXPECT_EQ(focused, Button(i)) << filter;
+            if (current)
+                EXPECT_EQ(focused, Button(i)) << filter;
         }
         const std::vector<std::string> shown = {"12", "3", "9", "0", "4294967295", "0"};
         for (size_t i = 0; i < std::size(kFilterButtons); ++i) {

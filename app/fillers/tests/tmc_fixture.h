@@ -19,8 +19,7 @@ public:
              bool stopWait, bool popupIsParent)
         : CGUICommand(0), popup(popup), parent(parent), fade(fade), keyboard(keyboard), followUp(followUp),
           invisible(invisible), stopWait(stopWait), popupIsParent(popupIsParent)
-    {
-    }
+    {}
     void Do() override {}
     int32_t popup, parent, fade;
     bool keyboard;
@@ -50,8 +49,7 @@ public:
     BoxNote(int32_t text, int32_t icon, int32_t label, CGUICommand* command, bool fade, bool scrollable, bool oneShot)
         : CGUICommand(0), text(text), icon(icon), label(label), command(command), fade(fade), scrollable(scrollable),
           oneShot(oneShot)
-    {
-    }
+    {}
     void Do() override {}
     int32_t text, icon, label;
     CGUICommand* command;
@@ -62,8 +60,7 @@ class DestroyNote : public CGUICommand {
 public:
     DestroyNote(int32_t popup, int32_t fade, bool keyboard, CGUICommand* followUp)
         : CGUICommand(0), popup(popup), fade(fade), keyboard(keyboard), followUp(followUp)
-    {
-    }
+    {}
     void Do() override {}
     int32_t popup, fade;
     bool keyboard;
@@ -82,10 +79,9 @@ struct RecordingBuilders {
         builders.navTmcPopupActionCmd.Install(
             [](int32_t button, uint32_t messageId) { return new ActionNote(button, messageId); });
         builders.navToggleTMCMessageModeCmd.Install([](int32_t messageId) { return new ToggleNote(messageId); });
-        builders.messageBoxRequester.Install([](int32_t text, int32_t icon, int32_t label, CGUICommand* command,
-                                                bool fade, bool scrollable, bool oneShot) {
-            return new BoxNote(text, icon, label, command, fade, scrollable, oneShot);
-        });
+        builders.messageBoxRequester.Install(
+            [](int32_t text, int32_t icon, int32_t label, CGUICommand* command, bool fade, bool scrollable,
+               bool oneShot) { return new BoxNote(text, icon, label, command, fade, scrollable, oneShot); });
         builders.navDestroyPopupCmd.Install([](int32_t popup, int32_t fade, bool keyboard, CGUICommand* followUp) {
             return new DestroyNote(popup, fade, keyboard, followUp);
         });
@@ -123,7 +119,8 @@ inline std::string Text(const std::string& text)
     return "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='FFFFFF' FocusedColor='FFFF00' "
            "GrayedColor='808080' PressedColor='00FFFF' Font='3' FontSize='12' FontParameter='0' SingleLine='true' "
            "VerticalAlignment='0' HorizontalAlignment='0' OffsetX='0' OffsetY='0' TextWidth='100' TextHeight='12' "
-           "TextID='-1' Text='" + text + "'/>";
+           "TextID='-1' Text='" +
+           text + "'/>";
 }
 
 inline std::string GenericButtonPart()
@@ -150,8 +147,7 @@ inline std::string EntryControl(int32_t id, int32_t y)
 
 inline std::string ExtButton(int32_t id, int32_t x, int32_t y)
 {
-    return "<CNavGenericButtonExt ClassVersion='1' " + ThirdPart() + GenericButtonPart() + Obj(id, x, y, 40, 40) +
-           "/>";
+    return "<CNavGenericButtonExt ClassVersion='1' " + ThirdPart() + GenericButtonPart() + Obj(id, x, y, 40, 40) + "/>";
 }
 
 inline std::string Root(int32_t id, int32_t width, int32_t height, const std::string& children)

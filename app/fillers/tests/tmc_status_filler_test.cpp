@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 
 // Images a test starts the reception images with, so that a run that leaves them shows.
 constexpr int32_t kOldImage = 1;
@@ -35,7 +38,8 @@ six::RefCntPtr<CSettingsOption> Option(int32_t id, bool single, std::vector<std:
         option->SetValues(six::RefCntPtr<OptionValues>(multi));
     }
     auto* list = new OptionTextList;
-    for (const std::string& t : texts) list->GetTexts().PushBack(CTextString(t.c_str()));
+    for (const std::string& t : texts)
+        list->GetTexts().PushBack(CTextString(t.c_str()));
     option->SetTexts(six::RefCntPtr<OptionTexts>(list));
     return option;
 }
@@ -67,7 +71,10 @@ struct EntryView {
     }
 };
 
-void PrintTo(const EntryView& e, std::ostream* os) { *os << "{" << e.text << ", " << e.flag << ", " << e.value << "}"; }
+void PrintTo(const EntryView& e, std::ostream* os)
+{
+    *os << "{" << e.text << ", " << e.flag << ", " << e.value << "}";
+}
 
 std::vector<EntryView> EntriesOf(const CNavSettingsControl& control)
 {
@@ -130,7 +137,8 @@ protected:
     std::vector<int32_t> Images() const
     {
         std::vector<int32_t> ids;
-        for (CGUIImage* image : images) ids.push_back(image->GetImage());
+        for (CGUIImage* image : images)
+            ids.push_back(image->GetImage());
         return ids;
     }
     int32_t LabelId(const CNavSettingsControl& control) const
@@ -140,12 +148,14 @@ protected:
     size_t ReportsWith(const std::string& text) const
     {
         size_t count = 0;
-        for (const std::string& t : kit.trace.texts) count += t.find(text) != std::string::npos;
+        for (const std::string& t : kit.trace.texts)
+            count += t.find(text) != std::string::npos;
         return count;
     }
     void ExpectNoReport() const
     {
-        for (const std::string& t : kit.trace.texts) ADD_FAILURE() << t;
+        for (const std::string& t : kit.trace.texts)
+            ADD_FAILURE() << t;
     }
 
     FillerTestKit kit;
@@ -164,12 +174,17 @@ TEST_F(TmcStatusFiller, ReceptionImagesByTheTable)
     };
     const std::vector<int32_t> old(4, kOldImage);
     const Case cases[] = {
-        {0, {514, 521, 519, 517}}, {1, {514, 520, 519, 517}}, {2, {514, 520, 518, 517}},
-        {3, {514, 520, 518, 516}}, {4, old},                   {-1, old},
+        {0, {514, 521, 519, 517}},
+        {1, {514, 520, 519, 517}},
+        {2, {514, 520, 518, 517}},
+        {3, {514, 520, 518, 516}},
+        {4, old},
+        {-1, old},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("reception " + std::to_string(c.reception));
-        for (CGUIImage* image : images) image->SetImage(kOldImage, false);
+        for (CGUIImage* image : images)
+            image->SetImage(kOldImage, false);
         Filler().Then(Status(BothOptions(), c.reception));
         Run();
         ExpectNoReport();

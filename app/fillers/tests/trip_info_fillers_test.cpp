@@ -19,7 +19,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels * 0x10000; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels * 0x10000;
+}
 
 bool Reported(const FillerTestKit& kit, const std::string& text)
 {
@@ -63,7 +66,8 @@ protected:
     void SetUp() override
     {
         SetTextProperties();
-        for (int32_t image = 11; image <= 16; ++image) kit.nav.tree->gfx.SetImageSize(image, 100, 40);
+        for (int32_t image = 11; image <= 16; ++image)
+            kit.nav.tree->gfx.SetImageSize(image, 100, 40);
         map = new CNavMap(0, 0, Px(100), Px(100), kit.Root(), CNavMap::kObjectId, nullptr);
         map->SetMode(CNavMap::kNormalMode);
         panel = kit.AddComposite(164);
@@ -267,8 +271,8 @@ TEST_F(RouteLabels, PointFlagsTakeTheirNumberAndBackground)
     auto* formatter = new ScriptedFormatter<std::vector<RoutePointSymbol>>();
     formatter->Then({});
     formatter->Then({{0, 10, 20, 0}, {1, 30, 40, 1}, {2, 50, 60, 2}, {3, 70, 80, 3}});
-    auto* filler = new CTargetIndexFillerCmd(CNavMap::kTargetIndexWrapId,
-                                             std::unique_ptr<TargetIndexSource>(formatter));
+    auto* filler =
+        new CTargetIndexFillerCmd(CNavMap::kTargetIndexWrapId, std::unique_ptr<TargetIndexSource>(formatter));
     kit.Post(filler);
     kit.Pass();
     EXPECT_FALSE(wrap->IsInvisible());
@@ -304,8 +308,8 @@ TEST_F(RouteLabels, AWrapWithAnotherIdIsRefused)
     wrap = kit.AddComposite(CNavMap::kTargetIndexWrapId);
     auto* formatter = new ScriptedFormatter<std::vector<RouteSectionLabel>>();
     formatter->Then({});
-    kit.Post(new CRouteSectionInfoFillerCmd(CNavMap::kTargetIndexWrapId,
-                                            std::unique_ptr<RouteSectionSource>(formatter)));
+    kit.Post(
+        new CRouteSectionInfoFillerCmd(CNavMap::kTargetIndexWrapId, std::unique_ptr<RouteSectionSource>(formatter)));
     kit.Pass();
     EXPECT_TRUE(Reported(kit, "is not OBJ_ROUTE_SECTION_INFO_WRAP"));
     EXPECT_EQ(formatter->probe->calls, 0);
@@ -366,7 +370,8 @@ TEST_F(OtherLayouts, InfoViewFillsItsFiveFields)
 {
     CGUICompositeObject* view = kit.AddComposite(248);
     CNavTextInfo* fields[5];
-    for (int32_t i = 0; i < 5; ++i) fields[i] = Field(view, 256 + i);
+    for (int32_t i = 0; i < 5; ++i)
+        fields[i] = Field(view, 256 + i);
     MapInfoViewRecord record;
     record.speedValue = CTextString("50");
     record.speedUnit = CTextString("km/h");
@@ -380,8 +385,7 @@ TEST_F(OtherLayouts, InfoViewFillsItsFiveFields)
     formatter->Then(record);
     kit.Post(new CMapInfoViewFillerCmd(248, std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
     kit.Pass();
-    const char* expected[5][2] = {
-        {"50", "km/h"}, {"8", "km"}, {"00:09", "-"}, {"12:30", "-"}, {"Main St", "Town"}};
+    const char* expected[5][2] = {{"50", "km/h"}, {"8", "km"}, {"00:09", "-"}, {"12:30", "-"}, {"Main St", "Town"}};
     for (int32_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(256 + i);
         EXPECT_TRUE(HasText(fields[i]->GetFirstText(), expected[i][0]));

@@ -18,7 +18,10 @@
 
 namespace {
 
-constexpr int32_t Px(int32_t pixels) { return pixels << 16; }
+constexpr int32_t Px(int32_t pixels)
+{
+    return pixels << 16;
+}
 constexpr int32_t kTrainingPopup = 359;
 
 class StepCommand : public CGUICommand {
@@ -80,16 +83,19 @@ TEST_F(VoiceFillers, MatchedAndTrainingPostTheirStepOnceByTheAnswer)
         steps.clear();
         auto* formatter = new ScriptedFormatter<VoiceMatchData>();
         for (int i = 0; i < 2; ++i) {
-            if (c.answer == 2) formatter->ThenFalse();
-            else formatter->Then(Match(c.answer == 1));
+            if (c.answer == 2)
+                formatter->ThenFalse();
+            else
+                formatter->Then(Match(c.answer == 1));
         }
         std::unique_ptr<IFillerDataSource<VoiceMatchData>> source(formatter);
-        CFillerCmd* filler = c.training
-                                 ? static_cast<CFillerCmd*>(new CVoiceTrainingFinishedFillerCmd(
-                                       kTrainingPopup, std::move(source), 77))
-                                 : new CVoiceCommandMatchedFillerCmd(kTrainingPopup, std::move(source));
+        CFillerCmd* filler =
+            c.training
+                ? static_cast<CFillerCmd*>(new CVoiceTrainingFinishedFillerCmd(kTrainingPopup, std::move(source), 77))
+                : new CVoiceCommandMatchedFillerCmd(kTrainingPopup, std::move(source));
         // The second event finds the filler done.
-        for (int i = 0; i < 2; ++i) EXPECT_EQ(Run(filler), !c.training) << "run " << i;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(Run(filler), !c.training) << "run " << i;
         EXPECT_EQ(steps, c.steps);
         kit.Handler().RemoveCommand(filler);
     }
@@ -108,8 +114,10 @@ TEST_F(VoiceFillers, RecordedCommandsTrainOrInformByTheFlag)
         SCOPED_TRACE(c.answer);
         steps.clear();
         auto* formatter = new ScriptedFormatter<bool>();
-        if (c.answer == 2) formatter->ThenFalse();
-        else formatter->Then(c.answer == 1);
+        if (c.answer == 2)
+            formatter->ThenFalse();
+        else
+            formatter->Then(c.answer == 1);
         kit.PostOnce(new CRecordedVoiceCommandsFillerCmd(21, std::unique_ptr<IFillerDataSource<bool>>(formatter)));
         kit.Pump();
         EXPECT_EQ(steps, c.steps);
@@ -131,8 +139,8 @@ TEST_F(VoiceFillers, MessageWritesItsFieldAndReportsAMissingOne)
     auto post = [&](int32_t fieldId, const VoiceMatchData& data) {
         auto* formatter = new ScriptedFormatter<VoiceMatchData>();
         formatter->Then(data);
-        kit.PostOnce(new CVoiceCommandMessageFillerCmd(
-            360, fieldId, std::unique_ptr<IFillerDataSource<VoiceMatchData>>(formatter)));
+        kit.PostOnce(new CVoiceCommandMessageFillerCmd(360, fieldId,
+                                                       std::unique_ptr<IFillerDataSource<VoiceMatchData>>(formatter)));
         kit.Pump();
     };
     post(356, Match(true, L"Home"));

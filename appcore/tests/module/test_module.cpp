@@ -184,10 +184,22 @@ __attribute__((visibility("default"))) void QX_NewTarget_V01(const uint8_t* reco
     Record("QX_NewTarget_V01", record, QX_TARGET_RECORD_SIZE);
 }
 
-__attribute__((visibility("default"))) void QX_SpeakOutStart() { Record("QX_SpeakOutStart", nullptr, 0); }
-__attribute__((visibility("default"))) void QX_SpeakOutStop() { Record("QX_SpeakOutStop", nullptr, 0); }
-__attribute__((visibility("default"))) void QX_SetVolume(const int32_t* volume) { Record("QX_SetVolume", volume, 4); }
-__attribute__((visibility("default"))) void QX_SetLanguage(const int32_t* id) { Record("QX_SetLanguage", id, 4); }
+__attribute__((visibility("default"))) void QX_SpeakOutStart()
+{
+    Record("QX_SpeakOutStart", nullptr, 0);
+}
+__attribute__((visibility("default"))) void QX_SpeakOutStop()
+{
+    Record("QX_SpeakOutStop", nullptr, 0);
+}
+__attribute__((visibility("default"))) void QX_SetVolume(const int32_t* volume)
+{
+    Record("QX_SetVolume", volume, 4);
+}
+__attribute__((visibility("default"))) void QX_SetLanguage(const int32_t* id)
+{
+    Record("QX_SetLanguage", id, 4);
+}
 
 __attribute__((visibility("default"))) void QX_Notify_Click_V03(const double* longitude, const double* latitude,
                                                                 const uint8_t* click, const int32_t* zero)
@@ -223,7 +235,10 @@ __attribute__((visibility("default"))) void QX_FillMapObjectList_V01(const doubl
     Record("QX_FillMapObjectList_V01", bytes, sizeof bytes);
 }
 
-__attribute__((visibility("default"))) uint32_t QX_MapObjectList_GetIterator() { return 0; }
+__attribute__((visibility("default"))) uint32_t QX_MapObjectList_GetIterator()
+{
+    return 0;
+}
 
 __attribute__((visibility("default"))) int32_t QX_MapObjectList_GetNext(uint32_t* iterator, uint8_t* record)
 {
@@ -235,7 +250,7 @@ __attribute__((visibility("default"))) int32_t QX_MapObjectList_GetNext(uint32_t
 }
 
 __attribute__((visibility("default"))) int32_t QX_ObjectList_GetEntry(uint32_t entry, uint16_t* imageName,
-                                                                       uint32_t* colour)
+                                                                      uint32_t* colour)
 {
     Record("QX_ObjectList_GetEntry", &entry, 4);
     std::lock_guard<std::mutex> guard(S().lock);
@@ -252,7 +267,10 @@ __attribute__((visibility("default"))) void QX_SetCommandPlugin(const int32_t* i
     Record("QX_SetCommandPlugin", id, 4);
 }
 
-__attribute__((visibility("default"))) uint32_t QX_PluginList_GetIterator() { return 0; }
+__attribute__((visibility("default"))) uint32_t QX_PluginList_GetIterator()
+{
+    return 0;
+}
 
 __attribute__((visibility("default"))) int32_t QX_PluginList_GetNext(uint32_t* iterator, int32_t* id, uint16_t* text,
                                                                      uint8_t* flagged, uint16_t* name,

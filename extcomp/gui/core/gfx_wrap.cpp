@@ -28,7 +28,8 @@ CGfxWrap::CGfxWrap() = default;
 
 CGfxWrap::~CGfxWrap()
 {
-    if (CurrentGfxWrap == this) SetCurrent(nullptr);
+    if (CurrentGfxWrap == this)
+        SetCurrent(nullptr);
 }
 
 void CGfxWrap::SetCurrent(CGfxWrap* wrap)
@@ -41,7 +42,8 @@ void CGfxWrap::SetCurrent(CGfxWrap* wrap)
     // The wrapper is not shared-owned: the slot hands out a non-owning pointer to whichever
     // wrapper is current when it is asked, none after the last one went away.
     ServiceSlot<IGfxWrap>::Install([]() -> std::shared_ptr<IGfxWrap> {
-        if (!CurrentGfxWrap) return nullptr;
+        if (!CurrentGfxWrap)
+            return nullptr;
         return std::shared_ptr<IGfxWrap>(std::shared_ptr<IGfxWrap>(), CurrentGfxWrap);
     });
 }
@@ -87,7 +89,8 @@ void CGfxWrap::SetInvalidArea(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     eRGL_DrawGuard guard(eRGL_DrawLock());
     m_invalidArea = CNavRect(x1, y1, x2, y2);
     // Nothing outside the root is ever drawn. Without a root there is nothing to cut to.
-    if (CGUI* root = CGUI::GetInstance()) m_invalidArea.Intersect(root->GetScreenRect());
+    if (CGUI* root = CGUI::GetInstance())
+        m_invalidArea.Intersect(root->GetScreenRect());
 }
 
 CNavRect CGfxWrap::GetInvalidArea()
@@ -112,7 +115,8 @@ void CGfxWrap::BlitImage(int32_t imageId, int32_t x, int32_t y)
 void CGfxWrap::DrawImage(int32_t imageId, int32_t x, int32_t y, int32_t width, int32_t height, bool stretch,
                          uint8_t alpha)
 {
-    if (imageId == 0) return;
+    if (imageId == 0)
+        return;
     const int32_t w = GetImgWidth(imageId);
     const int32_t h = GetImgHeight(imageId);
     if (stretch) {
@@ -127,7 +131,8 @@ void CGfxWrap::DrawImage(int32_t imageId, int32_t x, int32_t y, int32_t width, i
 bool CGfxWrap::RegisterFont(int32_t fontId, const char* path, int32_t size, uint32_t style)
 {
     // The table has one entry per font id; an id outside it would write past the table.
-    if (!IsValidFontId(fontId)) throw Fail("CGfxWrap::RegisterFont: Invalid font ID " + CTextString(fontId) + ".\n");
+    if (!IsValidFontId(fontId))
+        throw Fail("CGfxWrap::RegisterFont: Invalid font ID " + CTextString(fontId) + ".\n");
     std::unique_ptr<FontRecord>& entry = m_fonts[fontId + 1];
     entry.reset();
     try {
@@ -145,7 +150,8 @@ bool CGfxWrap::RegisterFont(int32_t fontId, const char* path, int32_t size, uint
 
 const CGfxWrap::FontRecord* CGfxWrap::Font(int32_t fontId, const char* refusal) const
 {
-    if (!IsValidFontId(fontId)) throw Fail(CTextString(refusal) + CTextString(fontId) + ".\n");
+    if (!IsValidFontId(fontId))
+        throw Fail(CTextString(refusal) + CTextString(fontId) + ".\n");
     return m_fonts[fontId + 1].get();
 }
 

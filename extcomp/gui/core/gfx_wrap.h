@@ -74,8 +74,7 @@ public:
     virtual void BlitImage(int32_t /*imageId*/, int32_t /*sourceX*/, int32_t /*sourceY*/, int32_t /*sourceWidth*/,
                            int32_t /*sourceHeight*/, int32_t /*x*/, int32_t /*y*/, int32_t /*width*/,
                            int32_t /*height*/, uint8_t /*alpha*/)
-    {
-    }
+    {}
     // Into a box: scaled with stretch, else the top-left part that fits at its own size.
     virtual void DrawImage(int32_t imageId, int32_t x, int32_t y, int32_t width, int32_t height, bool stretch,
                            uint8_t alpha);

@@ -25,9 +25,15 @@ constexpr uint32_t kPrimitiveOutline = 0x10002;
 constexpr uint32_t kArcSegments = 64;
 constexpr uint32_t kArcKind = 2;
 
-CGUIException Report(const CTextString& text) { return CGUITrace::ReportError("ERROR: ", text); }
+CGUIException Report(const CTextString& text)
+{
+    return CGUITrace::ReportError("ERROR: ", text);
+}
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
+int32_t Whole(int32_t fixed)
+{
+    return fixed >> 16;
+}
 
 void Touch(int32_t imageId)
 {
@@ -68,7 +74,10 @@ private:
 
 } // namespace
 
-CGfxWrapeRGL::CGfxWrapeRGL() { m_imageLock.Create(kImageLockName); }
+CGfxWrapeRGL::CGfxWrapeRGL()
+{
+    m_imageLock.Create(kImageLockName);
+}
 
 CGfxWrapeRGL::~CGfxWrapeRGL()
 {
@@ -290,8 +299,7 @@ bool CGfxWrapeRGL::ImageIdInRange(int32_t imageId, const char* operation)
 {
     if (imageId >= kFirstImageId && imageId <= kLastImageId)
         return true;
-    Report(CTextString("CGfxWrapeRGL::") + operation + ": Illegal image ID (" + CTextString(imageId) +
-           ") supplied.\n");
+    Report(CTextString("CGfxWrapeRGL::") + operation + ": Illegal image ID (" + CTextString(imageId) + ") supplied.\n");
     return false;
 }
 
@@ -419,16 +427,16 @@ void CGfxWrapeRGL::BlitImage(int32_t imageId, int32_t sourceX, int32_t sourceY, 
             m_screen->BlitAlpha(image->colour, image->alpha, sourceWidth, sourceHeight, sourceX, sourceY, Whole(x),
                                 Whole(y), kBlitFlags, alpha);
         else
-            m_screen->Blit(image->colour, sourceWidth, sourceHeight, sourceX, sourceY, Whole(x), Whole(y),
-                           kBlitFlags, alpha);
+            m_screen->Blit(image->colour, sourceWidth, sourceHeight, sourceX, sourceY, Whole(x), Whole(y), kBlitFlags,
+                           alpha);
         return;
     }
     if (image->alpha)
         m_screen->StretchblitAlpha(image->colour, image->alpha, sourceWidth, sourceHeight, sourceX, sourceY,
                                    Whole(width), Whole(height), Whole(x), Whole(y), kBlitFlags, alpha);
     else
-        m_screen->Stretchblit(image->colour, sourceWidth, sourceHeight, sourceX, sourceY, Whole(width),
-                              Whole(height), Whole(x), Whole(y), kBlitFlags, alpha);
+        m_screen->Stretchblit(image->colour, sourceWidth, sourceHeight, sourceX, sourceY, Whole(width), Whole(height),
+                              Whole(x), Whole(y), kBlitFlags, alpha);
 }
 
 CGfxImage* CGfxWrapeRGL::LoadImageThreadsafe(CFileBase* file)

@@ -15,16 +15,27 @@ namespace {
 constexpr int32_t kMaxFontSize = 72;
 constexpr size_t kFaceChars = 31;
 
-CGUIException Fail(const CTextString& text) { return CGUITrace::ReportError("ERROR: ", text); }
-void Report(const CTextString& text) { CGUITrace::ReportError("ERROR: ", text); }
+CGUIException Fail(const CTextString& text)
+{
+    return CGUITrace::ReportError("ERROR: ", text);
+}
+void Report(const CTextString& text)
+{
+    CGUITrace::ReportError("ERROR: ", text);
+}
 
-int32_t Whole(int32_t fixed) { return fixed >> 16; }
+int32_t Whole(int32_t fixed)
+{
+    return fixed >> 16;
+}
 
 CGfxWrapeRGLwin* g_instance = nullptr;
 
 uint16_t Blend(uint16_t under, uint32_t rgb, uint8_t coverage)
 {
-    const auto mix = [coverage](uint32_t a, uint32_t b) { return (a * (255u - coverage) + b * coverage + 127u) / 255u; };
+    const auto mix = [coverage](uint32_t a, uint32_t b) {
+        return (a * (255u - coverage) + b * coverage + 127u) / 255u;
+    };
     const uint32_t r = mix(((under >> 11) & 0x1F) * 255u / 31u, (rgb >> 16) & 0xFF);
     const uint32_t g = mix(((under >> 5) & 0x3F) * 255u / 63u, (rgb >> 8) & 0xFF);
     const uint32_t b = mix((under & 0x1F) * 255u / 31u, rgb & 0xFF);
@@ -111,7 +122,10 @@ const plat::TextFont* CGfxWrapeRGLwin::GetSystemFont(int32_t fontId) const
     return m_faces[fontId + 1].get();
 }
 
-const plat::TextFont* CGfxWrapeRGLwin::CurrentFace() const { return GetSystemFont(m_currentFont); }
+const plat::TextFont* CGfxWrapeRGLwin::CurrentFace() const
+{
+    return GetSystemFont(m_currentFont);
+}
 
 void CGfxWrapeRGLwin::SetFont(int32_t fontId)
 {

@@ -48,6 +48,6 @@ private:
 
     plat::Window& m_window;
     std::unique_ptr<plat::TextFont> m_faces[kFontCount]; // index = font id + 1
-    uint32_t m_colour = 0xFFFFFF;                         // 0x00RRGGBB of text
-    int32_t m_internalLeading = 0;                        // of the selected face, pixels
+    uint32_t m_colour = 0xFFFFFF;                        // 0x00RRGGBB of text
+    int32_t m_internalLeading = 0;                       // of the selected face, pixels
 };

@@ -21,8 +21,7 @@ namespace {
 CGUI* g_instance = nullptr;
 
 // One service's creation: whatever it throws becomes the root's own error.
-template <class Create>
-void CreateService(Create create, const char* failure)
+template <class Create> void CreateService(Create create, const char* failure)
 {
     try {
         create();
@@ -36,7 +35,8 @@ void CreateService(Create create, const char* failure)
 CGUI::CGUI(int32_t x, int32_t y, int32_t width, int32_t height, int32_t id)
     : CGUICompositeObject(x, y, width, height, nullptr, id)
 {
-    if (g_instance) throw CGUITrace::ReportError("ERROR: ", "Trying to create a second instance of CGUI!\n");
+    if (g_instance)
+        throw CGUITrace::ReportError("ERROR: ", "Trying to create a second instance of CGUI!\n");
     m_paused = false;
     g_instance = this;
     try {
@@ -63,7 +63,8 @@ CGUI::~CGUI()
     CGUICompositeObject::RemoveAllObjects();
     DeleteServices();
     m_excluded.Clear();
-    if (g_instance == this) g_instance = nullptr;
+    if (g_instance == this)
+        g_instance = nullptr;
 }
 
 void CGUI::RemoveAllObjects()
@@ -86,12 +87,16 @@ bool CGUI::Run()
 {
     while (m_running) {
         std::unique_ptr<CGUIEvent> event;
-        if (CGUIInputSource* source = CGUIInputSource::GetCurrent()) event = source->GetEvent();
+        if (CGUIInputSource* source = CGUIInputSource::GetCurrent())
+            event = source->GetEvent();
         if (!m_paused) {
             try {
-                if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->HandleEvent(event.get());
-                if (CGUICommandHandler* commands = CGUICommandHandler::GetInstance()) commands->Process();
-                if (CGUITimer* timer = CGUITimer::GetInstance()) timer->Process();
+                if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())
+                    handler->HandleEvent(event.get());
+                if (CGUICommandHandler* commands = CGUICommandHandler::GetInstance())
+                    commands->Process();
+                if (CGUITimer* timer = CGUITimer::GetInstance())
+                    timer->Process();
             } catch (...) {
                 throw CGUITrace::ReportError("ERROR: ", "CGUI::Run: Problem with event handling.\n");
             }
@@ -123,8 +128,10 @@ CGUI* CGUI::GetInstance()
 
 bool CGUI::FocusFirst()
 {
-    if (CGUICompositeObject::FocusFirst()) return true;
-    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->SetFocusedObject(nullptr);
+    if (CGUICompositeObject::FocusFirst())
+        return true;
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())
+        handler->SetFocusedObject(nullptr);
     return false;
 }
 
@@ -135,16 +142,20 @@ bool CGUI::MoveFocus(int32_t direction)
     m_excluded.Clear();
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     CGUIObject* focused = handler ? handler->GetFocusedObject() : nullptr;
-    if (!focused) return false;
+    if (!focused)
+        return false;
 
     CGUIObject* named = GetObjectByID(focused->GetNeighbourID(direction));
-    if (named && named->SetFocus()) return true;
+    if (named && named->SetFocus())
+        return true;
 
     for (;;) {
         FindNearestInDir(direction);
         CGUIObject* best = m_bestObject;
-        if (!best) return false;
-        if (best->SetFocus()) return true;
+        if (!best)
+            return false;
+        if (best->SetFocus())
+            return true;
         // Each refusal excludes one more candidate, so the search ends.
         m_excluded.PushFront(best);
         m_minimumDistance = m_bestDistance;

@@ -6,8 +6,8 @@
 namespace {
 
 // One axis: position and size of the object, the parent's extent now and at the last layout.
-void LayoutAxis(bool nearEdge, bool farEdge, int32_t& position, int32_t& size, int32_t parentSize,
-                int32_t farDistance, int32_t lastParentSize)
+void LayoutAxis(bool nearEdge, bool farEdge, int32_t& position, int32_t& size, int32_t parentSize, int32_t farDistance,
+                int32_t lastParentSize)
 {
     if (nearEdge && farEdge) {
         size = parentSize - farDistance - position;
@@ -23,7 +23,8 @@ void LayoutAxis(bool nearEdge, bool farEdge, int32_t& position, int32_t& size, i
 
 CGUIAnchorLayouter::CGUIAnchorLayouter(CGUIObject* object) : CGUILayouter(nullptr)
 {
-    if (object) SetObject(object);
+    if (object)
+        SetObject(object);
 }
 
 void CGUIAnchorLayouter::SetObject(CGUIObject* object)
@@ -35,7 +36,8 @@ void CGUIAnchorLayouter::SetObject(CGUIObject* object)
 bool CGUIAnchorLayouter::RecordDistances()
 {
     CGUICompositeObject* parent = m_object ? m_object->GetParent() : nullptr;
-    if (!parent) return false;
+    if (!parent)
+        return false;
     m_bottomDistance = parent->GetHeight() - (m_object->GetY() + m_object->GetHeight());
     m_rightDistance = parent->GetWidth() - (m_object->GetX() + m_object->GetWidth());
     return true;
@@ -43,7 +45,8 @@ bool CGUIAnchorLayouter::RecordDistances()
 
 void CGUIAnchorLayouter::ObjectAttached()
 {
-    if (!RecordDistances()) return;
+    if (!RecordDistances())
+        return;
     m_lastParentHeight = m_object->GetParent()->GetHeight();
     m_lastParentWidth = m_object->GetParent()->GetWidth();
 }
@@ -55,15 +58,16 @@ void CGUIAnchorLayouter::ReadFromStream()
     const bool left = reader->ReadBool("Left") != 0;
     const bool bottom = reader->ReadBool("Bottom") != 0;
     const bool top = reader->ReadBool("Top") != 0;
-    m_anchors = static_cast<uint8_t>((right ? kRight : 0) | (left ? kLeft : 0) | (bottom ? kBottom : 0) |
-                                     (top ? kTop : 0));
+    m_anchors =
+        static_cast<uint8_t>((right ? kRight : 0) | (left ? kLeft : 0) | (bottom ? kBottom : 0) | (top ? kTop : 0));
     RecordDistances();
 }
 
 void CGUIAnchorLayouter::DoLayout()
 {
     CGUICompositeObject* parent = m_object ? m_object->GetParent() : nullptr;
-    if (!parent) return;
+    if (!parent)
+        return;
     const int32_t w = parent->GetWidth();
     const int32_t h = parent->GetHeight();
     int32_t x = m_object->GetX();

@@ -4,5 +4,6 @@
 
 CGUIBehaviour::CGUIBehaviour(CGUIObject* owner) : m_owner(owner)
 {
-    if (owner) owner->SetBehaviour(this);
+    if (owner)
+        owner->SetBehaviour(this);
 }

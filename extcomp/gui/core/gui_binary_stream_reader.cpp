@@ -11,7 +11,8 @@ CGUIBinaryStreamReader* g_instance = nullptr;
 
 bool CGUIBinaryStreamReader::CreateInstance()
 {
-    if (g_instance) return false;
+    if (g_instance)
+        return false;
     g_instance = new CGUIBinaryStreamReader();
     CurrentStreamReader = g_instance;
     return true;
@@ -19,15 +20,18 @@ bool CGUIBinaryStreamReader::CreateInstance()
 
 bool CGUIBinaryStreamReader::MakeCurrent()
 {
-    if (!g_instance) return false;
+    if (!g_instance)
+        return false;
     CurrentStreamReader = g_instance;
     return true;
 }
 
 void CGUIBinaryStreamReader::DeleteInstance()
 {
-    if (!g_instance) return;
-    if (CurrentStreamReader == g_instance) CurrentStreamReader = nullptr;
+    if (!g_instance)
+        return;
+    if (CurrentStreamReader == g_instance)
+        CurrentStreamReader = nullptr;
     delete g_instance;
     g_instance = nullptr;
 }
@@ -39,7 +43,8 @@ CGUIBinaryStreamReader* CGUIBinaryStreamReader::GetInstance()
 
 bool CGUIBinaryStreamReader::ReadBytes(uint8_t* bytes, uint32_t count)
 {
-    if (m_currentFile && m_currentFile->Read(bytes, count) == count) return true;
+    if (m_currentFile && m_currentFile->Read(bytes, count) == count)
+        return true;
     std::memset(bytes, 0, count);
     m_endOfData = true;
     return false;
@@ -48,7 +53,8 @@ bool CGUIBinaryStreamReader::ReadBytes(uint8_t* bytes, uint32_t count)
 int32_t CGUIBinaryStreamReader::ReadInt(const char* /*tag*/)
 {
     uint8_t b[4];
-    if (!ReadBytes(b, 4)) return 0;
+    if (!ReadBytes(b, 4))
+        return 0;
     return static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
 }
 
@@ -72,13 +78,15 @@ CTextString CGUIBinaryStreamReader::ReadString(const char* /*tag*/)
             m_endOfData = true;
             break;
         }
-        if (c == 0) break;
+        if (c == 0)
+            break;
         if (c == '\r' || c == '\n') {
             uint8_t dropped = 0;
             m_currentFile->Read(&dropped, 1);
             break;
         }
-        if (kept == kValueBufferSize - 1) break; // consumed, not kept
+        if (kept == kValueBufferSize - 1)
+            break; // consumed, not kept
         m_value[kept++] = static_cast<char>(c);
     }
     m_value[kept] = 0;
@@ -89,7 +97,8 @@ CTextString CGUIBinaryStreamReader::ReadString(const char* /*tag*/)
 int32_t CGUIBinaryStreamReader::ReadShort(const char* /*tag*/)
 {
     uint8_t b[2];
-    if (!ReadBytes(b, 2)) return 0;
+    if (!ReadBytes(b, 2))
+        return 0;
     return static_cast<int16_t>(static_cast<uint16_t>(b[0] | b[1] << 8));
 }
 

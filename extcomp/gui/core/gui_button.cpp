@@ -22,20 +22,22 @@ void SetColour(CGfxWrap& gfx, int32_t property)
 
 CGUIButton::CGUIButton() = default;
 
-CGUIButton::CGUIButton(int32_t x, int32_t y, int32_t width, int32_t height, int32_t textId,
-                       CGUICompositeObject* parent, int32_t id, CGUICommand* command)
+CGUIButton::CGUIButton(int32_t x, int32_t y, int32_t width, int32_t height, int32_t textId, CGUICompositeObject* parent,
+                       int32_t id, CGUICommand* command)
     : CGUIObject(x, y, width, height, parent, id), m_command(command)
 {
     if (textId < CGUIText::kStringText)
         throw CGUITrace::ReportError("ERROR: ", "CGUIButton::CGUIButton: The given text ID is out of range.\n");
-    if (textId != 0) m_label = MakeLabel(textId);
+    if (textId != 0)
+        m_label = MakeLabel(textId);
 }
 
 CGUIButton::CGUIButton(int32_t x, int32_t y, int32_t width, int32_t height, const CTextString& label,
                        CGUICompositeObject* parent, int32_t id, CGUICommand* command)
     : CGUIObject(x, y, width, height, parent, id), m_command(command)
 {
-    if (label.GetLength() > 0) m_label = new CGUIText(this, label, 0, 0, true);
+    if (label.GetLength() > 0)
+        m_label = new CGUIText(this, label, 0, 0, true);
 }
 
 CGUIButton::~CGUIButton()
@@ -49,28 +51,34 @@ CGUIButton::~CGUIButton()
 void CGUIButton::ReleaseCommand(CGUICommand* command)
 {
     // The root deletes the handler before an object outside the tree may go.
-    if (!command) return;
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->RemoveCommand(command);
+    if (!command)
+        return;
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->RemoveCommand(command);
 }
 
 CGUIText* CGUIButton::MakeLabel(int32_t textId)
 {
     // The string-text id: a label that holds an empty string until a text is set.
-    if (textId == CGUIText::kStringText) return new CGUIText(this, CTextString(), 0, 0, true);
+    if (textId == CGUIText::kStringText)
+        return new CGUIText(this, CTextString(), 0, 0, true);
     return new CGUIText(this, textId, 0, 0, true);
 }
 
 void CGUIButton::ReplaceLabel(CGUIText* label)
 {
-    if (label == m_label) return;
+    if (label == m_label)
+        return;
     delete m_label;
     m_label = label;
-    if (m_label) m_label->SetOwner(this);
+    if (m_label)
+        m_label->SetOwner(this);
 }
 
 void CGUIButton::SetCommand(CGUICommand* command)
 {
-    if (command == m_command) return;
+    if (command == m_command)
+        return;
     ReleaseCommand(m_command);
     m_command = command;
 }
@@ -99,15 +107,18 @@ void CGUIButton::SetLabelText(const CTextString& text)
 
 bool CGUIButton::DoClick(int32_t /*x*/, int32_t /*y*/)
 {
-    if (!m_command) return false;
+    if (!m_command)
+        return false;
     // A command that is already waiting is refused by the handler; the click is consumed anyway.
-    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance()) handler->AddCommand(m_command);
+    if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+        handler->AddCommand(m_command);
     return true;
 }
 
 bool CGUIButton::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t x = GetScreenOffsetX() + GetX();
     const int32_t y = GetScreenOffsetY() + GetY();
@@ -134,6 +145,7 @@ bool CGUIButton::DoDraw()
         SetColour(gfx, IsHighlighted() || HasFocus() ? kActiveColour : kNormalColour);
         bar();
     }
-    if (m_label) m_label->Draw();
+    if (m_label)
+        m_label->Draw();
     return true;
 }

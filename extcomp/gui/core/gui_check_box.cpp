@@ -28,7 +28,8 @@ CGUICheckBox::CGUICheckBox(int32_t x, int32_t y, int32_t width, int32_t height, 
                            CGUIBehaviour* behaviour, int32_t id)
     : CGUIObject(x, y, width, height, parent, id)
 {
-    if (behaviour) SetBehaviour(behaviour);
+    if (behaviour)
+        SetBehaviour(behaviour);
 }
 
 void CGUICheckBox::Reposition(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
@@ -40,7 +41,8 @@ void CGUICheckBox::Reposition(int32_t x, int32_t y, int32_t width, int32_t heigh
 
 void CGUICheckBox::SetChecked(bool checked)
 {
-    if (checked == m_checked) return;
+    if (checked == m_checked)
+        return;
     m_checked = checked;
     InvalidateArea();
 }
@@ -53,7 +55,8 @@ bool CGUICheckBox::DoClick(int32_t /*x*/, int32_t /*y*/)
 
 bool CGUICheckBox::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t x = GetScreenOffsetX() + m_x;
     const int32_t y = GetScreenOffsetY() + m_y;
@@ -91,11 +94,12 @@ void CGUICheckBox::ReadFromStream()
 
 CGUIImageCheckBox::CGUIImageCheckBox() = default;
 
-CGUIImageCheckBox::CGUIImageCheckBox(int32_t x, int32_t y, int32_t width, int32_t height,
-                                     CGUICompositeObject* parent, CGUIBehaviour* behaviour, int32_t id, bool checked)
+CGUIImageCheckBox::CGUIImageCheckBox(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
+                                     CGUIBehaviour* behaviour, int32_t id, bool checked)
     : CGUIObject(x, y, width, height, parent, id), m_checked(checked)
 {
-    if (behaviour) SetBehaviour(behaviour);
+    if (behaviour)
+        SetBehaviour(behaviour);
 }
 
 CGUIImageCheckBox::~CGUIImageCheckBox()
@@ -105,11 +109,11 @@ CGUIImageCheckBox::~CGUIImageCheckBox()
 
 void CGUIImageCheckBox::SetImages(int32_t checkedNormal, int32_t checkedPressed, int32_t checkedHighlighted,
                                   int32_t checkedGrayedOut, int32_t checkedFocused, int32_t uncheckedNormal,
-                                  int32_t uncheckedPressed, int32_t uncheckedHighlighted,
-                                  int32_t uncheckedGrayedOut, int32_t uncheckedFocused)
+                                  int32_t uncheckedPressed, int32_t uncheckedHighlighted, int32_t uncheckedGrayedOut,
+                                  int32_t uncheckedFocused)
 {
-    const int32_t next[2 * kStates] = {checkedNormal,   checkedPressed,   checkedHighlighted,   checkedGrayedOut,
-                                       checkedFocused,  uncheckedNormal,  uncheckedPressed,     uncheckedHighlighted,
+    const int32_t next[2 * kStates] = {checkedNormal,      checkedPressed,  checkedHighlighted, checkedGrayedOut,
+                                       checkedFocused,     uncheckedNormal, uncheckedPressed,   uncheckedHighlighted,
                                        uncheckedGrayedOut, uncheckedFocused};
     ReplaceImageIds(m_images, next, 2 * kStates);
     InvalidateArea();
@@ -118,16 +122,21 @@ void CGUIImageCheckBox::SetImages(int32_t checkedNormal, int32_t checkedPressed,
 int32_t CGUIImageCheckBox::GetStateImage()
 {
     const int32_t* group = m_images + (m_checked ? 0 : kStates);
-    if (IsPressed()) return group[kPressed];
-    if (IsHighlighted()) return group[kHighlighted];
-    if (IsGrayedOut()) return group[kGrayedOut];
-    if (HasFocus()) return group[kFocused];
+    if (IsPressed())
+        return group[kPressed];
+    if (IsHighlighted())
+        return group[kHighlighted];
+    if (IsGrayedOut())
+        return group[kGrayedOut];
+    if (HasFocus())
+        return group[kFocused];
     return group[kNormal];
 }
 
 void CGUIImageCheckBox::SetChecked(bool checked)
 {
-    if (checked == m_checked) return;
+    if (checked == m_checked)
+        return;
     m_checked = checked;
     InvalidateArea();
 }
@@ -140,7 +149,8 @@ bool CGUIImageCheckBox::DoClick(int32_t /*x*/, int32_t /*y*/)
 
 bool CGUIImageCheckBox::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     try {
         CurrentGfxWrap->DrawImage(GetStateImage(), GetScreenOffsetX() + m_x, GetScreenOffsetY() + m_y, m_width,
                                   m_height, true, 255);
@@ -162,7 +172,8 @@ void CGUIImageCheckBox::ReadFromStream()
         {"UncheckedNormal", "UncheckedHighlighted", "UncheckedPressed", "UncheckedGrayedOut", "UncheckedFocused"}};
     static const int kStreamOrder[kStates] = {kNormal, kHighlighted, kPressed, kGrayedOut, kFocused};
     for (int group = 0; group < 2; ++group)
-        for (int i = 0; i < kStates; ++i) next[group * kStates + kStreamOrder[i]] = reader->ReadInt(kTags[group][i]);
+        for (int i = 0; i < kStates; ++i)
+            next[group * kStates + kStreamOrder[i]] = reader->ReadInt(kTags[group][i]);
     const bool checked = reader->ReadBool("Checked") != 0;
     ReplaceImageIds(m_images, next, 2 * kStates);
     m_checked = checked;

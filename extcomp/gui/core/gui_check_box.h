@@ -42,10 +42,9 @@ public:
                       CGUIBehaviour* behaviour, int32_t id, bool checked);
     ~CGUIImageCheckBox() override;
 
-    void SetImages(int32_t checkedNormal, int32_t checkedPressed, int32_t checkedHighlighted,
-                   int32_t checkedGrayedOut, int32_t checkedFocused, int32_t uncheckedNormal,
-                   int32_t uncheckedPressed, int32_t uncheckedHighlighted, int32_t uncheckedGrayedOut,
-                   int32_t uncheckedFocused);
+    void SetImages(int32_t checkedNormal, int32_t checkedPressed, int32_t checkedHighlighted, int32_t checkedGrayedOut,
+                   int32_t checkedFocused, int32_t uncheckedNormal, int32_t uncheckedPressed,
+                   int32_t uncheckedHighlighted, int32_t uncheckedGrayedOut, int32_t uncheckedFocused);
     // The image of the current state within the group of the checked state.
     int32_t GetStateImage();
 

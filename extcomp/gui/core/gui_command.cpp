@@ -7,6 +7,7 @@ CGUICommand::CGUICommand(uint32_t priority) : m_priority(priority)
 {
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
     // Without a handler nobody would ever delete the command.
-    if (!handler) throw CGUITrace::ReportError("ERROR: ", "CGUICommand::CGUICommand: There is no command handler.\n");
+    if (!handler)
+        throw CGUITrace::ReportError("ERROR: ", "CGUICommand::CGUICommand: There is no command handler.\n");
     handler->RegisterCommand(this);
 }

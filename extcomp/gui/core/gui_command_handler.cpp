@@ -13,8 +13,8 @@
 
 namespace {
 
-std::mutex g_instanceMutex;                   // guards g_owner
-std::shared_ptr<CGUICommandHandler> g_owner;  // shared with the service slot's holders
+std::mutex g_instanceMutex;                  // guards g_owner
+std::shared_ptr<CGUICommandHandler> g_owner; // shared with the service slot's holders
 std::atomic<CGUICommandHandler*> g_instance{nullptr};
 
 // A command posted through the interface by code below the framework.
@@ -22,8 +22,7 @@ class CInterfaceCommand : public CGUICommand {
 public:
     explicit CInterfaceCommand(std::unique_ptr<IGuiCommand> command)
         : CGUICommand(0, Unregistered{}), m_command(std::move(command))
-    {
-    }
+    {}
     void Do() override { m_command->Do(); }
 
 private:
@@ -37,7 +36,8 @@ void CGUICommandHandler::CreateInstance()
     std::shared_ptr<CGUICommandHandler> created;
     {
         std::lock_guard<std::mutex> lock(g_instanceMutex);
-        if (g_owner) return;
+        if (g_owner)
+            return;
         g_owner = std::make_shared<CGUICommandHandler>();
         g_instance = g_owner.get();
         created = g_owner;
@@ -53,7 +53,8 @@ void CGUICommandHandler::DeleteInstance()
         owner = std::move(g_owner);
         g_instance = nullptr;
     }
-    if (!owner) return;
+    if (!owner)
+        return;
     ServiceSlot<IGuiCommandHandler>::Clear();
     owner->Lock();
     owner->m_closed = true;
@@ -109,14 +110,16 @@ bool CGUICommandHandler::RegisterCommand(CGUICommand* command)
 {
     Lock();
     const bool known = IsQueued(command);
-    if (!known && command) m_idle.PushBack(command);
+    if (!known && command)
+        m_idle.PushBack(command);
     Unlock();
     return !known;
 }
 
 bool CGUICommandHandler::AddCommand(CGUICommand* command)
 {
-    if (!command) return false;
+    if (!command)
+        return false;
     Lock();
     // Membership first: a command that is in no queue may be deleted already.
     Queue* from = m_idle.Contains(command) ? &m_idle : m_completed.Contains(command) ? &m_completed : nullptr;
@@ -132,7 +135,8 @@ bool CGUICommandHandler::AddCommand(CGUICommand* command)
 
 void CGUICommandHandler::AddCommand(std::unique_ptr<IGuiCommand> command)
 {
-    if (!command) return;
+    if (!command)
+        return;
     auto* wrapper = new CInterfaceCommand(std::move(command));
     Lock();
     if (m_closed) {
@@ -148,7 +152,8 @@ void CGUICommandHandler::AddCommand(std::unique_ptr<IGuiCommand> command)
 
 void CGUICommandHandler::RemoveCommand(CGUICommand* command)
 {
-    if (!command) return;
+    if (!command)
+        return;
     Lock();
     if (m_idle.Remove(command)) {
         Unlock();
@@ -194,9 +199,11 @@ void CGUICommandHandler::Process()
         }
     }
     for (Queue::SafeIterator it(m_working); it.IsValid(); ++it) {
-        if (!it.GetNode()) continue;
+        if (!it.GetNode())
+            continue;
         CGUICommand* command = *it;
-        if (!command->m_finished) continue; // runs again next pass, keeping its place
+        if (!command->m_finished)
+            continue; // runs again next pass, keeping its place
         m_completed.PushBack(command);
         m_working.EraseAt(it);
     }
@@ -218,12 +225,13 @@ void CGUICommandHandler::DeleteAllCommands()
 {
     Lock();
     for (;;) {
-        Queue* queue = !m_idle.IsEmpty()      ? &m_idle
-                       : !m_waiting.IsEmpty() ? &m_waiting
-                       : !m_working.IsEmpty() ? &m_working
+        Queue* queue = !m_idle.IsEmpty()        ? &m_idle
+                       : !m_waiting.IsEmpty()   ? &m_waiting
+                       : !m_working.IsEmpty()   ? &m_working
                        : !m_completed.IsEmpty() ? &m_completed
                                                 : nullptr;
-        if (!queue) break;
+        if (!queue)
+            break;
         // Out of its queue before it is deleted: a destructor that removes a command deleted
         // earlier, or another thread posting one, must not find it.
         CGUICommand* command = *queue->GetFirst();
@@ -243,10 +251,22 @@ uint32_t CGUICommandHandler::CountOf(Queue& queue)
     return count;
 }
 
-uint32_t CGUICommandHandler::GetIdleCount() { return CountOf(m_idle); }
-uint32_t CGUICommandHandler::GetWaitingCount() { return CountOf(m_waiting); }
-uint32_t CGUICommandHandler::GetWorkingCount() { return CountOf(m_working); }
-uint32_t CGUICommandHandler::GetCompletedCount() { return CountOf(m_completed); }
+uint32_t CGUICommandHandler::GetIdleCount()
+{
+    return CountOf(m_idle);
+}
+uint32_t CGUICommandHandler::GetWaitingCount()
+{
+    return CountOf(m_waiting);
+}
+uint32_t CGUICommandHandler::GetWorkingCount()
+{
+    return CountOf(m_working);
+}
+uint32_t CGUICommandHandler::GetCompletedCount()
+{
+    return CountOf(m_completed);
+}
 
 std::vector<CGUICommand*> CGUICommandHandler::GetWaitingCommands()
 {

@@ -81,6 +81,6 @@ private:
     Queue m_waiting;
     Queue m_working;
     Queue m_completed;
-    CSemaphore m_lock; // "QueueSemaphore", count 1, not re-entrant
+    CSemaphore m_lock;     // "QueueSemaphore", count 1, not re-entrant
     bool m_closed = false; // set by DeleteInstance: posts through the interface are dropped
 };

@@ -11,8 +11,7 @@
 class CGUICompositeObject : public CGUIObject {
 public:
     CGUICompositeObject();
-    CGUICompositeObject(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                        int32_t id);
+    CGUICompositeObject(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id);
     // Deletes every child first.
     ~CGUICompositeObject() override;
 

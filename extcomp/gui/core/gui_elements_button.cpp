@@ -20,8 +20,7 @@ CGUIElementsButton::CGUIElementsButton() = default;
 CGUIElementsButton::CGUIElementsButton(int32_t x, int32_t y, int32_t width, int32_t height, const CTextString& label,
                                        CGUICompositeObject* parent, int32_t id, CGUICommand* command)
     : CGUIButton(x, y, width, height, label, parent, id, command)
-{
-}
+{}
 
 CGUIElementsButton::~CGUIElementsButton()
 {
@@ -51,9 +50,8 @@ void CGUIElementsButton::SetNormalImages(int32_t top, int32_t bottom, int32_t le
     SetFrame(kNormal, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight);
 }
 
-void CGUIElementsButton::SetHighlightedImages(int32_t top, int32_t bottom, int32_t left, int32_t right,
-                                              int32_t topLeft, int32_t topRight, int32_t bottomLeft,
-                                              int32_t bottomRight)
+void CGUIElementsButton::SetHighlightedImages(int32_t top, int32_t bottom, int32_t left, int32_t right, int32_t topLeft,
+                                              int32_t topRight, int32_t bottomLeft, int32_t bottomRight)
 {
     SetFrame(kHighlighted, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight);
 }
@@ -64,9 +62,8 @@ void CGUIElementsButton::SetPressedImages(int32_t top, int32_t bottom, int32_t l
     SetFrame(kPressed, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight);
 }
 
-void CGUIElementsButton::SetGrayedOutImages(int32_t top, int32_t bottom, int32_t left, int32_t right,
-                                            int32_t topLeft, int32_t topRight, int32_t bottomLeft,
-                                            int32_t bottomRight)
+void CGUIElementsButton::SetGrayedOutImages(int32_t top, int32_t bottom, int32_t left, int32_t right, int32_t topLeft,
+                                            int32_t topRight, int32_t bottomLeft, int32_t bottomRight)
 {
     SetFrame(kGrayedOut, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight);
 }
@@ -79,9 +76,12 @@ void CGUIElementsButton::SetCenterImage(State state, int32_t imageId)
 
 CGUIElementsButton::State CGUIElementsButton::GetState()
 {
-    if (IsPressed()) return kPressed;
-    if (IsHighlighted() || HasFocus()) return kHighlighted;
-    if (IsGrayedOut()) return kGrayedOut;
+    if (IsPressed())
+        return kPressed;
+    if (IsHighlighted() || HasFocus())
+        return kHighlighted;
+    if (IsGrayedOut())
+        return kGrayedOut;
     return kNormal;
 }
 
@@ -103,7 +103,8 @@ void CGUIElementsButton::DrawFace(State state)
         gfx.FillRect(x + cw, y + ch, x + w - cw, y + h - ch);
     }
     auto corner = [&](int32_t image, int32_t cx, int32_t cy) {
-        if (image != 0) gfx.BlitImage(image, cx, cy);
+        if (image != 0)
+            gfx.BlitImage(image, cx, cy);
     };
     auto edge = [&](int32_t image, int32_t ex, int32_t ey, int32_t ew, int32_t eh) {
         gfx.DrawImage(image, ex, ey, ew, eh, true, 255);
@@ -120,7 +121,8 @@ void CGUIElementsButton::DrawFace(State state)
 
 bool CGUIElementsButton::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     try {
         DrawFace(GetState());
     } catch (...) {
@@ -138,7 +140,7 @@ void CGUIElementsButton::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CGUIElementsButton");
     static const char* const kStateNames[kStates] = {"Normal", "Highlighted", "Pressed", "GrayedOut"};
-    static const char* const kFrameNames[kFrames] = {"Bottom", "Top", "Left", "Right",
+    static const char* const kFrameNames[kFrames] = {"Bottom",     "Top",     "Left",     "Right",
                                                      "BottomLeft", "TopLeft", "TopRight", "BottomRight"};
     CGUIStreamReader* reader = CurrentStreamReader;
     int32_t next[kImageCount];

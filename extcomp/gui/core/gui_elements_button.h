@@ -26,10 +26,10 @@ public:
                          int32_t bottomLeft, int32_t bottomRight);
     void SetHighlightedImages(int32_t top, int32_t bottom, int32_t left, int32_t right, int32_t topLeft,
                               int32_t topRight, int32_t bottomLeft, int32_t bottomRight);
-    void SetPressedImages(int32_t top, int32_t bottom, int32_t left, int32_t right, int32_t topLeft,
-                          int32_t topRight, int32_t bottomLeft, int32_t bottomRight);
-    void SetGrayedOutImages(int32_t top, int32_t bottom, int32_t left, int32_t right, int32_t topLeft,
-                            int32_t topRight, int32_t bottomLeft, int32_t bottomRight);
+    void SetPressedImages(int32_t top, int32_t bottom, int32_t left, int32_t right, int32_t topLeft, int32_t topRight,
+                          int32_t bottomLeft, int32_t bottomRight);
+    void SetGrayedOutImages(int32_t top, int32_t bottom, int32_t left, int32_t right, int32_t topLeft, int32_t topRight,
+                            int32_t bottomLeft, int32_t bottomRight);
     void SetNormalCenterImage(int32_t imageId) { SetCenterImage(kNormal, imageId); }
     void SetHighlightedCenterImage(int32_t imageId) { SetCenterImage(kHighlighted, imageId); }
     void SetPressedCenterImage(int32_t imageId) { SetCenterImage(kPressed, imageId); }

@@ -56,8 +56,7 @@ class CGUIPointerEvent : public CGUIEvent {
 public:
     CGUIPointerEvent(int32_t type, int32_t x, int32_t y, bool firstFlag = false, bool secondFlag = false)
         : CGUIEvent(type, x, y), m_firstFlag(firstFlag), m_secondFlag(secondFlag)
-    {
-    }
+    {}
     int32_t GetX() const { return m_first; }
     int32_t GetY() const { return m_second; }
     bool GetFirstFlag() const { return m_firstFlag; }

@@ -16,7 +16,8 @@ CGUIEventHandler* g_instance = nullptr;
 
 CGUIEventHandler* CGUIEventHandler::CreateInstance()
 {
-    if (!g_instance) g_instance = new CGUIEventHandler();
+    if (!g_instance)
+        g_instance = new CGUIEventHandler();
     return g_instance;
 }
 
@@ -33,20 +34,29 @@ CGUIEventHandler* CGUIEventHandler::GetInstance()
 
 void CGUIEventHandler::SetFocusedObject(CGUIObject* object)
 {
-    if (!object && m_focused) m_focused->ReleaseFocus();
+    if (!object && m_focused)
+        m_focused->ReleaseFocus();
     m_focused = object;
 }
 
 void CGUIEventHandler::OnObjectDeleted(CGUIObject* object)
 {
-    if (!object) return;
-    if (m_highlighted == object) m_highlighted = nullptr;
-    if (m_focused == object) SetFocusedObject(nullptr);
-    if (m_previouslyHighlighted == object) m_previouslyHighlighted = nullptr;
-    if (m_pressed == object) m_pressed = nullptr;
-    if (m_picked == object) m_picked = nullptr;
-    if (m_modalStack.Contains(object)) ReleaseModalDialog(object);
-    if (m_dispatch == object) m_dispatch = nullptr;
+    if (!object)
+        return;
+    if (m_highlighted == object)
+        m_highlighted = nullptr;
+    if (m_focused == object)
+        SetFocusedObject(nullptr);
+    if (m_previouslyHighlighted == object)
+        m_previouslyHighlighted = nullptr;
+    if (m_pressed == object)
+        m_pressed = nullptr;
+    if (m_picked == object)
+        m_picked = nullptr;
+    if (m_modalStack.Contains(object))
+        ReleaseModalDialog(object);
+    if (m_dispatch == object)
+        m_dispatch = nullptr;
     // Nearly every deletion finds no watcher: no copy then.
     if (m_deletionWatchers.empty())
         return;
@@ -60,7 +70,8 @@ void CGUIEventHandler::OnObjectDeleted(CGUIObject* object)
 
 void CGUIEventHandler::AddDeletionWatcher(IObjectDeletionWatcher* watcher)
 {
-    if (!watcher) return;
+    if (!watcher)
+        return;
     if (std::find(m_deletionWatchers.begin(), m_deletionWatchers.end(), watcher) == m_deletionWatchers.end())
         m_deletionWatchers.push_back(watcher);
 }
@@ -83,18 +94,22 @@ void CGUIEventHandler::SetModalDialog(CGUIObject* dialog)
                                                 "dialog, use CGUIEventHandler::ReleaseModalDialog().\n");
     m_modalStack.Remove(dialog);
     m_modalStack.PushBack(dialog);
-    if (m_pressed && !IsInside(m_pressed, dialog)) m_pressed = nullptr;
+    if (m_pressed && !IsInside(m_pressed, dialog))
+        m_pressed = nullptr;
     if (m_focused && !IsInside(m_focused, dialog) && !dialog->FocusFirst()) {
         // Nothing in the dialog takes the focus: nothing keeps it.
-        if (m_focused) m_focused->ReleaseFocus();
+        if (m_focused)
+            m_focused->ReleaseFocus();
         m_focused = nullptr;
     }
 }
 
 void CGUIEventHandler::ReleaseModalDialog(CGUIObject* dialog)
 {
-    if (!m_modalStack.Remove(dialog)) return;
-    if (!m_modalStack.IsEmpty()) SetModalDialog(*m_modalStack.GetLast());
+    if (!m_modalStack.Remove(dialog))
+        return;
+    if (!m_modalStack.IsEmpty())
+        SetModalDialog(*m_modalStack.GetLast());
 }
 
 CGUIObject* CGUIEventHandler::GetModalDialog() const
@@ -105,7 +120,8 @@ CGUIObject* CGUIEventHandler::GetModalDialog() const
 bool CGUIEventHandler::IsModalDialog(const CGUIObject* object) const
 {
     for (auto it = m_modalStack.GetFirst(); it.IsValid(); ++it)
-        if (*it == object) return true;
+        if (*it == object)
+            return true;
     return false;
 }
 
@@ -127,19 +143,22 @@ bool CGUIEventHandler::IsInsideModal(CGUIObject* object) const
     return !modal || IsInside(object, modal);
 }
 
-template <class Call>
-bool CGUIEventHandler::Walk(CGUIObject* start, Call call, CGUIObject* stopAfter)
+template <class Call> bool CGUIEventHandler::Walk(CGUIObject* start, Call call, CGUIObject* stopAfter)
 {
     m_dispatch = start;
     // The current dispatch object is read before each step: an object destroyed by its own
     // handler has cleared it and the walk ends there.
     while (CGUIObject* object = m_dispatch) {
         if (CGUIEventReceiver* behaviour = object->GetBehaviour()) {
-            if (call(*behaviour)) return true;
-            if (m_dispatch != object) return false;
+            if (call(*behaviour))
+                return true;
+            if (m_dispatch != object)
+                return false;
         }
-        if (call(static_cast<CGUIEventReceiver&>(*object))) return true;
-        if (m_dispatch != object || object == stopAfter) return false;
+        if (call(static_cast<CGUIEventReceiver&>(*object)))
+            return true;
+        if (m_dispatch != object || object == stopAfter)
+            return false;
         m_dispatch = object->GetParent();
     }
     return false;
@@ -148,29 +167,49 @@ bool CGUIEventHandler::Walk(CGUIObject* start, Call call, CGUIObject* stopAfter)
 void CGUIEventHandler::HandleEvent(CGUIEvent* event)
 {
     CGUI* root = CGUI::GetInstance();
-    if (!m_focused && root) root->FocusFirst();
-    if (!event || m_inputLock) return;
+    if (!m_focused && root)
+        root->FocusFirst();
+    if (!event || m_inputLock)
+        return;
 
     if (m_focused) {
-        const bool consumed = Walk(m_focused, [event](CGUIEventReceiver& r) { return r.DoUserEvent(*event); },
-                                   GetModalDialog());
+        const bool consumed = Walk(
+            m_focused, [event](CGUIEventReceiver& r) { return r.DoUserEvent(*event); }, GetModalDialog());
         // An object that consumed the event and was destroyed doing so lets it go on.
-        if (consumed && m_dispatch) return;
+        if (consumed && m_dispatch)
+            return;
     }
 
     const int32_t first = event->GetFirstValue();
     const int32_t second = event->GetSecondValue();
     switch (event->GetType()) {
-    case CGUIEvent::kKeyDown: HandleKeyDown(second); break;
-    case CGUIEvent::kKeyUp: HandleKeyUp(); break;
-    case CGUIEvent::kPointerMove: HandlePointerMove(first, second); break;
-    case CGUIEvent::kLeftButtonDown: HandleLeftButtonDown(first, second); break;
-    case CGUIEvent::kLeftButtonUp: HandleLeftButtonUp(first, second); break;
-    case CGUIEvent::kDoubleClick: HandleDoubleClick(first, second); break;
-    case CGUIEvent::kLongPress: HandleLongPress(first, second); break;
+    case CGUIEvent::kKeyDown:
+        HandleKeyDown(second);
+        break;
+    case CGUIEvent::kKeyUp:
+        HandleKeyUp();
+        break;
+    case CGUIEvent::kPointerMove:
+        HandlePointerMove(first, second);
+        break;
+    case CGUIEvent::kLeftButtonDown:
+        HandleLeftButtonDown(first, second);
+        break;
+    case CGUIEvent::kLeftButtonUp:
+        HandleLeftButtonUp(first, second);
+        break;
+    case CGUIEvent::kDoubleClick:
+        HandleDoubleClick(first, second);
+        break;
+    case CGUIEvent::kLongPress:
+        HandleLongPress(first, second);
+        break;
     case CGUIEvent::kRightButtonDown:
-    case CGUIEvent::kRightButtonUp: m_pointerMode = true; break;
-    default: break;
+    case CGUIEvent::kRightButtonUp:
+        m_pointerMode = true;
+        break;
+    default:
+        break;
     }
 }
 
@@ -178,10 +217,12 @@ void CGUIEventHandler::HandleKeyDown(int32_t keyCode)
 {
     m_pointerMode = false;
     if (keyCode == CGUIEvent::kEscape) {
-        if (CGUI* root = CGUI::GetInstance()) root->Quit();
+        if (CGUI* root = CGUI::GetInstance())
+            root->Quit();
         return;
     }
-    if (!m_focused) return;
+    if (!m_focused)
+        return;
     int32_t direction = -1;
     switch (keyCode) {
     case CGUIEvent::kEnter:
@@ -189,21 +230,33 @@ void CGUIEventHandler::HandleKeyDown(int32_t keyCode)
         // Enter clicks bubble past the modal dialog up to the root.
         Walk(m_focused, [](CGUIEventReceiver& r) { return r.DoClick(-1, -1); });
         break;
-    case CGUIEvent::kDown: direction = CGUIObject::kDown; break;
-    case CGUIEvent::kUp: direction = CGUIObject::kUp; break;
-    case CGUIEvent::kLeft: direction = CGUIObject::kLeft; break;
-    case CGUIEvent::kRight: direction = CGUIObject::kRight; break;
-    default: break;
+    case CGUIEvent::kDown:
+        direction = CGUIObject::kDown;
+        break;
+    case CGUIEvent::kUp:
+        direction = CGUIObject::kUp;
+        break;
+    case CGUIEvent::kLeft:
+        direction = CGUIObject::kLeft;
+        break;
+    case CGUIEvent::kRight:
+        direction = CGUIObject::kRight;
+        break;
+    default:
+        break;
     }
     if (direction >= 0 && m_focused->GetNeighbourID(direction) != CGUIObject::kNoMove) {
-        if (CGUI* root = CGUI::GetInstance()) root->MoveFocus(direction);
+        if (CGUI* root = CGUI::GetInstance())
+            root->MoveFocus(direction);
     }
-    if (m_focused) m_focused->InvalidateArea();
+    if (m_focused)
+        m_focused->InvalidateArea();
 }
 
 void CGUIEventHandler::HandleKeyUp()
 {
-    if (m_pressed) m_pressed->InvalidateArea();
+    if (m_pressed)
+        m_pressed->InvalidateArea();
     m_pressed = nullptr;
 }
 
@@ -224,8 +277,10 @@ void CGUIEventHandler::HandlePointerMove(int32_t x, int32_t y)
         const bool available = m_picked && m_picked->IsAvailable();
         m_highlighted = available && IsInsideModal(m_picked) ? m_picked : nullptr;
         if (m_previouslyHighlighted != m_highlighted) {
-            if (m_previouslyHighlighted) m_previouslyHighlighted->InvalidateArea();
-            if (available) m_picked->InvalidateArea();
+            if (m_previouslyHighlighted)
+                m_previouslyHighlighted->InvalidateArea();
+            if (available)
+                m_picked->InvalidateArea();
         }
     }
     SetLastPointerPosition(x, y);
@@ -236,7 +291,8 @@ void CGUIEventHandler::HandleLeftButtonDown(int32_t x, int32_t y)
 {
     m_pointerMode = true;
     m_leftButtonHeld = true;
-    if (m_pressed) m_pressed->InvalidateArea();
+    if (m_pressed)
+        m_pressed->InvalidateArea();
     CGUI* root = CGUI::GetInstance();
     const int32_t fx = Fixed(x);
     const int32_t fy = Fixed(y);
@@ -262,7 +318,8 @@ void CGUIEventHandler::HandleLeftButtonUp(int32_t x, int32_t y)
 {
     m_leftButtonHeld = false;
     m_pointerMode = true;
-    if (m_pressed) m_pressed->InvalidateArea();
+    if (m_pressed)
+        m_pressed->InvalidateArea();
     CGUI* root = CGUI::GetInstance();
     const int32_t fx = Fixed(x);
     const int32_t fy = Fixed(y);
@@ -271,7 +328,8 @@ void CGUIEventHandler::HandleLeftButtonUp(int32_t x, int32_t y)
     if (picked && picked == m_pressed) {
         if (IsInsideModal(picked) && picked->IsReachable()) {
             Walk(picked, [&](CGUIEventReceiver& r) { return r.DoClick(fx, fy); });
-            if (m_picked == picked) picked->SetFocus();
+            if (m_picked == picked)
+                picked->SetFocus();
         }
     } else if (picked && m_pressed && IsInsideModal(m_pressed) && m_pressed->IsReachable()) {
         Walk(m_pressed, [&](CGUIEventReceiver& r) { return r.DoButtonUp(fx, fy); });
@@ -287,11 +345,13 @@ void CGUIEventHandler::HandleDoubleClick(int32_t x, int32_t y)
     const int32_t fy = Fixed(y);
     m_picked = root ? root->PickObject(fx, fy) : nullptr;
     CGUIObject* picked = m_picked;
-    if (!picked || !IsInsideModal(picked) || !picked->IsReachable()) return;
+    if (!picked || !IsInsideModal(picked) || !picked->IsReachable())
+        return;
     picked->InvalidateArea();
     m_pressed = picked;
     Walk(picked, [&](CGUIEventReceiver& r) { return r.DoDoubleClick(fx, fy); });
-    if (m_picked == picked) picked->SetFocus();
+    if (m_picked == picked)
+        picked->SetFocus();
 }
 
 void CGUIEventHandler::HandleLongPress(int32_t x, int32_t y)
@@ -302,9 +362,12 @@ void CGUIEventHandler::HandleLongPress(int32_t x, int32_t y)
     const int32_t fy = Fixed(y);
     m_picked = root ? root->PickObject(fx, fy) : nullptr;
     CGUIObject* picked = m_picked;
-    if (!picked) return;
+    if (!picked)
+        return;
     picked->InvalidateArea();
-    if (picked != m_pressed || !IsInsideModal(picked) || !picked->IsReachable()) return;
+    if (picked != m_pressed || !IsInsideModal(picked) || !picked->IsReachable())
+        return;
     Walk(picked, [&](CGUIEventReceiver& r) { return r.DoLongClick(fx, fy); });
-    if (m_picked == picked) picked->SetFocus();
+    if (m_picked == picked)
+        picked->SetFocus();
 }

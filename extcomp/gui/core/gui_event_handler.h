@@ -94,8 +94,7 @@ private:
     // Asks the object's behaviour and then the object, and so on up the parents, until one
     // consumes the call; ends after stopAfter has been asked, or when the object being asked
     // is destroyed. True when a call consumed it.
-    template <class Call>
-    bool Walk(CGUIObject* start, Call call, CGUIObject* stopAfter = nullptr);
+    template <class Call> bool Walk(CGUIObject* start, Call call, CGUIObject* stopAfter = nullptr);
 
     void HandleKeyDown(int32_t keyCode);
     void HandleKeyUp();

@@ -44,31 +44,56 @@ CGUIException Report(const CTextString& text)
 CGUIObject* Construct(int32_t classId)
 {
     switch (classId) {
-    case CGUIFactory::kButton: return new CGUIButton();
-    case CGUIFactory::kCompositeObject: return new CGUICompositeObject(0, 0, 0, 0, nullptr, 0);
-    case CGUIFactory::kObject: return new CGUIObject();
-    case CGUIFactory::kCheckBox: return new CGUICheckBox();
-    case CGUIFactory::kTextField: return new CGUITextField();
-    case CGUIFactory::kImage: return new CGUIImage();
-    case CGUIFactory::kImageButton: return new CGUIImageButton();
-    case CGUIFactory::kImageCheckBox: return new CGUIImageCheckBox();
-    case CGUIFactory::kInputField: return new CGUIInputField();
-    case CGUIFactory::kCursor: return new CGUICursor();
-    case CGUIFactory::kImageRadioButton: return new CGUIImageRadioButton();
-    case CGUIFactory::kRadioButton: return new CGUIRadioButton();
-    case CGUIFactory::kRadioButtonGroup: return new CGUIRadioButtonGroup();
-    case CGUIFactory::kMultiToggleButton: return new CGUIMultiToggleButton();
-    case CGUIFactory::kImageSlider: return new CGUIImageSlider();
-    case CGUIFactory::kSlider: return new CGUISlider();
-    case CGUIFactory::kElementsButton: return new CGUIElementsButton();
-    case CGUIFactory::kScrollBar: return new CGUIScrollBar();
-    case CGUIFactory::kScrollableList: return new CGUIScrollableList();
-    case CGUIFactory::kPulldownMenu: return new CGUIPulldownMenu();
-    case CGUIFactory::kTitleBar: return new CGUITitleBar();
-    case CGUIFactory::kWindow: return new CGUIWindow();
-    case CGUIFactory::kMessageBox: return new CGUIMessageBox();
-    case CGUIFactory::kNumPad: return new CGUINumPad();
-    default: return nullptr;
+    case CGUIFactory::kButton:
+        return new CGUIButton();
+    case CGUIFactory::kCompositeObject:
+        return new CGUICompositeObject(0, 0, 0, 0, nullptr, 0);
+    case CGUIFactory::kObject:
+        return new CGUIObject();
+    case CGUIFactory::kCheckBox:
+        return new CGUICheckBox();
+    case CGUIFactory::kTextField:
+        return new CGUITextField();
+    case CGUIFactory::kImage:
+        return new CGUIImage();
+    case CGUIFactory::kImageButton:
+        return new CGUIImageButton();
+    case CGUIFactory::kImageCheckBox:
+        return new CGUIImageCheckBox();
+    case CGUIFactory::kInputField:
+        return new CGUIInputField();
+    case CGUIFactory::kCursor:
+        return new CGUICursor();
+    case CGUIFactory::kImageRadioButton:
+        return new CGUIImageRadioButton();
+    case CGUIFactory::kRadioButton:
+        return new CGUIRadioButton();
+    case CGUIFactory::kRadioButtonGroup:
+        return new CGUIRadioButtonGroup();
+    case CGUIFactory::kMultiToggleButton:
+        return new CGUIMultiToggleButton();
+    case CGUIFactory::kImageSlider:
+        return new CGUIImageSlider();
+    case CGUIFactory::kSlider:
+        return new CGUISlider();
+    case CGUIFactory::kElementsButton:
+        return new CGUIElementsButton();
+    case CGUIFactory::kScrollBar:
+        return new CGUIScrollBar();
+    case CGUIFactory::kScrollableList:
+        return new CGUIScrollableList();
+    case CGUIFactory::kPulldownMenu:
+        return new CGUIPulldownMenu();
+    case CGUIFactory::kTitleBar:
+        return new CGUITitleBar();
+    case CGUIFactory::kWindow:
+        return new CGUIWindow();
+    case CGUIFactory::kMessageBox:
+        return new CGUIMessageBox();
+    case CGUIFactory::kNumPad:
+        return new CGUINumPad();
+    default:
+        return nullptr;
     }
 }
 
@@ -76,16 +101,19 @@ CGUIObject* Construct(int32_t classId)
 
 bool CGUIFactory::CreateInstance()
 {
-    if (s_instance) return false;
+    if (s_instance)
+        return false;
     s_instance = new CGUIFactory();
     return true;
 }
 
 bool CGUIFactory::CreateInstance(CGUIFactory* factory)
 {
-    if (!factory) return false;
+    if (!factory)
+        return false;
     if (s_instance) {
-        if (factory != s_instance) delete factory;
+        if (factory != s_instance)
+            delete factory;
         return false;
     }
     s_instance = factory;
@@ -105,7 +133,8 @@ CGUIFactory* CGUIFactory::GetInstance()
 
 void CGUIFactory::SetUserFactory(CGUIFactory* factory)
 {
-    if (s_userFactory == factory) return;
+    if (s_userFactory == factory)
+        return;
     delete s_userFactory;
     s_userFactory = factory;
 }
@@ -123,7 +152,8 @@ void CGUIFactory::DeleteUserFactory()
 
 void CGUIFactory::CheckEndOfData()
 {
-    if (!CurrentStreamReader || !CurrentStreamReader->IsEndOfData()) return;
+    if (!CurrentStreamReader || !CurrentStreamReader->IsEndOfData())
+        return;
     CGUIStreamingException error;
     error.SetKind(CGUIStreamingException::kControlAttributes);
     error.SetLineNumber(CurrentStreamReader->GetLineNumber());
@@ -134,8 +164,10 @@ void CGUIFactory::ReadClassVersion(const char* className)
 {
     const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
     if (version > 1)
-        throw Report(CTextString(className) + "::ReadFromStream: Incompatible class version! Current version is 1"
-                                              ", read version is " + CTextString(version) + ".\n");
+        throw Report(CTextString(className) +
+                     "::ReadFromStream: Incompatible class version! Current version is 1"
+                     ", read version is " +
+                     CTextString(version) + ".\n");
 }
 
 CGUIText* CGUIFactory::LoadText()
@@ -166,7 +198,8 @@ CGUIObject* CGUIFactory::LoadControl(int32_t classId)
         throw Report("CGUIFactory::LoadControl: Can not construct control. ControlID " + CTextString(classId) +
                      ". ID is valid, but default constructor failed.\n");
     }
-    if (!object) return nullptr;
+    if (!object)
+        return nullptr;
     try {
         static_cast<CGUIEventReceiver*>(object)->ReadFromStream();
         CheckEndOfData();
@@ -221,7 +254,8 @@ CGUIObject* CGUIFactory::LoadDialogFromStream()
             try {
                 if (!s_userFactory)
                     throw Report("CGUIFactory::LoadDialogFromStream: Cannot construct object that is associated with "
-                                 "control ID " + CTextString(id) + ". Unknown ID.\n");
+                                 "control ID " +
+                                 CTextString(id) + ". Unknown ID.\n");
                 object = s_userFactory->LoadControl(id);
             } catch (CGUIStreamingException& error) {
                 error.SetControlId(id);
@@ -252,7 +286,8 @@ CGUIObject* CGUIFactory::LoadDialogFromFile(const CTextString& name)
 {
     CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance();
     CFileBase* file = handler ? handler->Open(name) : nullptr;
-    if (!file) throw Report("CGUIFactory::LoadDialogFromFile: Could not open file '" + name + "'.\n");
+    if (!file)
+        throw Report("CGUIFactory::LoadDialogFromFile: Could not open file '" + name + "'.\n");
     CGUIStreamReader* reader = CurrentStreamReader;
     auto release = [&] {
         reader->DetachFile();
@@ -293,7 +328,8 @@ void CGUIFactory::LoadChildrenOfDialogFromFile(const CTextString& name, CGUIComp
         throw Report("CGUIFactory::LoadChildrenOfDialogFromFile: The container is not a composite object.\n");
     }
     auto* composite = static_cast<CGUICompositeObject*>(root);
-    while (CGUIObject* child = composite->GetObjectByIndex(0)) target->AddObject(child);
+    while (CGUIObject* child = composite->GetObjectByIndex(0))
+        target->AddObject(child);
     delete root;
 }
 
@@ -329,7 +365,8 @@ CGUILayouter* CGUIFactory::LoadLayouterFromStream()
 {
     return LoadReference<CGUILayouter>(
         *this, "Layouter", [](CGUIFactory& f, int32_t id) { return f.LoadLayouter(id); },
-        "CGUIFactory::LoadLayouterFromStream: Invalid layouter ID ", [](int32_t) {
+        "CGUIFactory::LoadLayouterFromStream: Invalid layouter ID ",
+        [](int32_t) {
             return CTextString("CGUIFactory::LoadLayouterFromStream: Could not load layouter from streaming file.\n");
         });
 }
@@ -338,7 +375,8 @@ CGUIBehaviour* CGUIFactory::LoadBehaviourFromStream()
 {
     return LoadReference<CGUIBehaviour>(
         *this, "Behaviour", [](CGUIFactory& f, int32_t id) { return f.LoadBehaviour(id); },
-        "CGUIFactory::LoadBehaviourFromStream: Invalid behaviour ID ", [](int32_t) {
+        "CGUIFactory::LoadBehaviourFromStream: Invalid behaviour ID ",
+        [](int32_t) {
             return CTextString("CGUIFactory::LoadBehaviourFromStream: Could not load behaviour from streaming file.\n");
         });
 }
@@ -347,7 +385,8 @@ CGUICommand* CGUIFactory::LoadCommandFromStream()
 {
     return LoadReference<CGUICommand>(
         *this, "Command", [](CGUIFactory& f, int32_t id) { return f.LoadCommand(id); },
-        "CGUIFactory::LoadCommandFromStream: Invalid command ID ", [](int32_t id) {
+        "CGUIFactory::LoadCommandFromStream: Invalid command ID ",
+        [](int32_t id) {
             return "CGUIFactory::LoadCommandFromStream: Could not load command with ID (" + CTextString(id) +
                    ") from streaming file.\n";
         });
@@ -355,6 +394,7 @@ CGUICommand* CGUIFactory::LoadCommandFromStream()
 
 CGUIFactory& CGUIFactory::Current()
 {
-    if (!s_instance) throw Report("CGUIFactory: No factory to read references with.\n");
+    if (!s_instance)
+        throw Report("CGUIFactory: No factory to read references with.\n");
     return *s_instance;
 }

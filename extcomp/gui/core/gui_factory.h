@@ -95,8 +95,7 @@ public:
 
 protected:
     // Built, then read at once from the current stream; deleted when its record fails.
-    template <class T>
-    static T* BuildAndRead()
+    template <class T> static T* BuildAndRead()
     {
         T* made = new T();
         try {

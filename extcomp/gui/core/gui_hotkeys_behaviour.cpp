@@ -21,7 +21,8 @@ void CGUIHotkeysBehaviour::ReadFromStream()
     const int32_t version = reader->ReadInt("ClassVersion");
     if (version > 1)
         throw Report("CGUIHotkeysBehaviour::ReadFromStream:             Incompatible class version! Current version "
-                     "is 1, read version is " + CTextString(version) + ".\n");
+                     "is 1, read version is " +
+                     CTextString(version) + ".\n");
     const int32_t count = reader->ReadInt("Count");
     std::vector<Mapping> mappings;
     for (int32_t i = 0; i < count; ++i) {
@@ -38,7 +39,8 @@ void CGUIHotkeysBehaviour::ReadFromStream()
 
 bool CGUIHotkeysBehaviour::DoUserEvent(CGUIEvent& event)
 {
-    if (event.GetType() != CGUIEvent::kKeyDown && event.GetType() != 0) return false;
+    if (event.GetType() != CGUIEvent::kKeyDown && event.GetType() != 0)
+        return false;
     try {
         return HandleHotKeyContent(event.GetFirstValue());
     } catch (...) {
@@ -50,9 +52,11 @@ bool CGUIHotkeysBehaviour::DoUserEvent(CGUIEvent& event)
 bool CGUIHotkeysBehaviour::HandleHotKeyContent(int32_t keyContent)
 {
     for (const Mapping& m : m_mappings) {
-        if (m.keyContent != keyContent) continue;
+        if (m.keyContent != keyContent)
+            continue;
         CGUIObject* owner = GetObject();
-        if (!owner) throw Report("CGUIHotkeysBehaviour::HandleHotKeyContent: The associated object does not exist.\n");
+        if (!owner)
+            throw Report("CGUIHotkeysBehaviour::HandleHotKeyContent: The associated object does not exist.\n");
         if (!owner->IsComposite())
             throw Report("CGUIHotkeysBehaviour::HandleHotKeyContent: The associated object is not a composite "
                          "object.\n");

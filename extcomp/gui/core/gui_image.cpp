@@ -12,7 +12,8 @@ CGUIImage::CGUIImage(int32_t x, int32_t y, int32_t width, int32_t height, CGUICo
                      CGUIBehaviour* behaviour, int32_t id, bool stretch)
     : CGUIObject(x, y, width, height, parent, id), m_stretch(stretch)
 {
-    if (behaviour) SetBehaviour(behaviour);
+    if (behaviour)
+        SetBehaviour(behaviour);
     SetPassive(true);
     SetFocusable(false);
 }
@@ -38,22 +39,26 @@ CGUIImage::~CGUIImage()
 
 void CGUIImage::TakeImageSize()
 {
-    if (!CurrentGfxWrap) return;
+    if (!CurrentGfxWrap)
+        return;
     m_width = CurrentGfxWrap->GetImgWidth(m_imageId) << 16;
     m_height = CurrentGfxWrap->GetImgHeight(m_imageId) << 16;
 }
 
 void CGUIImage::SetImage(int32_t imageId, bool takeSize)
 {
-    if (imageId == m_imageId) return;
+    if (imageId == m_imageId)
+        return;
     ReplaceImageIds(&m_imageId, &imageId, 1);
-    if (takeSize) TakeImageSize();
+    if (takeSize)
+        TakeImageSize();
     InvalidateArea();
 }
 
 bool CGUIImage::DoDraw()
 {
-    if (m_imageId == 0 || !CurrentGfxWrap) return true;
+    if (m_imageId == 0 || !CurrentGfxWrap)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t x = GetScreenOffsetX() + m_x;
     const int32_t y = GetScreenOffsetY() + m_y;
@@ -63,8 +68,8 @@ bool CGUIImage::DoDraw()
         } else {
             const int32_t w = gfx.GetImgWidth(m_imageId);
             const int32_t h = gfx.GetImgHeight(m_imageId);
-            gfx.BlitImage(m_imageId, 0, 0, w, h, x + (m_width - (w << 16)) / 2, y + (m_height - (h << 16)) / 2,
-                          w << 16, h << 16, 255);
+            gfx.BlitImage(m_imageId, 0, 0, w, h, x + (m_width - (w << 16)) / 2, y + (m_height - (h << 16)) / 2, w << 16,
+                          h << 16, 255);
         }
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CGUIImage::DoDraw: Problem with blitting the image with ID " +

@@ -16,8 +16,8 @@ public:
     CGUIImage(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
               CGUIBehaviour* behaviour, int32_t id, int32_t imageId, bool stretch);
     // As large as the image.
-    CGUIImage(int32_t x, int32_t y, CGUICompositeObject* parent, CGUIBehaviour* behaviour, int32_t id,
-              int32_t imageId, bool stretch);
+    CGUIImage(int32_t x, int32_t y, CGUICompositeObject* parent, CGUIBehaviour* behaviour, int32_t id, int32_t imageId,
+              bool stretch);
     ~CGUIImage() override;
 
     // The same id changes nothing; with takeSize the object gets the new image's size.

@@ -12,14 +12,12 @@ CGUIImageButton::CGUIImageButton() = default;
 CGUIImageButton::CGUIImageButton(int32_t x, int32_t y, int32_t width, int32_t height, int32_t textId,
                                  CGUICompositeObject* parent, int32_t id, CGUICommand* command)
     : CGUIButton(x, y, width, height, textId, parent, id, command)
-{
-}
+{}
 
 CGUIImageButton::CGUIImageButton(int32_t x, int32_t y, int32_t width, int32_t height, const CTextString& label,
                                  CGUICompositeObject* parent, int32_t id, CGUICommand* command)
     : CGUIButton(x, y, width, height, label, parent, id, command)
-{
-}
+{}
 
 CGUIImageButton::~CGUIImageButton()
 {
@@ -41,16 +39,21 @@ void CGUIImageButton::SetImages(int32_t normal, int32_t pressed, int32_t highlig
 
 int32_t CGUIImageButton::GetStateImage()
 {
-    if (IsPressed()) return m_images[kPressed];
-    if (IsHighlighted()) return m_images[kHighlighted];
-    if (IsGrayedOut()) return m_images[kGrayedOut];
-    if (HasFocus()) return m_images[kFocused];
+    if (IsPressed())
+        return m_images[kPressed];
+    if (IsHighlighted())
+        return m_images[kHighlighted];
+    if (IsGrayedOut())
+        return m_images[kGrayedOut];
+    if (HasFocus())
+        return m_images[kFocused];
     return m_images[kNormal];
 }
 
 bool CGUIImageButton::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     try {
         CurrentGfxWrap->DrawImage(GetStateImage(), GetScreenOffsetX() + m_x, GetScreenOffsetY() + m_y, m_width,
                                   m_height, true, 255);
@@ -59,7 +62,8 @@ bool CGUIImageButton::DoDraw()
                                "CGUIImageButton::DoDraw(): Problem with button images! Not set or standard image not "
                                "loaded?\n");
     }
-    if (CGUIText* label = GetLabel()) label->Draw();
+    if (CGUIText* label = GetLabel())
+        label->Draw();
     return true;
 }
 

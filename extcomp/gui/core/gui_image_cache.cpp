@@ -13,7 +13,8 @@ CGUIImageCache* g_createdCache = nullptr;
 
 void CGUIImageCache::CreateInstance()
 {
-    if (g_imageCache.load()) return;
+    if (g_imageCache.load())
+        return;
     g_createdCache = new CGUIImageCacheImpl();
     g_imageCache.store(g_createdCache);
 }
@@ -25,22 +26,30 @@ void CGUIImageCache::DeleteInstance()
     delete created;
 }
 
-CGUIImageCache* CGUIImageCache::GetInstance() { return g_imageCache.load(); }
+CGUIImageCache* CGUIImageCache::GetInstance()
+{
+    return g_imageCache.load();
+}
 
-void CGUIImageCache::SetInstance(CGUIImageCache* cache) { g_imageCache.store(cache); }
+void CGUIImageCache::SetInstance(CGUIImageCache* cache)
+{
+    g_imageCache.store(cache);
+}
 
 CGUIImageCache::~CGUIImageCache()
 {
     CGUIImageCache* self = this;
     g_imageCache.compare_exchange_strong(self, nullptr);
-    if (g_createdCache == this) g_createdCache = nullptr;
+    if (g_createdCache == this)
+        g_createdCache = nullptr;
     delete m_unusedImages;
     delete m_usedImages;
 }
 
 void CGUIImageCache::SetUnusedImagesManager(CGUIImageCacheReplacementPolicy* policy)
 {
-    if (!policy) return; // the cache always keeps an order
+    if (!policy)
+        return; // the cache always keeps an order
     if (m_unusedImages) {
         MoveReplacementRecords(m_unusedImages, policy);
         delete m_unusedImages;
@@ -50,7 +59,8 @@ void CGUIImageCache::SetUnusedImagesManager(CGUIImageCacheReplacementPolicy* pol
 
 void CGUIImageCache::SetUsedImagesManager(CGUIImageCacheReplacementPolicy* policy)
 {
-    if (!policy) return;
+    if (!policy)
+        return;
     if (m_usedImages) {
         MoveReplacementRecords(m_usedImages, policy);
         delete m_usedImages;

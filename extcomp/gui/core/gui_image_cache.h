@@ -49,8 +49,7 @@ public:
     virtual void SetImageUsed(int32_t imageId) = 0;
     virtual void SetImageUnused(int32_t imageId) = 0;
     virtual bool RemoveImage(int32_t imageId) = 0;
-    virtual void MoveReplacementRecords(CGUIImageCacheReplacementPolicy* from,
-                                        CGUIImageCacheReplacementPolicy* to) = 0;
+    virtual void MoveReplacementRecords(CGUIImageCacheReplacementPolicy* from, CGUIImageCacheReplacementPolicy* to) = 0;
     virtual ~CGUIImageCache();
 
 protected:

@@ -16,10 +16,7 @@ private:
     plat::Semaphore* m_lock;
 };
 
-CGUIImageCacheReplacementManagerImpl::CGUIImageCacheReplacementManagerImpl()
-    : m_lock(plat::Semaphore::Create(1, 1))
-{
-}
+CGUIImageCacheReplacementManagerImpl::CGUIImageCacheReplacementManagerImpl() : m_lock(plat::Semaphore::Create(1, 1)) {}
 
 std::list<CGUIImageCacheReplacementManagerImpl::Entry>::iterator
 CGUIImageCacheReplacementManagerImpl::Find(int32_t imageId)
@@ -65,7 +62,10 @@ bool CGUIImageCacheReplacementManagerImpl::Contains(int32_t imageId)
     return Find(imageId) != m_entries.end();
 }
 
-uint32_t CGUIImageCacheReplacementManagerImpl::GetTotalSize() { return m_totalSize; }
+uint32_t CGUIImageCacheReplacementManagerImpl::GetTotalSize()
+{
+    return m_totalSize;
+}
 
 uint32_t CGUIImageCacheReplacementManagerImpl::GetCount()
 {
@@ -106,12 +106,17 @@ int32_t CGUIImageCacheReplacementManagerImpl::RemoveFromEnd()
 
 CGUIImageCacheReplacementPolicy::CGUIImageCacheReplacementPolicy(CGUIImageCacheReplacementManager* manager)
     : m_manager(manager)
+{}
+
+CGUIImageCacheReplacementPolicy::~CGUIImageCacheReplacementPolicy()
 {
+    delete m_manager;
 }
 
-CGUIImageCacheReplacementPolicy::~CGUIImageCacheReplacementPolicy() { delete m_manager; }
-
-bool CGUIImageCacheReplacementPolicy::OnAccess(int32_t) { return false; }
+bool CGUIImageCacheReplacementPolicy::OnAccess(int32_t)
+{
+    return false;
+}
 
 int32_t CGUIImageCacheReplacementPolicy::TakeVictim(uint32_t& size)
 {
@@ -131,7 +136,8 @@ int32_t CGUIImageCacheReplacementPolicy::TakeLast(uint32_t& size)
 
 uint32_t CGUIImageCacheReplacementPolicy::TakeOut(int32_t imageId)
 {
-    if (!m_manager->Contains(imageId)) return 0;
+    if (!m_manager->Contains(imageId))
+        return 0;
     const uint32_t before = m_manager->GetTotalSize();
     m_manager->Remove(imageId);
     return before - m_manager->GetTotalSize();
@@ -140,26 +146,55 @@ uint32_t CGUIImageCacheReplacementPolicy::TakeOut(int32_t imageId)
 std::unique_ptr<CGUIImageCacheReplacementPolicy> CGUIImageCacheReplacementPolicy::Create(int32_t kind)
 {
     switch (kind) {
-    case 0: return std::make_unique<CGUIImageCacheNoReplacement>(new CGUIImageCacheReplacementManagerImpl);
-    case 1: return std::make_unique<CGUIImageCacheLargestFirstReplacement>(new CGUIImageCacheReplacementManagerImpl);
-    case 2: return std::make_unique<CGUIImageCacheFifoReplacement>(new CGUIImageCacheReplacementManagerImpl);
-    case 3: return std::make_unique<CGUIImageCacheLruReplacement>(new CGUIImageCacheReplacementManagerImpl);
-    default: return nullptr;
+    case 0:
+        return std::make_unique<CGUIImageCacheNoReplacement>(new CGUIImageCacheReplacementManagerImpl);
+    case 1:
+        return std::make_unique<CGUIImageCacheLargestFirstReplacement>(new CGUIImageCacheReplacementManagerImpl);
+    case 2:
+        return std::make_unique<CGUIImageCacheFifoReplacement>(new CGUIImageCacheReplacementManagerImpl);
+    case 3:
+        return std::make_unique<CGUIImageCacheLruReplacement>(new CGUIImageCacheReplacementManagerImpl);
+    default:
+        return nullptr;
     }
 }
 
-bool CGUIImageCacheNoReplacement::OnInsert(int32_t imageId, uint32_t size) { return m_manager->AddFirst(imageId, size); }
-int32_t CGUIImageCacheNoReplacement::SelectVictim() { return 0; }
+bool CGUIImageCacheNoReplacement::OnInsert(int32_t imageId, uint32_t size)
+{
+    return m_manager->AddFirst(imageId, size);
+}
+int32_t CGUIImageCacheNoReplacement::SelectVictim()
+{
+    return 0;
+}
 
 bool CGUIImageCacheLargestFirstReplacement::OnInsert(int32_t imageId, uint32_t size)
 {
     return m_manager->AddBySize(imageId, size);
 }
-int32_t CGUIImageCacheLargestFirstReplacement::SelectVictim() { return m_manager->RemoveFromEnd(); }
+int32_t CGUIImageCacheLargestFirstReplacement::SelectVictim()
+{
+    return m_manager->RemoveFromEnd();
+}
 
-bool CGUIImageCacheFifoReplacement::OnInsert(int32_t imageId, uint32_t size) { return m_manager->AddFirst(imageId, size); }
-int32_t CGUIImageCacheFifoReplacement::SelectVictim() { return m_manager->RemoveFromEnd(); }
+bool CGUIImageCacheFifoReplacement::OnInsert(int32_t imageId, uint32_t size)
+{
+    return m_manager->AddFirst(imageId, size);
+}
+int32_t CGUIImageCacheFifoReplacement::SelectVictim()
+{
+    return m_manager->RemoveFromEnd();
+}
 
-bool CGUIImageCacheLruReplacement::OnInsert(int32_t imageId, uint32_t size) { return m_manager->AddFirst(imageId, size); }
-int32_t CGUIImageCacheLruReplacement::SelectVictim() { return m_manager->RemoveFromEnd(); }
-bool CGUIImageCacheLruReplacement::OnAccess(int32_t imageId) { return m_manager->MoveToFront(imageId); }
+bool CGUIImageCacheLruReplacement::OnInsert(int32_t imageId, uint32_t size)
+{
+    return m_manager->AddFirst(imageId, size);
+}
+int32_t CGUIImageCacheLruReplacement::SelectVictim()
+{
+    return m_manager->RemoveFromEnd();
+}
+bool CGUIImageCacheLruReplacement::OnAccess(int32_t imageId)
+{
+    return m_manager->MoveToFront(imageId);
+}

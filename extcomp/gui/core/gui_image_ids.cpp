@@ -5,10 +5,12 @@
 void RequestImageIds(const int32_t* ids, size_t count)
 {
     CGUIResourceManager* manager = CGUIResourceManager::GetInstance();
-    if (!manager) return;
+    if (!manager)
+        return;
     size_t done = 0;
     try {
-        for (; done < count; ++done) manager->RequestImageResource(ids[done]);
+        for (; done < count; ++done)
+            manager->RequestImageResource(ids[done]);
     } catch (...) {
         FreeImageIds(ids, done);
         throw;
@@ -18,7 +20,8 @@ void RequestImageIds(const int32_t* ids, size_t count)
 void FreeImageIds(const int32_t* ids, size_t count) noexcept
 {
     CGUIResourceManager* manager = CGUIResourceManager::GetInstance();
-    if (!manager) return;
+    if (!manager)
+        return;
     for (size_t i = 0; i < count; ++i) {
         try {
             manager->FreeImageResource(ids[i]);
@@ -32,5 +35,6 @@ void ReplaceImageIds(int32_t* held, const int32_t* next, size_t count)
 {
     RequestImageIds(next, count);
     FreeImageIds(held, count);
-    for (size_t i = 0; i < count; ++i) held[i] = next[i];
+    for (size_t i = 0; i < count; ++i)
+        held[i] = next[i];
 }

@@ -27,7 +27,8 @@ uint32_t Colour(int32_t property)
 
 void FillOwnRect(CGUIObject& object, uint32_t colour)
 {
-    if (!CurrentGfxWrap) return;
+    if (!CurrentGfxWrap)
+        return;
     const int32_t x = object.GetScreenOffsetX() + object.GetX();
     const int32_t y = object.GetScreenOffsetY() + object.GetY();
     CurrentGfxWrap->SetForegroundColor(colour);
@@ -39,7 +40,8 @@ void FillOwnRect(CGUIObject& object, uint32_t colour)
 {
     CGUIStreamingException error;
     error.SetKind(CGUIStreamingException::kControlAttributes);
-    if (CurrentStreamReader) error.SetLineNumber(CurrentStreamReader->GetLineNumber());
+    if (CurrentStreamReader)
+        error.SetLineNumber(CurrentStreamReader->GetLineNumber());
     throw error;
 }
 
@@ -63,15 +65,18 @@ CGUICursor::CGUICursor(int32_t x, int32_t y, int32_t width, int32_t height, CGUI
 
 CGUICursor::~CGUICursor()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 void CGUICursor::Register()
 {
     CGUITimer* timer = CGUITimer::GetInstance();
-    if (!timer) return;
+    if (!timer)
+        return;
     timer->RemoveTimedObject(this);
-    if (!m_invisible && m_interval != 0) timer->AddTimedObject(m_interval, this);
+    if (!m_invisible && m_interval != 0)
+        timer->AddTimedObject(m_interval, this);
 }
 
 void CGUICursor::SetInvisible(bool value)
@@ -88,7 +93,8 @@ void CGUICursor::DoAnimate(int32_t /*elapsed*/)
 
 bool CGUICursor::DoDraw()
 {
-    if (m_on) FillOwnRect(*this, m_colour);
+    if (m_on)
+        FillOwnRect(*this, m_colour);
     return true;
 }
 
@@ -132,7 +138,8 @@ CGUIInputField::CGUIInputField(int32_t x, int32_t y, int32_t width, int32_t heig
 
 void CGUIInputField::Construct(CGUIBehaviour* behaviour)
 {
-    if (behaviour) SetBehaviour(behaviour);
+    if (behaviour)
+        SetBehaviour(behaviour);
     m_content->SetVerticalAlignment(1);
     m_content->SetHorizontalAlignment(0);
     m_normalColour = Colour(-26);
@@ -147,7 +154,8 @@ void CGUIInputField::Construct(CGUIBehaviour* behaviour)
                               kBlinkInterval, true);
     // The cursor stays out of the focus traversal: it never holds the focus itself.
     SetFocusable(true);
-    if (!m_editable) m_cursor->m_colour = 0;
+    if (!m_editable)
+        m_cursor->m_colour = 0;
 }
 
 CGUIInputField::~CGUIInputField()
@@ -155,7 +163,8 @@ CGUIInputField::~CGUIInputField()
     delete m_content;
     m_content = nullptr;
     if (m_cursor)
-        if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(m_cursor);
+        if (CGUITimer* timer = CGUITimer::GetInstance())
+            timer->RemoveTimedObject(m_cursor);
 }
 
 int32_t CGUIInputField::ContentLength() const
@@ -165,18 +174,21 @@ int32_t CGUIInputField::ContentLength() const
 
 void CGUIInputField::ShowCursorIfDue()
 {
-    if (m_cursor) m_cursor->SetInvisible(!(m_editable && !m_invisible && HasFocus()));
+    if (m_cursor)
+        m_cursor->SetInvisible(!(m_editable && !m_invisible && HasFocus()));
 }
 
 void CGUIInputField::SetEditable(bool editable)
 {
     m_editable = (m_content && m_content->HasTextID()) ? false : editable;
-    if (HasFocus()) ShowCursorIfDue();
+    if (HasFocus())
+        ShowCursorIfDue();
 }
 
 void CGUIInputField::SetText(const CTextString& text)
 {
-    if (!m_content) m_content = new CGUIText(this, text, 0, 0, true);
+    if (!m_content)
+        m_content = new CGUIText(this, text, 0, 0, true);
     m_content->SetWidth(m_width);
     m_content->SetText(text);
     m_cursorPosition = ContentLength();
@@ -185,7 +197,8 @@ void CGUIInputField::SetText(const CTextString& text)
 
 void CGUIInputField::SetTextID(int32_t textId)
 {
-    if (!m_content) m_content = new CGUIText(this, textId, 0, 0, true);
+    if (!m_content)
+        m_content = new CGUIText(this, textId, 0, 0, true);
     m_content->SetWidth(m_width);
     m_content->SetTextID(textId);
     m_cursorPosition = ContentLength();
@@ -194,28 +207,32 @@ void CGUIInputField::SetTextID(int32_t textId)
 
 void CGUIInputField::SetFont(int32_t fontId)
 {
-    if (!m_content) return;
+    if (!m_content)
+        return;
     m_content->SetFont(fontId);
     Update();
 }
 
 void CGUIInputField::SetFontSize(float size)
 {
-    if (!m_content) return;
+    if (!m_content)
+        return;
     m_content->SetFontSize(size);
     Update();
 }
 
 void CGUIInputField::SetFontParameter(float parameter)
 {
-    if (!m_content) return;
+    if (!m_content)
+        return;
     m_content->SetFontParameter(parameter);
     Update();
 }
 
 void CGUIInputField::SetTextAlignment(int32_t vertical, int32_t horizontal)
 {
-    if (!m_content) return;
+    if (!m_content)
+        return;
     m_content->SetVerticalAlignment(vertical);
     m_content->SetHorizontalAlignment(horizontal);
     Update();
@@ -239,7 +256,8 @@ void CGUIInputField::GetColours(uint32_t& normal, uint32_t& focus, uint32_t& pre
 void CGUIInputField::SetWidth(int32_t width)
 {
     CGUICompositeObject::SetWidth(width);
-    if (m_content) m_content->SetWidth(width);
+    if (m_content)
+        m_content->SetWidth(width);
     Update();
 }
 
@@ -258,12 +276,14 @@ void CGUIInputField::SetCursorIndex(int32_t index)
 
 void CGUIInputField::SetCursorHeight(int32_t height)
 {
-    if (m_cursor) m_cursor->Reposition(m_cursor->GetX(), m_cursor->GetY(), m_cursor->GetWidth(), height, nullptr);
+    if (m_cursor)
+        m_cursor->Reposition(m_cursor->GetX(), m_cursor->GetY(), m_cursor->GetWidth(), height, nullptr);
 }
 
 void CGUIInputField::Update()
 {
-    if (!m_content) return;
+    if (!m_content)
+        return;
     int32_t textWidth = 0;
     int32_t textHeight = 0;
     m_content->GetTextExtent(textWidth, textHeight);
@@ -285,11 +305,15 @@ void CGUIInputField::Update()
     const int32_t left = m_content->GetOffsetX();
     const int32_t top = m_content->GetOffsetY();
     int32_t x0 = left;
-    if (m_content->GetHorizontalAlignment() == 1) x0 = m_width / 2 + left - tw / 2;
-    else if (m_content->GetHorizontalAlignment() != 0) x0 = left + m_width - tw;
+    if (m_content->GetHorizontalAlignment() == 1)
+        x0 = m_width / 2 + left - tw / 2;
+    else if (m_content->GetHorizontalAlignment() != 0)
+        x0 = left + m_width - tw;
     int32_t y0 = top;
-    if (m_content->GetVerticalAlignment() == 1) y0 = m_height / 2 + top - th / 2;
-    else if (m_content->GetVerticalAlignment() != 0) y0 = top + m_height - th;
+    if (m_content->GetVerticalAlignment() == 1)
+        y0 = m_height / 2 + top - th / 2;
+    else if (m_content->GetVerticalAlignment() != 0)
+        y0 = top + m_height - th;
 
     if (m_cursor) {
         m_cursor->InvalidateArea();
@@ -302,24 +326,31 @@ void CGUIInputField::Update()
 
 bool CGUIInputField::HandleKey(CGUIEvent& event)
 {
-    if (!m_editable || event.GetType() != CGUIEvent::kKeyDown || !m_content) return false;
+    if (!m_editable || event.GetType() != CGUIEvent::kKeyDown || !m_content)
+        return false;
     const int32_t keyCode = event.GetSecondValue();
-    if (keyCode == CGUIEvent::kDown || keyCode == CGUIEvent::kUp || keyCode == CGUIEvent::kEscape) return false;
+    if (keyCode == CGUIEvent::kDown || keyCode == CGUIEvent::kUp || keyCode == CGUIEvent::kEscape)
+        return false;
 
     const std::wstring whole = ToWString(m_content->GetText());
     // A streamed or stale position never splits outside the text.
-    if (m_cursorPosition < 0) m_cursorPosition = 0;
-    if (m_cursorPosition > static_cast<int32_t>(whole.size())) m_cursorPosition = static_cast<int32_t>(whole.size());
+    if (m_cursorPosition < 0)
+        m_cursorPosition = 0;
+    if (m_cursorPosition > static_cast<int32_t>(whole.size()))
+        m_cursorPosition = static_cast<int32_t>(whole.size());
     std::wstring left = whole.substr(0, static_cast<size_t>(m_cursorPosition));
     const std::wstring right = whole.substr(static_cast<size_t>(m_cursorPosition));
 
     if (keyCode == CGUIEvent::kLeft) {
-        if (m_cursorPosition > 0) --m_cursorPosition;
+        if (m_cursorPosition > 0)
+            --m_cursorPosition;
     } else if (keyCode == CGUIEvent::kRight) {
-        if (m_cursorPosition < static_cast<int32_t>(whole.size())) ++m_cursorPosition;
+        if (m_cursorPosition < static_cast<int32_t>(whole.size()))
+            ++m_cursorPosition;
     } else {
         const int32_t v = event.GetFirstValue();
-        if (v < 32 && v != kBackspace) return false;
+        if (v < 32 && v != kBackspace)
+            return false;
         std::wstring inserted;
         if (v == kBackspace) {
             if (!left.empty()) {
@@ -329,8 +360,10 @@ bool CGUIInputField::HandleKey(CGUIEvent& event)
         } else {
             // A pending tentative character is replaced; with nothing left of the cursor to
             // replace, the character is simply added.
-            if (m_tentative && !left.empty()) left.pop_back();
-            else ++m_cursorPosition;
+            if (m_tentative && !left.empty())
+                left.pop_back();
+            else
+                ++m_cursorPosition;
             m_tentative = keyCode == kTentative;
             inserted.push_back(static_cast<wchar_t>(static_cast<uint16_t>(v)));
         }
@@ -348,29 +381,35 @@ bool CGUIInputField::HandleKey(CGUIEvent& event)
 bool CGUIInputField::DoDraw()
 {
     uint32_t colour = m_normalColour;
-    if (IsHighlighted() || HasFocus()) colour = m_focusColour;
-    else if (IsPressed()) colour = m_pressedColour;
+    if (IsHighlighted() || HasFocus())
+        colour = m_focusColour;
+    else if (IsPressed())
+        colour = m_pressedColour;
     FillOwnRect(*this, colour);
-    if (m_content) m_content->Draw();
+    if (m_content)
+        m_content->Draw();
     return true;
 }
 
 bool CGUIInputField::ReleaseFocus()
 {
-    if (m_cursor) m_cursor->SetInvisible(true);
+    if (m_cursor)
+        m_cursor->SetInvisible(true);
     return CGUICompositeObject::ReleaseFocus();
 }
 
 void CGUIInputField::Invalidate()
 {
-    if (HasFocus()) ShowCursorIfDue();
+    if (HasFocus())
+        ShowCursorIfDue();
     InvalidateArea();
 }
 
 void CGUIInputField::SetInvisibleRecursively(bool own, bool children)
 {
     CGUIObject::SetInvisible(own);
-    if (m_cursor) m_cursor->SetInvisible(!(!own && !children && m_editable && HasFocus()));
+    if (m_cursor)
+        m_cursor->SetInvisible(!(!own && !children && m_editable && HasFocus()));
 }
 
 void CGUIInputField::ReadFromStream()
@@ -383,7 +422,8 @@ void CGUIInputField::ReadFromStream()
                                                     CTextString(version) + ".\n");
     CGUIText* content = CGUIFactory::Current().LoadText();
     // The field cannot work without its content.
-    if (!content) ThrowBadRecord();
+    if (!content)
+        ThrowBadRecord();
     delete m_content;
     m_content = content;
     content->SetOwner(this);
@@ -396,7 +436,8 @@ void CGUIInputField::ReadFromStream()
 
     // Child 0 is the cursor; without one the keys would move nothing that is drawn.
     m_cursor = dynamic_cast<CGUICursor*>(GetObjectByIndex(0));
-    if (!m_cursor) ThrowBadRecord();
+    if (!m_cursor)
+        ThrowBadRecord();
     int32_t width = 0;
     int32_t height = 0;
     m_content->GetTextExtent(width, height);

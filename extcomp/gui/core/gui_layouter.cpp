@@ -4,11 +4,13 @@
 
 CGUILayouter::CGUILayouter(CGUIObject* object)
 {
-    if (object) SetObject(object);
+    if (object)
+        SetObject(object);
 }
 
 void CGUILayouter::SetObject(CGUIObject* object)
 {
     m_object = object;
-    if (object) object->SetLayouter(this);
+    if (object)
+        object->SetLayouter(this);
 }

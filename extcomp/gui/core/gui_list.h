@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <utility>
 
-template <class T>
-class CGUIList;
+template <class T> class CGUIList;
 
-template <class T>
-struct CGUIListNode {
+template <class T> struct CGUIListNode {
     CGUIListNode* next;
     CGUIListNode* previous;
     T value;
@@ -22,8 +20,7 @@ void ReportInconsistency(const char* text);
 } // namespace gui_list_detail
 
 // A position in a list, not registered: it must not outlive changes to the list.
-template <class T>
-class CGUIListIterator {
+template <class T> class CGUIListIterator {
 public:
     using Node = CGUIListNode<T>;
 
@@ -35,14 +32,16 @@ public:
     // Reading without a node throws the integer 0, as the framework's callers expect.
     T& operator*() const
     {
-        if (!m_node) throw 0;
+        if (!m_node)
+            throw 0;
         return m_node->value;
     }
     T* operator->() const { return &**this; }
 
     CGUIListIterator& operator++()
     {
-        if (m_node) m_node = m_node->next;
+        if (m_node)
+            m_node = m_node->next;
         return *this;
     }
     CGUIListIterator operator++(int)
@@ -53,7 +52,8 @@ public:
     }
     CGUIListIterator& operator--()
     {
-        if (m_node) m_node = m_node->previous;
+        if (m_node)
+            m_node = m_node->previous;
         return *this;
     }
     CGUIListIterator operator--(int)
@@ -69,8 +69,7 @@ private:
 };
 
 // A registered position: the list moves it off erased nodes and keeps its neighbours current.
-template <class T>
-class CGUIListSafeIterator {
+template <class T> class CGUIListSafeIterator {
 public:
     using Node = CGUIListNode<T>;
 
@@ -88,21 +87,24 @@ public:
         list.RegisterIterator(this);
     }
     CGUIListSafeIterator(const CGUIListSafeIterator& other)
-        : m_current(other.m_current), m_list(other.m_list), m_next(other.m_next),
-          m_previous(other.m_previous)
+        : m_current(other.m_current), m_list(other.m_list), m_next(other.m_next), m_previous(other.m_previous)
     {
-        if (m_list && other.m_registered) m_list->RegisterIterator(this);
-        else m_list = nullptr;
+        if (m_list && other.m_registered)
+            m_list->RegisterIterator(this);
+        else
+            m_list = nullptr;
     }
     CGUIListSafeIterator& operator=(const CGUIListSafeIterator& other)
     {
-        if (this == &other) return *this;
+        if (this == &other)
+            return *this;
         Unregister();
         m_current = other.m_current;
         m_next = other.m_next;
         m_previous = other.m_previous;
         m_list = other.m_registered ? other.m_list : nullptr;
-        if (m_list) m_list->RegisterIterator(this);
+        if (m_list)
+            m_list->RegisterIterator(this);
         return *this;
     }
     ~CGUIListSafeIterator() { Unregister(); }
@@ -115,7 +117,8 @@ public:
 
     T& operator*() const
     {
-        if (!m_current) throw 0;
+        if (!m_current)
+            throw 0;
         return m_current->value;
     }
     T* operator->() const { return &**this; }
@@ -145,7 +148,8 @@ private:
     }
     void Unregister()
     {
-        if (m_list && m_registered) m_list->UnregisterIterator(this);
+        if (m_list && m_registered)
+            m_list->UnregisterIterator(this);
         m_list = nullptr;
     }
 
@@ -156,8 +160,7 @@ private:
     bool m_registered = false;
 };
 
-template <class T>
-class CGUIList {
+template <class T> class CGUIList {
 public:
     using Node = CGUIListNode<T>;
     using Iterator = CGUIListIterator<T>;
@@ -198,14 +201,16 @@ public:
     bool InsertAfter(const T& value, const Iterator& position)
     {
         Node* at = position.GetNode();
-        if (!at) return false;
+        if (!at)
+            return false;
         Link(new Node{at->next, at, value});
         return true;
     }
     bool InsertBefore(const T& value, const Iterator& position)
     {
         Node* at = position.GetNode();
-        if (!at) return false;
+        if (!at)
+            return false;
         Link(new Node{at, at->previous, value});
         return true;
     }
@@ -213,7 +218,8 @@ public:
     Iterator Find(const T& value) const
     {
         for (Node* node = m_first; node; node = node->next)
-            if (node->value == value) return Iterator(node);
+            if (node->value == value)
+                return Iterator(node);
         return Iterator();
     }
     bool Contains(const T& value) const { return Find(value).IsValid(); }
@@ -222,7 +228,8 @@ public:
     bool Erase(const Iterator& position)
     {
         Node* node = position.GetNode();
-        if (!node || !m_first) return false;
+        if (!node || !m_first)
+            return false;
         (node->previous ? node->previous->next : m_first) = node->next;
         (node->next ? node->next->previous : m_last) = node->previous;
         --m_count;
@@ -235,7 +242,8 @@ public:
     // The iterator keeps no current node; its next step reaches the erased node's successor.
     bool EraseAt(SafeIterator& position)
     {
-        if (position.m_list != this) return false;
+        if (position.m_list != this)
+            return false;
         const bool erased = Erase(position);
         position.m_current = nullptr;
         return erased;
@@ -256,7 +264,8 @@ public:
     // Exchanges values, not nodes: every walk keeps its place and direction.
     bool SwapValues(const Iterator& a, const Iterator& b)
     {
-        if (!a.IsValid() || !b.IsValid()) return false;
+        if (!a.IsValid() || !b.IsValid())
+            return false;
         using std::swap;
         swap(a.GetNode()->value, b.GetNode()->value);
         return true;
@@ -266,9 +275,10 @@ public:
     // the two ends and the cursor is nearest, so a loop over the indexes steps one node each.
     T* GetAt(uint32_t index)
     {
-        if (index >= m_count) return nullptr;
+        if (index >= m_count)
+            return nullptr;
         const uint32_t fromLast = m_count - 1 - index;
-        const uint32_t fromCursor = !m_cursor ? UINT32_MAX
+        const uint32_t fromCursor = !m_cursor               ? UINT32_MAX
                                     : index > m_cursorIndex ? index - m_cursorIndex
                                                             : m_cursorIndex - index;
         if (fromCursor > index || fromCursor > fromLast) {
@@ -280,8 +290,10 @@ public:
                 m_cursorIndex = m_count - 1;
             }
         }
-        for (; m_cursorIndex < index; ++m_cursorIndex) m_cursor = m_cursor->next;
-        for (; m_cursorIndex > index; --m_cursorIndex) m_cursor = m_cursor->previous;
+        for (; m_cursorIndex < index; ++m_cursorIndex)
+            m_cursor = m_cursor->next;
+        for (; m_cursorIndex > index; --m_cursorIndex)
+            m_cursor = m_cursor->previous;
         return &m_cursor->value;
     }
 
@@ -289,7 +301,8 @@ public:
     {
         if (m_iteratorCount == m_iteratorCapacity) {
             auto** grown = new SafeIterator*[m_iteratorCapacity + kIteratorGrowth];
-            for (uint32_t i = 0; i < m_iteratorCount; ++i) grown[i] = m_iterators[i];
+            for (uint32_t i = 0; i < m_iteratorCount; ++i)
+                grown[i] = m_iterators[i];
             delete[] m_iterators;
             m_iterators = grown;
             m_iteratorCapacity += kIteratorGrowth;
@@ -302,11 +315,13 @@ public:
     void UnregisterIterator(SafeIterator* iterator)
     {
         for (uint32_t i = 0; i < m_iteratorCount; ++i) {
-            if (m_iterators[i] != iterator) continue;
+            if (m_iterators[i] != iterator)
+                continue;
             if (!iterator->m_registered)
                 gui_list_detail::ReportInconsistency(
                     "CGUIList::UnregisterIterator: The iterator is not flagged as registered.\n");
-            for (uint32_t j = i + 1; j < m_iteratorCount; ++j) m_iterators[j - 1] = m_iterators[j];
+            for (uint32_t j = i + 1; j < m_iteratorCount; ++j)
+                m_iterators[j - 1] = m_iterators[j];
             --m_iteratorCount;
             iterator->m_registered = false;
             return;
@@ -327,16 +342,19 @@ public:
                     it.m_next = node->next;
                     it.m_previous = node->previous;
                 } else {
-                    if (it.m_next == node) it.m_next = node->next;
-                    if (it.m_previous == node) it.m_previous = node->previous;
+                    if (it.m_next == node)
+                        it.m_next = node->next;
+                    if (it.m_previous == node)
+                        it.m_previous = node->previous;
                 }
                 break;
             case kInserted:
                 if (it.m_current) {
-                    if (it.m_current == node->next) it.m_previous = node;
-                    if (it.m_current == node->previous) it.m_next = node;
-                } else if ((it.m_next || it.m_previous) && it.m_next == node->next &&
-                           it.m_previous == node->previous) {
+                    if (it.m_current == node->next)
+                        it.m_previous = node;
+                    if (it.m_current == node->previous)
+                        it.m_next = node;
+                } else if ((it.m_next || it.m_previous) && it.m_next == node->next && it.m_previous == node->previous) {
                     // It stood in the gap the node now fills.
                     it.m_current = node;
                 }

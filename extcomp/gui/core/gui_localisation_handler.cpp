@@ -20,7 +20,8 @@ bool ReadLanguageFile(const CTextString& name, std::vector<char>& buffer)
 {
     CGUIResourceFileHandler* files = CGUIResourceFileHandler::GetInstance();
     CFileBase* file = files ? files->Open(name) : nullptr;
-    if (!file) return false;
+    if (!file)
+        return false;
     bool good = false;
     // The size is checked before the seek to its last two bytes.
     const uint32_t size = file->GetRemaining();
@@ -61,7 +62,8 @@ CTextString LineText(const char* begin, const char* end)
 
 void CGUILocalisationHandler::CreateInstance()
 {
-    if (!g_instance) g_instance = new CGUILocalisationHandler();
+    if (!g_instance)
+        g_instance = new CGUILocalisationHandler();
 }
 
 void CGUILocalisationHandler::DeleteInstance()
@@ -90,8 +92,10 @@ void CGUILocalisationHandler::LoadLocalisationFile(const CTextString& name)
     const char* const end = buffer.data() + buffer.size();
     for (int32_t id = 1; id < kTextCount && position < end; ++id) {
         const char* lineEnd = position;
-        while (lineEnd < end && *lineEnd != '\n') ++lineEnd;
-        if (lineEnd == end) break;
+        while (lineEnd < end && *lineEnd != '\n')
+            ++lineEnd;
+        if (lineEnd == end)
+            break;
         const char* textEnd = lineEnd > position && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
         texts[id] = LineText(position, textEnd);
         position = lineEnd + 1;

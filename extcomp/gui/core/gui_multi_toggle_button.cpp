@@ -9,13 +9,13 @@ CGUIMultiToggleButton::CGUIMultiToggleButton() = default;
 CGUIMultiToggleButton::CGUIMultiToggleButton(int32_t x, int32_t y, int32_t width, int32_t height,
                                              CGUICompositeObject* parent, int32_t id)
     : CGUICompositeObject(x, y, width, height, parent, id)
-{
-}
+{}
 
 void CGUIMultiToggleButton::AddObject(CGUIObject* object)
 {
     // Adding runs through here again when the child takes its parent; it is counted once.
-    if (object && !m_children.Contains(object)) object->SetInvisible(GetNumberOfObjects() != 0);
+    if (object && !m_children.Contains(object))
+        object->SetInvisible(GetNumberOfObjects() != 0);
     CGUICompositeObject::AddObject(object);
 }
 
@@ -23,7 +23,8 @@ int32_t CGUIMultiToggleButton::FindVisibleChild()
 {
     int32_t index = 0;
     for (auto it = m_children.GetFirst(); it.IsValid(); ++it, ++index)
-        if (!(*it)->IsInvisible()) return index;
+        if (!(*it)->IsInvisible())
+            return index;
     return -1;
 }
 
@@ -31,8 +32,8 @@ int32_t CGUIMultiToggleButton::GetIndexOfVisibleChild()
 {
     const int32_t index = FindVisibleChild();
     if (index < 0)
-        throw CGUITrace::ReportError("ERROR: ",
-                                     "CGUIMultiToggleButton::GetIndexOfVisibleChild: Error, all childs are invisible\n");
+        throw CGUITrace::ReportError(
+            "ERROR: ", "CGUIMultiToggleButton::GetIndexOfVisibleChild: Error, all childs are invisible\n");
     return index;
 }
 
@@ -46,7 +47,8 @@ bool CGUIMultiToggleButton::DoClick(int32_t /*x*/, int32_t /*y*/)
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     CGUIObject* pressed = handler ? handler->GetPressedObject() : nullptr;
     const uint32_t count = GetNumberOfObjects();
-    if (!pressed || pressed == this || count < 2) return false;
+    if (!pressed || pressed == this || count < 2)
+        return false;
     const int32_t shown = FindVisibleChild();
     // With every face hidden there is nothing to step from: the first face comes back.
     if (shown < 0) {

@@ -9,8 +9,7 @@ class CGUIMultiToggleButton : public CGUICompositeObject {
 public:
     // The factory's form.
     CGUIMultiToggleButton();
-    CGUIMultiToggleButton(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                          int32_t id);
+    CGUIMultiToggleButton(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id);
 
     // The first child is shown, every later one hidden.
     void AddObject(CGUIObject* object) override;

@@ -31,18 +31,22 @@ CGUINumPad::CGUINumPad(int32_t x, int32_t y, int32_t width, int32_t height, int3
     SetFocusBoundary(true);
     SetFocusContainer(false);
     for (int32_t n = 0; n < 12; ++n) {
-        auto* key = new CGUIButton((n % 3) * kKey, (n / 3) * kKey, kKey, kKey, CTextString(kKeyLabels[n]), this, 0,
-                                   nullptr);
-        if (kKeyOrder[n] >= 0) m_digits[kKeyOrder[n]] = key;
-        else if (kKeyOrder[n] == -1) m_undo = key;
-        else m_clear = key;
+        auto* key =
+            new CGUIButton((n % 3) * kKey, (n / 3) * kKey, kKey, kKey, CTextString(kKeyLabels[n]), this, 0, nullptr);
+        if (kKeyOrder[n] >= 0)
+            m_digits[kKeyOrder[n]] = key;
+        else if (kKeyOrder[n] == -1)
+            m_undo = key;
+        else
+            m_clear = key;
     }
 }
 
 void CGUINumPad::SetDisplay(CGUITextField* display)
 {
     m_display = display;
-    if (!display) return;
+    if (!display)
+        return;
     CGUIText* label = display->GetLabel();
     m_text = label ? label->GetText() : CTextString();
 }
@@ -50,13 +54,15 @@ void CGUINumPad::SetDisplay(CGUITextField* display)
 void CGUINumPad::SetKeyFont(int32_t fontId)
 {
     for (CGUIButton* key : m_digits)
-        if (key && key->GetLabel()) key->GetLabel()->SetFont(fontId);
+        if (key && key->GetLabel())
+            key->GetLabel()->SetFont(fontId);
 }
 
 void CGUINumPad::SetKeyFontSize(float size)
 {
     for (CGUIButton* key : m_digits)
-        if (key && key->GetLabel()) key->GetLabel()->SetFontSize(size);
+        if (key && key->GetLabel())
+            key->GetLabel()->SetFontSize(size);
 }
 
 bool CGUINumPad::DoClick(int32_t /*x*/, int32_t /*y*/)
@@ -68,12 +74,16 @@ bool CGUINumPad::DoClick(int32_t /*x*/, int32_t /*y*/)
             m_text = CTextString();
         } else if (pressed == m_undo) {
             const int length = m_text.GetLength();
-            if (length == 1) m_text.Clear();
-            else if (length > 1) m_text = CTextString(m_text.GetData(), length - 1, CTextString::kUtf8);
+            if (length == 1)
+                m_text.Clear();
+            else if (length > 1)
+                m_text = CTextString(m_text.GetData(), length - 1, CTextString::kUtf8);
         } else {
             for (int32_t d = 0; d < 10; ++d) {
-                if (pressed != m_digits[d]) continue;
-                if (static_cast<int32_t>(m_text.GetLength()) < m_maxLength) m_text += static_cast<char>('0' + d);
+                if (pressed != m_digits[d])
+                    continue;
+                if (static_cast<int32_t>(m_text.GetLength()) < m_maxLength)
+                    m_text += static_cast<char>('0' + d);
                 break;
             }
         }
@@ -101,8 +111,11 @@ void CGUINumPad::ReadFromStream()
             ThrowControlStreamingError("CGUINumPad::ReadFromStream: The first twelve children must be the keys.\n");
     }
     for (uint32_t n = 0; n < 12; ++n) {
-        if (kKeyOrder[n] >= 0) m_digits[kKeyOrder[n]] = keys[n];
-        else if (kKeyOrder[n] == -1) m_undo = keys[n];
-        else m_clear = keys[n];
+        if (kKeyOrder[n] >= 0)
+            m_digits[kKeyOrder[n]] = keys[n];
+        else if (kKeyOrder[n] == -1)
+            m_undo = keys[n];
+        else
+            m_clear = keys[n];
     }
 }

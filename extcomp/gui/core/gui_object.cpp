@@ -23,13 +23,14 @@ CGUIObject* Focused()
 
 void ClearFocus()
 {
-    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->SetFocusedObject(nullptr);
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())
+        handler->SetFocusedObject(nullptr);
 }
 
 void ReportCaught(int line)
 {
-    CGUITrace::ReportError("ERROR: ", "General Exception caught in module " + CTextString(__FILE__) +
-                                          ", line number " + CTextString(static_cast<int32_t>(line)) + "!");
+    CGUITrace::ReportError("ERROR: ", "General Exception caught in module " + CTextString(__FILE__) + ", line number " +
+                                          CTextString(static_cast<int32_t>(line)) + "!");
 }
 
 } // namespace
@@ -53,19 +54,25 @@ CGUIObject::CGUIObject(int32_t x, int32_t y, int32_t width, int32_t height, CGUI
     : m_x(x), m_y(y), m_width(width), m_height(height), m_id(id), m_drawnWidth(width), m_drawnHeight(height),
       m_drawnX(x), m_drawnY(y)
 {
-    if (parent) parent->AddObject(this);
+    if (parent)
+        parent->AddObject(this);
     InvalidateArea();
 }
 
 CGUIObject::~CGUIObject()
 {
-    if (m_parent) m_parent->RemoveObject(this);
-    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance()) handler->OnObjectDeleted(this);
-    if (CurrentGfxWrap) InvalidateArea();
+    if (m_parent)
+        m_parent->RemoveObject(this);
+    if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())
+        handler->OnObjectDeleted(this);
+    if (CurrentGfxWrap)
+        InvalidateArea();
     delete m_behaviour;
     delete m_layouter;
-    if (s_traversalStart == this) s_traversalStart = nullptr;
-    if (s_boundaryHolder == this) s_boundaryHolder = nullptr;
+    if (s_traversalStart == this)
+        s_traversalStart = nullptr;
+    if (s_boundaryHolder == this)
+        s_boundaryHolder = nullptr;
 }
 
 // --- tree and layout ---
@@ -74,66 +81,92 @@ void CGUIObject::Reposition(int32_t x, int32_t y, int32_t width, int32_t height,
 {
     const bool moved = x != m_x || y != m_y || width != m_width || height != m_height;
     // Where it stood must be drawn again as well as where it goes.
-    if (moved) InvalidateArea();
+    if (moved)
+        InvalidateArea();
     m_x = x;
     m_y = y;
     m_width = width;
     m_height = height;
-    if (parent) SetParent(parent);
-    if (moved) InvalidateArea();
+    if (parent)
+        SetParent(parent);
+    if (moved)
+        InvalidateArea();
 }
 
 void CGUIObject::SetParent(CGUICompositeObject* parent)
 {
-    if (parent == m_parent) return;
-    if (m_parent) m_parent->RemoveObject(this);
+    if (parent == m_parent)
+        return;
+    if (m_parent)
+        m_parent->RemoveObject(this);
     m_parent = parent;
-    if (!parent) return;
+    if (!parent)
+        return;
     parent->AddObject(this);
     // After the parent's geometry is known and before any layout: what the layouter keeps.
-    if (m_layouter && m_parent == parent) m_layouter->ObjectAttached();
+    if (m_layouter && m_parent == parent)
+        m_layouter->ObjectAttached();
 }
 
 bool CGUIObject::IsDescendantOf(const CGUIObject* ancestor) const
 {
-    if (!ancestor) return false;
+    if (!ancestor)
+        return false;
     for (const CGUIObject* p = m_parent; p; p = p->m_parent)
-        if (p == ancestor) return true;
+        if (p == ancestor)
+            return true;
     return false;
 }
 
 void CGUIObject::SetBehaviour(CGUIBehaviour* behaviour)
 {
-    if (behaviour == m_behaviour) return;
+    if (behaviour == m_behaviour)
+        return;
     delete m_behaviour;
     m_behaviour = behaviour;
-    if (behaviour) behaviour->SetObject(this);
+    if (behaviour)
+        behaviour->SetObject(this);
 }
 
 void CGUIObject::Layout()
 {
-    if (m_layouter) m_layouter->DoLayout();
+    if (m_layouter)
+        m_layouter->DoLayout();
 }
 
 int32_t CGUIObject::GetNeighbourID(int32_t direction) const
 {
     switch (direction) {
-    case kLeft: return m_leftID;
-    case kRight: return m_rightID;
-    case kUp: return m_upID;
-    case kDown: return m_downID;
-    default: return 0;
+    case kLeft:
+        return m_leftID;
+    case kRight:
+        return m_rightID;
+    case kUp:
+        return m_upID;
+    case kDown:
+        return m_downID;
+    default:
+        return 0;
     }
 }
 
 void CGUIObject::SetNeighbourID(int32_t direction, int32_t id)
 {
     switch (direction) {
-    case kLeft: m_leftID = id; break;
-    case kRight: m_rightID = id; break;
-    case kUp: m_upID = id; break;
-    case kDown: m_downID = id; break;
-    default: break;
+    case kLeft:
+        m_leftID = id;
+        break;
+    case kRight:
+        m_rightID = id;
+        break;
+    case kUp:
+        m_upID = id;
+        break;
+    case kDown:
+        m_downID = id;
+        break;
+    default:
+        break;
     }
 }
 
@@ -181,7 +214,8 @@ CNavRect CGUIObject::CurrentScreenRect() const
 
 void CGUIObject::InvalidateArea()
 {
-    if (m_invisible || !CurrentGfxWrap) return;
+    if (m_invisible || !CurrentGfxWrap)
+        return;
     CNavRect area = CurrentGfxWrap->GetInvalidArea();
     area.Unite(CurrentArea());
     CurrentGfxWrap->SetInvalidArea(area);
@@ -190,17 +224,20 @@ void CGUIObject::InvalidateArea()
 CNavRect CGUIObject::CurrentArea() const
 {
     CNavRect rect = CurrentScreenRect();
-    if (m_parent) rect.Intersect(m_parent->CurrentScreenRect());
+    if (m_parent)
+        rect.Intersect(m_parent->CurrentScreenRect());
     return rect;
 }
 
 void CGUIObject::InvalidateDrawnArea()
 {
-    if (m_invisible || !CurrentGfxWrap) return;
+    if (m_invisible || !CurrentGfxWrap)
+        return;
     // Geometry changed without a redraw since (a layouter, an animation) leaves the pixels
     // where the object was last drawn; the current rectangle does not cover them.
     CNavRect drawn = GetDrawnScreenRect();
-    if (m_parent) drawn.Intersect(m_parent->GetDrawnScreenRect());
+    if (m_parent)
+        drawn.Intersect(m_parent->GetDrawnScreenRect());
     CNavRect area = CurrentGfxWrap->GetInvalidArea();
     area.Unite(drawn);
     area.Unite(CurrentArea());
@@ -222,7 +259,8 @@ void CGUIObject::HandleDraw(const CNavRect& clip)
         m_drawnWidth = m_width;
         m_drawnHeight = m_height;
     }
-    if (m_invisible || !CurrentGfxWrap) return;
+    if (m_invisible || !CurrentGfxWrap)
+        return;
     CNavRect rect = GetScreenRect();
     rect.Intersect(clip);
     if (rect.Intersects(CurrentGfxWrap->GetInvalidArea())) {
@@ -233,7 +271,8 @@ void CGUIObject::HandleDraw(const CNavRect& clip)
 
 CGUIObject* CGUIObject::PickObject(int32_t x, int32_t y)
 {
-    if (m_invisible) return nullptr;
+    if (m_invisible)
+        return nullptr;
     const CNavRect r = GetDrawnScreenRect();
     // Both edges count: a touch on the last pixel column still hits.
     return r.valid && x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2 ? this : nullptr;
@@ -253,9 +292,11 @@ bool CGUIObject::IsVisible()
 
 bool CGUIObject::IsReachable()
 {
-    if (!IsAvailable()) return false;
+    if (!IsAvailable())
+        return false;
     for (CGUIObject* p = m_parent; p; p = p->m_parent)
-        if (p->IsInvisible()) return false;
+        if (p->IsInvisible())
+            return false;
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     CGUIObject* modal = handler ? handler->GetModalDialog() : nullptr;
     return !modal || modal == this || IsDescendantOf(modal);
@@ -306,15 +347,18 @@ bool CGUIObject::IsFocusBoundary()
 
 void CGUIObject::SetGrayedOut(bool value)
 {
-    if (value && !m_grayedOut && HasFocus()) ClearFocus();
-    if (value == m_grayedOut) return;
+    if (value && !m_grayedOut && HasFocus())
+        ClearFocus();
+    if (value == m_grayedOut)
+        return;
     m_grayedOut = value;
     InvalidateArea();
 }
 
 void CGUIObject::SetPassive(bool value)
 {
-    if (value && !m_passive && HasFocus()) ClearFocus();
+    if (value && !m_passive && HasFocus())
+        ClearFocus();
     m_passive = value;
 }
 
@@ -323,18 +367,22 @@ void CGUIObject::SetInvisible(bool value)
     CGUIObject* focused = Focused();
     if (focused && value && !m_invisible && (focused == this || (IsComposite() && focused->IsDescendantOf(this))))
         ClearFocus();
-    if (value == m_invisible) return;
+    if (value == m_invisible)
+        return;
     // Before hiding the area is added while still visible, with where it was last drawn;
     // after showing, once visible.
-    if (value) InvalidateDrawnArea();
-    else InvalidateArea();
+    if (value)
+        InvalidateDrawnArea();
+    else
+        InvalidateArea();
     m_invisible = value;
     InvalidateArea();
 }
 
 void CGUIObject::SetFocusable(bool value)
 {
-    if (!value && HasFocus() && IsFocusable()) ClearFocus();
+    if (!value && HasFocus() && IsFocusable())
+        ClearFocus();
     m_focusable = value;
 }
 
@@ -347,12 +395,16 @@ void CGUIObject::SetFocusBoundary(bool value)
 
 bool CGUIObject::SetFocus()
 {
-    if (!IsFocusable()) return false;
-    if (HasFocus()) return true;
+    if (!IsFocusable())
+        return false;
+    if (HasFocus())
+        return true;
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
-    if (!handler) return false;
+    if (!handler)
+        return false;
     CGUIObject* focused = handler->GetFocusedObject();
-    if (focused && !focused->ReleaseFocus()) return false;
+    if (focused && !focused->ReleaseFocus())
+        return false;
     handler->SetFocusedObject(this);
     Invalidate();
     return true;
@@ -360,7 +412,8 @@ bool CGUIObject::SetFocus()
 
 bool CGUIObject::ReleaseFocus()
 {
-    if (HasFocus()) InvalidateArea();
+    if (HasFocus())
+        InvalidateArea();
     return m_parent ? m_parent->ReleaseFocus() : true;
 }
 
@@ -371,8 +424,10 @@ bool CGUIObject::FocusFirst()
 
 bool CGUIObject::EnterTraversal()
 {
-    if (!s_traversalStart) s_traversalStart = this;
-    else if (s_traversalStart == this) return false;
+    if (!s_traversalStart)
+        s_traversalStart = this;
+    else if (s_traversalStart == this)
+        return false;
     return true;
 }
 
@@ -384,17 +439,21 @@ bool CGUIObject::IsFocusContainerComposite()
 CGUIObject* CGUIObject::FindBoundaryHolder()
 {
     for (CGUIObject* o = this; o && o->m_parent; o = o->m_parent)
-        if (o->IsFocusContainerComposite() || o->IsFocusBoundary()) return o;
+        if (o->IsFocusContainerComposite() || o->IsFocusBoundary())
+            return o;
     return nullptr;
 }
 
 bool CGUIObject::FocusNext()
 {
     TraversalScope scope;
-    if (!m_parent) return false;
+    if (!m_parent)
+        return false;
     if (!HasFocus()) {
-        if (!EnterTraversal()) return false;
-        if (SetFocus()) return true;
+        if (!EnterTraversal())
+            return false;
+        if (SetFocus())
+            return true;
     }
     return m_parent->DoFocusNext(this, true);
 }
@@ -402,10 +461,13 @@ bool CGUIObject::FocusNext()
 bool CGUIObject::FocusPrevious()
 {
     TraversalScope scope;
-    if (!m_parent) return false;
+    if (!m_parent)
+        return false;
     if (!HasFocus()) {
-        if (!EnterTraversal()) return false;
-        if (SetFocus()) return true;
+        if (!EnterTraversal())
+            return false;
+        if (SetFocus())
+            return true;
     }
     return m_parent->DoFocusPrevious(this, true);
 }
@@ -434,20 +496,26 @@ bool CGUIObject::StepFocus(CGUIObject* child, bool next)
                 CGUI* root = CGUI::GetInstance();
                 return root && root->FocusFirst();
             }
-            if (!HasFocus()) return false;
+            if (!HasFocus())
+                return false;
             if (!m_parent) {
-                if (!IsFocusable()) ClearFocus();
+                if (!IsFocusable())
+                    ClearFocus();
                 return false;
             }
             s_boundaryHolder = FindBoundaryHolder();
-            if (IsFocusBoundary()) return false;
+            if (IsFocusBoundary())
+                return false;
             return onToParent();
         }
         if (!HasFocus()) {
-            if (!EnterTraversal()) return false;
-            if (SetFocus()) return true;
+            if (!EnterTraversal())
+                return false;
+            if (SetFocus())
+                return true;
         }
-        if (!m_parent || (s_boundaryHolder == this && IsFocusBoundary())) return false;
+        if (!m_parent || (s_boundaryHolder == this && IsFocusBoundary()))
+            return false;
         return onToParent();
     } catch (...) {
         ReportCaught(__LINE__);
@@ -472,7 +540,8 @@ bool CGUIObject::IsInDirection(int32_t direction)
     CGUIObject* focused = Focused();
     CGUI* root = CGUI::GetInstance();
     if (!focused) {
-        if (root) root->m_bestObject = nullptr;
+        if (root)
+            root->m_bestObject = nullptr;
         return false;
     }
     // Whole pixels; dy grows upwards.
@@ -480,11 +549,16 @@ bool CGUIObject::IsInDirection(int32_t direction)
     const int32_t dy = static_cast<int32_t>((focused->CentreY() - CentreY()) >> 16);
     // Each exact diagonal belongs to one direction only.
     switch (direction) {
-    case kLeft: return dx < 0 && (dy > 0 ? -dx >= dy : -dx > -dy);
-    case kRight: return dx > 0 && (dy >= 0 ? dx > dy : dx >= -dy);
-    case kUp: return dy > 0 && (dx > 0 ? dx <= dy : -dx < dy);
-    case kDown: return dy < 0 && (dx >= 0 ? dx < -dy : -dx <= -dy);
-    default: return false;
+    case kLeft:
+        return dx < 0 && (dy > 0 ? -dx >= dy : -dx > -dy);
+    case kRight:
+        return dx > 0 && (dy >= 0 ? dx > dy : dx >= -dy);
+    case kUp:
+        return dy > 0 && (dx > 0 ? dx <= dy : -dx < dy);
+    case kDown:
+        return dy < 0 && (dx >= 0 ? dx < -dy : -dx <= -dy);
+    default:
+        return false;
     }
 }
 
@@ -492,11 +566,13 @@ void CGUIObject::FindNearestInDir(int32_t direction)
 {
     CGUI* root = CGUI::GetInstance();
     CGUIObject* focused = Focused();
-    if (!root || this == focused || !IsFocusable() || !IsInDirection(direction)) return;
+    if (!root || this == focused || !IsFocusable() || !IsInDirection(direction))
+        return;
     const uint32_t dx = static_cast<uint32_t>(static_cast<int32_t>((CentreX() - focused->CentreX()) >> 16));
     const uint32_t dy = static_cast<uint32_t>(static_cast<int32_t>((focused->CentreY() - CentreY()) >> 16));
     const uint32_t d = dx * dx + dy * dy;
-    if (d > root->m_bestDistance || d < root->m_minimumDistance || root->m_excluded.Contains(this)) return;
+    if (d > root->m_bestDistance || d < root->m_minimumDistance || root->m_excluded.Contains(this))
+        return;
     // At equal distance the later one wins.
     root->m_bestDistance = d;
     root->m_bestObject = this;

@@ -113,8 +113,8 @@ protected:
     int32_t m_width = 0;
     int32_t m_height = 0;
     CGUICompositeObject* m_parent = nullptr; // not owned
-    CGUIBehaviour* m_behaviour = nullptr;     // owned
-    CGUILayouter* m_layouter = nullptr;       // owned
+    CGUIBehaviour* m_behaviour = nullptr;    // owned
+    CGUILayouter* m_layouter = nullptr;      // owned
     int32_t m_id = 0;
     int32_t m_rightID = 0;
     int32_t m_leftID = 0;

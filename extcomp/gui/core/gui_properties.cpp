@@ -30,7 +30,8 @@ bool IsValidId(int32_t id)
 
 void CGUIProperties::CreateInstance()
 {
-    if (!g_instance) g_instance = new CGUIProperties();
+    if (!g_instance)
+        g_instance = new CGUIProperties();
 }
 
 void CGUIProperties::DeleteInstance()
@@ -57,7 +58,8 @@ const CGUIProperties::Entry& CGUIProperties::Find(int32_t id, int32_t type, cons
     if (!IsValidId(id))
         throw Fail(CTextString(operation) + ": Invalid property ID " + CTextString(id) + ".\n");
     const Entry& entry = m_entries[id - kFirstId];
-    if (entry.type != type) throw Fail(CTextString(operation) + typeText + CTextString(entry.type) + ".\n");
+    if (entry.type != type)
+        throw Fail(CTextString(operation) + typeText + CTextString(entry.type) + ".\n");
     return entry;
 }
 
@@ -88,8 +90,8 @@ void CGUIProperties::SetGlobalColorProperty(int32_t id, uint32_t color)
 
 int32_t CGUIProperties::GetGlobalIntegerProperty(int32_t id) const
 {
-    return static_cast<int32_t>(Find(id, kInteger, "CGUIProperties::GetGlobalIntegerProperty",
-                                     ": Invalid property type ").value);
+    return static_cast<int32_t>(
+        Find(id, kInteger, "CGUIProperties::GetGlobalIntegerProperty", ": Invalid property type ").value);
 }
 
 float CGUIProperties::GetGlobalFloatProperty(int32_t id) const
@@ -127,7 +129,8 @@ void CGUIProperties::ReadRecords(const CTextString& name)
     const int32_t firstId = reader.ReadInt("FirstID");
     uint32_t count = static_cast<uint32_t>(reader.ReadInt("Count"));
     checkEnd();
-    if (count > kCount) count = kCount;
+    if (count > kCount)
+        count = kCount;
     for (uint32_t k = 0; k < count; ++k) {
         const int32_t id = static_cast<int32_t>(static_cast<uint32_t>(firstId) + k);
         reader.SkipTag("Property");
@@ -176,22 +179,28 @@ void CGUIProperties::ReadGlobalPropertiesFromFile(const CTextString& name)
     CFileBase* file = files ? files->Open(name) : nullptr;
     bool attached = false;
     try {
-        if (!file) throw Fail("CGUIProperties::ReadGlobalPropertiesFromFile: Could not open file " + name + ".\n");
-        if (!CurrentStreamReader) throw CGUIException();
+        if (!file)
+            throw Fail("CGUIProperties::ReadGlobalPropertiesFromFile: Could not open file " + name + ".\n");
+        if (!CurrentStreamReader)
+            throw CGUIException();
         CurrentStreamReader->AttachFile(file);
         attached = true;
         ReadRecords(name);
     } catch (CGUIStreamingException& streaming) {
-        if (attached) CurrentStreamReader->DetachFile();
-        if (file) files->Close(file);
+        if (attached)
+            CurrentStreamReader->DetachFile();
+        if (file)
+            files->Close(file);
         streaming.SetFileName(name);
         streaming.SetKind(CGUIStreamingException::kProperties);
         CTextString message;
         streaming.GetMessage(message);
         throw CGUIException(message);
     } catch (...) {
-        if (attached) CurrentStreamReader->DetachFile();
-        if (file) files->Close(file);
+        if (attached)
+            CurrentStreamReader->DetachFile();
+        if (file)
+            files->Close(file);
         throw Fail("CGUIProperties::ReadGlobalPropertiesFromFile: Could not read properties.\n");
     }
     CurrentStreamReader->DetachFile();

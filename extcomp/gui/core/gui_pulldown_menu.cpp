@@ -21,7 +21,8 @@ void CGUIPulldownMenu::AddObject(CGUIObject* object)
     // Attaching calls back here through the child's SetParent: a child is stacked only once.
     const bool known = object && GetIndexOfObject(object) >= 0;
     CGUICompositeObject::AddObject(object);
-    if (known) return;
+    if (known)
+        return;
     object->Reposition(0, m_columnHeight, object->GetWidth(), object->GetHeight(), nullptr);
     m_columnHeight += object->GetHeight();
 }
@@ -29,7 +30,8 @@ void CGUIPulldownMenu::AddObject(CGUIObject* object)
 bool CGUIPulldownMenu::RemoveObject(CGUIObject* object)
 {
     const int32_t height = object ? object->GetHeight() : 0;
-    if (!CGUICompositeObject::RemoveObject(object)) return false;
+    if (!CGUICompositeObject::RemoveObject(object))
+        return false;
     m_columnHeight -= height;
     return true;
 }
@@ -48,7 +50,8 @@ void CGUIPulldownMenu::Open()
 
 void CGUIPulldownMenu::Close()
 {
-    if (m_closing) return;
+    if (m_closing)
+        return;
     m_closing = true;
     for (uint32_t n = 1; n < GetNumberOfObjects(); ++n) {
         CGUIObject* item = GetObjectByIndex(n);
@@ -57,29 +60,35 @@ void CGUIPulldownMenu::Close()
     }
     SetFocusContainer(false);
     m_open = false;
-    if (CGUIObject* header = GetObjectByIndex(0)) SetHeight(header->GetHeight());
+    if (CGUIObject* header = GetObjectByIndex(0))
+        SetHeight(header->GetHeight());
     m_closing = false;
 }
 
 bool CGUIPulldownMenu::DoClick(int32_t /*x*/, int32_t /*y*/)
 {
     CGUIObject* header = GetObjectByIndex(0);
-    if (!header) return false;
+    if (!header)
+        return false;
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     if (handler && handler->GetPressedObject() == header) {
-        if (m_open) Close();
-        else Open();
+        if (m_open)
+            Close();
+        else
+            Open();
     }
     return true;
 }
 
 bool CGUIPulldownMenu::ReleaseFocus()
 {
-    if (HasFocus()) InvalidateArea();
+    if (HasFocus())
+        InvalidateArea();
     // Without a pressed object the keys moved the focus; the menu stays as it is.
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     CGUIObject* pressed = handler ? handler->GetPressedObject() : nullptr;
-    if (pressed && !pressed->IsDescendantOf(this)) Close();
+    if (pressed && !pressed->IsDescendantOf(this))
+        Close();
     return true;
 }
 

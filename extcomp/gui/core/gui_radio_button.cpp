@@ -27,8 +27,7 @@ CGUIRadioButtonGroup::CGUIRadioButtonGroup() = default;
 CGUIRadioButtonGroup::CGUIRadioButtonGroup(int32_t x, int32_t y, int32_t width, int32_t height,
                                            CGUICompositeObject* parent, int32_t id)
     : CGUICompositeObject(x, y, width, height, parent, id)
-{
-}
+{}
 
 void CGUIRadioButtonGroup::AddObject(CGUIObject* object)
 {
@@ -40,7 +39,8 @@ void CGUIRadioButtonGroup::UncheckOthers(CGUIRadioButton* button)
     for (auto it = m_drawOrder.GetFirst(); it.IsValid(); ++it) {
         // A group may hold other children too; they have no checked state.
         auto* radio = dynamic_cast<CGUIRadioButton*>(*it);
-        if (radio && radio != button) radio->SetChecked(false);
+        if (radio && radio != button)
+            radio->SetChecked(false);
     }
     InvalidateArea();
 }
@@ -73,7 +73,8 @@ CGUIRadioButton::CGUIRadioButton(int32_t x, int32_t y, int32_t width, int32_t he
 
 void CGUIRadioButton::Construct(CGUIRadioButtonGroup* group)
 {
-    if (group) group->AddObject(this);
+    if (group)
+        group->AddObject(this);
 }
 
 CGUIRadioButton::~CGUIRadioButton()
@@ -92,12 +93,14 @@ void CGUIRadioButton::Reposition(int32_t x, int32_t y, int32_t width, int32_t he
     CGUIObject::Reposition(x, y, width, height, group);
     SetChecked(checked);
     if (checked)
-        if (CGUIRadioButtonGroup* holder = Group()) holder->UncheckOthers(this);
+        if (CGUIRadioButtonGroup* holder = Group())
+            holder->UncheckOthers(this);
 }
 
 void CGUIRadioButton::SetChecked(bool checked)
 {
-    if (checked == m_checked) return;
+    if (checked == m_checked)
+        return;
     m_checked = checked;
     InvalidateArea();
 }
@@ -106,26 +109,31 @@ bool CGUIRadioButton::DoClick(int32_t /*x*/, int32_t /*y*/)
 {
     SetChecked(true);
     // A button outside a group has no others to uncheck.
-    if (CGUIRadioButtonGroup* group = Group()) group->UncheckOthers(this);
+    if (CGUIRadioButtonGroup* group = Group())
+        group->UncheckOthers(this);
     return false;
 }
 
 void CGUIRadioButton::DrawLabel()
 {
-    if (m_label) m_label->Draw();
+    if (m_label)
+        m_label->Draw();
 }
 
 bool CGUIRadioButton::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t x = GetScreenOffsetX() + m_x;
     const int32_t y = GetScreenOffsetY() + m_y;
     const int32_t w = m_width;
     const int32_t h = m_height;
     int32_t state = -26;
-    if (IsPressed()) state = -25;
-    else if (IsHighlighted() || HasFocus()) state = -24;
+    if (IsPressed())
+        state = -25;
+    else if (IsHighlighted() || HasFocus())
+        state = -24;
     gfx.SetForegroundColor(static_cast<uint32_t>(Property(state)));
     gfx.FillEllipse(x + w - h, y, x + w, y + h, true);
     gfx.FillRect(x + h / 2, y, x + w - h / 2, y + h + kPixel);
@@ -165,9 +173,8 @@ CGUIImageRadioButton::CGUIImageRadioButton(int32_t x, int32_t y, int32_t width, 
     SetImages(images);
 }
 
-CGUIImageRadioButton::CGUIImageRadioButton(int32_t x, int32_t y, int32_t width, int32_t height,
-                                           int32_t labelTextId, CGUIRadioButtonGroup* group,
-                                           const int32_t (&images)[kImages], int32_t id)
+CGUIImageRadioButton::CGUIImageRadioButton(int32_t x, int32_t y, int32_t width, int32_t height, int32_t labelTextId,
+                                           CGUIRadioButtonGroup* group, const int32_t (&images)[kImages], int32_t id)
     : CGUIRadioButton(x, y, width, height, labelTextId, group, id)
 {
     SetImages(images);
@@ -196,8 +203,10 @@ void CGUIImageRadioButton::SetImages(const int32_t (&images)[kImages])
 int32_t CGUIImageRadioButton::GetStateImage()
 {
     const int32_t base = m_checked ? kCheckedPressed : kUncheckedPressed;
-    if (IsPressed()) return m_images[base];
-    if (IsHighlighted() || HasFocus()) return m_images[base + 1];
+    if (IsPressed())
+        return m_images[base];
+    if (IsHighlighted() || HasFocus())
+        return m_images[base + 1];
     return m_images[base + 2];
 }
 
@@ -222,7 +231,8 @@ void CGUIImageRadioButton::ReadFromStream()
     static const char* const kTags[kImages] = {"CheckedPressed",   "CheckedHighlighted",   "CheckedNormal",
                                                "UncheckedPressed", "UncheckedHighlighted", "UncheckedNormal"};
     int32_t next[kImages];
-    for (int i = 0; i < kImages; ++i) next[i] = CurrentStreamReader->ReadInt(kTags[i]);
+    for (int i = 0; i < kImages; ++i)
+        next[i] = CurrentStreamReader->ReadInt(kTags[i]);
     ReplaceImageIds(m_images, next, kImages);
     CGUIRadioButton::ReadFromStream();
 }

@@ -13,8 +13,7 @@ class CGUIRadioButtonGroup : public CGUICompositeObject {
 public:
     // The factory's form.
     CGUIRadioButtonGroup();
-    CGUIRadioButtonGroup(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                         int32_t id);
+    CGUIRadioButtonGroup(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id);
 
     void AddObject(CGUIObject* object) override;
     // Unchecks every radio button child but the given one; other children are passed over.
@@ -63,8 +62,15 @@ private:
 // Drawn from six images: checked and unchecked, each pressed, highlighted and normal.
 class CGUIImageRadioButton : public CGUIRadioButton {
 public:
-    enum Image { kCheckedPressed, kCheckedHighlighted, kCheckedNormal, kUncheckedPressed, kUncheckedHighlighted,
-                 kUncheckedNormal, kImages };
+    enum Image {
+        kCheckedPressed,
+        kCheckedHighlighted,
+        kCheckedNormal,
+        kUncheckedPressed,
+        kUncheckedHighlighted,
+        kUncheckedNormal,
+        kImages
+    };
 
     // The factory's form: no label, no images.
     CGUIImageRadioButton();

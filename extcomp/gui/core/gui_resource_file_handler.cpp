@@ -34,12 +34,15 @@ std::string ToCodePage(const CTextString& path)
 bool ClimbsOutOfPrefix(const CTextString& name)
 {
     const std::string text = name.GetData();
-    if (text[0] == '\\' || text[0] == '/' || text.find(':') != std::string::npos) return true;
+    if (text[0] == '\\' || text[0] == '/' || text.find(':') != std::string::npos)
+        return true;
     size_t start = 0;
     for (;;) {
         const size_t end = text.find_first_of("\\/", start);
-        if (text.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0) return true;
-        if (end == std::string::npos) return false;
+        if (text.compare(start, end == std::string::npos ? std::string::npos : end - start, "..") == 0)
+            return true;
+        if (end == std::string::npos)
+            return false;
         start = end + 1;
     }
 }
@@ -59,7 +62,8 @@ CTextString Number(uint32_t value)
 
 void CGUIResourceFileHandler::CreateInstance()
 {
-    if (!g_instance) g_instance = new CGUIResourceFileHandler();
+    if (!g_instance)
+        g_instance = new CGUIResourceFileHandler();
 }
 
 void CGUIResourceFileHandler::DeleteInstance()
@@ -100,21 +104,25 @@ void CGUIResourceFileHandler::SetResourceData(const CTextString& name)
         throw CGUITrace::ReportError("ERROR: ", CTextString(kWhere) + "Could not open resource file '" + m_packPath +
                                                     "' from disk.\n");
     uint32_t version = 0;
-    if (file->Read32(&version, 1) != 4) throw CGUITrace::ReportError("ERROR: ", readError);
+    if (file->Read32(&version, 1) != 4)
+        throw CGUITrace::ReportError("ERROR: ", readError);
     if (version != kHandlerVersion)
         throw CGUITrace::ReportError("ERROR: ", CTextString(kWhere) + "HandlerVersion (" + Number(kHandlerVersion) +
                                                     ") != ResourceFileVersion (" + Number(version) + ").\n");
     uint32_t directorySize = 0;
-    if (file->Read32(&directorySize, 1) != 4) throw CGUITrace::ReportError("ERROR: ", readError);
+    if (file->Read32(&directorySize, 1) != 4)
+        throw CGUITrace::ReportError("ERROR: ", readError);
     // The loaded block must hold the header and may not reach past the file: a damaged
     // size would otherwise ask for any amount of memory.
     const uint32_t fileSize = file->GetSize();
-    if (directorySize < kHeaderSize || directorySize > fileSize) throw CGUITrace::ReportError("ERROR: ", readError);
+    if (directorySize < kHeaderSize || directorySize > fileSize)
+        throw CGUITrace::ReportError("ERROR: ", readError);
     std::vector<uint8_t> data(directorySize);
     if (!file->Rewind() || file->Read(data.data(), directorySize) != directorySize)
         throw CGUITrace::ReportError("ERROR: ", readError);
     file.reset();
-    if (!BuildDirectory(data.data(), directorySize, fileSize)) throw CGUITrace::ReportError("ERROR: ", readError);
+    if (!BuildDirectory(data.data(), directorySize, fileSize))
+        throw CGUITrace::ReportError("ERROR: ", readError);
     m_packData = std::move(data);
 }
 
@@ -128,7 +136,8 @@ void CGUIResourceFileHandler::SetResourceData(const uint8_t* image, uint32_t siz
     }
     m_state = kPackInMemory;
     const CTextString readError = CTextString(kWhere) + "Resource data in memory read error.\n";
-    if (!image || size < kHeaderSize) throw CGUITrace::ReportError("ERROR: ", readError);
+    if (!image || size < kHeaderSize)
+        throw CGUITrace::ReportError("ERROR: ", readError);
     const uint32_t version = byteorder::ReadLE32(image);
     if (version != kHandlerVersion)
         throw CGUITrace::ReportError("ERROR: ", CTextString(kWhere) + "HandlerVersion (" + Number(kHandlerVersion) +
@@ -142,23 +151,28 @@ void CGUIResourceFileHandler::SetResourceData(const uint8_t* image, uint32_t siz
 bool CGUIResourceFileHandler::BuildDirectory(const uint8_t* data, uint32_t loadedSize, uint64_t packSize)
 {
     const uint32_t count = byteorder::ReadLE32(data + 8);
-    if (count > (loadedSize - kHeaderSize) / kSmallestEntry) return false;
+    if (count > (loadedSize - kHeaderSize) / kSmallestEntry)
+        return false;
     std::vector<DirectoryEntry> directory;
     directory.reserve(count);
     uint32_t position = kHeaderSize;
     for (uint32_t i = 0; i < count; ++i) {
         const void* end = std::memchr(data + position, 0, loadedSize - position);
-        if (!end) return false;
+        if (!end)
+            return false;
         const auto length = static_cast<uint32_t>(static_cast<const uint8_t*>(end) - (data + position));
         const uint64_t sizeField = uint64_t{position} + 4 * (length / 4) + 4;
-        if (sizeField + 8 > loadedSize) return false;
+        if (sizeField + 8 > loadedSize)
+            return false;
         const uint32_t size = byteorder::ReadLE32(data + sizeField);
         const uint32_t offset = byteorder::ReadLE32(data + sizeField + 4);
-        if (uint64_t{offset} + size > packSize) return false;
+        if (uint64_t{offset} + size > packSize)
+            return false;
         DirectoryEntry entry{CTextString(reinterpret_cast<const char*>(data + position), 0, CTextString::kLatin1), size,
                              offset};
         // Lookup is a binary search: names must rise strictly in byte order.
-        if (!directory.empty() && std::strcmp(directory.back().name.GetData(), entry.name.GetData()) >= 0) return false;
+        if (!directory.empty() && std::strcmp(directory.back().name.GetData(), entry.name.GetData()) >= 0)
+            return false;
         directory.push_back(entry);
         position = static_cast<uint32_t>(sizeField + 8);
     }
@@ -173,9 +187,12 @@ int32_t CGUIResourceFileHandler::FindMember(const CTextString& name) const
     while (low <= high) {
         const int32_t middle = low + (high - low) / 2;
         const int c = std::strcmp(m_directory[middle].name.GetData(), name.GetData());
-        if (c == 0) return middle;
-        if (c < 0) low = middle + 1;
-        else high = middle - 1;
+        if (c == 0)
+            return middle;
+        if (c < 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
     }
     return -1;
 }
@@ -190,20 +207,26 @@ CFileBase* CGUIResourceFileHandler::Open(const CTextString& name)
     int32_t memberIndex = -1;
     uint8_t* buffer = nullptr;
     if (searchOrder == kPackFirst) {
-        if (m_state != kNoPack) file = OpenFromPack(name, memberIndex, buffer);
-        if (!file) file = OpenFromDisk(name);
+        if (m_state != kNoPack)
+            file = OpenFromPack(name, memberIndex, buffer);
+        if (!file)
+            file = OpenFromDisk(name);
     } else if (searchOrder == kDiskFirst) {
         // A loose file only overrides the pack's member: its absence is an error only when the
         // pack cannot serve the name either, and otherwise goes to the debug output.
         CTextString diskFailure;
         file = OpenFromDisk(name, &diskFailure);
-        if (!file && m_state != kNoPack) file = OpenFromPack(name, memberIndex, buffer);
+        if (!file && m_state != kNoPack)
+            file = OpenFromPack(name, memberIndex, buffer);
         if (diskFailure.GetByteLength() != 0) {
-            if (file) plat::DebugOutputA(std::string("ERROR: ") + diskFailure.GetData());
-            else Report(diskFailure);
+            if (file)
+                plat::DebugOutputA(std::string("ERROR: ") + diskFailure.GetData());
+            else
+                Report(diskFailure);
         }
     }
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
     // A member opened again shares the file object of its first opening.
     for (CGUIListIterator<OpenFile> it = m_openFiles.GetFirst(); it.IsValid(); ++it) {
         if (it->file == file) {
@@ -222,22 +245,27 @@ CFileBase* CGUIResourceFileHandler::OpenFromDisk(const CTextString& name, CTextS
     uint32_t error = CFileBase::kErrorNotOpen;
     if (!ClimbsOutOfPrefix(name)) {
         file = OpenDiskFile(path);
-        if (file->IsOpen()) return file.release();
+        if (file->IsOpen())
+            return file.release();
         error = file->GetLastError();
     }
-    const CTextString text = "CGUIResourceFileHandler::Open: Could not open file '" + path + "' from disk. Reason: " +
-                             Number(error) + ModeText();
-    if (failure) *failure = text;
-    else Report(text);
+    const CTextString text = "CGUIResourceFileHandler::Open: Could not open file '" + path +
+                             "' from disk. Reason: " + Number(error) + ModeText();
+    if (failure)
+        *failure = text;
+    else
+        Report(text);
     return nullptr;
 }
 
 CFileBase* CGUIResourceFileHandler::OpenFromPack(const CTextString& name, int32_t& memberIndex, uint8_t*& buffer)
 {
     const int32_t index = FindMember(name);
-    if (index < 0) return nullptr;
+    if (index < 0)
+        return nullptr;
     for (CGUIListIterator<OpenFile> it = m_openFiles.GetFirst(); it.IsValid(); ++it)
-        if (it->memberIndex == index) return it->file;
+        if (it->memberIndex == index)
+            return it->file;
     const DirectoryEntry& entry = m_directory[index];
 
     if (m_state == kPackInMemory) {
@@ -245,8 +273,8 @@ CFileBase* CGUIResourceFileHandler::OpenFromPack(const CTextString& name, int32_
         auto file = std::make_unique<CMemoryFile>(const_cast<uint8_t*>(m_packImage + entry.offset), entry.size,
                                                   CFileBase::kModeRead);
         if (!file->IsOpen()) {
-            Report("CGUIResourceFileHandler::Open: Could not open memory file " + name + ". Reason: " +
-                   Number(file->GetLastError()) + ModeText());
+            Report("CGUIResourceFileHandler::Open: Could not open memory file " + name +
+                   ". Reason: " + Number(file->GetLastError()) + ModeText());
             return nullptr;
         }
         memberIndex = index;
@@ -255,8 +283,8 @@ CFileBase* CGUIResourceFileHandler::OpenFromPack(const CTextString& name, int32_
 
     std::unique_ptr<CDiskFile> pack = OpenDiskFile(m_packPath);
     if (!pack->IsOpen()) {
-        Report("CGUIResourceFileHandler::Open: Could not open resource file '" + m_packPath + "' from disk. Reason: " +
-               Number(pack->GetLastError()) + ModeText());
+        Report("CGUIResourceFileHandler::Open: Could not open resource file '" + m_packPath +
+               "' from disk. Reason: " + Number(pack->GetLastError()) + ModeText());
         return nullptr;
     }
     std::unique_ptr<uint8_t[]> data(new uint8_t[entry.size ? entry.size : 1]);
@@ -269,8 +297,8 @@ CFileBase* CGUIResourceFileHandler::OpenFromPack(const CTextString& name, int32_
     pack.reset();
     auto file = std::make_unique<CMemoryFile>(data.get(), entry.size, CFileBase::kModeRead);
     if (!file->IsOpen()) {
-        Report("CGUIResourceFileHandler::Open: Could not create memory file '" + m_packPath + "'. Reason: " +
-               Number(file->GetLastError()) + ModeText());
+        Report("CGUIResourceFileHandler::Open: Could not create memory file '" + m_packPath +
+               "'. Reason: " + Number(file->GetLastError()) + ModeText());
         return nullptr;
     }
     memberIndex = index;
@@ -280,9 +308,11 @@ CFileBase* CGUIResourceFileHandler::OpenFromPack(const CTextString& name, int32_
 
 bool CGUIResourceFileHandler::Close(CFileBase* file)
 {
-    if (!file) return false;
+    if (!file)
+        return false;
     for (CGUIListSafeIterator<OpenFile> it(m_openFiles); it.IsValid(); ++it) {
-        if (!it.GetNode() || it->file != file) continue;
+        if (!it.GetNode() || it->file != file)
+            continue;
         if (--it->opens == 0) {
             delete it->file;
             delete[] it->buffer;

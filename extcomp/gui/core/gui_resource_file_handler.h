@@ -77,8 +77,8 @@ private:
 
     State m_state = kNoPack;
     CTextString m_packPath;
-    std::vector<uint8_t> m_packData;       // directory block of a pack on disk
-    const uint8_t* m_packImage = nullptr;  // the caller's image of a pack in memory
+    std::vector<uint8_t> m_packData;      // directory block of a pack on disk
+    const uint8_t* m_packImage = nullptr; // the caller's image of a pack in memory
     std::vector<DirectoryEntry> m_directory;
-    CGUIList<OpenFile> m_openFiles;        // newest first
+    CGUIList<OpenFile> m_openFiles; // newest first
 };

@@ -20,7 +20,10 @@ constexpr uint32_t kImageCount = CGUIResourceManager::kLastImageId - CGUIResourc
 constexpr uint32_t kFontCount = CGUIResourceManager::kLastFontId - CGUIResourceManager::kFirstFontId + 1;
 constexpr uint32_t kSoundCount = CGUIResourceManager::kLastSoundId - CGUIResourceManager::kFirstSoundId + 1;
 
-CGUIException Fail(const CTextString& text) { return CGUITrace::ReportError("ERROR: ", text); }
+CGUIException Fail(const CTextString& text)
+{
+    return CGUITrace::ReportError("ERROR: ", text);
+}
 
 // Whether ids first to last (none when last < first) all lie in the table.
 bool InTable(int64_t first, int64_t last, int32_t lowest, int32_t highest)
@@ -35,7 +38,8 @@ class OutsideTable {};
 
 void CGUIResourceManager::CreateInstance()
 {
-    if (!g_instance) g_instance = new CGUIResourceManager();
+    if (!g_instance)
+        g_instance = new CGUIResourceManager();
 }
 
 void CGUIResourceManager::DeleteInstance()
@@ -44,7 +48,10 @@ void CGUIResourceManager::DeleteInstance()
     g_instance = nullptr;
 }
 
-CGUIResourceManager* CGUIResourceManager::GetInstance() { return g_instance; }
+CGUIResourceManager* CGUIResourceManager::GetInstance()
+{
+    return g_instance;
+}
 
 CGUIResourceManager::CGUIResourceManager()
 {
@@ -59,7 +66,10 @@ CGUIResourceManager::CGUIResourceManager()
     m_imageCache = CGUIImageCache::GetInstance();
 }
 
-CGUIResourceManager::~CGUIResourceManager() { CGUIImageCache::DeleteInstance(); }
+CGUIResourceManager::~CGUIResourceManager()
+{
+    CGUIImageCache::DeleteInstance();
+}
 
 CGUIResourceManager::ImageEntry& CGUIResourceManager::Image(int32_t imageId, const char* operation) const
 {
@@ -116,29 +126,39 @@ void CGUIResourceManager::ReadList(const CTextString& name, ListKind kind)
     CFileBase* file = nullptr;
     bool attached = false;
     auto cleanUp = [&] {
-        if (attached) CurrentStreamReader->DetachFile();
+        if (attached)
+            CurrentStreamReader->DetachFile();
         attached = false;
-        if (file) files->Close(file);
+        if (file)
+            files->Close(file);
         file = nullptr;
     };
     try {
         file = files ? files->Open(name) : nullptr;
         if (!file)
             throw Fail(operation + ": Could not load file '" + name + (kind == kFonts ? "'\n" : "'.\n"));
-        if (!CurrentStreamReader) throw CGUIException();
+        if (!CurrentStreamReader)
+            throw CGUIException();
         CurrentStreamReader->AttachFile(file);
         attached = true;
         CGUIStreamReader& reader = *CurrentStreamReader;
         static const char* const tags[] = {"GUIImages", "GUIFonts", "GUISounds"};
         reader.SkipTag(tags[kind]);
         const int32_t version = reader.ReadInt("Version");
-        if (reader.IsEndOfData()) throw CGUIException();
+        if (reader.IsEndOfData())
+            throw CGUIException();
         if (version != kListVersion)
             throw Fail(operation + ": Invalid file version " + CTextString(version) + ".\n");
         switch (kind) {
-        case kImages: ReadImageRecords(name); break;
-        case kFonts: ReadFontRecords(name); break;
-        case kSounds: ReadSoundRecords(name); break;
+        case kImages:
+            ReadImageRecords(name);
+            break;
+        case kFonts:
+            ReadFontRecords(name);
+            break;
+        case kSounds:
+            ReadSoundRecords(name);
+            break;
         }
         reader.SkipTag(tags[kind]);
     } catch (CGUIStreamingException& streaming) {
@@ -162,8 +182,10 @@ void CGUIResourceManager::ReadImageRecords(const CTextString& /*name*/)
     const int32_t last = reader.ReadInt("LastID");
     reader.ReadInt("Unused");
     // A cut file reads as zeros: never taken for records.
-    if (reader.IsEndOfData()) throw CGUIException();
-    if (!InTable(first, last, kFirstImageId, kLastImageId)) throw OutsideTable();
+    if (reader.IsEndOfData())
+        throw CGUIException();
+    if (!InTable(first, last, kFirstImageId, kLastImageId))
+        throw OutsideTable();
     for (int32_t id = first; id <= last; ++id) {
         reader.SkipTag("Image");
         const CTextString path = reader.ReadString("Path");
@@ -171,7 +193,8 @@ void CGUIResourceManager::ReadImageRecords(const CTextString& /*name*/)
         const int32_t size = reader.ReadInt("Size");
         reader.ReadString("Name");
         reader.SkipTag("Image");
-        if (reader.IsEndOfData()) throw CGUIException();
+        if (reader.IsEndOfData())
+            throw CGUIException();
         ImageEntry& entry = m_images[id - kFirstImageId];
         entry.path = path;
         entry.preload = preload;
@@ -186,8 +209,10 @@ void CGUIResourceManager::ReadFontRecords(const CTextString& /*name*/)
     CGUIStreamReader& reader = *CurrentStreamReader;
     const int32_t first = reader.ReadInt("FirstID");
     const uint32_t count = std::min(static_cast<uint32_t>(reader.ReadInt("Count")), kFontCount);
-    if (reader.IsEndOfData()) throw CGUIException();
-    if (!InTable(first, int64_t{first} + count - 1, kFirstFontId, kLastFontId)) throw OutsideTable();
+    if (reader.IsEndOfData())
+        throw CGUIException();
+    if (!InTable(first, int64_t{first} + count - 1, kFirstFontId, kLastFontId))
+        throw OutsideTable();
     for (uint32_t k = 0; k < count; ++k) {
         const int32_t id = first + static_cast<int32_t>(k);
         reader.SkipTag("Font");
@@ -196,16 +221,20 @@ void CGUIResourceManager::ReadFontRecords(const CTextString& /*name*/)
         const int32_t style = reader.ReadInt("Style");
         reader.ReadString("Name");
         reader.SkipTag("Font");
-        if (reader.IsEndOfData()) throw CGUIException();
+        if (reader.IsEndOfData())
+            throw CGUIException();
         if (path.GetByteLength() == 0) {
-            if (id == 0) continue;
+            if (id == 0)
+                continue;
             throw Fail("CGUIResourceManager::RegisterFontResourcesFromFile: Could not register font " +
                        CTextString(id) + ". Uninitialized font path.\n");
         }
-        if (!CurrentGfxWrap) continue;
+        if (!CurrentGfxWrap)
+            continue;
         const std::unique_ptr<char[]> latin1(path.ToLatin1());
         CurrentGfxWrap->RegisterFont(id, latin1.get(), size, static_cast<uint32_t>(style));
-        if (m_fonts[id - kFirstFontId].keepLoaded == 1 && m_preload == 1) CurrentGfxWrap->LoadFont(id);
+        if (m_fonts[id - kFirstFontId].keepLoaded == 1 && m_preload == 1)
+            CurrentGfxWrap->LoadFont(id);
     }
 }
 
@@ -214,8 +243,10 @@ void CGUIResourceManager::ReadSoundRecords(const CTextString& /*name*/)
     CGUIStreamReader& reader = *CurrentStreamReader;
     const int32_t first = reader.ReadInt("FirstID");
     const uint32_t count = std::min(static_cast<uint32_t>(reader.ReadInt("Count")), kSoundCount);
-    if (reader.IsEndOfData()) throw CGUIException();
-    if (!InTable(first, int64_t{first} + count - 1, kFirstSoundId, kLastSoundId)) throw OutsideTable();
+    if (reader.IsEndOfData())
+        throw CGUIException();
+    if (!InTable(first, int64_t{first} + count - 1, kFirstSoundId, kLastSoundId))
+        throw OutsideTable();
     for (uint32_t k = 0; k < count; ++k) {
         const int32_t id = first + static_cast<int32_t>(k);
         reader.SkipTag("Sound");
@@ -223,17 +254,20 @@ void CGUIResourceManager::ReadSoundRecords(const CTextString& /*name*/)
         const uint8_t preload = reader.ReadBool("Preload");
         reader.ReadString("Name");
         reader.SkipTag("Sound");
-        if (reader.IsEndOfData()) throw CGUIException();
+        if (reader.IsEndOfData())
+            throw CGUIException();
         SoundEntry& entry = m_sounds[id - kFirstSoundId];
         entry.path = path;
         entry.preload = preload;
-        if (preload == 1 && m_preload == 1 && CurrentSndWrap) CurrentSndWrap->LoadSnd(path, id, 0);
+        if (preload == 1 && m_preload == 1 && CurrentSndWrap)
+            CurrentSndWrap->LoadSnd(path, id, 0);
     }
 }
 
 void CGUIResourceManager::RequestImageResource(int32_t imageId)
 {
-    if (imageId == 0) return;
+    if (imageId == 0)
+        return;
     ImageEntry& entry = Image(imageId, "CGUIResourceManager::RequestImageResource");
     if (entry.useCount == 0 && entry.path.GetByteLength() != 0 && m_imageCache)
         m_imageCache->AddImage(entry.path, imageId, entry.useCount + 1, entry.size);
@@ -242,7 +276,8 @@ void CGUIResourceManager::RequestImageResource(int32_t imageId)
 
 void CGUIResourceManager::FreeImageResource(int32_t imageId)
 {
-    if (imageId == 0) return;
+    if (imageId == 0)
+        return;
     ImageEntry& entry = Image(imageId, "CGUIResourceManager::FreeImageResource");
     if (entry.useCount == 1) {
         entry.useCount = 0;
@@ -271,20 +306,23 @@ void CGUIResourceManager::FreeFontResource(int32_t fontId)
     if (fontId < kFirstFontId || fontId > kLastFontId)
         throw Fail("CGUIResourceManager::FreeFontResource: Invalid font ID.\n");
     FontEntry& entry = m_fonts[fontId - kFirstFontId];
-    if (entry.useCount == 1 && entry.keepLoaded != 1 && CurrentGfxWrap) CurrentGfxWrap->UnloadFont(fontId);
-    if (entry.useCount > 0) --entry.useCount;
+    if (entry.useCount == 1 && entry.keepLoaded != 1 && CurrentGfxWrap)
+        CurrentGfxWrap->UnloadFont(fontId);
+    if (entry.useCount > 0)
+        --entry.useCount;
 }
 
 void CGUIResourceManager::RequestSoundResource(int32_t soundId)
 {
-    if (soundId < kFirstSoundId || soundId > kLastSoundId) return;
+    if (soundId < kFirstSoundId || soundId > kLastSoundId)
+        return;
     SoundEntry& entry = m_sounds[soundId - kFirstSoundId];
     if (entry.useCount == 0 && !(entry.preload == 1 && m_preload == 1)) {
         if (entry.path.GetByteLength() == 0)
             throw Fail("CGUIResourceManager::RequestSoundResource: No path is set for sound ID " +
-                       CTextString(soundId) +
-                       ".\nCGUIResourceManager::RequestSoundResource: Could not load sound.\n");
-        if (CurrentSndWrap) CurrentSndWrap->LoadSnd(entry.path, soundId, 0);
+                       CTextString(soundId) + ".\nCGUIResourceManager::RequestSoundResource: Could not load sound.\n");
+        if (CurrentSndWrap)
+            CurrentSndWrap->LoadSnd(entry.path, soundId, 0);
     }
     ++entry.useCount;
 }
@@ -292,17 +330,21 @@ void CGUIResourceManager::RequestSoundResource(int32_t soundId)
 void CGUIResourceManager::FreeSoundResource(int32_t soundId)
 {
     SoundEntry& entry = Sound(soundId, "CGUIResourceManager::FreeSoundResource");
-    if (entry.useCount == 1 && entry.preload != 1 && CurrentSndWrap) CurrentSndWrap->UnloadSnd(soundId, false);
-    if (entry.useCount > 0) --entry.useCount;
+    if (entry.useCount == 1 && entry.preload != 1 && CurrentSndWrap)
+        CurrentSndWrap->UnloadSnd(soundId, false);
+    if (entry.useCount > 0)
+        --entry.useCount;
 }
 
 void CGUIResourceManager::SetImageResource(const CTextString& path, int32_t imageId, uint8_t preload)
 {
-    if (imageId == 0) return;
+    if (imageId == 0)
+        return;
     ImageEntry& entry = Image(imageId, "CGUIResourceManager::SetImageResource");
     entry.preload = preload;
     entry.path = path;
-    if (!m_imageCache) return;
+    if (!m_imageCache)
+        return;
     m_imageCache->RemoveImage(imageId);
     if ((entry.preload == 1 && m_preload == 1) || entry.useCount > 0)
         m_preload = m_imageCache->PreloadImage(path, imageId, entry.size) ? 1 : 0;
@@ -311,7 +353,8 @@ void CGUIResourceManager::SetImageResource(const CTextString& path, int32_t imag
 void CGUIResourceManager::SetFontResource(const CTextString& path, int32_t fontId, int32_t size, uint32_t style)
 {
     const FontEntry& entry = Font(fontId, "CGUIResourceManager::SetFontResource");
-    if (!CurrentGfxWrap) return;
+    if (!CurrentGfxWrap)
+        return;
     const std::unique_ptr<char[]> latin1(path.ToLatin1());
     if ((entry.keepLoaded == 1 && m_preload == 1) || entry.useCount > 0)
         CurrentGfxWrap->ReplaceFont(fontId, latin1.get(), size, style);
@@ -324,9 +367,11 @@ void CGUIResourceManager::SetSoundResource(const CTextString& path, int32_t soun
     SoundEntry& entry = Sound(soundId, "CGUIResourceManager::SetSoundResource");
     entry.preload = preload;
     entry.path = path;
-    if (!CurrentSndWrap) return;
+    if (!CurrentSndWrap)
+        return;
     CurrentSndWrap->UnloadSnd(soundId, false);
-    if ((entry.preload == 1 && m_preload == 1) || entry.useCount > 0) CurrentSndWrap->LoadSnd(path, soundId, 0);
+    if ((entry.preload == 1 && m_preload == 1) || entry.useCount > 0)
+        CurrentSndWrap->LoadSnd(path, soundId, 0);
 }
 
 CTextString CGUIResourceManager::GetImagePath(int32_t imageId) const

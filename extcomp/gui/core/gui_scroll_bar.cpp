@@ -13,7 +13,8 @@ void ThrowControlStreamingError(const CTextString& reason)
     CGUITrace::ReportError("ERROR: ", reason);
     CGUIStreamingException error;
     error.SetKind(CGUIStreamingException::kControlAttributes);
-    if (CurrentStreamReader) error.SetLineNumber(CurrentStreamReader->GetLineNumber());
+    if (CurrentStreamReader)
+        error.SetLineNumber(CurrentStreamReader->GetLineNumber());
     throw error;
 }
 
@@ -30,7 +31,8 @@ CGUIScrollBar::CGUIScrollBar(int32_t x, int32_t y, int32_t width, int32_t height
 
 void CGUIScrollBar::CentreArrow(CGUIImageButton* arrow)
 {
-    if (!arrow) return;
+    if (!arrow)
+        return;
     arrow->Reposition((m_width - arrow->GetWidth()) / 2, arrow->GetY(), arrow->GetWidth(), arrow->GetHeight(), nullptr);
 }
 
@@ -65,7 +67,8 @@ void CGUIScrollBar::SetHeight(int32_t height)
 
 void CGUIScrollBar::SetTrackImage(int32_t imageId)
 {
-    if (!m_track) return;
+    if (!m_track)
+        return;
     m_track->SetImage(imageId, false);
     if (CurrentGfxWrap) {
         m_width = CurrentGfxWrap->GetImgWidth(imageId) << 16;
@@ -94,7 +97,8 @@ void SetArrowImages(CGUIImageButton* arrow, int32_t normal, int32_t pressed, int
 
 void CGUIScrollBar::SetUpButtonImages(int32_t normal, int32_t pressed, int32_t highlighted, int32_t grayedOut)
 {
-    if (!m_upArrow) return;
+    if (!m_upArrow)
+        return;
     SetArrowImages(m_upArrow, normal, pressed, highlighted, grayedOut);
     CentreArrow(m_upArrow);
     PlaceUpArrow();
@@ -102,7 +106,8 @@ void CGUIScrollBar::SetUpButtonImages(int32_t normal, int32_t pressed, int32_t h
 
 void CGUIScrollBar::SetDownButtonImages(int32_t normal, int32_t pressed, int32_t highlighted, int32_t grayedOut)
 {
-    if (!m_downArrow) return;
+    if (!m_downArrow)
+        return;
     SetArrowImages(m_downArrow, normal, pressed, highlighted, grayedOut);
     CentreArrow(m_downArrow);
     PlaceDownArrow();

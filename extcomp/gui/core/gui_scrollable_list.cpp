@@ -22,15 +22,20 @@ constexpr int32_t kOne = 65536; // 1.0 in 16.16: one pixel, or one timer interva
 int64_t FloorDiv(int64_t value, int64_t divisor)
 {
     int64_t quotient = value / divisor;
-    if (value % divisor != 0 && value < 0) --quotient;
+    if (value % divisor != 0 && value < 0)
+        --quotient;
     return quotient;
 }
 
-int32_t ReadFixed(const char* tag) { return CurrentStreamReader->ReadFixed(tag); }
+int32_t ReadFixed(const char* tag)
+{
+    return CurrentStreamReader->ReadFixed(tag);
+}
 
 void SetGrayed(CGUIObject* arrow, bool grayed)
 {
-    if (arrow) arrow->SetGrayedOut(grayed);
+    if (arrow)
+        arrow->SetGrayedOut(grayed);
 }
 
 void MoveTo(CGUIObject* object, int64_t y)
@@ -49,8 +54,8 @@ uint32_t PixelSteps(int32_t height)
 CGUIScrollableList::CGUIScrollableList() = default;
 
 CGUIScrollableList::CGUIScrollableList(int32_t x, int32_t y, int32_t width, int32_t maxHeight, int32_t rowHeight,
-                                       int32_t scrollBarSide, CGUICompositeObject* parent, int32_t id,
-                                       bool shrinkAtEnd, bool fullHeight, int32_t repeatInterval)
+                                       int32_t scrollBarSide, CGUICompositeObject* parent, int32_t id, bool shrinkAtEnd,
+                                       bool fullHeight, int32_t repeatInterval)
     : CGUICompositeObject(x, y, width, 0, parent, id), m_fullHeight(fullHeight), m_shrinkAtEnd(shrinkAtEnd),
       m_rowHeight(rowHeight), m_maxHeight(maxHeight), m_scrollBarSide(scrollBarSide > 1 ? 1 : scrollBarSide),
       m_repeatInterval(repeatInterval)
@@ -68,7 +73,8 @@ CGUIScrollableList::CGUIScrollableList(int32_t x, int32_t y, int32_t width, int3
 CGUIScrollableList::~CGUIScrollableList()
 {
     CGUITimer* timer = CGUITimer::GetInstance();
-    if (!timer) return;
+    if (!timer)
+        return;
     // An animation and a long click may each have left an entry.
     uint32_t before = 0;
     do {
@@ -87,7 +93,8 @@ uint32_t CGUIScrollableList::GetEntryCount()
 
 CGUIObject* CGUIScrollableList::Entry(uint32_t index)
 {
-    if (index == 0 || index > GetEntryCount()) return nullptr;
+    if (index == 0 || index > GetEntryCount())
+        return nullptr;
     return GetObjectByIndex(index + 1);
 }
 
@@ -124,7 +131,8 @@ CGUIImage* CGUIScrollableList::Track()
 
 void CGUIScrollableList::FocusTrack()
 {
-    if (CGUIImage* track = Track()) track->SetFocus();
+    if (CGUIImage* track = Track())
+        track->SetFocus();
 }
 
 void CGUIScrollableList::PrepareChildren()
@@ -132,7 +140,8 @@ void CGUIScrollableList::PrepareChildren()
     SetGrayed(UpArrow(), true);
     SetGrayed(DownArrow(), true);
     for (CGUIObject* takesInput : {static_cast<CGUIObject*>(m_background), static_cast<CGUIObject*>(Track())}) {
-        if (!takesInput) continue;
+        if (!takesInput)
+            continue;
         takesInput->SetFocusable(true);
         takesInput->SetPassive(false);
     }
@@ -146,15 +155,17 @@ int64_t CGUIScrollableList::Pitch() const
 void CGUIScrollableList::MoveEntries(uint32_t first, uint32_t last, int64_t dy)
 {
     for (uint32_t n = first; n <= last && n != 0; ++n)
-        if (CGUIObject* entry = Entry(n)) MoveTo(entry, entry->GetY() + dy);
+        if (CGUIObject* entry = Entry(n))
+            MoveTo(entry, entry->GetY() + dy);
 }
 
 int32_t CGUIScrollableList::ComputeTargetHeight()
 {
     const int64_t pitch = Pitch();
-    const int64_t rows = m_fullHeight ? FloorDiv(m_maxHeight, pitch)
-                                      : std::min<int64_t>(FloorDiv(static_cast<int64_t>(m_maxHeight) + m_spacing, pitch),
-                                                          GetEntryCount());
+    const int64_t rows =
+        m_fullHeight
+            ? FloorDiv(m_maxHeight, pitch)
+            : std::min<int64_t>(FloorDiv(static_cast<int64_t>(m_maxHeight) + m_spacing, pitch), GetEntryCount());
     // No rows make no height: the spacing alone would give a negative one, which the list and
     // the bar would take and an opening would start from.
     return static_cast<int32_t>(std::max<int64_t>(0, rows * pitch - m_spacing));
@@ -163,22 +174,27 @@ int32_t CGUIScrollableList::ComputeTargetHeight()
 void CGUIScrollableList::ApplyTargetHeight()
 {
     SetHeight(m_targetHeight);
-    if (m_scrollBar) m_scrollBar->SetHeight(m_targetHeight);
+    if (m_scrollBar)
+        m_scrollBar->SetHeight(m_targetHeight);
 }
 
 void CGUIScrollableList::AddEntry(CGUIObject* object, uint32_t index)
 {
     // An entry already in the list would be counted twice in the rows below.
-    if (object && GetIndexOfObject(object) >= 0) return;
+    if (object && GetIndexOfObject(object) >= 0)
+        return;
     CGUICompositeObject::AddObject(object);
-    if (!m_scrollBar) return;
+    if (!m_scrollBar)
+        return;
     const uint32_t count = GetEntryCount();
-    if (index == 0 || index > count) index = count;
-    if (m_topIndex == 0) m_topIndex = 1;
+    if (index == 0 || index > count)
+        index = count;
+    if (m_topIndex == 0)
+        m_topIndex = 1;
     const int64_t pitch = Pitch();
     const int32_t x = m_background ? m_background->GetX() : 0;
-    object->Reposition(x, static_cast<int32_t>((static_cast<int64_t>(index) - m_topIndex) * pitch),
-                       object->GetWidth(), m_rowHeight, nullptr);
+    object->Reposition(x, static_cast<int32_t>((static_cast<int64_t>(index) - m_topIndex) * pitch), object->GetWidth(),
+                       m_rowHeight, nullptr);
     if (index < count) {
         // The old entries index..count-1 make room, and the new child moves back among them.
         MoveEntries(index, count - 1, pitch);
@@ -193,8 +209,10 @@ void CGUIScrollableList::AddEntry(CGUIObject* object, uint32_t index)
     if (m_open) {
         m_targetHeight = ComputeTargetHeight();
         ApplyTargetHeight();
-        if (Entry(1)->GetY() < 0) SetGrayed(UpArrow(), false);
-        if (LastEntry()->GetY() >= m_targetHeight) SetGrayed(DownArrow(), false);
+        if (Entry(1)->GetY() < 0)
+            SetGrayed(UpArrow(), false);
+        if (LastEntry()->GetY() >= m_targetHeight)
+            SetGrayed(DownArrow(), false);
     }
     InvalidateArea();
 }
@@ -203,23 +221,28 @@ bool CGUIScrollableList::RemoveEntry(uint32_t index)
 {
     // Index 0 would name the scroll bar.
     const uint32_t count = GetEntryCount();
-    if (index == 0 || index > count) return false;
+    if (index == 0 || index > count)
+        return false;
     RemoveObject(Entry(index));
     const int64_t pitch = Pitch();
     const uint32_t left = count - 1;
     MoveEntries(index, left, -pitch);
-    if (index > left && index == m_selectedIndex) m_selectedIndex = 0;
+    if (index > left && index == m_selectedIndex)
+        m_selectedIndex = 0;
     CGUIObject* last = LastEntry();
     if (!m_fullHeight && last && last->GetY() + static_cast<int64_t>(m_rowHeight) < m_targetHeight) {
         ScrollUp(1);
         m_targetHeight = static_cast<int32_t>(std::max<int64_t>(0, m_targetHeight - pitch));
-        if (m_scrollBar) m_scrollBar->SetHeight(m_targetHeight);
+        if (m_scrollBar)
+            m_scrollBar->SetHeight(m_targetHeight);
     }
     if (left == 0) {
         m_topIndex = 0;
     } else {
-        if (Entry(1)->GetY() >= 0) SetGrayed(UpArrow(), true);
-        if (LastEntry()->GetY() < m_targetHeight) SetGrayed(DownArrow(), true);
+        if (Entry(1)->GetY() >= 0)
+            SetGrayed(UpArrow(), true);
+        if (LastEntry()->GetY() < m_targetHeight)
+            SetGrayed(DownArrow(), true);
     }
     InvalidateArea();
     return true;
@@ -234,8 +257,10 @@ bool CGUIScrollableList::RemoveEntry(CGUIObject* object)
 bool CGUIScrollableList::SwapEntries(uint32_t first, uint32_t second)
 {
     const uint32_t count = GetEntryCount();
-    if (first == 0 || second == 0 || first > count || second > count) return false;
-    if (first == second) return true;
+    if (first == 0 || second == 0 || first > count || second > count)
+        return false;
+    if (first == second)
+        return true;
     CGUIObject* a = Entry(first);
     CGUIObject* b = Entry(second);
     const int32_t y = a->GetY();
@@ -270,16 +295,18 @@ void CGUIScrollableList::SetMaxHeight(int32_t height)
 void CGUIScrollableList::SetBackgroundImage(int32_t imageId)
 {
     m_backgroundImageId = imageId;
-    if (!m_background) return;
+    if (!m_background)
+        return;
     m_background->SetImage(imageId, false);
     if (CurrentGfxWrap)
         m_background->Reposition(m_background->GetX(), m_background->GetY(), CurrentGfxWrap->GetImgWidth(imageId) << 16,
-                                  CurrentGfxWrap->GetImgHeight(imageId) << 16, nullptr);
+                                 CurrentGfxWrap->GetImgHeight(imageId) << 16, nullptr);
 }
 
 void CGUIScrollableList::SetScrollBarImage(int32_t imageId)
 {
-    if (!m_scrollBar) return;
+    if (!m_scrollBar)
+        return;
     m_scrollBar->SetTrackImage(imageId);
     if (m_scrollBarSide == 1) {
         m_scrollBar->Reposition(m_width - m_scrollBar->GetWidth(), m_scrollBar->GetY(), m_scrollBar->GetWidth(),
@@ -294,12 +321,14 @@ void CGUIScrollableList::SetScrollBarImage(int32_t imageId)
 
 void CGUIScrollableList::SetUpButtonImages(int32_t normal, int32_t pressed, int32_t highlighted, int32_t grayedOut)
 {
-    if (m_scrollBar) m_scrollBar->SetUpButtonImages(normal, pressed, highlighted, grayedOut);
+    if (m_scrollBar)
+        m_scrollBar->SetUpButtonImages(normal, pressed, highlighted, grayedOut);
 }
 
 void CGUIScrollableList::SetDownButtonImages(int32_t normal, int32_t pressed, int32_t highlighted, int32_t grayedOut)
 {
-    if (m_scrollBar) m_scrollBar->SetDownButtonImages(normal, pressed, highlighted, grayedOut);
+    if (m_scrollBar)
+        m_scrollBar->SetDownButtonImages(normal, pressed, highlighted, grayedOut);
 }
 
 // --- scrolling ---
@@ -307,15 +336,17 @@ void CGUIScrollableList::SetDownButtonImages(int32_t normal, int32_t pressed, in
 void CGUIScrollableList::ScrollDown(uint32_t rows, bool shrinkAtEnd)
 {
     const uint32_t count = GetEntryCount();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     const int64_t pitch = Pitch();
     CGUIObject* last = LastEntry();
     const int64_t bound =
-        shrinkAtEnd ? FloorDiv(last->GetY(), pitch) + 1
-                    : FloorDiv(std::max<int64_t>(0, last->GetY() + static_cast<int64_t>(m_rowHeight) - m_targetHeight),
-                               pitch);
+        shrinkAtEnd
+            ? FloorDiv(last->GetY(), pitch) + 1
+            : FloorDiv(std::max<int64_t>(0, last->GetY() + static_cast<int64_t>(m_rowHeight) - m_targetHeight), pitch);
     const int64_t n = std::min<int64_t>(rows, bound);
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     MoveEntries(1, count, -n * pitch);
     m_topIndex += static_cast<uint32_t>(n);
     SetGrayed(UpArrow(), false);
@@ -326,7 +357,8 @@ void CGUIScrollableList::ScrollDown(uint32_t rows, bool shrinkAtEnd)
         SetGrayed(DownArrow(), true);
         if (shrinkAtEnd && !m_fullHeight) {
             SetHeight(last->GetY() + m_rowHeight);
-            if (m_scrollBar) m_scrollBar->SetHeight(m_height);
+            if (m_scrollBar)
+                m_scrollBar->SetHeight(m_height);
         }
     }
     Invalidate();
@@ -335,23 +367,27 @@ void CGUIScrollableList::ScrollDown(uint32_t rows, bool shrinkAtEnd)
 void CGUIScrollableList::ScrollUp(uint32_t rows)
 {
     const uint32_t count = GetEntryCount();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     const int64_t pitch = Pitch();
     const int64_t above = Entry(1)->GetY();
     const int64_t n = std::min<int64_t>(rows, FloorDiv(above < 0 ? -above : above, pitch));
-    if (n <= 0) return;
+    if (n <= 0)
+        return;
     MoveEntries(1, count, n * pitch);
     m_topIndex -= static_cast<uint32_t>(n);
     if (!m_fullHeight && m_height < m_targetHeight) {
         SetHeight(static_cast<int32_t>(m_height + n * pitch));
-        if (m_scrollBar) m_scrollBar->SetHeight(m_height);
+        if (m_scrollBar)
+            m_scrollBar->SetHeight(m_height);
     }
     if (Entry(1)->GetY() >= 0) {
         SetGrayed(UpArrow(), true);
         StopTimer();
         m_state = kIdle;
     }
-    if (LastEntry()->GetY() >= m_targetHeight) SetGrayed(DownArrow(), false);
+    if (LastEntry()->GetY() >= m_targetHeight)
+        SetGrayed(DownArrow(), false);
     Invalidate();
 }
 
@@ -359,7 +395,8 @@ void CGUIScrollableList::ScrollUp(uint32_t rows)
 
 void CGUIScrollableList::StopTimer()
 {
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(this);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->RemoveTimedObject(this);
 }
 
 void CGUIScrollableList::Open(uint32_t duration)
@@ -367,11 +404,14 @@ void CGUIScrollableList::Open(uint32_t duration)
     StopTimer();
     m_open = true;
     m_targetHeight = ComputeTargetHeight();
-    if (m_targetHeight <= 0) return;
+    if (m_targetHeight <= 0)
+        return;
     m_state = kOpening;
     // The list's own height grows on the timer.
-    if (m_scrollBar) m_scrollBar->SetHeight(m_targetHeight);
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->AddTimedObject(duration / PixelSteps(m_targetHeight), this);
+    if (m_scrollBar)
+        m_scrollBar->SetHeight(m_targetHeight);
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->AddTimedObject(duration / PixelSteps(m_targetHeight), this);
 }
 
 void CGUIScrollableList::Close(uint32_t duration)
@@ -380,7 +420,8 @@ void CGUIScrollableList::Close(uint32_t duration)
     SetGrayed(DownArrow(), true);
     if (m_height > 0) {
         m_state = kClosing;
-        if (CGUITimer* timer = CGUITimer::GetInstance()) timer->AddTimedObject(duration / PixelSteps(m_height), this);
+        if (CGUITimer* timer = CGUITimer::GetInstance())
+            timer->AddTimedObject(duration / PixelSteps(m_height), this);
     }
     m_open = false;
 }
@@ -404,7 +445,8 @@ void CGUIScrollableList::DoAnimate(int32_t step)
             m_state = kIdle;
             SetPassiveRecursively(false, false);
             CGUIObject* last = LastEntry();
-            if (last && last->GetY() >= m_targetHeight) SetGrayed(DownArrow(), false);
+            if (last && last->GetY() >= m_targetHeight)
+                SetGrayed(DownArrow(), false);
             FocusTrack();
         }
         Invalidate();
@@ -413,18 +455,25 @@ void CGUIScrollableList::DoAnimate(int32_t step)
     case kClosing: {
         const int64_t height = step < kOne ? 0 : std::max<int64_t>(static_cast<int64_t>(m_height) - step, 0);
         // The area the list leaves belongs to the parent.
-        if (m_parent) m_parent->Invalidate();
+        if (m_parent)
+            m_parent->Invalidate();
         SetHeight(static_cast<int32_t>(height));
         if (m_height == 0) {
             StopTimer();
             m_state = kIdle;
-            if (m_parent) m_parent->SetFocus();
+            if (m_parent)
+                m_parent->SetFocus();
         }
         break;
     }
-    case kRepeatDown: ScrollDown(1, m_shrinkAtEnd); break;
-    case kRepeatUp: ScrollUp(1); break;
-    default: break;
+    case kRepeatDown:
+        ScrollDown(1, m_shrinkAtEnd);
+        break;
+    case kRepeatUp:
+        ScrollUp(1);
+        break;
+    default:
+        break;
     }
 }
 
@@ -432,12 +481,16 @@ void CGUIScrollableList::DoAnimate(int32_t step)
 
 bool CGUIScrollableList::DoClick(int32_t /*x*/, int32_t y)
 {
-    if (m_state == kOpening || m_state == kClosing) return false;
+    if (m_state == kOpening || m_state == kClosing)
+        return false;
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     CGUIObject* pressed = handler ? handler->GetPressedObject() : nullptr;
-    if (pressed && pressed == DownArrow()) StartRepeat(kRepeatDown);
-    else if (pressed && pressed == UpArrow()) StartRepeat(kRepeatUp);
-    if (pressed && m_scrollBar && pressed->GetParent() == m_scrollBar) return false;
+    if (pressed && pressed == DownArrow())
+        StartRepeat(kRepeatDown);
+    else if (pressed && pressed == UpArrow())
+        StartRepeat(kRepeatUp);
+    if (pressed && m_scrollBar && pressed->GetParent() == m_scrollBar)
+        return false;
     // Not limited to the count: a click below the last entry names none. A point above the
     // list (Enter's -1) names none either, rather than an index wrapped round.
     const int64_t index = m_topIndex + FloorDiv(static_cast<int64_t>(y) - GetScreenRect().y1, Pitch());
@@ -447,7 +500,8 @@ bool CGUIScrollableList::DoClick(int32_t /*x*/, int32_t y)
 
 bool CGUIScrollableList::DoLongClick(int32_t x, int32_t y)
 {
-    if (m_state == kOpening || m_state == kClosing) return false;
+    if (m_state == kOpening || m_state == kClosing)
+        return false;
     DoClick(x, y);
     if (CGUITimer* timer = CGUITimer::GetInstance())
         timer->AddTimedObject(static_cast<uint32_t>(m_repeatInterval), this);
@@ -456,7 +510,8 @@ bool CGUIScrollableList::DoLongClick(int32_t x, int32_t y)
 
 bool CGUIScrollableList::DoUserEvent(CGUIEvent& event)
 {
-    if (m_state == kOpening || m_state == kClosing) return false;
+    if (m_state == kOpening || m_state == kClosing)
+        return false;
     const int32_t keyCode = event.GetSecondValue();
     // Enter clicks the focused object afterwards: an arrow that has the focus keeps it through
     // Enter and its key up, so that Enter scrolls as a click on it does, and does so again.
@@ -468,21 +523,28 @@ bool CGUIScrollableList::DoUserEvent(CGUIEvent& event)
     switch (event.GetType()) {
     case CGUIEvent::kKeyDown:
         if (m_open && GetEntryCount() > 0) {
-            if (!enterOnArrow) FocusTrack();
+            if (!enterOnArrow)
+                FocusTrack();
             CGUIImageButton* down = DownArrow();
             CGUIImageButton* up = UpArrow();
-            if (keyCode == CGUIEvent::kDown && down && !down->IsGrayedOut()) StartRepeat(kRepeatDown);
-            else if (keyCode == CGUIEvent::kUp && up && !up->IsGrayedOut()) StartRepeat(kRepeatUp);
+            if (keyCode == CGUIEvent::kDown && down && !down->IsGrayedOut())
+                StartRepeat(kRepeatDown);
+            else if (keyCode == CGUIEvent::kUp && up && !up->IsGrayedOut())
+                StartRepeat(kRepeatUp);
         }
         break;
-    case CGUIEvent::kKeyUp: m_state = kIdle; break;
+    case CGUIEvent::kKeyUp:
+        m_state = kIdle;
+        break;
     case CGUIEvent::kLeftButtonUp:
         m_state = kIdle;
         StopTimer();
         break;
-    default: break;
+    default:
+        break;
     }
-    if (!enterOnArrow) FocusTrack();
+    if (!enterOnArrow)
+        FocusTrack();
     return false;
 }
 
@@ -520,10 +582,14 @@ void CGUIScrollableList::ReadFromStream()
     }
     PrepareChildren();
     FocusTrack();
-    if (!m_open) return;
+    if (!m_open)
+        return;
     m_targetHeight = ComputeTargetHeight();
     ApplyTargetHeight();
-    if (count == 0) return;
-    if (Entry(1)->GetY() < 0) SetGrayed(UpArrow(), false);
-    if (LastEntry()->GetY() >= m_targetHeight) SetGrayed(DownArrow(), false);
+    if (count == 0)
+        return;
+    if (Entry(1)->GetY() < 0)
+        SetGrayed(UpArrow(), false);
+    if (LastEntry()->GetY() >= m_targetHeight)
+        SetGrayed(DownArrow(), false);
 }

@@ -21,9 +21,9 @@ public:
     CGUIScrollableList();
     // Starts shut (height 0). A row height that leaves no positive pitch with the smallest
     // spacing is refused (reported and thrown). A scroll bar side above 1 is 1 (right).
-    CGUIScrollableList(int32_t x, int32_t y, int32_t width, int32_t maxHeight, int32_t rowHeight,
-                       int32_t scrollBarSide, CGUICompositeObject* parent, int32_t id, bool shrinkAtEnd,
-                       bool fullHeight, int32_t repeatInterval);
+    CGUIScrollableList(int32_t x, int32_t y, int32_t width, int32_t maxHeight, int32_t rowHeight, int32_t scrollBarSide,
+                       CGUICompositeObject* parent, int32_t id, bool shrinkAtEnd, bool fullHeight,
+                       int32_t repeatInterval);
     // Leaves the timer, which would otherwise call a destroyed list.
     ~CGUIScrollableList() override;
 

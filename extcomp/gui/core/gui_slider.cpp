@@ -19,8 +19,10 @@ int32_t Property(int32_t id)
 
 int32_t Clamp(int64_t value, int32_t low, int32_t high)
 {
-    if (value > high) return high;
-    if (value < low) return low;
+    if (value > high)
+        return high;
+    if (value < low)
+        return low;
     return static_cast<int32_t>(value);
 }
 
@@ -34,8 +36,7 @@ CGUISlider::CGUISlider(int32_t x, int32_t y, int32_t width, int32_t height, int3
                        int32_t maximum, CGUICompositeObject* parent, int32_t id)
     : CGUIObject(x, y, width, height, parent, id), m_value(value), m_minimum(minimum), m_maximum(maximum),
       m_inset(Property(-11)), m_knobBorder(Property(-12))
-{
-}
+{}
 
 void CGUISlider::Reposition(int32_t x, int32_t y, int32_t width, int32_t height, int32_t value, int32_t minimum,
                             int32_t maximum, CGUICompositeObject* parent)
@@ -63,14 +64,16 @@ int32_t CGUISlider::KnobOffset(int32_t usableWidth) const
 {
     // In 64 bits, and a range of one value sits at its start rather than dividing by zero.
     const int64_t range = static_cast<int64_t>(m_maximum) - m_minimum;
-    if (range == 0) return 0;
+    if (range == 0)
+        return 0;
     const int64_t percent = (static_cast<int64_t>(m_value) - m_minimum) * 100 / range;
     return static_cast<int32_t>(percent * usableWidth / 100);
 }
 
 bool CGUISlider::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t x = GetScreenOffsetX() + m_x;
     const int32_t y = GetScreenOffsetY() + m_y;
@@ -85,8 +88,10 @@ bool CGUISlider::DoDraw()
     gfx.DrawLine(x + w - i, cy - 5 * kPixel, x + w - i, cy + 5 * kPixel);
     gfx.FillEllipse(x + offset, cy - i, x + offset + 2 * i, cy + i, true);
     int32_t state = -26;
-    if (IsPressed()) state = -25;
-    else if (IsHighlighted() || HasFocus()) state = -24;
+    if (IsPressed())
+        state = -25;
+    else if (IsHighlighted() || HasFocus())
+        state = -24;
     gfx.SetForegroundColor(static_cast<uint32_t>(Property(state)));
     gfx.FillEllipse(x + offset + b, cy - i + b, x + offset + 2 * i - b, cy + i - b, true);
     return true;
@@ -96,7 +101,8 @@ bool CGUISlider::DoClick(int32_t x, int32_t /*y*/)
 {
     const int32_t track = m_width / kPixel - 2 * m_inset;
     // A slider too narrow for a track has no place to map the pointer to.
-    if (track <= 0) return true;
+    if (track <= 0)
+        return true;
     const int32_t d = (x - GetScreenOffsetX() - m_x) / kPixel - m_inset;
     const double range = static_cast<double>(m_maximum) - m_minimum;
     const double v = static_cast<double>(m_minimum) + d * range / track;
@@ -146,8 +152,7 @@ CGUIImageSlider::CGUIImageSlider(int32_t x, int32_t y, int32_t width, int32_t he
 CGUIImageSlider::CGUIImageSlider(int32_t x, int32_t y, int32_t width, int32_t height, int32_t value, int32_t minimum,
                                  int32_t maximum, CGUICompositeObject* parent, int32_t id)
     : CGUIImageSlider(x, y, width, height, value, minimum, maximum, parent, -11, -10, -9, -8, id)
-{
-}
+{}
 
 CGUIImageSlider::~CGUIImageSlider()
 {
@@ -156,7 +161,8 @@ CGUIImageSlider::~CGUIImageSlider()
 
 void CGUIImageSlider::Measure()
 {
-    if (!CurrentGfxWrap) return;
+    if (!CurrentGfxWrap)
+        return;
     m_knobWidth = CurrentGfxWrap->GetImgWidth(m_images[kKnob]);
     m_knobHeight = CurrentGfxWrap->GetImgHeight(m_images[kKnob]);
     m_trackHeight = CurrentGfxWrap->GetImgHeight(m_images[kTrack]);
@@ -173,21 +179,23 @@ void CGUIImageSlider::SetImages(int32_t trackImage, int32_t knobImage, int32_t h
 
 int32_t CGUIImageSlider::GetKnobImage()
 {
-    if (IsPressed()) return m_images[kPressedKnob];
-    if (IsHighlighted() || HasFocus()) return m_images[kHighlightedKnob];
+    if (IsPressed())
+        return m_images[kPressedKnob];
+    if (IsHighlighted() || HasFocus())
+        return m_images[kHighlightedKnob];
     return m_images[kKnob];
 }
 
 bool CGUIImageSlider::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     const int32_t x = GetScreenOffsetX() + m_x;
     const int32_t cy = GetScreenOffsetY() + m_y + m_height / 2;
     const int32_t offset = KnobOffset(m_width / kPixel - m_knobWidth) * kPixel;
     try {
-        gfx.DrawImage(m_images[kTrack], x, cy - m_trackHeight * kPixel / 2, m_width, m_trackHeight * kPixel, true,
-                      255);
+        gfx.DrawImage(m_images[kTrack], x, cy - m_trackHeight * kPixel / 2, m_width, m_trackHeight * kPixel, true, 255);
         gfx.DrawImage(GetKnobImage(), x + offset, cy - m_knobHeight * kPixel / 2, m_knobWidth * kPixel,
                       m_knobHeight * kPixel, false, 255);
     } catch (...) {

@@ -39,7 +39,8 @@ void CGUIStreamReader::SetTemplateFile(const CTextString& name)
 {
     if (m_templateFile) {
         CGUITrace::ReportError(
-            "ERROR: ", "CGUIStreamReader::SetTemplateFile: Another template file was set before. New template was not set.\n");
+            "ERROR: ",
+            "CGUIStreamReader::SetTemplateFile: Another template file was set before. New template was not set.\n");
         return;
     }
     CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance();
@@ -62,8 +63,10 @@ void CGUIStreamReader::RemoveTemplateFile()
 
 void CGUIStreamReader::CloseTemplate()
 {
-    if (!m_templateFile) return;
+    if (!m_templateFile)
+        return;
     // The handler owns the template; without a handler it was released with it.
-    if (CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance()) handler->Close(m_templateFile);
+    if (CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance())
+        handler->Close(m_templateFile);
     m_templateFile = nullptr;
 }

@@ -11,7 +11,10 @@
 
 namespace {
 
-int32_t ReadFixed(const char* tag) { return CurrentStreamReader->ReadFixed(tag); }
+int32_t ReadFixed(const char* tag)
+{
+    return CurrentStreamReader->ReadFixed(tag);
+}
 
 } // namespace
 
@@ -35,7 +38,8 @@ void CGUIObject::ReadFromStream()
         m_downID = reader->ReadInt("DownID");
     }
     CGUIFactory& factory = CGUIFactory::Current();
-    if (CGUIBehaviour* behaviour = factory.LoadBehaviourFromStream()) SetBehaviour(behaviour);
+    if (CGUIBehaviour* behaviour = factory.LoadBehaviourFromStream())
+        SetBehaviour(behaviour);
     if (CGUILayouter* layouter = factory.LoadLayouterFromStream()) {
         // Bound like the behaviour; a layouter that needs the parent waits until it is attached.
         layouter->SetObject(this);
@@ -78,7 +82,8 @@ void CGUIText::ReadFromStream()
     if (version > 1)
         throw CGUITrace::ReportError("ERROR: ",
                                      "CGUIText::ReadFromStream: Incompatible class version! Current version is 1"
-                                     ", read version is " + CTextString(version) + ".\n");
+                                     ", read version is " +
+                                         CTextString(version) + ".\n");
     m_pixelOffsetX = 0;
     m_pixelOffsetY = 0;
     const CTextString templateName = reader->ReadString("Template");
@@ -98,7 +103,8 @@ void CGUIText::ReadFromStream()
     m_font = reader->ReadInt("Font");
     m_fontSize = reader->ReadFloat("FontSize");
     m_fontParameter = reader->ReadFloat("FontParameter");
-    if (fromTemplate) reader->RemoveTemplateFile();
+    if (fromTemplate)
+        reader->RemoveTemplateFile();
     m_singleLine = reader->ReadBool("SingleLine") != 0;
     m_verticalAlignment = reader->ReadInt("VerticalAlignment");
     m_horizontalAlignment = reader->ReadInt("HorizontalAlignment");

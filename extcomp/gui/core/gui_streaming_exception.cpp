@@ -5,29 +5,34 @@
 
 void CGUIStreamingException::SetExpectedTag(const CTextString& tag)
 {
-    if (m_expectedTag.GetByteLength() == 0) m_expectedTag = tag;
+    if (m_expectedTag.GetByteLength() == 0)
+        m_expectedTag = tag;
 }
 
 void CGUIStreamingException::SetFoundTag(const CTextString& tag)
 {
-    if (m_foundTag.GetByteLength() == 0) m_foundTag = tag;
+    if (m_foundTag.GetByteLength() == 0)
+        m_foundTag = tag;
 }
 
 void CGUIStreamingException::SetFileName(const CTextString& name)
 {
-    if (m_fileName.GetByteLength() == 0) m_fileName = name;
+    if (m_fileName.GetByteLength() == 0)
+        m_fileName = name;
 }
 
 void CGUIStreamingException::SetControlId(int32_t id)
 {
-    if (m_controlIdSet) return;
+    if (m_controlIdSet)
+        return;
     m_controlId = id;
     m_controlIdSet = true;
 }
 
 void CGUIStreamingException::SetLineNumber(int32_t line)
 {
-    if (m_lineNumber == 0) m_lineNumber = line;
+    if (m_lineNumber == 0)
+        m_lineNumber = line;
 }
 
 void CGUIStreamingException::GetMessage(CTextString& out) const
@@ -36,11 +41,20 @@ void CGUIStreamingException::GetMessage(CTextString& out) const
     case kControlAttributes:
         out = CTextString("Could not stream control attributes of Control with id ") + CTextString(m_controlId) + ".\n";
         break;
-    case kImageList: out = "Could not stream GUIImages.\n"; break;
-    case kSoundList: out = "Could not stream GUISounds.\n"; break;
-    case kFontList: out = "Could not stream GUIFonts.\n"; break;
-    case kProperties: out = "Could not stream GUIProperties.\n"; break;
-    default: break;
+    case kImageList:
+        out = "Could not stream GUIImages.\n";
+        break;
+    case kSoundList:
+        out = "Could not stream GUISounds.\n";
+        break;
+    case kFontList:
+        out = "Could not stream GUIFonts.\n";
+        break;
+    case kProperties:
+        out = "Could not stream GUIProperties.\n";
+        break;
+    default:
+        break;
     }
     out += "Error in StreamingFile \"";
     out += m_fileName;

@@ -11,7 +11,8 @@ CGUISubject::~CGUISubject()
 
 void CGUISubject::AddObserver(CGUIObserver* observer)
 {
-    if (!observer) throw CGUITrace::ReportError("ERROR: ", "CGUISubject::AddObserver: Trying to add NULL pointer.\n");
+    if (!observer)
+        throw CGUITrace::ReportError("ERROR: ", "CGUISubject::AddObserver: Trying to add NULL pointer.\n");
     m_observers.PushFront(observer);
 }
 
@@ -29,11 +30,13 @@ void CGUISubject::NotifyObservers(const CTextString& text)
 void CGUISubject::NotifyObservers(const char* text)
 {
     for (CGUIListSafeIterator<CGUIObserver*> it(m_observers); it.IsValid(); ++it)
-        if (it.GetNode()) (*it)->OnNotification(text);
+        if (it.GetNode())
+            (*it)->OnNotification(text);
 }
 
 void CGUISubject::NotifyObservers()
 {
     for (CGUIListSafeIterator<CGUIObserver*> it(m_observers); it.IsValid(); ++it)
-        if (it.GetNode()) (*it)->OnNotification();
+        if (it.GetNode())
+            (*it)->OnNotification();
 }

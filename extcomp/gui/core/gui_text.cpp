@@ -39,7 +39,8 @@ std::wstring RemoveHyphenationSigns(std::wstring text)
     size_t position = 1;
     while (position < text.size()) {
         const size_t hit = text.find(L'-', position);
-        if (hit == std::wstring::npos) break;
+        if (hit == std::wstring::npos)
+            break;
         if (text[hit - 1] == L'\\') {
             text.erase(hit - 1, 2);
             position = hit;
@@ -71,9 +72,11 @@ CGUIText::CGUIText(CGUIObject* owner, const CTextString& text, int32_t offsetX, 
 
 CGUIText::CGUIText(CGUIObject* owner, int32_t textId, int32_t offsetX, int32_t offsetY, bool singleLine)
 {
-    if (!IsTextId(textId)) throw Fail("CGUIText::CGUIText: The text ID is out of range.\n");
+    if (!IsTextId(textId))
+        throw Fail("CGUIText::CGUIText: The text ID is out of range.\n");
     CGUILocalisationHandler* handler = CGUILocalisationHandler::GetInstance();
-    if (!handler) throw Fail("CGUIText::CGUIText: There is no localisation handler.\n");
+    if (!handler)
+        throw Fail("CGUIText::CGUIText: There is no localisation handler.\n");
     m_sharedText = &handler->GetText(textId);
     m_textId = textId;
     handler->AddObserver(this);
@@ -89,7 +92,8 @@ CGUIText::CGUIText(const CGUIText& source) : CGUIObserver()
 {
     if (source.HasTextID()) {
         CGUILocalisationHandler* handler = CGUILocalisationHandler::GetInstance();
-        if (!handler) throw Fail("CGUIText::CGUIText: There is no localisation handler.\n");
+        if (!handler)
+            throw Fail("CGUIText::CGUIText: There is no localisation handler.\n");
         m_sharedText = &handler->GetText(0);
         m_textId = 0;
         handler->AddObserver(this);
@@ -97,14 +101,16 @@ CGUIText::CGUIText(const CGUIText& source) : CGUIObserver()
     try {
         *this = source;
     } catch (...) {
-        if (HasTextID()) CGUILocalisationHandler::GetInstance()->RemoveObserver(this);
+        if (HasTextID())
+            CGUILocalisationHandler::GetInstance()->RemoveObserver(this);
         throw;
     }
 }
 
 CGUIText& CGUIText::operator=(const CGUIText& source)
 {
-    if (this == &source) return *this;
+    if (this == &source)
+        return *this;
     m_normalColor = source.m_normalColor;
     m_focusedColor = source.m_focusedColor;
     m_grayedColor = source.m_grayedColor;
@@ -134,7 +140,8 @@ CGUIText& CGUIText::operator=(const CGUIText& source)
 CGUIText::~CGUIText()
 {
     if (HasTextID()) {
-        if (CGUILocalisationHandler* handler = CGUILocalisationHandler::GetInstance()) handler->RemoveObserver(this);
+        if (CGUILocalisationHandler* handler = CGUILocalisationHandler::GetInstance())
+            handler->RemoveObserver(this);
     }
     m_lines.Clear();
     m_owner = nullptr;
@@ -158,8 +165,10 @@ void CGUIText::Construct(CGUIObject* owner, int32_t offsetX, int32_t offsetY, bo
     if (owner) {
         m_width = owner->GetWidth() - offsetX;
         m_height = owner->GetHeight() - offsetY;
-        if (m_width < 0) m_width = 0;
-        if (m_height < 0) m_height = 0;
+        if (m_width < 0)
+            m_width = 0;
+        if (m_height < 0)
+            m_height = 0;
     } else {
         GetTextExtent(m_width, m_height);
     }
@@ -176,7 +185,8 @@ const CTextString& CGUIText::GetText() const
 void CGUIText::TakeText(const CTextString& text)
 {
     if (HasTextID()) {
-        if (CGUILocalisationHandler* handler = CGUILocalisationHandler::GetInstance()) handler->RemoveObserver(this);
+        if (CGUILocalisationHandler* handler = CGUILocalisationHandler::GetInstance())
+            handler->RemoveObserver(this);
         m_sharedText = nullptr;
         m_textId = kStringText;
     }
@@ -186,7 +196,8 @@ void CGUIText::TakeText(const CTextString& text)
 void CGUIText::TakeTextID(int32_t id)
 {
     CGUILocalisationHandler* handler = CGUILocalisationHandler::GetInstance();
-    if (!handler) throw Fail("CGUIText::SetTextID: There is no localisation handler.\n");
+    if (!handler)
+        throw Fail("CGUIText::SetTextID: There is no localisation handler.\n");
     const CTextString* text = &handler->GetText(id);
     if (!HasTextID()) {
         handler->AddObserver(this);
@@ -204,8 +215,10 @@ void CGUIText::SetText(const CTextString& text)
 
 void CGUIText::SetTextID(int32_t id)
 {
-    if (!IsTextId(id)) throw Fail("CGUIText::SetTextID: The given Text ID is out of range.\n");
-    if (id == m_textId) return;
+    if (!IsTextId(id))
+        throw Fail("CGUIText::SetTextID: The given Text ID is out of range.\n");
+    if (id == m_textId)
+        return;
     TakeTextID(id);
     AdaptText();
 }
@@ -220,9 +233,11 @@ void CGUIText::OnNotification()
 
 void CGUIText::SetFont(int32_t fontId)
 {
-    if (fontId == m_font) return;
+    if (fontId == m_font)
+        return;
     m_font = fontId;
-    if (CurrentGfxWrap) m_fontSize = static_cast<float>(CurrentGfxWrap->GetFontSize(fontId));
+    if (CurrentGfxWrap)
+        m_fontSize = static_cast<float>(CurrentGfxWrap->GetFontSize(fontId));
     AdaptText();
 }
 
@@ -233,37 +248,45 @@ int32_t CGUIText::GetFontSize() const
 
 void CGUIText::SetFontSize(float size)
 {
-    if (size == m_fontSize) return;
+    if (size == m_fontSize)
+        return;
     m_fontSize = size;
     AdaptText();
 }
 
 void CGUIText::SetFontParameter(float parameter)
 {
-    if (parameter == m_fontParameter) return;
+    if (parameter == m_fontParameter)
+        return;
     m_fontParameter = parameter;
     AdaptText();
 }
 
 void CGUIText::SetWidth(int32_t width)
 {
-    if (width < 0) width = 0;
-    if (width == m_width) return;
+    if (width < 0)
+        width = 0;
+    if (width == m_width)
+        return;
     m_width = width;
     AdaptText();
 }
 
 void CGUIText::SetHeight(int32_t height)
 {
-    if (height < 0) height = 0;
-    if (height == m_height) return;
+    if (height < 0)
+        height = 0;
+    if (height == m_height)
+        return;
     m_height = height;
-    if (!m_singleLine) AdaptText();
+    if (!m_singleLine)
+        AdaptText();
 }
 
 void CGUIText::SetSingleLine(bool singleLine)
 {
-    if (singleLine == m_singleLine) return;
+    if (singleLine == m_singleLine)
+        return;
     m_singleLine = singleLine;
     AdaptText();
 }
@@ -286,7 +309,8 @@ void CGUIText::GetColors(uint32_t& normal, uint32_t& focused, uint32_t& grayed, 
 
 void CGUIText::ApplyFont() const
 {
-    if (!CurrentGfxWrap) return;
+    if (!CurrentGfxWrap)
+        return;
     CurrentGfxWrap->SetFont(m_font);
     CurrentGfxWrap->SetFontSize(m_fontSize);
     CurrentGfxWrap->SetFontParameter(m_fontParameter);
@@ -296,7 +320,8 @@ void CGUIText::GetTextExtent(int32_t& width, int32_t& height) const
 {
     width = 0;
     height = 0;
-    if (!CurrentGfxWrap) return;
+    if (!CurrentGfxWrap)
+        return;
     ApplyFont();
     CurrentGfxWrap->GetTextExtent(GetText(), width, height);
 }
@@ -309,13 +334,15 @@ void CGUIText::GetLinesExtent(int32_t& width, int32_t& height) const
     }
     width = 0;
     height = 0;
-    if (!CurrentGfxWrap) return;
+    if (!CurrentGfxWrap)
+        return;
     ApplyFont();
     for (auto line = m_lines.GetFirst(); line.IsValid(); ++line) {
         int32_t lineWidth = 0;
         int32_t lineHeight = 0;
         CurrentGfxWrap->GetTextExtent(*line, lineWidth, lineHeight);
-        if (lineWidth > width) width = lineWidth;
+        if (lineWidth > width)
+            width = lineWidth;
         height += lineHeight;
     }
 }
@@ -324,7 +351,8 @@ int32_t CGUIText::Width(const std::wstring& text) const
 {
     int32_t width = 0;
     int32_t height = 0;
-    if (CurrentGfxWrap) CurrentGfxWrap->GetTextExtent(Narrow(text), width, height);
+    if (CurrentGfxWrap)
+        CurrentGfxWrap->GetTextExtent(Narrow(text), width, height);
     return width;
 }
 
@@ -344,7 +372,8 @@ void CGUIText::AdaptText()
     std::vector<std::wstring> paragraphs;
     bool analyse = true;
     if (m_singleLine) {
-        if (CurrentGfxWrap) CurrentGfxWrap->GetTextExtent(GetText(), width, height);
+        if (CurrentGfxWrap)
+            CurrentGfxWrap->GetTextExtent(GetText(), width, height);
         m_lineHeight = height;
         analyse = width > m_width;
     } else {
@@ -352,10 +381,12 @@ void CGUIText::AdaptText()
         for (;;) {
             const size_t feed = text.find(L'\n', start);
             paragraphs.push_back(text.substr(start, feed == std::wstring::npos ? std::wstring::npos : feed - start));
-            if (feed == std::wstring::npos) break;
+            if (feed == std::wstring::npos)
+                break;
             start = feed + 1;
         }
-        if (CurrentGfxWrap) CurrentGfxWrap->GetTextExtent(Narrow(paragraphs.front()), width, height);
+        if (CurrentGfxWrap)
+            CurrentGfxWrap->GetTextExtent(Narrow(paragraphs.front()), width, height);
         m_lineHeight = height;
     }
     if (analyse)
@@ -380,7 +411,8 @@ void CGUIText::CreateAnalysedString(std::vector<std::wstring>& paragraphs)
         std::wstring line;
         AnalyseStringLastLine(line, RemoveHyphenationSigns(paragraphs.front()));
         AddLine(line);
-        if (paragraphs.size() > 1) m_truncated = true;
+        if (paragraphs.size() > 1)
+            m_truncated = true;
         return;
     }
     int64_t remaining = m_height;
@@ -402,13 +434,15 @@ void CGUIText::CreateAnalysedString(std::vector<std::wstring>& paragraphs)
             remaining -= lineHeight;
         }
         if (rest.empty() && !stuck) {
-            if (paragraphs[p].empty()) AddLine(std::wstring());
+            if (paragraphs[p].empty())
+                AddLine(std::wstring());
             continue;
         }
         std::wstring line;
         AnalyseStringLastLine(line, RemoveHyphenationSigns(rest));
         AddLine(line);
-        if (p + 1 < paragraphs.size()) m_truncated = true;
+        if (p + 1 < paragraphs.size())
+            m_truncated = true;
         return;
     }
 }
@@ -452,7 +486,8 @@ void CGUIText::AnalyseString(std::wstring text, std::wstring& first, std::wstrin
             rest = text.substr(lastBreak);
         } else {
             size_t length = stopLength > 0 ? stopLength - 1 : text.size();
-            while (length > 0 && !Fits(text.substr(0, length))) --length;
+            while (length > 0 && !Fits(text.substr(0, length)))
+                --length;
             first = text.substr(0, length);
             rest = text.substr(length);
         }
@@ -479,10 +514,12 @@ void CGUIText::AnalyseStringLastLine(std::wstring& result, const std::wstring& w
             const int32_t width = Width(result + front + L"...");
             if (width < m_width) {
                 result += front;
-                if (back.empty()) break;
+                if (back.empty())
+                    break;
                 candidate = back;
             } else if (width > m_width) {
-                if (front.size() < 2) break;
+                if (front.size() < 2)
+                    break;
                 candidate = front;
             } else {
                 result += front;
@@ -498,7 +535,8 @@ void CGUIText::AnalyseStringLastLine(std::wstring& result, const std::wstring& w
 
 void CGUIText::Draw()
 {
-    if (m_textId == 0 || !m_owner || !CurrentGfxWrap) return;
+    if (m_textId == 0 || !m_owner || !CurrentGfxWrap)
+        return;
     CGfxWrap& gfx = *CurrentGfxWrap;
     ApplyFont();
     uint32_t colour = m_normalColor;
@@ -539,5 +577,6 @@ void CGUIText::Draw()
         return;
     }
     int32_t k = 0;
-    for (auto line = m_lines.GetFirst(); line.IsValid(); ++line, ++k) gfx.DrawText(lineX(*line), y + k * m_lineHeight, *line);
+    for (auto line = m_lines.GetFirst(); line.IsValid(); ++line, ++k)
+        gfx.DrawText(lineX(*line), y + k * m_lineHeight, *line);
 }

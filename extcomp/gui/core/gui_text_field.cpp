@@ -10,8 +10,7 @@
 CGUITextField::CGUITextField() = default;
 
 CGUITextField::CGUITextField(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                             const CTextString& label, CGUIBehaviour* behaviour, int32_t id,
-                             int32_t backgroundImageId)
+                             const CTextString& label, CGUIBehaviour* behaviour, int32_t id, int32_t backgroundImageId)
     : CGUIObject(x, y, width, height, parent, id)
 {
     m_label = new CGUIText(this, label);
@@ -28,7 +27,8 @@ CGUITextField::CGUITextField(int32_t x, int32_t y, int32_t width, int32_t height
 
 void CGUITextField::Construct(CGUIBehaviour* behaviour, int32_t backgroundImageId)
 {
-    if (behaviour) SetBehaviour(behaviour);
+    if (behaviour)
+        SetBehaviour(behaviour);
     SetFocusable(false);
     try {
         ReplaceImageIds(&m_backgroundImageId, &backgroundImageId, 1);
@@ -78,20 +78,23 @@ void CGUITextField::SetLabelText(const CTextString& text)
 void CGUITextField::SetWidth(int32_t width)
 {
     m_width = width;
-    if (m_label) m_label->SetWidth(width);
+    if (m_label)
+        m_label->SetWidth(width);
     InvalidateArea();
 }
 
 void CGUITextField::SetHeight(int32_t height)
 {
     m_height = height;
-    if (m_label) m_label->SetHeight(height);
+    if (m_label)
+        m_label->SetHeight(height);
     InvalidateArea();
 }
 
 void CGUITextField::SetBackgroundImage(int32_t imageId)
 {
-    if (imageId == m_backgroundImageId) return;
+    if (imageId == m_backgroundImageId)
+        return;
     ReplaceImageIds(&m_backgroundImageId, &imageId, 1);
     InvalidateArea();
 }
@@ -101,7 +104,8 @@ bool CGUITextField::DoDraw()
     if (CurrentGfxWrap && m_backgroundImageId != 0)
         CurrentGfxWrap->DrawImage(m_backgroundImageId, GetScreenOffsetX() + m_x, GetScreenOffsetY() + m_y, m_width,
                                   m_height, true, 255);
-    if (m_label) m_label->Draw();
+    if (m_label)
+        m_label->Draw();
     return true;
 }
 

@@ -15,7 +15,8 @@ constexpr double kOne = 65536.0; // 1.0 in 16.16
 
 void CGUITimer::CreateInstance()
 {
-    if (!g_instance) g_instance = new CGUITimer();
+    if (!g_instance)
+        g_instance = new CGUITimer();
 }
 
 void CGUITimer::DeleteInstance()
@@ -42,14 +43,16 @@ uint64_t CGUITimer::GetTime()
 void CGUITimer::AddTimedObject(uint32_t interval, CGUIObject* object)
 {
     for (auto it = m_entries.GetFirst(); it.IsValid(); ++it)
-        if (it->object == object && it->remaining == interval) return;
+        if (it->object == object && it->remaining == interval)
+            return;
     m_entries.PushFront(Entry{interval, interval, object});
 }
 
 void CGUITimer::RemoveTimedObject(CGUIObject* object)
 {
     for (auto it = m_entries.GetFirst(); it.IsValid(); ++it) {
-        if (it->object != object) continue;
+        if (it->object != object)
+            continue;
         m_entries.Erase(it);
         return;
     }

@@ -18,7 +18,8 @@ CGUIException CGUITrace::ReportError(CGUISubject& subject, const CTextString& pr
     const CTextString joined = prefix + text;
     // On the trace, one report's passes stay together against other reporting threads.
     std::unique_lock<plat::CriticalSection> lock;
-    if (auto* trace = dynamic_cast<CGUITrace*>(&subject)) lock = std::unique_lock(trace->m_lock);
+    if (auto* trace = dynamic_cast<CGUITrace*>(&subject))
+        lock = std::unique_lock(trace->m_lock);
     try {
         subject.NotifyObservers(joined);
     } catch (const CGUIException& thrown) {

@@ -53,8 +53,10 @@ CGUIButton* MakeButton(int32_t x, int32_t y, int32_t width, int32_t height, cons
 
 [[noreturn]] void RefuseVersion(const char* head, const char* tail, int32_t version)
 {
-    throw CGUITrace::ReportError("ERROR: ", CTextString(head) + "::ReadFromStream:" + tail + "Current version is 1"
-                                                ", read version is " + CTextString(version) + ".\n");
+    throw CGUITrace::ReportError("ERROR: ", CTextString(head) + "::ReadFromStream:" + tail +
+                                                "Current version is 1"
+                                                ", read version is " +
+                                                CTextString(version) + ".\n");
 }
 
 } // namespace
@@ -90,7 +92,8 @@ CGUITitleBar::~CGUITitleBar()
 
 bool CGUITitleBar::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     DrawFrame(*this, Property(-24), Property(IsHighlighted() ? -24 : -17));
     if (m_title) {
         CGUIProperties* properties = CGUIProperties::GetInstance();
@@ -108,7 +111,8 @@ bool CGUITitleBar::DoDraw()
 bool CGUITitleBar::DoDrag(int32_t dx, int32_t dy, int32_t /*x*/, int32_t /*y*/)
 {
     CGUICompositeObject* parent = GetParent();
-    if (!IsVisible() || !parent) return true;
+    if (!IsVisible() || !parent)
+        return true;
     parent->InvalidateArea();
     parent->Reposition(parent->GetX() + dx, parent->GetY() + dy, parent->GetWidth(), parent->GetHeight(), nullptr);
     parent->InvalidateArea();
@@ -118,7 +122,8 @@ bool CGUITitleBar::DoDrag(int32_t dx, int32_t dy, int32_t /*x*/, int32_t /*y*/)
 void CGUITitleBar::ReadFromStream()
 {
     const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
-    if (version != 1) RefuseVersion("CGUITitleBar", " Incompatible class version! ", version);
+    if (version != 1)
+        RefuseVersion("CGUITitleBar", " Incompatible class version! ", version);
     if (CGUIText* title = CGUIFactory::Current().LoadText()) {
         delete m_title;
         m_title = title;
@@ -134,8 +139,7 @@ CGUIWindow::CGUIWindow()
     InitContent();
 }
 
-CGUIWindow::CGUIWindow(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
-                       int32_t id)
+CGUIWindow::CGUIWindow(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id)
     : CGUICompositeObject(x, y, width, height, parent, id), m_restoreHeight(height)
 {
     m_titleBar = new CGUITitleBar(this, CTextString("Titlebar"));
@@ -148,7 +152,8 @@ CGUIWindow::CGUIWindow(int32_t x, int32_t y, int32_t width, int32_t height, CGUI
 
 bool CGUIWindow::DoDraw()
 {
-    if (CurrentGfxWrap) DrawFrame(*this, Property(-18), Property(-17));
+    if (CurrentGfxWrap)
+        DrawFrame(*this, Property(-18), Property(-17));
     return true;
 }
 
@@ -159,13 +164,15 @@ void CGUIWindow::OnClose()
 
 void CGUIWindow::SetOKButton(CGUIButton* button)
 {
-    if (m_okButton != button) delete m_okButton;
+    if (m_okButton != button)
+        delete m_okButton;
     m_okButton = button;
 }
 
 void CGUIWindow::SetCancelButton(CGUIButton* button)
 {
-    if (m_cancelButton != button) delete m_cancelButton;
+    if (m_cancelButton != button)
+        delete m_cancelButton;
     m_cancelButton = button;
 }
 
@@ -175,7 +182,8 @@ void CGUIWindow::ToggleMinimized()
     if (m_minimized) {
         for (uint32_t n = 0; n < count; ++n) {
             CGUIObject* child = GetObjectByIndex(n);
-            if (child != m_titleBar && child != m_minimizeButton) child->SetInvisible(false);
+            if (child != m_titleBar && child != m_minimizeButton)
+                child->SetInvisible(false);
         }
         SetHeight(m_restoreHeight);
         m_minimized = false;
@@ -183,9 +191,11 @@ void CGUIWindow::ToggleMinimized()
     } else {
         for (uint32_t n = 0; n < count; ++n) {
             CGUIObject* child = GetObjectByIndex(n);
-            if (child != m_titleBar && child != m_minimizeButton && child != m_closeButton) child->SetInvisible(true);
+            if (child != m_titleBar && child != m_minimizeButton && child != m_closeButton)
+                child->SetInvisible(true);
         }
-        if (m_titleBar) SetHeight(m_titleBar->GetHeight());
+        if (m_titleBar)
+            SetHeight(m_titleBar->GetHeight());
         m_minimized = true;
         OnMinimize();
     }
@@ -195,7 +205,8 @@ bool CGUIWindow::DoClick(int32_t /*x*/, int32_t /*y*/)
 {
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     CGUIObject* pressed = handler ? handler->GetPressedObject() : nullptr;
-    if (!pressed) return false;
+    if (!pressed)
+        return false;
     if (pressed == m_okButton) {
         OnOK();
     } else if (pressed == m_cancelButton) {
@@ -214,7 +225,8 @@ bool CGUIWindow::DoClick(int32_t /*x*/, int32_t /*y*/)
 void CGUIWindow::ReadFromStream()
 {
     const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
-    if (version > 1) RefuseVersion("CGUIWindow", "             Incompatible class version! ", version);
+    if (version > 1)
+        RefuseVersion("CGUIWindow", "             Incompatible class version! ", version);
     m_minimized = CurrentStreamReader->ReadBool("Minimized") != 0;
     m_restoreHeight = CurrentStreamReader->ReadFixed("RestoreHeight");
     CGUICompositeObject::ReadFromStream();
@@ -249,21 +261,25 @@ CGUIMessageBox::CGUIMessageBox(int32_t x, int32_t y, int32_t width, int32_t heig
     try {
         m_message = message;
         m_okButton = MakeButton((width - 100 * kOne) / 2, height - 40 * kOne, 100 * kOne, 30 * kOne, "OK", this);
-        if (parent) parent->BringToFront(this);
+        if (parent)
+            parent->BringToFront(this);
         SetFocus();
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "General Exception caught in module extcomp\\gui\\core\\guimessagebox, "
-                                          "line number " + CTextString(__LINE__) + "!");
+                                          "line number " +
+                                              CTextString(__LINE__) + "!");
     }
 }
 
 bool CGUIMessageBox::DoDraw()
 {
-    if (!CurrentGfxWrap) return true;
+    if (!CurrentGfxWrap)
+        return true;
     DrawFrame(*this, 0x5599BB, 0xEEEE77);
     const int32_t left = GetScreenOffsetX() + GetX();
     const int32_t top = GetScreenOffsetY() + GetY();
-    if (top < 0) return true;
+    if (top < 0)
+        return true;
     CGfxWrap& gfx = *CurrentGfxWrap;
     SetColour(gfx, 0x111111);
     gfx.DrawText(left + 12 * kOne, top + 7 * kOne, m_message);
@@ -275,7 +291,8 @@ bool CGUIMessageBox::DoDraw()
 bool CGUIMessageBox::DoClick(int32_t /*x*/, int32_t /*y*/)
 {
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
-    if (m_okButton && handler && handler->GetFocusedObject() == m_okButton) delete this;
+    if (m_okButton && handler && handler->GetFocusedObject() == m_okButton)
+        delete this;
     return false;
 }
 
@@ -287,6 +304,7 @@ void CGUIMessageBox::ReadFromStream()
     m_message = CurrentStreamReader->ReadString("Message");
     CGUICompositeObject::ReadFromStream();
     auto* ok = dynamic_cast<CGUIButton*>(GetObjectByIndex(0));
-    if (!ok) ThrowControlStreamingError("CGUIMessageBox::ReadFromStream: The first child must be the OK button.\n");
+    if (!ok)
+        ThrowControlStreamingError("CGUIMessageBox::ReadFromStream: The first child must be the OK button.\n");
     m_okButton = ok;
 }

@@ -36,17 +36,26 @@ std::unique_ptr<CGUIEvent> CGUIWindowsInputSource::Translate(const plat::WindowE
     switch (event.type) {
     case WindowEvent::KeyDown:
         switch (event.key) {
-        case WindowKey::Enter: return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 13, CGUIEvent::kEnter);
-        case WindowKey::Escape: return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 27, CGUIEvent::kEscape);
-        case WindowKey::Left: return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 37, CGUIEvent::kLeft);
-        case WindowKey::Up: return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 38, CGUIEvent::kUp);
-        case WindowKey::Right: return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 39, CGUIEvent::kRight);
-        case WindowKey::Down: return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 40, CGUIEvent::kDown);
+        case WindowKey::Enter:
+            return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 13, CGUIEvent::kEnter);
+        case WindowKey::Escape:
+            return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 27, CGUIEvent::kEscape);
+        case WindowKey::Left:
+            return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 37, CGUIEvent::kLeft);
+        case WindowKey::Up:
+            return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 38, CGUIEvent::kUp);
+        case WindowKey::Right:
+            return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 39, CGUIEvent::kRight);
+        case WindowKey::Down:
+            return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyDown, 40, CGUIEvent::kDown);
         case WindowKey::Backspace:
-        case WindowKey::Delete: return Character(8);
-        default: return nullptr; // F1 dropped; other keys arrive as text
+        case WindowKey::Delete:
+            return Character(8);
+        default:
+            return nullptr; // F1 dropped; other keys arrive as text
         }
-    case WindowEvent::KeyUp: return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyUp, 0, 0);
+    case WindowEvent::KeyUp:
+        return std::make_unique<CGUIKeyEvent>(CGUIEvent::kKeyUp, 0, 0);
     case WindowEvent::Text:
         m_typed.insert(m_typed.end(), event.text.begin(), event.text.end());
         return nullptr; // handed out below, one unit per call
@@ -54,7 +63,8 @@ std::unique_ptr<CGUIEvent> CGUIWindowsInputSource::Translate(const plat::WindowE
         m_moved = true;
         return std::make_unique<CGUIPointerEvent>(CGUIEvent::kPointerMove, event.x, event.y);
     case WindowEvent::ButtonDown: {
-        if (event.right) return std::make_unique<CGUIPointerEvent>(CGUIEvent::kRightButtonDown, event.x, event.y);
+        if (event.right)
+            return std::make_unique<CGUIPointerEvent>(CGUIEvent::kRightButtonDown, event.x, event.y);
         const uint64_t now = plat::GetTickCount64();
         const double elapsed = static_cast<double>(static_cast<int64_t>(now - m_pressTime));
         m_buttonHeld = true;
@@ -65,11 +75,12 @@ std::unique_ptr<CGUIEvent> CGUIWindowsInputSource::Translate(const plat::WindowE
         m_pressX = event.x;
         m_pressY = event.y;
         m_pressTime = plat::GetTickCount64();
-        return std::make_unique<CGUIPointerEvent>(twice ? CGUIEvent::kDoubleClick : CGUIEvent::kLeftButtonDown,
-                                                  event.x, event.y);
+        return std::make_unique<CGUIPointerEvent>(twice ? CGUIEvent::kDoubleClick : CGUIEvent::kLeftButtonDown, event.x,
+                                                  event.y);
     }
     case WindowEvent::ButtonUp:
-        if (event.right) return std::make_unique<CGUIPointerEvent>(CGUIEvent::kRightButtonUp, event.x, event.y);
+        if (event.right)
+            return std::make_unique<CGUIPointerEvent>(CGUIEvent::kRightButtonUp, event.x, event.y);
         m_buttonHeld = false;
         return std::make_unique<CGUIPointerEvent>(CGUIEvent::kLeftButtonUp, event.x, event.y);
     case WindowEvent::Expose:
@@ -77,7 +88,8 @@ std::unique_ptr<CGUIEvent> CGUIWindowsInputSource::Translate(const plat::WindowE
             // Only the root cuts the area: the clip rectangle is whatever was drawn last.
             CNavRect exposed(event.x << 16, event.y << 16, (event.x + event.width) << 16,
                              (event.y + event.height) << 16);
-            if (CGUI* root = CGUI::GetInstance()) exposed.Intersect(root->GetScreenRect());
+            if (CGUI* root = CGUI::GetInstance())
+                exposed.Intersect(root->GetScreenRect());
             CNavRect area = CurrentGfxWrap->GetInvalidArea();
             area.Unite(exposed);
             CurrentGfxWrap->SetInvalidArea(area);

@@ -2,10 +2,9 @@
 // The framework's input source over the platform window's events: keys, typed characters and
 // the pointer become events; double clicks and long presses are detected here; exposed areas
 // join the invalid area. A key whose host code is in the device's key map is a hardware key
-// (platform/device_listeners.h) and makes no event here. Timer messages have no counterpart: the run loop runs the timer.
-// The window's own events (focus, orientation, raise, close) make no interface event either:
-// they go to the application's hook, when one is set.
-// Interface thread only.
+// (platform/device_listeners.h) and makes no event here. Timer messages have no counterpart: the run loop runs the
+// timer. The window's own events (focus, orientation, raise, close) make no interface event either: they go to the
+// application's hook, when one is set. Interface thread only.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -48,8 +47,8 @@ private:
     int32_t m_pressX = 0;
     int32_t m_pressY = 0;
     bool m_charFilter = false;
-    bool m_pressed = false;       // a press has happened: the first press is never a double click
-    std::deque<char16_t> m_typed; // the rest of a typed text, one event per unit
+    bool m_pressed = false;            // a press has happened: the first press is never a double click
+    std::deque<char16_t> m_typed;      // the rest of a typed text, one event per unit
     std::set<uint32_t> m_hardwareKeys; // host codes of hardware keys held down: their release is theirs too
     bool m_dropText = false;           // the text a hardware key's press types is not the interface's
 };

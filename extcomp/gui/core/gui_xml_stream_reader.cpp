@@ -12,7 +12,8 @@ CGUIXmlStreamReader* g_instance = nullptr;
 
 bool CGUIXmlStreamReader::CreateInstance()
 {
-    if (g_instance) return false;
+    if (g_instance)
+        return false;
     g_instance = new CGUIXmlStreamReader();
     CurrentStreamReader = g_instance;
     return true;
@@ -20,21 +21,24 @@ bool CGUIXmlStreamReader::CreateInstance()
 
 bool CGUIXmlStreamReader::MakeCurrent()
 {
-    if (!g_instance) return false;
+    if (!g_instance)
+        return false;
     CurrentStreamReader = g_instance;
     return true;
 }
 
 void CGUIXmlStreamReader::DeleteInstance()
 {
-    if (CurrentStreamReader == g_instance) CurrentStreamReader = nullptr;
+    if (CurrentStreamReader == g_instance)
+        CurrentStreamReader = nullptr;
     delete g_instance;
     g_instance = nullptr;
 }
 
 void CGUIXmlStreamReader::RestoreStreamReader(bool created)
 {
-    if (created) DeleteInstance();
+    if (created)
+        DeleteInstance();
     CGUIBinaryStreamReader::MakeCurrent();
 }
 
@@ -49,28 +53,33 @@ bool CGUIXmlStreamReader::ReadByte(char& byte)
         m_endOfData = true;
         return false;
     }
-    if (byte == '\n') ++m_lineNumber;
+    if (byte == '\n')
+        ++m_lineNumber;
     return true;
 }
 
 bool CGUIXmlStreamReader::SkipPast(char wanted)
 {
     for (char c; ReadByte(c);)
-        if (c == wanted) return true;
+        if (c == wanted)
+            return true;
     return false;
 }
 
 void CGUIXmlStreamReader::ReadValue()
 {
-    if (!m_currentFile) return; // nothing attached: the last value is read again
+    if (!m_currentFile)
+        return; // nothing attached: the last value is read again
     m_valueLength = 0;
     m_value[0] = 0;
-    if (!SkipPast('<') || !SkipPast('>')) return;
+    if (!SkipPast('<') || !SkipPast('>'))
+        return;
     uint32_t kept = 0;
     char c = 0;
     bool opened = false;
     while ((opened = ReadByte(c)) && c != '<')
-        if (kept < kValueBufferSize - 1) m_value[kept++] = c;
+        if (kept < kValueBufferSize - 1)
+            m_value[kept++] = c;
     // A file that ends inside the element yields an empty value.
     if (!opened || !SkipPast('>')) {
         m_value[0] = 0;
@@ -91,7 +100,8 @@ uint32_t CGUIXmlStreamReader::ReadHex(const char* /*tag*/)
 {
     ReadValue();
     // A value shorter than its prefix has no digits.
-    if (std::strlen(m_value) < 2) return 0;
+    if (std::strlen(m_value) < 2)
+        return 0;
     return static_cast<uint32_t>(std::strtoull(m_value + 2, nullptr, 16));
 }
 
@@ -121,6 +131,8 @@ uint8_t CGUIXmlStreamReader::ReadBool(const char* /*tag*/)
 
 void CGUIXmlStreamReader::SkipTag(const char* /*tag*/)
 {
-    if (!m_currentFile) return;
-    if (SkipPast('<')) SkipPast('>');
+    if (!m_currentFile)
+        return;
+    if (SkipPast('<'))
+        SkipPast('>');
 }

@@ -12,7 +12,10 @@ CSndWrap* CurrentSndWrap = nullptr;
 
 namespace {
 
-CGUIException Report(const CTextString& text) { return CGUITrace::ReportError("ERROR: ", text); }
+CGUIException Report(const CTextString& text)
+{
+    return CGUITrace::ReportError("ERROR: ", text);
+}
 
 CGUIException InvalidId(const char* operation, int32_t id)
 {
@@ -178,8 +181,7 @@ void CSndWrapWin::UnloadSnd(int32_t id, bool /*flag*/)
     m_sounds_->states[id].reset();
 }
 
-template <class Done>
-bool CSndWrapWin::WaitFor(int32_t id, Done done)
+template <class Done> bool CSndWrapWin::WaitFor(int32_t id, Done done)
 {
     const Buffer& buffer = *m_sounds_->buffers[id];
     const uint64_t deadline = plat::GetTickCount64() + buffer.durationMs + kWaitMarginMs;

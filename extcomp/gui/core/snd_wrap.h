@@ -88,7 +88,10 @@ public:
     bool IsLoaded(int32_t id) const { return IsSoundId(id) && m_sounds_ && m_sounds_->buffers[id]; }
     bool IsPaused(int32_t id) const { return IsLoaded(id) && *m_sounds_->states[id] != 0; }
     // The device's buffer of a loaded sound, for its flags.
-    const plat::WaveHeader* GetHeader(int32_t id) const { return IsLoaded(id) ? &m_sounds_->buffers[id]->header : nullptr; }
+    const plat::WaveHeader* GetHeader(int32_t id) const
+    {
+        return IsLoaded(id) ? &m_sounds_->buffers[id]->header : nullptr;
+    }
 
 private:
     struct Buffer {
@@ -105,8 +108,7 @@ private:
     // The first loaded sound, id 0 before 1; -1 when none is loaded.
     int32_t FirstLoaded() const;
     // Polls the buffer's flags until done(flags) or the sound's duration plus the margin passed.
-    template <class Done>
-    bool WaitFor(int32_t id, Done done);
+    template <class Done> bool WaitFor(int32_t id, Done done);
     void CloseDevice(int32_t id);
 
     std::unique_ptr<Tables> m_sounds_;

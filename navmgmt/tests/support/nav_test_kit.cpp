@@ -32,8 +32,7 @@ void RecordingRequesters::ShowMessage(const CTextString& first, int32_t, const C
 }
 
 void RecordingRequesters::ShowQuestion(const CTextString& message, int32_t, const CTextString& textA,
-                                       CGUICommand* commandA, const CTextString& textB, CGUICommand* commandB,
-                                       Flags)
+                                       CGUICommand* commandA, const CTextString& textB, CGUICommand* commandB, Flags)
 {
     calls.push_back("question " + Narrow(message) + "|" + Narrow(textA) + "|" + Narrow(textB));
     commands.push_back(commandA);

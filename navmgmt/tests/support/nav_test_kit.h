@@ -32,9 +32,8 @@ class RecordingRequesters : public INavRequesters {
 public:
     void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,
                      Flags flags) override;
-    void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA,
-                      CGUICommand* commandA, const CTextString& textB, CGUICommand* commandB,
-                      Flags flags) override;
+    void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA, CGUICommand* commandA,
+                      const CTextString& textB, CGUICommand* commandB, Flags flags) override;
     void ShowList(const CTextString& title, const CTextString& text, const CTextString& third,
                   CGUICommand* resultCommand, std::unique_ptr<CNavFormatter> formatter,
                   std::unique_ptr<CSearchResultModel> model) override;
@@ -56,7 +55,7 @@ public:
     void StartWaitAnimation(bool restart) override;
     void StopWaitAnimation() override;
 
-    std::mutex lock; // the maps and records below: fillers may be asked from other threads
+    std::mutex lock;                          // the maps and records below: fillers may be asked from other threads
     std::map<int32_t, int32_t> dialogHandles; // dialog number -> object handle
     std::map<CGUICommand*, int32_t> fillerTargets;
     std::vector<std::pair<int32_t, int32_t>> refills;

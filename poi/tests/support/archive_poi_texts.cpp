@@ -27,7 +27,10 @@ uint32_t ArchivePoiInfoTexts::ReadMember(PoiOvermapArchive& record, uint32_t pos
     return record.memberFile.Read(buffer, count);
 }
 
-void ArchivePoiInfoTexts::CloseMember(PoiOvermapArchive& record) { record.memberFile.Close(); }
+void ArchivePoiInfoTexts::CloseMember(PoiOvermapArchive& record)
+{
+    record.memberFile.Close();
+}
 
 void ArchivePoiInfoTexts::UnmountArchives(PoiOvermapArchive& record)
 {

@@ -51,7 +51,10 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder)
     return files;
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
 
 class DemoRootTest : public ::testing::Test {
 protected:
@@ -79,7 +82,8 @@ protected:
     static bool WritePack(const fs::path& path, bool withList)
     {
         std::vector<guipack::Member> members = {
-            {"BinaryConfig.xml", Bytes("<BinaryConfig>\n<DialogTableFile>dialogs.xml</DialogTableFile>\n</BinaryConfig>\n")},
+            {"BinaryConfig.xml",
+             Bytes("<BinaryConfig>\n<DialogTableFile>dialogs.xml</DialogTableFile>\n</BinaryConfig>\n")},
             {"language_files/English.lng", Bytes("English\n")}};
         if (withList)
             members.push_back({"dialogs.xml", Bytes("<DialogTable></DialogTable>\n")});
@@ -274,7 +278,10 @@ struct Damage {
     const char* named; // the file the check must name
 };
 
-void Cut(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
+void Cut(const fs::path& file)
+{
+    fs::resize_file(file, fs::file_size(file) / 2);
+}
 
 // The last number of side 1 in the first used record of the one-byte house-number file: the
 // file still opens and answers, with a wrong number.
@@ -293,7 +300,10 @@ void ChangeHouseNumber(const fs::path& root)
         std::ofstream(entry.path(), std::ios::binary) << bytes;
     }
 }
-void Spoil(const fs::path& file) { std::ofstream(file, std::ios::binary) << "<Settings><Product>QX"; }
+void Spoil(const fs::path& file)
+{
+    std::ofstream(file, std::ios::binary) << "<Settings><Product>QX";
+}
 
 const Damage kDamages[] = {
     {"a map file removed", [](const fs::path& r) { fs::remove(r / "Maps" / "Town" / "maps" / "Town.dat"); },
@@ -318,13 +328,16 @@ const Damage kDamages[] = {
     {"a cut advisor archive", [](const fs::path& r) { Cut(r / "ConfigFiles" / "Advisor.SFS"); },
      "\\ConfigFiles\\Advisor.SFS"},
     {"a half-cut positioning configuration", [](const fs::path& r) { Cut(r / "spgps.ini"); }, "\\spgps.ini: "},
-    {"an empty core ini", [](const fs::path& r) { std::ofstream(r / "Windows" / "Drelk.ini"); }, "\\Windows\\Drelk.ini"},
+    {"an empty core ini", [](const fs::path& r) { std::ofstream(r / "Windows" / "Drelk.ini"); },
+     "\\Windows\\Drelk.ini"},
     {"no lingware", [](const fs::path& r) { fs::remove(r / "Sound" / "english_tts" / "svox.pil"); },
      "\\Sound\\english_tts"},
-    {"a damaged location table", [](const fs::path& r) { std::ofstream(r / "Maps" / "Town" / "tmc" / "Locations.txt") << "1;2\n"; },
+    {"a damaged location table",
+     [](const fs::path& r) { std::ofstream(r / "Maps" / "Town" / "tmc" / "Locations.txt") << "1;2\n"; },
      "\\Maps\\Town\\tmc"},
     {"a house number changed in place", ChangeHouseNumber, "Hn1Byte.dcr: damaged"},
-    {"a damaged RDS line", [](const fs::path& r) { std::ofstream(r / "Demo" / "Traffic.rds", std::ios::app) << "12 R D3A1\n"; },
+    {"a damaged RDS line",
+     [](const fs::path& r) { std::ofstream(r / "Demo" / "Traffic.rds", std::ios::app) << "12 R D3A1\n"; },
      "\\Demo\\Traffic.rds"},
     {"parked sentences with bad checksums",
      [](const fs::path& r) {
@@ -430,7 +443,8 @@ TEST_P(ParkedRecordingTest, EveryFixIsValidStandingStillOnAStreetOfTheTown)
         for (const mapgen::Road& road : town.roads)
             if (road.type == mapgen::kTypeStreet && road.street >= 0)
                 for (size_t i = 1; i < road.points.size(); ++i)
-                    nearest = std::min(nearest, MetresToSegment(latitude, longitude, road.points[i - 1], road.points[i]));
+                    nearest =
+                        std::min(nearest, MetresToSegment(latitude, longitude, road.points[i - 1], road.points[i]));
         EXPECT_LT(nearest, 5.0) << "metres from the nearest street";
         parser.ResetCounters();
     }

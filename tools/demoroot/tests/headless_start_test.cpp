@@ -159,7 +159,9 @@ TEST(DemoRootStartChild, StartsReportsAndShutsDown)
     if (!outputPath)
         GTEST_SKIP() << "run by DemoRootStart in a child process";
     std::ofstream report(outputPath);
-    auto put = [&](const std::string& key, const std::string& value) { report << key << "=" << value << "\n" << std::flush; };
+    auto put = [&](const std::string& key, const std::string& value) {
+        report << key << "=" << value << "\n" << std::flush;
+    };
 
     std::string firstSwitch;
     CAppBuilders& builders = GetAppBuilders();

@@ -29,7 +29,10 @@ struct ParkedDialect {
     std::function<std::string(const TestFix&)> sentences;
 };
 
-void PrintTo(const ParkedDialect& dialect, std::ostream* out) { *out << dialect.name; }
+void PrintTo(const ParkedDialect& dialect, std::ostream* out)
+{
+    *out << dialect.name;
+}
 
 const ParkedDialect kDialects[] = {
     {"RMC and GGA, as most receivers send", [](const TestFix& f) { return Rmc(f) + Gga(f); }},
@@ -78,8 +81,8 @@ protected:
         ServiceSlot<INaviLibCore>::InstallObject(core_);
         context_ = six::RefCntPtr<GpsTestContext>(new GpsTestContext);
         context_->engine = six::IntfPtr<IRetrievalEngine>(maps_);
-        context_->positioning = CreatePositioningSystem(
-            context_->engine, std::wstring(demoroot::kDefaultProgramFolder) + L"\\spgps.ini");
+        context_->positioning =
+            CreatePositioningSystem(context_->engine, std::wstring(demoroot::kDefaultProgramFolder) + L"\\spgps.ini");
         context_->tunerConnection = six::RefCntPtr<IDataConnection>(new SilentConnection);
         ASSERT_TRUE(context_->positioning);
     }

@@ -156,8 +156,8 @@ TEST_F(PackDialogsTest, TheCommandsCheckFailsNamingADialogCutToHalf)
     fs::create_directories(root);
     fs::rename(folder.Path() / "QX6ResourcesBinary.res", root / "QX6ResourcesBinary.res");
     const fs::path output = folder.Path() / "output.txt";
-    const std::string command = std::string("'") + NAV_DEMOROOT_COMMAND + "' --check '" + root.string() + "' >'" +
-                                output.string() + "' 2>&1";
+    const std::string command =
+        std::string("'") + NAV_DEMOROOT_COMMAND + "' --check '" + root.string() + "' >'" + output.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -289,7 +289,8 @@ TEST_F(SettingsInventoryTest, PerResolutionGroupsHoldExactlyTheScreenBlocks)
             groups.insert({row.file, row.key.substr(0, at + 6)});
     EXPECT_GE(groups.size(), 7u);
     for (const auto& [file, group] : groups) {
-        const int32_t index = file == "ApplicationSettingsPathes.xml" ? kSettingsApplicationPaths : kSettingsApplication;
+        const int32_t index =
+            file == "ApplicationSettingsPathes.xml" ? kSettingsApplicationPaths : kSettingsApplication;
         std::vector<std::wstring> blocks;
         store_.GetAttributeValues(index, plat::Utf8ToWide(group).c_str(), blocks);
         std::vector<std::string> names;
@@ -317,7 +318,8 @@ std::vector<std::filesystem::path> ProgramSources()
 {
     static const std::set<std::string> kSkipped = {"tests", "tools", "fuzz", "bench", "data", "cmake", "testsupport"};
     std::vector<std::filesystem::path> files;
-    for (auto it = std::filesystem::recursive_directory_iterator(kSource); it != std::filesystem::recursive_directory_iterator(); ++it) {
+    for (auto it = std::filesystem::recursive_directory_iterator(kSource);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
         const std::string name = it->path().filename().string();
         if (it->is_directory() && (kSkipped.count(name) || name[0] == '.' || name.rfind("build", 0) == 0)) {
             it.disable_recursion_pending();
@@ -368,10 +370,17 @@ TEST_F(SettingsInventoryTest, EveryIniKeyTheReadersUseIsListed)
                 known.insert(line.substr(eq + 1));
     }
     const char* readers[] = {
-        "navilib/navigation_server_config.cpp", "navilib/navigation_server_config.h", "navilib/navilib_core_impl.cpp",
-        "navilib/tmc_manager_impl.cpp", "navilib/tmc_manager_impl.h", "positioning/gps_manager.cpp",
-        "positioning/map_matcher_core.cpp", "positioning/nmea_protocol.cpp", "positioning/gps_sensor.cpp",
-        "poi/poi_warner.cpp", "base/datasets_impl.cpp",
+        "navilib/navigation_server_config.cpp",
+        "navilib/navigation_server_config.h",
+        "navilib/navilib_core_impl.cpp",
+        "navilib/tmc_manager_impl.cpp",
+        "navilib/tmc_manager_impl.h",
+        "positioning/gps_manager.cpp",
+        "positioning/map_matcher_core.cpp",
+        "positioning/nmea_protocol.cpp",
+        "positioning/gps_sensor.cpp",
+        "poi/poi_warner.cpp",
+        "base/datasets_impl.cpp",
     };
     const std::regex call(R"(\b(?:Ini(?:Get|Set)\w*|GetInt|GetString|GetDouble|ReadIniText|read|key)\s*\(([^;]*);)");
     const std::regex constant(R"(constexpr[^=;]*\bk\w*(?:Section|Key|Value)\w*(?:\[\])?\s*=\s*L"([^"]*)\")");

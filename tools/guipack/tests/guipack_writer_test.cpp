@@ -12,10 +12,10 @@ TEST(GuiPackLayout, WritesHeaderSortedDirectoryAndData)
     const guipack::Pack pack = guipack::Build({{"b.wav", {7, 8, 9}}, {"A\xC3\xA9", {5}}});
     ASSERT_TRUE(pack.error.empty()) << pack.error;
     const std::vector<uint8_t> expected = {
-        1, 0, 0, 0,  44, 0, 0, 0,  2, 0, 0, 0,  0, 0, 0, 0, // version, header and directory size, count
-        'A', 0xE9, 0, 0,  1, 0, 0, 0,  44, 0, 0, 0,          // "A\xE9" padded to 4, size 1, at 44
-        'b', '.', 'w', 'a', 'v', 0, 0, 0,  3, 0, 0, 0,  45, 0, 0, 0, // "b.wav" padded to 8, size 3, at 45
-        5,  7, 8, 9,
+        1,   0,    0,   0,   44,  0, 0, 0, 2,  0, 0, 0, 0,  0, 0, 0, // version, header and directory size, count
+        'A', 0xE9, 0,   0,   1,   0, 0, 0, 44, 0, 0, 0,              // "A\xE9" padded to 4, size 1, at 44
+        'b', '.',  'w', 'a', 'v', 0, 0, 0, 3,  0, 0, 0, 45, 0, 0, 0, // "b.wav" padded to 8, size 3, at 45
+        5,   7,    8,   9,
     };
     EXPECT_EQ(pack.bytes, expected);
     EXPECT_EQ(pack.directorySize, 44u);

@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         root_ = fs::temp_directory_path() /
-            ("layercheck_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("layercheck_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         Write("low/a.h", "#pragma once\n");
         Write("low/a.cpp", "#include \"low/a.h\"\n#include \"a.h\"\n#include <vector>\n");
@@ -68,8 +68,7 @@ TEST_F(PlantedTree, CleanTreePasses)
 TEST_F(PlantedTree, UpwardIncludeNamesFileLineAndMissingLink)
 {
     Write("low/a.cpp", "#include \"low/a.h\"\n\n#include \"high/h.h\"\n");
-    EXPECT_EQ(Check(kGraph),
-        std::vector<std::string>{"low/a.cpp:3: includes \"high/h.h\": missing link low -> high"});
+    EXPECT_EQ(Check(kGraph), std::vector<std::string>{"low/a.cpp:3: includes \"high/h.h\": missing link low -> high"});
 }
 
 TEST_F(PlantedTree, CycleIsReported)
@@ -91,13 +90,13 @@ TEST_F(PlantedTree, IncludeRules)
         {"mid/y.cpp", "#include \"../high/h.h\"\n", "mid/y.cpp:1: includes \"../high/h.h\": missing link mid -> high"},
         {"mid/z.cpp", "#include <high/h.h>\n", "mid/z.cpp:1: includes \"high/h.h\": missing link mid -> high"},
         {"mid/t.cpp", "#include \"low/tests/support.h\"\n",
-            "mid/t.cpp:1: includes \"low/tests/support.h\": test support of low included by library code"},
+         "mid/t.cpp:1: includes \"low/tests/support.h\": test support of low included by library code"},
         {"mid/loose.cpp", "#include \"loose/l.h\"\n",
-            "mid/loose.cpp:1: includes \"loose/l.h\": no library folder holds it"},
+         "mid/loose.cpp:1: includes \"loose/l.h\": no library folder holds it"},
         // Tests reach what their test target links, here high and below it.
         {"high/tests/deep_test.cpp", "  #  include \"low/a.h\"\n", ""},
         {"mid/tests/m_test.cpp", "#include \"high/h.h\"\n",
-            "mid/tests/m_test.cpp:1: includes \"high/h.h\": missing link mid/tests -> high"},
+         "mid/tests/m_test.cpp:1: includes \"high/h.h\": missing link mid/tests -> high"},
         {"bench/any.cpp", "#include \"high/h.h\"\n", ""},
         {"low/sys.cpp", "#include <gtest/gtest.h>\n#include \"zlib.h\"\n", ""},
     };

@@ -5,7 +5,8 @@
 
 #include "tools/mapgen/street_pois.h"
 
-TEST(StreetPois, BesideTheirStreetWithTheEntryOnTheRoad) {
+TEST(StreetPois, BesideTheirStreetWithTheEntryOnTheRoad)
+{
     mapgen::RoadNetwork town = mapgen::MakeTown(4, 400);
     const size_t before = town.pois.size();
     mapgen::AddStreetPois(town, 9);

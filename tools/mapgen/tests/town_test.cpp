@@ -118,9 +118,9 @@ TEST(RegionTest, TownsJoinedRingToRingIntoOneNetwork)
             int rings = 0;
             for (size_t o = 0; o < townRoads; ++o) {
                 const mapgen::Road& road = region.roads[o];
-                rings += road.type == mapgen::kTypeRing &&
-                         ((road.points.front().x == p.x && road.points.front().y == p.y) ||
-                          (road.points.back().x == p.x && road.points.back().y == p.y));
+                rings +=
+                    road.type == mapgen::kTypeRing && ((road.points.front().x == p.x && road.points.front().y == p.y) ||
+                                                       (road.points.back().x == p.x && road.points.back().y == p.y));
             }
             EXPECT_EQ(rings, 2) << r; // the two ring segments meeting there
         }

@@ -28,7 +28,8 @@ std::map<std::string, std::string> TownFacts(const fs::path& path)
     std::string line;
     while (std::getline(in, line)) {
         const size_t at = line.find('=');
-        if (at != std::string::npos) facts[line.substr(0, at)] = line.substr(at + 1);
+        if (at != std::string::npos)
+            facts[line.substr(0, at)] = line.substr(at + 1);
     }
     return facts;
 }
@@ -94,8 +95,7 @@ TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
     ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error)) << error.Text();
     for (const char* name : {"destination_address.script", "destination_info_popup.script", "destination_back.script",
                              "destination_invalid.script", "destination_favourite.script",
-                             "destination_list_dialogs.script", "fast_access.script",
-                             "house_number_beyond.script"}) {
+                             "destination_list_dialogs.script", "fast_access.script", "house_number_beyond.script"}) {
         const std::string text =
             Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name),
                  {{"$town3", "Ros"}, {"$street3", "Qui"}, {"$number", "1"}, {"$beyond", "150"}, {"$last", "120"}});

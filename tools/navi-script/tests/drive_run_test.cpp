@@ -57,7 +57,7 @@ std::vector<std::string> Lines(const std::string& text)
 struct Sentence {
     std::string key; // e.g. "TurnLeft.A1"
     std::regex pattern;
-    size_t letters;  // outside the placeholders: the more, the closer a match
+    size_t letters; // outside the placeholders: the more, the closer a match
 };
 
 // The letters of a table text outside its placeholders.
@@ -129,10 +129,9 @@ std::vector<Sentence> AdvisorSentences()
             const size_t letters = LiteralLetters(text);
             if (letters < 3)
                 continue;
-            sentences.push_back(Sentence{line.substr(0, first),
-                                         std::regex(" *" + PatternOf(text) + " *[.!]?",
-                                                    std::regex::icase | std::regex::ECMAScript),
-                                         letters});
+            sentences.push_back(Sentence{
+                line.substr(0, first),
+                std::regex(" *" + PatternOf(text) + " *[.!]?", std::regex::icase | std::regex::ECMAScript), letters});
         }
     }
     return sentences;
@@ -155,8 +154,14 @@ std::optional<std::string> SpokenKey(const std::vector<Sentence>& sentences, con
     return best->key;
 }
 
-bool IsArrival(const std::string& key) { return key == "Destination.A3"; }
-bool IsDestination(const std::string& key) { return key.rfind("Destination", 0) == 0 || key.find("DestinationAdvice") != std::string::npos; }
+bool IsArrival(const std::string& key)
+{
+    return key == "Destination.A3";
+}
+bool IsDestination(const std::string& key)
+{
+    return key.rfind("Destination", 0) == 0 || key.find("DestinationAdvice") != std::string::npos;
+}
 
 // --- Screenshots ----------------------------------------------------------------------------
 
@@ -226,7 +231,8 @@ bool SameArea(const Shot& a, const Shot& b, Box box)
 // The error output of a run holds no sanitizer report.
 bool HasSanitizerReport(const std::string& errors)
 {
-    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
+    for (const char* mark :
+         {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "WARNING: ThreadSanitizer"})
         if (errors.find(mark) != std::string::npos)
             return true;
     return false;
@@ -238,7 +244,8 @@ protected:
     void SetUp() override
     {
         ScriptRunOnDemoRoot::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped())
+            return;
         errors_ = base_ / "errors.txt";
         std::string ini = HostText(root() / "spgps.ini");
         const size_t section = ini.find("[Default Simulation]");
@@ -285,7 +292,8 @@ protected:
             if (const auto key = SpokenKey(sentences, line))
                 keys.push_back(*key);
         ASSERT_FALSE(keys.empty()) << HostText(base_ / "speech.txt");
-        const auto manoeuvre = std::find_if(keys.begin() + 1, keys.end(), [](const std::string& k) { return !IsDestination(k); });
+        const auto manoeuvre =
+            std::find_if(keys.begin() + 1, keys.end(), [](const std::string& k) { return !IsDestination(k); });
         EXPECT_NE(manoeuvre, keys.end()) << "no manoeuvre after the first advice";
         if (manoeuvre != keys.end())
             EXPECT_NE(std::find_if(manoeuvre + 1, keys.end(), IsArrival), keys.end()) << "no arrival after a manoeuvre";
@@ -341,7 +349,6 @@ protected:
         }
         return shots;
     }
-
 };
 
 // The names the drive scripts type are the town the demo root tool wrote: its name and the
@@ -419,8 +426,7 @@ TEST(DriveChecks, TheEndToEndScriptsParseAgainstTheInterfaceTables)
     std::map<std::string, std::string> files;
     uires::Tables tables;
     uires::Error error;
-    ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error))
-        << error.Text();
+    ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error)) << error.Text();
     for (const char* name : {"smoke.script", "drive.script", "no-gps.script", "wait_dialog_times_out.script"}) {
         naviscript::Script script;
         std::string reason;
@@ -463,15 +469,36 @@ TEST(DriveChecks, ScreenshotReaderTakesTheServicesFormAndRefusesOthers)
     // A 3x2 picture, bottom-up: every pixel its own value.
     auto bitmap = [](uint32_t compression) {
         std::string b = "BM";
-        auto put16 = [&b](uint32_t v) { b += char(v & 0xFF); b += char(v >> 8 & 0xFF); };
-        auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
-        put32(66 + 16); put32(0); put32(66);
-        put32(40); put32(3); put32(2); put16(1); put16(16); put32(compression); put32(16);
-        put32(0); put32(0); put32(0); put32(0);
-        put32(0xF800); put32(0x07E0); put32(0x001F);
-        for (uint32_t v : {4u, 5u, 6u}) put16(v);
+        auto put16 = [&b](uint32_t v) {
+            b += char(v & 0xFF);
+            b += char(v >> 8 & 0xFF);
+        };
+        auto put32 = [&](uint32_t v) {
+            put16(v & 0xFFFF);
+            put16(v >> 16);
+        };
+        put32(66 + 16);
+        put32(0);
+        put32(66);
+        put32(40);
+        put32(3);
+        put32(2);
+        put16(1);
+        put16(16);
+        put32(compression);
+        put32(16);
+        put32(0);
+        put32(0);
+        put32(0);
+        put32(0);
+        put32(0xF800);
+        put32(0x07E0);
+        put32(0x001F);
+        for (uint32_t v : {4u, 5u, 6u})
+            put16(v);
         put16(0);
-        for (uint32_t v : {1u, 2u, 3u}) put16(v);
+        for (uint32_t v : {1u, 2u, 3u})
+            put16(v);
         put16(0);
         return b;
     };
@@ -495,8 +522,12 @@ TEST(DriveChecks, StyleColoursBecomeTheFramesRgb565Pixels)
         uint16_t pixel;
     };
     const Case cases[] = {
-        {0x0000FF, 0xF800}, {0x00FF00, 0x07E0}, {0xFF0000, 0x001F}, {0xFFFFFF, 0xFFFF},
-        {0x000000, 0x0000}, {0x070307, 0x0000}, // bits below the kept ones vanish
+        {0x0000FF, 0xF800},
+        {0x00FF00, 0x07E0},
+        {0xFF0000, 0x001F},
+        {0xFFFFFF, 0xFFFF},
+        {0x000000, 0x0000},
+        {0x070307, 0x0000}, // bits below the kept ones vanish
         {scriptrun::kRouteColour, 0x121A},
     };
     for (const Case& c : cases)

@@ -89,7 +89,8 @@ private:
             for (const std::string& sentence : fixes_[i]) {
                 // What the program sends is dropped: nobody reads it.
                 char drain[256];
-                while (read(master_, drain, sizeof drain) > 0) {}
+                while (read(master_, drain, sizeof drain) > 0) {
+                }
                 [[maybe_unused]] const ssize_t written = write(master_, sentence.data(), sentence.size());
                 if (wake_.wait_for(lock, gap, [this] { return stop_; }))
                     return;

@@ -41,9 +41,11 @@ protected:
     std::vector<fs::path> Shots() const
     {
         std::vector<fs::path> shots;
-        if (!fs::is_directory(root() / "NaviShots")) return shots;
+        if (!fs::is_directory(root() / "NaviShots"))
+            return shots;
         for (const auto& entry : fs::directory_iterator(root() / "NaviShots"))
-            if (entry.path().extension() == ".bmp") shots.push_back(entry.path());
+            if (entry.path().extension() == ".bmp")
+                shots.push_back(entry.path());
         std::sort(shots.begin(), shots.end());
         return shots;
     }
@@ -64,17 +66,20 @@ protected:
         std::set<uint32_t> colours;
         int roads = 0;
         for (int y = 60; y < 200 && y < rgb->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
             for (int x = 160; x < 360 && x < rgb->w; ++x) {
                 const uint32_t p = row[x] & 0xFFFFFF;
                 colours.insert(p);
-                roads += IsRoad({static_cast<int>(p >> 16), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)});
+                roads +=
+                    IsRoad({static_cast<int>(p >> 16), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)});
             }
         }
         // The options button (22 or 41) and the toolbox button (155 or 156) lie at the bottom
         // corners: both show the same grey face, dimmed alike while a popup's fade is up.
         auto at = [&](int x, int y) {
-            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch)[x] & 0xFFFFFF;
+            return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch)[x] &
+                   0xFFFFFF;
         };
         const uint32_t options = at(10, 234), toolbox = at(410, 234);
         SDL_FreeSurface(rgb);
@@ -93,9 +98,9 @@ protected:
         ASSERT_EQ(PlayOnTheMap(script), 0) << ReportText();
         const std::vector<fs::path> shots = Shots();
         EXPECT_EQ(shots.size(), shotCount);
-        for (const fs::path& shot : shots) ExpectTheTown(shot);
+        for (const fs::path& shot : shots)
+            ExpectTheTown(shot);
     }
-
 };
 
 // Each run first plays map_reach.fragment: the safety notice accepted, the demo town chosen in

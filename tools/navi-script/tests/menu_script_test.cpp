@@ -27,8 +27,9 @@ struct Entry {
 
 const char kPopupClosed[] = "wait-hidden OBJ_SETTINGS_LIST within 10000\nsleep 800\n";
 const char kBackToSelection[] = "hwkey back\nwait-dialog DLG_TARGET_SELECTION within 20000\nsleep 1000\n";
-const char kBackToSettings[] = "sleep 1000\nclick OBJ_SETTINGS_CHANGED_BUTTON\nwait-hidden OBJ_SETTINGS_LIST within 10000\n"
-                               "wait-dialog DLG_SETTINGS\nsleep 800\n";
+const char kBackToSettings[] =
+    "sleep 1000\nclick OBJ_SETTINGS_CHANGED_BUTTON\nwait-hidden OBJ_SETTINGS_LIST within 10000\n"
+    "wait-dialog DLG_SETTINGS\nsleep 800\n";
 const char kOpenMapOptions[] = "click OBJ_MAP_OPTIONS_BUTTON\nwait-visible OBJ_MAP_OPTIONS_CLOSE_BUTTON within 5000\n"
                                "sleep 1000\n";
 const char kOpenRouteOptions[] = "click OBJ_NAVIGATION_OPTIONS_BUTTON\nwait-visible OBJ_NAVIGATION_OPTIONS_MENU "
@@ -48,8 +49,8 @@ const std::vector<Entry>& SelectionAndSettings()
         {"GPS status", "", "click OBJ_GPS_STATUS_BUTTON", "DLG_GPS_POPUP", nullptr, nullptr,
          "sleep 1000\nclick 364\nwait-hidden 364 within 10000\nsleep 800\n"},
         {"Settings", "", "click OBJ_SETTINGS_BUTTON", "DLG_SETTINGS", nullptr, nullptr, "sleep 1000\n"},
-        {"Settings, Map", "", "click OBJ_SETTINGS_MAP_BUTTON", "DLG_SETTINGS_CATEGORY_POPUP", "OBJ_SETTINGS_LIST", "Map",
-         kBackToSettings},
+        {"Settings, Map", "", "click OBJ_SETTINGS_MAP_BUTTON", "DLG_SETTINGS_CATEGORY_POPUP", "OBJ_SETTINGS_LIST",
+         "Map", kBackToSettings},
         {"Settings, Points of interest", "", "click OBJ_SETTINGS_POI_BUTTON", "DLG_SETTINGS_CATEGORY_POPUP",
          "OBJ_SETTINGS_LIST", "Points of interest", kBackToSettings},
         {"Settings, General", "", "click OBJ_SETTINGS_GENERAL_BUTTON", "DLG_SETTINGS_CATEGORY_POPUP",
@@ -60,7 +61,8 @@ const std::vector<Entry>& SelectionAndSettings()
          "sleep 1000\n"},
         {"Settings, GPS receiver, Settings", "", "click 612", "DLG_SETTINGS_CATEGORY_POPUP", "OBJ_SETTINGS_LIST",
          "GPS receiver",
-         "sleep 1000\nclick OBJ_SETTINGS_CHANGED_BUTTON\nwait-dialog DLG_GPS_AUTODETECT_POPUP within 10000\nwait-visible 613\n"
+         "sleep 1000\nclick OBJ_SETTINGS_CHANGED_BUTTON\nwait-dialog DLG_GPS_AUTODETECT_POPUP within "
+         "10000\nwait-visible 613\n"
          "sleep 1000\nclick 613\nwait-hidden 613 within 10000\nsleep 800\n"},
         // Nothing to calibrate on a desktop: a message says so.
         {"Settings, Calibrate", "", "click OBJ_SETTINGS_CALIBRATE_BUTTON", "DLG_BUTTONS_ONE", "OBJ_MESSAGE_BOX_TEXT",
@@ -90,13 +92,15 @@ std::string RouteOptions(const char* entry)
 
 const std::vector<Entry>& MapMenus()
 {
-    static const std::string closeMapMenu = "wait-usable OBJ_MAP_OPTIONS_CLOSE_BUTTON within 10000\n"
-                                            "click OBJ_MAP_OPTIONS_CLOSE_BUTTON\nwait-hidden OBJ_MAP_OPTIONS_CLOSE_BUTTON "
-                                            "within 10000\nsleep 1000\n";
+    static const std::string closeMapMenu =
+        "wait-usable OBJ_MAP_OPTIONS_CLOSE_BUTTON within 10000\n"
+        "click OBJ_MAP_OPTIONS_CLOSE_BUTTON\nwait-hidden OBJ_MAP_OPTIONS_CLOSE_BUTTON "
+        "within 10000\nsleep 1000\n";
     static const std::string closeRouteOptions = "wait-usable OBJ_NAVIGATION_OPTIONS_CLOSE_BUTTON within 10000\n"
                                                  "click OBJ_NAVIGATION_OPTIONS_CLOSE_BUTTON\nwait-hidden "
                                                  "OBJ_NAVIGATION_OPTIONS_CLOSE_BUTTON within 10000\nsleep 1000\n";
-    static const std::string closeSettings = std::string("sleep 1000\nclick OBJ_SETTINGS_CHANGED_BUTTON\n") + kPopupClosed;
+    static const std::string closeSettings =
+        std::string("sleep 1000\nclick OBJ_SETTINGS_CHANGED_BUTTON\n") + kPopupClosed;
     static const std::vector<Entry> entries = {
         {"Map menu, Settings", MapMenu("OBJ_MAP_OPTION_SETTINGS"), "click OBJ_MAP_OPTION_SETTINGS",
          "DLG_SETTINGS_CATEGORY_POPUP", "OBJ_SETTINGS_LIST", "Settings", closeSettings + closeMapMenu},

@@ -39,8 +39,9 @@ TEST(ScriptPlayerReading, ATextShowsOnTheObjectOrOnAShownLineBelowIt)
         const char* text;
         bool shows;
     } cases[] = {
-        {&list, "Weekend", true},     {&list, "Week", true},       {&list, "Holiday", false},
-        {&list, "Load route", true},  {&button, "Load", true},     {&button, "Weekend", false},
+        {&list, "Weekend", true},      {&list, "Week", true},
+        {&list, "Holiday", false},     {&list, "Load route", true},
+        {&button, "Load", true},       {&button, "Weekend", false},
         {&shownLine, "Weekend", true}, {&hiddenEntry, "Holiday", false},
     };
     for (const auto& c : cases)

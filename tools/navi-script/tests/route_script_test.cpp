@@ -12,8 +12,8 @@
 
 namespace {
 
-using scriptrun::fs::path;
 using scriptrun::ScriptRunOnDemoRoot;
+using scriptrun::fs::path;
 
 // Each run accepts the safety notice first.
 
@@ -67,7 +67,8 @@ TEST_F(ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
     // The shots folder alone: the demo root's landmarks are pictures of the same kind.
     if (scriptrun::fs::is_directory(root() / "NaviShots"))
         for (const auto& entry : scriptrun::fs::directory_iterator(root() / "NaviShots"))
-            if (entry.path().extension() == ".bmp") shots.push_back(entry.path());
+            if (entry.path().extension() == ".bmp")
+                shots.push_back(entry.path());
     ASSERT_EQ(shots.size(), 1u);
     const scriptrun::Shot shot = scriptrun::ReadShot(shots[0]);
     ASSERT_EQ(shot.error, "") << shots[0];
@@ -84,7 +85,8 @@ TEST_F(ScriptRouteDestinations, AnAddressItsRecentEntryAndItsFavouriteShowTheRou
     std::vector<path> shots;
     if (scriptrun::fs::is_directory(root() / "NaviShots"))
         for (const auto& entry : scriptrun::fs::directory_iterator(root() / "NaviShots"))
-            if (entry.path().extension() == ".bmp") shots.push_back(entry.path());
+            if (entry.path().extension() == ".bmp")
+                shots.push_back(entry.path());
     ASSERT_EQ(shots.size(), 3u);
     for (const path& file : shots) {
         const scriptrun::Shot shot = scriptrun::ReadShot(file);
@@ -100,7 +102,8 @@ class ScriptRoutePoi : public ScriptRunOnDemoRoot {};
 
 TEST_F(ScriptRoutePoi, StartNavigationItsFavouriteAndGoHereShowTheRoutesLength)
 {
-    for (const auto& [script, count] : {std::pair<const char*, size_t>{"route_poi.script", 2}, {"route_poi_map.script", 1}}) {
+    for (const auto& [script, count] :
+         {std::pair<const char*, size_t>{"route_poi.script", 2}, {"route_poi_map.script", 1}}) {
         SCOPED_TRACE(script);
         if (scriptrun::fs::is_directory(root() / "NaviShots"))
             scriptrun::fs::remove_all(root() / "NaviShots");
@@ -108,7 +111,8 @@ TEST_F(ScriptRoutePoi, StartNavigationItsFavouriteAndGoHereShowTheRoutesLength)
         std::vector<path> shots;
         if (scriptrun::fs::is_directory(root() / "NaviShots"))
             for (const auto& entry : scriptrun::fs::directory_iterator(root() / "NaviShots"))
-                if (entry.path().extension() == ".bmp") shots.push_back(entry.path());
+                if (entry.path().extension() == ".bmp")
+                    shots.push_back(entry.path());
         ASSERT_EQ(shots.size(), count);
         for (const path& file : shots) {
             const scriptrun::Shot shot = scriptrun::ReadShot(file);

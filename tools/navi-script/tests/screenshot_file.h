@@ -11,8 +11,14 @@
 
 namespace scriptrun {
 
-inline uint32_t U16(const std::string& b, size_t at) { return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8; }
-inline uint32_t U32(const std::string& b, size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
+inline uint32_t U16(const std::string& b, size_t at)
+{
+    return uint8_t(b[at]) | uint32_t(uint8_t(b[at + 1])) << 8;
+}
+inline uint32_t U32(const std::string& b, size_t at)
+{
+    return U16(b, at) | U16(b, at + 2) << 16;
+}
 
 // The service's form: 16 bits a pixel with the bit fields of RGB 565, bottom-up rows padded
 // to four bytes. Empty with the reason when the file is not that.
@@ -90,7 +96,8 @@ inline long FrameColourCount(const fs::path& path, uint32_t rgb, int32_t x0, int
     for (int32_t y = std::max(y0, 0); y < std::min(y1, height); ++y)
         for (int32_t x = std::max(x0, 0); x < std::min(x1, width); ++x) {
             const size_t at = offset + size_t(height - 1 - y) * stride + size_t(x) * 3;
-            const uint32_t pixel = uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 1])) << 8 | uint8_t(b[at]);
+            const uint32_t pixel =
+                uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 1])) << 8 | uint8_t(b[at]);
             count += pixel == rgb;
         }
     return count;

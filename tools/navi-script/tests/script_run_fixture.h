@@ -54,7 +54,10 @@ protected:
             fs::remove_all(base_);
     }
 
-    fs::path root() const { return base_ / "root"; }
+    fs::path root() const
+    {
+        return base_ / "root";
+    }
 
     // The copy's settings without "/Settings/GPS/AutoStartSimulation": the start runs no GPS
     // simulation, and the position comes from the receiver alone.
@@ -75,8 +78,14 @@ protected:
             std::ofstream(path, std::ios::binary) << text;
         }
     }
-    fs::path report() const { return base_ / "report"; }
-    std::string ReportText() const { return HostText(report() / "report.txt"); }
+    fs::path report() const
+    {
+        return base_ / "report";
+    }
+    std::string ReportText() const
+    {
+        return HostText(report() / "report.txt");
+    }
 
     // The exit status of navi-script playing the script of scripts/; -1 when it did not exit.
     int Play(const std::string& script, const std::vector<std::string>& extra = {})
@@ -95,10 +104,10 @@ protected:
     // The same for a script file anywhere, with the extra options after the others.
     int PlayFile(const std::string& script, const std::vector<std::string>& extra = {})
     {
-        std::vector<std::string> arguments = {NAVI_SCRIPT_PATH, "--root", root().string(), "--size", "480x272",
-                                              "--headless", "--sound",
-                                              sound_.empty() ? (base_ / "sound.wav").string() : sound_,
-                                              "--script", script, "--report", report().string()};
+        std::vector<std::string> arguments = {
+            NAVI_SCRIPT_PATH, "--root",     root().string(), "--size",
+            "480x272",        "--headless", "--sound",       sound_.empty() ? (base_ / "sound.wav").string() : sound_,
+            "--script",       script,       "--report",      report().string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         // The run's own runtime folder keeps its instance lock apart from any other program's.
         std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
@@ -108,9 +117,11 @@ protected:
                 environment.push_back(entry);
         }
         std::vector<char*> argv, envp;
-        for (std::string& a : arguments) argv.push_back(a.data());
+        for (std::string& a : arguments)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
-        for (std::string& e : environment) envp.push_back(e.data());
+        for (std::string& e : environment)
+            envp.push_back(e.data());
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -119,9 +130,11 @@ protected:
         pid_t child = 0;
         const int spawned = posix_spawn(&child, NAVI_SCRIPT_PATH, &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -2;
+        if (spawned != 0)
+            return -2;
         int status = 0;
-        if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
         return WEXITSTATUS(status);
     }
 

@@ -61,13 +61,13 @@ TEST(ScriptRefused, ASerialPortWithoutPortAndDeviceEndsWithStatusTwoBeforeTheSta
     const fs::path base = fs::temp_directory_path() / ("navi-script-port-" + std::to_string(getpid()));
     fs::remove_all(base);
     fs::create_directories(base / "root");
-    for (const char* value : {"COM1", "COM1=", "=/dev/null", "1=/dev/null", "COM=/dev/null", "COM1x=/dev/null",
-                              "COM99999=/dev/null"}) {
+    for (const char* value :
+         {"COM1", "COM1=", "=/dev/null", "1=/dev/null", "COM=/dev/null", "COM1x=/dev/null", "COM99999=/dev/null"}) {
         SCOPED_TRACE(value);
         const std::string command = std::string("'") + NAVI_SCRIPT_PATH + "' --root '" + (base / "root").string() +
-                                    "' --headless --sound none --script '" + NAV_SCRIPTS_DIR + "/quit.script' --report '" +
-                                    (base / "report").string() + "' --serial-port '" + value + "' 2> '" +
-                                    (base / "err.txt").string() + "'";
+                                    "' --headless --sound none --script '" + NAV_SCRIPTS_DIR +
+                                    "/quit.script' --report '" + (base / "report").string() + "' --serial-port '" +
+                                    value + "' 2> '" + (base / "err.txt").string() + "'";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 2);

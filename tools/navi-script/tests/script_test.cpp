@@ -131,7 +131,7 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"expect click 5", "line 1: expect takes a wait-dialog, wait-visible, wait-hidden, wait-usable, wait-result or "
                            "wait-text line"},
         {"expect wait-speech \"Turn\"", "line 1: expect takes a wait-dialog, wait-visible, wait-hidden, wait-usable, "
-                                         "wait-result or wait-text line"},
+                                        "wait-result or wait-text line"},
         {"expect wait-text 5", "line 1: wait-text takes an object and a text"},
     };
     for (const Case& c : cases) {
@@ -147,8 +147,8 @@ TEST(NaviScript, AnExpectLineIsItsWaitMarkedToBeNotedAndPassed)
 {
     naviscript::Script script;
     std::string error;
-    ASSERT_TRUE(naviscript::ParseScript("expect wait-text 434 \"Route\" within 3000\nwait-dialog 9\n", kSymbols, script,
-                                        error))
+    ASSERT_TRUE(
+        naviscript::ParseScript("expect wait-text 434 \"Route\" within 3000\nwait-dialog 9\n", kSymbols, script, error))
         << error;
     ASSERT_EQ(script.commands.size(), 2u);
     EXPECT_EQ(script.commands[0].op, Op::WaitText);

@@ -77,8 +77,7 @@ TEST_F(ScriptLogbookTrip, StartsUpdatesAndEndsATripFromTheMapOptions)
     ASSERT_NO_FATAL_FAILURE(DropGpsSimulation());
     scriptrun::GpsTerminal receiver(HostText(root() / "Demo" / "Parked.nmea"));
     ASSERT_FALSE(receiver.Device().empty());
-    ASSERT_EQ(PlayOnTheMap("logbook_trip.script", {"--serial-port", "COM1=" + receiver.Device()}), 0)
-        << ReportText();
+    ASSERT_EQ(PlayOnTheMap("logbook_trip.script", {"--serial-port", "COM1=" + receiver.Device()}), 0) << ReportText();
     // The start popup lies at the screen's top at 480x272: its title's letters begin below the
     // frame's first rows (they touched the edge) and are drawn.
     const fs::path popup = report() / "logbook-start.bmp";

@@ -27,7 +27,8 @@ protected:
         int frames = 0;
         const std::string verb = "compare-redraw \"";
         while (std::getline(lines, line)) {
-            if (line.rfind(verb, 0) != 0) continue;
+            if (line.rfind(verb, 0) != 0)
+                continue;
             const std::string name = line.substr(verb.size(), line.find('"', verb.size()) - verb.size());
             EXPECT_TRUE(fs::exists(report() / (name + ".bmp"))) << name;
             ++frames;
@@ -76,17 +77,53 @@ class ScriptTourListsWide : public ListsTourScript {};
 class ScriptTourPin : public PinTourScript {};
 class ScriptTourPinWide : public PinTourScript {};
 
-TEST_F(ScriptTourDestination, EveryDialogAndPopupIsDrawnWhole) { Tour("tour_destination.script", "480x272"); }
-TEST_F(ScriptTourDestinationWide, EveryDialogAndPopupIsDrawnWhole) { Tour("tour_destination.script", "800x480"); }
-TEST_F(ScriptTourSettings, EveryPageAndPopupIsDrawnWhole) { Tour("tour_settings.script", "480x272"); }
-TEST_F(ScriptTourSettingsWide, EveryPageAndPopupIsDrawnWhole) { Tour("tour_settings.script", "800x480"); }
-TEST_F(ScriptTourMap, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "480x272"); }
-TEST_F(ScriptTourMapWide, EveryMapStateIsDrawnWhole) { Tour("tour_map.script", "800x480"); }
-TEST_F(ScriptTourDrive, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "480x272"); }
-TEST_F(ScriptTourDriveWide, GuidanceAndItsDialogsAreDrawnWhole) { Tour("tour_drive.script", "800x480"); }
-TEST_F(ScriptTourLists, TheStoredDestinationsAndRoutesAreDrawnWhole) { ListsTour("480x272"); }
-TEST_F(ScriptTourListsWide, TheStoredDestinationsAndRoutesAreDrawnWhole) { ListsTour("800x480"); }
-TEST_F(ScriptTourPin, ThePinPopupsAndTheirKeypadAreDrawnWhole) { PinTour("480x272"); }
-TEST_F(ScriptTourPinWide, ThePinPopupsAndTheirKeypadAreDrawnWhole) { PinTour("800x480"); }
+TEST_F(ScriptTourDestination, EveryDialogAndPopupIsDrawnWhole)
+{
+    Tour("tour_destination.script", "480x272");
+}
+TEST_F(ScriptTourDestinationWide, EveryDialogAndPopupIsDrawnWhole)
+{
+    Tour("tour_destination.script", "800x480");
+}
+TEST_F(ScriptTourSettings, EveryPageAndPopupIsDrawnWhole)
+{
+    Tour("tour_settings.script", "480x272");
+}
+TEST_F(ScriptTourSettingsWide, EveryPageAndPopupIsDrawnWhole)
+{
+    Tour("tour_settings.script", "800x480");
+}
+TEST_F(ScriptTourMap, EveryMapStateIsDrawnWhole)
+{
+    Tour("tour_map.script", "480x272");
+}
+TEST_F(ScriptTourMapWide, EveryMapStateIsDrawnWhole)
+{
+    Tour("tour_map.script", "800x480");
+}
+TEST_F(ScriptTourDrive, GuidanceAndItsDialogsAreDrawnWhole)
+{
+    Tour("tour_drive.script", "480x272");
+}
+TEST_F(ScriptTourDriveWide, GuidanceAndItsDialogsAreDrawnWhole)
+{
+    Tour("tour_drive.script", "800x480");
+}
+TEST_F(ScriptTourLists, TheStoredDestinationsAndRoutesAreDrawnWhole)
+{
+    ListsTour("480x272");
+}
+TEST_F(ScriptTourListsWide, TheStoredDestinationsAndRoutesAreDrawnWhole)
+{
+    ListsTour("800x480");
+}
+TEST_F(ScriptTourPin, ThePinPopupsAndTheirKeypadAreDrawnWhole)
+{
+    PinTour("480x272");
+}
+TEST_F(ScriptTourPinWide, ThePinPopupsAndTheirKeypadAreDrawnWhole)
+{
+    PinTour("800x480");
+}
 
 } // namespace

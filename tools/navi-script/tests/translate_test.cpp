@@ -36,9 +36,10 @@ TEST(NaviScriptInput, AClickIsAPressAndAReleaseAtTheCentreOfTheObjectOnTheScreen
 TEST(NaviScriptInput, KeysHaveTheirWindowKeyAndHostCodeAndTypedTextIsUtf16)
 {
     const std::pair<const char*, plat::WindowKey> keys[] = {
-        {"enter", plat::WindowKey::Enter}, {"escape", plat::WindowKey::Escape}, {"left", plat::WindowKey::Left},
-        {"up", plat::WindowKey::Up},       {"right", plat::WindowKey::Right},   {"down", plat::WindowKey::Down},
-        {"f1", plat::WindowKey::F1},       {"backspace", plat::WindowKey::Backspace},
+        {"enter", plat::WindowKey::Enter},   {"escape", plat::WindowKey::Escape},
+        {"left", plat::WindowKey::Left},     {"up", plat::WindowKey::Up},
+        {"right", plat::WindowKey::Right},   {"down", plat::WindowKey::Down},
+        {"f1", plat::WindowKey::F1},         {"backspace", plat::WindowKey::Backspace},
         {"delete", plat::WindowKey::Delete},
     };
     for (const auto& [name, key] : keys) {
@@ -68,8 +69,12 @@ TEST(NaviScriptInput, HardwareKeysAreTheHostKeysTheKeyMapGivesThem)
         const char* name;
         uint32_t code; // 0: no key
     };
-    const Case cases[] = {{"back", 1073741883u}, {"zoom-out", 1073741885u}, {"screenshot", 1073741893u},
-                          {"info", 1073741893u}, {"zoom-in", 0}, {"enter", 0}};
+    const Case cases[] = {{"back", 1073741883u},
+                          {"zoom-out", 1073741885u},
+                          {"screenshot", 1073741893u},
+                          {"info", 1073741893u},
+                          {"zoom-in", 0},
+                          {"enter", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<WindowEvent> events = naviscript::HardwareKeyEvents(c.name, map, plat::HK_INFO);

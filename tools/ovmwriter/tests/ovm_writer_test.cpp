@@ -29,16 +29,16 @@ TEST(OverviewWriter, WritesHeaderOffsetsColoursAndNodes)
     triangle.children = {child};
     file.cells = {triangle};
     const std::vector<uint8_t> expected = {
-        0x00, 0x20, 0x11, 0x22,                          // magic
-        1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0,  // extent
-        5, 0, 0, 0, 6, 0, 0, 0,                          // cell size
-        3, 0, 0, 0,                                      // most vertices of a node
-        1, 0, 0, 0, 48, 0, 0, 0,                         // one cell, at 48
-        1, 0, 0, 0, 0x11, 0x22, 0x33, 0,                 // the colour table
-        3, 0, 2, 0, 0, 0, 1, 0,                          // vertices, colour, 0, children
-        10, 0, 0, 0, 20, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 30, 0, 0, 0, 40, 0, 0, 0, 50, 0, 0, 0,
-        1, 0, 0xFF, 0xFF, 0, 0, 0, 0,                    // the child: one vertex, skipped
-        0, 0, 0, 0, 0, 0, 0, 0,
+        0x00, 0x20, 0x11, 0x22,                                                           // magic
+        1,    0,    0,    0,    2,    0,    0,    0, 3,    0,    0,    0,    4,  0, 0, 0, // extent
+        5,    0,    0,    0,    6,    0,    0,    0,                                      // cell size
+        3,    0,    0,    0,                                                              // most vertices of a node
+        1,    0,    0,    0,    48,   0,    0,    0,                                      // one cell, at 48
+        1,    0,    0,    0,    0x11, 0x22, 0x33, 0,                                      // the colour table
+        3,    0,    2,    0,    0,    0,    1,    0, // vertices, colour, 0, children
+        10,   0,    0,    0,    20,   0,    0,    0, 0xFF, 0xFF, 0xFF, 0xFF, 30, 0, 0, 0, 40,
+        0,    0,    0,    50,   0,    0,    0,    1, 0,    0xFF, 0xFF, 0,    0,  0, 0, // the child: one vertex, skipped
+        0,    0,    0,    0,    0,    0,    0,    0,
     };
     EXPECT_EQ(ovmwriter::BuildOverviewFile(file), expected);
 }

@@ -63,9 +63,9 @@ TEST(TableWriter, WritesHeaderSortedPagesAndDirectory)
     options.version = 9021997;
     Bytes out;
     std::string error;
-    ASSERT_TRUE(tablewriter::BuildFsr(kKeyAndValue, {Record(12, 104), Record(-5, 100), Record(9, 103), Record(7, 101),
-                                                     Record(7, 102)},
-                                      options, out, &error))
+    ASSERT_TRUE(tablewriter::BuildFsr(
+        kKeyAndValue, {Record(12, 104), Record(-5, 100), Record(9, 103), Record(7, 101), Record(7, 102)}, options, out,
+        &error))
         << error;
 
     Bytes expected(600 * 3 + 2 * 4, 0);

@@ -11,7 +11,8 @@ std::string Animator(const std::string& frames, int count)
     return "<Dialog><CNavPictureAnimator ClassVersion='1' ObjectVersion='1' X='0' Y='0' Width='40' Height='40' "
            "ID='@OBJ_BUSY_ANIMATION_ROOT' Focusable='false' Invisible='true' GrayedOut='false' Passive='true' "
            "HasNeighbours='false' Mode='2' ShowFirstFrame='false' FrameTime='100' FrameOffsetX='0' FrameOffsetY='0' "
-           "FrameCount='" + std::to_string(count) + "' BackgroundImageID='0' BackgroundImageFile=''>" + frames +
+           "FrameCount='" +
+           std::to_string(count) + "' BackgroundImageID='0' BackgroundImageFile=''>" + frames +
            "</CNavPictureAnimator></Dialog>";
 }
 
@@ -60,7 +61,8 @@ TEST(Dialogs, PicturesADialogNamesMustHaveRecipesAndStartDialogsTheirOwnFiles)
     }
     std::vector<guipack::Member> members;
     uires::Error error;
-    EXPECT_TRUE(uiart::Generate(ui.tables, "symbol,width,height,recipe,parameters\nIMG_BUSY_FRAME_1,40,40,spinner,4 0 2060A0\n",
+    EXPECT_TRUE(uiart::Generate(ui.tables,
+                                "symbol,width,height,recipe,parameters\nIMG_BUSY_FRAME_1,40,40,spinner,4 0 2060A0\n",
                                 {{"BusyAnimation.xml", Animator(Frame("IMG_BUSY_FRAME_1", busy), 1)}}, members, error))
         << error.Text();
 }
@@ -72,19 +74,24 @@ TEST(Dialogs, ATemplateSourceLiesBesideTheDialogsUnderItsOwnName)
     EXPECT_NE(ui.Member("dialogs/KeyTemplate.tpl"), nullptr);
     const std::string recipes = "symbol,width,height,recipe,parameters\nIMG_KEY,40,30,panel,F0F0F0 909090\n";
     auto button = [](const std::string& root, const std::string& image) {
-        return "<" + root + " ClassVersion='1' IconNormal='0' IconPressed='0' IconHighlighted='0' IconGrayedOut='0' "
+        return "<" + root +
+               " ClassVersion='1' IconNormal='0' IconPressed='0' IconHighlighted='0' IconGrayedOut='0' "
                "IconFocused='0' IconX='0' IconY='0' PressedShift='0' SecondPressedShift='0' Shadow='false' "
-               "ImageButtonVersion='1' NormalImage='" + image + "' HighlightedImage='0' PressedImage='0' "
+               "ImageButtonVersion='1' NormalImage='" +
+               image +
+               "' HighlightedImage='0' PressedImage='0' "
                "GrayedOutImage='0' FocusedImage='0' ButtonVersion='1' ObjectVersion='1' X='0' Y='0' Width='40' "
                "Height='30' ID='0' Focusable='false' Invisible='false' GrayedOut='false' Passive='false' "
                "HasNeighbours='false'/>";
     };
     std::vector<guipack::Member> members;
     uires::Error error;
-    ASSERT_TRUE(uiart::Generate(ui.tables, recipes, {{"Key.xml", "<!-- a key -->" + button("KeyboardButtonTemplate", "@IMG_KEY")}},
-                                members, error))
+    ASSERT_TRUE(uiart::Generate(ui.tables, recipes,
+                                {{"Key.xml", "<!-- a key -->" + button("KeyboardButtonTemplate", "@IMG_KEY")}}, members,
+                                error))
         << error.Text();
-    EXPECT_TRUE(std::any_of(members.begin(), members.end(), [](const guipack::Member& m) { return m.name == "dialogs/Key.tpl"; }));
+    EXPECT_TRUE(std::any_of(members.begin(), members.end(),
+                            [](const guipack::Member& m) { return m.name == "dialogs/Key.tpl"; }));
     // A template's pictures need their recipes as a dialog's do; a control that is no template
     // is no dialog of the table either.
     const struct {

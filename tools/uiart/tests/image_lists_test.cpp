@@ -14,14 +14,17 @@ using ImageLists = GeneratedPackFixture;
 TEST_F(ImageLists, EveryImageSymbolHasARecipe)
 {
     std::set<std::string> drawn;
-    for (const uiart::Recipe& r : ui->recipes) drawn.insert(r.symbol);
-    for (const auto& [symbol, id] : ui->tables.images) EXPECT_TRUE(drawn.count(symbol)) << symbol << " " << id;
+    for (const uiart::Recipe& r : ui->recipes)
+        drawn.insert(r.symbol);
+    for (const auto& [symbol, id] : ui->tables.images)
+        EXPECT_TRUE(drawn.count(symbol)) << symbol << " " << id;
 }
 
 TEST_F(ImageLists, EveryPictureIsRegisteredAndDecodesAtItsBlockSizeWithTheListedSize)
 {
     std::map<int32_t, const uiart::Recipe*> byId;
-    for (const uiart::Recipe& r : ui->recipes) byId[r.id] = &r;
+    for (const uiart::Recipe& r : ui->recipes)
+        byId[r.id] = &r;
     const int32_t first = byId.begin()->first, last = byId.rbegin()->first;
     ASSERT_LT(last, uires::kFirstDynamicImage);
     for (const uires::Block& block : ui->tables.blocks) {
@@ -43,7 +46,8 @@ TEST_F(ImageLists, EveryPictureIsRegisteredAndDecodesAtItsBlockSizeWithTheListed
             const bool start = path.rfind(uires::kStartDialogFolder, 0) == 0;
             EXPECT_EQ(path, uiart::PicturePath(r.symbol, start ? nullptr : &block));
             uint32_t width = r.width, height = r.height;
-            if (!start) uiart::SizeInBlock(r, block, width, height);
+            if (!start)
+                uiart::SizeInBlock(r, block, width, height);
             gfx.LoadImg(resources->GetImagePath(id), id);
             EXPECT_EQ(gfx.GetImgWidth(id), static_cast<int32_t>(width)) << r.symbol;
             EXPECT_EQ(gfx.GetImgHeight(id), static_cast<int32_t>(height)) << r.symbol;

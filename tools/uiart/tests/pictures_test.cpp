@@ -10,7 +10,8 @@ namespace {
 const uiart::Recipe& RecipeOf(const std::string& symbol)
 {
     for (const uiart::Recipe& r : Generated().recipes)
-        if (r.symbol == symbol) return r;
+        if (r.symbol == symbol)
+            return r;
     static const uiart::Recipe none;
     ADD_FAILURE() << "no recipe for " << symbol;
     return none;
@@ -24,7 +25,10 @@ uiart::Picture Draw(const uiart::Recipe& r, uint32_t width, uint32_t height)
     return p;
 }
 
-uint32_t At(const uiart::Picture& p, uint32_t x, uint32_t y) { return p.pixels[size_t{y} * p.width + x]; }
+uint32_t At(const uiart::Picture& p, uint32_t x, uint32_t y)
+{
+    return p.pixels[size_t{y} * p.width + x];
+}
 
 TEST(Pictures, TheFadeImageCoversTheScreenOfEveryBlockOpaque)
 {
@@ -46,7 +50,8 @@ TEST(Pictures, AFlagShowsItsCodeInTheBoxAcrossTheBands)
         // The code's box runs from a quarter to three quarters of the height.
         std::set<uint32_t> colours;
         for (uint32_t y = p.height / 4 + 1; y < p.height * 3 / 4; ++y)
-            for (uint32_t x = p.width * 15 / 100 + 1; x < p.width * 85 / 100; ++x) colours.insert(At(p, x, y));
+            for (uint32_t x = p.width * 15 / 100 + 1; x < p.width * 85 / 100; ++x)
+                colours.insert(At(p, x, y));
         EXPECT_GT(colours.size(), 2u) << "the box holds the code's text, not one colour";
         EXPECT_TRUE(colours.count(0xFF000000)) << "black text";
     }
@@ -59,8 +64,8 @@ TEST(Pictures, SpeedSignsLeaveTheRowsOfTheirSpeedTextPlain)
     struct Case {
         const char* symbol;
         uint32_t row;
-    } cases[] = {{"IMG_SPEED_SIGN_1", 43}, {"IMG_SPEED_SIGN_2", 43}, {"IMG_SPEED_SIGN_3", 43},
-                 {"IMG_SPEED_SIGN_4", 53}, {"IMG_SPEED_SIGN_5", 53}, {"IMG_SPEED_SIGN_6", 53},
+    } cases[] = {{"IMG_SPEED_SIGN_1", 43},      {"IMG_SPEED_SIGN_2", 43},     {"IMG_SPEED_SIGN_3", 43},
+                 {"IMG_SPEED_SIGN_4", 53},      {"IMG_SPEED_SIGN_5", 53},     {"IMG_SPEED_SIGN_6", 53},
                  {"IMG_SPEED_SIGN_WIDE_1", 17}, {"IMG_SPEED_SIGN_WIDE_2", 28}};
     for (const Case& c : cases) {
         const uiart::Recipe& r = RecipeOf(c.symbol);
@@ -81,7 +86,8 @@ TEST(Pictures, SpeedSignsLeaveTheRowsOfTheirSpeedTextPlain)
     const uiart::Picture p = Draw(r, r.width, r.height);
     bool ring = false;
     for (uint32_t y = 0; y < 35; ++y)
-        for (uint32_t x = 0; x < p.width; ++x) ring = ring || At(p, x, y) == 0xFFC02020u;
+        for (uint32_t x = 0; x < p.width; ++x)
+            ring = ring || At(p, x, y) == 0xFFC02020u;
     EXPECT_TRUE(ring);
 }
 
@@ -93,7 +99,8 @@ TEST(Pictures, TheAlcoholSignLeavesADarkBandForItsWhiteText)
     EXPECT_EQ(r.height, 35);
     const uiart::Picture p = Draw(r, r.width, r.height);
     for (uint32_t y = 24; y < 32; ++y)
-        for (uint32_t x = 4; x + 4 < p.width; ++x) ASSERT_EQ(At(p, x, y), 0xFF303030u) << x << "," << y;
+        for (uint32_t x = 4; x + 4 < p.width; ++x)
+            ASSERT_EQ(At(p, x, y), 0xFF303030u) << x << "," << y;
 }
 
 TEST(Pictures, TheSameTablesGiveTheSameBytes)
@@ -101,8 +108,9 @@ TEST(Pictures, TheSameTablesGiveTheSameBytes)
     const GeneratedUi& ui = Generated();
     // A run of its own over the table's text-bearing recipes.
     std::string table = "symbol,width,height,recipe,parameters\n";
-    for (const char* line : {"IMG_FLAG_1,32,22,flag,C02020 FFFFFF 2060A0 A", "IMG_MAKER,240,174,label,2060A0 FFFFFF Orvanta",
-                             "IMG_MESSAGE_INFO,40,40,badge,2060A0 FFFFFF i"})
+    for (const char* line :
+         {"IMG_FLAG_1,32,22,flag,C02020 FFFFFF 2060A0 A", "IMG_MAKER,240,174,label,2060A0 FFFFFF Orvanta",
+          "IMG_MESSAGE_INFO,40,40,badge,2060A0 FFFFFF i"})
         table += std::string(line) + "\n";
     std::vector<guipack::Member> a, b;
     uires::Error error;

@@ -47,11 +47,13 @@ protected:
     CNavPictureAnimator* LoadStartDialog(int32_t number)
     {
         for (const uires::Dialog& d : Generated().tables.dialogs) {
-            if (d.number != number) continue;
+            if (d.number != number)
+                continue;
             CGUIObject* object = CGUIFactory::GetInstance()->LoadDialogFromFile(StartDialogFolder + d.file.c_str());
             auto* animator = dynamic_cast<CNavPictureAnimator*>(object);
             EXPECT_NE(animator, nullptr) << number;
-            if (!animator) delete object;
+            if (!animator)
+                delete object;
             return animator;
         }
         ADD_FAILURE() << "no dialog " << number;
@@ -116,7 +118,8 @@ TEST_P(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAre
     // The lists give the frames the files the dialogs named.
     for (CNavPictureAnimator* a : {first, second})
         for (uint32_t i = 0; i < a->GetFrameCount(); ++i)
-            EXPECT_EQ(std::string(resources->GetImagePath(a->GetFrame(i)).GetData()).rfind("start/pictures/IMG_", 0), 0u);
+            EXPECT_EQ(std::string(resources->GetImagePath(a->GetFrame(i)).GetData()).rfind("start/pictures/IMG_", 0),
+                      0u);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     bool secondRan = false;
@@ -124,7 +127,8 @@ TEST_P(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAre
         secondRan = secondRan || second->IsRunning();
         // Finished: each thread has left its last step (a play-once animation drops its own
         // thread handle, so nothing else waits for it).
-        if (secondRan && first->IsFinished() && second->IsFinished()) break;
+        if (secondRan && first->IsFinished() && second->IsFinished())
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(secondRan) << "the first start animation's thread starts the second";
@@ -136,9 +140,11 @@ TEST_P(StartAnimations, TheFirstPlaysOnceAndHandsOverToTheSecondWhileTheListsAre
     const std::vector<int32_t> frames = {870, 871, 872, 873, 874};
     std::vector<int32_t> seen;
     for (int32_t id : FramesShown())
-        if (std::find(frames.begin(), frames.end(), id) != frames.end()) seen.push_back(id);
+        if (std::find(frames.begin(), frames.end(), id) != frames.end())
+            seen.push_back(id);
     EXPECT_EQ(seen, (std::vector<int32_t>{871, 872, 874}));
-    for (const std::string& text : errors.texts) EXPECT_EQ(text.rfind("ERROR", 0), std::string::npos) << text;
+    for (const std::string& text : errors.texts)
+        EXPECT_EQ(text.rfind("ERROR", 0), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, StartAnimations, testing::Values("480x272", "800x480"),

@@ -18,13 +18,14 @@ struct GeneratedUi {
     std::string recipeText;
     uiart::Sources dialogs;
     std::vector<uiart::Recipe> recipes;
-    std::vector<guipack::Member> art;  // uiart's members
-    std::vector<uint8_t> pack;         // with uires's members
+    std::vector<guipack::Member> art; // uiart's members
+    std::vector<uint8_t> pack;        // with uires's members
 
     const std::vector<uint8_t>* Member(const std::string& name) const
     {
         for (const guipack::Member& m : art)
-            if (m.name == name) return &m.data;
+            if (m.name == name)
+                return &m.data;
         return nullptr;
     }
 };
@@ -60,7 +61,8 @@ protected:
         ASSERT_FALSE(ui->pack.empty());
         CGUIResourceFileHandler::CreateInstance();
         CGUIBinaryStreamReader::CreateInstance();
-        CGUIResourceFileHandler::GetInstance()->SetResourceData(ui->pack.data(), static_cast<uint32_t>(ui->pack.size()));
+        CGUIResourceFileHandler::GetInstance()->SetResourceData(ui->pack.data(),
+                                                                static_cast<uint32_t>(ui->pack.size()));
     }
     void TearDown() override
     {

@@ -39,7 +39,8 @@ const BadCase kCases[] = {
     {"text with CR", "texts.csv", "TXT_YES,129,Yes", "TXT_YES,129,\"Y\res\"", "NUL, CR"},
     {"text with NUL", "texts.csv", "TXT_YES,129,Yes", std::string("TXT_YES,129,Y\0es", 16), "NUL"},
     {"placeholder missing", "texts.csv", "The address %s was", "The address was", "0 placeholders where it takes 1"},
-    {"placeholder where none belongs", "texts.csv", "TXT_YES,129,Yes", "TXT_YES,129,Yes %s", "1 placeholders where it takes 0"},
+    {"placeholder where none belongs", "texts.csv", "TXT_YES,129,Yes", "TXT_YES,129,Yes %s",
+     "1 placeholders where it takes 0"},
     {"text id twice", "texts.csv", "TXT_NO,130", "TXT_NO,129", "text id 129 given twice"},
     {"root shared", "symbols/dialogs.csv", "DLG_TMC,13,Tmc.dlg,@OBJ_TMC_ROOT", "DLG_TMC,13,Tmc.dlg,@OBJ_MAP_ROOT",
      "is the root of dialog 3"},
@@ -77,8 +78,8 @@ TEST(BadTables, MoreThan79DialogsAreRefused)
     std::string& dialogs = files["symbols/dialogs.csv"];
     // Eighty more, whatever the table holds already.
     for (int n = 100; n < 180; ++n)
-        dialogs += "DLG_EXTRA_" + std::to_string(n) + "," + std::to_string(n) + ",Extra" + std::to_string(n) +
-                   ".dlg," + std::to_string(2000 + n) + ",dialog\n";
+        dialogs += "DLG_EXTRA_" + std::to_string(n) + "," + std::to_string(n) + ",Extra" + std::to_string(n) + ".dlg," +
+                   std::to_string(2000 + n) + ",dialog\n";
     uires::Tables tables;
     uires::Error error;
     EXPECT_FALSE(uires::Parse(files, tables, error));
@@ -121,18 +122,19 @@ TEST(DialogCompilerSymbols, NumbersByNameWhereverTheSchemaTakesANumber)
     plain.replace(plain.find("@OBJ_MAP_ROOT"), 13, "150");
     EXPECT_EQ(named.bytes, dialogc::Compile(plain, schema).bytes);
 
-    const dialogc::Result list =
-        dialogc::Compile("<FontList FirstID=\"@FONT_BODY\"><Font Path=\"a\" Size=\"@FONT_BLOCK\" Style=\"0\" Name=\"x\"/></FontList>",
-                         schema, &tables.symbols);
+    const dialogc::Result list = dialogc::Compile(
+        "<FontList FirstID=\"@FONT_BODY\"><Font Path=\"a\" Size=\"@FONT_BLOCK\" Style=\"0\" Name=\"x\"/></FontList>",
+        schema, &tables.symbols);
     ASSERT_TRUE(list.error.empty()) << list.error;
-    EXPECT_EQ(list.bytes[4], 7);  // first id
+    EXPECT_EQ(list.bytes[4], 7);       // first id
     EXPECT_EQ(list.bytes[12 + 2], 12); // the size after the path "a"
 
     std::string unknown = source;
     unknown.replace(unknown.find("@IMG_HOME"), 9, "@IMG_NOWHERE");
     const dialogc::Result refused = dialogc::Compile(unknown, schema, &tables.symbols);
     EXPECT_TRUE(refused.bytes.empty());
-    EXPECT_NE(refused.error.find("line 1, <CGUIImage>: field 'ImageID': unknown symbol '@IMG_NOWHERE'"), std::string::npos)
+    EXPECT_NE(refused.error.find("line 1, <CGUIImage>: field 'ImageID': unknown symbol '@IMG_NOWHERE'"),
+              std::string::npos)
         << refused.error;
     // Without tables a name is refused too.
     EXPECT_NE(dialogc::Compile(source, schema).error.find("unknown symbol '@IMG_HOME'"), std::string::npos);

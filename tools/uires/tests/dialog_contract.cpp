@@ -78,8 +78,7 @@ constexpr int32_t kDemoPlayerId = 588;
 constexpr int32_t kFirstDynamicImage = 880;
 constexpr size_t kLongestString = 1023;
 
-template <class T>
-bool Is(CGUIObject* o)
+template <class T> bool Is(CGUIObject* o)
 {
     return dynamic_cast<T*>(o) != nullptr;
 }
@@ -143,8 +142,10 @@ std::vector<std::string> Split(const std::string& line)
     std::vector<std::string> fields;
     std::stringstream in(line);
     std::string field;
-    while (std::getline(in, field, ',')) fields.push_back(field);
-    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    while (std::getline(in, field, ','))
+        fields.push_back(field);
+    if (!line.empty() && line.back() == ',')
+        fields.emplace_back();
     return fields;
 }
 
@@ -152,7 +153,8 @@ void Walk(CGUIObject* object, const std::function<void(CGUIObject*)>& visit)
 {
     visit(object);
     if (auto* composite = dynamic_cast<CGUICompositeObject*>(object))
-        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) Walk(composite->GetObjectByIndex(i), visit);
+        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i)
+            Walk(composite->GetObjectByIndex(i), visit);
 }
 
 // The objects that can be deleted one by one, parents first: a search list's children are
@@ -160,9 +162,11 @@ void Walk(CGUIObject* object, const std::function<void(CGUIObject*)>& visit)
 void WalkDeletable(CGUIObject* object, std::vector<CGUIObject*>& order)
 {
     order.push_back(object);
-    if (dynamic_cast<CNavComplexList*>(object)) return;
+    if (dynamic_cast<CNavComplexList*>(object))
+        return;
     if (auto* composite = dynamic_cast<CGUICompositeObject*>(object))
-        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) WalkDeletable(composite->GetObjectByIndex(i), order);
+        for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i)
+            WalkDeletable(composite->GetObjectByIndex(i), order);
 }
 
 struct Loaded {
@@ -180,7 +184,8 @@ public:
         for (const uires::Dialog& d : m_tables.dialogs) {
             const std::string folder = d.folder == "start" ? uires::kStartDialogFolder : uires::kDialogFolder;
             Loaded loaded{&d, folder + d.file, Load(folder + d.file)};
-            if (!loaded.root) continue;
+            if (!loaded.root)
+                continue;
             CheckOne(loaded);
             m_loaded.push_back(std::move(loaded));
         }
@@ -192,17 +197,22 @@ public:
     }
 
 private:
-    void Fail(const std::string& file, int32_t object, const std::string& rule) { m_violations.push_back({file, object, rule}); }
+    void Fail(const std::string& file, int32_t object, const std::string& rule)
+    {
+        m_violations.push_back({file, object, rule});
+    }
 
     // The dialog, or none when the pack does not hold it yet; a dialog that does not load is a
     // violation.
     std::unique_ptr<CGUIObject> Load(const std::string& file)
     {
         try {
-            return std::unique_ptr<CGUIObject>(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(file.c_str())));
+            return std::unique_ptr<CGUIObject>(
+                CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(file.c_str())));
         } catch (const CGUIException& e) {
             const std::string message = e.GetMessage().GetData();
-            if (message.find("Could not open file") == std::string::npos) Fail(file, 0, "does not load: " + message);
+            if (message.find("Could not open file") == std::string::npos)
+                Fail(file, 0, "does not load: " + message);
         }
         return nullptr;
     }
@@ -210,7 +220,8 @@ private:
     Loaded* Find(int32_t number)
     {
         for (Loaded& l : m_loaded)
-            if (l.dialog->number == number) return &l;
+            if (l.dialog->number == number)
+                return &l;
         return nullptr;
     }
 
@@ -219,13 +230,15 @@ private:
         CGUIObject* root = l.root.get();
         if (root->GetID() != l.dialog->root)
             Fail(l.file, root->GetID(), "the root's id is not the table's root " + std::to_string(l.dialog->root));
-        if (kFullDialogs.count(l.dialog->number)) CheckFullDialog(l);
+        if (kFullDialogs.count(l.dialog->number))
+            CheckFullDialog(l);
         Walk(root, [&](CGUIObject* o) { CheckTexts(l, o); });
         Walk(root, [&](CGUIObject* o) { CheckStacking(l, o); });
         Walk(root, [&](CGUIObject* o) { CheckPopupArea(l, o); });
         Walk(root, [&](CGUIObject* o) { CheckTopBar(l, o); });
         // The popups the requesters open, and those the popup loads of the dialog name.
-        if (kRequesterPopups.count(l.dialog->number)) m_popups.insert(l.dialog->number);
+        if (kRequesterPopups.count(l.dialog->number))
+            m_popups.insert(l.dialog->number);
         Walk(root, [&](CGUIObject* o) {
             auto* button = dynamic_cast<CGUIButton*>(o);
             if (auto* load = button ? dynamic_cast<CNavLoadPopupCmd*>(button->GetCommand()) : nullptr)
@@ -239,12 +252,15 @@ private:
     void CheckStacking(const Loaded& l, CGUIObject* o)
     {
         auto* stack = dynamic_cast<CNavRepositionCompositeObject*>(o);
-        if (!stack || typeid(*stack) != typeid(CNavRepositionCompositeObject)) return;
-        if (stack->GetStacking() != 0 && stack->GetStacking() != 2) return;
+        if (!stack || typeid(*stack) != typeid(CNavRepositionCompositeObject))
+            return;
+        if (stack->GetStacking() != 0 && stack->GetStacking() != 2)
+            return;
         std::set<std::pair<int32_t, int32_t>> places;
         for (uint32_t i = 0; i < stack->GetNumberOfObjects(); ++i) {
             CGUIObject* entry = stack->GetObjectByIndex(i);
-            if (entry->IsInvisible() || entry->GetWidth() <= 0 || entry->GetHeight() <= 0) continue;
+            if (entry->IsInvisible() || entry->GetWidth() <= 0 || entry->GetHeight() <= 0)
+                continue;
             if (!places.insert({entry->GetX(), entry->GetY()}).second)
                 Fail(l.file, entry->GetID(), "an entry of a stacking container lies on top of another");
         }
@@ -257,15 +273,18 @@ private:
     void CheckPopupArea(const Loaded& l, CGUIObject* o)
     {
         auto* popup = dynamic_cast<CNavAnimatedPopup*>(o);
-        if (!popup || ScaleX != 0x10000 || ScaleY != 0x10000) return;
+        if (!popup || ScaleX != 0x10000 || ScaleY != 0x10000)
+            return;
         for (uint32_t i = 0; i < popup->GetNumberOfObjects(); ++i) {
             CGUIObject* child = popup->GetObjectByIndex(i);
-            if (child->GetWidth() <= 0 || child->GetHeight() <= 0 || child->GetX() < 0 || child->GetY() < 0) continue;
+            if (child->GetWidth() <= 0 || child->GetHeight() <= 0 || child->GetX() < 0 || child->GetY() < 0)
+                continue;
             if (child->GetX() + child->GetWidth() > popup->GetFinalWidth() ||
                 child->GetY() + child->GetHeight() > popup->GetFinalHeight())
-                Fail(l.file, child->GetID(), "a child of an animated popup reaches out of the popup's picture (" +
-                                                 std::to_string(popup->GetFinalWidth() >> 16) + "x" +
-                                                 std::to_string(popup->GetFinalHeight() >> 16) + ")");
+                Fail(l.file, child->GetID(),
+                     "a child of an animated popup reaches out of the popup's picture (" +
+                         std::to_string(popup->GetFinalWidth() >> 16) + "x" +
+                         std::to_string(popup->GetFinalHeight() >> 16) + ")");
         }
     }
 
@@ -274,9 +293,11 @@ private:
     void CheckTopBar(const Loaded& l, CGUIObject* o)
     {
         auto* list = dynamic_cast<CNavScrollableList*>(o);
-        if (!list || list->GetLayoutMode() != 2 || !list->GetScrollBar()) return;
+        if (!list || list->GetLayoutMode() != 2 || !list->GetScrollBar())
+            return;
         if (list->GetScrollBar()->GetHeight() >= list->GetListHeight())
-            Fail(l.file, list->GetID(), "a list in layout mode 2 has a scroll bar as high as the list, so no entry shows");
+            Fail(l.file, list->GetID(),
+                 "a list in layout mode 2 has a scroll bar as high as the list, so no entry shows");
     }
 
     void CheckFullDialog(const Loaded& l)
@@ -305,7 +326,8 @@ private:
 
     void CheckText(const Loaded& l, CGUIObject* o, const CGUIText* text)
     {
-        if (!text) return;
+        if (!text)
+            return;
         if (l.dialog->folder == "start") {
             Fail(l.file, o->GetID(), "a start dialog loads before the language file and holds no text");
             return;
@@ -323,20 +345,25 @@ private:
 
     void CheckTexts(const Loaded& l, CGUIObject* o)
     {
-        if (auto* button = dynamic_cast<CGUIButton*>(o)) CheckText(l, o, button->GetLabel());
-        if (auto* field = dynamic_cast<CGUITextField*>(o)) CheckText(l, o, field->GetLabel());
-        if (auto* generic = dynamic_cast<CNavGenericButton*>(o)) CheckText(l, o, generic->GetSecondLabel());
+        if (auto* button = dynamic_cast<CGUIButton*>(o))
+            CheckText(l, o, button->GetLabel());
+        if (auto* field = dynamic_cast<CGUITextField*>(o))
+            CheckText(l, o, field->GetLabel());
+        if (auto* generic = dynamic_cast<CNavGenericButton*>(o))
+            CheckText(l, o, generic->GetSecondLabel());
     }
 
     void CheckTableRoots()
     {
         std::map<int32_t, std::vector<int32_t>> byRoot;
-        for (const uires::Dialog& d : m_tables.dialogs) byRoot[d.root].push_back(d.number);
+        for (const uires::Dialog& d : m_tables.dialogs)
+            byRoot[d.root].push_back(d.number);
         for (const auto& [root, numbers] : byRoot) {
             // The two address inputs share their root.
             if (numbers.size() > 1 && !(root == 48 && numbers == std::vector<int32_t>{7, 8}))
-                Fail("symbols/dialogs.csv", root, "the root is shared by dialogs " + std::to_string(numbers[0]) + " and " +
-                                                      std::to_string(numbers[1]));
+                Fail("symbols/dialogs.csv", root,
+                     "the root is shared by dialogs " + std::to_string(numbers[0]) + " and " +
+                         std::to_string(numbers[1]));
         }
     }
 
@@ -345,12 +372,15 @@ private:
     {
         std::set<int32_t> local;
         for (const Row& r : m_rows)
-            if (r.scope == "parent" && r.dialog == l.dialog->number) local.insert(r.object);
+            if (r.scope == "parent" && r.dialog == l.dialog->number)
+                local.insert(r.object);
         Walk(l.root.get(), [&](CGUIObject* o) {
             const int32_t id = o->GetID();
-            if (id == 0 || local.count(id)) return;
+            if (id == 0 || local.count(id))
+                return;
             auto [it, added] = seen.emplace(id, l.file);
-            if (!added) Fail(l.file, id, "the id is used again in what loads with it (first in " + it->second + ")");
+            if (!added)
+                Fail(l.file, id, "the id is used again in what loads with it (first in " + it->second + ")");
         });
     }
 
@@ -360,24 +390,31 @@ private:
     {
         std::vector<const Loaded*> shared;
         for (const Loaded& l : m_loaded)
-            if (!kFullDialogs.count(l.dialog->number) && l.dialog->folder != "start") shared.push_back(&l);
+            if (!kFullDialogs.count(l.dialog->number) && l.dialog->folder != "start")
+                shared.push_back(&l);
         for (const Loaded& full : m_loaded) {
-            if (!kFullDialogs.count(full.dialog->number)) continue;
+            if (!kFullDialogs.count(full.dialog->number))
+                continue;
             std::map<int32_t, std::string> seen = {{kDemoPlayerId, "the demo player"}};
             Ids(full, seen);
-            for (const Loaded* l : shared) Ids(*l, seen);
+            for (const Loaded* l : shared)
+                Ids(*l, seen);
         }
         // Without a full dialog, the shared ones still load together.
-        if (std::none_of(m_loaded.begin(), m_loaded.end(), [](const Loaded& l) { return kFullDialogs.count(l.dialog->number); })) {
+        if (std::none_of(m_loaded.begin(), m_loaded.end(),
+                         [](const Loaded& l) { return kFullDialogs.count(l.dialog->number); })) {
             std::map<int32_t, std::string> seen = {{kDemoPlayerId, "the demo player"}};
-            for (const Loaded* l : shared) Ids(*l, seen);
+            for (const Loaded* l : shared)
+                Ids(*l, seen);
         }
         for (int32_t number : m_popups) {
             Loaded* l = Find(number);
-            if (!l) continue;
+            if (!l)
+                continue;
             auto* popup = dynamic_cast<CNavAnimatedPopup*>(l->root.get());
             if (!popup)
-                Fail(l->file, l->root->GetID(), "a popup that the popup commands or requesters open is no CNavAnimatedPopup");
+                Fail(l->file, l->root->GetID(),
+                     "a popup that the popup commands or requesters open is no CNavAnimatedPopup");
             else if (popup->GetFinalWidth() <= 0 || popup->GetFinalHeight() <= 0)
                 Fail(l->file, l->root->GetID(), "the animated popup has no final size");
         }
@@ -386,10 +423,12 @@ private:
     CGUIObject* Parent(Loaded& l, const std::string& parent)
     {
         CGUIObject* root = l.root.get();
-        if (parent == "root") return root;
+        if (parent == "root")
+            return root;
         if (parent.rfind("root/", 0) == 0) {
             auto* composite = dynamic_cast<CGUICompositeObject*>(root);
-            return composite ? composite->GetObjectByIndex(static_cast<uint32_t>(std::stoi(parent.substr(5)))) : nullptr;
+            return composite ? composite->GetObjectByIndex(static_cast<uint32_t>(std::stoi(parent.substr(5))))
+                             : nullptr;
         }
         return root->GetObjectByID(std::stoi(parent));
     }
@@ -400,7 +439,8 @@ private:
             Loaded* l = Find(r.dialog);
             const std::string where = "contract.csv:" + std::to_string(r.line);
             if (!l) {
-                Fail(uires::kDialogFolder + std::to_string(r.dialog), r.object, where + ": the dialog is not in the pack");
+                Fail(uires::kDialogFolder + std::to_string(r.dialog), r.object,
+                     where + ": the dialog is not in the pack");
                 continue;
             }
             CGUIObject* object = nullptr;
@@ -416,19 +456,22 @@ private:
             }
             // A child found by index keeps the id its row names, unless the row names 0.
             if (!object || ((r.index < 0 || r.object != 0) && object->GetID() != r.object)) {
-                Fail(l->file, r.object, where + ": not found below " + r.parent +
-                                            (r.index >= 0 ? " as child " + std::to_string(r.index) : std::string()));
+                Fail(l->file, r.object,
+                     where + ": not found below " + r.parent +
+                         (r.index >= 0 ? " as child " + std::to_string(r.index) : std::string()));
                 continue;
             }
             if (r.scope == "parent" && r.index < 0) {
                 // Unique below the parent the code looks it up in.
                 int count = 0;
                 Walk(Parent(*l, r.parent), [&](CGUIObject* o) { count += o->GetID() == r.object; });
-                if (count != 1) Fail(l->file, r.object, where + ": the id is not unique below " + r.parent);
+                if (count != 1)
+                    Fail(l->file, r.object, where + ": the id is not unique below " + r.parent);
             }
             const auto it = Classes().find(r.className);
             if (it == Classes().end())
-                Fail(l->file, r.object, where + ": the contract names class " + r.className + ", which the test does not know");
+                Fail(l->file, r.object,
+                     where + ": the contract names class " + r.className + ", which the test does not know");
             else if (!it->second(object))
                 Fail(l->file, object->GetID(), where + ": is no " + r.className);
         }
@@ -461,7 +504,8 @@ private:
                 }
                 const std::vector<uint32_t> after = counts();
                 for (size_t i = 0; i < before.size(); ++i) {
-                    if (before[i] == after[i]) continue;
+                    if (before[i] == after[i])
+                        continue;
                     const int32_t image = CGUIResourceManager::kFirstImageId + static_cast<int32_t>(i);
                     if (image >= kFirstDynamicImage)
                         Fail(l.file, objectId, "image id " + std::to_string(image) + " is not below 880");
@@ -490,7 +534,8 @@ bool ParseRows(const std::string& text, std::vector<Row>& rows, std::string& why
     bool header = true;
     while (std::getline(in, line)) {
         ++number;
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         if (header) {
             header = false;
             continue;

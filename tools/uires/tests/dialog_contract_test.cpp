@@ -87,7 +87,8 @@ protected:
     static std::string Texts(const std::vector<contract::Violation>& violations)
     {
         std::string all;
-        for (const contract::Violation& v : violations) all += v.Text() + "\n";
+        for (const contract::Violation& v : violations)
+            all += v.Text() + "\n";
         return all;
     }
 
@@ -110,10 +111,12 @@ TEST_F(DialogContract, EveryDialogOfTheTableHasASourceAndEverySourceANumber)
 {
     auto stem = [](const std::string& file) { return file.substr(0, file.find('.')); };
     std::set<std::string> sourceStems;
-    for (const auto& [file, text] : sources) sourceStems.insert(stem(file));
+    for (const auto& [file, text] : sources)
+        sourceStems.insert(stem(file));
     std::string missing;
     for (const uires::Dialog& d : tables.dialogs)
-        if (!sourceStems.count(stem(d.file))) missing += " " + std::to_string(d.number) + " (" + d.file + ")";
+        if (!sourceStems.count(stem(d.file)))
+            missing += " " + std::to_string(d.number) + " (" + d.file + ")";
     EXPECT_TRUE(missing.empty()) << "dialogs without a source:" << missing;
     for (const std::string& s : sourceStems) {
         const bool numbered = std::any_of(tables.dialogs.begin(), tables.dialogs.end(),
@@ -137,7 +140,8 @@ struct Broken {
 };
 
 const char* const kTextInStartDialog =
-    "<Dialog><CGUITextField ClassVersion='1' BackgroundImageID='0' ObjectVersion='1' X='0' Y='0' Width='80' Height='20' "
+    "<Dialog><CGUITextField ClassVersion='1' BackgroundImageID='0' ObjectVersion='1' X='0' Y='0' Width='80' "
+    "Height='20' "
     "ID='@OBJ_START_ANIMATION_ROOT' Focusable='false' Invisible='false' GrayedOut='false' Passive='false' "
     "HasNeighbours='false'><CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='0' FocusedColor='0' "
     "GrayedColor='0' PressedColor='0' Font='0' FontSize='12' FontParameter='0' SingleLine='true' VerticalAlignment='0' "
@@ -146,21 +150,23 @@ const char* const kTextInStartDialog =
 
 // An empty "from" replaces the whole source.
 const Broken kBroken[] = {
-    {"a missing fade rectangle", "TargetSelection.xml", "<CNavFadeRectangle ClassVersion=\"1\" MaxAlpha=\"160\" FadeDuration=\"200\"",
-     "<CGUIObject", "dialogs/TargetSelection.dlg", 14,
-     "a full dialog has no fade rectangle 2 (CNavFadeRectangle) as a direct child"},
+    {"a missing fade rectangle", "TargetSelection.xml",
+     "<CNavFadeRectangle ClassVersion=\"1\" MaxAlpha=\"160\" FadeDuration=\"200\"", "<CGUIObject",
+     "dialogs/TargetSelection.dlg", 14, "a full dialog has no fade rectangle 2 (CNavFadeRectangle) as a direct child"},
     {"a duplicated id", "ListBox.xml", " ID=\"0\"", " ID=\"@OBJ_NEARBY_BUTTON\"", "dialogs/ListBox.dlg", 33,
      "the id is used again in what loads with it (first in dialogs/TargetSelection.dlg)"},
     {"a text in dialog 73", "StartAnimation.xml", "", kTextInStartDialog, "start/StartAnimation.dlg", 378,
      "a start dialog loads before the language file and holds no text"},
-    {"an image id of 900", "MessageBox.xml", "ImageID=\"@IMG_MESSAGE_INFO\"", "ImageID=\"900\"", "dialogs/MessageBox.dlg", 0,
-     "image id 900 is not below 880"},
-    {"entries on top of each other", "TargetSelection.xml", "X=\"118\" Y=\"0\" Width=\"114\" Height=\"54\" ID=\"@OBJ_STREET_FIRST_BUTTON\"",
+    {"an image id of 900", "MessageBox.xml", "ImageID=\"@IMG_MESSAGE_INFO\"", "ImageID=\"900\"",
+     "dialogs/MessageBox.dlg", 0, "image id 900 is not below 880"},
+    {"entries on top of each other", "TargetSelection.xml",
+     "X=\"118\" Y=\"0\" Width=\"114\" Height=\"54\" ID=\"@OBJ_STREET_FIRST_BUTTON\"",
      "X=\"0\" Y=\"0\" Width=\"114\" Height=\"54\" ID=\"@OBJ_STREET_FIRST_BUTTON\"", "dialogs/TargetSelection.dlg", 387,
      "an entry of a stacking container lies on top of another"},
     // An id the code looks up below its parent only may recur elsewhere, never below it.
-    {"an id twice below its parent", "TargetSelection.xml", "ID=\"@OBJ_FAST_ACCESS_BUTTON_2\"", "ID=\"@OBJ_FAST_ACCESS_BUTTON_1\"",
-     "dialogs/TargetSelection.dlg", 29, "contract.csv:0: the id is not unique below 23",
+    {"an id twice below its parent", "TargetSelection.xml", "ID=\"@OBJ_FAST_ACCESS_BUTTON_2\"",
+     "ID=\"@OBJ_FAST_ACCESS_BUTTON_1\"", "dialogs/TargetSelection.dlg", 29,
+     "contract.csv:0: the id is not unique below 23",
      contract::Row{0, 9, 29, "CNavGenericButton", "23", -1, "parent", "filler"}},
 };
 
@@ -182,12 +188,14 @@ protected:
 TEST_P(BrokenSource, FailsNamingTheFileTheObjectAndTheRule)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
-    if (GetParam().extraRow.dialog != 0) rows.push_back(GetParam().extraRow);
+    if (GetParam().extraRow.dialog != 0)
+        rows.push_back(GetParam().extraRow);
     // The broken file alone fails, and among its violations is the rule it breaks (a row of
     // the contract may fail with it).
     const std::vector<contract::Violation> violations = Check();
     ASSERT_FALSE(violations.empty());
-    for (const contract::Violation& v : violations) EXPECT_EQ(v.file, GetParam().file) << Texts(violations);
+    for (const contract::Violation& v : violations)
+        EXPECT_EQ(v.file, GetParam().file) << Texts(violations);
     const auto found = std::find_if(violations.begin(), violations.end(), [](const contract::Violation& v) {
         return v.object == GetParam().object && v.rule == GetParam().rule;
     });
@@ -198,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSource, testing::ValuesIn(kBroken),
                          [](const testing::TestParamInfo<Broken>& info) {
                              std::string name;
                              for (const char* c = info.param.what; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
                              return name;
                          });
 
@@ -208,15 +217,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSource, testing::ValuesIn(kBroken),
 TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCallFor)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
-    std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
+    std::unique_ptr<CGUIObject> dialog(
+        CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
     ASSERT_NE(dialog, nullptr);
     struct Switch {
         int32_t button, target, trigger;
     };
     // The town-first entry of the address menu is 381: the address input's switch gives the
     // town list its search only for the triggers it knows, 381 among them.
-    const Switch switches[] = {{26, 7, 26}, {33, 4, 33},  {38, 0, 38},  {39, 5, 39},   {20, 3, 20},
-                               {10, 6, 10}, {11, 12, 11}, {6, 13, 6},   {381, 7, 381}, {387, 8, 387}};
+    const Switch switches[] = {{26, 7, 26}, {33, 4, 33},  {38, 0, 38}, {39, 5, 39},   {20, 3, 20},
+                               {10, 6, 10}, {11, 12, 11}, {6, 13, 6},  {381, 7, 381}, {387, 8, 387}};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.button);
         auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(s.button));
@@ -271,7 +281,8 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
 TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
-    std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/RoutePlanning.dlg")));
+    std::unique_ptr<CGUIObject> dialog(
+        CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/RoutePlanning.dlg")));
     ASSERT_NE(dialog, nullptr);
     struct Source {
         int32_t start, destination, target;
@@ -279,12 +290,13 @@ TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
     // The destination dialogs wire their start buttons by these triggers: 88/94 are the POI in
     // a city's, 89/95 the POI in a country's; of the address input's, only 112/116 wire the
     // town list of the town-first form, so 97/101 and 111/115 open the street-first form.
-    const Source sources[] = {{87, 93, 4}, {88, 94, 1}, {89, 95, 2}, {96, 100, 0},
+    const Source sources[] = {{87, 93, 4},  {88, 94, 1},  {89, 95, 2},   {96, 100, 0},
                               {97, 101, 8}, {98, 102, 5}, {111, 115, 8}, {112, 116, 7}};
     for (const Source& s : sources) {
         for (const auto& [button, menu] : {std::pair{s.start, 109}, std::pair{s.destination, 113}}) {
             SCOPED_TRACE(button);
-            CGUIObject* object = dialog->GetObjectByID(menu) ? dialog->GetObjectByID(menu)->GetObjectByID(button) : nullptr;
+            CGUIObject* object =
+                dialog->GetObjectByID(menu) ? dialog->GetObjectByID(menu)->GetObjectByID(button) : nullptr;
             auto* b = dynamic_cast<CGUIButton*>(object);
             ASSERT_NE(b, nullptr);
             auto* command = dynamic_cast<CNavSwitchDialogCommand*>(b->GetCommand());
@@ -326,7 +338,8 @@ TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
     // manager's current position as start (2), its home button (79) home as start (0).
     for (const auto& [button, value] : {std::pair{78, 2}, std::pair{79, 0}}) {
         SCOPED_TRACE(button);
-        auto* b = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(61) ? dialog->GetObjectByID(61)->GetObjectByID(button) : nullptr);
+        auto* b = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(61) ? dialog->GetObjectByID(61)->GetObjectByID(button)
+                                                                      : nullptr);
         ASSERT_NE(b, nullptr);
         auto* manager = dynamic_cast<CNavHandleRouteManagerCmd*>(b->GetCommand());
         ASSERT_NE(manager, nullptr);
@@ -348,7 +361,8 @@ TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
 TEST_F(DialogContract, TheTmcMessagePopupButtonsAreAuthoredAtMinusTheirPlace)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
-    std::unique_ptr<CGUIObject> popup(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TmcMessagePopup.dlg")));
+    std::unique_ptr<CGUIObject> popup(
+        CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TmcMessagePopup.dlg")));
     ASSERT_NE(popup, nullptr);
     auto* animated = dynamic_cast<CNavAnimatedPopup*>(popup.get());
     ASSERT_NE(animated, nullptr);
@@ -376,7 +390,8 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
     // The command behind the closing of its popup, or the button's own.
     auto afterClose = [&](int32_t id, int32_t popup) -> CGUICommand* {
         auto* close = dynamic_cast<CNavCloseAnimatePopupCommand*>(commandOf(id));
-        if (!close || close->GetPopupId() != popup) return nullptr;
+        if (!close || close->GetPopupId() != popup)
+            return nullptr;
         return close->GetFollowUp();
     };
 
@@ -394,7 +409,8 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
     struct Value {
         int32_t button, value;
     };
-    for (const Value& v : {Value{155, 10}, Value{156, 11}, Value{193, 3}, Value{192, 9}, Value{211, 9}, Value{513, 8}}) {
+    for (const Value& v :
+         {Value{155, 10}, Value{156, 11}, Value{193, 3}, Value{192, 9}, Value{211, 9}, Value{513, 8}}) {
         auto* command = dynamic_cast<CNavClickedMapCtrlCommand*>(commandOf(v.button));
         ASSERT_NE(command, nullptr) << v.button;
         EXPECT_EQ(command->GetControl(), v.value) << v.button;
@@ -403,8 +419,8 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
     struct Closing {
         int32_t button, popup, value;
     };
-    const Closing closing[] = {{186, 161, 0}, {187, 161, 1},  {191, 161, 12}, {206, 161, 4},  {198, 183, 5},
-                               {199, 183, 6}, {200, 183, 7},  {201, 183, 8},  {202, 183, 9},  {203, 183, 10}};
+    const Closing closing[] = {{186, 161, 0}, {187, 161, 1}, {191, 161, 12}, {206, 161, 4}, {198, 183, 5},
+                               {199, 183, 6}, {200, 183, 7}, {201, 183, 8},  {202, 183, 9}, {203, 183, 10}};
     for (const Closing& c : closing) {
         auto* command = dynamic_cast<CNavCloseMapPopupAdditionalCommand*>(afterClose(c.button, c.popup));
         ASSERT_NE(command, nullptr) << c.button;
@@ -428,7 +444,7 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
         int32_t menu, entry, button;
         bool closesMenu;
     };
-    const Option options[] = {{215, 5, 9, false},   {215, 6, 2, false},   {215, 7, 1, false},  {215, 220, 3, false},
+    const Option options[] = {{215, 5, 9, false},   {215, 6, 2, false},   {215, 7, 1, false},   {215, 220, 3, false},
                               {215, 11, 4, false},  {215, 219, 8, false}, {216, 220, 3, false}, {217, 218, 3, true},
                               {217, 219, 8, false}, {217, 9, 0, false},   {238, 238, 7, false}};
     for (const Option& o : options) {
@@ -455,7 +471,8 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
     ASSERT_NE(countdownEnd, nullptr);
     EXPECT_EQ(countdownEnd->GetAction(), 4);
 
-    for (int32_t id : {365, 319, 436}) EXPECT_EQ(dialog->GetObjectByID(id), nullptr) << id;
+    for (int32_t id : {365, 319, 436})
+        EXPECT_EQ(dialog->GetObjectByID(id), nullptr) << id;
     // Idle, the map shows its navigation panel only; every popup and menu waits hidden.
     for (int32_t id : {184, 208, 161, 183, 185, 197, 212, 297, 157, 163, 215, 216, 217, 318})
         EXPECT_TRUE(dialog->GetObjectByID(id)->IsInvisible()) << id;
@@ -526,7 +543,8 @@ TEST_F(DialogContract, TheMapScreenSchematicGaugesFitTheirFieldsAtEveryBlock)
 {
     for (const uires::Block& block : tables.blocks) {
         ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
-        std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/Map.dlg")));
+        std::unique_ptr<CGUIObject> dialog(
+            CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/Map.dlg")));
         ASSERT_NE(dialog, nullptr) << block.resolution;
         for (int32_t id : {255, 175, 176}) {
             auto* schematic = dynamic_cast<CNavSchematic*>(dialog->GetObjectByID(id));
@@ -553,7 +571,8 @@ TEST_F(DialogContract, TheMapScreenSchematicGaugesFitTheirFieldsAtEveryBlock)
 TEST_F(DialogContract, TheGpsAndLogbookButtonsOpenTheirPopupsThroughTheirHandlers)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
-    std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
+    std::unique_ptr<CGUIObject> dialog(
+        CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/TargetSelection.dlg")));
     ASSERT_NE(dialog, nullptr);
     auto* gps = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(5));
     ASSERT_NE(gps, nullptr);
@@ -576,7 +595,8 @@ TEST_F(DialogContract, TheGpsAndLogbookButtonsOpenTheirPopupsThroughTheirHandler
 TEST_F(DialogContract, TheGpsQuestionsCloseButtonFadesTheScreenBackIn)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
-    std::unique_ptr<CGUIObject> popup(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/GpsAutodetectPopup.dlg")));
+    std::unique_ptr<CGUIObject> popup(
+        CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/GpsAutodetectPopup.dlg")));
     ASSERT_NE(popup, nullptr);
     auto* close = dynamic_cast<CGUIButton*>(popup->GetObjectByID(613));
     ASSERT_NE(close, nullptr);
@@ -593,7 +613,8 @@ TEST_F(DialogContract, TheGpsQuestionsCloseButtonFadesTheScreenBackIn)
 TEST_F(DialogContract, TheSettingsButtonsStreamTheCommandsTheirPlacesCallFor)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
-    std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/Settings.dlg")));
+    std::unique_ptr<CGUIObject> dialog(
+        CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/Settings.dlg")));
     ASSERT_NE(dialog, nullptr);
     auto command = [&](int32_t id) -> CGUICommand* {
         auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(id));
@@ -653,7 +674,8 @@ TEST_F(DialogContract, TheSettingsButtonsStreamTheCommandsTheirPlacesCallFor)
 TEST_F(DialogContract, TheSettingsTemplateStepsShortChoicesAndListsLongOnes)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
-    std::unique_ptr<CGUIObject> templates(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/SettingsTemplates.dlg")));
+    std::unique_ptr<CGUIObject> templates(
+        CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/SettingsTemplates.dlg")));
     ASSERT_NE(templates, nullptr);
     auto* composite = dynamic_cast<CGUICompositeObject*>(templates.get());
     ASSERT_NE(composite, nullptr);
@@ -664,7 +686,8 @@ TEST_F(DialogContract, TheSettingsTemplateStepsShortChoicesAndListsLongOnes)
     stepping.AddEntry(CTextString("Off"), false, 1);
     EXPECT_EQ(stepping.GetMode(), 1);
     CNavSettingsControl listed(*source);
-    for (int32_t i = 0; i < 6; ++i) listed.AddEntry(CTextString("A rather long choice"), i == 0, i);
+    for (int32_t i = 0; i < 6; ++i)
+        listed.AddEntry(CTextString("A rather long choice"), i == 0, i);
     EXPECT_EQ(listed.GetMode(), 0);
 }
 
@@ -688,14 +711,22 @@ TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
         int32_t layoutAfter;
     };
     const Key keys[] = {
-        {1, 351, "Q", "Q", 1},       {1, 351, "Space", "Q ", 1}, {2, 350, "7", "Q 7", 2},
-        {2, 350, "Delete", "Q ", 2}, {3, 352, "?", "Q ?", 1},    {3, 352, "\xC3\x84", "Q ?\xC3\x84", 1},
-        {4, 350, "5", "Q ?\xC3\x84" "5", 4}, // the PIN popups' digits
+        {1, 351, "Q", "Q", 1},
+        {1, 351, "Space", "Q ", 1},
+        {2, 350, "7", "Q 7", 2},
+        {2, 350, "Delete", "Q ", 2},
+        {3, 352, "?", "Q ?", 1},
+        {3, 352, "\xC3\x84", "Q ?\xC3\x84", 1},
+        {4, 350, "5",
+         "Q ?\xC3\x84"
+         "5",
+         4}, // the PIN popups' digits
     };
     for (const Key& k : keys) {
         SCOPED_TRACE(k.label);
         keyboard->SwitchLayout(k.layout);
-        for (int pass = 0; pass < 3; ++pass) handler->Process();
+        for (int pass = 0; pass < 3; ++pass)
+            handler->Process();
         auto* keySet = dynamic_cast<CNavKeyboardRollMenu*>(keyboard->GetObjectByID(k.keySet));
         ASSERT_NE(keySet, nullptr);
         // A key with a long label shows icons and no text: it is found by its icon.
@@ -705,7 +736,8 @@ TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
         ASSERT_NE(entries, nullptr);
         for (uint32_t i = 0; i < entries->GetNumberOfObjects() && !key; ++i) {
             auto* b = dynamic_cast<CNavGenericButton*>(entries->GetObjectByIndex(i));
-            if (!b) continue;
+            if (!b)
+                continue;
             const bool isSpace = std::string(k.label) == "Space";
             if (icon ? (!b->GetLabel() || b->GetLabel()->GetText().GetByteLength() == 0) &&
                            b->GetIconImages()[0] == (isSpace ? 177 : 178)
@@ -723,7 +755,8 @@ TEST_F(DialogContract, TheKeyboardTypesEachKeySetIntoTheFocusedField)
     auto* panel = dynamic_cast<CGUICompositeObject*>(keyboard->GetButtonPanel());
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->GetNumberOfObjects(), 4u);
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_TRUE(panel->GetObjectByIndex(i)->IsInvisible()) << i;
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(panel->GetObjectByIndex(i)->IsInvisible()) << i;
     EXPECT_FALSE(panel->GetObjectByIndex(3)->IsInvisible());
 }
 
@@ -749,7 +782,8 @@ protected:
         const uint32_t before = dialog->GetNumberOfObjects();
         handler->AddCommand(requester);
         handler->Process();
-        if (dialog->GetNumberOfObjects() != before + 1) return nullptr;
+        if (dialog->GetNumberOfObjects() != before + 1)
+            return nullptr;
         return dynamic_cast<CGUICompositeObject*>(dialog->GetObjectByIndex(before));
     }
 
@@ -765,9 +799,9 @@ protected:
 TEST_F(RequesterPopups, TheMessageBoxShowsIconMessageAndThreeButtonsInOrder)
 {
     const int32_t icon = 4;
-    CGUICompositeObject* popup = Show(new CMessageBoxRequester(CTextString("Go on?"), icon, CTextString("left"), nullptr,
-                                                               CTextString("right"), nullptr, CTextString("middle"),
-                                                               nullptr, true, false, true));
+    CGUICompositeObject* popup =
+        Show(new CMessageBoxRequester(CTextString("Go on?"), icon, CTextString("left"), nullptr, CTextString("right"),
+                                      nullptr, CTextString("middle"), nullptr, true, false, true));
     ASSERT_NE(popup, nullptr);
     auto* image = dynamic_cast<CGUIImage*>(popup->GetObjectByIndex(0));
     ASSERT_NE(image, nullptr);
@@ -784,15 +818,16 @@ TEST_F(RequesterPopups, TheMessageBoxShowsIconMessageAndThreeButtonsInOrder)
     EXPECT_EQ(Label(group->GetObjectByIndex(0)), "left");
     EXPECT_EQ(Label(group->GetObjectByIndex(1)), "right");
     EXPECT_EQ(Label(group->GetObjectByIndex(2)), "middle");
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_NE(dynamic_cast<CGUIButton*>(group->GetObjectByIndex(i))->GetCommand(), nullptr);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_NE(dynamic_cast<CGUIButton*>(group->GetObjectByIndex(i))->GetCommand(), nullptr);
     EXPECT_TRUE(trace.texts.empty()) << trace.texts.front();
 }
 
 TEST_F(RequesterPopups, TheSettingBoxAddsItsControlWithBothChoices)
 {
-    CGUICompositeObject* popup = Show(new CMessageBoxSettingRequester(
-        CTextString("Set it?"), 2, CTextString("OK"), nullptr, CTextString("Route"), CTextString("fast"),
-        CTextString("short"), 1, true));
+    CGUICompositeObject* popup =
+        Show(new CMessageBoxSettingRequester(CTextString("Set it?"), 2, CTextString("OK"), nullptr,
+                                             CTextString("Route"), CTextString("fast"), CTextString("short"), 1, true));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->GetID(), 0); // the requester's popup id
     auto* control = dynamic_cast<CNavSettingsControl*>(popup->GetObjectByIndex(popup->GetNumberOfObjects() - 1));
@@ -802,7 +837,8 @@ TEST_F(RequesterPopups, TheSettingBoxAddsItsControlWithBothChoices)
     EXPECT_EQ(control->GetCurrentEntry(), 1);
     ASSERT_NE(control->GetLabel(), nullptr);
     EXPECT_STREQ(control->GetLabel()->GetText().GetData(), "Route");
-    auto* group = dynamic_cast<CGUICompositeObject*>(dynamic_cast<CGUICompositeObject*>(popup->GetObjectByIndex(2))->GetObjectByIndex(0));
+    auto* group = dynamic_cast<CGUICompositeObject*>(
+        dynamic_cast<CGUICompositeObject*>(popup->GetObjectByIndex(2))->GetObjectByIndex(0));
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetID(), 1058);
     EXPECT_EQ(Label(group->GetObjectByIndex(0)), "OK");
@@ -848,7 +884,8 @@ TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor
         auto* clear = dynamic_cast<CNavSearchDialogBackButtonCmd*>(back->GetCommand());
         ASSERT_NE(clear, nullptr);
         for (int i = 0; i < CNavSearchDialogBackButtonCmd::kListCount; ++i)
-            EXPECT_EQ(clear->GetListId(i), i < static_cast<int>(d.lists.size()) ? d.lists[static_cast<size_t>(i)] : 0) << i;
+            EXPECT_EQ(clear->GetListId(i), i < static_cast<int>(d.lists.size()) ? d.lists[static_cast<size_t>(i)] : 0)
+                << i;
         auto* switchBack = dynamic_cast<CNavSwitchDialogCommand*>(clear->GetFollowUp());
         ASSERT_NE(switchBack, nullptr);
         EXPECT_EQ(switchBack->GetSourceDialog(), d.number);
@@ -864,7 +901,8 @@ TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor
             EXPECT_EQ(toggle->GetListId(), 54);
             EXPECT_EQ(toggle->GetMode(), 0);
         }
-        if (d.saveEntry == 0) continue;
+        if (d.saveEntry == 0)
+            continue;
         auto* entry = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(d.saveEntry));
         ASSERT_NE(entry, nullptr);
         auto* load = dynamic_cast<CNavLoadPopupCmd*>(entry->GetCommand());
@@ -926,8 +964,8 @@ TEST_F(DialogContract, TheInfoPopupShowsWhatItsPartsDo)
     for (const uires::Block& block : tables.blocks) {
         ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
         SCOPED_TRACE(block.resolution);
-        for (const char* file : {"dialogs/AddressInputCity.dlg", "dialogs/AddressInputStreet.dlg", "dialogs/PoiInCity.dlg",
-                                 "dialogs/PoiInCountry.dlg", "dialogs/Nearby.dlg"}) {
+        for (const char* file : {"dialogs/AddressInputCity.dlg", "dialogs/AddressInputStreet.dlg",
+                                 "dialogs/PoiInCity.dlg", "dialogs/PoiInCountry.dlg", "dialogs/Nearby.dlg"}) {
             std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(file)));
             ASSERT_NE(dialog, nullptr) << file;
             CGUIObject* info = dialog->GetObjectByID(ui::OBJ_INFO_BUTTON);
@@ -935,7 +973,8 @@ TEST_F(DialogContract, TheInfoPopupShowsWhatItsPartsDo)
             EXPECT_FALSE(info->IsFocusable()) << file;
         }
 
-        std::unique_ptr<CGUIObject> popup(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/InfoPopup.dlg")));
+        std::unique_ptr<CGUIObject> popup(
+            CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/InfoPopup.dlg")));
         ASSERT_NE(popup, nullptr);
         const struct {
             int32_t id, icon, grayed;
@@ -955,7 +994,8 @@ TEST_F(DialogContract, TheInfoPopupShowsWhatItsPartsDo)
         ASSERT_TRUE(up && down);
         EXPECT_LT(up->GetY(), down->GetY());
 
-        std::unique_ptr<CGUIObject> body(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/PoiBody.dlg")));
+        std::unique_ptr<CGUIObject> body(
+            CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString("dialogs/PoiBody.dlg")));
         ASSERT_NE(body, nullptr);
         for (int32_t id : {ui::OBJ_POI_BODY_SELECT, ui::OBJ_POI_BODY_PHONE, ui::OBJ_POI_BODY_LINK}) {
             auto* sign = dynamic_cast<CNavGenericButton*>(body->GetObjectByID(id));

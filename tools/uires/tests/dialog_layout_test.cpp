@@ -70,7 +70,8 @@ protected:
     {
         w = h = 0;
         CGfxWrap* gfx = CurrentGfxWrap;
-        if (font == 0 || !gfx) return;
+        if (font == 0 || !gfx)
+            return;
         std::unique_ptr<plat::TextFont>& face = faces[font];
         if (!face) {
             plat::LogicalFont logical;
@@ -79,21 +80,26 @@ protected:
             const std::string family = gfx->GetFontPath(font) ? gfx->GetFontPath(font) : "";
             logical.SetFace(std::wstring(family.begin(), family.end()));
             face = plat::TextFont::Create(logical);
-            if (!face) face = plat::TextFont::CreateFallback(logical);
-            if (!face) return;
+            if (!face)
+                face = plat::TextFont::CreateFallback(logical);
+            if (!face)
+                return;
         }
         const std::wstring wide = ToWString(text);
         int32_t width = 0, lines = 0;
         size_t start = 0;
         for (;;) {
             const size_t end = wide.find(L'\n', start);
-            const plat::TextExtent line = face->Measure(wide.substr(start, end == std::wstring::npos ? end : end - start));
+            const plat::TextExtent line =
+                face->Measure(wide.substr(start, end == std::wstring::npos ? end : end - start));
             width = std::max(width, line.cx);
             lines += line.cy;
-            if (end == std::wstring::npos) break;
+            if (end == std::wstring::npos)
+                break;
             start = end + 1;
         }
-        if (lines == 0) lines = face->Measure(L"I").cy;
+        if (lines == 0)
+            lines = face->Measure(L"I").cy;
         w = wide.empty() ? 0 : width << 16;
         h = lines << 16;
     }
@@ -108,7 +114,8 @@ protected:
         } catch (const CGUIException&) {
             return faults; // the contract test reports a dialog that does not load
         }
-        if (!root) return faults;
+        if (!root)
+            return faults;
         naviscript::LayoutRules rules;
         rules.arrows = arrows;
         for (const naviscript::LayoutFault& f : naviscript::CheckLayout(*root, rules))
@@ -127,8 +134,10 @@ TEST_F(DialogLayout, EveryDialogAndPopupFitsItsTextsAndObjectsAtEveryBlock)
     for (const uires::Block& block : tables.blocks) {
         ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
         for (const uires::Dialog& d : tables.dialogs) {
-            if (d.folder == "start") continue; // pictures only
-            for (const std::string& fault : Check(uires::kDialogFolder + d.file)) all += fault + "\n";
+            if (d.folder == "start")
+                continue; // pictures only
+            for (const std::string& fault : Check(uires::kDialogFolder + d.file))
+                all += fault + "\n";
         }
     }
     EXPECT_TRUE(all.empty()) << all;
@@ -139,7 +148,8 @@ TEST_F(DialogLayout, EveryDialogAndPopupFitsItsTextsAndObjectsAtEveryBlock)
 TEST_F(DialogLayout, TheTrafficMessagePopupLiesOverTheMessageList)
 {
     for (const uires::Block& block : tables.blocks) {
-        if (block.resolution != "480x272" && block.resolution != "800x480") continue;
+        if (block.resolution != "480x272" && block.resolution != "800x480")
+            continue;
         ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
         std::unique_ptr<CGUIObject> tmc(CGUIFactory::GetInstance()->LoadDialogFromFile(
             CTextString((uires::kDialogFolder + std::string("Tmc.dlg")).c_str())));
@@ -197,11 +207,13 @@ TEST_F(DialogLayout, AFaultNamesTheObjectTheRuleAndTheSizes)
         {900006, "pixels of height, it has"},
     };
     for (const uires::Block& block : tables.blocks) {
-        if (block.resolution != "480x272" && block.resolution != "800x480") continue;
+        if (block.resolution != "480x272" && block.resolution != "800x480")
+            continue;
         ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
         const std::vector<std::string> faults = Check("dialogs/Broken.dlg");
         std::string all;
-        for (const std::string& f : faults) all += f + "\n";
+        for (const std::string& f : faults)
+            all += f + "\n";
         for (const Case& c : cases) {
             const std::string object = "object " + std::to_string(c.object) + ": ";
             const bool named = std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
@@ -252,7 +264,8 @@ TEST_F(DialogLayout, ASettingsRowKeepsItsValuesOffItsName)
                 control.UpdateEntries();
             }
             std::string all;
-            for (const naviscript::LayoutFault& f : naviscript::CheckLayout(control, rules)) all += f.Text() + "\n";
+            for (const naviscript::LayoutFault& f : naviscript::CheckLayout(control, rules))
+                all += f.Text() + "\n";
             EXPECT_TRUE(all.empty()) << block.resolution << ", " << c.what << ":\n" << all;
         }
     }
@@ -262,8 +275,8 @@ std::string Object(const char* cls, const std::string& fields, int32_t id, int32
                    int32_t height, bool invisible, const std::string& children)
 {
     return std::string("<") + cls + " " + fields + " ObjectVersion='1' X='" + std::to_string(x) + "' Y='" +
-           std::to_string(y) + "' Width='" + std::to_string(width) + "' Height='" + std::to_string(height) +
-           "' ID='" + std::to_string(id) + "' Focusable='false' Invisible='" + (invisible ? "true" : "false") +
+           std::to_string(y) + "' Width='" + std::to_string(width) + "' Height='" + std::to_string(height) + "' ID='" +
+           std::to_string(id) + "' Focusable='false' Invisible='" + (invisible ? "true" : "false") +
            "' GrayedOut='false' Passive='false' HasNeighbours='false'>" + children + "</" + cls + ">";
 }
 
@@ -271,9 +284,9 @@ std::string Text(const char* text, int32_t width, int32_t height, int32_t x = 0)
 {
     return "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='303030' FocusedColor='303030' "
            "GrayedColor='A0A0A0' PressedColor='303030' Font='@FONT_SMALL' FontSize='11' FontParameter='0' "
-           "SingleLine='true' VerticalAlignment='0' HorizontalAlignment='0' OffsetX='" + std::to_string(x) +
-           "' OffsetY='0' TextWidth='" + std::to_string(width) + "' TextHeight='" + std::to_string(height) +
-           "' TextID='-1' Text='" + text + "'/>";
+           "SingleLine='true' VerticalAlignment='0' HorizontalAlignment='0' OffsetX='" +
+           std::to_string(x) + "' OffsetY='0' TextWidth='" + std::to_string(width) + "' TextHeight='" +
+           std::to_string(height) + "' TextID='-1' Text='" + text + "'/>";
 }
 
 // A trip box whose picture is shorter than its two fields (stacked as the trip filler leaves
@@ -294,10 +307,12 @@ TEST_F(DialogLayout, AnInfoBoxFieldPastItsBackgroundAndATextUnderAMenuAreFaults)
         Object("CGUICompositeObject", "ClassVersion='1'", 900100, 0, 0, 480, 272, false,
                Object("CGUITextField", "ClassVersion='1' BackgroundImageID='0'", 900101, 380, 60, 96, 20, false,
                       Text("Speed 39", 96, 20)) +
-                   Object("CNavRollMenu", "ClassVersion='1' Direction='1' Duration='150' ImageID='0' CompositeVersion='1'",
-                          900102, 376, 4, 100, 150, false,
-                          Object("CNavRepositionCompositeObject", "ClassVersion='1' Stacking='0' Gap='2' CompositeVersion='1'",
-                                 0, 0, 0, 100, 150, false, Button(900103, 0, 0, 100, 30, "Louder"))) +
+                   Object("CNavRollMenu",
+                          "ClassVersion='1' Direction='1' Duration='150' ImageID='0' CompositeVersion='1'", 900102, 376,
+                          4, 100, 150, false,
+                          Object("CNavRepositionCompositeObject",
+                                 "ClassVersion='1' Stacking='0' Gap='2' CompositeVersion='1'", 0, 0, 0, 100, 150, false,
+                                 Button(900103, 0, 0, 100, 30, "Louder"))) +
                    Object("CNavInfo", info, 900104, 100, 100, 100, 78, false,
                           Object("CGUITextField", "ClassVersion='1' BackgroundImageID='0'", 0, 0, 0, 100, 18, true,
                                  Text("Destination", 100, 18)) +
@@ -310,10 +325,12 @@ TEST_F(DialogLayout, AnInfoBoxFieldPastItsBackgroundAndATextUnderAMenuAreFaults)
     ASSERT_TRUE(compiled.error.empty()) << compiled.error;
     ASSERT_NO_FATAL_FAILURE(AddMembers({{"dialogs/Guidance.dlg", compiled.bytes}}));
     for (const uires::Block& block : tables.blocks) {
-        if (block.resolution != "480x272" && block.resolution != "800x480") continue;
+        if (block.resolution != "480x272" && block.resolution != "800x480")
+            continue;
         ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
         std::string all;
-        for (const std::string& f : Check("dialogs/Guidance.dlg")) all += f + "\n";
+        for (const std::string& f : Check("dialogs/Guidance.dlg"))
+            all += f + "\n";
         EXPECT_NE(all.find("object 900106: lies past its info box's background"), std::string::npos) << all;
         EXPECT_EQ(all.find("object 900105: lies past"), std::string::npos) << all;
         EXPECT_NE(all.find("object 900101: shows through menu 900102"), std::string::npos) << all;

@@ -24,7 +24,8 @@ protected:
 
 std::string Unescaped(std::string text)
 {
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
     return text;
 }
 
@@ -41,7 +42,8 @@ TEST_F(LanguageFileTest, EveryTextOfTheTableIsItsLineAndNonEmpty)
         EXPECT_EQ(text, Unescaped(t.text));
         EXPECT_EQ(text.find('\r'), std::string::npos);
         size_t placeholders = 0;
-        for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + 2)) ++placeholders;
+        for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + 2))
+            ++placeholders;
         EXPECT_EQ(placeholders, static_cast<size_t>(uires::PlaceholdersOf(t.id)));
         // Only our own substitution fills texts: no printf-style conversion besides "%s".
         for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
@@ -49,7 +51,8 @@ TEST_F(LanguageFileTest, EveryTextOfTheTableIsItsLineAndNonEmpty)
     }
     // Ids without a text are empty lines.
     for (int32_t id = 0; id <= uires::kLastText; ++id)
-        if (!ids.count(id)) EXPECT_TRUE(Text(id).empty()) << id;
+        if (!ids.count(id))
+            EXPECT_TRUE(Text(id).empty()) << id;
     EXPECT_EQ(uires::PlaceholdersOf(313), 1);
     EXPECT_TRUE(trace.texts.empty());
 }
@@ -69,7 +72,8 @@ TEST_F(LanguageFileTest, TheIdsTheProgramAsksForAreThere)
                           {595, 599}, {607, 607}, {829, 829}, {263, 268}, {270, 271}, {361, 361}, {567, 567},
                           {608, 609}, {313, 313}, {447, 447}, {519, 519}};
     for (const Range& r : used)
-        for (int32_t id = r.first; id <= r.last; ++id) EXPECT_FALSE(Text(id).empty()) << id;
+        for (int32_t id = r.first; id <= r.last; ++id)
+            EXPECT_FALSE(Text(id).empty()) << id;
 }
 
 TEST(LanguageFileBytes, SignatureThenAtMost858LinesWithoutCarriageReturns)

@@ -18,7 +18,8 @@ using Ids = std::map<std::string, int32_t>;
 template <typename List> Ids Named(const List& list)
 {
     Ids ids;
-    for (const auto& n : list) EXPECT_TRUE(ids.emplace(n.name, n.id).second) << n.name << " named twice";
+    for (const auto& n : list)
+        EXPECT_TRUE(ids.emplace(n.name, n.id).second) << n.name << " named twice";
     return ids;
 }
 
@@ -29,9 +30,12 @@ TEST(UiNames, TheGeneratedHeaderAgreesWithTheSymbolTables)
     uires::Error error;
     ASSERT_TRUE(uires::Parse(DataFiles(), tables, error)) << error.Text();
     Ids dialogs, fonts, texts;
-    for (const uires::Dialog& d : tables.dialogs) dialogs.emplace(d.symbol, d.number);
-    for (const uires::Font& f : tables.fonts) fonts.emplace(f.symbol, f.id);
-    for (const uires::Text& t : tables.texts) texts.emplace(t.symbol, t.id);
+    for (const uires::Dialog& d : tables.dialogs)
+        dialogs.emplace(d.symbol, d.number);
+    for (const uires::Font& f : tables.fonts)
+        fonts.emplace(f.symbol, f.id);
+    for (const uires::Text& t : tables.texts)
+        texts.emplace(t.symbol, t.id);
     EXPECT_EQ(Named(ui::kDialogNames), dialogs);
     EXPECT_EQ(Named(ui::kObjectNames), Ids(tables.objects.begin(), tables.objects.end()));
     EXPECT_EQ(Named(ui::kImageNames), Ids(tables.images.begin(), tables.images.end()));

@@ -51,12 +51,14 @@ protected:
         // Drawing every block's pictures takes a while: they are drawn once, and a source a
         // test changes is compiled again on its own.
         static std::vector<guipack::Member> drawn;
-        if (drawn.empty()) ASSERT_TRUE(uiart::Generate(tables, recipes, sources, drawn, error)) << error.Text();
+        if (drawn.empty())
+            ASSERT_TRUE(uiart::Generate(tables, recipes, sources, drawn, error)) << error.Text();
         members.insert(members.end(), drawn.begin(), drawn.end());
         const uiart::Sources original = sources;
         ChangeSources(sources);
         for (const auto& [file, text] : sources) {
-            if (original.at(file) == text) continue;
+            if (original.at(file) == text)
+                continue;
             ASSERT_NO_FATAL_FAILURE(Recompile(file, text));
         }
         root.emplace("uires");
@@ -90,9 +92,11 @@ protected:
         ASSERT_TRUE(compiled.error.empty()) << file << ": " << compiled.error;
         const std::string stem = file.substr(0, file.find('.'));
         for (const uires::Dialog& d : tables.dialogs) {
-            if (d.file.substr(0, d.file.find('.')) != stem) continue;
+            if (d.file.substr(0, d.file.find('.')) != stem)
+                continue;
             for (guipack::Member& m : members)
-                if (m.name == uires::kDialogFolder + d.file || m.name == uires::kStartDialogFolder + d.file) m.data = compiled.bytes;
+                if (m.name == uires::kDialogFolder + d.file || m.name == uires::kStartDialogFolder + d.file)
+                    m.data = compiled.bytes;
         }
     }
 

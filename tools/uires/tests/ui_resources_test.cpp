@@ -89,7 +89,8 @@ TEST_F(UiPackTest, EveryDialogIsFoundByNumberAndByRoot)
         }
     }
     // The numbers the code asks for at start and on the way to the first dialog.
-    for (int32_t number : {3, 7, 8, 9, 12, 18, 52, 58, 59, 62, 66, 73, 74, 75, 78, 79}) EXPECT_NE(table.Find(number), nullptr) << number;
+    for (int32_t number : {3, 7, 8, 9, 12, 18, 52, 58, 59, 62, 66, 73, 74, 75, 78, 79})
+        EXPECT_NE(table.Find(number), nullptr) << number;
     EXPECT_EQ(table.GetDialogObjectHandle(3), 150);
     EXPECT_EQ(table.GetDialogObjectHandle(9), 14);
     EXPECT_EQ(table.GetDialogObjectHandle(52), 349);
@@ -100,8 +101,10 @@ TEST_F(UiPackTest, EveryDialogIsFoundByNumberAndByRoot)
 // reads -19 and -13 as floats, the application 1 and 4 as colours.
 int32_t ReaderType(int32_t id)
 {
-    if (id == -19 || id == -13) return 1;
-    if (id == 1 || id == 4) return 3;
+    if (id == -19 || id == -13)
+        return 1;
+    if (id == 1 || id == 4)
+        return 3;
     return 0;
 }
 
@@ -116,9 +119,15 @@ TEST_F(UiPackTest, EveryPropertyReadsWithItsReadersTypeInEveryBlock)
         for (int32_t id = uires::kFirstProperty; id <= uires::kLastProperty; ++id) {
             SCOPED_TRACE(id);
             switch (ReaderType(id)) {
-            case 1: EXPECT_NO_THROW(properties->GetGlobalFloatProperty(id)); break;
-            case 3: EXPECT_NO_THROW(properties->GetGlobalColorProperty(id)); break;
-            default: EXPECT_NO_THROW(properties->GetGlobalIntegerProperty(id)); break;
+            case 1:
+                EXPECT_NO_THROW(properties->GetGlobalFloatProperty(id));
+                break;
+            case 3:
+                EXPECT_NO_THROW(properties->GetGlobalColorProperty(id));
+                break;
+            default:
+                EXPECT_NO_THROW(properties->GetGlobalIntegerProperty(id));
+                break;
             }
         }
         EXPECT_EQ(properties->GetGlobalIntegerProperty(2), 1); // animations on
@@ -186,7 +195,10 @@ TEST_F(UiPackTest, EveryFontRegistersAndResolvesToItsFamilyNotTheFallback)
 }
 
 // The names the configuration gives that the image generator adds to the pack.
-bool MadeElsewhere(const std::string& name) { return name.find("ImageList.bin") != std::string::npos; }
+bool MadeElsewhere(const std::string& name)
+{
+    return name.find("ImageList.bin") != std::string::npos;
+}
 
 TEST_F(UiPackTest, ThePackFromDiskServesEveryMemberAndEveryFileTheConfigurationNames)
 {
@@ -203,7 +215,7 @@ TEST_F(UiPackTest, ThePackFromDiskServesEveryMemberAndEveryFileTheConfigurationN
     for (const uires::Block& block : tables.blocks) {
         ReadBlock(block);
         for (const CTextString* name : {&DialogTableFile, &ImageCacheSettingsFile, &GlobalPropertiesFile, &FontListFile,
-                                         &SoundListFile, &ImageListFile}) {
+                                        &SoundListFile, &ImageListFile}) {
             EXPECT_TRUE(names.count(name->GetData()) || MadeElsewhere(name->GetData())) << name->GetData();
         }
     }
@@ -218,7 +230,8 @@ TEST_F(UiPackTest, TheXmlFormFilesHoldOnlyPlainTagsAndValues)
     const std::regex tag("<(/?[A-Za-z]+)>");
     for (const char* name : {uires::kConfigName, uires::kDialogTableName, uires::kCacheSettingsName}) {
         SCOPED_TRACE(name);
-        const auto it = std::find_if(members.begin(), members.end(), [&](const guipack::Member& m) { return m.name == name; });
+        const auto it =
+            std::find_if(members.begin(), members.end(), [&](const guipack::Member& m) { return m.name == name; });
         ASSERT_NE(it, members.end());
         const std::string text(it->data.begin(), it->data.end());
         size_t tags = 0;

@@ -75,7 +75,8 @@ protected:
         const std::string family = gfx->GetFontPath(font) ? gfx->GetFontPath(font) : "";
         logical.SetFace(std::wstring(family.begin(), family.end()));
         std::unique_ptr<plat::TextFont> face = plat::TextFont::Create(logical);
-        if (!face) face = plat::TextFont::CreateFallback(logical);
+        if (!face)
+            face = plat::TextFont::CreateFallback(logical);
         int32_t widest = 0;
         const std::string all = text.GetText().GetData();
         size_t start = 0;
@@ -83,7 +84,8 @@ protected:
             const size_t end = all.find('\n', start);
             const std::string line = all.substr(start, end == std::string::npos ? end : end - start);
             widest = std::max(widest, face->Measure(plat::Utf8ToWide(line)).cx);
-            if (end == std::string::npos) break;
+            if (end == std::string::npos)
+                break;
             start = end + 1;
         }
         return widest;
@@ -92,8 +94,10 @@ protected:
     void Collect(const std::string& dialog, CGUIObject* object, std::vector<Label>& labels)
     {
         CGUIText* text = nullptr;
-        if (auto* button = dynamic_cast<CGUIButton*>(object)) text = button->GetLabel();
-        if (auto* field = dynamic_cast<CGUITextField*>(object)) text = field->GetLabel();
+        if (auto* button = dynamic_cast<CGUIButton*>(object))
+            text = button->GetLabel();
+        if (auto* field = dynamic_cast<CGUITextField*>(object))
+            text = field->GetLabel();
         // Multi-line labels wrap to their control; only single lines can overflow it. A label
         // naming a text id must find a text in the English file.
         if (text && (text->GetTextID() > 0 || (text->IsSingleLine() && text->GetText().GetLength() > 0))) {
@@ -116,12 +120,15 @@ protected:
         CFileBase* present = nullptr;
         {
             present = files->Open(CTextString(file.c_str()));
-            if (present) files->Close(present);
+            if (present)
+                files->Close(present);
         }
         files->searchOrder = order;
-        if (!present) return labels;
+        if (!present)
+            return labels;
         std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(CTextString(file.c_str())));
-        if (dialog) Collect(file, dialog.get(), labels);
+        if (dialog)
+            Collect(file, dialog.get(), labels);
         return labels;
     }
 
@@ -135,16 +142,18 @@ std::vector<Label> Report(const std::vector<Label>& labels, std::ostream& out)
     std::map<std::string, Label> widest;
     for (const Label& l : labels) {
         auto [it, added] = widest.emplace(l.dialog, l);
-        if (!added && l.textWidth - l.controlWidth > it->second.textWidth - it->second.controlWidth) it->second = l;
-        if (!l.Fits()) overflowing.push_back(l);
+        if (!added && l.textWidth - l.controlWidth > it->second.textWidth - it->second.controlWidth)
+            it->second = l;
+        if (!l.Fits())
+            overflowing.push_back(l);
     }
     for (const auto& [dialog, l] : widest) {
         out << dialog << ": widest label of object " << l.object << " (text " << l.textId << ") " << l.textWidth
             << " of " << l.controlWidth << " pixels\n";
     }
     for (const Label& l : overflowing) {
-        out << l.dialog << ": object " << l.object << " text " << l.textId << " '" << l.text << "' needs " << l.textWidth
-            << " pixels, its control has " << l.controlWidth << "\n";
+        out << l.dialog << ": object " << l.object << " text " << l.textId << " '" << l.text << "' needs "
+            << l.textWidth << " pixels, its control has " << l.controlWidth << "\n";
     }
     return overflowing;
 }
@@ -164,7 +173,8 @@ TEST_F(WidestTextTest, EveryLabelOfEveryDialogInThePackFitsAtTheNativeBlock)
     const std::vector<Label> overflowing = Report(labels, std::cout);
     EXPECT_TRUE(overflowing.empty());
     for (const Label& l : labels)
-        EXPECT_FALSE(l.text.empty()) << l.dialog << ": object " << l.object << " names text " << l.textId << ", which is empty";
+        EXPECT_FALSE(l.text.empty()) << l.dialog << ": object " << l.object << " names text " << l.textId
+                                     << ", which is empty";
 }
 
 TEST_F(WidestTextTest, ALabelWiderThanItsControlIsReported)

@@ -19,8 +19,7 @@ class KitHistoryEntry : public CDialogHistoryEntryBase {
 public:
     KitHistoryEntry(std::shared_ptr<KitHistory> history, int32_t type, int32_t parameter)
         : history_(std::move(history)), type_(type), parameter_(parameter)
-    {
-    }
+    {}
     bool Show() override
     {
         history_->log.push_back("show " + Name());
@@ -61,7 +60,10 @@ KitBusyAnimation::KitBusyAnimation(CGUICompositeObject* parent)
     SetFrame(1, 2, "");
 }
 
-KitBusyAnimation::~KitBusyAnimation() { StopAnimation(true); }
+KitBusyAnimation::~KitBusyAnimation()
+{
+    StopAnimation(true);
+}
 
 bool KitBusyAnimation::WaitForNextFrame(uint32_t)
 {
@@ -76,7 +78,8 @@ CommandTestKit::CommandTestKit(FillerTestKitOptions options) : fillers(std::move
     Root()->SetID(1);
     // Navigation management's kit stands a plain object in for 379; it stays that kit's, out
     // of the tree, so that lookups find the real animator.
-    if (CGUIObject* standIn = Object(CNavPictureAnimator::kWaitAnimation)) Root()->RemoveObject(standIn);
+    if (CGUIObject* standIn = Object(CNavPictureAnimator::kWaitAnimation))
+        Root()->RemoveObject(standIn);
     busy_ = new KitBusyAnimation(Root());
     InstallSwitchDialogBuilders();
     if (!GetAppBuilders().demoPlayerInitialFillerCmd.IsInstalled()) {
@@ -95,22 +98,26 @@ CommandTestKit::~CommandTestKit()
 {
     CDialogHistory::Instance()->ResetToRoot();
     CDialogHistory::SetEntryFactory({});
-    for (const std::string& name : registered_) RegisterSwitchToClass(name.c_str(), {});
+    for (const std::string& name : registered_)
+        RegisterSwitchToClass(name.c_str(), {});
     UninstallSwitchDialogBuilders();
-    if (demoFillerInstalled_) GetAppBuilders().demoPlayerInitialFillerCmd.Install({});
+    if (demoFillerInstalled_)
+        GetAppBuilders().demoPlayerInitialFillerCmd.Install({});
 }
 
 void CommandTestKit::Pass(uint32_t stepMs)
 {
     Handler().Process();
     clock.now += stepMs;
-    if (CGUITimer* timer = CGUITimer::GetInstance()) timer->Process();
+    if (CGUITimer* timer = CGUITimer::GetInstance())
+        timer->Process();
 }
 
 void CommandTestKit::Pump(int maxPasses)
 {
     for (int pass = 0; pass < maxPasses; ++pass) {
-        if (Handler().GetWaitingCount() == 0 && Handler().GetWorkingCount() == 0) return;
+        if (Handler().GetWaitingCount() == 0 && Handler().GetWorkingCount() == 0)
+            return;
         Pass();
     }
     ADD_FAILURE() << "commands still waiting after " << maxPasses << " passes";
@@ -119,10 +126,12 @@ void CommandTestKit::Pump(int maxPasses)
 bool CommandTestKit::PumpUntil(const std::function<bool()>& condition, int maxPasses)
 {
     for (int pass = 0; pass < maxPasses; ++pass) {
-        if (condition()) return true;
+        if (condition())
+            return true;
         Pass();
     }
-    if (condition()) return true;
+    if (condition())
+        return true;
     ADD_FAILURE() << "the condition still fails after " << maxPasses << " passes";
     return false;
 }
@@ -130,11 +139,11 @@ bool CommandTestKit::PumpUntil(const std::function<bool()>& condition, int maxPa
 void CommandTestKit::RegisterSwitchTo(const char* className, KitSwitchTo::Step setUp, KitSwitchTo::Step onFailure)
 {
     registered_.push_back(className);
-    RegisterSwitchToClass(className, [this, setUp, onFailure](int32_t source, int32_t target, int32_t parent,
-                                                               int32_t trigger) {
-        built.push_back({source, target, parent, trigger});
-        return new KitSwitchTo(source, target, parent, trigger, setUp, onFailure);
-    });
+    RegisterSwitchToClass(className,
+                          [this, setUp, onFailure](int32_t source, int32_t target, int32_t parent, int32_t trigger) {
+                              built.push_back({source, target, parent, trigger});
+                              return new KitSwitchTo(source, target, parent, trigger, setUp, onFailure);
+                          });
 }
 
 void CommandTestKit::SetDirectSwitch(bool direct)

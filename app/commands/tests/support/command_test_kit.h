@@ -38,12 +38,19 @@ public:
     KitSwitchTo(int32_t source, int32_t target, int32_t parent, int32_t trigger, Step setUp, Step onFailure)
         : CNavBaseSwitchDialogCommand(source, target, parent), trigger(trigger), m_setUp(std::move(setUp)),
           m_onFailure(std::move(onFailure))
-    {
-    }
+    {}
     void Do() override
     {
         RunSwitchTo(
-            "KitSwitchTo", [&] { if (m_setUp) m_setUp(*this); }, [&] { if (m_onFailure) m_onFailure(*this); });
+            "KitSwitchTo",
+            [&] {
+                if (m_setUp)
+                    m_setUp(*this);
+            },
+            [&] {
+                if (m_onFailure)
+                    m_onFailure(*this);
+            });
     }
     int32_t trigger;
 

@@ -40,11 +40,13 @@ std::string PagingButton(int32_t id, int32_t y)
 std::string MessageBox(int32_t id)
 {
     const std::string bar = "<CNavScrollBar ClassVersion='1' ButtonInset='2' BackgroundImage='0' "
-                            "CompositeVersion='1' " + Obj(0, 184, 0, 16, 80) + ">" + PagingButton(348, 2) +
-                            PagingButton(349, 62) + "</CNavScrollBar>";
+                            "CompositeVersion='1' " +
+                            Obj(0, 184, 0, 16, 80) + ">" + PagingButton(348, 2) + PagingButton(349, 62) +
+                            "</CNavScrollBar>";
     const std::string field = "<CNavTextFieldAutoFontSize ClassVersion='1' FontCount='0' TextFieldVersion='1' "
-                              "BackgroundImageID='0' " + Obj(RequesterKit::kContentId, 0, 0, 180, 40) + ">" +
-                              KitText("from the file") + "</CNavTextFieldAutoFontSize>";
+                              "BackgroundImageID='0' " +
+                              Obj(RequesterKit::kContentId, 0, 0, 180, 40) + ">" + KitText("from the file") +
+                              "</CNavTextFieldAutoFontSize>";
     return Composite(id, 20, 20, 280, 200,
                      "<CGUIImage ClassVersion='1' ImageID='" + std::to_string(RequesterKit::kIconInFile) +
                          "' Stretch='false' " + Obj(RequesterKit::kIconId, 0, 0, 20, 20) + "/>" +
@@ -57,7 +59,8 @@ std::string Group(int32_t id, int count)
 {
     static const char* labels[] = {"left", "right", "middle"};
     std::string buttons;
-    for (int i = 0; i < count; ++i) buttons += PlainButton(id + 1 + i, 70 * i, labels[i]);
+    for (int i = 0; i < count; ++i)
+        buttons += PlainButton(id + 1 + i, 70 * i, labels[i]);
     return Composite(id, 0, 0, 280, 40, buttons);
 }
 
@@ -92,13 +95,14 @@ std::string ListBox()
         "<CNavScrollBar ClassVersion='1' ButtonInset='2' BackgroundImage='0' CompositeVersion='1' " +
         Obj(0, 204, 0, 16, 120) + ">" + PagingButton(0, 2) + PagingButton(0, 102) + "</CNavScrollBar>" +
         "</CNavScrollableList>";
-    return Composite(620, 20, 20, 280, 200,
-                     "<CGUITextField ClassVersion='1' BackgroundImageID='0' " + Obj(RequesterKit::kTitleId, 0, 0, 200, 20) +
-                         ">" + KitText("title in the file") + "</CGUITextField>" +
-                         PlainButton(RequesterKit::kListButtonId, 0, "button in the file") + list +
-                         "<CGUICompositeObject ClassVersion='1' " + Obj(624, 0, 0, 200, 20).replace(
-                             Obj(624, 0, 0, 200, 20).find("Invisible='false'"), 17, "Invisible='true'") +
-                         ">" + templates + "</CGUICompositeObject>");
+    return Composite(
+        620, 20, 20, 280, 200,
+        "<CGUITextField ClassVersion='1' BackgroundImageID='0' " + Obj(RequesterKit::kTitleId, 0, 0, 200, 20) + ">" +
+            KitText("title in the file") + "</CGUITextField>" +
+            PlainButton(RequesterKit::kListButtonId, 0, "button in the file") + list +
+            "<CGUICompositeObject ClassVersion='1' " +
+            Obj(624, 0, 0, 200, 20).replace(Obj(624, 0, 0, 200, 20).find("Invisible='false'"), 17, "Invisible='true'") +
+            ">" + templates + "</CGUICompositeObject>");
 }
 
 } // namespace
@@ -108,8 +112,8 @@ std::string KitText(const std::string& text, int32_t textId)
     return "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='FFFFFF' FocusedColor='FFFF00' "
            "GrayedColor='808080' PressedColor='00FFFF' Font='3' FontSize='12' FontParameter='0' SingleLine='false' "
            "VerticalAlignment='0' HorizontalAlignment='0' OffsetX='0' OffsetY='0' TextWidth='180' TextHeight='12' "
-           "TextID='" + std::to_string(textId) + "'" + (textId == -1 ? " Text='" + text + "'" : std::string()) +
-           "/>";
+           "TextID='" +
+           std::to_string(textId) + "'" + (textId == -1 ? " Text='" + text + "'" : std::string()) + "/>";
 }
 
 KitOpenAnimation::KitOpenAnimation(std::shared_ptr<RequesterLog> log, CGUICommand* followUp, bool owned)
@@ -122,7 +126,8 @@ KitOpenAnimation::~KitOpenAnimation()
 {
     --log->openAlive;
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (owned && followUp && handler) handler->RemoveCommand(followUp);
+    if (owned && followUp && handler)
+        handler->RemoveCommand(followUp);
 }
 
 void KitOpenAnimation::Do()
@@ -131,7 +136,8 @@ void KitOpenAnimation::Do()
     // The popup has opened: the follow-up goes once, and the animation waits to be removed.
     if (followUp) {
         CGUICommandHandler::GetInstance()->AddCommand(followUp);
-        if (!owned) CGUICommandHandler::GetInstance()->RemoveCommand(followUp);
+        if (!owned)
+            CGUICommandHandler::GetInstance()->RemoveCommand(followUp);
     }
     followUp = nullptr;
 }
@@ -146,7 +152,8 @@ KitCloseAnimation::~KitCloseAnimation()
 {
     --log->closeAlive;
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
-    if (followUp && handler) handler->RemoveCommand(followUp);
+    if (followUp && handler)
+        handler->RemoveCommand(followUp);
 }
 
 void KitCloseAnimation::Do()
@@ -157,8 +164,7 @@ void KitCloseAnimation::Do()
 
 LoggedAnswer::LoggedAnswer(std::shared_ptr<RequesterLog> log, std::string name)
     : CGUICommand(0), log(std::move(log)), name(std::move(name))
-{
-}
+{}
 
 LoggedAnswer::~LoggedAnswer()
 {
@@ -177,8 +183,7 @@ void LoggedAnswer::Do()
 
 PlainAnswer::PlainAnswer(std::shared_ptr<RequesterLog> log, std::string name)
     : CGUICommand(0), log(std::move(log)), name(std::move(name))
-{
-}
+{}
 
 PlainAnswer::~PlainAnswer()
 {
@@ -227,7 +232,8 @@ RequesterKit::~RequesterKit()
 void RequesterKit::AddMessageBoxDialogs(bool withSettingControl)
 {
     kit.dialogs.Add(CMessageBoxRequester::kMessageBoxDialog, 560, "<Dialog>" + MessageBox(560) + "</Dialog>");
-    kit.dialogs.Add(CMessageBoxSettingRequester::kSettingMessageBoxDialog, 570, "<Dialog>" + MessageBox(570) + "</Dialog>");
+    kit.dialogs.Add(CMessageBoxSettingRequester::kSettingMessageBoxDialog, 570,
+                    "<Dialog>" + MessageBox(570) + "</Dialog>");
     kit.dialogs.Add(CMessageBoxRequester::kOneButton, 580, "<Dialog>" + Group(580, 1) + "</Dialog>");
     kit.dialogs.Add(CMessageBoxRequester::kTwoButtons, 590, "<Dialog>" + Group(590, 2) + "</Dialog>");
     kit.dialogs.Add(CMessageBoxRequester::kThreeButtons, 600, "<Dialog>" + Group(600, 3) + "</Dialog>");
@@ -245,7 +251,8 @@ CGUICompositeObject* RequesterKit::Popup() const
 {
     const uint32_t count = dialog->GetNumberOfObjects();
     for (uint32_t i = count; i > 0; --i)
-        if (auto* popup = dynamic_cast<CGUICompositeObject*>(dialog->GetObjectByIndex(i - 1))) return popup;
+        if (auto* popup = dynamic_cast<CGUICompositeObject*>(dialog->GetObjectByIndex(i - 1)))
+            return popup;
     return nullptr;
 }
 
@@ -273,6 +280,5 @@ void RequesterKit::Click(uint32_t index) const
 uint32_t RequesterKit::Registered() const
 {
     CGUICommandHandler& handler = kit.Handler();
-    return handler.GetIdleCount() + handler.GetWaitingCount() + handler.GetWorkingCount() +
-           handler.GetCompletedCount();
+    return handler.GetIdleCount() + handler.GetWaitingCount() + handler.GetWorkingCount() + handler.GetCompletedCount();
 }

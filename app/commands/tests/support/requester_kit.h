@@ -26,7 +26,7 @@ struct RequesterLog {
     std::vector<std::string> events; // "open", "close", "entry <n>", "run <name>", "gone <name>"
     int openAlive = 0;
     int closeAlive = 0;
-    std::vector<int32_t> fadeIds;    // of each open animation
+    std::vector<int32_t> fadeIds; // of each open animation
 };
 
 // Runs once and posts its follow-up, as the open animation does when the popup has opened.
@@ -107,7 +107,7 @@ public:
 
     CommandTestKit& kit;
     std::shared_ptr<INavRequesters> previousRequesters; // given back by the destructor
-    CGUICompositeObject* dialog = nullptr; // the dialog under the popups (the root's last child)
+    CGUICompositeObject* dialog = nullptr;              // the dialog under the popups (the root's last child)
     std::shared_ptr<RequesterLog> log = std::make_shared<RequesterLog>();
 };
 

@@ -48,13 +48,14 @@ void FillerTestKit::PostOnce(CGUICommand* command)
 
 FormatterFeeder::FormatterFeeder(CNavFormatter& formatter, std::vector<uint32_t> handles)
     : thread_([&formatter, handles = std::move(handles)] {
-          for (size_t i = 0; i < handles.size(); ++i) formatter.OnResultHandle(i == 0, handles[i]);
+          for (size_t i = 0; i < handles.size(); ++i)
+              formatter.OnResultHandle(i == 0, handles[i]);
           formatter.OnResultHandle(handles.empty(), 0);
       })
-{
-}
+{}
 
 void FormatterFeeder::Join()
 {
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }

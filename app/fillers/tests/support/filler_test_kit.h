@@ -79,12 +79,12 @@ public:
     void Pump(int maxPasses = 100) { nav.Pump(maxPasses); }
     // The waiting commands in running order: what a Do posted and has not run yet.
     std::vector<CGUICommand*> Waiting() { return Handler().GetWaitingCommands(); }
-    template <class T>
-    std::vector<T*> WaitingOf()
+    template <class T> std::vector<T*> WaitingOf()
     {
         std::vector<T*> found;
         for (CGUICommand* command : Waiting())
-            if (auto* typed = dynamic_cast<T*>(command)) found.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(command))
+                found.push_back(typed);
         return found;
     }
     NavTestKit nav;
@@ -104,13 +104,11 @@ struct FormatterProbe {
 // A formatter answering each GetData with the next scripted step: a record (true), false with
 // the record untouched, or a throw of an interface exception. Past the last step it answers
 // false. It is a real navigation-management formatter: its queue takes a feeder's entries.
-template <class Record>
-class ScriptedFormatter : public CNavFormatter, public IFillerDataSource<Record> {
+template <class Record> class ScriptedFormatter : public CNavFormatter, public IFillerDataSource<Record> {
 public:
     explicit ScriptedFormatter(std::shared_ptr<FormatterProbe> probe = std::make_shared<FormatterProbe>())
         : probe(std::move(probe))
-    {
-    }
+    {}
     ~ScriptedFormatter() override { probe->destroyed = true; }
 
     ScriptedFormatter& Then(const Record& record)
@@ -132,10 +130,13 @@ public:
     bool GetData(Record& record) override
     {
         ++probe->calls;
-        if (next_ >= steps_.size()) return false;
+        if (next_ >= steps_.size())
+            return false;
         const Step& step = steps_[next_++];
-        if (step.kind == Step::kThrow) throw CGUIException(CTextString("scripted failure"));
-        if (step.kind == Step::kFalse) return false;
+        if (step.kind == Step::kThrow)
+            throw CGUIException(CTextString("scripted failure"));
+        if (step.kind == Step::kFalse)
+            return false;
         record = step.record;
         return true;
     }

@@ -31,7 +31,8 @@ KitDialogs::KitDialogs()
 
 KitDialogs::~KitDialogs()
 {
-    if (CGUIResourceFileHandler* files = CGUIResourceFileHandler::GetInstance()) files->UnloadResourceFile();
+    if (CGUIResourceFileHandler* files = CGUIResourceFileHandler::GetInstance())
+        files->UnloadResourceFile();
     DeleteFactories();
     CGUIBinaryStreamReader::DeleteInstance();
 }

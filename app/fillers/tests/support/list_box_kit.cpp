@@ -11,9 +11,11 @@ void StandInDestructorCommand::Do()
     ++log->destructorRuns;
     CGUICommandHandler& handler = *CGUICommandHandler::GetInstance();
     log->chosenWasAnswer = chosen && chosen == answer;
-    if (chosen) handler.AddCommand(chosen);
+    if (chosen)
+        handler.AddCommand(chosen);
     // The filler goes before its popup, so no later result reaches the deleted list.
-    if (filler) filler->EndSubscription();
+    if (filler)
+        filler->EndSubscription();
     filler = nullptr;
     delete popup;
     popup = nullptr;
@@ -74,6 +76,7 @@ std::vector<int32_t> ListBoxKit::EntryTemplates() const
 {
     std::vector<int32_t> ids;
     CNavScrollableList* list = List();
-    for (int32_t i = 0; list && i < list->GetEntryCount(); ++i) ids.push_back(list->GetEntry(i)->GetID());
+    for (int32_t i = 0; list && i < list->GetEntryCount(); ++i)
+        ids.push_back(list->GetEntry(i)->GetID());
     return ids;
 }

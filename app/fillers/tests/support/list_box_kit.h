@@ -49,13 +49,12 @@ class StandInDestructorCommand : public CGUICommand, public IDestructorCommand {
 public:
     StandInDestructorCommand(CGUICompositeObject* popup, CGUICommand* answer, std::shared_ptr<ListBoxLog> log)
         : CGUICommand(0), popup(popup), answer(answer), log(std::move(log))
-    {
-    }
+    {}
     void SetChosenCommand(CGUICommand* command) override { chosen = command; }
     void Do() override;
 
-    CGUICompositeObject* popup;         // deleted by Do
-    CGUICommand* answer;                // the only answer
+    CGUICompositeObject* popup; // deleted by Do
+    CGUICommand* answer;        // the only answer
     CGUICommand* chosen = nullptr;
     CListBoxFillerCmd* filler = nullptr; // its subscription ended by Do
     std::shared_ptr<ListBoxLog> log;
@@ -88,9 +87,9 @@ public:
 
     FillerTestKit& kit;
     std::shared_ptr<ListBoxLog> log = std::make_shared<ListBoxLog>();
-    CGUICompositeObject* popup = nullptr;             // the root's until the destructor runs
-    RecordingAnswer* answer = nullptr;                // the handler's
+    CGUICompositeObject* popup = nullptr;               // the root's until the destructor runs
+    RecordingAnswer* answer = nullptr;                  // the handler's
     CListBoxEntryReportingCommand* prototype = nullptr; // the popup button's
-    StandInDestructorCommand* destructor = nullptr;   // the handler's
-    StandInCloseAnimation* closeAnimation = nullptr;  // the handler's
+    StandInDestructorCommand* destructor = nullptr;     // the handler's
+    StandInCloseAnimation* closeAnimation = nullptr;    // the handler's
 };

@@ -6,8 +6,8 @@
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_properties.h"
 
-CListEntryData ListEntry(uint32_t handle, bool first, const std::string& upper, const std::string& lower,
-                         int32_t icon, const std::vector<uint32_t>& matched)
+CListEntryData ListEntry(uint32_t handle, bool first, const std::string& upper, const std::string& lower, int32_t icon,
+                         const std::vector<uint32_t>& matched)
 {
     CListEntryData entry;
     entry.handle = handle;
@@ -15,7 +15,8 @@ CListEntryData ListEntry(uint32_t handle, bool first, const std::string& upper, 
     entry.upperText = CTextString(upper.c_str());
     entry.lowerText = CTextString(lower.c_str());
     entry.icon = icon;
-    for (uint32_t i : matched) entry.data.Set(i);
+    for (uint32_t i : matched)
+        entry.data.Set(i);
     return entry;
 }
 
@@ -41,12 +42,14 @@ bool ScriptedListFormatter::GetData(CListEntryData* entry)
     ++probe->calls;
     if (next_ < steps_.size()) {
         const Step& step = steps_[next_++];
-        if (step.fails) throw CGUIException(CTextString("scripted failure"));
+        if (step.fails)
+            throw CGUIException(CTextString("scripted failure"));
         *entry = step.entry;
         return true;
     }
     const auto queue = LockQueue();
-    if (const std::optional<bool> done = PopEntry(entry)) return *done;
+    if (const std::optional<bool> done = PopEntry(entry))
+        return *done;
     entry->upperText = CTextString("R") + CTextString(entry->handle);
     return true;
 }
@@ -66,7 +69,8 @@ std::string ComplexListXml(const ComplexListOptions& o)
            "' IdleImage='1' IdleTextImage='2' ActiveKeyImage='3' ActivePointerImage='4' PressedImage='5' "
            "ConfirmSymbolPressed='6' ConfirmSymbolNormal='7' ConfirmSymbolX='4' ConfirmSymbolY='2' "
            "ConfirmBackgroundPressed='8' ConfirmBackgroundNormal='9' TextAreaWidth='200' ConfirmY='5' "
-           "HeaderHeight='40' Line0Y='2' LineCount='" + n(o.lines) +
+           "HeaderHeight='40' Line0Y='2' LineCount='" +
+           n(o.lines) +
            "' Line1InputY='20' InputFont='3' InputHeight='18' TitleFont='4' TitleHeight='16' TitleTextID='5' "
            "CursorWidth='2' ValueColor='111111' TitleColorIdle='222222' TitleColorGrayed='333333' "
            "TitleColorActive='444444' HighlightColor='555555' ValueFont='3' ValueHeight='14' Line1ValueY='22' "
@@ -93,6 +97,6 @@ ComplexListDialog::ComplexListDialog(const ComplexListOptions& options)
     list = dialog ? dynamic_cast<CNavComplexList*>(dialog->GetObjectByID(kListId)) : nullptr;
     EXPECT_NE(list, nullptr);
     // In input mode, as while the user types.
-    if (list) list->SetFocus();
+    if (list)
+        list->SetFocus();
 }
-

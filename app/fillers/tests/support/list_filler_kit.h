@@ -29,8 +29,7 @@ class ScriptedListFormatter : public BaseComplexListFormatter {
 public:
     explicit ScriptedListFormatter(std::shared_ptr<FormatterProbe> probe = std::make_shared<FormatterProbe>())
         : probe(std::move(probe))
-    {
-    }
+    {}
     ~ScriptedListFormatter() override { probe->destroyed = true; }
 
     ScriptedListFormatter& Then(const CListEntryData& entry);
@@ -65,4 +64,3 @@ public:
 private:
     KitDialogs dialogs_;
 };
-

@@ -48,7 +48,8 @@ constexpr uint16_t kUntouched = 0x1234;
 std::string Obj(const std::string& geometry, int id, bool focusable = true)
 {
     return "ObjectVersion='1' " + geometry + " ID='" + std::to_string(id) + "' Focusable='" +
-           (focusable ? "true" : "false") + "' Invisible='false' GrayedOut='false' Passive='false' "
+           (focusable ? "true" : "false") +
+           "' Invisible='false' GrayedOut='false' Passive='false' "
            "HasNeighbours='false'";
 }
 
@@ -79,55 +80,79 @@ std::string Plain(int id, int x, int y, int w, int h)
 std::string ImageButton(int id, int x, int y, int w, int h)
 {
     return "<CGUIImageButton ClassVersion='1' NormalImage='21' HighlightedImage='22' PressedImage='23' "
-           "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " + Obj(At(x, y, w, h), id) + "/>";
+           "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " +
+           Obj(At(x, y, w, h), id) + "/>";
 }
 
 std::string Frames()
 {
     static const char* const states[] = {"Normal", "Highlighted", "Pressed", "GrayedOut"};
-    static const char* const frames[] = {"Bottom", "Top", "Left", "Right", "BottomLeft", "TopLeft", "TopRight",
-                                         "BottomRight"};
+    static const char* const frames[] = {"Bottom",     "Top",     "Left",     "Right",
+                                         "BottomLeft", "TopLeft", "TopRight", "BottomRight"};
     std::string attributes;
     for (int s = 0; s < 4; ++s)
         for (int f = 0; f < 8; ++f)
             attributes += std::string(states[s]) + frames[f] + "='" + std::to_string(100 + 10 * s + f) + "' ";
-    for (int s = 0; s < 4; ++s) attributes += std::string(states[s]) + "Center='" + std::to_string(140 + s) + "' ";
+    for (int s = 0; s < 4; ++s)
+        attributes += std::string(states[s]) + "Center='" + std::to_string(140 + s) + "' ";
     return attributes;
 }
 
 // Ids of the objects the script visits.
 enum : int {
-    kDialog = 1, kPlain = 2, kButton = 3, kImageButton = 4, kElements = 5, kCheck = 6, kImageCheck = 7, kImage = 8,
-    kTextField = 9, kSlider = 10, kImageSlider = 11, kGroup = 12, kRadio = 13, kImageRadio = 14, kToggle = 15,
-    kField = 18, kCursor = 19, kList = 20, kMenu = 30, kMenuHeader = 31, kPad = 40, kWindow = 60, kBox = 70,
+    kDialog = 1,
+    kPlain = 2,
+    kButton = 3,
+    kImageButton = 4,
+    kElements = 5,
+    kCheck = 6,
+    kImageCheck = 7,
+    kImage = 8,
+    kTextField = 9,
+    kSlider = 10,
+    kImageSlider = 11,
+    kGroup = 12,
+    kRadio = 13,
+    kImageRadio = 14,
+    kToggle = 15,
+    kField = 18,
+    kCursor = 19,
+    kList = 20,
+    kMenu = 30,
+    kMenuHeader = 31,
+    kPad = 40,
+    kWindow = 60,
+    kBox = 70,
 };
 
 std::string AllControls()
 {
     std::string keys;
     const char* const names[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "<", "0", "C"};
-    for (int n = 0; n < 12; ++n) keys += Button(41 + n, 5 + 45 * (n % 3), 5 + 45 * (n / 3), 40, 40, names[n]);
+    for (int n = 0; n < 12; ++n)
+        keys += Button(41 + n, 5 + 45 * (n % 3), 5 + 45 * (n / 3), 40, 40, names[n]);
     std::string entries;
-    for (int n = 0; n < 6; ++n) entries += Plain(101 + n, 0, 24 * n, 80, 20);
+    for (int n = 0; n < 6; ++n)
+        entries += Plain(101 + n, 0, 24 * n, 80, 20);
     return "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj(At(0, 0, kWidth, kHeight), kDialog) + ">" +
            "<CGUIHotkeysBehaviour ClassVersion='1'><Hotkey KeyContent='72' ObjectID='6' ClickAlways='false'/>"
            "</CGUIHotkeysBehaviour>" +
-           "<CGUIObject " + Obj(At(10, 10, 40, 20), kPlain) + ">"
+           "<CGUIObject " + Obj(At(10, 10, 40, 20), kPlain) +
+           ">"
            "<CGUIAnchorLayouter Right='true' Left='false' Bottom='true' Top='false'/></CGUIObject>" +
            Button(kButton, 60, 10, 60, 20, "Btn") +
            "<CGUIImageButton ClassVersion='1' NormalImage='21' HighlightedImage='22' PressedImage='23' "
-           "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " + Obj(At(130, 10, 60, 20), kImageButton) + ">" +
-           Label("Img") + "</CGUIImageButton>" +
+           "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " +
+           Obj(At(130, 10, 60, 20), kImageButton) + ">" + Label("Img") + "</CGUIImageButton>" +
            "<CGUIElementsButton ClassVersion='1' " + Frames() + "ButtonVersion='1' " +
            Obj(At(200, 10, 60, 20), kElements) + ">" + Label("Elem") + "</CGUIElementsButton>" +
            "<CGUICheckBox ClassVersion='1' Checked='false' " + Obj(At(270, 10, 20, 20), kCheck) + "/>" +
            "<CGUIImageCheckBox ClassVersion='1' CheckedNormal='31' CheckedHighlighted='32' CheckedPressed='33' "
            "CheckedGrayedOut='34' CheckedFocused='35' UncheckedNormal='41' UncheckedHighlighted='42' "
            "UncheckedPressed='43' UncheckedGrayedOut='44' UncheckedFocused='45' Checked='false' " +
-           Obj(At(300, 10, 20, 20), kImageCheck) + "/>" +
-           "<CGUIImage ClassVersion='1' ImageID='7' Stretch='true' " + Obj(At(330, 10, 30, 20), kImage, false) + "/>" +
-           "<CGUITextField ClassVersion='1' BackgroundImageID='8' " + Obj(At(370, 10, 100, 20), kTextField, false) +
-           ">" + Label("Field", 100, 20) + "</CGUITextField>" +
+           Obj(At(300, 10, 20, 20), kImageCheck) + "/>" + "<CGUIImage ClassVersion='1' ImageID='7' Stretch='true' " +
+           Obj(At(330, 10, 30, 20), kImage, false) + "/>" + "<CGUITextField ClassVersion='1' BackgroundImageID='8' " +
+           Obj(At(370, 10, 100, 20), kTextField, false) + ">" + Label("Field", 100, 20) + "</CGUITextField>" +
            "<CGUISlider ClassVersion='1' Value='0' Minimum='0' Maximum='10' " + Obj(At(10, 40, 120, 20), kSlider) +
            "/>" +
            "<CGUIImageSlider ClassVersion='1' TrackImage='11' KnobImage='12' HighlightedKnobImage='13' "
@@ -139,35 +164,34 @@ std::string AllControls()
            "<CGUIImageRadioButton ClassVersion='1' CheckedPressed='11' CheckedHighlighted='12' CheckedNormal='13' "
            "UncheckedPressed='14' UncheckedHighlighted='15' UncheckedNormal='16' RadioVersion='1' Checked='false' " +
            Obj(At(100, 0, 90, 20), kImageRadio) + ">" + Label("Two", 70) + "</CGUIImageRadioButton>" +
-           "</CGUIRadioButtonGroup>" +
-           "<CGUIMultiToggleButton ClassVersion='1' CompositeVersion='1' " + Obj(At(480, 10, 60, 20), kToggle) + ">" +
-           Plain(16, 0, 0, 60, 20) + Plain(17, 0, 0, 60, 20) + "</CGUIMultiToggleButton>" +
+           "</CGUIRadioButtonGroup>" + "<CGUIMultiToggleButton ClassVersion='1' CompositeVersion='1' " +
+           Obj(At(480, 10, 60, 20), kToggle) + ">" + Plain(16, 0, 0, 60, 20) + Plain(17, 0, 0, 60, 20) +
+           "</CGUIMultiToggleButton>" +
            "<CGUIInputField ClassVersion='1' Editable='true' NormalColour='FFFFFF' FocusColour='FFFF00' "
-           "PressedColour='00FFFF' CursorPosition='2' CompositeVersion='1' " + Obj(At(10, 70, 150, 20), kField) + ">" +
-           Label("ab", 150) +
+           "PressedColour='00FFFF' CursorPosition='2' CompositeVersion='1' " +
+           Obj(At(10, 70, 150, 20), kField) + ">" + Label("ab", 150) +
            "<CGUICursor ClassVersion='1' BlinkInterval='0' Colour='FF0000' On='true' " +
            Obj(At(0, 0, 1, 12), kCursor, false) + "/></CGUIInputField>" +
            "<CGUIScrollableList ClassVersion='1' BackgroundImageID='40' FullHeight='false' ShrinkAtEnd='false' "
            "RowHeight='20' MaxHeight='72' Open='true' Spacing='4' ScrollBarSide='3' RepeatInterval='100' "
-           "CompositeVersion='1' " + Obj(At(170, 70, 100, 72), kList) + ">" +
-           "<CGUIImage ClassVersion='1' ImageID='40' Stretch='true' " + Obj(At(0, 0, 84, 72), 0, false) + "/>" +
-           "<CGUIScrollBar ClassVersion='1' CompositeVersion='1' " + Obj(At(84, 0, 16, 72), 0) + ">" +
-           "<CGUIImage ClassVersion='1' ImageID='30' Stretch='true' " +
+           "CompositeVersion='1' " +
+           Obj(At(170, 70, 100, 72), kList) + ">" + "<CGUIImage ClassVersion='1' ImageID='40' Stretch='true' " +
+           Obj(At(0, 0, 84, 72), 0, false) + "/>" + "<CGUIScrollBar ClassVersion='1' CompositeVersion='1' " +
+           Obj(At(84, 0, 16, 72), 0) + ">" + "<CGUIImage ClassVersion='1' ImageID='30' Stretch='true' " +
            Obj(At(0, 0, 16, 72), CGUIScrollBar::kTrackID, false) + "/>" +
            ImageButton(CGUIScrollBar::kUpArrowID, 0, 0, 16, 16) +
            ImageButton(CGUIScrollBar::kDownArrowID, 0, 56, 16, 16) + "</CGUIScrollBar>" + entries +
-           "</CGUIScrollableList>" +
-           "<CGUIPulldownMenu ClassVersion='1' Open='false' CompositeVersion='1' " + Obj(At(280, 70, 100, 20), kMenu) +
-           ">" + Button(kMenuHeader, 0, 0, 100, 20, "Menu") + Button(32, 0, 0, 100, 20, "Item 1") +
-           Button(33, 0, 0, 100, 20, "Item 2") + "</CGUIPulldownMenu>" +
-           "<CGUINumPad ClassVersion='1' MaxLength='4' CompositeVersion='1' " + Obj(At(400, 70, 145, 190), kPad) +
-           ">" + keys + "</CGUINumPad>" +
+           "</CGUIScrollableList>" + "<CGUIPulldownMenu ClassVersion='1' Open='false' CompositeVersion='1' " +
+           Obj(At(280, 70, 100, 20), kMenu) + ">" + Button(kMenuHeader, 0, 0, 100, 20, "Menu") +
+           Button(32, 0, 0, 100, 20, "Item 1") + Button(33, 0, 0, 100, 20, "Item 2") + "</CGUIPulldownMenu>" +
+           "<CGUINumPad ClassVersion='1' MaxLength='4' CompositeVersion='1' " + Obj(At(400, 70, 145, 190), kPad) + ">" +
+           keys + "</CGUINumPad>" +
            "<CGUIWindow ClassVersion='1' Minimized='false' RestoreHeight='150' CompositeVersion='1' " +
-           Obj(At(10, 280, 200, 150), kWindow) + ">" +
-           "<CGUITitleBar ClassVersion='1' CompositeVersion='1' " + Obj(At(0, 0, 200, 25), 61) + ">" +
-           Label("Window", 200, 25) + "</CGUITitleBar>" + Button(62, 147, 122, 50, 25, "OK") +
-           Button(63, 147, 97, 50, 25, "Cancel") + Button(64, 150, 3, 20, 20, "_") + Button(65, 175, 3, 20, 20, "X") +
-           "</CGUIWindow>" + "</CGUICompositeObject></Dialog>";
+           Obj(At(10, 280, 200, 150), kWindow) + ">" + "<CGUITitleBar ClassVersion='1' CompositeVersion='1' " +
+           Obj(At(0, 0, 200, 25), 61) + ">" + Label("Window", 200, 25) + "</CGUITitleBar>" +
+           Button(62, 147, 122, 50, 25, "OK") + Button(63, 147, 97, 50, 25, "Cancel") +
+           Button(64, 150, 3, 20, 20, "_") + Button(65, 175, 3, 20, 20, "X") + "</CGUIWindow>" +
+           "</CGUICompositeObject></Dialog>";
 }
 
 std::string BoxDialog()
@@ -249,13 +273,16 @@ protected:
             clock.now += 1000;
             const std::vector<plat::WindowEvent> events =
                 steps[next].events ? steps[next].events() : std::vector<plat::WindowEvent>{};
-            for (const plat::WindowEvent& e : events) window.Push(e);
+            for (const plat::WindowEvent& e : events)
+                window.Push(e);
             checkAt = sleeps + static_cast<int>(events.size()) + 3;
         };
         push(0);
         clock.onSleep = [&](int sleeps) {
-            if (sleeps > 2000) CGUI::GetInstance()->Quit(); // a loop that does not end fails
-            if (sleeps < checkAt) return;
+            if (sleeps > 2000)
+                CGUI::GetInstance()->Quit(); // a loop that does not end fails
+            if (sleeps < checkAt)
+                return;
             SCOPED_TRACE(steps[next].name);
             steps[next].check();
             if (++next == steps.size()) {
@@ -310,7 +337,8 @@ std::vector<plat::WindowEvent> Typed(const std::u16string& text)
 std::vector<plat::WindowEvent> Click(CGUIObject* at)
 {
     EXPECT_NE(at, nullptr);
-    if (!at) return {};
+    if (!at)
+        return {};
     const CNavRect r = at->GetDrawnScreenRect();
     return ClickAt(((r.x1 + r.x2) / 2) >> 16, ((r.y1 + r.y2) / 2) >> 16);
 }
@@ -318,17 +346,20 @@ std::vector<plat::WindowEvent> Click(CGUIObject* at)
 // Every visible object, parents before children.
 void Collect(CGUIObject* object, std::vector<CGUIObject*>& all)
 {
-    if (object->IsInvisible()) return;
+    if (object->IsInvisible())
+        return;
     all.push_back(object);
     if (auto* composite = dynamic_cast<CGUICompositeObject*>(object))
-        for (uint32_t n = 0; n < composite->GetNumberOfObjects(); ++n) Collect(composite->GetObjectByIndex(n), all);
+        for (uint32_t n = 0; n < composite->GetNumberOfObjects(); ++n)
+            Collect(composite->GetObjectByIndex(n), all);
 }
 
 TEST_F(AllControlsTest, EveryControlLoadsDrawsInsideItselfAndAnswersAClick)
 {
     TraceRecorder trace;
     CGUIObject* dialog = Load(AllControls(), "all.bin");
-    for (const std::string& text : trace.texts) ADD_FAILURE() << text;
+    for (const std::string& text : trace.texts)
+        ADD_FAILURE() << text;
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(trace.texts.empty()) << trace.texts.front();
     root->AddObject(dialog);
@@ -373,13 +404,16 @@ TEST_F(AllControlsTest, EveryControlLoadsDrawsInsideItselfAndAnswersAClick)
                              int outside = 0, inside = 0;
                              for (int32_t y = 0; y < kHeight; ++y)
                                  for (int32_t x = 0; x < kWidth; ++x) {
-                                     if (pixels[y * kWidth + x] == kUntouched) continue;
-                                     if (x < x1 || x >= x2 || y < y1 || y >= y2) ++outside;
-                                     else ++inside;
+                                     if (pixels[y * kWidth + x] == kUntouched)
+                                         continue;
+                                     if (x < x1 || x >= x2 || y < y1 || y >= y2)
+                                         ++outside;
+                                     else
+                                         ++inside;
                                  }
                              drawnInside += inside > 0;
-                             EXPECT_EQ(outside, 0) << "object " << object->GetID() << " at " << x1 << "," << y1
-                                                   << " " << x2 - x1 << "x" << y2 - y1;
+                             EXPECT_EQ(outside, 0) << "object " << object->GetID() << " at " << x1 << "," << y1 << " "
+                                                   << x2 - x1 << "x" << y2 - y1;
                          }
                          EXPECT_GT(drawnInside, 20);
                          root->Invalidate();
@@ -392,37 +426,40 @@ TEST_F(AllControlsTest, EveryControlLoadsDrawsInsideItselfAndAnswersAClick)
                      [&] { EXPECT_EQ(handler->GetFocusedObject(), Find(kElements)); }});
     steps.push_back({"check box", [&] { return Click(check); }, [&] { EXPECT_TRUE(check->IsChecked()); }});
     steps.push_back({"hotkey", [&] { return Typed(u"H"); }, [&] { EXPECT_FALSE(check->IsChecked()); }});
-    steps.push_back({"image check box", [&] { return Click(imageCheck); },
-                     [&] { EXPECT_TRUE(imageCheck->IsChecked()); }});
+    steps.push_back(
+        {"image check box", [&] { return Click(imageCheck); }, [&] { EXPECT_TRUE(imageCheck->IsChecked()); }});
     steps.push_back({"slider", [&] { return ClickAt(120, 50); }, [&] { EXPECT_GT(slider->GetValue(), 5); }});
-    steps.push_back({"image slider", [&] { return ClickAt(250, 50); },
-                     [&] { EXPECT_GT(imageSlider->GetValue(), 5); }});
-    steps.push_back({"image radio button", [&] { return Click(imageRadio); }, [&] {
+    steps.push_back({"image slider", [&] { return ClickAt(250, 50); }, [&] { EXPECT_GT(imageSlider->GetValue(), 5); }});
+    steps.push_back({"image radio button", [&] { return Click(imageRadio); },
+                     [&] {
                          EXPECT_TRUE(imageRadio->IsChecked());
                          EXPECT_FALSE(radio->IsChecked());
                      }});
-    steps.push_back({"radio button", [&] { return Click(radio); }, [&] {
+    steps.push_back({"radio button", [&] { return Click(radio); },
+                     [&] {
                          EXPECT_TRUE(radio->IsChecked());
                          EXPECT_FALSE(imageRadio->IsChecked());
                      }});
-    steps.push_back({"multi-toggle", [&] { return Click(toggle); },
-                     [&] { EXPECT_EQ(toggle->GetIndexOfVisibleChild(), 1); }});
-    steps.push_back({"input field", [&] { return Click(field); },
-                     [&] { EXPECT_EQ(handler->GetFocusedObject(), field); }});
+    steps.push_back(
+        {"multi-toggle", [&] { return Click(toggle); }, [&] { EXPECT_EQ(toggle->GetIndexOfVisibleChild(), 1); }});
+    steps.push_back(
+        {"input field", [&] { return Click(field); }, [&] { EXPECT_EQ(handler->GetFocusedObject(), field); }});
     steps.push_back({"typing", [&] { return Typed(u"c"); },
                      [&] { EXPECT_EQ(field->GetContent()->GetText(), CTextString("abc")); }});
     steps.push_back({"list arrow", [&] { return Click(list->GetScrollBar()->GetDownArrow()); },
                      [&] { EXPECT_GT(list->GetTopIndex(), 0u); }});
     steps.push_back({"menu header", [&] { return Click(Find(kMenuHeader)); }, [&] { EXPECT_TRUE(menu->IsOpen()); }});
-    steps.push_back({"pad key 7", [&] { return Click(Find(47)); },
-                     [&] { EXPECT_EQ(pad->GetText(), CTextString("7")); }});
-    steps.push_back({"pad key 0", [&] { return Click(Find(51)); },
-                     [&] { EXPECT_EQ(pad->GetText(), CTextString("70")); }});
-    steps.push_back({"window minimize", [&] { return Click(win->GetMinimizeButton()); }, [&] {
+    steps.push_back(
+        {"pad key 7", [&] { return Click(Find(47)); }, [&] { EXPECT_EQ(pad->GetText(), CTextString("7")); }});
+    steps.push_back(
+        {"pad key 0", [&] { return Click(Find(51)); }, [&] { EXPECT_EQ(pad->GetText(), CTextString("70")); }});
+    steps.push_back({"window minimize", [&] { return Click(win->GetMinimizeButton()); },
+                     [&] {
                          EXPECT_TRUE(win->IsMinimized());
                          EXPECT_EQ(win->GetHeight(), CGUITitleBar::kHeight);
                      }});
-    steps.push_back({"window restore", [&] { return Click(win->GetMinimizeButton()); }, [&] {
+    steps.push_back({"window restore", [&] { return Click(win->GetMinimizeButton()); },
+                     [&] {
                          EXPECT_FALSE(win->IsMinimized());
                          EXPECT_EQ(win->GetHeight(), Px(150));
                      }});

@@ -58,8 +58,8 @@ TEST_F(AnchorLayouterTest, AnchorsBuiltInCode)
         auto* parent = new CGUICompositeObject(0, 0, Px(400), Px(300), tree->root, 1);
         auto* object = new CGUIObject(Px(100), Px(60), Px(50), Px(30), parent, 2);
         auto* layouter = new CGUIAnchorLayouter(object);
-        layouter->SetAnchors(static_cast<uint8_t>((c.right ? 8 : 0) | (c.left ? 4 : 0) | (c.bottom ? 2 : 0) |
-                                                  (c.top ? 1 : 0)));
+        layouter->SetAnchors(
+            static_cast<uint8_t>((c.right ? 8 : 0) | (c.left ? 4 : 0) | (c.bottom ? 2 : 0) | (c.top ? 1 : 0)));
         Grow(*parent);
         ExpectGeometry(*object, c);
         delete parent;
@@ -74,10 +74,10 @@ TEST_F(AnchorLayouterTest, AnchorsStreamedAndResizedAfterTheLoad)
         SCOPED_TRACE(c.name);
         const std::string layouter = "<CGUIAnchorLayouter Right='" + Flag(c.right) + "' Left='" + Flag(c.left) +
                                      "' Bottom='" + Flag(c.bottom) + "' Top='" + Flag(c.top) + "'/>";
-        CGUIObject* root = Load(Compile(
-            "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj("X='0' Y='0' Width='400' Height='300'", 1) + ">" +
-            "<CGUIObject " + Obj("X='100' Y='60' Width='50' Height='30'", 2) + ">" + layouter + "</CGUIObject>" +
-            "</CGUICompositeObject></Dialog>"));
+        CGUIObject* root = Load(Compile("<Dialog><CGUICompositeObject ClassVersion='1' " +
+                                        Obj("X='0' Y='0' Width='400' Height='300'", 1) + ">" + "<CGUIObject " +
+                                        Obj("X='100' Y='60' Width='50' Height='30'", 2) + ">" + layouter +
+                                        "</CGUIObject>" + "</CGUICompositeObject></Dialog>"));
         ASSERT_NE(root, nullptr);
         auto* dialog = static_cast<CGUICompositeObject*>(root);
         CGUIObject* object = dialog->GetObjectByID(2);
@@ -182,18 +182,19 @@ TEST_F(HotkeysTest, MappingsStreamed)
 {
     auto box = [](int id, const char* x, bool grayed) {
         std::string attributes = Obj(std::string("X='") + x + "' Y='0' Width='20' Height='20'", id);
-        if (grayed) attributes.replace(attributes.find("GrayedOut='false'"), 17, "GrayedOut='true'");
+        if (grayed)
+            attributes.replace(attributes.find("GrayedOut='false'"), 17, "GrayedOut='true'");
         return "<CGUICheckBox ClassVersion='1' Checked='false' " + attributes + "/>";
     };
-    CGUIObject* root = Load(Compile(
-        "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj("X='0' Y='0' Width='200' Height='100'", 1) + ">" +
-        "<CGUIHotkeysBehaviour ClassVersion='1'>"
-        "<Hotkey KeyContent='65' ObjectID='2' ClickAlways='false'/>"
-        "<Hotkey KeyContent='65' ObjectID='3' ClickAlways='false'/>"
-        "<Hotkey KeyContent='66' ObjectID='9' ClickAlways='false'/>"
-        "<Hotkey KeyContent='66' ObjectID='3' ClickAlways='true'/>"
-        "</CGUIHotkeysBehaviour>" +
-        box(2, "0", true) + box(3, "30", false) + "</CGUICompositeObject></Dialog>"));
+    CGUIObject* root = Load(Compile("<Dialog><CGUICompositeObject ClassVersion='1' " +
+                                    Obj("X='0' Y='0' Width='200' Height='100'", 1) + ">" +
+                                    "<CGUIHotkeysBehaviour ClassVersion='1'>"
+                                    "<Hotkey KeyContent='65' ObjectID='2' ClickAlways='false'/>"
+                                    "<Hotkey KeyContent='65' ObjectID='3' ClickAlways='false'/>"
+                                    "<Hotkey KeyContent='66' ObjectID='9' ClickAlways='false'/>"
+                                    "<Hotkey KeyContent='66' ObjectID='3' ClickAlways='true'/>"
+                                    "</CGUIHotkeysBehaviour>" +
+                                    box(2, "0", true) + box(3, "30", false) + "</CGUICompositeObject></Dialog>"));
     ASSERT_NE(root, nullptr);
     auto* dialog = static_cast<CGUICompositeObject*>(root);
     auto* hotkeys = dynamic_cast<CGUIHotkeysBehaviour*>(dialog->GetBehaviour());

@@ -13,7 +13,8 @@ namespace {
 
 // A reader over bytes given in the test.
 struct BinaryFixture {
-    explicit BinaryFixture(std::string data) : bytes(std::move(data)), file(bytes.data(), static_cast<uint32_t>(bytes.size()), CFileBase::kModeRead)
+    explicit BinaryFixture(std::string data)
+        : bytes(std::move(data)), file(bytes.data(), static_cast<uint32_t>(bytes.size()), CFileBase::kModeRead)
     {
         reader.AttachFile(&file);
     }
@@ -40,7 +41,8 @@ TEST(BinaryStreamReader, NumbersAreLittleEndianWithoutSwapping)
         {"short 0x7FFF", "\xFF\x7F", [](auto& r) { return r.ReadShort(nullptr); }, 0x7FFF, 2},
         {"bool byte 2 stays 2", "\x02", [](auto& r) { return r.ReadBool(nullptr); }, 2, 1},
         {"bool byte 0xFF", "\xFF", [](auto& r) { return r.ReadBool(nullptr); }, 255, 1},
-        {"float 1.5", std::string("\x00\x00\xC0\x3F", 4), [](auto& r) { return static_cast<int64_t>(r.ReadFloat(nullptr) * 10); }, 15, 4},
+        {"float 1.5", std::string("\x00\x00\xC0\x3F", 4),
+         [](auto& r) { return static_cast<int64_t>(r.ReadFloat(nullptr) * 10); }, 15, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,7 +64,13 @@ TEST(BinaryStreamReader, StringsEndAtNulOrLineEnd)
     const std::string long1500(1500, 'x');
     const Case cases[] = {
         {"lone NUL", std::string("\0rest", 5), "", 1},
-        {"UTF-8", std::string("Stra\xc3\x9f" "e\0rest", 9), "Stra\xc3\x9f" "e", 8},
+        {"UTF-8",
+         std::string("Stra\xc3\x9f"
+                     "e\0rest",
+                     9),
+         "Stra\xc3\x9f"
+         "e",
+         8},
         {"CR LF takes both", "ab\r\nrest", "ab", 4},
         {"LF swallows the next byte", "ab\nXrest", "ab", 4},
         {"1023 bytes kept, the 1024th dropped", long1500 + std::string("\0", 1), std::string(1023, 'x'), 1024},
@@ -78,7 +86,9 @@ TEST(BinaryStreamReader, StringsEndAtNulOrLineEnd)
 
 TEST(BinaryStreamReader, ReadsPastTheEndGiveZeroAndMarkTheReader)
 {
-    BinaryFixture f(std::string("\x05\x00\x00\x00\x07\x00" "ab", 8));
+    BinaryFixture f(std::string("\x05\x00\x00\x00\x07\x00"
+                                "ab",
+                                8));
     f.reader.SkipTag("anything");
     EXPECT_EQ(f.reader.ReadInt(nullptr), 5);
     EXPECT_EQ(f.reader.ReadShort(nullptr), 7);

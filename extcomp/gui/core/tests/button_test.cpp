@@ -141,8 +141,8 @@ TEST_F(ButtonTest, BarsOfEachState)
     std::vector<std::string> pressed = with("Colour 0 255 0", bar);
     // Inner bar: rectangle (27, 23)-(93, 48), ends (12, 22)-(38, 48) and (82, 22)-(108, 48).
     const std::vector<std::string> inner = with("Colour 0 0 255", {"FillRect 1769472 1507328 6094848 3145728",
-                                                                  "FillEllipse 786432 1441792 2490368 3145728 1",
-                                                                  "FillEllipse 5373952 1441792 7077888 3145728 1"});
+                                                                   "FillEllipse 786432 1441792 2490368 3145728 1",
+                                                                   "FillEllipse 5373952 1441792 7077888 3145728 1"});
     pressed.insert(pressed.end(), inner.begin(), inner.end());
     const Case cases[] = {
         {"normal", with("Colour 255 0 0", bar)},

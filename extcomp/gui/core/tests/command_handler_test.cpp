@@ -22,19 +22,21 @@ class ProbeCommand : public CGUICommand {
 public:
     ProbeCommand(std::string& log, std::string name, uint32_t priority, int steps = 1)
         : CGUICommand(priority), m_log(log), m_name(std::move(name)), m_steps(steps)
-    {
-    }
+    {}
     ~ProbeCommand() override
     {
         m_log += "~" + m_name + " ";
-        if (onDelete) onDelete();
+        if (onDelete)
+            onDelete();
     }
     void Do() override
     {
         m_log += m_name + " ";
-        if (onDo) onDo();
+        if (onDo)
+            onDo();
         SetFinished(++m_runs >= m_steps);
-        if (throws) throw CGUIException(CTextString("failed"));
+        if (throws)
+            throw CGUIException(CTextString("failed"));
     }
 
     std::function<void()> onDo;
@@ -100,7 +102,8 @@ TEST_F(CommandHandlerTest, QueueLifecycle)
          "Low High | "},
         {"five unfinished commands: three work, two wait for a free place",
          [](CommandHandlerTest& t) {
-             for (const char* name : {"A", "B", "C", "D", "E"}) t.handler->AddCommand(t.Make(name, 0, 2));
+             for (const char* name : {"A", "B", "C", "D", "E"})
+                 t.handler->AddCommand(t.Make(name, 0, 2));
              t.Pass();
              t.Pass();
              t.Pass();
@@ -265,7 +268,7 @@ TEST_F(CommandHandlerTest, DeleteAllCommandsSurvivesDestructorsThatRemoveCommand
     auto* x = Make("X");
     handler->AddCommand(x); // waiting
     log.clear();
-    a->onDelete = [this, b] { handler->RemoveCommand(b); };          // B still idle: deleted now, once
+    a->onDelete = [this, b] { handler->RemoveCommand(b); }; // B still idle: deleted now, once
     c->onDelete = [this, a, x] {
         handler->RemoveCommand(a); // deleted before C
         handler->RemoveCommand(x); // still waiting: only flagged
@@ -282,14 +285,14 @@ TEST_F(CommandHandlerTest, DeleteAllCommandsSurvivesDestructorsThatRemoveCommand
 struct InterfaceProbe : IGuiCommand {
     InterfaceProbe(std::atomic<int>& runs, std::atomic<int>& deleted, uint32_t thread = 0)
         : m_runs(runs), m_deleted(deleted), m_thread(thread)
-    {
-    }
+    {}
     ~InterfaceProbe() override { ++m_deleted; }
     void Do() override
     {
         ++m_runs;
         ranOn = plat::CurrentThreadId();
-        if (m_thread && ranOn != m_thread) ++wrongThread;
+        if (m_thread && ranOn != m_thread)
+            ++wrongThread;
     }
     std::atomic<int>& m_runs;
     std::atomic<int>& m_deleted;
@@ -306,7 +309,8 @@ TEST_F(CommandHandlerTest, InterfaceCommandFromAnotherThreadRunsOnceOnTheInterfa
     const uint32_t interfaceThread = plat::CurrentThreadId();
     auto poster = plat::Thread::Start([&] {
         auto slot = ServiceSlot<IGuiCommandHandler>::Get();
-        if (!slot) return 1u;
+        if (!slot)
+            return 1u;
         slot->AddCommand(std::make_unique<InterfaceProbe>(runs, deleted, interfaceThread));
         return 0u;
     });
@@ -357,7 +361,8 @@ public:
     void Do() override
     {
         ++m_census.runs;
-        if (m_ran || plat::CurrentThreadId() != m_interfaceThread) ++m_census.faults;
+        if (m_ran || plat::CurrentThreadId() != m_interfaceThread)
+            ++m_census.faults;
         m_ran = true;
     }
 
@@ -376,7 +381,8 @@ struct CensusProbe : IGuiCommand {
     void Do() override
     {
         ++m_census.runs;
-        if (m_ran || plat::CurrentThreadId() != m_interfaceThread) ++m_census.faults;
+        if (m_ran || plat::CurrentThreadId() != m_interfaceThread)
+            ++m_census.faults;
         m_ran = true;
     }
     Census& m_census;
@@ -407,10 +413,13 @@ TEST_F(CommandHandlerTest, ThreadsPostAndRemoveWhileTheInterfaceProcessesAndDele
             return 0u;
         }));
     }
-    while (running > 0) handler->Process();
-    for (auto& thread : threads) thread->Join();
+    while (running > 0)
+        handler->Process();
+    for (auto& thread : threads)
+        thread->Join();
     // Three a pass: what the threads left waiting needs a pass per three.
-    while (handler->GetWaitingCount() + handler->GetWorkingCount() > 0) handler->Process();
+    while (handler->GetWaitingCount() + handler->GetWorkingCount() > 0)
+        handler->Process();
     EXPECT_EQ(census.built, 2 * kThreads * kRounds);
     EXPECT_EQ(census.runs, census.built);
     EXPECT_EQ(census.deleted, census.built);
@@ -419,7 +428,8 @@ TEST_F(CommandHandlerTest, ThreadsPostAndRemoveWhileTheInterfaceProcessesAndDele
     // Phase two: posts through the interface and posts and removals of commands that the
     // interface thread deletes meanwhile. Only pointers of queued commands are followed.
     std::vector<CGUICommand*> kept;
-    for (int t = 0; t < kThreads; ++t) kept.push_back(new CensusCommand(census, interfaceThread));
+    for (int t = 0; t < kThreads; ++t)
+        kept.push_back(new CensusCommand(census, interfaceThread));
     threads.clear();
     running = kThreads;
     for (int t = 0; t < kThreads; ++t) {
@@ -429,7 +439,8 @@ TEST_F(CommandHandlerTest, ThreadsPostAndRemoveWhileTheInterfaceProcessesAndDele
                 if (auto slot = ServiceSlot<IGuiCommandHandler>::Get())
                     slot->AddCommand(std::make_unique<CensusProbe>(census, interfaceThread));
                 CGUICommandHandler::GetInstance()->AddCommand(own);
-                if (i == kRounds / 2) CGUICommandHandler::GetInstance()->RemoveCommand(own);
+                if (i == kRounds / 2)
+                    CGUICommandHandler::GetInstance()->RemoveCommand(own);
             }
             --running;
             return 0u;
@@ -439,7 +450,8 @@ TEST_F(CommandHandlerTest, ThreadsPostAndRemoveWhileTheInterfaceProcessesAndDele
         handler->Process();
         handler->DeleteAllCommands();
     }
-    for (auto& thread : threads) thread->Join();
+    for (auto& thread : threads)
+        thread->Join();
     CGUICommandHandler::DeleteInstance();
     EXPECT_EQ(census.deleted, census.built);
     EXPECT_LE(census.runs, census.built);

@@ -39,7 +39,8 @@ protected:
     void Install(const std::map<std::string, std::vector<uint8_t>>& members)
     {
         std::vector<guipack::Member> list;
-        for (auto& [name, data] : members) list.push_back({name, data});
+        for (auto& [name, data] : members)
+            list.push_back({name, data});
         CGUIResourceFileHandler::GetInstance()->UnloadResourceFile();
         image = guipack::Build(list).bytes;
         ASSERT_FALSE(image.empty());
@@ -78,5 +79,6 @@ inline std::string Text(const std::string& look, const std::string& id)
 {
     return "<CGUIText TextVersion='1' " + look +
            " SingleLine='true' VerticalAlignment='1' HorizontalAlignment='2' OffsetX='1.5' OffsetY='0' "
-           "TextWidth='100' TextHeight='12' " + id + "/>";
+           "TextWidth='100' TextHeight='12' " +
+           id + "/>";
 }

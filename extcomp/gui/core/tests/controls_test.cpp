@@ -74,7 +74,8 @@ TEST_F(ControlsTest, ATextFieldDrawsItsBackgroundOnlyWhenItHasOne)
     EXPECT_FALSE(field->IsFocusable());
     std::vector<std::string> calls = DrawCalls(*field);
     ASSERT_FALSE(calls.empty());
-    for (const std::string& call : calls) EXPECT_EQ(call.find("BlitImage"), std::string::npos) << call;
+    for (const std::string& call : calls)
+        EXPECT_EQ(call.find("BlitImage"), std::string::npos) << call;
     EXPECT_NE(calls.back().find("Hi"), std::string::npos);
 
     field->SetBackgroundImage(5);
@@ -96,7 +97,8 @@ TEST_F(ControlsTest, SetLabelTakesTextIdsZeroTo858)
             field->SetLabel(id);
             ADD_FAILURE() << id;
         } catch (const CGUIException& e) {
-            EXPECT_STREQ(e.GetMessage().GetData(), "ERROR: CGUITextField::SetLabel: The given text ID is out of range.\n");
+            EXPECT_STREQ(e.GetMessage().GetData(),
+                         "ERROR: CGUITextField::SetLabel: The given text ID is out of range.\n");
         }
         EXPECT_EQ(field->GetLabel()->GetTextID(), 1);
     }
@@ -139,7 +141,8 @@ TEST_F(ControlsTest, AnImageButtonShowsTheImageOfItsState)
 {
     auto* button = new CGUIImageButton(0, 0, Px(60), Px(30), CTextString("Go"), tree->root, 1, nullptr);
     button->SetImages(1, 2, 3, 4, 5);
-    for (int32_t id = 1; id <= 5; ++id) EXPECT_EQ(Uses(id), 1u);
+    for (int32_t id = 1; id <= 5; ++id)
+        EXPECT_EQ(Uses(id), 1u);
     for (const StateCase& c : kButtonStates) {
         SCOPED_TRACE(c.name);
         ApplyState(*tree->handler, *button, c);
@@ -151,7 +154,8 @@ TEST_F(ControlsTest, AnImageButtonShowsTheImageOfItsState)
     }
     ApplyState(*tree->handler, *button, kButtonStates[4]);
     delete button;
-    for (int32_t id = 1; id <= 5; ++id) EXPECT_EQ(Uses(id), 0u);
+    for (int32_t id = 1; id <= 5; ++id)
+        EXPECT_EQ(Uses(id), 0u);
 }
 
 // An id outside the image table is refused; the control keeps exactly what it had requested.
@@ -209,8 +213,8 @@ TEST_F(ControlsTest, A40By40CheckBoxDrawsItsBoxAndTick)
 {
     auto* box = new CGUICheckBox(Px(5), Px(5), Px(40), Px(40), tree->root, nullptr, 2);
     auto at = [](int32_t x, int32_t y) { return std::to_string(Px(5) + x) + " " + std::to_string(Px(5) + y); };
-    const int32_t third = Px(40) / 3;                 // 13.33 pixels
-    const int32_t lower = Px(40) - Px(40) / 6;        // 33.33 pixels
+    const int32_t third = Px(40) / 3;          // 13.33 pixels
+    const int32_t lower = Px(40) - Px(40) / 6; // 33.33 pixels
     const std::string box1 = "FillRect " + at(0, Px(10)) + " " + at(Px(30), Px(40));
     const std::string box2 = "FillRect " + at(Px(2), Px(12)) + " " + at(Px(28), Px(38));
     EXPECT_EQ(DrawCalls(*box), (std::vector<std::string>{"Colour 0 0 255", box1, "Colour 55 55 55", box2}));
@@ -219,10 +223,16 @@ TEST_F(ControlsTest, A40By40CheckBoxDrawsItsBoxAndTick)
     auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         return "DrawLine " + at(x1, y1) + " " + at(x2, y2);
     };
-    const std::vector<std::string> expected = {
-        "Colour 0 0 255", box1, "Colour 55 55 55", box2,
-        "Colour 100 100 100", line(Px(2), Px(22), third, lower + Px(2)), line(third, lower + Px(2), Px(40), Px(2)),
-        "Colour 0 0 255", line(Px(2), Px(20), third, lower), line(third, lower, Px(40), 0)};
+    const std::vector<std::string> expected = {"Colour 0 0 255",
+                                               box1,
+                                               "Colour 55 55 55",
+                                               box2,
+                                               "Colour 100 100 100",
+                                               line(Px(2), Px(22), third, lower + Px(2)),
+                                               line(third, lower + Px(2), Px(40), Px(2)),
+                                               "Colour 0 0 255",
+                                               line(Px(2), Px(20), third, lower),
+                                               line(third, lower, Px(40), 0)};
     EXPECT_EQ(DrawCalls(*box), expected);
     EXPECT_EQ(tree->gfx.GetLineWidth(), Px(1)); // restored
 }
@@ -252,19 +262,19 @@ TEST_F(ControlsTest, EveryControlStreamedFromCompiledXml)
     const std::string at = "X='0' Y='0' Width='40' Height='40'";
     const std::string look = "Template='NO_TEMPLATE' NormalColor='FF0000' FocusedColor='00FF00' "
                              "GrayedColor='0000FF' PressedColor='123456' Font='4' FontSize='18' FontParameter='0.5'";
-    CGUIObject* root = Load(Compile(
-        "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj("X='0' Y='0' Width='200' Height='200'", 1) + ">" +
-        "<CGUIImage ClassVersion='1' ImageID='7' Stretch='false' " + Obj(at, 2) + "/>" +
-        "<CGUITextField ClassVersion='1' BackgroundImageID='8' " + Obj(at, 3) + ">" +
-        Text(look, "TextID='2'") + "</CGUITextField>" +
-        "<CGUIImageButton ClassVersion='1' NormalImage='21' HighlightedImage='22' PressedImage='23' "
-        "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " + Obj(at, 4) + ">" +
-        Text(look, "TextID='-1' Text='Go'") + "</CGUIImageButton>" +
-        "<CGUICheckBox ClassVersion='1' Checked='true' " + Obj(at, 5) + "/>" +
-        "<CGUIImageCheckBox ClassVersion='1' CheckedNormal='31' CheckedHighlighted='32' CheckedPressed='33' "
-        "CheckedGrayedOut='34' CheckedFocused='35' UncheckedNormal='41' UncheckedHighlighted='42' "
-        "UncheckedPressed='43' UncheckedGrayedOut='44' UncheckedFocused='45' Checked='false' " + Obj(at, 6) + "/>" +
-        "</CGUICompositeObject></Dialog>"));
+    CGUIObject* root = Load(
+        Compile("<Dialog><CGUICompositeObject ClassVersion='1' " + Obj("X='0' Y='0' Width='200' Height='200'", 1) +
+                ">" + "<CGUIImage ClassVersion='1' ImageID='7' Stretch='false' " + Obj(at, 2) + "/>" +
+                "<CGUITextField ClassVersion='1' BackgroundImageID='8' " + Obj(at, 3) + ">" + Text(look, "TextID='2'") +
+                "</CGUITextField>" +
+                "<CGUIImageButton ClassVersion='1' NormalImage='21' HighlightedImage='22' PressedImage='23' "
+                "GrayedOutImage='24' FocusedImage='25' ButtonVersion='1' " +
+                Obj(at, 4) + ">" + Text(look, "TextID='-1' Text='Go'") + "</CGUIImageButton>" +
+                "<CGUICheckBox ClassVersion='1' Checked='true' " + Obj(at, 5) + "/>" +
+                "<CGUIImageCheckBox ClassVersion='1' CheckedNormal='31' CheckedHighlighted='32' CheckedPressed='33' "
+                "CheckedGrayedOut='34' CheckedFocused='35' UncheckedNormal='41' UncheckedHighlighted='42' "
+                "UncheckedPressed='43' UncheckedGrayedOut='44' UncheckedFocused='45' Checked='false' " +
+                Obj(at, 6) + "/>" + "</CGUICompositeObject></Dialog>"));
     ASSERT_NE(root, nullptr);
     auto* dialog = static_cast<CGUICompositeObject*>(root);
 
@@ -307,9 +317,11 @@ TEST_F(ControlsTest, EveryControlStreamedFromCompiledXml)
     EXPECT_EQ(imageBox->GetStateImage(), 33);
     tree->handler->SetPressedObject(nullptr);
 
-    for (int32_t id : {7, 8, 21, 25, 31, 45}) EXPECT_EQ(Uses(id), 1u) << id;
+    for (int32_t id : {7, 8, 21, 25, 31, 45})
+        EXPECT_EQ(Uses(id), 1u) << id;
     delete root;
-    for (int32_t id : {7, 8, 21, 25, 31, 45}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {7, 8, 21, 25, 31, 45})
+        EXPECT_EQ(Uses(id), 0u) << id;
 }
 
 TEST_F(ControlsTest, ANewerClassVersionIsRefused)
@@ -322,12 +334,14 @@ TEST_F(ControlsTest, ANewerClassVersionIsRefused)
         {"CGUIImage", "<CGUIImage ClassVersion='2' ImageID='0' Stretch='true' " + at + "/>"},
         {"CGUITextField", "<CGUITextField ClassVersion='2' BackgroundImageID='0' " + at + "/>"},
         {"CGUIImageButton", "<CGUIImageButton ClassVersion='2' NormalImage='0' HighlightedImage='0' PressedImage='0' "
-                            "GrayedOutImage='0' FocusedImage='0' ButtonVersion='1' " + at + "/>"},
+                            "GrayedOutImage='0' FocusedImage='0' ButtonVersion='1' " +
+                                at + "/>"},
         {"CGUICheckBox", "<CGUICheckBox ClassVersion='2' Checked='true' " + at + "/>"},
         {"CGUIImageCheckBox", "<CGUIImageCheckBox ClassVersion='2' CheckedNormal='0' CheckedHighlighted='0' "
                               "CheckedPressed='0' CheckedGrayedOut='0' CheckedFocused='0' UncheckedNormal='0' "
                               "UncheckedHighlighted='0' UncheckedPressed='0' UncheckedGrayedOut='0' "
-                              "UncheckedFocused='0' Checked='false' " + at + "/>"},
+                              "UncheckedFocused='0' Checked='false' " +
+                                  at + "/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -357,10 +371,11 @@ TEST_F(ControlsTest, AStreamedIdOutsideTheTableFailsTheLoadCleanly)
                                 "UncheckedPressed='43' UncheckedGrayedOut='44' UncheckedFocused='45' Checked='false' " +
                                 at + "/></Dialog>")),
               "");
-    for (int32_t id : {31, 32, 34, 45}) EXPECT_EQ(Uses(id), 0u) << id;
-    EXPECT_NE(LoadFails(Compile("<Dialog><CGUIImage ClassVersion='1' ImageID='-48' Stretch='true' " + at +
-                                "/></Dialog>")),
-              "");
+    for (int32_t id : {31, 32, 34, 45})
+        EXPECT_EQ(Uses(id), 0u) << id;
+    EXPECT_NE(
+        LoadFails(Compile("<Dialog><CGUIImage ClassVersion='1' ImageID='-48' Stretch='true' " + at + "/></Dialog>")),
+        "");
     EXPECT_NE(std::find(trace.texts.begin(), trace.texts.end(),
                         "ERROR: CGUIResourceManager::RequestImageResource: Invalid image ID -48.\n"),
               trace.texts.end());

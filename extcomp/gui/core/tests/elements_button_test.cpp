@@ -21,13 +21,14 @@ protected:
         button.DoDraw();
         std::vector<std::string> face;
         for (const std::string& call : tree->gfx.calls)
-            if (call.rfind("BlitImage", 0) == 0 || call.rfind("FillRect", 0) == 0) face.push_back(call);
+            if (call.rfind("BlitImage", 0) == 0 || call.rfind("FillRect", 0) == 0)
+                face.push_back(call);
         return face;
     }
     static std::string Blit(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height)
     {
-        return "BlitImage " + std::to_string(id) + " 0 0 10 10 " + std::to_string(Px(x)) + " " +
-               std::to_string(Px(y)) + " " + std::to_string(Px(width)) + " " + std::to_string(Px(height)) + " 255";
+        return "BlitImage " + std::to_string(id) + " 0 0 10 10 " + std::to_string(Px(x)) + " " + std::to_string(Px(y)) +
+               " " + std::to_string(Px(width)) + " " + std::to_string(Px(height)) + " 255";
     }
     static std::string Fill(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     {
@@ -42,18 +43,18 @@ protected:
 // bottom-left, bottom-right; state n uses ids 10 n + 1 to 10 n + 8.
 TEST_F(ElementsButtonTest, A40By40ButtonWith10By10CornersHas20PixelEdgesAndCentre)
 {
-    for (int32_t id = 1; id <= 48; ++id) tree->gfx.SetImageSize(id, 10, 10);
+    for (int32_t id = 1; id <= 48; ++id)
+        tree->gfx.SetImageSize(id, 10, 10);
     auto* button = new CGUIElementsButton(0, 0, Px(40), Px(40), "", tree->root, 1, nullptr);
     button->SetNormalImages(1, 2, 3, 4, 5, 6, 7, 8);
     button->SetHighlightedImages(11, 12, 13, 14, 15, 16, 17, 18);
     button->SetPressedImages(21, 22, 23, 24, 25, 26, 27, 28);
     button->SetGrayedOutImages(31, 32, 33, 34, 35, 36, 37, 38);
     // A centre colour never set fills with 0.
-    EXPECT_EQ(Face(*button), (std::vector<std::string>{Fill(10, 10, 30, 30), Blit(5, 0, 0, 10, 10),
-                                                        Blit(1, 10, 0, 20, 10), Blit(6, 30, 0, 10, 10),
-                                                        Blit(3, 0, 10, 10, 20), Blit(4, 30, 10, 10, 20),
-                                                        Blit(7, 0, 30, 10, 10), Blit(2, 10, 30, 20, 10),
-                                                        Blit(8, 30, 30, 10, 10)}));
+    EXPECT_EQ(Face(*button),
+              (std::vector<std::string>{Fill(10, 10, 30, 30), Blit(5, 0, 0, 10, 10), Blit(1, 10, 0, 20, 10),
+                                        Blit(6, 30, 0, 10, 10), Blit(3, 0, 10, 10, 20), Blit(4, 30, 10, 10, 20),
+                                        Blit(7, 0, 30, 10, 10), Blit(2, 10, 30, 20, 10), Blit(8, 30, 30, 10, 10)}));
     button->SetPressedCenterImage(40);
     const struct {
         const char* name;
@@ -71,8 +72,10 @@ TEST_F(ElementsButtonTest, A40By40ButtonWith10By10CornersHas20PixelEdgesAndCentr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         button->SetGrayedOut(false);
-        if (c.focused) ASSERT_TRUE(button->SetFocus());
-        else tree->handler->SetFocusedObject(nullptr);
+        if (c.focused)
+            ASSERT_TRUE(button->SetFocus());
+        else
+            tree->handler->SetFocusedObject(nullptr);
         tree->handler->SetPressedObject(c.pressed ? button : nullptr);
         button->SetGrayedOut(c.grayed);
         EXPECT_EQ(button->GetState(), c.state);
@@ -96,7 +99,8 @@ TEST_F(ElementsButtonTest, AButtonWithoutImagesStillDrawsItsLabel)
     tree->gfx.Clear();
     button->DoDraw();
     bool label = false;
-    for (const std::string& call : tree->gfx.calls) label = label || call.find("DrawText") == 0;
+    for (const std::string& call : tree->gfx.calls)
+        label = label || call.find("DrawText") == 0;
     EXPECT_TRUE(label);
     EXPECT_EQ(button->GetLabel()->GetHorizontalAlignment(), 1);
     EXPECT_EQ(button->GetLabel()->GetVerticalAlignment(), 1);
@@ -105,13 +109,13 @@ TEST_F(ElementsButtonTest, AButtonWithoutImagesStillDrawsItsLabel)
 std::string Frames(int base)
 {
     static const char* const states[] = {"Normal", "Highlighted", "Pressed", "GrayedOut"};
-    static const char* const frames[] = {"Bottom", "Top", "Left", "Right", "BottomLeft", "TopLeft", "TopRight",
-                                         "BottomRight"};
+    static const char* const frames[] = {"Bottom",     "Top",     "Left",     "Right",
+                                         "BottomLeft", "TopLeft", "TopRight", "BottomRight"};
     std::string attributes;
     for (int s = 0; s < 4; ++s)
         for (int f = 0; f < 8; ++f)
-            attributes += std::string(states[s]) + frames[f] + "='" + std::to_string(base ? base + 10 * s + f : 0) +
-                          "' ";
+            attributes +=
+                std::string(states[s]) + frames[f] + "='" + std::to_string(base ? base + 10 * s + f : 0) + "' ";
     for (int s = 0; s < 4; ++s)
         attributes += std::string(states[s]) + "Center='" + std::to_string(base ? base + 40 + s : 0) + "' ";
     return attributes;
@@ -127,9 +131,11 @@ TEST_F(ElementsButtonTest, StreamedFromCompiledXml)
     EXPECT_EQ(button->GetFrameImage(CGUIElementsButton::kNormal, CGUIElementsButton::kBottom), 100);
     EXPECT_EQ(button->GetFrameImage(CGUIElementsButton::kGrayedOut, CGUIElementsButton::kBottomRight), 137);
     EXPECT_EQ(button->GetCenterImage(CGUIElementsButton::kPressed), 142);
-    for (int32_t id : {100, 137, 142}) EXPECT_EQ(Uses(id), 1u) << id;
+    for (int32_t id : {100, 137, 142})
+        EXPECT_EQ(Uses(id), 1u) << id;
     delete root;
-    for (int32_t id : {100, 137, 142}) EXPECT_EQ(Uses(id), 0u) << id;
+    for (int32_t id : {100, 137, 142})
+        EXPECT_EQ(Uses(id), 0u) << id;
 
     LoadFails(Compile("<Dialog><CGUIElementsButton ClassVersion='2' " + Frames(0) + "ButtonVersion='1' " + at +
                       "/></Dialog>"));

@@ -50,9 +50,18 @@ struct Step {
 };
 constexpr int32_t kNone = -1;
 
-Step Key(int32_t code) { return {CGUIEvent::kKeyDown, 0, code}; }
-Step KeyUp() { return {CGUIEvent::kKeyUp, 0, 0}; }
-Step At(int32_t type, int32_t x, int32_t y) { return {type, x, y}; }
+Step Key(int32_t code)
+{
+    return {CGUIEvent::kKeyDown, 0, code};
+}
+Step KeyUp()
+{
+    return {CGUIEvent::kKeyUp, 0, 0};
+}
+Step At(int32_t type, int32_t x, int32_t y)
+{
+    return {type, x, y};
+}
 
 void Play(Scene& s, const std::vector<Step>& steps)
 {
@@ -87,14 +96,18 @@ const CGUIEvent::Type kMove = CGUIEvent::kPointerMove;
 TEST(EventDispatch, Scripts)
 {
     const std::vector<Script> scripts = {
-        {"a pass without an event gives the focus to the first object that takes it", nullptr, {{kNone, 0, 0}}, {},
+        {"a pass without an event gives the focus to the first object that takes it",
+         nullptr,
+         {{kNone, 0, 0}},
+         {},
          [](Scene& s) { EXPECT_EQ(s.tree.Focused(), s.a); }},
         {"an event dropped by the input lock still gives the focus, and nothing else",
          [](Scene& s) {
              s.handler().SetInputLock(true);
              s.log.userEvents = true;
          },
-         {Key(CGUIEvent::kEnter), At(kDown, 20, 20), At(kUp, 20, 20)}, {},
+         {Key(CGUIEvent::kEnter), At(kDown, 20, 20), At(kUp, 20, 20)},
+         {},
          [](Scene& s) {
              EXPECT_EQ(s.tree.Focused(), s.a);
              EXPECT_EQ(s.handler().GetPressedObject(), nullptr);
@@ -105,14 +118,16 @@ TEST(EventDispatch, Scripts)
              s.log.userEvents = true;
              new RecordingBehaviour("A.b", &s.log, s.a);
          },
-         {Key(CGUIEvent::kCharacter)}, {"A.b.DoUserEvent()", "A.DoUserEvent()", "D.DoUserEvent()"},
+         {Key(CGUIEvent::kCharacter)},
+         {"A.b.DoUserEvent()", "A.DoUserEvent()", "D.DoUserEvent()"},
          [](Scene& s) { EXPECT_FALSE(s.handler().IsPointerMode()); }},
         {"a consumed user event is finished and leaves pointer mode",
          [](Scene& s) {
              s.log.userEvents = true;
              s.a->consumes = {"DoUserEvent"};
          },
-         {Key(CGUIEvent::kEscape)}, {"A.DoUserEvent()"},
+         {Key(CGUIEvent::kEscape)},
+         {"A.DoUserEvent()"},
          [](Scene& s) {
              EXPECT_TRUE(s.tree.root->IsRunning());
              EXPECT_TRUE(s.handler().IsPointerMode());
@@ -125,8 +140,13 @@ TEST(EventDispatch, Scripts)
              s.handler().SetModalDialog(inner);
              s.a->SetParent(inner);
          },
-         {Key(CGUIEvent::kCharacter)}, {"A.DoUserEvent()", "E.DoUserEvent()"}, nullptr},
-        {"an unconsumed Escape ends the run loop", nullptr, {Key(CGUIEvent::kEscape)}, {},
+         {Key(CGUIEvent::kCharacter)},
+         {"A.DoUserEvent()", "E.DoUserEvent()"},
+         nullptr},
+        {"an unconsumed Escape ends the run loop",
+         nullptr,
+         {Key(CGUIEvent::kEscape)},
+         {},
          [](Scene& s) { EXPECT_FALSE(s.tree.root->IsRunning()); }},
         {"Enter without a focused object does nothing",
          [](Scene& s) {
@@ -134,13 +154,15 @@ TEST(EventDispatch, Scripts)
              s.b->SetFocusable(false);
              s.c->SetFocusable(false);
          },
-         {Key(CGUIEvent::kEnter)}, {},
+         {Key(CGUIEvent::kEnter)},
+         {},
          [](Scene& s) {
              EXPECT_EQ(s.tree.Focused(), nullptr);
              EXPECT_EQ(s.handler().GetPressedObject(), nullptr);
          }},
         {"Enter clicks up the whole chain, past the modal dialog, and presses until key up",
-         [](Scene& s) { s.handler().SetModalDialog(s.d); }, {Key(CGUIEvent::kEnter)},
+         [](Scene& s) { s.handler().SetModalDialog(s.d); },
+         {Key(CGUIEvent::kEnter)},
          {"A.DoClick(-1,-1)", "D.DoClick(-1,-1)"},
          [](Scene& s) {
              EXPECT_EQ(s.handler().GetPressedObject(), s.a);
@@ -148,17 +170,22 @@ TEST(EventDispatch, Scripts)
              Play(s, {KeyUp()});
              EXPECT_EQ(s.handler().GetPressedObject(), nullptr);
          }},
-        {"an arrow finds the neighbour in its direction", nullptr, {Key(CGUIEvent::kRight)}, {},
+        {"an arrow finds the neighbour in its direction",
+         nullptr,
+         {Key(CGUIEvent::kRight)},
+         {},
          [](Scene& s) { EXPECT_EQ(s.tree.Focused(), s.b); }},
         {"an arrow whose neighbour id is -4 keeps the focus and still redraws it",
-         [](Scene& s) { s.a->SetNeighbourID(CGUIObject::kRight, CGUIObject::kNoMove); }, {Key(CGUIEvent::kRight)},
+         [](Scene& s) { s.a->SetNeighbourID(CGUIObject::kRight, CGUIObject::kNoMove); },
+         {Key(CGUIEvent::kRight)},
          {},
          [](Scene& s) {
              EXPECT_EQ(s.tree.Focused(), s.a);
              EXPECT_TRUE(s.Invalid(s.a));
          }},
         {"press and release on the same object is a click that takes the focus",
-         [](Scene& s) { s.c->SetFocus(); }, {At(kDown, 20, 20), At(kUp, 25, 25)},
+         [](Scene& s) { s.c->SetFocus(); },
+         {At(kDown, 20, 20), At(kUp, 25, 25)},
          {"A.DoButtonDown(20,20)", "D.DoButtonDown(20,20)", "A.DoClick(25,25)", "D.DoClick(25,25)"},
          [](Scene& s) {
              EXPECT_EQ(s.tree.Focused(), s.a);
@@ -166,7 +193,8 @@ TEST(EventDispatch, Scripts)
              EXPECT_FALSE(s.handler().IsLeftButtonHeld());
          }},
         {"press on one object and release over another is only a button up",
-         [](Scene& s) { s.c->SetFocus(); }, {At(kDown, 20, 20), At(kUp, 70, 20)},
+         [](Scene& s) { s.c->SetFocus(); },
+         {At(kDown, 20, 20), At(kUp, 70, 20)},
          {"A.DoButtonDown(20,20)", "D.DoButtonDown(20,20)", "A.DoButtonUp(70,20)", "D.DoButtonUp(70,20)"},
          [](Scene& s) {
              EXPECT_EQ(s.tree.Focused(), s.c);
@@ -174,7 +202,9 @@ TEST(EventDispatch, Scripts)
              EXPECT_TRUE(s.Invalid(s.a));
          }},
         {"a consumed button down stops its walk and still presses",
-         [](Scene& s) { s.a->consumes = {"DoButtonDown"}; }, {At(kDown, 20, 20)}, {"A.DoButtonDown(20,20)"},
+         [](Scene& s) { s.a->consumes = {"DoButtonDown"}; },
+         {At(kDown, 20, 20)},
+         {"A.DoButtonDown(20,20)"},
          [](Scene& s) {
              EXPECT_EQ(s.handler().GetPressedObject(), s.a);
              EXPECT_TRUE(s.handler().IsLeftButtonHeld());
@@ -184,21 +214,26 @@ TEST(EventDispatch, Scripts)
              s.handler().SetModalDialog(s.d);
              s.handler().SetPressedObject(s.a);
          },
-         {At(kDown, 210, 20), At(kUp, 210, 20)}, {},
+         {At(kDown, 210, 20), At(kUp, 210, 20)},
+         {},
          [](Scene& s) {
              EXPECT_EQ(s.handler().GetPressedObject(), nullptr);
              EXPECT_EQ(s.handler().GetPickedObject(), s.c);
              EXPECT_EQ(s.tree.Focused(), s.a);
          }},
         {"with a modal dialog hover outside highlights nothing",
-         [](Scene& s) { s.handler().SetModalDialog(s.d); }, {At(kMove, 70, 20), At(kMove, 210, 20)}, {},
+         [](Scene& s) { s.handler().SetModalDialog(s.d); },
+         {At(kMove, 70, 20), At(kMove, 210, 20)},
+         {},
          [](Scene& s) {
              EXPECT_EQ(s.handler().GetHighlightedObject(), nullptr);
              EXPECT_EQ(s.handler().GetPreviouslyHighlightedObject(), nullptr);
              EXPECT_TRUE(s.Invalid(s.b)) << "the old highlight is redrawn";
          }},
-        {"hover highlights an available object and redraws the old and the new", nullptr,
-         {At(kMove, 20, 20), At(kMove, 70, 20)}, {},
+        {"hover highlights an available object and redraws the old and the new",
+         nullptr,
+         {At(kMove, 20, 20), At(kMove, 70, 20)},
+         {},
          [](Scene& s) {
              EXPECT_EQ(s.handler().GetHighlightedObject(), s.b);
              EXPECT_TRUE(s.Invalid(s.a));
@@ -209,18 +244,22 @@ TEST(EventDispatch, Scripts)
              EXPECT_EQ(s.handler().GetPickedObject(), s.c);
          }},
         {"a drag reaches a pressed object that is visible but not focusable",
-         [](Scene& s) { s.a->SetFocusable(false); }, {At(kDown, 20, 20), At(kMove, 23, 18), At(kMove, 30, 18)},
+         [](Scene& s) { s.a->SetFocusable(false); },
+         {At(kDown, 20, 20), At(kMove, 23, 18), At(kMove, 30, 18)},
          {"A.DoButtonDown(20,20)", "D.DoButtonDown(20,20)", "A.DoDrag(3,-2,23,18)", "D.DoDrag(3,-2,23,18)",
           "A.DoDrag(7,0,30,18)", "D.DoDrag(7,0,30,18)"},
          [](Scene& s) { EXPECT_EQ(s.handler().GetHighlightedObject(), nullptr) << "a drag is no hover"; }},
         {"a drag of an invisible pressed object tells nobody",
-         [](Scene& s) { s.a->consumes = {"DoButtonDown"}; }, {At(kDown, 20, 20)}, {"A.DoButtonDown(20,20)"},
+         [](Scene& s) { s.a->consumes = {"DoButtonDown"}; },
+         {At(kDown, 20, 20)},
+         {"A.DoButtonDown(20,20)"},
          [](Scene& s) {
              s.a->SetInvisible(true);
              Play(s, {At(kMove, 30, 30)});
              EXPECT_EQ(s.log.lines.size(), 1u);
          }},
-        {"a double click presses, bubbles and takes the focus", [](Scene& s) { s.c->SetFocus(); },
+        {"a double click presses, bubbles and takes the focus",
+         [](Scene& s) { s.c->SetFocus(); },
          {At(CGUIEvent::kDoubleClick, 70, 20), At(kMove, 75, 20)},
          {"B.DoDoubleClick(70,20)", "D.DoDoubleClick(70,20)"},
          [](Scene& s) {
@@ -229,26 +268,31 @@ TEST(EventDispatch, Scripts)
              EXPECT_EQ(s.handler().GetHighlightedObject(), s.b) << "the button is not held: a hover";
          }},
         {"a long press on the pressed object is a long click that takes the focus",
-         [](Scene& s) { s.c->SetFocus(); }, {At(kDown, 70, 20), At(CGUIEvent::kLongPress, 70, 20)},
+         [](Scene& s) { s.c->SetFocus(); },
+         {At(kDown, 70, 20), At(CGUIEvent::kLongPress, 70, 20)},
          {"B.DoButtonDown(70,20)", "D.DoButtonDown(70,20)", "B.DoLongClick(70,20)", "D.DoLongClick(70,20)"},
          [](Scene& s) { EXPECT_EQ(s.tree.Focused(), s.b); }},
-        {"a long press on an object that is not pressed only redraws it", nullptr,
-         {At(CGUIEvent::kLongPress, 70, 20)}, {},
+        {"a long press on an object that is not pressed only redraws it",
+         nullptr,
+         {At(CGUIEvent::kLongPress, 70, 20)},
+         {},
          [](Scene& s) {
              EXPECT_TRUE(s.Invalid(s.b));
              EXPECT_EQ(s.tree.Focused(), s.a);
          }},
-        {"right-button events only switch to pointer mode", nullptr,
-         {Key(CGUIEvent::kCharacter), At(CGUIEvent::kRightButtonDown, 20, 20),
-          At(CGUIEvent::kRightButtonUp, 20, 20)},
+        {"right-button events only switch to pointer mode",
+         nullptr,
+         {Key(CGUIEvent::kCharacter), At(CGUIEvent::kRightButtonDown, 20, 20), At(CGUIEvent::kRightButtonUp, 20, 20)},
          {},
          [](Scene& s) {
              EXPECT_TRUE(s.handler().IsPointerMode());
              EXPECT_EQ(s.handler().GetPressedObject(), nullptr);
              EXPECT_EQ(s.handler().GetPickedObject(), nullptr);
          }},
-        {"unknown event types and key codes are ignored", nullptr,
-         {{4, 20, 20}, {99, 0, 0}, Key(7), Key(0)}, {},
+        {"unknown event types and key codes are ignored",
+         nullptr,
+         {{4, 20, 20}, {99, 0, 0}, Key(7), Key(0)},
+         {},
          [](Scene& s) { EXPECT_EQ(s.tree.Focused(), s.a); }},
         {"an object destroyed inside its consuming user-event handler lets the event go on",
          [](Scene& s) {
@@ -260,7 +304,8 @@ TEST(EventDispatch, Scripts)
                  s.a = nullptr;
              };
          },
-         {Key(CGUIEvent::kEscape)}, {"A.DoUserEvent()"},
+         {Key(CGUIEvent::kEscape)},
+         {"A.DoUserEvent()"},
          [](Scene& s) { EXPECT_FALSE(s.tree.root->IsRunning()) << "Escape reached the type handling"; }},
         {"an object destroyed inside its click ends the walk",
          [](Scene& s) {
@@ -270,7 +315,8 @@ TEST(EventDispatch, Scripts)
                  s.a = nullptr;
              };
          },
-         {At(kDown, 20, 20), At(kUp, 20, 20)}, {"A.DoButtonDown(20,20)", "D.DoButtonDown(20,20)", "A.DoClick(20,20)"},
+         {At(kDown, 20, 20), At(kUp, 20, 20)},
+         {"A.DoButtonDown(20,20)", "D.DoButtonDown(20,20)", "A.DoClick(20,20)"},
          [](Scene& s) {
              EXPECT_EQ(s.handler().GetPressedObject(), nullptr);
              EXPECT_EQ(s.handler().GetCurrentDispatchObject(), nullptr);
@@ -279,11 +325,13 @@ TEST(EventDispatch, Scripts)
     for (const Script& script : scripts) {
         SCOPED_TRACE(script.what);
         Scene scene;
-        if (script.setup) script.setup(scene);
+        if (script.setup)
+            script.setup(scene);
         scene.tree.gfx.ResetInvalidArea();
         Play(scene, script.steps);
         EXPECT_EQ(scene.log.lines, script.expected);
-        if (script.check) script.check(scene);
+        if (script.check)
+            script.check(scene);
     }
 }
 

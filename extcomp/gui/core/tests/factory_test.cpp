@@ -69,8 +69,10 @@ public:
     explicit TestUserFactory(int* commandsAsked) : m_commandsAsked(commandsAsked) {}
     CGUIObject* LoadControl(int32_t id) override
     {
-        if (id == 8) throw CGUIException(CTextString("broken"));
-        if (id != 7) return nullptr;
+        if (id == 8)
+            throw CGUIException(CTextString("broken"));
+        if (id != 7)
+            return nullptr;
         auto* gauge = new Gauge();
         try {
             gauge->ReadFromStream();
@@ -85,15 +87,16 @@ public:
     CGUICommand* LoadCommand(int32_t id) override
     {
         ++*m_commandsAsked;
-        if (id == 6) throw CGUIException(CTextString("broken"));
+        if (id == 6)
+            throw CGUIException(CTextString("broken"));
         return Read<Go>(id == 5);
     }
 
 private:
-    template <class T>
-    T* Read(bool known)
+    template <class T> T* Read(bool known)
     {
-        if (!known) return nullptr;
+        if (!known)
+            return nullptr;
         T* t = new T();
         t->ReadFromStream();
         return t;
@@ -122,15 +125,23 @@ const std::string kLook = "Template='NO_TEMPLATE' NormalColor='FF0000' FocusedCo
 
 TEST_F(FactoryTest, ACompiledTreeLoadsAsItsSource)
 {
-    const std::string xml = "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj(kAt, 100) + ">"
-        "<CGUIObject " + Obj("X='10.5' Y='-0.75' Width='0.00001' Height='3'", 1,
-                             "HasNeighbours='true' RightID='2' LeftID='-4' UpID='3' DownID='4'") + "/>"
-        "<CGUIButton ClassVersion='0' " + Obj(kAt, 2) + ">" + Text(kLook, "TextID='-1' Text='Ok caf\xC3\xA9'") +
-        "</CGUIButton>"
-        "<CGUICompositeObject ClassVersion='1' " + Obj(kAt, 3) + ">"
-        "<CGUIButton ClassVersion='1' " + Obj(kAt, 4) + ">" + Text("Template='look.tpl'", "TextID='2'") +
-        "</CGUIButton><CGUIObject " + Obj(kAt, 5) + "/></CGUICompositeObject>"
-        "</CGUICompositeObject></Dialog>";
+    const std::string xml = "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj(kAt, 100) +
+                            ">"
+                            "<CGUIObject " +
+                            Obj("X='10.5' Y='-0.75' Width='0.00001' Height='3'", 1,
+                                "HasNeighbours='true' RightID='2' LeftID='-4' UpID='3' DownID='4'") +
+                            "/>"
+                            "<CGUIButton ClassVersion='0' " +
+                            Obj(kAt, 2) + ">" + Text(kLook, "TextID='-1' Text='Ok caf\xC3\xA9'") +
+                            "</CGUIButton>"
+                            "<CGUICompositeObject ClassVersion='1' " +
+                            Obj(kAt, 3) +
+                            ">"
+                            "<CGUIButton ClassVersion='1' " +
+                            Obj(kAt, 4) + ">" + Text("Template='look.tpl'", "TextID='2'") +
+                            "</CGUIButton><CGUIObject " + Obj(kAt, 5) +
+                            "/></CGUICompositeObject>"
+                            "</CGUICompositeObject></Dialog>";
     const auto tpl = Compile("<GUITextTemplate NormalColor='1' FocusedColor='2' GrayedColor='3' PressedColor='4' "
                              "Font='3' FontSize='14' FontParameter='0'/>");
     Install({{"dlg.bin", Compile(xml)}, {"look.tpl", tpl}});
@@ -141,7 +152,8 @@ TEST_F(FactoryTest, ACompiledTreeLoadsAsItsSource)
     auto* top = static_cast<CGUICompositeObject*>(root);
     EXPECT_EQ(top->GetID(), 100);
     ASSERT_EQ(top->GetNumberOfObjects(), 3u);
-    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(top->GetObjectByDrawIndex(i), top->GetObjectByIndex(i));
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(top->GetObjectByDrawIndex(i), top->GetObjectByIndex(i));
 
     CGUIObject* plain = top->GetObjectByIndex(0);
     EXPECT_EQ(plain->GetX(), 10.5 * 65536);
@@ -149,11 +161,13 @@ TEST_F(FactoryTest, ACompiledTreeLoadsAsItsSource)
     EXPECT_EQ(plain->GetWidth(), 0); // 0.65536 cut toward zero
     EXPECT_EQ(plain->GetHeight(), Px(3));
     const int32_t neighbours[] = {-4, 2, 3, 4}; // left, right, up, down
-    for (int d = 0; d < 4; ++d) EXPECT_EQ(plain->GetNeighbourID(d), neighbours[d]);
+    for (int d = 0; d < 4; ++d)
+        EXPECT_EQ(plain->GetNeighbourID(d), neighbours[d]);
 
     auto* button = dynamic_cast<CGUIButton*>(top->GetObjectByIndex(1));
     ASSERT_NE(button, nullptr);
-    for (int d = 0; d < 4; ++d) EXPECT_EQ(button->GetNeighbourID(d), 0); // no neighbours in the record
+    for (int d = 0; d < 4; ++d)
+        EXPECT_EQ(button->GetNeighbourID(d), 0); // no neighbours in the record
     EXPECT_EQ(button->GetX(), Px(1));
     EXPECT_EQ(button->GetCommand(), nullptr);
     CGUIText* label = button->GetLabel();
@@ -204,8 +218,8 @@ TEST_F(FactoryTest, GeometryBeyondHalfTheFixedPointRangeIsRefused)
             << tag;
         EXPECT_EQ(OpenFiles(), 0u);
     }
-    CGUIObject* edge = Load(Compile("<Dialog><CGUIObject " + Obj("X='16383.5' Y='-16383' Width='0' Height='0'", 1) +
-                                    "/></Dialog>"));
+    CGUIObject* edge =
+        Load(Compile("<Dialog><CGUIObject " + Obj("X='16383.5' Y='-16383' Width='0' Height='0'", 1) + "/></Dialog>"));
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(edge->GetX(), static_cast<int32_t>(16383.5 * 65536));
     EXPECT_EQ(edge->GetY(), Px(-16383));
@@ -223,7 +237,8 @@ TEST_F(FactoryTest, FileVersionOtherThanOneLeavesNoFileOpen)
         CGUIFactory::GetInstance()->LoadDialogFromFile("none.bin");
         ADD_FAILURE();
     } catch (const CGUIException& e) {
-        EXPECT_STREQ(e.GetMessage().GetData(), "ERROR: CGUIFactory::LoadDialogFromFile: Could not open file 'none.bin'.\n");
+        EXPECT_STREQ(e.GetMessage().GetData(),
+                     "ERROR: CGUIFactory::LoadDialogFromFile: Could not open file 'none.bin'.\n");
     }
 }
 
@@ -233,7 +248,8 @@ TEST_F(FactoryTest, IdsTheFrameworkDoesNotKnow)
                                 "with control ID ";
     const std::string userFailed = "ERROR: CGUIFactory::LoadDialogFromStream(): User factory failed to stream control. "
                                    "ControlID ";
-    const std::string couldNot = "ERROR: CGUIFactory::LoadDialogFromStream: Could not load dialog from streaming file.\n";
+    const std::string couldNot =
+        "ERROR: CGUIFactory::LoadDialogFromStream: Could not load dialog from streaming file.\n";
     const std::string failedFile =
         "ERROR: CGUIFactory::LoadDialogFromFile: LoadDialogFromStream: Failed while processing file 'dlg.bin'.\n";
     for (const char* cls : {"Minus1", "Stranger"}) {
@@ -264,7 +280,8 @@ TEST_F(FactoryTest, IdsTheFrameworkDoesNotKnow)
 TEST_F(FactoryTest, ReferencesReadThroughTheUserFactory)
 {
     // Without a user factory the command is reported and the record goes on right after its id.
-    CGUIObject* bare = Load(Compile("<Dialog><CGUIButton ClassVersion='1' " + Obj(kAt, 2) + "><GoBare/></CGUIButton></Dialog>"));
+    CGUIObject* bare =
+        Load(Compile("<Dialog><CGUIButton ClassVersion='1' " + Obj(kAt, 2) + "><GoBare/></CGUIButton></Dialog>"));
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(static_cast<CGUIButton*>(bare)->GetCommand(), nullptr);
     EXPECT_EQ(bare->GetID(), 2);
@@ -305,27 +322,32 @@ TEST_F(FactoryTest, ReferencesReadThroughTheUserFactory)
 TEST_F(FactoryTest, RecordVersionsAndTextIdsAreRefused)
 {
     UseUserFactory();
-    const std::string couldNot = "ERROR: CGUIFactory::LoadDialogFromStream: Could not load dialog from streaming file.\n";
+    const std::string couldNot =
+        "ERROR: CGUIFactory::LoadDialogFromStream: Could not load dialog from streaming file.\n";
     struct Case {
         const char* name;
         std::string xml;
         std::string reported; // the record's own text
     };
-    const std::string version2 = "::ReadFromStream: Incompatible class version! Current version is 1, read version is 2.\n";
+    const std::string version2 =
+        "::ReadFromStream: Incompatible class version! Current version is 1, read version is 2.\n";
     const Case cases[] = {
         {"object version 2", "<CGUIObject " + Obj(kAt, 1).replace(15, 1, "2") + "/>", "ERROR: CGUIObject" + version2},
         {"composite version 2", "<CGUICompositeObject ClassVersion='2' " + Obj(kAt, 1) + "/>",
          "ERROR: CGUICompositeObject" + version2},
         {"button version 2, before its command",
-         "<CGUIButton ClassVersion='2' " + Obj(kAt, 1) + "><Go Target='1'/></CGUIButton>", "ERROR: CGUIButton" + version2},
+         "<CGUIButton ClassVersion='2' " + Obj(kAt, 1) + "><Go Target='1'/></CGUIButton>",
+         "ERROR: CGUIButton" + version2},
         {"text version 2",
-         "<CGUIButton ClassVersion='1' " + Obj(kAt, 1) + ">" +
-             Text(kLook, "TextID='1'").replace(23, 1, "2") + "</CGUIButton>",
+         "<CGUIButton ClassVersion='1' " + Obj(kAt, 1) + ">" + Text(kLook, "TextID='1'").replace(23, 1, "2") +
+             "</CGUIButton>",
          "ERROR: CGUIText" + version2},
-        {"text id 859", "<CGUIButton ClassVersion='1' " + Obj(kAt, 1) + ">" + Text(kLook, "TextID='859'") + "</CGUIButton>",
+        {"text id 859",
+         "<CGUIButton ClassVersion='1' " + Obj(kAt, 1) + ">" + Text(kLook, "TextID='859'") + "</CGUIButton>",
          "ERROR: CGUIText::ReadFromStream: Invalid text ID 859.\n"},
         {"missing template",
-         "<CGUIButton ClassVersion='1' " + Obj(kAt, 1) + ">" + Text("Template='gone.tpl'", "TextID='1'") + "</CGUIButton>",
+         "<CGUIButton ClassVersion='1' " + Obj(kAt, 1) + ">" + Text("Template='gone.tpl'", "TextID='1'") +
+             "</CGUIButton>",
          "ERROR: CGUIStreamReader::SetTemplateFile: Could not open template file 'gone.tpl'.\n"},
     };
     for (const Case& c : cases) {
@@ -342,8 +364,8 @@ TEST_F(FactoryTest, RecordVersionsAndTextIdsAreRefused)
         EXPECT_EQ(OpenFiles(), 0u);
     }
     // Version 0 is accepted everywhere.
-    CGUIObject* old = Load(Compile("<Dialog><CGUICompositeObject ClassVersion='0' " + Obj(kAt, 1).replace(15, 1, "0") +
-                                   "/></Dialog>"));
+    CGUIObject* old = Load(
+        Compile("<Dialog><CGUICompositeObject ClassVersion='0' " + Obj(kAt, 1).replace(15, 1, "0") + "/></Dialog>"));
     EXPECT_NE(old, nullptr);
     delete old;
 }
@@ -352,9 +374,13 @@ TEST_F(FactoryTest, ChildCountsOfZeroOrLessReadNoChildren)
 {
     for (const char* count : {"0", "-3"}) {
         SCOPED_TRACE(count);
-        const std::string xml = "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj(kAt, 1) + ">"
-            "<CGUICompositeObject ClassVersion='1' ChildCount='" + count + "' " + Obj(kAt, 2) + "/>"
-            "<CGUIObject " + Obj(kAt, 3) + "/></CGUICompositeObject></Dialog>";
+        const std::string xml = "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj(kAt, 1) +
+                                ">"
+                                "<CGUICompositeObject ClassVersion='1' ChildCount='" +
+                                count + "' " + Obj(kAt, 2) +
+                                "/>"
+                                "<CGUIObject " +
+                                Obj(kAt, 3) + "/></CGUICompositeObject></Dialog>";
         auto* root = static_cast<CGUICompositeObject*>(Load(Compile(xml)));
         ASSERT_NE(root, nullptr);
         ASSERT_EQ(root->GetNumberOfObjects(), 2u);
@@ -368,8 +394,8 @@ TEST_F(FactoryTest, ChildCountsOfZeroOrLessReadNoChildren)
 // being read, instead of being built from values no byte supplied.
 TEST_F(FactoryTest, CutDialogsFailNamingTheFileAndTheControl)
 {
-    const std::string child = "<CGUIButton ClassVersion='1' " + Obj(kAt, 2) + ">" + Text(kLook, "TextID='-1' Text='Go'") +
-                              "</CGUIButton>";
+    const std::string child =
+        "<CGUIButton ClassVersion='1' " + Obj(kAt, 2) + ">" + Text(kLook, "TextID='-1' Text='Go'") + "</CGUIButton>";
     const auto whole = Compile("<Dialog><CGUICompositeObject ClassVersion='1' " + Obj(kAt, 1) + ">" + child +
                                "</CGUICompositeObject></Dialog>");
     const std::string composite = "Could not stream control attributes of Control with id -21.\n";
@@ -429,15 +455,16 @@ TEST_F(FactoryTest, TheCompilerRefusesWhatTheReadersCannotCarry)
         std::string error; // a part of the reason
     };
     const Case cases[] = {
-        {"string of 1024 bytes", body + Text(kLook, "TextID='-1' Text='" + std::string(1024, 'a') + "'") + "</CGUIButton>",
-         "longer than 1023"},
+        {"string of 1024 bytes",
+         body + Text(kLook, "TextID='-1' Text='" + std::string(1024, 'a') + "'") + "</CGUIButton>", "longer than 1023"},
         {"line feed", body + Text(kLook, "TextID='-1' Text='a&#10;b'") + "</CGUIButton>", "NUL, CR or LF"},
         {"carriage return", body + Text(kLook, "TextID='-1' Text='a&#13;b'") + "</CGUIButton>", "NUL, CR or LF"},
         {"unknown class", "<CGUIThing/>", "unknown class"},
         {"unknown nested class", body + "<Nothing/></CGUIButton>", "unknown class"},
         {"unknown field", "<CGUIObject Colour='1' " + Obj(kAt, 1) + "/>", "unknown field 'Colour'"},
         {"missing field", "<CGUIObject ObjectVersion='1'/>", "missing field 'X'"},
-        {"neighbours given without the flag", "<CGUIObject RightID='1' " + Obj(kAt, 1) + "/>", "unknown field 'RightID'"},
+        {"neighbours given without the flag", "<CGUIObject RightID='1' " + Obj(kAt, 1) + "/>",
+         "unknown field 'RightID'"},
         {"a bad number", "<CGUIObject " + Obj("X='one' Y='2' Width='30' Height='40'", 1) + "/>", "bad value"},
     };
     for (const Case& c : cases) {
@@ -448,7 +475,8 @@ TEST_F(FactoryTest, TheCompilerRefusesWhatTheReadersCannotCarry)
     }
     // 1023 bytes still fit.
     EXPECT_FALSE(Compile("<Dialog>" + body + Text(kLook, "TextID='-1' Text='" + std::string(1023, 'a') + "'") +
-                         "</CGUIButton></Dialog>").empty());
+                         "</CGUIButton></Dialog>")
+                     .empty());
 }
 
 } // namespace

@@ -12,7 +12,8 @@ namespace {
 
 std::string NameOf(CGUIObject* object)
 {
-    if (!object) return "none";
+    if (!object)
+        return "none";
     auto* test = dynamic_cast<TestObject*>(object);
     return test ? test->name : "composite";
 }
@@ -80,7 +81,8 @@ TEST(FocusTraversal, FocusContainersWrapAndBoundariesHold)
         Leaf(tree.root, "Z");
         CGUIObject* start = nullptr;
         for (uint32_t i = 0; i < box->GetNumberOfObjects(); ++i)
-            if (NameOf(box->GetObjectByIndex(i)) == k.start) start = box->GetObjectByIndex(i);
+            if (NameOf(box->GetObjectByIndex(i)) == k.start)
+                start = box->GetObjectByIndex(i);
         ASSERT_TRUE(start->SetFocus());
         const bool moved = k.forward ? start->DoFocusNext(nullptr, true) : start->DoFocusPrevious(nullptr, true);
         EXPECT_EQ(moved, k.moved) << k.what;
@@ -328,7 +330,8 @@ TEST(MoveFocus, CandidatesThatRefuseAreSkippedInTurn)
                                                scene.Add("d", 50, 0)};
         scene.focused->keepFocus = true;
         EXPECT_EQ(scene.Move(CGUIObject::kRight), "F");
-        for (TestObject* c : candidates) EXPECT_EQ(c->focusTries, 1) << c->name;
+        for (TestObject* c : candidates)
+            EXPECT_EQ(c->focusTries, 1) << c->name;
     }
 }
 

@@ -29,11 +29,13 @@ constexpr int32_t kWidth = 32;
 constexpr int32_t kHeight = 24;
 constexpr uint32_t kRed = 0xFF0000;
 
-int32_t Fx(int32_t pixels) { return pixels * kOne; }
+int32_t Fx(int32_t pixels)
+{
+    return pixels * kOne;
+}
 
 // A 24-bit BMP of the size whose pixel (x, y) has colour(x, y).
-template <class Colour>
-std::vector<uint8_t> Bmp(int32_t width, int32_t height, Colour colour)
+template <class Colour> std::vector<uint8_t> Bmp(int32_t width, int32_t height, Colour colour)
 {
     const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
     const uint32_t size = 54 + rowBytes * height;
@@ -194,7 +196,6 @@ TEST_F(GfxWrapeRGLTest, LinesFollowTheColourAndTheLineWidth)
     EXPECT_EQ(gfx.GetLibraryScreen()->RenderStates()->GetInt(eRGL_RS_LINE_WIDTH), Fx(3));
 }
 
-
 // The same drawing made with the library directly on a screen of its own.
 std::vector<uint16_t> LibraryPicture(void (*draw)(eRGL_Screen&, uint32_t colour))
 {
@@ -329,7 +330,10 @@ TEST_F(GfxWrapeRGLTest, BlitsCopyAtTheirOwnSizeAndStretchWithAlpha)
 
     // A 2 x 2 image with alpha, stretched to 8 x 6: the transparent corner leaves the screen.
     std::vector<uint8_t> alpha = {255, 0, 255, 255};
-    ASSERT_EQ(gfx.SetImage(MakeImage(2, 2, [](int32_t, int32_t) { return kRed; }, alpha), 8), nullptr);
+    ASSERT_EQ(gfx.SetImage(MakeImage(
+                               2, 2, [](int32_t, int32_t) { return kRed; }, alpha),
+                           8),
+              nullptr);
     EXPECT_EQ(gfx.ComputeImageSize(8), 2u * 2 * 5);
     gfx.ClearPixels();
     gfx.BlitImage(8, 0, 0, 2, 2, Fx(10), Fx(10), Fx(8), Fx(6), 255);
@@ -343,8 +347,8 @@ TEST_F(GfxWrapeRGLTest, BlitsCopyAtTheirOwnSizeAndStretchWithAlpha)
     std::vector<uint16_t> reference(static_cast<size_t>(kWidth) * kHeight, 0);
     {
         void* memory = reference.data();
-        eRGL_Screen* screen = eRGL_CurrentInstance()->CreateScreen(eRGL_FORMAT_RGB565_DEVICE, kWidth, kHeight, 1,
-                                                                   &memory, true);
+        eRGL_Screen* screen =
+            eRGL_CurrentInstance()->CreateScreen(eRGL_FORMAT_RGB565_DEVICE, kWidth, kHeight, 1, &memory, true);
         screen->Lock();
         screen->StretchblitAlpha(stretched->colour, stretched->alpha, 2, 2, 0, 0, 8, 6, 10, 10, 0x40000, 255);
         screen->Unlock(0, 0, 0, 0);
@@ -441,8 +445,10 @@ TEST(GUIImageCache, ManagersAreHandedOverOnlyWhenOneIsSet)
     EXPECT_EQ(cache.moves.size(), 1u);
 }
 
-
-uint32_t Gradient(int32_t x, int32_t y) { return static_cast<uint32_t>((x * 40) << 16 | (y * 40) << 8 | 0x80); }
+uint32_t Gradient(int32_t x, int32_t y)
+{
+    return static_cast<uint32_t>((x * 40) << 16 | (y * 40) << 8 | 0x80);
+}
 
 TEST_F(GfxWrapeRGLTest, LoadImgDecodesFromTheResourcesOnceAndUnloadImgFreesTheEntry)
 {
@@ -540,8 +546,7 @@ void DrawMap(eRGL_Screen& screen)
     screen.FillRect(20, 10, 1, 1, screen.ColorFromRGB(0x00A000), 0);
     eRGL_ArcBuilder builder;
     screen.RenderStates()->SetInt(eRGL_RS_COLOR, static_cast<int32_t>(screen.ColorFromRGB(0x0000FF)));
-    eRGL_Primitive* arc = eRGL_BuildArcPrimitive(builder, &screen, Fx(2), Fx(2), Fx(30), Fx(21), 2, 64, 0,
-                                                 Fx(360), 0);
+    eRGL_Primitive* arc = eRGL_BuildArcPrimitive(builder, &screen, Fx(2), Fx(2), Fx(30), Fx(21), 2, 64, 0, Fx(360), 0);
     screen.DrawPreparedPrimitive(arc, 0x10004);
     eRGL_ReleasePrimitive(arc);
     screen.DrawLine(eRGL_Vec2{Fx(0), Fx(0)}, eRGL_Vec2{Fx(31), Fx(23)}, screen.ColorFromRGB(0xFFFFFF), kOne, Fx(2),

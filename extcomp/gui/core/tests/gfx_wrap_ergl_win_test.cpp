@@ -20,7 +20,10 @@ constexpr int32_t kWidth = 64;
 constexpr int32_t kHeight = 40;
 constexpr uint16_t kWhite = 0xFFFF;
 
-int32_t Fx(int32_t pixels) { return pixels * kOne; }
+int32_t Fx(int32_t pixels)
+{
+    return pixels * kOne;
+}
 
 class GfxWrapeRGLwinTest : public ::testing::Test {
 protected:
@@ -166,8 +169,12 @@ TEST_F(GfxWrapeRGLwinTest, FontSizesAndStyles)
         uint32_t style;
         bool loads;
     };
-    const Case cases[] = {{0, 0, true}, {72, 0, true}, {73, 0, false}, {-1, 0, false},
-                          {12, CGfxWrap::kItalic | CGfxWrap::kBold, true}, {12, CGfxWrap::kUnderline, true}};
+    const Case cases[] = {{0, 0, true},
+                          {72, 0, true},
+                          {73, 0, false},
+                          {-1, 0, false},
+                          {12, CGfxWrap::kItalic | CGfxWrap::kBold, true},
+                          {12, CGfxWrap::kUnderline, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         gfx.RegisterFont(2, "DejaVu Sans", c.size, c.style);

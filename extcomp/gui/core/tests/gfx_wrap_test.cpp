@@ -96,7 +96,8 @@ TEST(GfxWrap, FontIdsOutsideTheTableAreRefusedByEveryFontOperation)
                 EXPECT_EQ(trace.texts, std::vector<std::string>{expected});
             }
         }
-        for (int32_t id : {-1, 21}) EXPECT_NO_THROW(c.call(gfx, id)) << c.text << id;
+        for (int32_t id : {-1, 21})
+            EXPECT_NO_THROW(c.call(gfx, id)) << c.text << id;
     }
 }
 

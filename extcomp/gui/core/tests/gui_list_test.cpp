@@ -16,20 +16,23 @@ using SafeIt = CGUIListSafeIterator<int>;
 
 void Fill(IntList& list, std::initializer_list<int> values)
 {
-    for (int v : values) list.PushBack(v);
+    for (int v : values)
+        list.PushBack(v);
 }
 
 std::vector<int> Forward(const IntList& list)
 {
     std::vector<int> out;
-    for (auto it = list.GetFirst(); it.IsValid(); ++it) out.push_back(*it);
+    for (auto it = list.GetFirst(); it.IsValid(); ++it)
+        out.push_back(*it);
     return out;
 }
 
 std::vector<int> Backward(const IntList& list)
 {
     std::vector<int> out;
-    for (auto it = list.GetLast(); it.IsValid(); --it) out.push_back(*it);
+    for (auto it = list.GetLast(); it.IsValid(); --it)
+        out.push_back(*it);
     return out;
 }
 
@@ -62,21 +65,62 @@ TEST(GuiList, ChangesCorrectRegisteredIteratorsAroundTheChangedNode)
     const ChangeCase cases[] = {
         {"unchanged", [](IntList&) {}, {1, 2, 3, 4, 5}, "2 >3 <1", "3 >4 <2", "4 >5 <3"},
         {"erase", [](IntList& l) { EXPECT_TRUE(l.Remove(3)); }, {1, 2, 4, 5}, "2 >4 <1", "- >4 <2", "4 >5 <2"},
-        {"insert after", [](IntList& l) { EXPECT_TRUE(l.InsertAfter(9, l.Find(3))); }, {1, 2, 3, 9, 4, 5},
-         "2 >3 <1", "3 >9 <2", "4 >5 <9"},
-        {"insert before", [](IntList& l) { EXPECT_TRUE(l.InsertBefore(9, l.Find(3))); }, {1, 2, 9, 3, 4, 5},
-         "2 >9 <1", "3 >4 <9", "4 >5 <3"},
+        {"insert after",
+         [](IntList& l) { EXPECT_TRUE(l.InsertAfter(9, l.Find(3))); },
+         {1, 2, 3, 9, 4, 5},
+         "2 >3 <1",
+         "3 >9 <2",
+         "4 >5 <9"},
+        {"insert before",
+         [](IntList& l) { EXPECT_TRUE(l.InsertBefore(9, l.Find(3))); },
+         {1, 2, 9, 3, 4, 5},
+         "2 >9 <1",
+         "3 >4 <9",
+         "4 >5 <3"},
         // Values move, nodes stay: the iterators keep their places and see the other value.
-        {"swap", [](IntList& l) { EXPECT_TRUE(l.SwapValues(l.Find(2), l.Find(4))); }, {1, 4, 3, 2, 5},
-         "4 >3 <1", "3 >2 <4", "2 >5 <3"},
+        {"swap",
+         [](IntList& l) { EXPECT_TRUE(l.SwapValues(l.Find(2), l.Find(4))); },
+         {1, 4, 3, 2, 5},
+         "4 >3 <1",
+         "3 >2 <4",
+         "2 >5 <3"},
         {"clear", [](IntList& l) { l.Clear(); }, {}, "- >- <-", "- >- <-", "- >- <-"},
-        {"ends", [](IntList& l) { l.PushFront(0); l.PushBack(6); }, {0, 1, 2, 3, 4, 5, 6},
-         "2 >3 <1", "3 >4 <2", "4 >5 <3"},
-        {"erase twice", [](IntList& l) { l.Remove(3); l.Remove(4); }, {1, 2, 5}, "2 >5 <1", "- >5 <2", "- >5 <2"},
-        {"erase, then insert beside the gap", [](IntList& l) { l.Remove(3); l.InsertBefore(9, l.Find(2)); },
-         {1, 9, 2, 4, 5}, "2 >4 <9", "- >4 <2", "4 >5 <2"},
-        {"erase neighbours", [](IntList& l) { l.Remove(2); l.Remove(4); }, {1, 3, 5},
-         "- >3 <1", "3 >5 <1", "- >5 <3"},
+        {"ends",
+         [](IntList& l) {
+             l.PushFront(0);
+             l.PushBack(6);
+         },
+         {0, 1, 2, 3, 4, 5, 6},
+         "2 >3 <1",
+         "3 >4 <2",
+         "4 >5 <3"},
+        {"erase twice",
+         [](IntList& l) {
+             l.Remove(3);
+             l.Remove(4);
+         },
+         {1, 2, 5},
+         "2 >5 <1",
+         "- >5 <2",
+         "- >5 <2"},
+        {"erase, then insert beside the gap",
+         [](IntList& l) {
+             l.Remove(3);
+             l.InsertBefore(9, l.Find(2));
+         },
+         {1, 9, 2, 4, 5},
+         "2 >4 <9",
+         "- >4 <2",
+         "4 >5 <2"},
+        {"erase neighbours",
+         [](IntList& l) {
+             l.Remove(2);
+             l.Remove(4);
+         },
+         {1, 3, 5},
+         "- >3 <1",
+         "3 >5 <1",
+         "- >5 <3"},
     };
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +248,8 @@ TEST(GuiList, FindReturnsTheFirstOccurrence)
 TEST(GuiList, IndexAccessFollowsChangesInEveryOrder)
 {
     IntList list;
-    for (int i = 0; i < 10; ++i) list.PushBack(i * 10);
+    for (int i = 0; i < 10; ++i)
+        list.PushBack(i * 10);
     const uint32_t order[] = {0, 1, 2, 9, 8, 5, 3, 7, 0, 9, 4};
     for (uint32_t index : order) {
         ASSERT_NE(list.GetAt(index), nullptr) << index;
@@ -225,7 +270,8 @@ TEST(GuiList, ManyIteratorsGrowTheRegistry)
     IntList list;
     Fill(list, {1, 2, 3});
     std::vector<std::unique_ptr<SafeIt>> its;
-    for (int i = 0; i < 12; ++i) its.push_back(std::make_unique<SafeIt>(list, list.Find(2)));
+    for (int i = 0; i < 12; ++i)
+        its.push_back(std::make_unique<SafeIt>(list, list.Find(2)));
     its.erase(its.begin() + 3, its.begin() + 7); // unregisters from the middle of the array
     list.Remove(2);
     for (auto& it : its) {

@@ -101,14 +101,17 @@ TEST(GuiComposite, SetDrawIndexMovesAChildBeforeTheOneAtThatPosition)
         auto* stranger = new TestObject(0, 0, Px(10), Px(10), tree.root, 0, "stranger");
         CGUIObject* object = std::string(k.object) == "stranger" ? stranger : box->GetObjectByID(0);
         for (TestObject* child : children)
-            if (child->name == k.object) object = child;
+            if (child->name == k.object)
+                object = child;
         box->SetDrawIndex(object, k.n);
         EXPECT_EQ(DrawingOrder(*box), k.expected) << k.object << " to " << k.n;
-        for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(box->GetObjectByIndex(i), children[i]) << "child order kept";
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(box->GetObjectByIndex(i), children[i]) << "child order kept";
 
         // The drawing follows the drawing order.
         std::vector<std::string> log;
-        for (TestObject* child : children) child->log = &log;
+        for (TestObject* child : children)
+            child->log = &log;
         tree.Draw();
         EXPECT_EQ(log, k.expected);
     }
@@ -283,12 +286,19 @@ TEST(GuiObject, HidingRemovingAndMovingRedrawWhereTheObjectWasLastDrawn)
             tree.gfx.ResetInvalidArea();
             a->SetInvisible(true);
             break;
-        case kMove: a->Reposition(Px(50), Px(50), Px(20), Px(20), nullptr); break;
-        case kMoveNowhere: a->Reposition(Px(10), Px(10), Px(20), Px(20), nullptr); break;
-        case kRemove: EXPECT_TRUE(box->RemoveObject(a)); break;
+        case kMove:
+            a->Reposition(Px(50), Px(50), Px(20), Px(20), nullptr);
+            break;
+        case kMoveNowhere:
+            a->Reposition(Px(10), Px(10), Px(20), Px(20), nullptr);
+            break;
+        case kRemove:
+            EXPECT_TRUE(box->RemoveObject(a));
+            break;
         }
         EXPECT_EQ(tree.gfx.GetInvalidArea(), c.expected);
-        if (!a->GetParent()) delete a;
+        if (!a->GetParent())
+            delete a;
     }
 }
 
@@ -357,9 +367,11 @@ TEST(GuiObject, StateChangesThatMakeTheFocusedObjectUnfitClearTheFocus)
         {"making it unfocusable", [](TestObject& t, CGUICompositeObject&) { t.SetFocusable(false); }, false},
         {"graying out its composite recursively",
          [](TestObject&, CGUICompositeObject& b) { b.SetGrayedOutRecursively(false, true); }, false},
-        {"hiding another object", [](TestObject&, CGUICompositeObject& b) {
+        {"hiding another object",
+         [](TestObject&, CGUICompositeObject& b) {
              static_cast<TestObject*>(b.GetObjectByIndex(1))->SetInvisible(true);
-         }, true},
+         },
+         true},
         {"showing it", [](TestObject& t, CGUICompositeObject&) { t.SetInvisible(false); }, true},
     };
     for (const Case& k : cases) {

@@ -19,8 +19,8 @@ std::string Message(const CGUIStreamingException& e, const char* initial = "")
 
 TEST(GuiStreamingException, MessageByKind)
 {
-    const std::string position =
-        "Error in StreamingFile \"Dialogs/Main.dlg\". Error found in line 7. Found tag: \"width\", expected tag: \"x\". \n";
+    const std::string position = "Error in StreamingFile \"Dialogs/Main.dlg\". Error found in line 7. Found tag: "
+                                 "\"width\", expected tag: \"x\". \n";
     struct Case {
         int32_t kind;
         std::string head;
@@ -52,8 +52,9 @@ TEST(GuiStreamingException, FreshExceptionReportsEmptyPosition)
     CGUIStreamingException e;
     EXPECT_EQ(e.GetControlId(), -1);
     e.SetKind(1);
-    EXPECT_EQ(Message(e), "Could not stream control attributes of Control with id -1.\n"
-                          "Error in StreamingFile \"\". Error found in line 0. Found tag: \"\", expected tag: \"\". \n");
+    EXPECT_EQ(Message(e),
+              "Could not stream control attributes of Control with id -1.\n"
+              "Error in StreamingFile \"\". Error found in line 0. Found tag: \"\", expected tag: \"\". \n");
 }
 
 TEST(GuiStreamingException, FirstValueWinsExceptForTheKind)

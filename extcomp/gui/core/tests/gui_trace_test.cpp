@@ -13,18 +13,23 @@ namespace {
 
 class Recorder : public CGUIObserver {
 public:
-    explicit Recorder(std::string name, std::vector<std::string>* calls = nullptr) : name(std::move(name)), calls(calls) {}
+    explicit Recorder(std::string name, std::vector<std::string>* calls = nullptr) : name(std::move(name)), calls(calls)
+    {}
     void OnNotification(const char* text) override
     {
         texts.emplace_back(text);
-        if (calls) calls->push_back(name + ":" + text);
-        if (onText) onText(text);
+        if (calls)
+            calls->push_back(name + ":" + text);
+        if (onText)
+            onText(text);
     }
     void OnNotification() override
     {
         ++bare;
-        if (calls) calls->push_back(name);
-        if (onText) onText("");
+        if (calls)
+            calls->push_back(name);
+        if (onText)
+            onText("");
     }
     std::string name;
     std::vector<std::string>* calls;
@@ -46,7 +51,7 @@ TEST(GuiSubject, NotifiesTheObserverAddedLastFirstInEveryForm)
     // Latin-1: the e with acute stays, the euro sign (above U+00FF) is dropped.
     subject.NotifyObservers(CTextString("caf\xc3\xa9 \xe2\x82\xac!", 0, CTextString::kUtf8));
     EXPECT_EQ(calls, (std::vector<std::string>{"c", "b", "a", "c:x", "b:x", "a:x", "c:caf\xe9 !", "b:caf\xe9 !",
-                                                "a:caf\xe9 !"}));
+                                               "a:caf\xe9 !"}));
 }
 
 TEST(GuiSubject, DuplicatesAndRemovals)
@@ -85,7 +90,8 @@ TEST(GuiSubject, ObserversMayJoinAndLeaveDuringAPass)
     std::vector<std::string> calls;
     Recorder a("a", &calls), b("b", &calls), c("c", &calls), d("d", &calls), late("late", &calls);
     CGUISubject subject;
-    for (Recorder* r : {&d, &c, &b, &a}) subject.AddObserver(r); // called a, b, c, d
+    for (Recorder* r : {&d, &c, &b, &a})
+        subject.AddObserver(r); // called a, b, c, d
     // a leaves, b removes c (which follows it) and adds an observer behind the walk.
     a.onText = [&](const std::string&) { subject.RemoveObserver(&a); };
     b.onText = [&](const std::string&) {
@@ -103,7 +109,8 @@ TEST(GuiSubject, ObserversMayJoinAndLeaveDuringAPass)
 TEST(GuiTrace, ReportJoinsPrefixAndTextForExceptionAndObservers)
 {
     TraceRecorder trace;
-    const CGUIException e = CGUITrace::ReportError("ERROR: ", CTextString("CFoo::Bar: Invalid id ") + CTextString(int32_t{-4}) + ".\n");
+    const CGUIException e =
+        CGUITrace::ReportError("ERROR: ", CTextString("CFoo::Bar: Invalid id ") + CTextString(int32_t{-4}) + ".\n");
     EXPECT_STREQ(e.GetMessage().GetData(), "ERROR: CFoo::Bar: Invalid id -4.\n");
     EXPECT_EQ(trace.texts, std::vector<std::string>{"ERROR: CFoo::Bar: Invalid id -4.\n"});
 }
@@ -111,10 +118,14 @@ TEST(GuiTrace, ReportJoinsPrefixAndTextForExceptionAndObservers)
 TEST(GuiTrace, ObserversGetLatin1WhileTheExceptionKeepsEveryCharacter)
 {
     TraceRecorder trace;
-    const CTextString text("Stra\xc3\x9f" "e \xe5\x8c\x97", 0, CTextString::kUtf8);
+    const CTextString text("Stra\xc3\x9f"
+                           "e \xe5\x8c\x97",
+                           0, CTextString::kUtf8);
     const CGUIException e = CGUITrace::ReportError("ERROR: ", text);
-    EXPECT_STREQ(e.GetMessage().GetData(), "ERROR: Stra\xc3\x9f" "e \xe5\x8c\x97");
-    EXPECT_EQ(trace.texts, std::vector<std::string>{"ERROR: Stra\xdf" "e "});
+    EXPECT_STREQ(e.GetMessage().GetData(), "ERROR: Stra\xc3\x9f"
+                                           "e \xe5\x8c\x97");
+    EXPECT_EQ(trace.texts, std::vector<std::string>{"ERROR: Stra\xdf"
+                                                    "e "});
 }
 
 TEST(GuiTrace, ReportWithoutObserversOnlyReturnsTheException)
@@ -134,7 +145,8 @@ TEST(GuiTrace, ThrowingObserverDoesNotEndTheReport)
     subject.AddObserver(&thrower); // called before first
     int throws = 0;
     thrower.onText = [&](const std::string&) {
-        if (throws++ < 2) throw CGUIException("ERROR: observer failed");
+        if (throws++ < 2)
+            throw CGUIException("ERROR: observer failed");
     };
     const CGUIException e = CGUITrace::ReportError(subject, "ERROR: ", "report");
     EXPECT_STREQ(e.GetMessage().GetData(), "ERROR: report");
@@ -146,7 +158,7 @@ TEST(GuiTrace, ThrowingObserverDoesNotEndTheReport)
     throws = 1;
     CGUITrace::ReportError(subject, "ERROR: ", "again");
     EXPECT_EQ(calls, (std::vector<std::string>{"thrower:ERROR: again", "thrower:ERROR: observer failed",
-                                                "first:ERROR: observer failed"}));
+                                               "first:ERROR: observer failed"}));
 
     thrower.onText = [](const std::string&) { throw std::runtime_error("not ours"); };
     EXPECT_THROW(CGUITrace::ReportError(subject, "ERROR: ", "third"), std::runtime_error);
@@ -159,10 +171,12 @@ TEST(GuiTrace, ReportsFromTwoThreadsWithNestedReportsAndThrowingObservers)
     constexpr int kReports = 200;
     Recorder thrower("thrower"), recorder("recorder"), reporter("reporter");
     thrower.onText = [](const std::string& t) {
-        if (t.rfind("ERROR: from ", 0) == 0) throw CGUIException("ERROR: observer failed");
+        if (t.rfind("ERROR: from ", 0) == 0)
+            throw CGUIException("ERROR: observer failed");
     };
     reporter.onText = [](const std::string& t) {
-        if (t.rfind("ERROR: from ", 0) == 0) CGUITrace::ReportError("ERROR: ", "nested " + CTextString(t.substr(12).c_str()));
+        if (t.rfind("ERROR: from ", 0) == 0)
+            CGUITrace::ReportError("ERROR: ", "nested " + CTextString(t.substr(12).c_str()));
     };
     CGUITrace& trace = CGUITrace::Instance();
     trace.AddObserver(&thrower);
@@ -173,7 +187,8 @@ TEST(GuiTrace, ReportsFromTwoThreadsWithNestedReportsAndThrowingObservers)
         for (int i = 0; i < kReports; ++i) {
             const std::string text = "from " + std::to_string(thread) + "/" + std::to_string(i);
             const CGUIException e = CGUITrace::ReportError("ERROR: ", text.c_str());
-            if (e.GetMessage().GetData() != "ERROR: " + text) failures[thread].push_back(e.GetMessage().GetData());
+            if (e.GetMessage().GetData() != "ERROR: " + text)
+                failures[thread].push_back(e.GetMessage().GetData());
         }
     };
     std::thread t0(run, 0), t1(run, 1);

@@ -48,7 +48,7 @@ TEST(ImageCacheReplacementManager, MoveToFrontOnlyForAnIdBehindTheFront)
 {
     CGUIImageCacheReplacementManagerImpl list;
     list.AddFirst(1, 10);
-    list.AddFirst(2, 10); // 2, 1
+    list.AddFirst(2, 10);              // 2, 1
     EXPECT_FALSE(list.MoveToFront(2)); // already first
     EXPECT_FALSE(list.MoveToFront(9)); // not there
     EXPECT_TRUE(list.MoveToFront(1));  // 1, 2

@@ -47,8 +47,14 @@ std::string Image(int id, bool preload, int size)
            std::to_string(size) + "' Name='n'/>";
 }
 
-std::string Loaded(int id) { return "LoadImg " + std::to_string(id) + " i" + std::to_string(id) + ".bmp"; }
-std::string Released(int id) { return "UnloadImg " + std::to_string(id); }
+std::string Loaded(int id)
+{
+    return "LoadImg " + std::to_string(id) + " i" + std::to_string(id) + ".bmp";
+}
+std::string Released(int id)
+{
+    return "UnloadImg " + std::to_string(id);
+}
 
 const std::string kRead = "ERROR: CGUIImageCacheImpl::ReadCacheSettingsFromFile: ";
 
@@ -152,7 +158,8 @@ TEST_F(ImageCacheTest, AFailedReadLeavesTheBinaryReaderCurrent)
     const Case cases[] = {
         {"missing", "", kRead + "Could not load file 'cache.xml'\n"},
         {"cut", cut, kRead + "Could not read cache settings.\n"},
-        {"cut inside the first entry", whole.substr(0, whole.find("</CacheSize>")), kRead + "Could not read cache settings.\n"},
+        {"cut inside the first entry", whole.substr(0, whole.find("</CacheSize>")),
+         kRead + "Could not read cache settings.\n"},
         {"huge count", Settings({}, 2000000000), kRead + "Could not read cache settings.\n"},
         {"kind 4", Settings({{"480x272", 64, 1000, 4, 3}}), kRead + "Could not read cache settings.\n"},
         {"kind -1", Settings({{"480x272", 64, 1000, 2, -1}}), kRead + "Could not read cache settings.\n"},
@@ -166,7 +173,8 @@ TEST_F(ImageCacheTest, AFailedReadLeavesTheBinaryReaderCurrent)
     const std::vector<uint8_t> properties = {1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 42, 0, 0, 0, 'p', 0};
     for (const Case& c : cases) {
         std::map<std::string, std::vector<uint8_t>> members = {{"dlg.bin", dialog}, {"props.bin", properties}};
-        if (!c.file.empty()) members["cache.xml"] = Bytes(c.file);
+        if (!c.file.empty())
+            members["cache.xml"] = Bytes(c.file);
         ResourcePackFixture::Install(members);
         EXPECT_EQ(Thrown([&] { cache->ReadCacheSettingsFromFile("cache.xml"); }), c.failure) << c.what;
         EXPECT_EQ(OpenFiles(), 0u) << c.what;
@@ -224,7 +232,8 @@ TEST_F(ImageCacheTest, LeastRecentlyUsedAgainstFirstInFirstOut)
         EXPECT_EQ(gfx.calls, (std::vector<std::string>{Loaded(1), Loaded(2), Released(victim), Loaded(3)})) << kind;
         EXPECT_FALSE(Counted(victim));
         EXPECT_EQ(cache->GetUsedSize(), 200u);
-        for (int id : {1, 2, 3}) resources->FreeImageResource(id);
+        for (int id : {1, 2, 3})
+            resources->FreeImageResource(id);
         EXPECT_EQ(cache->GetUsedSize(), 0u);
     }
 }
@@ -278,12 +287,13 @@ TEST_F(ImageCacheTest, AReleasedKeptImageReturnsWithoutLoadingAgain)
 TEST_F(ImageCacheTest, AnEvictedImageIsReleasedAndReloadedWhenDrawn)
 {
     Use(200, 2, 2, Image(1, false, 100) + Image(2, false, 100) + Image(3, false, 100));
-    for (int id : {1, 2, 3}) resources->RequestImageResource(id);
+    for (int id : {1, 2, 3})
+        resources->RequestImageResource(id);
     EXPECT_FALSE(Counted(1));
     cache->TouchImage(1);
     EXPECT_TRUE(Counted(1));
-    EXPECT_EQ(gfx.calls, (std::vector<std::string>{Loaded(1), Loaded(2), Released(1), Loaded(3), Released(2),
-                                                   Loaded(1)}));
+    EXPECT_EQ(gfx.calls,
+              (std::vector<std::string>{Loaded(1), Loaded(2), Released(1), Loaded(3), Released(2), Loaded(1)}));
     EXPECT_EQ(cache->GetUsedSize(), 200u);
     // Images of size 0 are loaded uncounted and never evicted.
     cache->AddImage("zero.bmp", 9, 1, 0);
@@ -324,7 +334,8 @@ TEST_F(ImageCacheTest, RequestsDrawsAndFreesStayWithinTheBudget)
         std::vector<uint8_t> out(54 + static_cast<size_t>(row) * side, 0x40);
         std::fill(out.begin(), out.begin() + 54, 0);
         auto put = [&](size_t at, uint32_t value, int bytes) {
-            for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+            for (int i = 0; i < bytes; ++i)
+                out[at + i] = static_cast<uint8_t>(value >> (8 * i));
         };
         out[0] = 'B';
         out[1] = 'M';
@@ -357,7 +368,8 @@ TEST_F(ImageCacheTest, RequestsDrawsAndFreesStayWithinTheBudget)
 
     auto decoded = [&] {
         uint32_t total = 0;
-        for (int32_t id = 1; id <= 8; ++id) total += screen.ComputeImageSize(id);
+        for (int32_t id = 1; id <= 8; ++id)
+            total += screen.ComputeImageSize(id);
         return total;
     };
     for (int32_t id = 1; id <= 8; ++id)
@@ -397,6 +409,7 @@ TEST_F(ImageCacheTest, RequestsDrawsAndFreesStayWithinTheBudget)
     }
     EXPECT_GT(maxDecoded, budget / 2) << "the budget was put to the test";
     EXPECT_TRUE(trace.texts.empty());
-    for (int32_t id : held) resources->FreeImageResource(id);
+    for (int32_t id : held)
+        resources->FreeImageResource(id);
     screen.DeInit();
 }

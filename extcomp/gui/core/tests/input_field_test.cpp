@@ -173,8 +173,9 @@ std::string Cursor(int id, const std::string& extra = "")
 std::string FieldXml(const std::string& content, const std::string& children, int position = 1)
 {
     return "<Dialog><CGUIInputField ClassVersion='1' Editable='true' NormalColour='10' FocusColour='20' "
-           "PressedColour='30' CursorPosition='" + std::to_string(position) + "' CompositeVersion='1' " +
-           Obj("X='0' Y='0' Width='100' Height='20'", 5) + ">" + content + children + "</CGUIInputField></Dialog>";
+           "PressedColour='30' CursorPosition='" +
+           std::to_string(position) + "' CompositeVersion='1' " + Obj("X='0' Y='0' Width='100' Height='20'", 5) + ">" +
+           content + children + "</CGUIInputField></Dialog>";
 }
 
 const std::string kContent = "<CGUIText TextVersion='1' Template='NO_TEMPLATE' NormalColor='0' FocusedColor='0' "

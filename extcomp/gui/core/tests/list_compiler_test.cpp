@@ -18,7 +18,8 @@ std::vector<uint8_t> Le(std::initializer_list<int32_t> values)
 {
     std::vector<uint8_t> out;
     for (int32_t v : values)
-        for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
+        for (int shift = 0; shift < 32; shift += 8)
+            out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> shift));
     return out;
 }
 
@@ -71,5 +72,6 @@ TEST_F(ListCompilerTest, MistakesInListSourcesAreNamed)
          "<Image Path='a' Preload='true' Size='1' Name='n'/></ImageList>",
          "line 1, <ImageList>: the ids run past the largest id"},
     };
-    for (const auto& [xml, error] : cases) EXPECT_EQ(Error(xml), error) << xml;
+    for (const auto& [xml, error] : cases)
+        EXPECT_EQ(Error(xml), error) << xml;
 }

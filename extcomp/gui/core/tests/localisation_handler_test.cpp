@@ -22,7 +22,8 @@ const char* const kInvalidIndex =
 std::string Lines(int count, const char* ending = "\n")
 {
     std::string text = kSignature;
-    for (int k = 1; k <= count; ++k) text += "line " + std::to_string(k) + ending;
+    for (int k = 1; k <= count; ++k)
+        text += "line " + std::to_string(k) + ending;
     return text;
 }
 
@@ -90,7 +91,11 @@ TEST_F(LocalisationHandlerTest, LanguageFiles)
         {"a line of only CR LF is empty", kSignature + "\r\nsecond\r\n", {{1, ""}, {2, "second"}}},
         {"backslash n is a line feed, every time", kSignature + "two\\nwords\\n\n", {{1, "two\nwords\n"}}},
         {"a lone CR stays", kSignature + "a\rb\nc\r", {{1, "a\rb"}, {2, "c\r"}}},
-        {"UTF-8 text", kSignature + "Stra\xc3\x9f" "e\n", {{1, "Stra\xc3\x9f" "e"}}},
+        {"UTF-8 text",
+         kSignature + "Stra\xc3\x9f"
+                      "e\n",
+         {{1, "Stra\xc3\x9f"
+              "e"}}},
         {"the signature bytes are skipped whatever they hold", "XYZStart\n", {{1, "Start"}}},
         {"only the signature", kSignature, {{1, ""}, {858, ""}}},
         {"a line break inside the signature is not a line", "\n\n\nStart\n", {{1, "Start"}}},
@@ -98,7 +103,8 @@ TEST_F(LocalisationHandlerTest, LanguageFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Load(c.content));
-        for (const auto& [id, text] : c.texts) EXPECT_EQ(Text(id), text) << id;
+        for (const auto& [id, text] : c.texts)
+            EXPECT_EQ(Text(id), text) << id;
     }
 }
 
@@ -116,8 +122,7 @@ TEST_F(LocalisationHandlerTest, TextIdsOutsideTheTableAndBeforeALoad)
 // start; a refused load leaves no texts when none were loaded before.
 TEST_F(LocalisationHandlerTest, UnreadableFilesAreRefused)
 {
-    const std::pair<const char*, std::string> files[] = {
-        {"0 bytes", ""}, {"1 byte", "\n"}, {"2 bytes", "\r\n"}};
+    const std::pair<const char*, std::string> files[] = {{"0 bytes", ""}, {"1 byte", "\n"}, {"2 bytes", "\r\n"}};
     for (const auto& [name, content] : files) {
         SCOPED_TRACE(name);
         TraceRecorder trace;

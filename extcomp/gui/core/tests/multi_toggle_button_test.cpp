@@ -33,7 +33,8 @@ protected:
 TEST_F(MultiToggleTest, ClicksStepThroughTheFacesAndWrap)
 {
     auto* toggle = new CGUIMultiToggleButton(0, 0, Px(40), Px(40), tree->root, 1);
-    for (int i = 0; i < 3; ++i) new TestObject(0, 0, Px(40), Px(40), toggle, 10 + i);
+    for (int i = 0; i < 3; ++i)
+        new TestObject(0, 0, Px(40), Px(40), toggle, 10 + i);
     EXPECT_EQ(Shown(*toggle), (std::vector<bool>{true, false, false}));
     for (int32_t expected : {1, 2, 0, 1}) {
         Click(*toggle, toggle->GetVisibleChild());

@@ -18,9 +18,11 @@ protected:
     std::string Refusal(const std::vector<uint8_t>& dialog)
     {
         TraceRecorder trace;
-        if (LoadFails(dialog).empty()) return "";
+        if (LoadFails(dialog).empty())
+            return "";
         std::string all;
-        for (const std::string& text : trace.texts) all += text;
+        for (const std::string& text : trace.texts)
+            all += text;
         return all;
     }
     // The key with the label, by its place in the layout.
@@ -28,7 +30,8 @@ protected:
     {
         static const char* const labels[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "UNDO", "0", "CLEAR"};
         for (uint32_t n = 0; n < 12; ++n)
-            if (label == labels[n]) return Click(pad->GetObjectByIndex(n));
+            if (label == labels[n])
+                return Click(pad->GetObjectByIndex(n));
         FAIL() << label;
     }
     void Click(CGUIObject* at)
@@ -54,14 +57,17 @@ TEST_F(NumPadTest, KeysEditTheDigitsUpToTheMaximumLength)
     pad->SetDisplay(display);
     EXPECT_EQ(pad->GetText(), CTextString("9"));
 
-    for (const char* key : {"CLEAR", "1", "2", "3", "4", "5"}) Key(pad, key);
+    for (const char* key : {"CLEAR", "1", "2", "3", "4", "5"})
+        Key(pad, key);
     EXPECT_EQ(pad->GetText(), CTextString("1234"));
     EXPECT_EQ(display->GetLabel()->GetText(), CTextString("1234"));
     Key(pad, "UNDO");
     EXPECT_EQ(pad->GetText(), CTextString("123"));
-    for (const char* key : {"CLEAR", "UNDO", "0", "7"}) Key(pad, key);
+    for (const char* key : {"CLEAR", "UNDO", "0", "7"})
+        Key(pad, key);
     EXPECT_EQ(pad->GetText(), CTextString("07")); // digits, not a number
-    for (const char* key : {"UNDO", "UNDO"}) Key(pad, key);
+    for (const char* key : {"UNDO", "UNDO"})
+        Key(pad, key);
     EXPECT_EQ(pad->GetText(), CTextString(""));
     EXPECT_EQ(display->GetLabel()->GetText(), CTextString(""));
 }
@@ -69,7 +75,8 @@ TEST_F(NumPadTest, KeysEditTheDigitsUpToTheMaximumLength)
 TEST_F(NumPadTest, WithoutADisplayOrADisplayLabelTheTextStillWorks)
 {
     auto* pad = new CGUINumPad(0, 0, Px(150), Px(200), 3, tree->root, 5);
-    for (const char* key : {"8", "6"}) Key(pad, key);
+    for (const char* key : {"8", "6"})
+        Key(pad, key);
     EXPECT_EQ(pad->GetText(), CTextString("86"));
 
     // A display without a label starts the text empty.
@@ -111,8 +118,8 @@ TEST_F(NumPadTest, AStreamedPadNeedsItsTwelveKeys)
 
     const std::string keys = "The first twelve children must be the keys";
     EXPECT_NE(Refusal(Compile(Pad("1", Keys(11)))).find(keys), std::string::npos);
-    EXPECT_NE(Refusal(Compile(Pad("1", Keys(5) + "<CGUIObject " + Obj("X='0' Y='0' Width='5' Height='5'", 0) +
-                                           "/>" + Keys(6))))
+    EXPECT_NE(Refusal(Compile(Pad("1", Keys(5) + "<CGUIObject " + Obj("X='0' Y='0' Width='5' Height='5'", 0) + "/>" +
+                                           Keys(6))))
                   .find(keys),
               std::string::npos);
     EXPECT_NE(Refusal(Compile(Pad("2", Keys(12)))).find("CGUINumPad::ReadFromStream:             Incompatible"),

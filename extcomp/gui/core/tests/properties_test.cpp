@@ -28,7 +28,8 @@ struct PropertiesFile {
     }
     PropertiesFile& Int(int32_t value)
     {
-        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<uint8_t>(value >> shift));
         return *this;
     }
     PropertiesFile& Text(const std::string& text)
@@ -90,23 +91,28 @@ TEST_F(PropertiesTest, PropertiesFiles)
     };
     auto records = [](int32_t firstId, int32_t count, int32_t written) {
         PropertiesFile f(1, firstId, count);
-        for (int32_t k = 0; k < written; ++k) f.IntRecord(100 + k);
+        for (int32_t k = 0; k < written; ++k)
+            f.IntRecord(100 + k);
         return f.bytes;
     };
-    const std::string failedVersion =
-        "ERROR: CGUIProperties::ReadGlobalPropertiesFromFile: Invalid file version, got version 2, expected version 1.\n";
+    const std::string failedVersion = "ERROR: CGUIProperties::ReadGlobalPropertiesFromFile: Invalid file version, got "
+                                      "version 2, expected version 1.\n";
     const Case cases[] = {
-        {"first id -29, count 40: ids -29 to 4, nothing more read", [&] { return records(-29, 40, 40); }, true, {},
+        {"first id -29, count 40: ids -29 to 4, nothing more read",
+         [&] { return records(-29, 40, 40); },
+         true,
+         {},
          {{-29, 100}, {0, 129}, {4, 133}}},
         {"first id 0, count 6: the sixth record is refused, ids 0 to 4 keep their values",
-         [&] { return records(0, 6, 6); }, false,
+         [&] { return records(0, 6, 6); },
+         false,
          {"ERROR: CGUIProperties::SetGlobalIntegerProperty: Invalid property ID 5.\n", kCouldNotRead},
          {{0, 100}, {4, 104}, {-29, -1}}},
-        {"a count above 34 read as unsigned is limited", [&] { return records(-29, -1, 34); }, true, {},
-         {{4, 133}}},
+        {"a count above 34 read as unsigned is limited", [&] { return records(-29, -1, 34); }, true, {}, {{4, 133}}},
         {"count 0 reads no record", [&] { return records(-29, 0, 0); }, true, {}, {{-29, -1}}},
         {"a file cut after two of three records keeps the two",
-         [&] { return records(-3, 3, 2); }, false,
+         [&] { return records(-3, 3, 2); },
+         false,
          {"ERROR: CGUIProperties::ReadGlobalPropertiesFromFile: Unexpected end of file GlobalProperties.bin.\n",
           kCouldNotRead},
          {{-3, 100}, {-2, 101}, {-1, -1}}},
@@ -121,13 +127,19 @@ TEST_F(PropertiesTest, PropertiesFiles)
           kCouldNotRead},
          {{-3, 100}, {-2, -1}}},
         {"a file cut inside its header",
-         [] { return std::vector<uint8_t>{1, 0, 0, 0, 0xE3, 0xFF}; }, false,
+         [] { return std::vector<uint8_t>{1, 0, 0, 0, 0xE3, 0xFF}; },
+         false,
          {"ERROR: CGUIProperties::ReadGlobalPropertiesFromFile: Unexpected end of file GlobalProperties.bin.\n",
           kCouldNotRead},
          {}},
-        {"version 2", [] { return PropertiesFile(2, 0, 1).IntRecord(7).bytes; }, false,
-         {failedVersion, kCouldNotRead}, {{0, -1}}},
-        {"type 4", [] { return PropertiesFile(1, 0, 2).IntRecord(7).Int(4).Int(0).Text("n").bytes; }, false,
+        {"version 2",
+         [] { return PropertiesFile(2, 0, 1).IntRecord(7).bytes; },
+         false,
+         {failedVersion, kCouldNotRead},
+         {{0, -1}}},
+        {"type 4",
+         [] { return PropertiesFile(1, 0, 2).IntRecord(7).Int(4).Int(0).Text("n").bytes; },
+         false,
          {"ERROR: CGUIProperties::ReadGlobalPropertiesFromFile: Invalid property value type 4.\n", kCouldNotRead},
          {{0, 7}, {1, -1}}},
     };
@@ -137,7 +149,8 @@ TEST_F(PropertiesTest, PropertiesFiles)
         CGUIProperties properties;
         EXPECT_EQ(Read(properties, c.file()), c.read);
         EXPECT_EQ(trace.texts, c.reports);
-        for (const auto& [id, value] : c.integers) EXPECT_EQ(properties.GetGlobalIntegerProperty(id), value) << id;
+        for (const auto& [id, value] : c.integers)
+            EXPECT_EQ(properties.GetGlobalIntegerProperty(id), value) << id;
     }
 }
 
@@ -148,12 +161,14 @@ TEST_F(PropertiesTest, RecordsOfEveryType)
                                      .ColorRecord(0x00A0B0C0)
                                      .IntRecord(1)
                                      .FloatRecord(-2.5f)
-                                     .TextRecord("Stra\xc3\x9f" "e")
+                                     .TextRecord("Stra\xc3\x9f"
+                                                 "e")
                                      .bytes));
     EXPECT_EQ(properties.GetGlobalColorProperty(1), 0x00A0B0C0u);
     EXPECT_EQ(properties.GetGlobalIntegerProperty(2), 1);
     EXPECT_EQ(properties.GetGlobalFloatProperty(3), -2.5f);
-    EXPECT_STREQ(properties.GetGlobalTextProperty(4).GetData(), "Stra\xc3\x9f" "e");
+    EXPECT_STREQ(properties.GetGlobalTextProperty(4).GetData(), "Stra\xc3\x9f"
+                                                                "e");
 
     // A refill overwrites what it names and leaves the rest.
     ASSERT_TRUE(Read(properties, PropertiesFile(1, 2, 1).IntRecord(0).bytes));

@@ -24,7 +24,8 @@ protected:
     std::vector<bool> Checked()
     {
         std::vector<bool> states;
-        for (CGUIRadioButton* b : buttons) states.push_back(b->IsChecked());
+        for (CGUIRadioButton* b : buttons)
+            states.push_back(b->IsChecked());
         return states;
     }
     uint32_t Uses(int32_t imageId) { return CGUIResourceManager::GetInstance()->GetImageUseCount(imageId); }
@@ -74,13 +75,14 @@ TEST_F(RadioButtonTest, A100By20ButtonDrawsItsStateBarAndIndicator)
     button->DoDraw();
     std::vector<std::string> ellipses;
     for (const std::string& call : tree->gfx.calls)
-        if (call.rfind("FillEllipse", 0) == 0) ellipses.push_back(call);
+        if (call.rfind("FillEllipse", 0) == 0)
+            ellipses.push_back(call);
     const auto e = [](int x1, int y1, int x2, int y2) {
         return "FillEllipse " + std::to_string(Px(x1)) + " " + std::to_string(Px(y1)) + " " + std::to_string(Px(x2)) +
                " " + std::to_string(Px(y2)) + " 1";
     };
-    EXPECT_EQ(ellipses, (std::vector<std::string>{e(80, 0, 100, 20), e(0, 0, 20, 20), e(3, 3, 18, 18),
-                                                  e(5, 5, 16, 16)}));
+    EXPECT_EQ(ellipses,
+              (std::vector<std::string>{e(80, 0, 100, 20), e(0, 0, 20, 20), e(3, 3, 18, 18), e(5, 5, 16, 16)}));
     delete button;
 }
 
@@ -95,9 +97,12 @@ TEST_F(RadioButtonTest, AnImageRadioButtonShowsTheImageOfItsState)
         bool highlighted;
         int32_t image;
     } cases[] = {
-        {"checked pressed", true, true, false, 1},      {"checked highlighted", true, false, true, 2},
-        {"checked", true, false, false, 3},             {"unchecked pressed", false, true, true, 4},
-        {"unchecked highlighted", false, false, true, 5}, {"unchecked", false, false, false, 6},
+        {"checked pressed", true, true, false, 1},
+        {"checked highlighted", true, false, true, 2},
+        {"checked", true, false, false, 3},
+        {"unchecked pressed", false, true, true, 4},
+        {"unchecked highlighted", false, false, true, 5},
+        {"unchecked", false, false, false, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +143,8 @@ TEST_F(RadioButtonTest, AStreamedGroupKeepsItsCheckedButtonsUntilTheNextClick)
     auto* streamed = dynamic_cast<CGUIRadioButtonGroup*>(root);
     ASSERT_NE(streamed, nullptr);
     auto radio = [&](int id) { return dynamic_cast<CGUIRadioButton*>(streamed->GetObjectByID(id)); };
-    for (int id : {2, 3, 4, 5}) ASSERT_NE(radio(id), nullptr) << id;
+    for (int id : {2, 3, 4, 5})
+        ASSERT_NE(radio(id), nullptr) << id;
     EXPECT_TRUE(radio(2)->IsChecked());
     EXPECT_TRUE(radio(3)->IsChecked());
     auto* image = dynamic_cast<CGUIImageRadioButton*>(radio(5));
@@ -167,7 +173,8 @@ TEST_F(RadioButtonTest, ANewerClassVersionIsRefused)
         {"CGUIRadioButton", "<CGUIRadioButton ClassVersion='2' Checked='false' " + at + "/>"},
         {"CGUIImageRadioButton", "<CGUIImageRadioButton ClassVersion='2' CheckedPressed='0' CheckedHighlighted='0' "
                                  "CheckedNormal='0' UncheckedPressed='0' UncheckedHighlighted='0' "
-                                 "UncheckedNormal='0' RadioVersion='1' Checked='false' " + at + "/>"},
+                                 "UncheckedNormal='0' RadioVersion='1' Checked='false' " +
+                                     at + "/>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

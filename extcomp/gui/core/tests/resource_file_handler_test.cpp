@@ -31,14 +31,15 @@ std::string ReadAll(CFileBase* file)
 }
 
 const char* const kReadError = "ERROR: CGUIResourceFileHandler::SetResourceData: Resource file 'ui.res' read error.\n";
-const char* const kMemoryReadError = "ERROR: CGUIResourceFileHandler::SetResourceData: Resource data in memory read error.\n";
+const char* const kMemoryReadError =
+    "ERROR: CGUIResourceFileHandler::SetResourceData: Resource data in memory read error.\n";
 const char* const kAlreadySet = "ERROR: CGUIResourceFileHandler::SetResourceData: ResouceFileData already set. Call "
                                 "UnloadResourceFile() first to set new ResourceData.\n";
 
 std::string DiskReport(const std::string& path, int reason, int mode)
 {
-    return "ERROR: CGUIResourceFileHandler::Open: Could not open file '" + path + "' from disk. Reason: " +
-           std::to_string(reason) + ". Mode: " + std::to_string(mode) + ".\n";
+    return "ERROR: CGUIResourceFileHandler::Open: Could not open file '" + path +
+           "' from disk. Reason: " + std::to_string(reason) + ". Mode: " + std::to_string(mode) + ".\n";
 }
 
 class ResourceFileHandlerTest : public FileTestRoot {
@@ -47,11 +48,16 @@ protected:
     {
         FileTestRoot::SetUp();
         handler.prefix = "res\\";
-        pack = guipack::Build({{"a", Bytes("member a")}, {"abc", Bytes("member abc")}, {"abcd", Bytes("member abcd")},
+        pack = guipack::Build({{"a", Bytes("member a")},
+                               {"abc", Bytes("member abc")},
+                               {"abcd", Bytes("member abcd")},
                                {"Dialogs/Main.dlg", Bytes("dialog")}});
         ASSERT_FALSE(pack.bytes.empty()) << pack.error;
     }
-    void WritePack(const std::vector<uint8_t>& bytes) { WriteHost("res/ui.res", std::string(bytes.begin(), bytes.end())); }
+    void WritePack(const std::vector<uint8_t>& bytes)
+    {
+        WriteHost("res/ui.res", std::string(bytes.begin(), bytes.end()));
+    }
     // Loads the pack from disk (state 2) or from memory (state 1).
     void Load(bool fromDisk, const std::vector<uint8_t>& bytes)
     {
@@ -66,7 +72,8 @@ protected:
     std::string OpenText(const char* name)
     {
         CFileBase* file = handler.Open(name);
-        if (!file) return "<none>";
+        if (!file)
+            return "<none>";
         std::string text = ReadAll(file);
         EXPECT_TRUE(handler.Close(file));
         return text;
@@ -84,7 +91,8 @@ TEST_F(ResourceFileHandlerTest, NameFieldsAreWholeWordsWithATerminator)
     // Sorted by name bytes: upper case before lower case.
     EXPECT_EQ(pack.entries[0].name, "Dialogs/Main.dlg");
     const uint32_t fieldSizes[] = {20, 4, 4, 8}; // 16 characters, then a, abc, abcd
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(pack.entries[i].sizeOffset - pack.entries[i].nameOffset, fieldSizes[i]) << i;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(pack.entries[i].sizeOffset - pack.entries[i].nameOffset, fieldSizes[i]) << i;
 }
 
 TEST_F(ResourceFileHandlerTest, ServesMembersFromDiskAndMemoryPacks)
@@ -92,7 +100,8 @@ TEST_F(ResourceFileHandlerTest, ServesMembersFromDiskAndMemoryPacks)
     for (bool fromDisk : {true, false}) {
         SCOPED_TRACE(fromDisk ? "disk" : "memory");
         Load(fromDisk, pack.bytes);
-        EXPECT_EQ(handler.GetState(), fromDisk ? CGUIResourceFileHandler::kPackOnDisk : CGUIResourceFileHandler::kPackInMemory);
+        EXPECT_EQ(handler.GetState(),
+                  fromDisk ? CGUIResourceFileHandler::kPackOnDisk : CGUIResourceFileHandler::kPackInMemory);
         EXPECT_EQ(handler.GetMemberCount(), 4u);
         EXPECT_EQ(OpenText("a"), "member a");
         EXPECT_EQ(OpenText("abc"), "member abc");
@@ -175,7 +184,8 @@ TEST_F(ResourceFileHandlerTest, UnknownFilesAndEmptyNames)
     EXPECT_FALSE(handler.Close(nullptr));
     EXPECT_EQ(handler.Open(""), nullptr);
     EXPECT_EQ(trace.texts,
-              std::vector<std::string>{"ERROR: CGUIResourceFileHandler::Open: Could not open file from disk. Uninitialized path.\n"});
+              std::vector<std::string>{
+                  "ERROR: CGUIResourceFileHandler::Open: Could not open file from disk. Uninitialized path.\n"});
     // Files still open when the pack goes are released with it.
     ASSERT_NE(handler.Open("a"), nullptr);
     WriteHost("res/loose", "x");
@@ -189,8 +199,8 @@ TEST_F(ResourceFileHandlerTest, NamesClimbingOutOfThePrefixAreRefusedLikeMissing
 {
     WriteHost("secret.txt", "secret");
     WriteHost("res/sub/inner.txt", "inner");
-    const char* const names[] = {"../secret.txt", "..\\secret.txt", "sub/../../secret.txt", "\\secret.txt",
-                                 "/secret.txt", "c:secret.txt"};
+    const char* const names[] = {"../secret.txt", "..\\secret.txt", "sub/../../secret.txt",
+                                 "\\secret.txt",  "/secret.txt",    "c:secret.txt"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         trace.texts.clear();
@@ -205,7 +215,8 @@ TEST_F(ResourceFileHandlerTest, ForeignVersionIsThrown)
 {
     std::vector<uint8_t> bytes = pack.bytes;
     guipack::Put32(bytes, 0, 2);
-    const char* const text = "ERROR: CGUIResourceFileHandler::SetResourceData: HandlerVersion (1) != ResourceFileVersion (2).\n";
+    const char* const text =
+        "ERROR: CGUIResourceFileHandler::SetResourceData: HandlerVersion (1) != ResourceFileVersion (2).\n";
     for (bool fromDisk : {true, false}) {
         SCOPED_TRACE(fromDisk ? "disk" : "memory");
         try {
@@ -224,8 +235,8 @@ TEST_F(ResourceFileHandlerTest, MissingPackIsThrownAndLeavesTheStateSet)
         handler.SetResourceData("absent.res");
         FAIL() << "accepted";
     } catch (const CGUIException& e) {
-        EXPECT_STREQ(e.GetMessage().GetData(),
-                     "ERROR: CGUIResourceFileHandler::SetResourceData: Could not open resource file 'res\\absent.res' from disk.\n");
+        EXPECT_STREQ(e.GetMessage().GetData(), "ERROR: CGUIResourceFileHandler::SetResourceData: Could not open "
+                                               "resource file 'res\\absent.res' from disk.\n");
     }
     EXPECT_EQ(handler.GetState(), CGUIResourceFileHandler::kPackOnDisk);
 }
@@ -261,18 +272,20 @@ TEST_F(ResourceFileHandlerTest, DamagedPacksAreRefused)
         {"count huge", [](auto& b) { guipack::Put32(b, 8, 0x40000000u); }},
         {"count beyond the directory", [](auto& b) { guipack::Put32(b, 8, 5); }},
         {"directory cut inside a name", [&](auto& b) { guipack::Put32(b, 4, last.nameOffset + 2); }},
-        {"name without terminator", [&](auto& b) {
+        {"name without terminator",
+         [&](auto& b) {
              guipack::Put32(b, 4, last.sizeOffset);
              std::fill(b.begin() + last.nameOffset, b.begin() + last.sizeOffset, 'z');
          }},
         {"size beyond the file", [&](auto& b) { guipack::Put32(b, first.sizeOffset, fileSize); }},
         {"offset beyond the file", [&](auto& b) { guipack::Put32(b, last.offsetOffset, fileSize); }},
-        {"size and offset overflow", [&](auto& b) {
+        {"size and offset overflow",
+         [&](auto& b) {
              guipack::Put32(b, last.offsetOffset, 0xFFFFFFF0u);
              guipack::Put32(b, last.sizeOffset, 0x20);
          }},
         {"names out of order", [&](auto& b) { b[pack.entries[2].nameOffset] = 'b'; }}, // "bbc" before "abcd"
-        {"names equal", [&](auto& b) { b[pack.entries[3].nameOffset + 3] = 0; }},       // "abc" twice
+        {"names equal", [&](auto& b) { b[pack.entries[3].nameOffset + 3] = 0; }},      // "abc" twice
     };
     WriteHost("res/abc", "loose abc");
     for (bool fromDisk : {true, false}) {
@@ -315,21 +328,24 @@ TEST_F(ResourceFileHandlerTest, MembersThatCannotBeOpenedFallBackToTheDisk)
 
     Load(false, bytes);
     EXPECT_EQ(OpenText("a"), "loose a");
-    EXPECT_EQ(trace.texts, std::vector<std::string>{"ERROR: CGUIResourceFileHandler::Open: Could not open memory file a. "
-                                                    "Reason: 1. Mode: 1.\n"});
+    EXPECT_EQ(trace.texts,
+              std::vector<std::string>{"ERROR: CGUIResourceFileHandler::Open: Could not open memory file a. "
+                                       "Reason: 1. Mode: 1.\n"});
     handler.UnloadResourceFile();
     trace.texts.clear();
 
     Load(true, bytes);
     EXPECT_EQ(OpenText("a"), "loose a");
-    EXPECT_EQ(trace.texts, std::vector<std::string>{"ERROR: CGUIResourceFileHandler::Open: Could not create memory file "
-                                                    "'res\\ui.res'. Reason: 1. Mode: 2.\n"});
+    EXPECT_EQ(trace.texts,
+              std::vector<std::string>{"ERROR: CGUIResourceFileHandler::Open: Could not create memory file "
+                                       "'res\\ui.res'. Reason: 1. Mode: 2.\n"});
     trace.texts.clear();
     bytes.resize(pack.entries.back().dataOffset + 2);
     WritePack(bytes);
     EXPECT_EQ(OpenText("abcd"), "<none>");
     ASSERT_EQ(trace.texts.size(), 2u);
-    EXPECT_EQ(trace.texts[0], "ERROR: CGUIResourceFileHandler::Open: Could not read from resource file 'res\\ui.res'. Mode: 2.\n");
+    EXPECT_EQ(trace.texts[0],
+              "ERROR: CGUIResourceFileHandler::Open: Could not read from resource file 'res\\ui.res'. Mode: 2.\n");
     EXPECT_EQ(OpenText("abc"), "member abc");
 }
 
@@ -353,12 +369,17 @@ TEST(GuiPackWriter, RefusesWhatTheReaderCannotServe)
         EXPECT_FALSE(refused.error.empty());
     }
     // Latin-1 names are stored as Latin-1 bytes and found by their UTF-8 form.
-    const guipack::Pack latin = guipack::Build({{"Stra\xc3\x9f" "e.txt", Bytes("x")}});
+    const guipack::Pack latin = guipack::Build({{"Stra\xc3\x9f"
+                                                 "e.txt",
+                                                 Bytes("x")}});
     ASSERT_EQ(latin.entries.size(), 1u);
-    EXPECT_EQ(latin.entries[0].name, "Stra\xdf" "e.txt");
+    EXPECT_EQ(latin.entries[0].name, "Stra\xdf"
+                                     "e.txt");
     CGUIResourceFileHandler handler;
     handler.SetResourceData(latin.bytes.data(), static_cast<uint32_t>(latin.bytes.size()));
-    CFileBase* file = handler.Open(CTextString("Stra\xc3\x9f" "e.txt", 0, CTextString::kUtf8));
+    CFileBase* file = handler.Open(CTextString("Stra\xc3\x9f"
+                                               "e.txt",
+                                               0, CTextString::kUtf8));
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(handler.Close(file));
 }

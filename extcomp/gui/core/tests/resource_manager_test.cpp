@@ -85,12 +85,14 @@ std::string Sound(const std::string& path, bool preload)
 std::string Repeat(const std::string& record, int times)
 {
     std::string out;
-    for (int i = 0; i < times; ++i) out += record;
+    for (int i = 0; i < times; ++i)
+        out += record;
     return out;
 }
 
 const std::string kImagesFailed = "ERROR: CGUIResourceManager::RegisterImageResourcesFromFile: Some error occured.";
-const std::string kFontsFailed = "ERROR: CGUIResourceManager::RegisterFontResourcesFromFile: Could not read font resources.";
+const std::string kFontsFailed =
+    "ERROR: CGUIResourceManager::RegisterFontResourcesFromFile: Could not read font resources.";
 const std::string kSoundsFailed =
     "ERROR: CGUIResourceManager::RegisterSoundResourcesFromFile: Could not read sound resources.";
 
@@ -117,9 +119,12 @@ protected:
         Install({{"list.bin", Compile(xml)}});
         const std::string root = xml.substr(1, xml.find_first_of(" >") - 1);
         const std::string failure = Thrown([&] {
-            if (root == "ImageList") resources->RegisterImageResourcesFromFile("list.bin");
-            if (root == "FontList") resources->RegisterFontResourcesFromFile("list.bin");
-            if (root == "SoundList") resources->RegisterSoundResourcesFromFile("list.bin");
+            if (root == "ImageList")
+                resources->RegisterImageResourcesFromFile("list.bin");
+            if (root == "FontList")
+                resources->RegisterFontResourcesFromFile("list.bin");
+            if (root == "SoundList")
+                resources->RegisterSoundResourcesFromFile("list.bin");
         });
         EXPECT_EQ(OpenFiles(), 0u) << "closed on every path";
         return failure;
@@ -211,9 +216,9 @@ TEST_F(ResourceManagerTest, FontListReadsAtMostTwentyThreeRecordsAndNeedsPathsBe
 
 TEST_F(ResourceManagerTest, RequestsAndFreesCountUsersAndCallTheCacheAtTheEnds)
 {
-    ASSERT_EQ(Register("<ImageList FirstID='5'>" + Image("a.bmp", false, 10) + Image("b.bmp", true, 20) +
-                       "</ImageList>"),
-              "");
+    ASSERT_EQ(
+        Register("<ImageList FirstID='5'>" + Image("a.bmp", false, 10) + Image("b.bmp", true, 20) + "</ImageList>"),
+        "");
     resources->RequestImageResource(0);
     resources->FreeImageResource(0);
     EXPECT_TRUE(cache.calls.empty());
@@ -270,7 +275,8 @@ TEST_F(ResourceManagerTest, ListsWithRecordsOutsideTheTablesAreRefused)
         {"<SoundList FirstID='1'>" + Repeat(Sound("x.wav", false), 2) + "</SoundList>", kSoundsFailed},
         {"<SoundList FirstID='-1'>" + Sound("x.wav", false) + "</SoundList>", kSoundsFailed},
     };
-    for (const Case& c : cases) EXPECT_EQ(Register(c.xml), c.failure) << c.xml;
+    for (const Case& c : cases)
+        EXPECT_EQ(Register(c.xml), c.failure) << c.xml;
     EXPECT_EQ(resources->GetImagePath(1881).GetByteLength(), 0);
     EXPECT_EQ(resources->GetSoundPath(1).GetByteLength(), 0);
     EXPECT_EQ(gfx.GetFontPath(1), nullptr);
@@ -290,7 +296,8 @@ TEST_F(ResourceManagerTest, IdsOfTheSettersAndAccessorsAreChecked)
         {[&] { resources->GetImageSize(1883); }, "GetImageSize: Invalid image ID 1883"},
         {[&] { resources->GetImageUseCount(-100); }, "GetImageUseCount: Invalid image ID -100"},
     };
-    for (const auto& [call, text] : cases) EXPECT_EQ(Thrown(call), "ERROR: CGUIResourceManager::" + text + ".\n");
+    for (const auto& [call, text] : cases)
+        EXPECT_EQ(Thrown(call), "ERROR: CGUIResourceManager::" + text + ".\n");
     EXPECT_TRUE(cache.calls.empty());
     EXPECT_TRUE(sound.calls.empty());
     EXPECT_TRUE(gfx.calls.empty());
@@ -298,8 +305,8 @@ TEST_F(ResourceManagerTest, IdsOfTheSettersAndAccessorsAreChecked)
 
 TEST_F(ResourceManagerTest, CutListsAndWrongVersionsAreRefused)
 {
-    std::vector<uint8_t> list = Compile("<ImageList FirstID='1'>" + Image("a.bmp", false, 10) + Image("b.bmp", false, 20) +
-                                        "</ImageList>");
+    std::vector<uint8_t> list =
+        Compile("<ImageList FirstID='1'>" + Image("a.bmp", false, 10) + Image("b.bmp", false, 20) + "</ImageList>");
     list.resize(list.size() - 3);
     Install({{"list.bin", list}});
     EXPECT_EQ(Thrown([&] { resources->RegisterImageResourcesFromFile("list.bin"); }), kImagesFailed);
@@ -318,15 +325,15 @@ TEST_F(ResourceManagerTest, CutListsAndWrongVersionsAreRefused)
 
 TEST_F(ResourceManagerTest, ReplacingAnImageInUseLoadsTheNewFile)
 {
-    ASSERT_EQ(Register("<ImageList FirstID='1'>" + Image("a.bmp", false, 10) + Image("b.bmp", false, 20) +
-                       "</ImageList>"),
-              "");
+    ASSERT_EQ(
+        Register("<ImageList FirstID='1'>" + Image("a.bmp", false, 10) + Image("b.bmp", false, 20) + "</ImageList>"),
+        "");
     resources->SetImageResource("x.bmp", 2, 0); // not in use: only stored
     resources->RequestImageResource(1);
     resources->SetImageResource("frame2.bmp", 1, 0);
     resources->SetImageResource("frame3.bmp", 0, 1); // id 0 does nothing
-    EXPECT_EQ(cache.calls, (std::vector<std::string>{"Remove 2", "Add 1 a.bmp 1 10", "Remove 1",
-                                                     "Preload 1 frame2.bmp 10"}));
+    EXPECT_EQ(cache.calls,
+              (std::vector<std::string>{"Remove 2", "Add 1 a.bmp 1 10", "Remove 1", "Preload 1 frame2.bmp 10"}));
     EXPECT_EQ(std::string(resources->GetImagePath(2).GetData()), "x.bmp");
 }
 

@@ -41,7 +41,8 @@ protected:
     void Install(const std::map<std::string, std::vector<uint8_t>>& members)
     {
         std::vector<guipack::Member> list;
-        for (auto& [name, data] : members) list.push_back({name, data});
+        for (auto& [name, data] : members)
+            list.push_back({name, data});
         CGUIResourceFileHandler* files = CGUIResourceFileHandler::GetInstance();
         files->UnloadResourceFile();
         pack = guipack::Build(list).bytes;
@@ -55,8 +56,7 @@ protected:
 };
 
 // The message of what the call throws; "" when it throws nothing.
-template <class Call>
-std::string Thrown(Call call)
+template <class Call> std::string Thrown(Call call)
 {
     try {
         call();

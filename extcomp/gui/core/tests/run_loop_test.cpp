@@ -56,7 +56,8 @@ public:
     void DoAnimate(int32_t) override
     {
         ++ticks;
-        if (throws) throw 7;
+        if (throws)
+            throw 7;
     }
     int ticks = 0;
     bool throws = false;
@@ -68,7 +69,8 @@ public:
     bool DoDraw() override
     {
         ++draws;
-        if (throwOnDraw) throw CGUIException("drawing failed");
+        if (throwOnDraw)
+            throw CGUIException("drawing failed");
         return true;
     }
     int draws = 0;
@@ -87,13 +89,15 @@ struct Loop {
     }
     ~Loop()
     {
-        if (CGUITimer* timer = CGUITimer::GetInstance()) timer->RemoveTimedObject(&ticking);
+        if (CGUITimer* timer = CGUITimer::GetInstance())
+            timer->RemoveTimedObject(&ticking);
     }
     // Ends the loop after the given number of passes.
     void QuitAfter(int passes)
     {
         clock.onSleep = [this, passes](int sleeps) {
-            if (sleeps == passes) tree.root->Quit();
+            if (sleeps == passes)
+                tree.root->Quit();
         };
     }
 
@@ -161,11 +165,14 @@ TEST(RunLoop, InputThatComesWhilePausedIsThrownAway)
     loop.tree.handler->SetFocusedObject(loop.a);
     loop.a->consumes = {"DoUserEvent"};
     loop.log.userEvents = true;
-    for (int i = 0; i < 3; ++i) loop.input.Key(CGUIEvent::kEnter);
+    for (int i = 0; i < 3; ++i)
+        loop.input.Key(CGUIEvent::kEnter);
     loop.tree.root->Pause();
     loop.clock.onSleep = [&](int sleeps) {
-        if (sleeps == 3) loop.tree.root->Resume();
-        if (sleeps == 5) loop.tree.root->Quit();
+        if (sleeps == 3)
+            loop.tree.root->Resume();
+        if (sleeps == 5)
+            loop.tree.root->Quit();
     };
     loop.tree.root->Run();
     EXPECT_EQ(loop.input.polls, 5);
@@ -222,8 +229,7 @@ TEST(RunLoop, AnExceptionEndsTheLoopWithTheStepThatFailed)
              l.input.Pointer(CGUIEvent::kLeftButtonUp, 20, 20);
          },
          "ERROR: CGUI::Run: Problem with event handling.\n", 1},
-        {"a timed object throws",
-         [](Loop& l) { l.ticking.throws = true; },
+        {"a timed object throws", [](Loop& l) { l.ticking.throws = true; },
          "ERROR: CGUI::Run: Problem with event handling.\n", 0},
         {"drawing throws",
          [](Loop& l) {
@@ -273,7 +279,8 @@ TEST(RunLoop, WithoutAnInputSourceEveryPassIsAPassWithoutAnEvent)
     GuiTestTree tree;
     ASSERT_EQ(CGUIInputSource::GetCurrent(), nullptr);
     clock.onSleep = [&](int sleeps) {
-        if (sleeps == 2) tree.root->Quit();
+        if (sleeps == 2)
+            tree.root->Quit();
     };
     EXPECT_FALSE(tree.root->Run());
     EXPECT_EQ(clock.slept, 20u);
@@ -286,12 +293,14 @@ public:
     ServiceUser(CGUICompositeObject* parent, std::vector<std::string>& seen)
         : CGUIObject(0, 0, Px(10), Px(10), parent, 0), m_seen(seen)
     {
-        if (CGUITimer* timer = CGUITimer::GetInstance()) timer->AddTimedObject(100, this);
+        if (CGUITimer* timer = CGUITimer::GetInstance())
+            timer->AddTimedObject(100, this);
     }
     ~ServiceUser() override
     {
         CGUITimer* timer = CGUITimer::GetInstance();
-        if (timer) timer->RemoveTimedObject(this);
+        if (timer)
+            timer->RemoveTimedObject(this);
         m_seen.push_back(Services() + (timer ? " left the timer" : ""));
     }
 

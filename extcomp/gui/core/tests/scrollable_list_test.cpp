@@ -138,7 +138,8 @@ TEST_F(ScrollableListTest, OpeningAndClosingMoveOnePixelPerInterval)
     EXPECT_EQ(list->GetHeight(), Px(1));
     Tick(31); // late: four intervals since the last call, four pixels at once
     EXPECT_EQ(list->GetHeight(), Px(5));
-    for (int i = 0; i < 63; ++i) Tick(10);
+    for (int i = 0; i < 63; ++i)
+        Tick(10);
     EXPECT_EQ(list->GetHeight(), Px(68));
     EXPECT_EQ(list->GetState(), CGUIScrollableList::kIdle);
     EXPECT_EQ(Timer().GetEntryCount(), 0u);
@@ -152,7 +153,8 @@ TEST_F(ScrollableListTest, OpeningAndClosingMoveOnePixelPerInterval)
     EXPECT_TRUE(Down(list)->IsGrayedOut());
     Tick(5);
     EXPECT_EQ(list->GetHeight(), Px(67));
-    for (int i = 0; i < 67; ++i) Tick(5);
+    for (int i = 0; i < 67; ++i)
+        Tick(5);
     EXPECT_EQ(list->GetHeight(), 0);
     EXPECT_EQ(list->GetState(), CGUIScrollableList::kIdle);
     EXPECT_EQ(Timer().GetEntryCount(), 0u);
@@ -415,7 +417,8 @@ TEST_F(ScrollableListTest, TheBarSitsAtItsSideWithTheArrowsAtItsEnds)
 std::string Arrow(int32_t id, const std::string& at)
 {
     return "<CGUIImageButton ClassVersion='1' NormalImage='31' HighlightedImage='33' PressedImage='32' "
-           "GrayedOutImage='34' FocusedImage='31' ButtonVersion='1' " + Obj(at, id) + "/>";
+           "GrayedOutImage='34' FocusedImage='31' ButtonVersion='1' " +
+           Obj(at, id) + "/>";
 }
 
 std::string Track()
@@ -458,7 +461,8 @@ std::string List(const std::string& rowAndSpacing, const std::string& children)
 TEST_F(ScrollableListTest, AStreamedListFindsItsTopAndOpensToItsRows)
 {
     std::string entries;
-    for (int32_t n = 0; n < 6; ++n) entries += Entry(101 + n, -48 + 24 * n); // scrolled by two rows
+    for (int32_t n = 0; n < 6; ++n)
+        entries += Entry(101 + n, -48 + 24 * n); // scrolled by two rows
     CGUIObject* loaded = Load(Compile(List("RowHeight='20' Spacing='4'", Background() + FullBar() + entries)));
     auto* list = dynamic_cast<CGUIScrollableList*>(loaded);
     ASSERT_NE(list, nullptr);
@@ -502,7 +506,8 @@ TEST_F(ScrollableListTest, StreamedListsThatCannotWorkAreRefused)
             << message;
         EXPECT_NE(message.find("dlg.bin"), std::string::npos) << message;
     }
-    for (int32_t id : {30, 31, 32, 40}) EXPECT_EQ(CGUIResourceManager::GetInstance()->GetImageUseCount(id), 0u) << id;
+    for (int32_t id : {30, 31, 32, 40})
+        EXPECT_EQ(CGUIResourceManager::GetInstance()->GetImageUseCount(id), 0u) << id;
 }
 
 TEST_F(ScrollableListTest, ANewerClassVersionIsRefused)
@@ -510,12 +515,12 @@ TEST_F(ScrollableListTest, ANewerClassVersionIsRefused)
     EXPECT_NE(LoadFails(Compile("<Dialog><CGUIScrollBar ClassVersion='2' CompositeVersion='1' " +
                                 Obj("X='0' Y='0' Width='16' Height='68'", 0) + "/></Dialog>")),
               "");
-    EXPECT_NE(LoadFails(Compile(
-                  "<Dialog><CGUIScrollableList ClassVersion='2' BackgroundImageID='0' FullHeight='false' "
-                  "ShrinkAtEnd='false' RowHeight='20' MaxHeight='72' Open='true' Spacing='4' ScrollBarSide='1' "
-                  "RepeatInterval='100' CompositeVersion='1' " +
-                  Obj("X='0' Y='0' Width='16' Height='68'", 0) + "/></Dialog>")),
-              "");
+    EXPECT_NE(
+        LoadFails(Compile("<Dialog><CGUIScrollableList ClassVersion='2' BackgroundImageID='0' FullHeight='false' "
+                          "ShrinkAtEnd='false' RowHeight='20' MaxHeight='72' Open='true' Spacing='4' ScrollBarSide='1' "
+                          "RepeatInterval='100' CompositeVersion='1' " +
+                          Obj("X='0' Y='0' Width='16' Height='68'", 0) + "/></Dialog>")),
+        "");
     const std::vector<std::string> expected = {
         "ERROR: CGUIScrollBar::ReadFromStream: Incompatible class version! Current version is 1, read version is 2.\n",
         "ERROR: CGUIScrollableList::ReadFromStream: Incompatible class version! Current version is 1, read version is "

@@ -32,7 +32,8 @@ protected:
         tree->gfx.Clear();
         slider.DoDraw();
         for (const std::string& call : tree->gfx.calls)
-            if (call.rfind("FillEllipse ", 0) == 0) return std::stoi(call.substr(12)) / 65536;
+            if (call.rfind("FillEllipse ", 0) == 0)
+                return std::stoi(call.substr(12)) / 65536;
         return INT_MIN;
     }
     uint32_t Uses(int32_t imageId) { return CGUIResourceManager::GetInstance()->GetImageUseCount(imageId); }
@@ -75,8 +76,8 @@ TEST_F(SliderTest, AClickOrDragSetsTheValueUnderThePointer)
         int32_t x;
         int32_t value;
     } clicks[] = {
-        {"left of the track", 5, 0}, {"track start", 30, 0}, {"middle", 80, 100}, {"track end", 130, 200},
-        {"right of the track", 300, 200},
+        {"left of the track", 5, 0}, {"track start", 30, 0},           {"middle", 80, 100},
+        {"track end", 130, 200},     {"right of the track", 300, 200},
     };
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.name);
@@ -152,12 +153,12 @@ TEST_F(SliderTest, StreamedFromCompiledXml)
 {
     tree->gfx.SetImageSize(12, 20, 16);
     const std::string at = "X='0' Y='0' Width='120' Height='20'";
-    CGUIObject* root = Load(Compile(
-        "<Dialog><CGUICompositeObject ClassVersion='1' " + Obj("X='0' Y='0' Width='200' Height='200'", 1) + ">" +
-        "<CGUISlider ClassVersion='1' Value='15' Minimum='0' Maximum='10' " + Obj(at, 2) + "/>" +
-        "<CGUIImageSlider ClassVersion='1' TrackImage='11' KnobImage='12' HighlightedKnobImage='13' "
-        "PressedKnobImage='14' SliderVersion='1' Value='3' Minimum='0' Maximum='10' " + Obj(at, 3) + "/>" +
-        "</CGUICompositeObject></Dialog>"));
+    CGUIObject* root =
+        Load(Compile("<Dialog><CGUICompositeObject ClassVersion='1' " + Obj("X='0' Y='0' Width='200' Height='200'", 1) +
+                     ">" + "<CGUISlider ClassVersion='1' Value='15' Minimum='0' Maximum='10' " + Obj(at, 2) + "/>" +
+                     "<CGUIImageSlider ClassVersion='1' TrackImage='11' KnobImage='12' HighlightedKnobImage='13' "
+                     "PressedKnobImage='14' SliderVersion='1' Value='3' Minimum='0' Maximum='10' " +
+                     Obj(at, 3) + "/>" + "</CGUICompositeObject></Dialog>"));
     ASSERT_NE(root, nullptr);
     auto* dialog = static_cast<CGUICompositeObject*>(root);
     auto* slider = dynamic_cast<CGUISlider*>(dialog->GetObjectByID(2));

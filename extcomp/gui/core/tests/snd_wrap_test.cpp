@@ -67,7 +67,8 @@ protected:
         pack = guipack::Build({
             {"beep.wav", MakeWave(8000, 1, 8, Samples(400))},
             {"click.wav", MakeWave(8000, 1, 16, Samples(100))},
-            {"float.wav", [] {
+            {"float.wav",
+             [] {
                  std::vector<uint8_t> c;
                  PutChunk(c, "fmt ", FormatBody(8000, 1, 32, 3));
                  PutChunk(c, "data", Samples(40));
@@ -174,7 +175,7 @@ TEST_F(SndWrapTest, VolumeLevelsMapToDeviceWords)
         EXPECT_THROW(snd.SetVolume(3), CGUIException);
         EXPECT_THROW(snd.GetVolume(), CGUIException);
         EXPECT_EQ(trace.texts, (std::vector<std::string>{"ERROR: CSndWrapWin::SetVolume: No sound loaded.\n",
-                                                          "ERROR: CSndWrapWin::GetVolume: No sound loaded.\n"}));
+                                                         "ERROR: CSndWrapWin::GetVolume: No sound loaded.\n"}));
     }
     snd.LoadSnd("click.wav", 1, 0);
     struct Case {

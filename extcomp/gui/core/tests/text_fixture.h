@@ -43,7 +43,8 @@ protected:
     void LoadLanguage(const std::vector<std::string>& texts)
     {
         std::string file = "\xEF\xBB\xBF";
-        for (const std::string& text : texts) file += text + "\n";
+        for (const std::string& text : texts)
+            file += text + "\n";
         WriteHost("res/language_files/test.lng", file);
         CGUILocalisationHandler::GetInstance()->LoadLocalisationFile("language_files/test.lng");
     }

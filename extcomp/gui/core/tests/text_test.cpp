@@ -16,7 +16,8 @@ namespace {
 std::vector<std::string> Lines(const CGUIText& text)
 {
     std::vector<std::string> lines;
-    for (auto line = text.GetLines().GetFirst(); line.IsValid(); ++line) lines.push_back(line->GetData());
+    for (auto line = text.GetLines().GetFirst(); line.IsValid(); ++line)
+        lines.push_back(line->GetData());
     return lines;
 }
 
@@ -46,11 +47,21 @@ TEST_F(TextTest, Layouts)
         {"single line that fits loses its signs", "hy\\-phen", 200, 12, true, {"hyphen"}, false},
         {"single line too wide is cut", "abcdefghij", 56, 12, true, {"abcd..."}, true},
         {"word broken at its sign", "ab cdef\\-ghij", 80, 200, false, {"ab cdef-", "ghij"}, false},
-        {"sign not taken is dropped, space kept at the line end", "ab cdefgh\\-ij", 72, 200, false,
-         {"ab ", "cdefghij"}, false},
+        {"sign not taken is dropped, space kept at the line end",
+         "ab cdefgh\\-ij",
+         72,
+         200,
+         false,
+         {"ab ", "cdefghij"},
+         false},
         {"a hyphen without backslash is a plain character", "ab-cd", 200, 200, false, {"ab-cd"}, false},
-        {"two lines of room for three lines of words", "aaa bbb ccc ddd eee", 64, 24, false,
-         {"aaa bbb ", "ccc d..."}, true},
+        {"two lines of room for three lines of words",
+         "aaa bbb ccc ddd eee",
+         64,
+         24,
+         false,
+         {"aaa bbb ", "ccc d..."},
+         true},
         {"one line of room shows the first paragraph", "abc\ndef", 200, 20, false, {"abc"}, true},
         {"one line of room cuts the first paragraph", "abcdefghij\nx", 56, 20, false, {"abcd..."}, true},
         {"one line of room and one paragraph", "abc", 200, 20, false, {"abc"}, false},
@@ -205,8 +216,10 @@ TEST_F(DrawnTextTest, ColourFollowsTheOwnersState)
         const char* state;
         const char* colour;
     };
-    const Case cases[] = {{"normal", "Colour 1 1 1"},   {"grayed", "Colour 3 3 3"},
-                          {"focused", "Colour 2 2 2"},  {"highlighted", "Colour 2 2 2"},
+    const Case cases[] = {{"normal", "Colour 1 1 1"},
+                          {"grayed", "Colour 3 3 3"},
+                          {"focused", "Colour 2 2 2"},
+                          {"highlighted", "Colour 2 2 2"},
                           {"pressed", "Colour 4 4 4"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);

@@ -25,7 +25,8 @@ public:
     {
         calls.lines.push_back(name + (calls.withTime ? "@" + std::to_string(clock.now) : "") + ":" +
                               std::to_string(factor));
-        if (action) action();
+        if (action)
+            action();
     }
     std::string name;
     Calls& calls;
@@ -114,11 +115,14 @@ TEST_F(TimerTest, EntriesChangedDuringAPass)
     };
     const auto current = [] { return CGUITimer::GetInstance(); };
     const std::vector<Case> cases = {
-        {"a removes itself", [&](Animated& a, Animated&, Animated&, Animated&) { current()->RemoveTimedObject(&a); },
-         {"a:-65536", "b:-65536", "c:-65536"}, {"b:-65536", "c:-65536"}},
+        {"a removes itself",
+         [&](Animated& a, Animated&, Animated&, Animated&) { current()->RemoveTimedObject(&a); },
+         {"a:-65536", "b:-65536", "c:-65536"},
+         {"b:-65536", "c:-65536"}},
         {"a removes the next entry",
          [&](Animated&, Animated& b, Animated&, Animated&) { current()->RemoveTimedObject(&b); },
-         {"a:-65536", "c:-65536"}, {"a:-65536", "c:-65536"}},
+         {"a:-65536", "c:-65536"},
+         {"a:-65536", "c:-65536"}},
         {"a adds an entry",
          [&](Animated&, Animated&, Animated&, Animated& late) { current()->AddTimedObject(0, &late); },
          {"a:-65536", "b:-65536", "c:-65536"},
@@ -134,7 +138,8 @@ TEST_F(TimerTest, EntriesChangedDuringAPass)
         timer().AddTimedObject(0, &a);
         bool once = true;
         a.action = [&] {
-            if (once) k.act(a, b, c, late);
+            if (once)
+                k.act(a, b, c, late);
             once = false;
         };
         Run(10, 10);
@@ -142,7 +147,8 @@ TEST_F(TimerTest, EntriesChangedDuringAPass)
         log.lines.clear();
         Run(10, 10);
         EXPECT_EQ(log.lines, k.secondPass);
-        for (Animated* o : {&a, &b, &c, &late}) timer().RemoveTimedObject(o);
+        for (Animated* o : {&a, &b, &c, &late})
+            timer().RemoveTimedObject(o);
         ASSERT_EQ(timer().GetEntryCount(), 0u);
     }
 }

@@ -56,7 +56,8 @@ struct WindowGui {
         CGUIInputSource::SetCurrent(&source);
         // A safety net: a loop that does not end fails the test instead of hanging.
         clock.onSleep = [](int sleeps) {
-            if (sleeps > 500) CGUI::GetInstance()->Quit();
+            if (sleeps > 500)
+                CGUI::GetInstance()->Quit();
         };
     }
     ~WindowGui()
@@ -120,11 +121,14 @@ TEST(WindowGuiDeathTest, SigtermEndsARunLoopOnTheDummyDriver)
         {
             setenv("SDL_VIDEODRIVER", "dummy", 1); // before video starts: no display needed
             auto window = plat::CreateWindow(plat::WindowKind::SdlDummy, kWidth, kHeight);
-            if (!window) std::exit(2);
+            if (!window)
+                std::exit(2);
             WindowGui gui(*window);
             gui.clock.onSleep = [](int sleeps) {
-                if (sleeps == 5) std::raise(SIGTERM);
-                if (sleeps > 50) std::exit(3); // the signal was swallowed
+                if (sleeps == 5)
+                    std::raise(SIGTERM);
+                if (sleeps > 50)
+                    std::exit(3); // the signal was swallowed
             };
             gui.root->Run();
             std::exit(4);

@@ -19,9 +19,11 @@ protected:
     std::string Refusal(const std::vector<uint8_t>& dialog)
     {
         TraceRecorder trace;
-        if (LoadFails(dialog).empty()) return "";
+        if (LoadFails(dialog).empty())
+            return "";
         std::string all;
-        for (const std::string& text : trace.texts) all += text;
+        for (const std::string& text : trace.texts)
+            all += text;
         return all;
     }
     void SetUp() override
@@ -51,7 +53,8 @@ protected:
     bool Drew(const std::string& what)
     {
         for (const std::string& call : tree->gfx.calls)
-            if (call.rfind(what, 0) == 0) return true;
+            if (call.rfind(what, 0) == 0)
+                return true;
         return false;
     }
 };
@@ -74,9 +77,10 @@ std::string TitleBar(int version = 1)
 std::string Window(const std::string& children, const std::string& minimized = "false",
                    const std::string& restoreHeight = "150")
 {
-    return "<Dialog><CGUIWindow ClassVersion='1' Minimized='" + minimized + "' RestoreHeight='" + restoreHeight + "' "
-           "CompositeVersion='1' " + Obj("X='10' Y='10' Width='200' Height='25'", 7) + ">" + children +
-           "</CGUIWindow></Dialog>";
+    return "<Dialog><CGUIWindow ClassVersion='1' Minimized='" + minimized + "' RestoreHeight='" + restoreHeight +
+           "' "
+           "CompositeVersion='1' " +
+           Obj("X='10' Y='10' Width='200' Height='25'", 7) + ">" + children + "</CGUIWindow></Dialog>";
 }
 
 TEST_F(WindowTest, MinimizingHidesTheContentAndRestoringShowsEveryChild)
@@ -125,8 +129,8 @@ TEST_F(WindowTest, DraggingTheTitleBarMovesTheWindowAndCloseDeletesIt)
 TEST_F(WindowTest, StreamedWindowsAndBoxesWithoutTheirChildrenAreRefused)
 {
     const std::string five = TitleBar() + Button("OK") + Button("Cancel") + Button("_") + Button("X");
-    CGUIObject* loaded = Load(Compile(Window(five + "<CGUIObject " + Obj("X='0' Y='30' Width='9' Height='9'", 3) +
-                                             "/>", "true")));
+    CGUIObject* loaded =
+        Load(Compile(Window(five + "<CGUIObject " + Obj("X='0' Y='30' Width='9' Height='9'", 3) + "/>", "true")));
     auto* window = dynamic_cast<CGUIWindow*>(loaded);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->IsMinimized());
@@ -166,8 +170,9 @@ TEST_F(WindowTest, StreamedWindowsAndBoxesWithoutTheirChildrenAreRefused)
     delete loaded;
     EXPECT_NE(Refusal(Compile(boxWith("1", ""))).find("The first child must be the OK button"), std::string::npos);
     // A refused version fails the load instead of leaving the record half read.
-    EXPECT_NE(Refusal(Compile(boxWith("2", Button("OK")))).find("CGUIMessageBox::ReadFromStream:             "
-                                                                 "Incompatible class version!"),
+    EXPECT_NE(Refusal(Compile(boxWith("2", Button("OK"))))
+                  .find("CGUIMessageBox::ReadFromStream:             "
+                        "Incompatible class version!"),
               std::string::npos);
 }
 
@@ -199,7 +204,8 @@ TEST_F(WindowTest, ABoxAboveTheScreenDrawsItsFrameWithoutText)
     auto* box = new CGUIMessageBox(Px(20), Px(-5), Px(200), Px(100), tree->root, CTextString("Hidden"));
     tree->Draw();
     EXPECT_TRUE(Drew("FillRect"));
-    for (const std::string& call : tree->gfx.calls) EXPECT_EQ(call.find("Hidden"), std::string::npos) << call;
+    for (const std::string& call : tree->gfx.calls)
+        EXPECT_EQ(call.find("Hidden"), std::string::npos) << call;
     EXPECT_FALSE(box->ReleaseFocus());
 }
 

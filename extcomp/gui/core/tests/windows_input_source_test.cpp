@@ -29,8 +29,14 @@ WindowEvent Key(WindowEvent::Type type, WindowKey key)
     e.key = key;
     return e;
 }
-WindowEvent Down(WindowKey key) { return Key(WindowEvent::KeyDown, key); }
-WindowEvent Up(WindowKey key) { return Key(WindowEvent::KeyUp, key); }
+WindowEvent Down(WindowKey key)
+{
+    return Key(WindowEvent::KeyDown, key);
+}
+WindowEvent Up(WindowKey key)
+{
+    return Key(WindowEvent::KeyUp, key);
+}
 WindowEvent Text(const std::u16string& text)
 {
     WindowEvent e;
@@ -60,13 +66,21 @@ struct Step {
     uint64_t advance = 0;
     bool isEvent = true;
 };
-Step E(WindowEvent e) { return Step{std::move(e)}; }
-Step Wait(uint64_t ms) { return Step{WindowEvent(), ms, false}; }
+Step E(WindowEvent e)
+{
+    return Step{std::move(e)};
+}
+Step Wait(uint64_t ms)
+{
+    return Step{WindowEvent(), ms, false};
+}
 
 std::string Describe(const CGUIEvent* e)
 {
-    if (!e) return "-";
-    return std::to_string(e->GetType()) + ":" + std::to_string(e->GetFirstValue()) + "," + std::to_string(e->GetSecondValue());
+    if (!e)
+        return "-";
+    return std::to_string(e->GetType()) + ":" + std::to_string(e->GetFirstValue()) + "," +
+           std::to_string(e->GetSecondValue());
 }
 
 struct Script {
@@ -85,7 +99,8 @@ const std::vector<Script>& Scripts()
          "2:13,1 2:27,6 2:37,4 2:38,3 2:39,5 2:40,2 3:0,0"},
         {"F1 dropped, its key up kept", {E(Down(WindowKey::F1)), E(Up(WindowKey::F1))}, "- 3:0,0"},
         {"backspace and delete are character 8",
-         {E(Down(WindowKey::Backspace)), E(Down(WindowKey::Delete)), E(Down(WindowKey::Other))}, "2:8,0 2:8,0 -"},
+         {E(Down(WindowKey::Backspace)), E(Down(WindowKey::Delete)), E(Down(WindowKey::Other))},
+         "2:8,0 2:8,0 -"},
         {"text: one event per UTF-16 unit", {E(Text(u"a\u00e9\U0001F600"))}, "2:97,0 2:233,0 2:55357,0 2:56832,0"},
         {"filter passes digits and backspace only",
          {E(Text(u"a1")), E(Down(WindowKey::Backspace)), E(Up(WindowKey::Other))},
@@ -115,7 +130,7 @@ const std::vector<Script>& Scripts()
 
 // Runs the script: each event is queued and polled once; a wait moves the clock and polls.
 std::string Play(const Script& script, const std::function<void(const WindowEvent&)>& queue,
-                CGUIWindowsInputSource& source, DrivenClock& clock)
+                 CGUIWindowsInputSource& source, DrivenClock& clock)
 {
     source.SetCharFilter(script.filter);
     std::string out;
@@ -128,7 +143,8 @@ std::string Play(const Script& script, const std::function<void(const WindowEven
             queue(step.event);
             poll();
             // A text of several units hands out the rest on the following polls.
-            for (size_t i = 1; step.event.type == WindowEvent::Text && i < step.event.text.size(); ++i) poll();
+            for (size_t i = 1; step.event.type == WindowEvent::Text && i < step.event.text.size(); ++i)
+                poll();
         } else {
             clock.now += step.advance;
             poll();
@@ -144,7 +160,9 @@ TEST(WindowsInputSource, ScriptsThroughTheHeadlessQueue)
         DrivenClock clock;
         plat::HeadlessWindow window(64, 48);
         CGUIWindowsInputSource source(window);
-        EXPECT_EQ(Play(script, [&](const WindowEvent& e) { window.Push(e); }, source, clock), script.expected);
+        EXPECT_EQ(Play(
+                      script, [&](const WindowEvent& e) { window.Push(e); }, source, clock),
+                  script.expected);
     }
 }
 
@@ -169,16 +187,35 @@ void PushToSdl(const WindowEvent& e)
         s.type = e.type == WindowEvent::KeyDown ? SDL_KEYDOWN : SDL_KEYUP;
         SDL_Keycode code = SDLK_a;
         switch (e.key) {
-        case WindowKey::Enter: code = SDLK_RETURN; break;
-        case WindowKey::Escape: code = SDLK_ESCAPE; break;
-        case WindowKey::Left: code = SDLK_LEFT; break;
-        case WindowKey::Up: code = SDLK_UP; break;
-        case WindowKey::Right: code = SDLK_RIGHT; break;
-        case WindowKey::Down: code = SDLK_DOWN; break;
-        case WindowKey::F1: code = SDLK_F1; break;
-        case WindowKey::Backspace: code = SDLK_BACKSPACE; break;
-        case WindowKey::Delete: code = SDLK_DELETE; break;
-        case WindowKey::Other: break;
+        case WindowKey::Enter:
+            code = SDLK_RETURN;
+            break;
+        case WindowKey::Escape:
+            code = SDLK_ESCAPE;
+            break;
+        case WindowKey::Left:
+            code = SDLK_LEFT;
+            break;
+        case WindowKey::Up:
+            code = SDLK_UP;
+            break;
+        case WindowKey::Right:
+            code = SDLK_RIGHT;
+            break;
+        case WindowKey::Down:
+            code = SDLK_DOWN;
+            break;
+        case WindowKey::F1:
+            code = SDLK_F1;
+            break;
+        case WindowKey::Backspace:
+            code = SDLK_BACKSPACE;
+            break;
+        case WindowKey::Delete:
+            code = SDLK_DELETE;
+            break;
+        case WindowKey::Other:
+            break;
         }
         s.key.keysym.sym = code;
         break;
@@ -188,9 +225,12 @@ void PushToSdl(const WindowEvent& e)
         std::string utf8;
         for (size_t i = 0; i < e.text.size(); ++i) {
             uint32_t c = e.text[i];
-            if (c >= 0xD800 && c < 0xDC00) c = 0x10000 + ((c - 0xD800) << 10) + (e.text[++i] - 0xDC00);
-            if (c < 0x80) utf8 += static_cast<char>(c);
-            else if (c < 0x800) utf8 += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+            if (c >= 0xD800 && c < 0xDC00)
+                c = 0x10000 + ((c - 0xD800) << 10) + (e.text[++i] - 0xDC00);
+            if (c < 0x80)
+                utf8 += static_cast<char>(c);
+            else if (c < 0x800)
+                utf8 += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
             else if (c < 0x10000)
                 utf8 += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
                          static_cast<char>(0x80 | (c & 0x3F))};
@@ -213,7 +253,9 @@ void PushToSdl(const WindowEvent& e)
         s.button.x = e.x;
         s.button.y = e.y;
         break;
-    case WindowEvent::Quit: s.type = SDL_QUIT; break;
+    case WindowEvent::Quit:
+        s.type = SDL_QUIT;
+        break;
     case WindowEvent::Close:
     case WindowEvent::Expose:
         s.type = SDL_WINDOWEVENT;
@@ -350,7 +392,7 @@ TEST(WindowsInputSource, WindowEventsGoToTheHookAndNoneWithoutAWindow)
     plat::HeadlessWindow window(16, 16);
     CGUIWindowsInputSource source(window);
     const WindowEvent::Type own[] = {WindowEvent::FocusGained, WindowEvent::FocusLost, WindowEvent::Orientation,
-                                     WindowEvent::Raise, WindowEvent::Close, WindowEvent::Quit};
+                                     WindowEvent::Raise,       WindowEvent::Close,     WindowEvent::Quit};
     for (WindowEvent::Type type : own)
         window.Push(Plain(type));
     for (size_t i = 0; i < std::size(own); ++i)

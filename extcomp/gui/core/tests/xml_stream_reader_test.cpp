@@ -42,14 +42,16 @@ protected:
 
 TEST_F(XmlReaderTest, TypedValuesIgnoreTagNames)
 {
-    Attach("<a>12</a><colour>0x1F</colour>\n<flag>true</flag><z>True</z><f>2.5</f><s>Stra\xc3\x9f" "e</s>"
+    Attach("<a>12</a><colour>0x1F</colour>\n<flag>true</flag><z>True</z><f>2.5</f><s>Stra\xc3\x9f"
+           "e</s>"
            "<neg>-7</neg><wide>70000</wide><minus>-2</minus><x>abc</x><h>7</h><h>0x</h><h></h>");
     EXPECT_EQ(reader->ReadInt("width"), 12);
     EXPECT_EQ(reader->ReadHex(nullptr), 31u);
     EXPECT_EQ(reader->ReadBool("other"), 1);
     EXPECT_EQ(reader->ReadBool(nullptr), 0) << "only lower-case true";
     EXPECT_EQ(reader->ReadFloat(nullptr), 2.5f);
-    EXPECT_STREQ(reader->ReadString(nullptr).GetData(), "Stra\xc3\x9f" "e");
+    EXPECT_STREQ(reader->ReadString(nullptr).GetData(), "Stra\xc3\x9f"
+                                                        "e");
     EXPECT_EQ(reader->ReadInt(nullptr), -7);
     EXPECT_EQ(reader->ReadShort(nullptr), 70000 & 0xFFFF) << "low 16 bits";
     EXPECT_EQ(reader->ReadShort(nullptr), 0xFFFE);
@@ -135,7 +137,8 @@ protected:
     void SetUp() override
     {
         CGUIResourceFileHandler::CreateInstance();
-        pack = guipack::Build({{"font.tpl", {'<', 'f', '>', '3', '<', '/', 'f', '>', '<', 'g', '>', '4', '<', '/', 'g', '>'}}});
+        pack = guipack::Build(
+            {{"font.tpl", {'<', 'f', '>', '3', '<', '/', 'f', '>', '<', 'g', '>', '4', '<', '/', 'g', '>'}}});
         handler()->SetResourceData(pack.bytes.data(), static_cast<uint32_t>(pack.bytes.size()));
     }
     void TearDown() override
@@ -166,8 +169,8 @@ TEST_F(TemplateTest, ReadsContinueInTheTemplateAndReturnToTheSource)
     EXPECT_EQ(reader->GetLineNumber(), 2);
     trace.texts.clear();
     reader->RemoveTemplateFile();
-    EXPECT_EQ(trace.texts,
-              std::vector<std::string>{"ERROR: CGUIStreamReader::RemoveTemplateFile: No template was not set before.\n"});
+    EXPECT_EQ(trace.texts, std::vector<std::string>{
+                               "ERROR: CGUIStreamReader::RemoveTemplateFile: No template was not set before.\n"});
 }
 
 TEST_F(TemplateTest, MissingTemplateIsThrownAndReadsStayInTheSource)
@@ -177,7 +180,8 @@ TEST_F(TemplateTest, MissingTemplateIsThrownAndReadsStayInTheSource)
         reader->SetTemplateFile("absent.tpl");
         FAIL() << "accepted";
     } catch (const CGUIException& e) {
-        EXPECT_STREQ(e.GetMessage().GetData(), "ERROR: CGUIStreamReader::SetTemplateFile: Could not open template file 'absent.tpl'.\n");
+        EXPECT_STREQ(e.GetMessage().GetData(),
+                     "ERROR: CGUIStreamReader::SetTemplateFile: Could not open template file 'absent.tpl'.\n");
     }
     EXPECT_FALSE(reader->HasTemplateFile());
     EXPECT_EQ(reader->ReadInt(nullptr), 1);

@@ -66,7 +66,10 @@ eRGL_Instance::~eRGL_Instance()
     FreeCallbacks();
 }
 
-bool eRGL_Instance::QueryFlag() { return flag_; }
+bool eRGL_Instance::QueryFlag()
+{
+    return flag_;
+}
 
 uint32_t eRGL_Instance::CallCallback(uint32_t identifier, uint32_t argument)
 {
@@ -108,9 +111,18 @@ void eRGL_Instance::FreeBitmapMemory(void* memory, bool external)
         std::free(memory);
 }
 
-uint32_t eRGL_Instance::QueryValue1() { return 0; }
-uint32_t eRGL_Instance::QueryValue2() { return 0; }
-uint32_t eRGL_Instance::QueryPair(uint32_t*, uint32_t*) { return 0; }
+uint32_t eRGL_Instance::QueryValue1()
+{
+    return 0;
+}
+uint32_t eRGL_Instance::QueryValue2()
+{
+    return 0;
+}
+uint32_t eRGL_Instance::QueryPair(uint32_t*, uint32_t*)
+{
+    return 0;
+}
 
 uint32_t eRGL_Instance::RegisterCallback(uint32_t identifier, CallbackFunction function)
 {
@@ -124,7 +136,10 @@ uint32_t eRGL_Instance::RegisterCallback(uint32_t identifier, CallbackFunction f
     return 1;
 }
 
-void eRGL_Instance::Init() { unread_ = 0; }
+void eRGL_Instance::Init()
+{
+    unread_ = 0;
+}
 void eRGL_Instance::Exit() {}
 
 void eRGL_Instance::FreeCallbacks()
@@ -176,5 +191,11 @@ void eRGL_ReleaseInstance()
     g_instance = nullptr;
 }
 
-eRGL_Instance* eRGL_CurrentInstance() { return g_instance; }
-int32_t eRGL_UserCount() { return g_users; }
+eRGL_Instance* eRGL_CurrentInstance()
+{
+    return g_instance;
+}
+int32_t eRGL_UserCount()
+{
+    return g_users;
+}

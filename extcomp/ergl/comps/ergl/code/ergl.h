@@ -7,10 +7,10 @@ class eRGL_Screen;
 
 // Pixel format codes stored in every bitmap.
 using eRGL_PixelFormat = uint32_t;
-constexpr eRGL_PixelFormat eRGL_FORMAT_RGB32 = 1;        // 32-bit 0x00RRGGBB, pitch width * 4
-constexpr eRGL_PixelFormat eRGL_FORMAT_A8 = 2;           // one byte of alpha, pitch width
-constexpr eRGL_PixelFormat eRGL_FORMAT_RGB565 = 3;       // generic 16-bit: refused by the screens
-constexpr eRGL_PixelFormat eRGL_FORMAT_RGB555 = 4;       // refused by the screens
+constexpr eRGL_PixelFormat eRGL_FORMAT_RGB32 = 1;         // 32-bit 0x00RRGGBB, pitch width * 4
+constexpr eRGL_PixelFormat eRGL_FORMAT_A8 = 2;            // one byte of alpha, pitch width
+constexpr eRGL_PixelFormat eRGL_FORMAT_RGB565 = 3;        // generic 16-bit: refused by the screens
+constexpr eRGL_PixelFormat eRGL_FORMAT_RGB555 = 4;        // refused by the screens
 constexpr eRGL_PixelFormat eRGL_FORMAT_RGB565_DEVICE = 6; // red 11-15, green 5-10, blue 0-4
 
 // Bits per pixel of formats 1 to 4; 0 for any other code, the device format 6 included.

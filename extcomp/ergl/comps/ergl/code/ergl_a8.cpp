@@ -57,7 +57,10 @@ void* eRGL_BitmapA8::Lock()
     return pixels;
 }
 
-void eRGL_BitmapA8::Unlock(int32_t, int32_t, int32_t, int32_t) { locked = false; }
+void eRGL_BitmapA8::Unlock(int32_t, int32_t, int32_t, int32_t)
+{
+    locked = false;
+}
 
 void eRGL_BitmapA8::Blit(eRGL_Bitmap* source, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t x, int32_t y,
                          uint32_t flags, uint8_t alpha)
@@ -77,13 +80,11 @@ void eRGL_BitmapA8::Blit(eRGL_Bitmap* source, int32_t w, int32_t h, int32_t sx, 
 
 void eRGL_BitmapA8::BlitAlpha(eRGL_Bitmap*, eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                               uint32_t, uint8_t)
-{
-}
+{}
 
 void eRGL_BitmapA8::BlitColor(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t,
                               uint8_t)
-{
-}
+{}
 
 void eRGL_BitmapA8::Stretchblit(eRGL_Bitmap* source, int32_t sw, int32_t sh, int32_t sx, int32_t sy, int32_t w,
                                 int32_t h, int32_t x, int32_t y, uint32_t flags, uint8_t alpha)
@@ -103,28 +104,23 @@ void eRGL_BitmapA8::Stretchblit(eRGL_Bitmap* source, int32_t sw, int32_t sh, int
 
 void eRGL_BitmapA8::StretchblitAlpha(eRGL_Bitmap*, eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                      int32_t, int32_t, uint32_t, uint8_t)
-{
-}
+{}
 
 void eRGL_BitmapA8::StretchblitColor(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                      int32_t, uint32_t, uint32_t, uint8_t)
-{
-}
+{}
 
 void eRGL_BitmapA8::Rotblit(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
                             int32_t, int32_t, int32_t, int32_t, uint8_t)
-{
-}
+{}
 
 void eRGL_BitmapA8::RotblitAlpha(eRGL_Bitmap*, eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                                  int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t, uint8_t)
-{
-}
+{}
 
-void eRGL_BitmapA8::RotblitColor(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                                 int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t, uint8_t)
-{
-}
+void eRGL_BitmapA8::RotblitColor(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t,
+                                 uint32_t, int32_t, int32_t, int32_t, int32_t, uint8_t)
+{}
 
 void eRGL_BitmapA8::DrawLine(const eRGL_Vec2&, const eRGL_Vec2&, uint32_t, uint32_t, int32_t, int32_t) {}
 
@@ -150,8 +146,7 @@ uint32_t eRGL_BitmapA8::MakeColor(uint32_t red, uint32_t green, uint32_t blue)
     return ((red & 0xFF) + 2 * (green & 0xFF) + (blue & 0xFF)) >> 2;
 }
 
-void eRGL_BitmapA8::SetViewport(uint32_t w, uint32_t h, int32_t nearValue, int32_t farValue, int32_t fovX,
-                                 int32_t fovY)
+void eRGL_BitmapA8::SetViewport(uint32_t w, uint32_t h, int32_t nearValue, int32_t farValue, int32_t fovX, int32_t fovY)
 {
     eRGL_Bitmap::SetViewport(w, h, nearValue, farValue, fovX, fovY);
     eRGL_KeepInsideMemory(*this, memoryWidth_, memoryHeight_);

@@ -8,8 +8,8 @@ constexpr const char* kSource = "ergl_bitmap";
 }
 
 eRGL_Bitmap::eRGL_Bitmap(uint32_t w, uint32_t h, bool external)
-    : width(w), height(h), externalMemory(external),
-      clip{0, 0, static_cast<int32_t>(w - 1), static_cast<int32_t>(h - 1)}
+    : width(w), height(h),
+      externalMemory(external), clip{0, 0, static_cast<int32_t>(w - 1), static_cast<int32_t>(h - 1)}
 {
     if (w != 0 && h != 0)
         ApplyProjection(eRGL_ONE, {eRGL_ONE, eRGL_ONE}, {0, 0}, eRGL_ONE, eRGL_IntToFix(5000), eRGL_IntToFix(90));
@@ -17,39 +17,42 @@ eRGL_Bitmap::eRGL_Bitmap(uint32_t w, uint32_t h, bool external)
 
 eRGL_Bitmap::~eRGL_Bitmap() = default;
 
-void eRGL_Bitmap::Release() { delete this; }
+void eRGL_Bitmap::Release()
+{
+    delete this;
+}
 
 void eRGL_Bitmap::Blit(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint8_t)
 {
     eRGL_REPORT_AT(kSource, 263, " Blit not implemented");
 }
 
-void eRGL_Bitmap::BlitAlpha(eRGL_Bitmap*, eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                            uint32_t, uint8_t)
+void eRGL_Bitmap::BlitAlpha(eRGL_Bitmap*, eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
+                            uint8_t)
 {
     eRGL_REPORT_AT(kSource, 279, " BlitAlpha not implemented");
 }
 
-void eRGL_Bitmap::BlitColor(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                            uint32_t, uint8_t)
+void eRGL_Bitmap::BlitColor(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t,
+                            uint8_t)
 {
     eRGL_REPORT_AT(kSource, 295, " BlitColor not implemented");
 }
 
-void eRGL_Bitmap::Stretchblit(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                              int32_t, uint32_t, uint8_t)
+void eRGL_Bitmap::Stretchblit(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                              uint32_t, uint8_t)
 {
     eRGL_REPORT_AT(kSource, 316, " Stretchblit not implemented");
 }
 
-void eRGL_Bitmap::StretchblitAlpha(eRGL_Bitmap*, eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                   int32_t, int32_t, int32_t, uint32_t, uint8_t)
+void eRGL_Bitmap::StretchblitAlpha(eRGL_Bitmap*, eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                   int32_t, int32_t, uint32_t, uint8_t)
 {
     eRGL_REPORT_AT(kSource, 339, " StretchblitAlpha not implemented");
 }
 
-void eRGL_Bitmap::StretchblitColor(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                   int32_t, uint32_t, uint32_t, uint8_t)
+void eRGL_Bitmap::StretchblitColor(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                   uint32_t, uint32_t, uint8_t)
 {
     eRGL_REPORT_AT(kSource, 360, " StretchblitColor not implemented");
 }
@@ -66,8 +69,8 @@ void eRGL_Bitmap::RotblitAlpha(eRGL_Bitmap*, eRGL_Bitmap*, int32_t, int32_t, int
     eRGL_REPORT_AT(kSource, 412, " RotblitAlpha not implemented");
 }
 
-void eRGL_Bitmap::RotblitColor(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,
-                               int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t, uint8_t)
+void eRGL_Bitmap::RotblitColor(eRGL_Bitmap*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t,
+                               uint32_t, int32_t, int32_t, int32_t, int32_t, uint8_t)
 {
     eRGL_REPORT_AT(kSource, 437, " RotblitColor not implemented");
 }
@@ -93,14 +96,20 @@ void eRGL_Bitmap::SetClipRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 
 void eRGL_Bitmap::SetProperty(uint32_t, uint32_t) {}
 
-uint32_t eRGL_Bitmap::GetProperty(uint32_t) { return 0; }
+uint32_t eRGL_Bitmap::GetProperty(uint32_t)
+{
+    return 0;
+}
 
 uint32_t eRGL_Bitmap::ColorFromRGB(uint32_t rgb)
 {
     return MakeColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
-uint32_t eRGL_Bitmap::MakeColor(uint32_t, uint32_t, uint32_t) { return 0; }
+uint32_t eRGL_Bitmap::MakeColor(uint32_t, uint32_t, uint32_t)
+{
+    return 0;
+}
 
 void eRGL_Bitmap::DrawText(const char* text, int32_t x, int32_t y, uint32_t colour)
 {
@@ -167,9 +176,15 @@ void eRGL_Bitmap::MeasureText(const char* text, int32_t x, int32_t, int32_t& w, 
         w = pen - start;
 }
 
-eRGL_Screen* eRGL_Bitmap::GetScreen() { return screen; }
+eRGL_Screen* eRGL_Bitmap::GetScreen()
+{
+    return screen;
+}
 
-int32_t eRGL_Bitmap::DrawChar(char, int32_t, int32_t, uint32_t) { return 0; }
+int32_t eRGL_Bitmap::DrawChar(char, int32_t, int32_t, uint32_t)
+{
+    return 0;
+}
 
 void eRGL_Bitmap::DrawPolygonStrided(void*, uint32_t, uint32_t, uint32_t, uint32_t) {}
 

@@ -37,34 +37,32 @@ public:
     virtual void Unlock(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
 
     // Not drawn by the base: each reports its " ... not implemented" text.
-    virtual void Blit(eRGL_Bitmap* source, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
-                      int32_t x, int32_t y, uint32_t flags, uint8_t alpha);
+    virtual void Blit(eRGL_Bitmap* source, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t x,
+                      int32_t y, uint32_t flags, uint8_t alpha);
     virtual void BlitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t width, int32_t height,
                            int32_t sourceX, int32_t sourceY, int32_t x, int32_t y, uint32_t flags, uint8_t alpha);
-    virtual void BlitColor(eRGL_Bitmap* alphaSource, int32_t width, int32_t height, int32_t sourceX,
-                           int32_t sourceY, int32_t x, int32_t y, uint32_t colour, uint32_t flags, uint8_t alpha);
+    virtual void BlitColor(eRGL_Bitmap* alphaSource, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
+                           int32_t x, int32_t y, uint32_t colour, uint32_t flags, uint8_t alpha);
     virtual void Stretchblit(eRGL_Bitmap* source, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceX,
                              int32_t sourceY, int32_t width, int32_t height, int32_t x, int32_t y, uint32_t flags,
                              uint8_t alpha);
     virtual void StretchblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t sourceWidth,
-                                  int32_t sourceHeight, int32_t sourceX, int32_t sourceY, int32_t width,
-                                  int32_t height, int32_t x, int32_t y, uint32_t flags, uint8_t alpha);
-    virtual void StretchblitColor(eRGL_Bitmap* alphaSource, int32_t sourceWidth, int32_t sourceHeight,
-                                  int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x,
-                                  int32_t y, uint32_t colour, uint32_t flags, uint8_t alpha);
+                                  int32_t sourceHeight, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,
+                                  int32_t x, int32_t y, uint32_t flags, uint8_t alpha);
+    virtual void StretchblitColor(eRGL_Bitmap* alphaSource, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceX,
+                                  int32_t sourceY, int32_t width, int32_t height, int32_t x, int32_t y, uint32_t colour,
+                                  uint32_t flags, uint8_t alpha);
     // x, y (destination), angle (radians), zooms and pivot (fraction of the source
     // rectangle) are 16.16.
     virtual void Rotblit(eRGL_Bitmap* source, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
                          int32_t x, int32_t y, int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY,
                          int32_t pivotX, int32_t pivotY, uint8_t alpha);
     virtual void RotblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t width, int32_t height,
-                              int32_t sourceX, int32_t sourceY, int32_t x, int32_t y, int32_t angle,
-                              uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY,
-                              uint8_t alpha);
-    virtual void RotblitColor(eRGL_Bitmap* alphaSource, int32_t width, int32_t height, int32_t sourceX,
-                              int32_t sourceY, int32_t x, int32_t y, uint32_t colour, int32_t angle,
-                              uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY,
-                              uint8_t alpha);
+                              int32_t sourceX, int32_t sourceY, int32_t x, int32_t y, int32_t angle, uint32_t flags,
+                              int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha);
+    virtual void RotblitColor(eRGL_Bitmap* alphaSource, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
+                              int32_t x, int32_t y, uint32_t colour, int32_t angle, uint32_t flags, int32_t zoomX,
+                              int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha);
 
     // End width 0 = start width.
     virtual void DrawLine(const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour, uint32_t flags,
@@ -101,8 +99,7 @@ public:
     virtual void MeasureText(const char* text, int32_t x, int32_t y, int32_t& width, int32_t& height);
     virtual eRGL_Screen* GetScreen();
     // Changes the width and height fields only, never the pixel memory.
-    virtual void SetViewport(uint32_t width, uint32_t height, int32_t nearZ, int32_t farZ, int32_t fovX,
-                             int32_t fovY);
+    virtual void SetViewport(uint32_t width, uint32_t height, int32_t nearZ, int32_t farZ, int32_t fovX, int32_t fovY);
     virtual ~eRGL_Bitmap();
     // Advance in pixels; the base draws nothing and answers 0.
     virtual int32_t DrawChar(char character, int32_t x, int32_t y, uint32_t colour);
@@ -131,8 +128,8 @@ public:
     void* pixels = nullptr;                   // row 0
     int32_t pitch = 0;                        // bytes from one row to the next
     bool locked = false;
-    bool externalMemory; // pixel memory belongs to someone else
-    eRGL_Mat3 projection{};  // only the diagonal is ever non-zero
+    bool externalMemory;    // pixel memory belongs to someone else
+    eRGL_Mat3 projection{}; // only the diagonal is ever non-zero
     eRGL_ClipRect clip;
     // Projection parameters, 16.16 (fieldOfView in degrees).
     int32_t aspect = 0;
@@ -148,6 +145,6 @@ protected:
     void AssertLocked(const char* source, int32_t line) const;
 
 private:
-    void ApplyProjection(int32_t aspect, const eRGL_Vec2& scale, const eRGL_Vec2& centre, int32_t nearZ,
-                         int32_t farZ, int32_t fieldOfView);
+    void ApplyProjection(int32_t aspect, const eRGL_Vec2& scale, const eRGL_Vec2& centre, int32_t nearZ, int32_t farZ,
+                         int32_t fieldOfView);
 };

@@ -6,14 +6,12 @@ using namespace eRGL_Pixels;
 
 namespace {
 
-template <class P>
-const P* Below(const P* p, const eRGL_Bitmap& source)
+template <class P> const P* Below(const P* p, const eRGL_Bitmap& source)
 {
     return reinterpret_cast<const P*>(reinterpret_cast<const uint8_t*>(p) + source.pitch);
 }
 
 } // namespace
-
 
 eRGL_RGB32::Pixel eRGL_RGB32::Bilinear(Pixel p00, Pixel p01, Pixel p10, Pixel p11, uint32_t fx, uint32_t fy)
 {
@@ -33,7 +31,6 @@ eRGL_RGB32::Pixel eRGL_RGB32::SampleBilinear(const eRGL_Bitmap& source, const Pi
     const Pixel* below = Below(p, source);
     return Bilinear(p[0], p[1], below[0], below[1], fx, fy);
 }
-
 
 eRGL_RGB565::Pixel eRGL_RGB565::Bilinear(Pixel p00, Pixel p01, Pixel p10, Pixel p11, uint32_t fx, uint32_t fy)
 {

@@ -24,12 +24,24 @@ constexpr int32_t Lerp(int32_t c, int32_t target, int32_t weight, int shift)
     return c + (((target - c) * weight) >> shift);
 }
 
-constexpr int32_t Channel(uint32_t pixel, int shift) { return static_cast<int32_t>((pixel >> shift) & 0xFF); }
+constexpr int32_t Channel(uint32_t pixel, int shift)
+{
+    return static_cast<int32_t>((pixel >> shift) & 0xFF);
+}
 
 // Fields of an RGB565 word widened to the top of a byte.
-constexpr int32_t Red8(uint32_t p) { return static_cast<int32_t>((p >> 8) & 0xF8); }
-constexpr int32_t Green8(uint32_t p) { return static_cast<int32_t>((p >> 3) & 0xFC); }
-constexpr int32_t Blue8(uint32_t p) { return static_cast<int32_t>((p << 3) & 0xFF); }
+constexpr int32_t Red8(uint32_t p)
+{
+    return static_cast<int32_t>((p >> 8) & 0xF8);
+}
+constexpr int32_t Green8(uint32_t p)
+{
+    return static_cast<int32_t>((p >> 3) & 0xFC);
+}
+constexpr int32_t Blue8(uint32_t p)
+{
+    return static_cast<int32_t>((p << 3) & 0xFF);
+}
 
 constexpr uint16_t Pack565(int32_t r8, int32_t g8, int32_t b8)
 {
@@ -125,8 +137,7 @@ struct eRGL_A8 {
 
 // Calls body with a null pointer of the format struct of the source format, when the colour
 // destination Dst reads it: its own, A8 and, for RGB565, RGB32. Not at all for another format.
-template <class Dst, class Body>
-void eRGL_WithSourceFormat(eRGL_PixelFormat format, Body body)
+template <class Dst, class Body> void eRGL_WithSourceFormat(eRGL_PixelFormat format, Body body)
 {
     if (format == Dst::kFormat)
         body(static_cast<Dst*>(nullptr));
@@ -139,8 +150,7 @@ void eRGL_WithSourceFormat(eRGL_PixelFormat format, Body body)
 }
 
 // A pixel of a source format Dst reads, as Dst's native pixel.
-template <class Dst, class Src>
-constexpr typename Dst::Pixel eRGL_ConvertPixel(typename Src::Pixel p)
+template <class Dst, class Src> constexpr typename Dst::Pixel eRGL_ConvertPixel(typename Src::Pixel p)
 {
     if constexpr (std::is_same_v<Src, eRGL_A8>)
         return Dst::FromA8(p);

@@ -37,8 +37,8 @@ __attribute__((target("sse4.1"))) inline __m128i Blend16(__m128i d, __m128i s, _
     return _mm_srli_epi16(sum, 7);
 }
 
-__attribute__((target("sse4.1"))) void MaskBlendRowSse41(uint32_t* d, const uint32_t* s, const uint8_t* m,
-                                                          int32_t n, uint32_t alpha)
+__attribute__((target("sse4.1"))) void MaskBlendRowSse41(uint32_t* d, const uint32_t* s, const uint8_t* m, int32_t n,
+                                                         uint32_t alpha)
 {
     alpha &= 0xFF;
     const __m128i zero = _mm_setzero_si128();
@@ -57,10 +57,10 @@ __attribute__((target("sse4.1"))) void MaskBlendRowSse41(uint32_t* d, const uint
         w = _mm_srli_epi16(w, 1);
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i low = Blend16(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero),
-                                    _mm_shuffle_epi8(w, spreadLow));
-        const __m128i high = Blend16(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero),
-                                     _mm_shuffle_epi8(w, spreadHigh));
+        const __m128i low =
+            Blend16(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(sv, zero), _mm_shuffle_epi8(w, spreadLow));
+        const __m128i high =
+            Blend16(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(sv, zero), _mm_shuffle_epi8(w, spreadHigh));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_and_si128(_mm_packus_epi16(low, high), rgb));
     }
     eRGL_MaskBlendRowPortable(d + i, s + i, m + i, n - i, alpha);
@@ -73,7 +73,7 @@ __attribute__((target("avx2"))) inline __m256i Blend16Avx2(__m256i d, __m256i s,
 }
 
 __attribute__((target("avx2"))) void MaskBlendRowAvx2(uint32_t* d, const uint32_t* s, const uint8_t* m, int32_t n,
-                                                       uint32_t alpha)
+                                                      uint32_t alpha)
 {
     alpha &= 0xFF;
     const __m256i zero = _mm256_setzero_si256();

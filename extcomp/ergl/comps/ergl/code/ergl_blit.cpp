@@ -12,11 +12,11 @@
 
 namespace {
 
-template <class P>
-P* PixelAt(const eRGL_Bitmap& bitmap, int64_t x, int64_t y)
+template <class P> P* PixelAt(const eRGL_Bitmap& bitmap, int64_t x, int64_t y)
 {
     auto* base = static_cast<uint8_t*>(bitmap.pixels);
-    return reinterpret_cast<P*>(base + static_cast<ptrdiff_t>(y) * bitmap.pitch + static_cast<ptrdiff_t>(x) * sizeof(P));
+    return reinterpret_cast<P*>(base + static_cast<ptrdiff_t>(y) * bitmap.pitch +
+                                static_cast<ptrdiff_t>(x) * sizeof(P));
 }
 
 // Keeps one side of a blit rectangle (start p, the other side's start q moving along) inside
@@ -32,13 +32,15 @@ void KeepInside(int64_t& p, int64_t& q, int64_t& length, int64_t limit)
         length = limit - p;
 }
 
-constexpr bool InInt32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+constexpr bool InInt32(int64_t v)
+{
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
 
 // Visits width x height pixel pairs row by row, top to bottom, left to right. The mask (when
 // given) is read as bytes at the source coordinates.
 template <class D, class S, class Op>
-void Walk(eRGL_Bitmap& destination, const eRGL_Bitmap& source, const eRGL_Bitmap* mask, const eRGL_BlitRect& r,
-          Op op)
+void Walk(eRGL_Bitmap& destination, const eRGL_Bitmap& source, const eRGL_Bitmap* mask, const eRGL_BlitRect& r, Op op)
 {
     auto* dRow = reinterpret_cast<uint8_t*>(PixelAt<D>(destination, r.x, r.y));
     const auto* sRow = reinterpret_cast<const uint8_t*>(PixelAt<S>(source, r.sourceX, r.sourceY));
@@ -104,8 +106,8 @@ bool eRGL_PrepareBlit(const eRGL_Bitmap& destination, const eRGL_Bitmap& source,
     }
     if (w <= 0 || h <= 0)
         return false;
-    rect = {static_cast<int32_t>(w), static_cast<int32_t>(h), static_cast<int32_t>(sx),
-            static_cast<int32_t>(sy),  static_cast<int32_t>(dx), static_cast<int32_t>(dy)};
+    rect = {static_cast<int32_t>(w),  static_cast<int32_t>(h),  static_cast<int32_t>(sx),
+            static_cast<int32_t>(sy), static_cast<int32_t>(dx), static_cast<int32_t>(dy)};
     return true;
 }
 
@@ -128,8 +130,7 @@ bool eRGL_PrepareFill(const eRGL_Bitmap& destination, uint32_t flags, int32_t& w
     return true;
 }
 
-template <class Dst>
-bool eRGL_ReadsFormat(eRGL_PixelFormat source)
+template <class Dst> bool eRGL_ReadsFormat(eRGL_PixelFormat source)
 {
     bool reads = false;
     eRGL_WithSourceFormat<Dst>(source, [&](auto*) { reads = true; });
@@ -205,8 +206,8 @@ void eRGL_BlitAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, c
 }
 
 template <class Dst>
-void eRGL_BlitColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& mask, const eRGL_BlitRect& rect,
-                          uint32_t colour, uint8_t alpha)
+void eRGL_BlitColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& mask, const eRGL_BlitRect& rect, uint32_t colour,
+                          uint8_t alpha)
 {
     using P = typename Dst::Pixel;
     const P native = static_cast<P>(colour);
@@ -231,8 +232,7 @@ void eRGL_FillPixels(eRGL_Bitmap& destination, int32_t width, int32_t height, in
     }
 }
 
-template <class Dst>
-void eRGL_ClearPixels(eRGL_Bitmap& destination, uint32_t colour)
+template <class Dst> void eRGL_ClearPixels(eRGL_Bitmap& destination, uint32_t colour)
 {
     if (destination.pixels == nullptr)
         return;
@@ -265,19 +265,19 @@ int32_t eRGL_DrawGlyph(eRGL_Bitmap& destination, char character, int32_t x, int3
     return glyphWidth;
 }
 
-#define eRGL_INSTANTIATE_COLOUR_LOOPS(Dst)                                                                        \
-    template bool eRGL_ReadsFormat<Dst>(eRGL_PixelFormat);                                                        \
-    template void eRGL_BlitPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_BlitRect&, uint8_t);          \
-    template void eRGL_BlitAlphaPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_Bitmap&,                 \
-                                            const eRGL_BlitRect&, uint8_t);                                       \
-    template void eRGL_BlitColorPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_BlitRect&, uint32_t,     \
-                                            uint8_t);                                                             \
-    template void eRGL_FillPixels<Dst>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t, uint32_t);               \
+#define eRGL_INSTANTIATE_COLOUR_LOOPS(Dst)                                                                             \
+    template bool eRGL_ReadsFormat<Dst>(eRGL_PixelFormat);                                                             \
+    template void eRGL_BlitPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_BlitRect&, uint8_t);               \
+    template void eRGL_BlitAlphaPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_Bitmap&,                      \
+                                            const eRGL_BlitRect&, uint8_t);                                            \
+    template void eRGL_BlitColorPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_BlitRect&, uint32_t,          \
+                                            uint8_t);                                                                  \
+    template void eRGL_FillPixels<Dst>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t, uint32_t);                    \
     template void eRGL_ClearPixels<Dst>(eRGL_Bitmap&, uint32_t);
 
 eRGL_INSTANTIATE_COLOUR_LOOPS(eRGL_RGB32)
-eRGL_INSTANTIATE_COLOUR_LOOPS(eRGL_RGB565)
-template void eRGL_FillPixels<eRGL_A8>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t, uint32_t);
+    eRGL_INSTANTIATE_COLOUR_LOOPS(eRGL_RGB565) template void eRGL_FillPixels<eRGL_A8>(eRGL_Bitmap&, int32_t, int32_t,
+                                                                                      int32_t, int32_t, uint32_t);
 template void eRGL_ClearPixels<eRGL_A8>(eRGL_Bitmap&, uint32_t);
 
 template int32_t eRGL_DrawGlyph<uint8_t>(eRGL_Bitmap&, char, int32_t, int32_t, uint8_t);

@@ -38,8 +38,7 @@ bool eRGL_PrepareFill(const eRGL_Bitmap& destination, uint32_t flags, int32_t& w
                       int32_t& y);
 
 // Source formats a colour destination reads: its own, A8 (grey) and, for RGB565, RGB32.
-template <class Dst>
-bool eRGL_ReadsFormat(eRGL_PixelFormat source);
+template <class Dst> bool eRGL_ReadsFormat(eRGL_PixelFormat source);
 
 // The loops below expect a rectangle from eRGL_PrepareBlit and a source format the
 // destination reads. Alpha 255 stores, other alphas blend.
@@ -52,14 +51,13 @@ void eRGL_BlitAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, c
                           const eRGL_BlitRect& rect, uint8_t alpha);
 // Blends the native colour by the mask's value combined with alpha (the mask read as A8).
 template <class Dst>
-void eRGL_BlitColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& mask, const eRGL_BlitRect& rect,
-                          uint32_t colour, uint8_t alpha);
+void eRGL_BlitColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& mask, const eRGL_BlitRect& rect, uint32_t colour,
+                          uint8_t alpha);
 // Stores the colour into a rectangle from eRGL_PrepareFill (also for Dst = eRGL_A8).
 template <class Dst>
 void eRGL_FillPixels(eRGL_Bitmap& destination, int32_t width, int32_t height, int32_t x, int32_t y, uint32_t colour);
 // Every pixel of the memory, row by row.
-template <class Dst>
-void eRGL_ClearPixels(eRGL_Bitmap& destination, uint32_t colour);
+template <class Dst> void eRGL_ClearPixels(eRGL_Bitmap& destination, uint32_t colour);
 
 // Debug-font character drawn only when the glyph lies wholly inside the clip rectangle with
 // its right and bottom ends strictly inside (x + width <= x1, y + height <= y1); every ink

@@ -33,19 +33,36 @@ struct Reports {
     const char* scaledRefusal;
 };
 
-constexpr Reports kReportsRGB32{"ergl_bitmaprgb32", 51,
-                                {67, 0, 98},   {108, 109, 134}, {145, 146, 0}, // blits
-                                {163, 0, 184}, {195, 196, 219}, {231, 232, 0}, // stretches
-                                {253, 0, 262}, {271, 272, 282}, {293, 294, 0}, // rotations
-                                326,           344,             "blit not supported"};
-constexpr Reports kReportsRGB565{"ergl_pocket_bitmap565", 57,
-                                 {73, 0, 116},  {124, 125, 158}, {165, 166, 0},
-                                 {181, 0, 220}, {229, 230, 268}, {280, 281, 0},
-                                 {302, 0, 311}, {322, 323, 333}, {346, 347, 0},
-                                 0,             465,             "stretchblit not supported"};
+constexpr Reports kReportsRGB32{"ergl_bitmaprgb32",
+                                51,
+                                {67, 0, 98},
+                                {108, 109, 134},
+                                {145, 146, 0}, // blits
+                                {163, 0, 184},
+                                {195, 196, 219},
+                                {231, 232, 0}, // stretches
+                                {253, 0, 262},
+                                {271, 272, 282},
+                                {293, 294, 0}, // rotations
+                                326,
+                                344,
+                                "blit not supported"};
+constexpr Reports kReportsRGB565{"ergl_pocket_bitmap565",
+                                 57,
+                                 {73, 0, 116},
+                                 {124, 125, 158},
+                                 {165, 166, 0},
+                                 {181, 0, 220},
+                                 {229, 230, 268},
+                                 {280, 281, 0},
+                                 {302, 0, 311},
+                                 {322, 323, 333},
+                                 {346, 347, 0},
+                                 0,
+                                 465,
+                                 "stretchblit not supported"};
 
-template <class Fmt>
-constexpr const Reports& ReportsOf()
+template <class Fmt> constexpr const Reports& ReportsOf()
 {
     if constexpr (std::is_same_v<Fmt, eRGL_RGB32>)
         return kReportsRGB32;
@@ -53,11 +70,13 @@ constexpr const Reports& ReportsOf()
         return kReportsRGB565;
 }
 
-bool IsA8(const eRGL_Bitmap* bitmap) { return bitmap != nullptr && bitmap->format == eRGL_FORMAT_A8; }
+bool IsA8(const eRGL_Bitmap* bitmap)
+{
+    return bitmap != nullptr && bitmap->format == eRGL_FORMAT_A8;
+}
 
 // Reports a source the destination cannot read.
-template <class Fmt>
-bool Refuses(const eRGL_Bitmap& source, int32_t line, const char* refusal)
+template <class Fmt> bool Refuses(const eRGL_Bitmap& source, int32_t line, const char* refusal)
 {
     if (eRGL_ReadsFormat<Fmt>(source.format))
         return false;
@@ -66,8 +85,7 @@ bool Refuses(const eRGL_Bitmap& source, int32_t line, const char* refusal)
 }
 
 // The pixels a stretch or rotation reads; none when there are none or the format is refused.
-template <class Fmt>
-eRGL_Bitmap* ScaledSource(eRGL_Bitmap* source, int32_t formatLine)
+template <class Fmt> eRGL_Bitmap* ScaledSource(eRGL_Bitmap* source, int32_t formatLine)
 {
     source = eRGL_PixelSource(source);
     if (source == nullptr || Refuses<Fmt>(*source, formatLine, ReportsOf<Fmt>().scaledRefusal))
@@ -75,16 +93,14 @@ eRGL_Bitmap* ScaledSource(eRGL_Bitmap* source, int32_t formatLine)
     return source;
 }
 
-template <class Fmt>
-void AssertMaskType(const eRGL_Bitmap* mask, int32_t line)
+template <class Fmt> void AssertMaskType(const eRGL_Bitmap* mask, int32_t line)
 {
     eRGL_ASSERT_AT(ReportsOf<Fmt>().source, line, IsA8(mask), "alpha bitmap is not the right type");
 }
 
 // Lines, polygons, dots, rotated masks and characters take the colour as one native pixel: the
 // low 16 bits on RGB565.
-template <class Fmt>
-uint32_t Native(uint32_t colour)
+template <class Fmt> uint32_t Native(uint32_t colour)
 {
     return static_cast<typename Fmt::Pixel>(colour);
 }
@@ -100,16 +116,14 @@ eRGL_ColorBitmap<Fmt>::eRGL_ColorBitmap(eRGL_Screen* owner, uint32_t w, uint32_t
     pitch = static_cast<int32_t>(w * static_cast<uint32_t>(sizeof(typename Fmt::Pixel)));
 }
 
-template <class Fmt>
-void* eRGL_ColorBitmap<Fmt>::Lock()
+template <class Fmt> void* eRGL_ColorBitmap<Fmt>::Lock()
 {
     eRGL_ASSERT_AT(ReportsOf<Fmt>().source, ReportsOf<Fmt>().lock, !locked, "bitmap already locked");
     locked = true;
     return pixels;
 }
 
-template <class Fmt>
-void eRGL_ColorBitmap<Fmt>::Unlock(int32_t, int32_t, int32_t, int32_t)
+template <class Fmt> void eRGL_ColorBitmap<Fmt>::Unlock(int32_t, int32_t, int32_t, int32_t)
 {
     locked = false;
 }
@@ -129,8 +143,8 @@ void eRGL_ColorBitmap<Fmt>::Blit(eRGL_Bitmap* source, int32_t w, int32_t h, int3
 }
 
 template <class Fmt>
-void eRGL_ColorBitmap<Fmt>::BlitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t w, int32_t h,
-                                      int32_t sx, int32_t sy, int32_t x, int32_t y, uint32_t flags, uint8_t alpha)
+void eRGL_ColorBitmap<Fmt>::BlitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t w, int32_t h, int32_t sx,
+                                      int32_t sy, int32_t x, int32_t y, uint32_t flags, uint8_t alpha)
 {
     const Checks& checks = ReportsOf<Fmt>().blitAlpha;
     AssertLocked(ReportsOf<Fmt>().source, checks.locked);
@@ -159,8 +173,8 @@ void eRGL_ColorBitmap<Fmt>::BlitColor(eRGL_Bitmap* mask, int32_t w, int32_t h, i
 }
 
 template <class Fmt>
-void eRGL_ColorBitmap<Fmt>::Stretchblit(eRGL_Bitmap* source, int32_t sw, int32_t sh, int32_t sx, int32_t sy,
-                                        int32_t w, int32_t h, int32_t x, int32_t y, uint32_t flags, uint8_t alpha)
+void eRGL_ColorBitmap<Fmt>::Stretchblit(eRGL_Bitmap* source, int32_t sw, int32_t sh, int32_t sx, int32_t sy, int32_t w,
+                                        int32_t h, int32_t x, int32_t y, uint32_t flags, uint8_t alpha)
 {
     const Checks& checks = ReportsOf<Fmt>().stretch;
     AssertLocked(ReportsOf<Fmt>().source, checks.locked);
@@ -237,8 +251,8 @@ void eRGL_ColorBitmap<Fmt>::RotblitColor(eRGL_Bitmap* mask, int32_t w, int32_t h
     AssertLocked(ReportsOf<Fmt>().source, checks.locked);
     AssertMaskType<Fmt>(mask, checks.type);
     if ((mask = eRGL_PixelSource(mask)) != nullptr)
-        eRGL_RotateColorPixels<Fmt>(*this, *mask, w, h, sx, sy, x, y, Native<Fmt>(colour), angle, flags, zoomX,
-                                    zoomY, pivotX, pivotY, alpha);
+        eRGL_RotateColorPixels<Fmt>(*this, *mask, w, h, sx, sy, x, y, Native<Fmt>(colour), angle, flags, zoomX, zoomY,
+                                    pivotX, pivotY, alpha);
 }
 
 template <class Fmt>
@@ -260,8 +274,7 @@ void eRGL_ColorBitmap<Fmt>::DrawDot(int32_t x, int32_t y, int32_t radius, uint32
     eRGL_DrawDot<Fmt>(*this, x, y, radius, Native<Fmt>(colour), flags);
 }
 
-template <class Fmt>
-void eRGL_ColorBitmap<Fmt>::Clear(uint32_t colour)
+template <class Fmt> void eRGL_ColorBitmap<Fmt>::Clear(uint32_t colour)
 {
     if (ReportsOf<Fmt>().clearLocked != 0)
         AssertLocked(ReportsOf<Fmt>().source, ReportsOf<Fmt>().clearLocked);
@@ -276,14 +289,12 @@ void eRGL_ColorBitmap<Fmt>::FillRect(int32_t w, int32_t h, int32_t x, int32_t y,
         eRGL_FillPixels<Fmt>(*this, w, h, x, y, colour);
 }
 
-template <class Fmt>
-uint32_t eRGL_ColorBitmap<Fmt>::ColorFromRGB(uint32_t rgb)
+template <class Fmt> uint32_t eRGL_ColorBitmap<Fmt>::ColorFromRGB(uint32_t rgb)
 {
     return Fmt::ColorFromRGB(rgb);
 }
 
-template <class Fmt>
-uint32_t eRGL_ColorBitmap<Fmt>::MakeColor(uint32_t red, uint32_t green, uint32_t blue)
+template <class Fmt> uint32_t eRGL_ColorBitmap<Fmt>::MakeColor(uint32_t red, uint32_t green, uint32_t blue)
 {
     return Fmt::MakeColor(red, green, blue);
 }
@@ -296,8 +307,7 @@ void eRGL_ColorBitmap<Fmt>::SetViewport(uint32_t w, uint32_t h, int32_t nearValu
     eRGL_KeepInsideMemory(*this, memoryWidth_, memoryHeight_);
 }
 
-template <class Fmt>
-int32_t eRGL_ColorBitmap<Fmt>::DrawChar(char character, int32_t x, int32_t y, uint32_t colour)
+template <class Fmt> int32_t eRGL_ColorBitmap<Fmt>::DrawChar(char character, int32_t x, int32_t y, uint32_t colour)
 {
     using Pixel = typename Fmt::Pixel;
     return eRGL_DrawGlyph<Pixel>(*this, character, x, y, static_cast<Pixel>(colour));

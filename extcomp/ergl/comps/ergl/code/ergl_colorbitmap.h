@@ -8,8 +8,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_blend.h"
 
-template <class Fmt>
-class eRGL_ColorBitmap : public eRGL_Bitmap {
+template <class Fmt> class eRGL_ColorBitmap : public eRGL_Bitmap {
 public:
     void* Lock() override;
     void Unlock(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
@@ -17,11 +16,10 @@ public:
               int32_t y, uint32_t flags, uint8_t alpha) override;
     void BlitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t width, int32_t height, int32_t sourceX,
                    int32_t sourceY, int32_t x, int32_t y, uint32_t flags, uint8_t alpha) override;
-    void BlitColor(eRGL_Bitmap* alphaSource, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
-                   int32_t x, int32_t y, uint32_t colour, uint32_t flags, uint8_t alpha) override;
-    void Stretchblit(eRGL_Bitmap* source, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceX,
-                     int32_t sourceY, int32_t width, int32_t height, int32_t x, int32_t y, uint32_t flags,
-                     uint8_t alpha) override;
+    void BlitColor(eRGL_Bitmap* alphaSource, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t x,
+                   int32_t y, uint32_t colour, uint32_t flags, uint8_t alpha) override;
+    void Stretchblit(eRGL_Bitmap* source, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceX, int32_t sourceY,
+                     int32_t width, int32_t height, int32_t x, int32_t y, uint32_t flags, uint8_t alpha) override;
     void StretchblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t sourceWidth, int32_t sourceHeight,
                           int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x, int32_t y,
                           uint32_t flags, uint8_t alpha) override;
@@ -30,8 +28,8 @@ public:
                           uint32_t flags, uint8_t alpha) override;
     // Rotation blits (ergl_rotate).
     void Rotblit(eRGL_Bitmap* source, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t x,
-                 int32_t y, int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX,
-                 int32_t pivotY, uint8_t alpha) override;
+                 int32_t y, int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY,
+                 uint8_t alpha) override;
     void RotblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t width, int32_t height, int32_t sourceX,
                       int32_t sourceY, int32_t x, int32_t y, int32_t angle, uint32_t flags, int32_t zoomX,
                       int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha) override;
@@ -51,8 +49,7 @@ public:
     uint32_t ColorFromRGB(uint32_t rgb) override;
     uint32_t MakeColor(uint32_t red, uint32_t green, uint32_t blue) override;
     // The size and clip stay within the memory the bitmap was made with.
-    void SetViewport(uint32_t width, uint32_t height, int32_t nearZ, int32_t farZ, int32_t fovX,
-                     int32_t fovY) override;
+    void SetViewport(uint32_t width, uint32_t height, int32_t nearZ, int32_t farZ, int32_t fovX, int32_t fovY) override;
     int32_t DrawChar(char character, int32_t x, int32_t y, uint32_t colour) override;
     // The polygon fill (ergl_polydraw).
     void DrawPolygonStrided(void* points, uint32_t count, uint32_t stride, uint32_t flags, uint32_t colour) override;

@@ -101,4 +101,7 @@ void eRGL_DebugPrint(const char* format, ...)
     plat::DebugOutputA(g_line);
 }
 
-const char* eRGL_LastReport() { return g_line; }
+const char* eRGL_LastReport()
+{
+    return g_line;
+}

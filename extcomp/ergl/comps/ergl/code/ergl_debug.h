@@ -25,14 +25,14 @@ void eRGL_DebugPrint(const char* format, ...) eRGL_PRINTF_LIKE(1, 2);
 // The last line the calling thread printed with the three functions above (empty before its first).
 const char* eRGL_LastReport();
 
-#define eRGL_ASSERT_AT(source, line, condition, ...)     \
-    do {                                                 \
-        eRGL_SetSourcePosition((source), (line));        \
-        eRGL_Assert(static_cast<bool>(condition), __VA_ARGS__); \
+#define eRGL_ASSERT_AT(source, line, condition, ...)                                                                   \
+    do {                                                                                                               \
+        eRGL_SetSourcePosition((source), (line));                                                                      \
+        eRGL_Assert(static_cast<bool>(condition), __VA_ARGS__);                                                        \
     } while (0)
 
-#define eRGL_REPORT_AT(source, line, ...)                \
-    do {                                                 \
-        eRGL_SetSourcePosition((source), (line));        \
-        eRGL_Report(__VA_ARGS__);                        \
+#define eRGL_REPORT_AT(source, line, ...)                                                                              \
+    do {                                                                                                               \
+        eRGL_SetSourcePosition((source), (line));                                                                      \
+        eRGL_Report(__VA_ARGS__);                                                                                      \
     } while (0)

@@ -11,8 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-template <class Dst>
-class eRGL_EdgeBlends {
+template <class Dst> class eRGL_EdgeBlends {
 public:
     using Pixel = typename Dst::Pixel;
     explicit eRGL_EdgeBlends(Pixel colour) : colour_(colour) {}
@@ -29,8 +28,7 @@ private:
 };
 
 #if defined(__SSE2__)
-template <>
-class eRGL_EdgeBlends<eRGL_RGB565> {
+template <> class eRGL_EdgeBlends<eRGL_RGB565> {
 public:
     using Pixel = uint16_t;
     explicit eRGL_EdgeBlends(Pixel colour) : colour_(colour) {}
@@ -62,10 +60,10 @@ private:
     void BlendBatch()
     {
         Pixel** p = pixels_;
-        const __m128i d = _mm_setr_epi16(static_cast<int16_t>(*p[0]), static_cast<int16_t>(*p[1]),
-                                         static_cast<int16_t>(*p[2]), static_cast<int16_t>(*p[3]),
-                                         static_cast<int16_t>(*p[4]), static_cast<int16_t>(*p[5]),
-                                         static_cast<int16_t>(*p[6]), static_cast<int16_t>(*p[7]));
+        const __m128i d =
+            _mm_setr_epi16(static_cast<int16_t>(*p[0]), static_cast<int16_t>(*p[1]), static_cast<int16_t>(*p[2]),
+                           static_cast<int16_t>(*p[3]), static_cast<int16_t>(*p[4]), static_cast<int16_t>(*p[5]),
+                           static_cast<int16_t>(*p[6]), static_cast<int16_t>(*p[7]));
         // Gathered lane by lane: one wide load of the eight small stores would wait for them.
         const uint16_t* f = weights_;
         __m128i w = _mm_setr_epi16(static_cast<int16_t>(f[0]), static_cast<int16_t>(f[1]), static_cast<int16_t>(f[2]),

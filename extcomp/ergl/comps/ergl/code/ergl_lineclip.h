@@ -7,9 +7,9 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_math.h"
 
 // Results of the clippers.
-constexpr int32_t eRGL_CLIP_NONE = 0;    // nothing of the segment is inside
-constexpr int32_t eRGL_CLIP_INSIDE = 1;  // inside and unchanged
-constexpr int32_t eRGL_CLIP_CUT = 3;     // at least one end moved onto the window's border
+constexpr int32_t eRGL_CLIP_NONE = 0;   // nothing of the segment is inside
+constexpr int32_t eRGL_CLIP_INSIDE = 1; // inside and unchanged
+constexpr int32_t eRGL_CLIP_CUT = 3;    // at least one end moved onto the window's border
 
 // Outcode bits: 4 left of xMin, 1 right of xLim, 2 above yMin, 8 below yLim.
 constexpr uint32_t eRGL_OUT_LEFT = 4;

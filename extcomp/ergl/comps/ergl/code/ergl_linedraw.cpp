@@ -10,9 +10,15 @@
 namespace {
 
 // Sums and differences of caller values wrap like the device's registers.
-constexpr int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+constexpr int32_t Wrap(int64_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
-constexpr int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
+constexpr int32_t Abs(int32_t v)
+{
+    return v < 0 ? -v : v;
+}
 
 // Without clipping the thin drawer is bounded only by these.
 constexpr int32_t kNoClipLimit = 2048 << 16;
@@ -37,16 +43,16 @@ void ThinByMode(eRGL_Bitmap& b, int32_t major0, int32_t minor0, int32_t slope, i
 {
     switch (eRGL_EdgeModeOf(flags)) {
     case eRGL_EDGE_HARD:
-        DrawThinLine<Dst, XMajor, eRGL_EDGE_HARD>(b, major0, minor0, slope, dMajor, dMinor, colour, flags,
-                                                   majorLimit, minorLimit, pixelMin, pixelMax);
+        DrawThinLine<Dst, XMajor, eRGL_EDGE_HARD>(b, major0, minor0, slope, dMajor, dMinor, colour, flags, majorLimit,
+                                                  minorLimit, pixelMin, pixelMax);
         break;
     case eRGL_EDGE_ANTIALIAS:
         DrawThinLine<Dst, XMajor, eRGL_EDGE_ANTIALIAS>(b, major0, minor0, slope, dMajor, dMinor, colour, flags,
-                                                        majorLimit, minorLimit, pixelMin, pixelMax);
+                                                       majorLimit, minorLimit, pixelMin, pixelMax);
         break;
     case eRGL_EDGE_FILTERED:
         DrawThinLine<Dst, XMajor, eRGL_EDGE_FILTERED>(b, major0, minor0, slope, dMajor, dMinor, colour, flags,
-                                                       majorLimit, minorLimit, pixelMin, pixelMax);
+                                                      majorLimit, minorLimit, pixelMin, pixelMax);
         break;
     }
 }
@@ -78,21 +84,21 @@ Ordered Order(const eRGL_Vec2& from, const eRGL_Vec2& to)
 }
 
 template <class Dst, bool XMajor>
-void WideByMode(eRGL_Bitmap& b, const Ordered& o, const eRGL_LineInk& ink, int32_t width, int32_t delta,
-                uint32_t flags, const eRGL_ClipRect& bounds)
+void WideByMode(eRGL_Bitmap& b, const Ordered& o, const eRGL_LineInk& ink, int32_t width, int32_t delta, uint32_t flags,
+                const eRGL_ClipRect& bounds)
 {
     switch (eRGL_EdgeModeOf(flags)) {
     case eRGL_EDGE_HARD:
-        SetupWideLine<Dst, XMajor, eRGL_EDGE_HARD>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width, delta,
-                                                    flags, bounds);
+        SetupWideLine<Dst, XMajor, eRGL_EDGE_HARD>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width, delta, flags,
+                                                   bounds);
         break;
     case eRGL_EDGE_ANTIALIAS:
         SetupWideLine<Dst, XMajor, eRGL_EDGE_ANTIALIAS>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width, delta,
-                                                         flags, bounds);
+                                                        flags, bounds);
         break;
     case eRGL_EDGE_FILTERED:
         SetupWideLine<Dst, XMajor, eRGL_EDGE_FILTERED>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width, delta,
-                                                        flags, bounds);
+                                                       flags, bounds);
         break;
     }
 }
@@ -103,16 +109,16 @@ void WideClippedByMode(eRGL_Bitmap& b, const Ordered& o, const eRGL_LineInk& ink
 {
     switch (eRGL_EdgeModeOf(flags)) {
     case eRGL_EDGE_HARD:
-        SetupWideLineClipped<Dst, XMajor, eRGL_EDGE_HARD>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width,
-                                                           delta, flags, majorRange, minorRange);
+        SetupWideLineClipped<Dst, XMajor, eRGL_EDGE_HARD>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width, delta,
+                                                          flags, majorRange, minorRange);
         break;
     case eRGL_EDGE_ANTIALIAS:
         SetupWideLineClipped<Dst, XMajor, eRGL_EDGE_ANTIALIAS>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width,
-                                                                delta, flags, majorRange, minorRange);
+                                                               delta, flags, majorRange, minorRange);
         break;
     case eRGL_EDGE_FILTERED:
         SetupWideLineClipped<Dst, XMajor, eRGL_EDGE_FILTERED>(b, o.major0, o.minor0, o.dMajor, o.dMinor, ink, width,
-                                                               delta, flags, majorRange, minorRange);
+                                                              delta, flags, majorRange, minorRange);
         break;
     }
 }
@@ -130,7 +136,10 @@ void CutWidths(int32_t& w0, int32_t& w1, int32_t t0, int32_t t1)
 // Widths beyond 4096 pixels cover any screen; capping them keeps the reach of the half width
 // and the sums of the walk inside 16.16. A negative width is none.
 constexpr int32_t kMaxWidth = 4096 << 16;
-constexpr int32_t CapWidth(int32_t w) { return w < 0 ? 0 : (w > kMaxWidth ? kMaxWidth : w); }
+constexpr int32_t CapWidth(int32_t w)
+{
+    return w < 0 ? 0 : (w > kMaxWidth ? kMaxWidth : w);
+}
 
 // Clips p, q (and their widths) against the current clip window; false when nothing is left.
 bool ClipWithWidths(eRGL_Vec2& p, eRGL_Vec2& q, int32_t& w0, int32_t& w1)
@@ -144,13 +153,16 @@ bool ClipWithWidths(eRGL_Vec2& p, eRGL_Vec2& q, int32_t& w0, int32_t& w1)
     return result != eRGL_CLIP_NONE;
 }
 
-bool SamePoint(const eRGL_Vec2& a, const eRGL_Vec2& b) { return a.x == b.x && a.y == b.y; }
+bool SamePoint(const eRGL_Vec2& a, const eRGL_Vec2& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
 
 } // namespace
 
 template <class Dst>
-void DispatchThinLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour,
-                      uint32_t flags, int32_t limitX, int32_t limitY, const eRGL_ClipRect& bounds)
+void DispatchThinLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour, uint32_t flags,
+                      int32_t limitX, int32_t limitY, const eRGL_ClipRect& bounds)
 {
     const int32_t dx = to.x - from.x, dy = to.y - from.y;
     // Vertical and horizontal lines get half a pixel more room at the far edges.
@@ -186,9 +198,8 @@ void DispatchWideLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec
 }
 
 template <class Dst>
-void DispatchWideLineClipped(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& to,
-                             const eRGL_LineInk& ink, int32_t startWidth, int32_t endWidth, uint32_t flags,
-                             const eRGL_ClipRect& rect)
+void DispatchWideLineClipped(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& to, const eRGL_LineInk& ink,
+                             int32_t startWidth, int32_t endWidth, uint32_t flags, const eRGL_ClipRect& rect)
 {
     const Ordered o = Order(from, to);
     if (ink.pattern != nullptr)
@@ -315,15 +326,14 @@ void eRGL_DrawLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& 
     caps(iw0, iw1);
 }
 
-#define ERGL_LINE_DRAW(Dst)                                                                                        \
-    template void eRGL_DrawLine<Dst>(eRGL_Bitmap&, const eRGL_Vec2&, const eRGL_Vec2&, uint32_t, uint32_t, int32_t, \
-                                     int32_t);                                                                     \
-    template void DispatchThinLine<Dst>(eRGL_Bitmap&, const eRGL_Vec2&, const eRGL_Vec2&, uint32_t, uint32_t,      \
-                                        int32_t, int32_t, const eRGL_ClipRect&);                                   \
-    template void DispatchWideLine<Dst>(eRGL_Bitmap&, const eRGL_Vec2&, const eRGL_Vec2&, const eRGL_LineInk&,     \
-                                        int32_t, int32_t, uint32_t, const eRGL_ClipRect&);                         \
-    template void DispatchWideLineClipped<Dst>(eRGL_Bitmap&, const eRGL_Vec2&, const eRGL_Vec2&,                   \
-                                               const eRGL_LineInk&, int32_t, int32_t, uint32_t,                    \
-                                               const eRGL_ClipRect&);
+#define ERGL_LINE_DRAW(Dst)                                                                                            \
+    template void eRGL_DrawLine<Dst>(eRGL_Bitmap&, const eRGL_Vec2&, const eRGL_Vec2&, uint32_t, uint32_t, int32_t,    \
+                                     int32_t);                                                                         \
+    template void DispatchThinLine<Dst>(eRGL_Bitmap&, const eRGL_Vec2&, const eRGL_Vec2&, uint32_t, uint32_t, int32_t, \
+                                        int32_t, const eRGL_ClipRect&);                                                \
+    template void DispatchWideLine<Dst>(eRGL_Bitmap&, const eRGL_Vec2&, const eRGL_Vec2&, const eRGL_LineInk&,         \
+                                        int32_t, int32_t, uint32_t, const eRGL_ClipRect&);                             \
+    template void DispatchWideLineClipped<Dst>(eRGL_Bitmap&, const eRGL_Vec2&, const eRGL_Vec2&, const eRGL_LineInk&,  \
+                                               int32_t, int32_t, uint32_t, const eRGL_ClipRect&);
 ERGL_LINE_DRAW(eRGL_RGB32)
 ERGL_LINE_DRAW(eRGL_RGB565)

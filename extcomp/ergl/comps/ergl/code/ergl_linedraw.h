@@ -28,8 +28,8 @@ void eRGL_DrawLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& 
 // Orders the line along its major axis and calls the thin drawer of that axis and edge mode.
 // limitX and limitY are the last usable positions; stencil pixels stay inside bounds.
 template <class Dst>
-void DispatchThinLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour,
-                      uint32_t flags, int32_t limitX, int32_t limitY, const eRGL_ClipRect& bounds);
+void DispatchThinLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& to, uint32_t colour, uint32_t flags,
+                      int32_t limitX, int32_t limitY, const eRGL_ClipRect& bounds);
 
 // Orders the line and calls the unclipped wide set-up; the band is promised to lie inside
 // bounds, which also hold the filtered writers' row after each run.
@@ -39,6 +39,5 @@ void DispatchWideLine(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec
 
 // The same with the clipped set-up: writes only inside the rectangle.
 template <class Dst>
-void DispatchWideLineClipped(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& to,
-                             const eRGL_LineInk& ink, int32_t startWidth, int32_t endWidth, uint32_t flags,
-                             const eRGL_ClipRect& rect);
+void DispatchWideLineClipped(eRGL_Bitmap& bitmap, const eRGL_Vec2& from, const eRGL_Vec2& to, const eRGL_LineInk& ink,
+                             int32_t startWidth, int32_t endWidth, uint32_t flags, const eRGL_ClipRect& rect);

@@ -20,13 +20,13 @@
 class eRGL_LinePattern;
 
 // Line flags of DrawLine (besides eRGL_DRAW_ANTIALIAS, eRGL_DRAW_FILTERED, eRGL_DRAW_NOCLIP).
-constexpr uint32_t eRGL_LINE_CAPSTART = 0x1;              // round cap at the start point
-constexpr uint32_t eRGL_LINE_CAPEND = 0x2;                // round cap at the end point
-constexpr uint32_t eRGL_LINE_FLATENDS = 0x1000000;        // set by DrawLine: lengthened ends, no caps
-constexpr uint32_t eRGL_LINE_CLIPPIECE = 0x4000000;       // set by DrawLine on clipped border pieces
-constexpr uint32_t eRGL_LINE_PATTERN = 0x8000000;         // colours of the render states' pattern
+constexpr uint32_t eRGL_LINE_CAPSTART = 0x1;               // round cap at the start point
+constexpr uint32_t eRGL_LINE_CAPEND = 0x2;                 // round cap at the end point
+constexpr uint32_t eRGL_LINE_FLATENDS = 0x1000000;         // set by DrawLine: lengthened ends, no caps
+constexpr uint32_t eRGL_LINE_CLIPPIECE = 0x4000000;        // set by DrawLine on clipped border pieces
+constexpr uint32_t eRGL_LINE_PATTERN = 0x8000000;          // colours of the render states' pattern
 constexpr uint32_t eRGL_LINE_PATTERN_ADVANCE = 0x10000000; // continue the pattern on the next segment
-constexpr uint32_t eRGL_LINE_PATTERN_FIT = 0x20000000;    // one pattern period over this segment
+constexpr uint32_t eRGL_LINE_PATTERN_FIT = 0x20000000;     // one pattern period over this segment
 
 // Edge modes of lines and dots, chosen by the draw flags.
 enum eRGL_EdgeMode : int {
@@ -69,17 +69,25 @@ constexpr int32_t WrapSub(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-constexpr int32_t Frac8(int32_t v) { return (v >> 8) & 255; }
-constexpr int32_t Frac5(int32_t v) { return Frac8(v) >> 3; }
+constexpr int32_t Frac8(int32_t v)
+{
+    return (v >> 8) & 255;
+}
+constexpr int32_t Frac5(int32_t v)
+{
+    return Frac8(v) >> 3;
+}
 // Weight of a pixel at cap distance d > 0.
-constexpr int32_t CapCoverage(int32_t d) { return d >= eRGL_ONE ? 255 : d >> 8; }
+constexpr int32_t CapCoverage(int32_t d)
+{
+    return d >= eRGL_ONE ? 255 : d >> 8;
+}
 
 } // namespace eRGL_LineDetail
 
 // One copy per destination format, major axis and edge mode. BoundedRun and PatternRun of
 // the filtered mode are those of the anti-aliased mode.
-template <class Dst, bool XMajor, int Mode>
-struct eRGL_LineRuns {
+template <class Dst, bool XMajor, int Mode> struct eRGL_LineRuns {
     using Pixel = typename Dst::Pixel;
 
     static Pixel* Address(eRGL_Bitmap& bitmap, int32_t major, int32_t row)
@@ -106,8 +114,7 @@ struct eRGL_LineRuns {
     // A run that no cap line crosses. rowMax bounds the row that the filtered fill writes
     // after the run: without it a band that ends on the clip rectangle's last row spills one
     // row beyond it.
-    static void FillRun(eRGL_Bitmap& bitmap, int32_t major, int32_t top, int32_t bottom, Pixel colour,
-                        int32_t rowMax)
+    static void FillRun(eRGL_Bitmap& bitmap, int32_t major, int32_t top, int32_t bottom, Pixel colour, int32_t rowMax)
     {
         using namespace eRGL_LineDetail;
         const int32_t first = top >> 16, last = bottom >> 16;
@@ -189,16 +196,16 @@ struct eRGL_LineRuns {
             }
             edges.Flush();
         } else {
-            for (; count > 0; --count, major += eRGL_ONE, top = WrapAdd(top, topStep),
-                              bottom = WrapAdd(bottom, bottomStep))
+            for (; count > 0;
+                 --count, major += eRGL_ONE, top = WrapAdd(top, topStep), bottom = WrapAdd(bottom, bottomStep))
                 if (top <= bottom)
                     FillRun(bitmap, major, top, bottom, colour, rowMax);
         }
     }
 
     // A run that one cap line may cross; distance and step belong to that cap.
-    static void CapRun(eRGL_Bitmap& bitmap, int32_t major, int32_t top, int32_t bottom, int32_t distance,
-                       int32_t step, Pixel colour, int32_t rowMax)
+    static void CapRun(eRGL_Bitmap& bitmap, int32_t major, int32_t top, int32_t bottom, int32_t distance, int32_t step,
+                       Pixel colour, int32_t rowMax)
     {
         using namespace eRGL_LineDetail;
         const int32_t first = top >> 16, last = bottom >> 16;
@@ -285,7 +292,8 @@ struct eRGL_LineRuns {
         const auto uStep = static_cast<uint32_t>(pattern.rowStep);
         Pixel* p = Address(bitmap, major, first);
         if constexpr (Mode == eRGL_EDGE_HARD) {
-            for (int32_t r = first; r <= last; ++r, p = Next(p, bitmap.pitch), d = eRGL_LineDetail::WrapAdd(d, step), u += uStep)
+            for (int32_t r = first; r <= last;
+                 ++r, p = Next(p, bitmap.pitch), d = eRGL_LineDetail::WrapAdd(d, step), u += uStep)
                 if (d > 0 && d <= limit)
                     *p = static_cast<Pixel>(table[(u >> 8) & 255]);
         } else {

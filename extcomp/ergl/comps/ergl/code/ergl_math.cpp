@@ -32,7 +32,10 @@ const TrigTables& Trig()
 }
 
 // Sums wrap to 32 bits like the device's integer adds.
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(v); }
+int32_t Wrap(int64_t v)
+{
+    return static_cast<int32_t>(v);
+}
 
 eRGL_Vec3 Normal3(const eRGL_Vec3& v, int32_t length)
 {
@@ -53,8 +56,14 @@ int32_t eRGL_TruncToInt(double v)
     return static_cast<int32_t>(v);
 }
 
-const std::array<int32_t, 8192>& SinTable() { return Trig().sine; }
-const std::array<int32_t, 8192>& CosTable() { return Trig().cosine; }
+const std::array<int32_t, 8192>& SinTable()
+{
+    return Trig().sine;
+}
+const std::array<int32_t, 8192>& CosTable()
+{
+    return Trig().cosine;
+}
 
 uint32_t eRGL_AngleIndex(int32_t angle)
 {
@@ -62,8 +71,14 @@ uint32_t eRGL_AngleIndex(int32_t angle)
     return static_cast<uint32_t>((static_cast<int64_t>(angle) * 65536) / 3291840) & 8191u;
 }
 
-int32_t eRGL_FixSin(int32_t angle) { return Trig().sine[eRGL_AngleIndex(angle)]; }
-int32_t eRGL_FixCos(int32_t angle) { return Trig().cosine[eRGL_AngleIndex(angle)]; }
+int32_t eRGL_FixSin(int32_t angle)
+{
+    return Trig().sine[eRGL_AngleIndex(angle)];
+}
+int32_t eRGL_FixCos(int32_t angle)
+{
+    return Trig().cosine[eRGL_AngleIndex(angle)];
+}
 
 void eRGL_Mat3Transpose(const eRGL_Mat3& source, eRGL_Mat3& destination)
 {

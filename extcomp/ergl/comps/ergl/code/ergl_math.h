@@ -44,8 +44,14 @@ constexpr int32_t eRGL_Reciprocal(int32_t v)
     return static_cast<int32_t>((int64_t{1} << 32) / v);
 }
 
-constexpr int32_t eRGL_FixToInt(int32_t v) { return v >> 16; }
-constexpr int32_t eRGL_IntToFix(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) << 16); }
+constexpr int32_t eRGL_FixToInt(int32_t v)
+{
+    return v >> 16;
+}
+constexpr int32_t eRGL_IntToFix(int32_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v) << 16);
+}
 
 // 16.16 degrees to 16.16 radians: 1143 / 65536 = 0.01744 per degree.
 constexpr int32_t eRGL_DegToRad(int32_t degrees)

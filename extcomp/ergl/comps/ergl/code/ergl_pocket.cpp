@@ -1,8 +1,17 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_pocket.h"
 
-bool eRGL_PocketInstance::QueryFlag() { return false; }
-uint32_t eRGL_PocketInstance::QueryValue1() { return 0; }
-uint32_t eRGL_PocketInstance::QueryValue2() { return 0; }
+bool eRGL_PocketInstance::QueryFlag()
+{
+    return false;
+}
+uint32_t eRGL_PocketInstance::QueryValue1()
+{
+    return 0;
+}
+uint32_t eRGL_PocketInstance::QueryValue2()
+{
+    return 0;
+}
 
 uint32_t eRGL_PocketInstance::QueryPair(uint32_t* first, uint32_t* second)
 {
@@ -15,4 +24,7 @@ uint32_t eRGL_PocketInstance::QueryPair(uint32_t* first, uint32_t* second)
 
 void eRGL_PocketInstance::Init() {}
 void eRGL_PocketInstance::Exit() {}
-uint32_t eRGL_PocketInstance::IsDevice() { return 1; }
+uint32_t eRGL_PocketInstance::IsDevice()
+{
+    return 1;
+}

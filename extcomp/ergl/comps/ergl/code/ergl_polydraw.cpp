@@ -26,7 +26,10 @@ void WritePoint(void* points, uint32_t stride, uint32_t i, const eRGL_Vec2& p)
 
 // Differences and sums of coordinates far apart wrap like the device's 32-bit registers
 // instead of overflowing.
-constexpr int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+constexpr int32_t Wrap(int64_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
 // ---- Polygon clipper ----------------------------------------------------------------------
 
@@ -112,7 +115,7 @@ struct ScanEdge {
     int32_t bottomX;
     int32_t bottomY;
     int32_t dx;
-    int32_t rowX; // x used on the current row
+    int32_t rowX;     // x used on the current row
     int32_t currentX; // x at the next row's sampling point
     int32_t firstSampleY;
     int32_t slope;
@@ -228,7 +231,10 @@ void eRGL_SetClipWindow(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax, 
     g_window.corner[3] = {g_window.xLim, yMin};
 }
 
-const eRGL_ClipWindow& eRGL_GetClipWindow() { return g_window; }
+const eRGL_ClipWindow& eRGL_GetClipWindow()
+{
+    return g_window;
+}
 
 const eRGL_Vec2* eRGL_ClipPolygon(const void* points, uint32_t count, uint32_t stride, uint32_t& outCount)
 {
@@ -367,7 +373,7 @@ bool eRGL_ScanPolygon(const void* points, uint32_t count, uint32_t stride, eRGL_
                 const ScanEdge* old = record->edge;
                 const auto index = static_cast<uint32_t>(old - edges);
                 ScanEdge* following = old->direction == 1 ? &edges[index == 0 ? k - 1 : index - 1]
-                                                           : &edges[index + 1 == k ? 0 : index + 1];
+                                                          : &edges[index + 1 == k ? 0 : index + 1];
                 if (following->direction != old->direction) {
                     ended = true;
                     break;
@@ -411,12 +417,9 @@ bool eRGL_ScanPolygon(const void* points, uint32_t count, uint32_t stride, eRGL_
 
 namespace {
 
-template <class Dst>
-class SolidSink final : public eRGL_PolygonScanSink {
+template <class Dst> class SolidSink final : public eRGL_PolygonScanSink {
 public:
-    SolidSink(eRGL_Bitmap& bitmap, uint32_t colour, uint8_t alpha) : bitmap_(bitmap), colour_(colour), alpha_(alpha)
-    {
-    }
+    SolidSink(eRGL_Bitmap& bitmap, uint32_t colour, uint8_t alpha) : bitmap_(bitmap), colour_(colour), alpha_(alpha) {}
     void Begin(int32_t) override {}
     void Span(int32_t row, int32_t left, int32_t right) override
     {

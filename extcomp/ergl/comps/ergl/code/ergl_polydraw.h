@@ -64,8 +64,7 @@ void FillPolygonSolid(eRGL_Bitmap& bitmap, const void* points, uint32_t count, u
 
 // Span fills on row (rowFix >> 16) over the columns xLeft >> 16 to xRight >> 16 inclusive;
 // nothing when xRight >> 16 < xLeft >> 16. The caller keeps the span inside the bitmap.
-template <class Dst>
-inline typename Dst::Pixel* eRGL_PixelAt(eRGL_Bitmap& bitmap, int32_t row, int32_t column)
+template <class Dst> inline typename Dst::Pixel* eRGL_PixelAt(eRGL_Bitmap& bitmap, int32_t row, int32_t column)
 {
     return reinterpret_cast<typename Dst::Pixel*>(static_cast<uint8_t*>(bitmap.pixels) +
                                                   static_cast<intptr_t>(row) * bitmap.pitch) +
@@ -83,8 +82,7 @@ inline void FillRun(eRGL_Bitmap& bitmap, int32_t rowFix, int32_t xLeft, int32_t 
 }
 
 template <class Dst>
-inline void BlendRun(eRGL_Bitmap& bitmap, int32_t rowFix, int32_t xLeft, int32_t xRight, uint32_t colour,
-                     uint8_t alpha)
+inline void BlendRun(eRGL_Bitmap& bitmap, int32_t rowFix, int32_t xLeft, int32_t xRight, uint32_t colour, uint8_t alpha)
 {
     const int32_t c0 = xLeft >> 16, c1 = xRight >> 16;
     const auto value = static_cast<typename Dst::Pixel>(colour);

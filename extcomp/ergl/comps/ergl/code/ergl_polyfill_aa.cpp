@@ -43,8 +43,8 @@ struct DeviceTie {
 };
 
 constexpr DeviceTie kDeviceTies[] = {
-    {0x1, 7, 5, true},   {0x1, 9, 20, false}, {0x1, 25, 24, false}, {0xA, 5, 4, true},
-    {0xA, 7, 1, true},   {0xA, 9, 8, false},  {0xA, 23, 27, true},
+    {0x1, 7, 5, true}, {0x1, 9, 20, false}, {0x1, 25, 24, false}, {0xA, 5, 4, true},
+    {0xA, 7, 1, true}, {0xA, 9, 8, false},  {0xA, 23, 27, true},
 };
 
 struct Normal {
@@ -117,7 +117,10 @@ const Tables& AATables()
     return tables;
 }
 
-constexpr int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+constexpr int32_t Wrap(int64_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 
 eRGL_Vec2 ReadPoint(const void* points, uint32_t stride, uint32_t i)
 {
@@ -126,9 +129,15 @@ eRGL_Vec2 ReadPoint(const void* points, uint32_t stride, uint32_t i)
     return p;
 }
 
-int32_t Column(int32_t x) { return x >> 16; }
+int32_t Column(int32_t x)
+{
+    return x >> 16;
+}
 
-int32_t Abs(int32_t v) { return v < 0 ? Wrap(-int64_t{v}) : v; }
+int32_t Abs(int32_t v)
+{
+    return v < 0 ? Wrap(-int64_t{v}) : v;
+}
 
 // After the edge in the list whose first column is the last one not above the edge's own.
 void InsertByFirstColumn(eRGL_AAEdge*& list, eRGL_AAEdge* edge)
@@ -154,7 +163,10 @@ uint32_t ToggleMask(const eRGL_AAEdge& e)
     }
 }
 
-uint32_t Position(const eRGL_AAEdge& e) { return (static_cast<uint32_t>(e.distance) >> 22) & 31; }
+uint32_t Position(const eRGL_AAEdge& e)
+{
+    return (static_cast<uint32_t>(e.distance) >> 22) & 31;
+}
 
 uint32_t MaskedEntry(const eRGL_AAEdge& e, uint32_t position)
 {
@@ -168,9 +180,15 @@ uint32_t MaskedEntry(const eRGL_AAEdge& e, uint32_t position)
 
 } // namespace
 
-const std::array<uint32_t, 2048>& eRGL_AAMaskTable() { return AATables().masks; }
+const std::array<uint32_t, 2048>& eRGL_AAMaskTable()
+{
+    return AATables().masks;
+}
 
-const std::array<uint8_t, 2048>& eRGL_AACoverageTable() { return AATables().coverage; }
+const std::array<uint8_t, 2048>& eRGL_AACoverageTable()
+{
+    return AATables().coverage;
+}
 
 bool BuildAAEdges(int32_t clipBottom, int32_t clipRight, eRGL_AAEdge* edges, const void* points, uint32_t stride,
                   eRGL_AAEdge** buckets, int32_t& firstRow, int32_t& lastBucketRow, uint32_t count)
@@ -315,8 +333,8 @@ void FillPolygonAA(eRGL_Bitmap& bitmap, const void* points, uint32_t count, uint
         if (active == nullptr)
             break;
 
-        Pixel* line = reinterpret_cast<Pixel*>(static_cast<uint8_t*>(bitmap.pixels) +
-                                               static_cast<intptr_t>(row) * bitmap.pitch);
+        Pixel* line =
+            reinterpret_cast<Pixel*>(static_cast<uint8_t*>(bitmap.pixels) + static_cast<intptr_t>(row) * bitmap.pitch);
         uint32_t m = 0, q = 0;
         eRGL_AAEdge* e = active;
         int32_t column = e->firstColumn;
@@ -346,8 +364,8 @@ void FillPolygonAA(eRGL_Bitmap& bitmap, const void* points, uint32_t count, uint
             e->distance = Wrap(int64_t{e->distance} + e->xStep);
             uint32_t coverage;
             if (!shared && (e->kind & eRGL_AA_SHARED) == 0) {
-                coverage = tables.coverage[static_cast<uint32_t>(e->tableBase) +
-                                           (q != 0 ? (32 - position) & 31 : position)];
+                coverage =
+                    tables.coverage[static_cast<uint32_t>(e->tableBase) + (q != 0 ? (32 - position) & 31 : position)];
             } else if (!shared) {
                 coverage = eRGL_AAAlphaFromCount[PopCount30(MaskedEntry(*e, position) ^ q)];
             } else {

@@ -19,20 +19,35 @@ constexpr int32_t kBlendColour = 3;
 
 // Texture coordinates wrap like the device's 32-bit registers; the texel index only reads
 // bits that survive the wrap.
-constexpr int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+constexpr int32_t Wrap(int64_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
 constexpr int32_t Add(int32_t a, int32_t b)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
-constexpr int32_t Mul(int32_t a, int32_t b) { return Wrap(int64_t{a} * b); }
+constexpr int32_t Mul(int32_t a, int32_t b)
+{
+    return Wrap(int64_t{a} * b);
+}
 
 // 1.0 / w in 16.16. A plane seen edge-on (w = 0) has no coordinate there; it reads as 0
 // rather than dividing by zero.
-constexpr int32_t Reciprocal(int32_t w) { return w != 0 ? Wrap((int64_t{1} << 32) / w) : 0; }
+constexpr int32_t Reciprocal(int32_t w)
+{
+    return w != 0 ? Wrap((int64_t{1} << 32) / w) : 0;
+}
 
 // Float with the value v / 65536.
-float ToFloat(int32_t v) { return static_cast<float>(v) * (1.0f / 65536.0f); }
-int32_t ToFix(float v) { return eRGL_TruncToInt(static_cast<double>(v) * 65536.0); }
+float ToFloat(int32_t v)
+{
+    return static_cast<float>(v) * (1.0f / 65536.0f);
+}
+int32_t ToFix(float v)
+{
+    return eRGL_TruncToInt(static_cast<double>(v) * 65536.0);
+}
 
 struct Vec3f {
     float x, y, z;
@@ -43,7 +58,10 @@ Vec3f Cross(const Vec3f& a, const Vec3f& b)
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-Vec3f ToFloat(const eRGL_Vec3& v) { return {ToFloat(v.x), ToFloat(v.y), ToFloat(v.z)}; }
+Vec3f ToFloat(const eRGL_Vec3& v)
+{
+    return {ToFloat(v.x), ToFloat(v.y), ToFloat(v.z)};
+}
 
 void FlatFrame(const eRGL_RenderState& s, uint32_t textureWidth, uint32_t textureHeight, eRGL_TextureGradients& g)
 {
@@ -72,12 +90,12 @@ void PerspectiveFrame(const eRGL_Bitmap& b, const eRGL_RenderState& s, uint32_t 
                       eRGL_TextureGradients& g)
 {
     const eRGL_Vec3 d{b.projection.m[0][0], b.projection.m[1][1], b.projection.m[2][2]};
-    const Vec3f o = ToFloat(ScaleVec3(
-        {s.GetInt(eRGL_RS_ORIGIN_X), s.GetInt(eRGL_RS_ORIGIN_Y), s.GetInt(eRGL_RS_ORIGIN_Z)}, d));
-    const Vec3f u = ToFloat(ScaleVec3(
-        {s.GetInt(eRGL_RS_UAXIS_X), s.GetInt(eRGL_RS_UAXIS_Y), s.GetInt(eRGL_RS_UAXIS_Z)}, d));
-    const Vec3f v = ToFloat(ScaleVec3(
-        {s.GetInt(eRGL_RS_VAXIS_X), s.GetInt(eRGL_RS_VAXIS_Y), s.GetInt(eRGL_RS_VAXIS_Z)}, d));
+    const Vec3f o =
+        ToFloat(ScaleVec3({s.GetInt(eRGL_RS_ORIGIN_X), s.GetInt(eRGL_RS_ORIGIN_Y), s.GetInt(eRGL_RS_ORIGIN_Z)}, d));
+    const Vec3f u =
+        ToFloat(ScaleVec3({s.GetInt(eRGL_RS_UAXIS_X), s.GetInt(eRGL_RS_UAXIS_Y), s.GetInt(eRGL_RS_UAXIS_Z)}, d));
+    const Vec3f v =
+        ToFloat(ScaleVec3({s.GetInt(eRGL_RS_VAXIS_X), s.GetInt(eRGL_RS_VAXIS_Y), s.GetInt(eRGL_RS_VAXIS_Z)}, d));
     const float m00 = ToFloat(d.x), m11 = ToFloat(d.y), m22 = ToFloat(d.z);
     const float cx = ToFloat(b.origin.x), cy = ToFloat(b.origin.y);
     const auto w = static_cast<float>(textureWidth), h = static_cast<float>(textureHeight);
@@ -97,27 +115,23 @@ void PerspectiveFrame(const eRGL_Bitmap& b, const eRGL_RenderState& s, uint32_t 
 
 // ---- Per-pixel operations -----------------------------------------------------------------
 
-template <class Dst>
-struct CopyOp {
+template <class Dst> struct CopyOp {
     using Texel = typename Dst::Pixel;
     void operator()(typename Dst::Pixel& p, Texel t) const { p = t; }
 };
 
-template <class Dst>
-struct CopyAlphaOp {
+template <class Dst> struct CopyAlphaOp {
     using Texel = typename Dst::Pixel;
     uint32_t alpha;
     void operator()(typename Dst::Pixel& p, Texel t) const { p = alpha == 255 ? t : Dst::BlendPixel(p, t, alpha); }
 };
 
-template <class Dst>
-struct AddOp {
+template <class Dst> struct AddOp {
     using Texel = typename Dst::Pixel;
     void operator()(typename Dst::Pixel& p, Texel t) const { p = AddSaturate(p, t); }
 };
 
-template <class Dst>
-struct ColourOp {
+template <class Dst> struct ColourOp {
     using Texel = uint8_t;
     typename Dst::Pixel colour;
     void operator()(typename Dst::Pixel& p, Texel t) const
@@ -129,8 +143,7 @@ struct ColourOp {
     }
 };
 
-template <class Dst>
-struct ColourAlphaOp {
+template <class Dst> struct ColourAlphaOp {
     using Texel = uint8_t;
     typename Dst::Pixel colour;
     uint32_t alpha;
@@ -150,22 +163,19 @@ struct TexelGrid {
     uint32_t widthMask;
     uint32_t heightMask;
 
-    template <class Texel>
-    Texel At(int32_t u, int32_t v) const
+    template <class Texel> Texel At(int32_t u, int32_t v) const
     {
-        const uint32_t index = (static_cast<uint32_t>(u >> 16) & widthMask) +
-                               ((static_cast<uint32_t>(v >> 16) & heightMask) << log2Width);
+        const uint32_t index =
+            (static_cast<uint32_t>(u >> 16) & widthMask) + ((static_cast<uint32_t>(v >> 16) & heightMask) << log2Width);
         return static_cast<const Texel*>(texels)[index];
     }
 };
 
-template <class Dst, class Op, bool Perspective>
-class TexturedSink final : public eRGL_PolygonScanSink {
+template <class Dst, class Op, bool Perspective> class TexturedSink final : public eRGL_PolygonScanSink {
 public:
     TexturedSink(eRGL_Bitmap& bitmap, const eRGL_TextureGradients& g, const TexelGrid& grid, const Op& op)
         : bitmap_(bitmap), g_(g), grid_(grid), op_(op)
-    {
-    }
+    {}
 
     void Begin(int32_t firstRow) override
     {
@@ -266,15 +276,12 @@ void Scan(eRGL_Bitmap& bitmap, const void* points, uint32_t count, uint32_t stri
 }
 
 // The colour of blend mode 3 in the destination's own bits.
-template <class Dst>
-typename Dst::Pixel NativeColour(uint32_t colour);
-template <>
-eRGL_RGB32::Pixel NativeColour<eRGL_RGB32>(uint32_t colour)
+template <class Dst> typename Dst::Pixel NativeColour(uint32_t colour);
+template <> eRGL_RGB32::Pixel NativeColour<eRGL_RGB32>(uint32_t colour)
 {
     return colour & 0xFFFFFF;
 }
-template <>
-eRGL_RGB565::Pixel NativeColour<eRGL_RGB565>(uint32_t colour)
+template <> eRGL_RGB565::Pixel NativeColour<eRGL_RGB565>(uint32_t colour)
 {
     return static_cast<eRGL_RGB565::Pixel>(colour & 0xFFFF);
 }
@@ -310,8 +317,8 @@ eRGL_Vec3 ScaleVec3(const eRGL_Vec3& a, const eRGL_Vec3& s)
     return {eRGL_FixMul(a.x, s.x), eRGL_FixMul(a.y, s.y), eRGL_FixMul(a.z, s.z)};
 }
 
-bool eRGL_ComputeTextureGradients(const eRGL_Bitmap& destination, const eRGL_RenderState& states,
-                                  uint32_t textureWidth, uint32_t textureHeight, eRGL_TextureGradients& g)
+bool eRGL_ComputeTextureGradients(const eRGL_Bitmap& destination, const eRGL_RenderState& states, uint32_t textureWidth,
+                                  uint32_t textureHeight, eRGL_TextureGradients& g)
 {
     switch (states.GetInt(eRGL_RS_TEXTUREMODE)) {
     case kModeGradients:
@@ -336,8 +343,7 @@ bool eRGL_ComputeTextureGradients(const eRGL_Bitmap& destination, const eRGL_Ren
     return true;
 }
 
-template <class Dst>
-void FillPolygonTextured(eRGL_Bitmap& bitmap, const void* points, uint32_t count, uint32_t stride)
+template <class Dst> void FillPolygonTextured(eRGL_Bitmap& bitmap, const void* points, uint32_t count, uint32_t stride)
 {
     eRGL_RenderState* states = bitmap.RenderStates();
     if (states == nullptr)

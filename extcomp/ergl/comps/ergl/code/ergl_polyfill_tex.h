@@ -21,9 +21,8 @@ eRGL_Vec3 ScaleVec3(const eRGL_Vec3& a, const eRGL_Vec3& s);
 // The gradients of frame mode 1, 2 or 5 from the render states, for a texture of
 // textureWidth x textureHeight drawn into destination; false (record unchanged) for any other
 // mode. The record's texture size is set too.
-bool eRGL_ComputeTextureGradients(const eRGL_Bitmap& destination, const eRGL_RenderState& states,
-                                  uint32_t textureWidth, uint32_t textureHeight, eRGL_TextureGradients& gradients);
+bool eRGL_ComputeTextureGradients(const eRGL_Bitmap& destination, const eRGL_RenderState& states, uint32_t textureWidth,
+                                  uint32_t textureHeight, eRGL_TextureGradients& gradients);
 
 // Dst = eRGL_RGB32 or eRGL_RGB565; the vertices must lie inside the bitmap.
-template <class Dst>
-void FillPolygonTextured(eRGL_Bitmap& bitmap, const void* points, uint32_t count, uint32_t stride);
+template <class Dst> void FillPolygonTextured(eRGL_Bitmap& bitmap, const void* points, uint32_t count, uint32_t stride);

@@ -47,7 +47,10 @@ enum Code : uint32_t {
 
 constexpr uint32_t kPolygonStride = 12;
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(v); }
+int32_t Wrap(int64_t v)
+{
+    return static_cast<int32_t>(v);
+}
 
 int32_t Load32(const uint8_t* p)
 {
@@ -77,8 +80,7 @@ class PrimitiveDraw {
 public:
     PrimitiveDraw(eRGL_Bitmap& bitmap, eRGL_Primitive& primitive, eRGL_RenderState& states)
         : bitmap_(bitmap), primitive_(primitive), states_(states)
-    {
-    }
+    {}
 
     void Run(uint32_t mode, const eRGL_Mat3* m3, const eRGL_Vec3* t3, const eRGL_Mat2* m2, const eRGL_Vec2* t2,
              uint32_t flags);
@@ -217,12 +219,10 @@ bool PrimitiveDraw::PrepareVertices(uint32_t mode, const eRGL_Mat3* m3, const eR
                        Wrap(int64_t{eRGL_FixMul(m2->m[1][0], x)} + eRGL_FixMul(m2->m[1][1], y) + t2->y), 0};
         } else {
             const auto& m = m3->m;
-            work[i] = {Wrap(int64_t{eRGL_FixMul(m[0][0], x)} + eRGL_FixMul(m[0][1], y) + eRGL_FixMul(m[0][2], z) +
-                            t3->x),
-                       Wrap(int64_t{eRGL_FixMul(m[1][0], x)} + eRGL_FixMul(m[1][1], y) + eRGL_FixMul(m[1][2], z) +
-                            t3->y),
-                       Wrap(int64_t{eRGL_FixMul(m[2][0], x)} + eRGL_FixMul(m[2][1], y) + eRGL_FixMul(m[2][2], z) +
-                            t3->z)};
+            work[i] = {
+                Wrap(int64_t{eRGL_FixMul(m[0][0], x)} + eRGL_FixMul(m[0][1], y) + eRGL_FixMul(m[0][2], z) + t3->x),
+                Wrap(int64_t{eRGL_FixMul(m[1][0], x)} + eRGL_FixMul(m[1][1], y) + eRGL_FixMul(m[1][2], z) + t3->y),
+                Wrap(int64_t{eRGL_FixMul(m[2][0], x)} + eRGL_FixMul(m[2][1], y) + eRGL_FixMul(m[2][2], z) + t3->z)};
         }
     }
     vertices_ = reinterpret_cast<const uint8_t*>(work);
@@ -301,9 +301,8 @@ void PrimitiveDraw::Run(uint32_t mode, const eRGL_Mat3* m3, const eRGL_Vec3* t3,
     is3D_ = (mode & 0x100) == 0;
     if (is3D_) {
         distanceScaling_ = (flags & eRGL_DRAWPRIM_DISTANCE) != 0 && !triangles;
-        distanceScale_ =
-            eRGL_FixMul(eRGL_FixMul(states_.GetInt(eRGL_RS_PROJECTION_SCALE), bitmap_.projection.m[2][2]),
-                        lines ? width_ : radius_);
+        distanceScale_ = eRGL_FixMul(eRGL_FixMul(states_.GetInt(eRGL_RS_PROJECTION_SCALE), bitmap_.projection.m[2][2]),
+                                     lines ? width_ : radius_);
         eRGL_SetDepthRange(bitmap_.nearZ, bitmap_.farZ, kDepthMargin);
     }
 

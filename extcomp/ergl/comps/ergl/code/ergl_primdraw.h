@@ -12,12 +12,12 @@
 constexpr uint32_t eRGL_DRAWPRIM_POINTS = 0x1;
 constexpr uint32_t eRGL_DRAWPRIM_LINES = 0x2;
 constexpr uint32_t eRGL_DRAWPRIM_TRIANGLES = 0x4;
-constexpr uint32_t eRGL_DRAWPRIM_CLOSED = 0x8;         // lines without indices: last vertex back to the first
-constexpr uint32_t eRGL_DRAWPRIM_JOINS = 0x10;         // lines: a cap at the end of every segment
-constexpr uint32_t eRGL_DRAWPRIM_CAP_FIRST = 0x800;    // lines: a cap at the start of the first segment
-constexpr uint32_t eRGL_DRAWPRIM_CAP_LAST = 0x1000;    // lines: a cap at the end of the last segment
-constexpr uint32_t eRGL_DRAWPRIM_DISTANCE = 0x800000;  // 3D lines and points: width and radius shrink with distance
-constexpr uint32_t eRGL_DRAWPRIM_PASS = 0x30380;       // passed on to every draw (outline growth, edge modes)
+constexpr uint32_t eRGL_DRAWPRIM_CLOSED = 0x8;           // lines without indices: last vertex back to the first
+constexpr uint32_t eRGL_DRAWPRIM_JOINS = 0x10;           // lines: a cap at the end of every segment
+constexpr uint32_t eRGL_DRAWPRIM_CAP_FIRST = 0x800;      // lines: a cap at the start of the first segment
+constexpr uint32_t eRGL_DRAWPRIM_CAP_LAST = 0x1000;      // lines: a cap at the end of the last segment
+constexpr uint32_t eRGL_DRAWPRIM_DISTANCE = 0x800000;    // 3D lines and points: width and radius shrink with distance
+constexpr uint32_t eRGL_DRAWPRIM_PASS = 0x30380;         // passed on to every draw (outline growth, edge modes)
 constexpr uint32_t eRGL_DRAWPRIM_LINE_PASS = 0x7F030380; // passed on to DrawLine
 
 // Cross product (b - a) x (c - a) in square pixels from 16.16 points, positive when a, b, c

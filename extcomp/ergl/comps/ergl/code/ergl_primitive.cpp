@@ -15,7 +15,10 @@ constexpr const char* kSource = "ergl_primitive";
 // Vertex counts are 16-bit: a pie of this many segments needs segments + 3 points.
 constexpr uint32_t kMaxArcSegments = 0xFFFF - 3;
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(v); }
+int32_t Wrap(int64_t v)
+{
+    return static_cast<int32_t>(v);
+}
 
 int32_t Load32(const uint8_t* p)
 {
@@ -31,7 +34,10 @@ int16_t Load16(const uint8_t* p)
     return v;
 }
 
-void Store32(uint8_t* p, int32_t v) { std::memcpy(p, &v, sizeof v); }
+void Store32(uint8_t* p, int32_t v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
 uint32_t PositionSize(uint32_t format)
 {
@@ -97,7 +103,10 @@ eRGL_Primitive::~eRGL_Primitive()
         FreeStream(type);
 }
 
-void eRGL_ReleasePrimitive(eRGL_Primitive* primitive) { delete primitive; }
+void eRGL_ReleasePrimitive(eRGL_Primitive* primitive)
+{
+    delete primitive;
+}
 
 bool eRGL_Primitive::CheckType(uint32_t type, int32_t line) const
 {
@@ -353,9 +362,15 @@ const int32_t* Arcs()
 
 } // namespace
 
-const int32_t* eRGL_ArcSineTable() { return Arcs(); }
+const int32_t* eRGL_ArcSineTable()
+{
+    return Arcs();
+}
 
-eRGL_ArcBuilder::eRGL_ArcBuilder() { Arcs(); }
+eRGL_ArcBuilder::eRGL_ArcBuilder()
+{
+    Arcs();
+}
 
 eRGL_Primitive* eRGL_BuildArcPrimitive(eRGL_ArcBuilder& builder, eRGL_Screen* screen, int32_t x0, int32_t y0,
                                        int32_t x1, int32_t y1, uint32_t type, uint32_t segments, int32_t start,

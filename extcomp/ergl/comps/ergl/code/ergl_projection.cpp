@@ -21,7 +21,10 @@ int32_t Half(uint32_t size)
 
 // A field of view whose half-angle tangent is 0 has no reciprocal: that axis scale is 0
 // (everything lands on the origin) instead of a division by zero.
-int32_t InverseOrZero(int32_t v) { return v != 0 ? eRGL_Reciprocal(v) : 0; }
+int32_t InverseOrZero(int32_t v)
+{
+    return v != 0 ? eRGL_Reciprocal(v) : 0;
+}
 
 uint8_t Outcode(int32_t z)
 {
@@ -32,7 +35,10 @@ uint8_t Outcode(int32_t z)
     return 0;
 }
 
-int32_t Plane(uint8_t outcode) { return outcode == 1 ? g_zNear : g_zFar; }
+int32_t Plane(uint8_t outcode)
+{
+    return outcode == 1 ? g_zNear : g_zFar;
+}
 
 // The cut lies on the plane itself: z = previous.z + t * d.z would miss it by the rounding of
 // t and could fall back in front of the near distance.
@@ -50,14 +56,14 @@ int32_t eRGL_TanHalf(int32_t fieldOfView)
     return eRGL_TruncToInt(std::tan(static_cast<double>(radians) / 65536.0) * 65536.0);
 }
 
-void eRGL_Bitmap::SetProjection(int32_t a, const eRGL_Vec2& scales, const eRGL_Vec2& centreOffset,
-                                int32_t nearValue, int32_t farValue, int32_t fov)
+void eRGL_Bitmap::SetProjection(int32_t a, const eRGL_Vec2& scales, const eRGL_Vec2& centreOffset, int32_t nearValue,
+                                int32_t farValue, int32_t fov)
 {
     ApplyProjection(a, scales, centreOffset, nearValue, farValue, fov);
 }
 
-void eRGL_Bitmap::ApplyProjection(int32_t a, const eRGL_Vec2& scales, const eRGL_Vec2& centreOffset,
-                                  int32_t nearValue, int32_t farValue, int32_t fov)
+void eRGL_Bitmap::ApplyProjection(int32_t a, const eRGL_Vec2& scales, const eRGL_Vec2& centreOffset, int32_t nearValue,
+                                  int32_t farValue, int32_t fov)
 {
     if (nearValue < kMinimumNear)
         nearValue = kMinimumNear;
@@ -80,8 +86,7 @@ void eRGL_Bitmap::ApplyProjection(int32_t a, const eRGL_Vec2& scales, const eRGL
     }
 }
 
-void eRGL_Bitmap::SetViewport(uint32_t w, uint32_t h, int32_t nearValue, int32_t farValue, int32_t fovX,
-                              int32_t fovY)
+void eRGL_Bitmap::SetViewport(uint32_t w, uint32_t h, int32_t nearValue, int32_t farValue, int32_t fovX, int32_t fovY)
 {
     if (nearValue < kMinimumNear)
         nearValue = kMinimumNear;
@@ -148,8 +153,14 @@ void eRGL_SetDepthRange(int32_t nearZ, int32_t farZ, int32_t margin)
     g_zFar = farZ - margin;
 }
 
-int32_t eRGL_DepthNear() { return g_zNear; }
-int32_t eRGL_DepthFar() { return g_zFar; }
+int32_t eRGL_DepthNear()
+{
+    return g_zNear;
+}
+int32_t eRGL_DepthFar()
+{
+    return g_zFar;
+}
 
 namespace {
 

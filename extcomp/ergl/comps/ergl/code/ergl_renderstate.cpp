@@ -15,8 +15,7 @@ void InvalidateGradients(eRGL_RenderState* block, uint32_t, eRGL_RenderState::Ce
 void DerivePatternScale(eRGL_RenderState* block, uint32_t, eRGL_RenderState::Cell* cell)
 {
     const int32_t length = static_cast<int32_t>(*cell);
-    block->SetInt(eRGL_RS_LINE_PATTERN_SCALE,
-                  length != 0 ? eRGL_Reciprocal(length) : eRGL_RS_LINE_PATTERN_SCALE_START);
+    block->SetInt(eRGL_RS_LINE_PATTERN_SCALE, length != 0 ? eRGL_Reciprocal(length) : eRGL_RS_LINE_PATTERN_SCALE_START);
     block->SetInt(eRGL_RS_LINE_PATTERN_LENGTH_COPY, length);
 }
 
@@ -67,4 +66,7 @@ void eRGL_RenderState::SetPointer(uint32_t index, void* pointer)
         callback[index](this, index, &cell);
 }
 
-void eRGL_RenderState::SetCallback(uint32_t index, Callback function) { callback[index] = function; }
+void eRGL_RenderState::SetCallback(uint32_t index, Callback function)
+{
+    callback[index] = function;
+}

@@ -65,9 +65,5 @@ struct eRGL_RenderState {
     bool GetBool(uint32_t index) const { return static_cast<uint8_t>(value[index] & 0xFF) != 0; }
     int32_t GetInt(uint32_t index) const { return static_cast<int32_t>(value[index]); }
     void* GetPointer(uint32_t index) const { return reinterpret_cast<void*>(value[index]); }
-    template <class T>
-    T* Get(uint32_t index) const
-    {
-        return static_cast<T*>(GetPointer(index));
-    }
+    template <class T> T* Get(uint32_t index) const { return static_cast<T*>(GetPointer(index)); }
 };

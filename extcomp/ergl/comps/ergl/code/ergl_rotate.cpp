@@ -13,8 +13,14 @@ namespace {
 constexpr int64_t kOne = 0x10000;
 
 // 16.16 operations in 64 bits, kept to 32 bits as the set-up's values are.
-int32_t FixDiv32(int64_t a, int64_t b) { return static_cast<int32_t>((a * kOne) / b); }
-int32_t FixMul32(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >> 16); }
+int32_t FixDiv32(int64_t a, int64_t b)
+{
+    return static_cast<int32_t>((a * kOne) / b);
+}
+int32_t FixMul32(int64_t a, int64_t b)
+{
+    return static_cast<int32_t>((a * b) >> 16);
+}
 
 struct Corner {
     int64_t x, y; // destination
@@ -69,10 +75,10 @@ bool RotateSetup(const eRGL_Bitmap& destination, int32_t w, int32_t h, int32_t s
 
     const int64_t topX = FixMul32(wz, c), topY = FixMul32(wz, s);
     const int64_t leftX = FixMul32(hz, -int64_t{s}), leftY = FixMul32(hz, c);
-    const int64_t tlx = int64_t{x} - eRGL_FixMul(static_cast<int32_t>(topX), pivotX) -
-                        eRGL_FixMul(static_cast<int32_t>(leftX), pivotY);
-    const int64_t tly = int64_t{y} - eRGL_FixMul(static_cast<int32_t>(topY), pivotX) -
-                        eRGL_FixMul(static_cast<int32_t>(leftY), pivotY);
+    const int64_t tlx =
+        int64_t{x} - eRGL_FixMul(static_cast<int32_t>(topX), pivotX) - eRGL_FixMul(static_cast<int32_t>(leftX), pivotY);
+    const int64_t tly =
+        int64_t{y} - eRGL_FixMul(static_cast<int32_t>(topY), pivotX) - eRGL_FixMul(static_cast<int32_t>(leftY), pivotY);
     const int64_t e = filter ? kOne + 1 : 1;
     const int64_t su = int64_t{sx} << 16, sv = int64_t{sy} << 16;
     const int64_t r = ((int64_t{sx} + w) << 16) - e, b = ((int64_t{sy} + h) << 16) - e;
@@ -138,8 +144,7 @@ bool RotateSetup(const eRGL_Bitmap& destination, int32_t w, int32_t h, int32_t s
 namespace {
 
 // Reads one bitmap of format Fmt at 16.16 positions clamped to a source rectangle.
-template <class Fmt>
-class ClampedSampler {
+template <class Fmt> class ClampedSampler {
 public:
     using Pixel = typename Fmt::Pixel;
 
@@ -147,8 +152,7 @@ public:
         : base_(static_cast<const uint8_t*>(bitmap.pixels)), pitch_(bitmap.pitch), lastColumn_(sx + w - 1),
           lastRow_(sy + h - 1), uMin_(int64_t{sx} << 16), vMin_(int64_t{sy} << 16),
           uMax_(((int64_t{sx} + w) << 16) - 1), vMax_(((int64_t{sy} + h) << 16) - 1), filter_(filter)
-    {
-    }
+    {}
 
     Pixel At(int64_t u, int64_t v) const
     {
@@ -186,8 +190,7 @@ bool Covers(const eRGL_Bitmap& bitmap, int32_t w, int32_t h, int32_t sx, int32_t
 }
 
 // Fills the rows between the chains; write(pixel, u, v) for every destination pixel.
-template <class Dst, class Write>
-void Walk(eRGL_Bitmap& destination, const eRGL_RotateScan& scan, Write write)
+template <class Dst, class Write> void Walk(eRGL_Bitmap& destination, const eRGL_RotateScan& scan, Write write)
 {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     if (!DestinationBox(destination, left, top, right, bottom))
@@ -214,7 +217,7 @@ void Walk(eRGL_Bitmap& destination, const eRGL_RotateScan& scan, Write write)
             if (xr > int64_t{right} + 1)
                 xr = int64_t{right} + 1;
             auto* pixels = reinterpret_cast<typename Dst::Pixel*>(static_cast<uint8_t*>(destination.pixels) +
-                                                                 static_cast<ptrdiff_t>(row) * destination.pitch);
+                                                                  static_cast<ptrdiff_t>(row) * destination.pitch);
             // Every row that gets here has at least its first pixel.
             write(pixels[xl], u, v);
             if (xl + 1 < xr) {
@@ -266,8 +269,7 @@ void eRGL_RotatePixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, int3
 template <class Dst>
 void eRGL_RotateAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, const eRGL_Bitmap& alphaBitmap,
                             int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t x, int32_t y, int32_t angle,
-                            uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY,
-                            uint8_t alpha)
+                            uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha)
 {
     eRGL_RotateScan scan;
     if (!RotateSetup(destination, w, h, sx, sy, x, y, angle, flags, zoomX, zoomY, pivotX, pivotY, scan) ||
@@ -286,10 +288,9 @@ void eRGL_RotateAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source,
 }
 
 template <class Dst>
-void eRGL_RotateColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& maskBitmap, int32_t w, int32_t h,
-                            int32_t sx, int32_t sy, int32_t x, int32_t y, uint32_t colour, int32_t angle,
-                            uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY,
-                            uint8_t alpha)
+void eRGL_RotateColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& maskBitmap, int32_t w, int32_t h, int32_t sx,
+                            int32_t sy, int32_t x, int32_t y, uint32_t colour, int32_t angle, uint32_t flags,
+                            int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha)
 {
     eRGL_RotateScan scan;
     if (!RotateSetup(destination, w, h, sx, sy, x, y, angle, flags, zoomX, zoomY, pivotX, pivotY, scan) ||
@@ -302,16 +303,16 @@ void eRGL_RotateColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& maskBit
     });
 }
 
-#define ERGL_ROTATE_INSTANCES(Dst)                                                                                 \
-    template void eRGL_RotatePixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t,     \
-                                         int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t,  \
-                                         uint8_t);                                                                 \
-    template void eRGL_RotateAlphaPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_Bitmap&, int32_t,       \
-                                              int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t,      \
-                                              int32_t, int32_t, int32_t, int32_t, uint8_t);                        \
-    template void eRGL_RotateColorPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, int32_t, int32_t, int32_t,         \
-                                              int32_t, int32_t, int32_t, uint32_t, int32_t, uint32_t, int32_t,     \
-                                              int32_t, int32_t, int32_t, uint8_t);
+#define ERGL_ROTATE_INSTANCES(Dst)                                                                                     \
+    template void eRGL_RotatePixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t,         \
+                                         int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t, int32_t, int32_t,      \
+                                         uint8_t);                                                                     \
+    template void eRGL_RotateAlphaPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_Bitmap&, int32_t, int32_t,  \
+                                              int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, int32_t, int32_t, \
+                                              int32_t, int32_t, uint8_t);                                              \
+    template void eRGL_RotateColorPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t,    \
+                                              int32_t, int32_t, uint32_t, int32_t, uint32_t, int32_t, int32_t,         \
+                                              int32_t, int32_t, uint8_t);
 
 ERGL_ROTATE_INSTANCES(eRGL_RGB32)
 ERGL_ROTATE_INSTANCES(eRGL_RGB565)

@@ -57,8 +57,8 @@ void eRGL_RotatePixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, int3
 template <class Dst>
 void eRGL_RotateAlphaPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, const eRGL_Bitmap& alphaBitmap,
                             int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t x, int32_t y,
-                            int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX,
-                            int32_t pivotY, uint8_t alpha);
+                            int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY,
+                            uint8_t alpha);
 // The mask is read as A8; colour is native to the destination.
 template <class Dst>
 void eRGL_RotateColorPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& mask, int32_t width, int32_t height,

@@ -36,7 +36,10 @@ void* eRGL_ScratchPool::Get(uint32_t n)
     return Grow(n);
 }
 
-void eRGL_ScratchPool::Create() { Grow(startCapacity_); }
+void eRGL_ScratchPool::Create()
+{
+    Grow(startCapacity_);
+}
 
 void eRGL_ScratchPool::Free()
 {
@@ -47,10 +50,9 @@ void eRGL_ScratchPool::Free()
 
 namespace {
 // The calling thread's pools.
-template <class Use>
-void ForEachPool(Use use)
+template <class Use> void ForEachPool(Use use)
 {
-    eRGL_ScratchPool* const pools[] = {&eRGL_ScratchEdges, &eRGL_ScratchStarts, &eRGL_ScratchAAEdges,
+    eRGL_ScratchPool* const pools[] = {&eRGL_ScratchEdges,   &eRGL_ScratchStarts,  &eRGL_ScratchAAEdges,
                                        &eRGL_ScratchActives, &eRGL_ScratchPointsA, &eRGL_ScratchPointsB,
                                        &eRGL_ScratchWords};
     for (eRGL_ScratchPool* pool : pools)

@@ -18,18 +18,15 @@ public:
     };
 
     eRGL_ScratchPool(std::size_t elementSize, uint32_t startCapacity, Zero zero)
-        : elementSize_(elementSize), startCapacity_(startCapacity), zero_(zero) {}
+        : elementSize_(elementSize), startCapacity_(startCapacity), zero_(zero)
+    {}
     ~eRGL_ScratchPool() { Free(); }
     eRGL_ScratchPool(const eRGL_ScratchPool&) = delete;
     eRGL_ScratchPool& operator=(const eRGL_ScratchPool&) = delete;
 
     // Block of at least n elements; none when the heap has no memory (capacity then 0).
     void* Get(uint32_t n);
-    template <class T>
-    T* Get(uint32_t n)
-    {
-        return static_cast<T*>(Get(n));
-    }
+    template <class T> T* Get(uint32_t n) { return static_cast<T*>(Get(n)); }
 
     // Allocates the start capacity (library start-up) / frees the block (library release).
     void Create();

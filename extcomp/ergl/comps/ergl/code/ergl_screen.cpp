@@ -21,8 +21,7 @@ eRGL_Instance* eRGL_ScreenInstance(const eRGL_Screen* owner)
     return eRGL_CurrentInstance();
 }
 
-eRGL_Screen::eRGL_Screen(eRGL_Instance* instance, uint32_t kind, eRGL_PixelFormat screenFormat, uint32_t w,
-                         uint32_t h)
+eRGL_Screen::eRGL_Screen(eRGL_Instance* instance, uint32_t kind, eRGL_PixelFormat screenFormat, uint32_t w, uint32_t h)
     : eRGL_Bitmap(w, h, false), kind_(kind), instance_(instance)
 {
     eRGL_RenderState::Initialise(&states_);
@@ -135,9 +134,15 @@ eRGL_LinePattern* eRGL_Screen::CreateLinePattern(const uint32_t* colours, uint32
     return new (std::nothrow) eRGL_LinePattern(colours, count, target != nullptr ? *target : *this);
 }
 
-eRGL_Bitmap* eRGL_Screen::GetDrawBuffer() const { return buffers_[drawIndex_]; }
+eRGL_Bitmap* eRGL_Screen::GetDrawBuffer() const
+{
+    return buffers_[drawIndex_];
+}
 
-eRGL_Bitmap* eRGL_Screen::GetDisplayBuffer() const { return buffers_[displayIndex_]; }
+eRGL_Bitmap* eRGL_Screen::GetDisplayBuffer() const
+{
+    return buffers_[displayIndex_];
+}
 
 eRGL_Bitmap* eRGL_Screen::GetBuffer(uint32_t index) const
 {
@@ -219,8 +224,8 @@ void eRGL_Screen::Blit(eRGL_Bitmap* source, int32_t w, int32_t h, int32_t sx, in
         buffer->Blit(source, w, h, sx, sy, x, y, flags, alpha);
 }
 
-void eRGL_Screen::BlitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t w, int32_t h, int32_t sx,
-                            int32_t sy, int32_t x, int32_t y, uint32_t flags, uint8_t alpha)
+void eRGL_Screen::BlitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t w, int32_t h, int32_t sx, int32_t sy,
+                            int32_t x, int32_t y, uint32_t flags, uint8_t alpha)
 {
     if (eRGL_Bitmap* buffer = GetDrawBuffer())
         buffer->BlitAlpha(source, alphaBitmap, w, h, sx, sy, x, y, flags, alpha);
@@ -233,8 +238,8 @@ void eRGL_Screen::BlitColor(eRGL_Bitmap* mask, int32_t w, int32_t h, int32_t sx,
         buffer->BlitColor(mask, w, h, sx, sy, x, y, colour, flags, alpha);
 }
 
-void eRGL_Screen::Stretchblit(eRGL_Bitmap* source, int32_t sw, int32_t sh, int32_t sx, int32_t sy, int32_t w,
-                              int32_t h, int32_t x, int32_t y, uint32_t flags, uint8_t alpha)
+void eRGL_Screen::Stretchblit(eRGL_Bitmap* source, int32_t sw, int32_t sh, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                              int32_t x, int32_t y, uint32_t flags, uint8_t alpha)
 {
     if (eRGL_Bitmap* buffer = GetDrawBuffer())
         buffer->Stretchblit(source, sw, sh, sx, sy, w, h, x, y, flags, alpha);
@@ -256,8 +261,8 @@ void eRGL_Screen::StretchblitColor(eRGL_Bitmap* mask, int32_t sw, int32_t sh, in
 }
 
 void eRGL_Screen::Rotblit(eRGL_Bitmap* source, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t x, int32_t y,
-                          int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX,
-                          int32_t pivotY, uint8_t alpha)
+                          int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY,
+                          uint8_t alpha)
 {
     if (eRGL_Bitmap* buffer = GetDrawBuffer())
         buffer->Rotblit(source, w, h, sx, sy, x, y, angle, flags, zoomX, zoomY, pivotX, pivotY, alpha);

@@ -53,11 +53,10 @@ public:
               int32_t y, uint32_t flags, uint8_t alpha) override;
     void BlitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t width, int32_t height, int32_t sourceX,
                    int32_t sourceY, int32_t x, int32_t y, uint32_t flags, uint8_t alpha) override;
-    void BlitColor(eRGL_Bitmap* alphaSource, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
-                   int32_t x, int32_t y, uint32_t colour, uint32_t flags, uint8_t alpha) override;
-    void Stretchblit(eRGL_Bitmap* source, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceX,
-                     int32_t sourceY, int32_t width, int32_t height, int32_t x, int32_t y, uint32_t flags,
-                     uint8_t alpha) override;
+    void BlitColor(eRGL_Bitmap* alphaSource, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t x,
+                   int32_t y, uint32_t colour, uint32_t flags, uint8_t alpha) override;
+    void Stretchblit(eRGL_Bitmap* source, int32_t sourceWidth, int32_t sourceHeight, int32_t sourceX, int32_t sourceY,
+                     int32_t width, int32_t height, int32_t x, int32_t y, uint32_t flags, uint8_t alpha) override;
     void StretchblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t sourceWidth, int32_t sourceHeight,
                           int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t x, int32_t y,
                           uint32_t flags, uint8_t alpha) override;
@@ -65,8 +64,8 @@ public:
                           int32_t sourceY, int32_t width, int32_t height, int32_t x, int32_t y, uint32_t colour,
                           uint32_t flags, uint8_t alpha) override;
     void Rotblit(eRGL_Bitmap* source, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY, int32_t x,
-                 int32_t y, int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX,
-                 int32_t pivotY, uint8_t alpha) override;
+                 int32_t y, int32_t angle, uint32_t flags, int32_t zoomX, int32_t zoomY, int32_t pivotX, int32_t pivotY,
+                 uint8_t alpha) override;
     void RotblitAlpha(eRGL_Bitmap* source, eRGL_Bitmap* alphaBitmap, int32_t width, int32_t height, int32_t sourceX,
                       int32_t sourceY, int32_t x, int32_t y, int32_t angle, uint32_t flags, int32_t zoomX,
                       int32_t zoomY, int32_t pivotX, int32_t pivotY, uint8_t alpha) override;
@@ -94,8 +93,7 @@ public:
     void SetProjection(int32_t aspect, const eRGL_Vec2& scale, const eRGL_Vec2& centre, int32_t nearZ, int32_t farZ,
                        int32_t fieldOfView) override;
     void DrawText(const char* text, int32_t x, int32_t y, uint32_t colour) override;
-    void SetViewport(uint32_t width, uint32_t height, int32_t nearZ, int32_t farZ, int32_t fovX,
-                     int32_t fovY) override;
+    void SetViewport(uint32_t width, uint32_t height, int32_t nearZ, int32_t farZ, int32_t fovX, int32_t fovY) override;
 
     // Format 1 (RGB32) and 2 (A8), owned by this screen; memory none: from the instance.
     // Formats 3 and 4 are reported; others give none.
@@ -103,8 +101,7 @@ public:
                                       void* memory);
     // Levels 0 to lastLevel, each width x height made by CreateBitmap; none when the texture
     // is not valid (after its report). The caller deletes the texture.
-    virtual eRGL_Texture* CreateTexture(eRGL_PixelFormat format, uint32_t width, uint32_t height,
-                                        uint32_t lastLevel);
+    virtual eRGL_Texture* CreateTexture(eRGL_PixelFormat format, uint32_t width, uint32_t height, uint32_t lastLevel);
     // The colour ramp of count 0x00RRGGBB key colours in the native colours of the target (none:
     // this screen). None after a report without key colours. The caller deletes the pattern.
     virtual eRGL_LinePattern* CreateLinePattern(const uint32_t* colours, uint32_t count, eRGL_Bitmap* target);

@@ -12,7 +12,10 @@ namespace {
 constexpr int64_t kOne = 0x10000;
 
 // (a * 65536) / b in 64 bits, truncated towards zero.
-constexpr int64_t FixDiv64(int64_t a, int64_t b) { return (a * kOne) / b; }
+constexpr int64_t FixDiv64(int64_t a, int64_t b)
+{
+    return (a * kOne) / b;
+}
 
 struct Axis {
     int64_t step;
@@ -40,12 +43,14 @@ Axis AxisSteps(int64_t s, int64_t d, bool filter)
     return {std::max<int64_t>(FixDiv64((s - 1) << 16, (d - 1) << 16) - 1, 0), 0};
 }
 
-constexpr bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+constexpr bool InRange(int32_t v, int32_t low, int32_t high)
+{
+    return v >= low && v <= high;
+}
 
 // Samples one bitmap of format Fmt row by row; the neighbours of the last column and row are
 // that column and row again.
-template <class Fmt>
-class Sampler {
+template <class Fmt> class Sampler {
 public:
     using Pixel = typename Fmt::Pixel;
 
@@ -129,9 +134,9 @@ void StretchBilinearRGB32(eRGL_Bitmap& destination, const eRGL_Bitmap& source, c
 
 } // namespace
 
-bool StretchSetup(const eRGL_Bitmap& source, const eRGL_Bitmap* alphaBitmap, const eRGL_Bitmap& destination,
-                  int32_t sw, int32_t sh, int32_t sx, int32_t sy, int32_t dw, int32_t dh, int32_t dx, int32_t dy,
-                  uint32_t flags, eRGL_StretchSpan& span)
+bool StretchSetup(const eRGL_Bitmap& source, const eRGL_Bitmap* alphaBitmap, const eRGL_Bitmap& destination, int32_t sw,
+                  int32_t sh, int32_t sx, int32_t sy, int32_t dw, int32_t dh, int32_t dx, int32_t dy, uint32_t flags,
+                  eRGL_StretchSpan& span)
 {
     constexpr int32_t kLimit = eRGL_STRETCH_LIMIT;
     // Sizes below 1 would divide by zero; beyond the 16.16 range the positions would wrap.
@@ -194,9 +199,9 @@ bool StretchSetup(const eRGL_Bitmap& source, const eRGL_Bitmap* alphaBitmap, con
     if ((endX >> 16) >= readableWidth || (endY >> 16) >= readableHeight)
         return false;
 
-    span = {static_cast<int32_t>(startX), static_cast<int32_t>(startY), static_cast<int32_t>(ax.step),
-            static_cast<int32_t>(ay.step),  static_cast<int32_t>(left >> 16), static_cast<int32_t>(top >> 16),
-            static_cast<int32_t>(columns),  static_cast<int32_t>(rows)};
+    span = {static_cast<int32_t>(startX),  static_cast<int32_t>(startY),     static_cast<int32_t>(ax.step),
+            static_cast<int32_t>(ay.step), static_cast<int32_t>(left >> 16), static_cast<int32_t>(top >> 16),
+            static_cast<int32_t>(columns), static_cast<int32_t>(rows)};
     return true;
 }
 
@@ -219,9 +224,8 @@ void eRGL_StretchPixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, con
         if (alpha == 255)
             WalkSampled<P>(destination, span, sampler, [](P& d, S s) { d = eRGL_ConvertPixel<Dst, Src>(s); });
         else
-            WalkSampled<P>(destination, span, sampler, [alpha](P& d, S s) {
-                d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(s), alpha);
-            });
+            WalkSampled<P>(destination, span, sampler,
+                           [alpha](P& d, S s) { d = Dst::BlendPixel(d, eRGL_ConvertPixel<Dst, Src>(s), alpha); });
     });
 }
 
@@ -265,7 +269,9 @@ void eRGL_StretchA8Pixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, c
                           uint32_t flags, uint8_t alpha)
 {
     const bool filter = (flags & eRGL_BLIT_BILINEAR) != 0;
-    auto store = [alpha](uint8_t& d, uint8_t value) { d = alpha == 255 ? value : eRGL_A8::BlendPixel(d, value, alpha); };
+    auto store = [alpha](uint8_t& d, uint8_t value) {
+        d = alpha == 255 ? value : eRGL_A8::BlendPixel(d, value, alpha);
+    };
     if (source.format == eRGL_FORMAT_RGB32) {
         Sampler<eRGL_RGB32> sampler(source, filter);
         WalkSampled<uint8_t>(destination, span, sampler, [&](uint8_t& d, uint32_t p) {
@@ -278,13 +284,12 @@ void eRGL_StretchA8Pixels(eRGL_Bitmap& destination, const eRGL_Bitmap& source, c
     }
 }
 
-#define eRGL_INSTANTIATE_STRETCH_LOOPS(Dst)                                                                         \
-    template void eRGL_StretchPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_StretchSpan&, uint32_t,     \
-                                          uint8_t);                                                                \
-    template void eRGL_StretchAlphaPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_Bitmap&,               \
-                                               const eRGL_StretchSpan&, uint32_t, uint8_t);                        \
-    template void eRGL_StretchColorPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_StretchSpan&, uint32_t, \
+#define eRGL_INSTANTIATE_STRETCH_LOOPS(Dst)                                                                            \
+    template void eRGL_StretchPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_StretchSpan&, uint32_t,         \
+                                          uint8_t);                                                                    \
+    template void eRGL_StretchAlphaPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_Bitmap&,                   \
+                                               const eRGL_StretchSpan&, uint32_t, uint8_t);                            \
+    template void eRGL_StretchColorPixels<Dst>(eRGL_Bitmap&, const eRGL_Bitmap&, const eRGL_StretchSpan&, uint32_t,    \
                                                uint32_t, uint8_t);
 
-eRGL_INSTANTIATE_STRETCH_LOOPS(eRGL_RGB32)
-eRGL_INSTANTIATE_STRETCH_LOOPS(eRGL_RGB565)
+eRGL_INSTANTIATE_STRETCH_LOOPS(eRGL_RGB32) eRGL_INSTANTIATE_STRETCH_LOOPS(eRGL_RGB565)

@@ -24,7 +24,10 @@ void eRGL_BilinearRowPortable(uint32_t* d, const uint32_t* row0, const uint32_t*
 namespace {
 
 // k steps as a 32-bit lane holds them, wrapping instead of overflowing.
-inline int32_t Times(int32_t step, uint32_t k) { return static_cast<int32_t>(static_cast<uint32_t>(step) * k); }
+inline int32_t Times(int32_t step, uint32_t k)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(step) * k);
+}
 
 // Each channel is c + floor((t - c) w / 128) with w in 0..127, as eRGL_RGB32::Bilinear takes
 // it: the product lies within +-32385, so 16-bit lanes and an arithmetic shift hold it exactly.
@@ -58,8 +61,8 @@ __attribute__((target("sse4.1"))) inline void Horizontal(__m128i a, __m128i b, _
 }
 
 __attribute__((target("sse4.1"))) void BilinearRowSse41(uint32_t* d, const uint32_t* row0, const uint32_t* row1,
-                                                         int32_t width, int32_t n, int64_t startX, int32_t stepX,
-                                                         uint32_t fy)
+                                                        int32_t width, int32_t n, int64_t startX, int32_t stepX,
+                                                        uint32_t fy)
 {
     const __m128i v = _mm_set1_epi16(static_cast<int16_t>((fy & 0xFF) >> 1));
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
@@ -120,8 +123,8 @@ __attribute__((target("avx2"))) inline void HorizontalAvx2(__m256i a, __m256i b,
 }
 
 __attribute__((target("avx2"))) void BilinearRowAvx2(uint32_t* d, const uint32_t* row0, const uint32_t* row1,
-                                                      int32_t width, int32_t n, int64_t startX, int32_t stepX,
-                                                      uint32_t fy)
+                                                     int32_t width, int32_t n, int64_t startX, int32_t stepX,
+                                                     uint32_t fy)
 {
     const __m256i v = _mm256_set1_epi16(static_cast<int16_t>((fy & 0xFF) >> 1));
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
@@ -144,10 +147,10 @@ __attribute__((target("avx2"))) void BilinearRowAvx2(uint32_t* d, const uint32_t
         for (int i = 0; i < 8; ++i)
             col[i] = static_cast<int32_t>((x + i * int64_t{stepX}) >> 16);
         __m256i topLow, topHigh, bottomLow, bottomHigh;
-        HorizontalAvx2(Pairs4(row0, col[0], col[1], col[2], col[3]), Pairs4(row0, col[4], col[5], col[6], col[7]),
-                       hLow, hHigh, topLow, topHigh);
-        HorizontalAvx2(Pairs4(row1, col[0], col[1], col[2], col[3]), Pairs4(row1, col[4], col[5], col[6], col[7]),
-                       hLow, hHigh, bottomLow, bottomHigh);
+        HorizontalAvx2(Pairs4(row0, col[0], col[1], col[2], col[3]), Pairs4(row0, col[4], col[5], col[6], col[7]), hLow,
+                       hHigh, topLow, topHigh);
+        HorizontalAvx2(Pairs4(row1, col[0], col[1], col[2], col[3]), Pairs4(row1, col[4], col[5], col[6], col[7]), hLow,
+                       hHigh, bottomLow, bottomHigh);
         const __m256i low = Lerp16Avx2(topLow, bottomLow, v);
         const __m256i high = Lerp16Avx2(topHigh, bottomHigh, v);
         const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), _MM_SHUFFLE(3, 1, 2, 0));

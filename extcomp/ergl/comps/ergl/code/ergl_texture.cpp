@@ -7,7 +7,10 @@
 namespace {
 constexpr const char* kSource = "ergl_texture";
 
-constexpr bool PowerOfTwo(uint32_t v) { return (v & (v - 1)) == 0; }
+constexpr bool PowerOfTwo(uint32_t v)
+{
+    return (v & (v - 1)) == 0;
+}
 
 uint32_t Halvings(uint32_t v)
 {
@@ -31,8 +34,7 @@ eRGL_Texture::eRGL_Texture(eRGL_Screen* screen, eRGL_PixelFormat format, uint32_
         return;
     }
     eRGL_ASSERT_AT(kSource, 47, PowerOfTwo(width), "texturewidth not power of two. (%d)", static_cast<int>(width));
-    eRGL_ASSERT_AT(kSource, 48, PowerOfTwo(height), "textureheight not power of two. (%d)",
-                   static_cast<int>(height));
+    eRGL_ASSERT_AT(kSource, 48, PowerOfTwo(height), "textureheight not power of two. (%d)", static_cast<int>(height));
     if (!PowerOfTwo(width) || !PowerOfTwo(height) || screen_ == nullptr)
         return;
     for (uint32_t level = 0; level < levelCount_; ++level) {

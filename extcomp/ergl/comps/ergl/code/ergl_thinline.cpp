@@ -7,14 +7,17 @@
 namespace {
 
 // Whole steps from a to b, rounded up.
-constexpr int32_t Steps(int32_t a, int32_t b) { return (b - a + 0xFFFF) >> 16; }
+constexpr int32_t Steps(int32_t a, int32_t b)
+{
+    return (b - a + 0xFFFF) >> 16;
+}
 
 } // namespace
 
 template <class Dst, bool XMajor, int Mode>
 void DrawThinLine(eRGL_Bitmap& bitmap, int32_t major0, int32_t minor0, int32_t slope, int32_t dMajor, int32_t,
-                  const uint32_t* colour, uint32_t flags, int32_t majorLimit, int32_t minorLimit,
-                  int32_t minorPixelMin, int32_t minorPixelMax)
+                  const uint32_t* colour, uint32_t flags, int32_t majorLimit, int32_t minorLimit, int32_t minorPixelMin,
+                  int32_t minorPixelMax)
 {
     using Runs = eRGL_LineRuns<Dst, XMajor, Mode>;
     const int32_t majorEnd = majorLimit + 0x8000;
@@ -52,15 +55,15 @@ void DrawThinLine(eRGL_Bitmap& bitmap, int32_t major0, int32_t minor0, int32_t s
     Runs::ThinSteps(bitmap, position, end, minor, slope, value, minorPixelMin, minorPixelMax);
 }
 
-#define ERGL_THIN_LINE(Dst, XMajor, Mode)                                                                          \
-    template void DrawThinLine<Dst, XMajor, Mode>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t, int32_t,        \
+#define ERGL_THIN_LINE(Dst, XMajor, Mode)                                                                              \
+    template void DrawThinLine<Dst, XMajor, Mode>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t, int32_t,           \
                                                   const uint32_t*, uint32_t, int32_t, int32_t, int32_t, int32_t);
-#define ERGL_THIN_LINES(Dst)                                                                                       \
-    ERGL_THIN_LINE(Dst, true, eRGL_EDGE_HARD)                                                                      \
-    ERGL_THIN_LINE(Dst, true, eRGL_EDGE_ANTIALIAS)                                                                 \
-    ERGL_THIN_LINE(Dst, true, eRGL_EDGE_FILTERED)                                                                  \
-    ERGL_THIN_LINE(Dst, false, eRGL_EDGE_HARD)                                                                     \
-    ERGL_THIN_LINE(Dst, false, eRGL_EDGE_ANTIALIAS)                                                                \
+#define ERGL_THIN_LINES(Dst)                                                                                           \
+    ERGL_THIN_LINE(Dst, true, eRGL_EDGE_HARD)                                                                          \
+    ERGL_THIN_LINE(Dst, true, eRGL_EDGE_ANTIALIAS)                                                                     \
+    ERGL_THIN_LINE(Dst, true, eRGL_EDGE_FILTERED)                                                                      \
+    ERGL_THIN_LINE(Dst, false, eRGL_EDGE_HARD)                                                                         \
+    ERGL_THIN_LINE(Dst, false, eRGL_EDGE_ANTIALIAS)                                                                    \
     ERGL_THIN_LINE(Dst, false, eRGL_EDGE_FILTERED)
 ERGL_THIN_LINES(eRGL_RGB32)
 ERGL_THIN_LINES(eRGL_RGB565)

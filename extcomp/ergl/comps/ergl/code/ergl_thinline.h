@@ -12,5 +12,5 @@
 // that a stencil may touch (the soft stencils reach past the line's own pixel).
 template <class Dst, bool XMajor, int Mode>
 void DrawThinLine(eRGL_Bitmap& bitmap, int32_t major0, int32_t minor0, int32_t slope, int32_t dMajor, int32_t dMinor,
-                  const uint32_t* colour, uint32_t flags, int32_t majorLimit, int32_t minorLimit,
-                  int32_t minorPixelMin, int32_t minorPixelMax);
+                  const uint32_t* colour, uint32_t flags, int32_t majorLimit, int32_t minorLimit, int32_t minorPixelMin,
+                  int32_t minorPixelMax);

@@ -20,7 +20,10 @@ constexpr int32_t AddSteps(int32_t a, int64_t steps, int32_t step)
 }
 
 // 8.8 by 8.8 product; wraps like the 32-bit original instead of overflowing.
-constexpr int32_t Mul88(int32_t a, int32_t b) { return static_cast<int32_t>((int64_t{a >> 8} * (b >> 8))); }
+constexpr int32_t Mul88(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>((int64_t{a >> 8} * (b >> 8)));
+}
 
 // The state every walker advances per position.
 struct Cursor {
@@ -69,10 +72,16 @@ struct Run {
 };
 
 // Exclusive end of the positions the walk may reach before `end` (exclusive).
-int32_t EndBefore(int32_t end, const eRGL_LineRecord& r) { return std::min(end, Add(r.majorRange[1], eRGL_ONE)); }
+int32_t EndBefore(int32_t end, const eRGL_LineRecord& r)
+{
+    return std::min(end, Add(r.majorRange[1], eRGL_ONE));
+}
 
 // Whole positions from position (whole) up to end (exclusive).
-int64_t Positions(int32_t position, int32_t end) { return (int64_t{end} - position + 0xFFFF) >> 16; }
+int64_t Positions(int32_t position, int32_t end)
+{
+    return (int64_t{end} - position + 0xFFFF) >> 16;
+}
 
 // Whether the next count runs from the cursor on lie whole inside the minor range, none with
 // its bottom above its top, so that cutting them would change nothing. Top and bottom move
@@ -88,8 +97,7 @@ bool Uncut(const Cursor& c, const eRGL_LineWalk& w, const eRGL_LineRecord& r, in
     return std::min(top0, topN) >= lo && std::max(bottom0, bottomN) <= hi && top0 <= bottom0 && topN <= bottomN;
 }
 
-template <class Dst, bool XMajor, int Mode>
-struct Walkers {
+template <class Dst, bool XMajor, int Mode> struct Walkers {
     using Runs = eRGL_LineRuns<Dst, XMajor, Mode>;
     using Pixel = typename Dst::Pixel;
 
@@ -101,8 +109,8 @@ struct Walkers {
         Run run{};
         for (const int32_t last = std::min(w.startCapLast, r.majorRange[1]); c.position <= last; c.Advance(w))
             if (run.Cut(c, r))
-                Runs::CapRun(b, c.position, run.top, run.bottom, Sub(c.distance, eRGL_FixMul(run.offset, r.sin)),
-                             r.sin, colour, r.rowMax);
+                Runs::CapRun(b, c.position, run.top, run.bottom, Sub(c.distance, eRGL_FixMul(run.offset, r.sin)), r.sin,
+                             colour, r.rowMax);
         const int32_t fullEnd = EndBefore(w.fullEnd, r);
         if (const int64_t count = Positions(c.position, fullEnd); count > 0 && Uncut(c, w, r, count)) {
             Runs::FillRuns(b, c.position, static_cast<int32_t>(count), c.Top(), Sub(w.slope, w.halfSpanStep),
@@ -116,9 +124,8 @@ struct Walkers {
         if (c.position >= end)
             return;
         const int32_t sin = -r.sin;
-        int32_t endDistance =
-            Add(eRGL_FixMul(Sub(Sub(Sub(c.centre, r.dMinor), r.minor0), c.halfSpan), sin),
-                eRGL_FixMul(Sub(Sub(c.position, r.dMajor), r.major0), -r.cos));
+        int32_t endDistance = Add(eRGL_FixMul(Sub(Sub(Sub(c.centre, r.dMinor), r.minor0), c.halfSpan), sin),
+                                  eRGL_FixMul(Sub(Sub(c.position, r.dMajor), r.major0), -r.cos));
         for (; c.position < end; c.Advance(w), endDistance = Sub(endDistance, c.inc))
             if (run.Cut(c, r))
                 Runs::CapRun(b, c.position, run.top, run.bottom, Sub(endDistance, eRGL_FixMul(run.offset, sin)), sin,
@@ -126,8 +133,7 @@ struct Walkers {
     }
 
     // Positions first..end inclusive with both caps tested at every pixel.
-    template <class Write>
-    static void WalkBounded(const eRGL_LineWalk& w, const eRGL_LineRecord& r, Write&& write)
+    template <class Write> static void WalkBounded(const eRGL_LineWalk& w, const eRGL_LineRecord& r, Write&& write)
     {
         const int32_t end = std::min(w.end, r.majorRange[1]);
         Run run{};
@@ -299,19 +305,19 @@ void SetupWideLineClipped(eRGL_Bitmap& bitmap, int32_t major0, int32_t minor0, i
     PrepareLineWalk(bitmap, r, slope, ink, width, rel, flags, patterned ? W::WalkPatternClipped : W::WalkClipped);
 }
 
-#define ERGL_WIDE_LINE(Dst, XMajor, Mode)                                                                          \
-    template void SetupWideLine<Dst, XMajor, Mode>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t,               \
-                                                   const eRGL_LineInk&, int32_t, int32_t, uint32_t,                \
-                                                   const eRGL_ClipRect&);                                          \
-    template void SetupWideLineClipped<Dst, XMajor, Mode>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t,        \
-                                                          const eRGL_LineInk&, int32_t, int32_t, uint32_t,         \
+#define ERGL_WIDE_LINE(Dst, XMajor, Mode)                                                                              \
+    template void SetupWideLine<Dst, XMajor, Mode>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t,                   \
+                                                   const eRGL_LineInk&, int32_t, int32_t, uint32_t,                    \
+                                                   const eRGL_ClipRect&);                                              \
+    template void SetupWideLineClipped<Dst, XMajor, Mode>(eRGL_Bitmap&, int32_t, int32_t, int32_t, int32_t,            \
+                                                          const eRGL_LineInk&, int32_t, int32_t, uint32_t,             \
                                                           const int32_t[2], const int32_t[2]);
-#define ERGL_WIDE_LINES(Dst)                                                                                       \
-    ERGL_WIDE_LINE(Dst, true, eRGL_EDGE_HARD)                                                                      \
-    ERGL_WIDE_LINE(Dst, true, eRGL_EDGE_ANTIALIAS)                                                                 \
-    ERGL_WIDE_LINE(Dst, true, eRGL_EDGE_FILTERED)                                                                  \
-    ERGL_WIDE_LINE(Dst, false, eRGL_EDGE_HARD)                                                                     \
-    ERGL_WIDE_LINE(Dst, false, eRGL_EDGE_ANTIALIAS)                                                                \
+#define ERGL_WIDE_LINES(Dst)                                                                                           \
+    ERGL_WIDE_LINE(Dst, true, eRGL_EDGE_HARD)                                                                          \
+    ERGL_WIDE_LINE(Dst, true, eRGL_EDGE_ANTIALIAS)                                                                     \
+    ERGL_WIDE_LINE(Dst, true, eRGL_EDGE_FILTERED)                                                                      \
+    ERGL_WIDE_LINE(Dst, false, eRGL_EDGE_HARD)                                                                         \
+    ERGL_WIDE_LINE(Dst, false, eRGL_EDGE_ANTIALIAS)                                                                    \
     ERGL_WIDE_LINE(Dst, false, eRGL_EDGE_FILTERED)
 ERGL_WIDE_LINES(eRGL_RGB32)
 ERGL_WIDE_LINES(eRGL_RGB565)

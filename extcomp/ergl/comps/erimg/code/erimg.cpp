@@ -176,9 +176,15 @@ bool LoadAttempt(CFileBase* stream, eRGL_Screen* screen, eRGL_Bitmap*& colour, e
 }
 } // namespace
 
-eRImg_LoadLock::eRImg_LoadLock() { LoadMutex().lock(); }
+eRImg_LoadLock::eRImg_LoadLock()
+{
+    LoadMutex().lock();
+}
 
-eRImg_LoadLock::~eRImg_LoadLock() { LoadMutex().unlock(); }
+eRImg_LoadLock::~eRImg_LoadLock()
+{
+    LoadMutex().unlock();
+}
 
 void eRImg_Init()
 {

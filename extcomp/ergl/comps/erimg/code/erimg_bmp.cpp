@@ -12,8 +12,7 @@ constexpr uint32_t kInfoHeaderSize = 40;
 
 bool SeekTo(CFileBase* stream, uint64_t position)
 {
-    return position <= INT32_MAX && position <= stream->GetSize() &&
-           stream->Seek(static_cast<int32_t>(position), 0);
+    return position <= INT32_MAX && position <= stream->GetSize() && stream->Seek(static_cast<int32_t>(position), 0);
 }
 } // namespace
 

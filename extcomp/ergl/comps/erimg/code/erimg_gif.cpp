@@ -22,7 +22,10 @@ constexpr int32_t kPassStart[4] = {0, 4, 2, 1};
 constexpr int32_t kPassStep[4] = {8, 8, 4, 2};
 } // namespace
 
-eRImg_GifDecoder::~eRImg_GifDecoder() { Close(); }
+eRImg_GifDecoder::~eRImg_GifDecoder()
+{
+    Close();
+}
 
 void eRImg_GifDecoder::Close()
 {

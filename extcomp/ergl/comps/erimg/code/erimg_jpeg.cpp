@@ -12,7 +12,10 @@
 
 using namespace erimg_jpeg;
 
-eRImg_JpegDecoder::eRImg_JpegDecoder() { Reset(); }
+eRImg_JpegDecoder::eRImg_JpegDecoder()
+{
+    Reset();
+}
 
 eRImg_JpegDecoder::~eRImg_JpegDecoder() = default;
 
@@ -56,8 +59,7 @@ void eRImg_JpegDecoder::ReleasePicture()
         c.store.reset();
 }
 
-template <typename T>
-void eRImg_JpegDecoder::Allocate(std::unique_ptr<T[]>& block, uint64_t count)
+template <typename T> void eRImg_JpegDecoder::Allocate(std::unique_ptr<T[]>& block, uint64_t count)
 {
     // The loader's limit on one bitmap also bounds each block here: a picture the loader
     // takes never needs a larger one.
@@ -82,7 +84,8 @@ bool eRImg_JpegDecoder::Refill()
     while (inEnd_ < kPushRoom + kInputBlock && !inputEnded_) {
         const uint32_t size = stream_->GetSize();
         const uint32_t position = stream_->GetPosition();
-        const uint32_t want = std::min<uint32_t>(kPushRoom + kInputBlock - inEnd_, size > position ? size - position : 0);
+        const uint32_t want =
+            std::min<uint32_t>(kPushRoom + kInputBlock - inEnd_, size > position ? size - position : 0);
         const uint32_t got = want > 0 ? stream_->Read(input_ + inEnd_, want) : 0;
         const uint32_t error = stream_->GetLastError();
         if (got > want || error == CFileBase::kErrorNotOpen || error == CFileBase::kErrorNotReadable)
@@ -259,9 +262,22 @@ int eRImg_JpegDecoder::ReadMarkers()
     for (;;) {
         const int marker = NextMarker();
         switch (marker) {
-        case 0xC0: case 0xC1: case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
-        case 0xC9: case 0xCA: case 0xCB: case 0xCD: case 0xCE: case 0xCF:
-        case kSOI: case kEOI: case kSOS:
+        case 0xC0:
+        case 0xC1:
+        case 0xC2:
+        case 0xC3:
+        case 0xC5:
+        case 0xC6:
+        case 0xC7:
+        case 0xC9:
+        case 0xCA:
+        case 0xCB:
+        case 0xCD:
+        case 0xCE:
+        case 0xCF:
+        case kSOI:
+        case kEOI:
+        case kSOS:
             return marker;
         case kDHT:
             ReadHuffmanTables();
@@ -274,8 +290,16 @@ int eRImg_JpegDecoder::ReadMarkers()
             break;
         case kDAC:
             Fail(eRImg_JPEG_ARITHMETIC);
-        case 0x01: case 0xC8:
-        case 0xD0: case 0xD1: case 0xD2: case 0xD3: case 0xD4: case 0xD5: case 0xD6: case 0xD7:
+        case 0x01:
+        case 0xC8:
+        case 0xD0:
+        case 0xD1:
+        case 0xD2:
+        case 0xD3:
+        case 0xD4:
+        case 0xD5:
+        case 0xD6:
+        case 0xD7:
             Fail(eRImg_JPEG_UNEXPECTED_MARKER);
         default:
             SkipSegment();

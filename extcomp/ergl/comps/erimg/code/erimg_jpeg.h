@@ -17,35 +17,35 @@ class CFileBase;
 // rows that were not written.
 enum : int32_t {
     eRImg_JPEG_OK = 0,
-    eRImg_JPEG_HUFFMAN_TABLE = -200,    // counts sum to 256 or more, or over-subscribe the code space
-    eRImg_JPEG_HUFFMAN_SLOT = -201,     // table slot above 7
-    eRImg_JPEG_HUFFMAN_LENGTH = -202,   // segment shorter than its tables
-    eRImg_JPEG_QUANT_LENGTH = -203,     // segment length below 2
-    eRImg_JPEG_QUANT_NUMBER = -204,     // table number above 3
-    eRImg_JPEG_PRECISION = -205,        // sample precision other than 8
-    eRImg_JPEG_HEIGHT = -206,           // 0 or above 8192
-    eRImg_JPEG_WIDTH = -207,            // 0 or above 8192
-    eRImg_JPEG_COMPONENTS = -208,       // more than 4 in the frame header
-    eRImg_JPEG_FRAME_LENGTH = -209,     // frame header length not 8 + 3 x components
-    eRImg_JPEG_SEGMENT_LENGTH = -210,   // skipped segment with a length below 2
-    eRImg_JPEG_RESTART_LENGTH = -211,   // restart interval segment length not 4
-    eRImg_JPEG_SCAN_HEADER = -212,      // scan header length or component list wrong
-    eRImg_JPEG_SCAN_COMPONENT = -213,   // scan names a component the frame lacks
-    eRImg_JPEG_ARITHMETIC = -215,       // arithmetic coding
+    eRImg_JPEG_HUFFMAN_TABLE = -200,  // counts sum to 256 or more, or over-subscribe the code space
+    eRImg_JPEG_HUFFMAN_SLOT = -201,   // table slot above 7
+    eRImg_JPEG_HUFFMAN_LENGTH = -202, // segment shorter than its tables
+    eRImg_JPEG_QUANT_LENGTH = -203,   // segment length below 2
+    eRImg_JPEG_QUANT_NUMBER = -204,   // table number above 3
+    eRImg_JPEG_PRECISION = -205,      // sample precision other than 8
+    eRImg_JPEG_HEIGHT = -206,         // 0 or above 8192
+    eRImg_JPEG_WIDTH = -207,          // 0 or above 8192
+    eRImg_JPEG_COMPONENTS = -208,     // more than 4 in the frame header
+    eRImg_JPEG_FRAME_LENGTH = -209,   // frame header length not 8 + 3 x components
+    eRImg_JPEG_SEGMENT_LENGTH = -210, // skipped segment with a length below 2
+    eRImg_JPEG_RESTART_LENGTH = -211, // restart interval segment length not 4
+    eRImg_JPEG_SCAN_HEADER = -212,    // scan header length or component list wrong
+    eRImg_JPEG_SCAN_COMPONENT = -213, // scan names a component the frame lacks
+    eRImg_JPEG_ARITHMETIC = -215,     // arithmetic coding
     eRImg_JPEG_UNEXPECTED_MARKER = -216,
-    eRImg_JPEG_NO_IMAGE = -217,         // no start of image within the first 513 bytes
-    eRImg_JPEG_FRAME_TYPE = -218,       // frame other than SOF0, SOF1, SOF2
-    eRImg_JPEG_QUANT_SHORT = -219,      // quantisation segment shorter than its table
+    eRImg_JPEG_NO_IMAGE = -217,    // no start of image within the first 513 bytes
+    eRImg_JPEG_FRAME_TYPE = -218,  // frame other than SOF0, SOF1, SOF2
+    eRImg_JPEG_QUANT_SHORT = -219, // quantisation segment shorter than its table
     eRImg_JPEG_NO_QUANT_TABLE = -222,
     eRImg_JPEG_NO_HUFFMAN_TABLE = -223,
-    eRImg_JPEG_COLOUR_LAYOUT = -225,    // component count not 1 or 3
+    eRImg_JPEG_COLOUR_LAYOUT = -225, // component count not 1 or 3
     eRImg_JPEG_SAMPLING = -226,
-    eRImg_JPEG_CORRUPT_DATA = -227,     // also the answer of a line whose MCU row failed
-    eRImg_JPEG_RESTART = -228,          // restart marker missing or out of sequence
-    eRImg_JPEG_TOO_WIDE = -229,         // MCU row or coefficient store out of range
+    eRImg_JPEG_CORRUPT_DATA = -227, // also the answer of a line whose MCU row failed
+    eRImg_JPEG_RESTART = -228,      // restart marker missing or out of sequence
+    eRImg_JPEG_TOO_WIDE = -229,     // MCU row or coefficient store out of range
     eRImg_JPEG_SPECTRAL = -230,
     eRImg_JPEG_APPROXIMATION = -231,
-    eRImg_JPEG_READ = -232,             // the stream's read failed
+    eRImg_JPEG_READ = -232, // the stream's read failed
     eRImg_JPEG_NO_MEMORY = -233,
 };
 
@@ -92,7 +92,7 @@ private:
         int quant = 0;
         int blocksWide = 0; // blocks holding picture samples
         int blocksHigh = 0;
-        int storeWide = 0;  // blocks of the coefficient store (whole MCUs)
+        int storeWide = 0; // blocks of the coefficient store (whole MCUs)
         int storeHigh = 0;
         std::unique_ptr<int16_t[]> store; // 64 coefficients a block, zigzag order, not dequantised
     };
@@ -115,8 +115,7 @@ private:
 
     void Reset();
     void ReleasePicture();
-    template <typename T>
-    void Allocate(std::unique_ptr<T[]>& block, uint64_t count);
+    template <typename T> void Allocate(std::unique_ptr<T[]>& block, uint64_t count);
 
     // Input.
     bool Refill();
@@ -179,7 +178,7 @@ private:
     bool fillerGiven_ = false; // bytes past the end were handed out
     uint64_t bits_ = 0;        // next bit in bit 63
     int bitCount_ = 0;
-    bool markerHit_ = false;   // entropy data ran into a marker; 1-bits until it is handled
+    bool markerHit_ = false; // entropy data ran into a marker; 1-bits until it is handled
 
     // Frame and tables.
     bool opened_ = false;

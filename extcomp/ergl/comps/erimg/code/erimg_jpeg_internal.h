@@ -11,7 +11,10 @@ struct Failure {
     int32_t code;
 };
 
-[[noreturn]] inline void Fail(int32_t code) { throw Failure{code}; }
+[[noreturn]] inline void Fail(int32_t code)
+{
+    throw Failure{code};
+}
 
 constexpr int kSOF0 = 0xC0;
 constexpr int kSOF1 = 0xC1;
@@ -32,10 +35,10 @@ constexpr int16_t kInvalidCode = INT16_MIN;
 
 // Natural (row-major) position of each zigzag index; the tail keeps indexes a run may
 // overshoot inside the block.
-constexpr uint8_t kNatural[64 + 16] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
-    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
-    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+constexpr uint8_t kNatural[64 + 16] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33,
+                                       40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36,
+                                       29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54,
+                                       47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
 
 // Zigzag positions kept as they are, for the coefficient stores; the same tail.
 constexpr std::array<uint8_t, 64 + 16> kZigzag = [] {

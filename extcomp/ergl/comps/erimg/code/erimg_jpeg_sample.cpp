@@ -144,12 +144,17 @@ inline void Transform32(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint
     out[4] = static_cast<int32_t>(tmp13 - t0);
 }
 
-inline uint32_t In(int16_t value) { return static_cast<uint32_t>(static_cast<int32_t>(value)); }
+inline uint32_t In(int16_t value)
+{
+    return static_cast<uint32_t>(static_cast<int32_t>(value));
+}
 
-inline uint8_t Sample(int32_t value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
+inline uint8_t Sample(int32_t value)
+{
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
 
-template <bool kUpperZero>
-inline void Columns(const int16_t* work, uint8_t* samples)
+template <bool kUpperZero> inline void Columns(const int16_t* work, uint8_t* samples)
 {
     // Each step runs across the eight columns at once.
     uint32_t tmp10[8], tmp11[8], tmp12[8], tmp13[8], t0[8], t1[8], t2[8], t3[8];
@@ -198,8 +203,8 @@ void eRImg_JpegIdct(const int16_t* in, uint8_t* samples)
     // A row or column whose entries 1 to 7 are 0 gives the same values through the full
     // transform as through the shortcut, so the shortcuts are taken wherever they are cheapest
     // to detect: per row from its two 64-bit halves, per block for the columns.
-    constexpr uint64_t kAcOfFirstHalf = std::endian::native == std::endian::little ? ~uint64_t{0xFFFF}
-                                                                                    : ~(uint64_t{0xFFFF} << 48);
+    constexpr uint64_t kAcOfFirstHalf =
+        std::endian::native == std::endian::little ? ~uint64_t{0xFFFF} : ~(uint64_t{0xFFFF} << 48);
     int16_t work[64];
     int32_t out[8];
     unsigned rowsUsed = 0; // rows with a non-zero entry

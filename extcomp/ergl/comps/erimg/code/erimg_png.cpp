@@ -30,7 +30,10 @@ void OnRead(png_structp png, png_bytep data, size_t length)
 }
 } // namespace
 
-eRImg_PngDecoder::~eRImg_PngDecoder() { Release(); }
+eRImg_PngDecoder::~eRImg_PngDecoder()
+{
+    Release();
+}
 
 void eRImg_PngDecoder::Release()
 {

@@ -51,11 +51,11 @@ public:
     TestObject(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id = 0,
                std::string name = "", std::vector<std::string>* log = nullptr)
         : CGUIObject(x, y, width, height, parent, id), name(std::move(name)), log(log)
-    {
-    }
+    {}
     bool DoDraw() override
     {
-        if (log) log->push_back(name);
+        if (log)
+            log->push_back(name);
         return true;
     }
     bool SetFocus() override

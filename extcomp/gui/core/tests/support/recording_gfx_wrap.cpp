@@ -7,7 +7,8 @@ namespace {
 std::string Join(const char* name, std::initializer_list<int64_t> values)
 {
     std::string line = name;
-    for (int64_t v : values) line += " " + std::to_string(v);
+    for (int64_t v : values)
+        line += " " + std::to_string(v);
     return line;
 }
 

@@ -18,14 +18,12 @@ struct ReceiverLog {
     bool userEvents = false; // DoUserEvent is written only when asked for
 };
 
-template <class Base>
-class Recording : public Base {
+template <class Base> class Recording : public Base {
 public:
     template <class... Args>
     Recording(std::string name, ReceiverLog* log, Args&&... args)
         : Base(std::forward<Args>(args)...), name(std::move(name)), log(log)
-    {
-    }
+    {}
 
     bool DoClick(int32_t x, int32_t y) override { return Note("DoClick", {x, y}); }
     bool DoLongClick(int32_t x, int32_t y) override { return Note("DoLongClick", {x, y}); }
@@ -49,7 +47,8 @@ private:
     {
         if (log && (entry != "DoUserEvent" || log->userEvents)) {
             std::string line = name + "." + entry + "(";
-            for (size_t i = 0; i < values.size(); ++i) line += (i ? "," : "") + Coordinate(values[i]);
+            for (size_t i = 0; i < values.size(); ++i)
+                line += (i ? "," : "") + Coordinate(values[i]);
             log->lines.push_back(line + ")");
         }
         // The action may delete this object: read what is needed first.
@@ -70,6 +69,5 @@ class RecordingBehaviour : public Recording<CGUIBehaviour> {
 public:
     RecordingBehaviour(std::string name, ReceiverLog* log, CGUIObject* owner)
         : Recording<CGUIBehaviour>(std::move(name), log, owner)
-    {
-    }
+    {}
 };

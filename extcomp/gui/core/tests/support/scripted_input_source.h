@@ -15,7 +15,8 @@ public:
     ScriptedInputSource() : m_previous(CGUIInputSource::GetCurrent()) { CGUIInputSource::SetCurrent(this); }
     ~ScriptedInputSource() override
     {
-        if (CGUIInputSource::GetCurrent() == this) CGUIInputSource::SetCurrent(m_previous);
+        if (CGUIInputSource::GetCurrent() == this)
+            CGUIInputSource::SetCurrent(m_previous);
     }
     ScriptedInputSource(const ScriptedInputSource&) = delete;
     ScriptedInputSource& operator=(const ScriptedInputSource&) = delete;
@@ -24,7 +25,8 @@ public:
     std::unique_ptr<CGUIEvent> GetEvent() override
     {
         ++polls;
-        if (m_queue.empty()) return nullptr;
+        if (m_queue.empty())
+            return nullptr;
         std::unique_ptr<CGUIEvent> event = std::move(m_queue.front());
         m_queue.pop_front();
         return event;
@@ -67,7 +69,8 @@ public:
         now += milliseconds;
         slept += milliseconds;
         ++sleeps;
-        if (onSleep) onSleep(sleeps);
+        if (onSleep)
+            onSleep(sleeps);
     }
 
     uint64_t now;

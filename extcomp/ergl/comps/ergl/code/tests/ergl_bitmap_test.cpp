@@ -28,12 +28,10 @@ TEST(ErglBitmap, SetClipRect)
         int32_t x0, y0, x1, y1;
         eRGL_ClipRect expected;
     } cases[] = {
-        {5, 5, 1000, 1000, {5, 5, 99, 49}},
-        {60, 60, 50, 40, {50, 40, 50, 40}},
-        {10, 10, -1, -1, {10, 10, 99, 49}},  // negative right/bottom: past the edge
-        {-5, -5, 20, 20, {20, 20, 20, 20}},  // negative left/top compare as large
-        {0, 0, 99, 49, {0, 0, 99, 49}},
-        {3, 4, 3, 4, {3, 4, 3, 4}},
+        {5, 5, 1000, 1000, {5, 5, 99, 49}}, {60, 60, 50, 40, {50, 40, 50, 40}},
+        {10, 10, -1, -1, {10, 10, 99, 49}}, // negative right/bottom: past the edge
+        {-5, -5, 20, 20, {20, 20, 20, 20}}, // negative left/top compare as large
+        {0, 0, 99, 49, {0, 0, 99, 49}},     {3, 4, 3, 4, {3, 4, 3, 4}},
     };
     for (const Case& c : cases) {
         TestBitmap bitmap(100, 50);
@@ -57,7 +55,7 @@ TEST(ErglBitmap, FillClipping)
         {200, 100, -50, -20, true, 100, 50, 0, 0},
         {10, 10, 100, 0, false, 0, 0, 0, 0},
         {10, 10, 0, 50, false, 0, 0, 0, 0},
-        {5, 5, -5, 0, false, 0, 0, 0, 0},   // ends just left of the clip
+        {5, 5, -5, 0, false, 0, 0, 0, 0}, // ends just left of the clip
         {1, 1, 99, 49, true, 1, 1, 99, 49},
         {10, 10, INT32_MAX - 5, 0, false, 0, 0, 0, 0}, // no overflow on x + width
     };
@@ -82,13 +80,13 @@ TEST(ErglBitmap, BlitClipping)
         int32_t ew, eh, esx, esy, edx, edy;
     } cases[] = {
         {20, 10, 0, 0, 5, 5, true, 20, 10, 0, 0, 5, 5},
-        {20, 10, 40, 0, 0, 0, false, 0, 0, 40, 0, 0, 0},     // source x = source width
-        {20, 10, 35, 25, 0, 0, true, 5, 5, 35, 25, 0, 0},    // cut to the source
-        {20, 10, 0, 0, -5, -3, true, 15, 7, 5, 3, 0, 0},     // moved into the clip
-        {20, 10, 0, 0, 90, 45, true, 10, 5, 0, 0, 90, 45},   // cut at the right and bottom
-        {20, 10, 0, 0, 100, 0, true, 0, 10, 0, 0, 100, 0},   // touching the outer edge survives empty
+        {20, 10, 40, 0, 0, 0, false, 0, 0, 40, 0, 0, 0},   // source x = source width
+        {20, 10, 35, 25, 0, 0, true, 5, 5, 35, 25, 0, 0},  // cut to the source
+        {20, 10, 0, 0, -5, -3, true, 15, 7, 5, 3, 0, 0},   // moved into the clip
+        {20, 10, 0, 0, 90, 45, true, 10, 5, 0, 0, 90, 45}, // cut at the right and bottom
+        {20, 10, 0, 0, 100, 0, true, 0, 10, 0, 0, 100, 0}, // touching the outer edge survives empty
         {20, 10, 0, 0, 101, 0, false, 0, 0, 0, 0, 101, 0},
-        {20, 10, 0, 0, -20, 0, true, 0, 10, 20, 0, 0, 0},    // touching the left edge from outside
+        {20, 10, 0, 0, -20, 0, true, 0, 10, 20, 0, 0, 0}, // touching the left edge from outside
         {20, 10, 0, 0, -21, 0, false, 0, 0, 0, 0, -21, 0},
     };
     TestBitmap destination(100, 50);

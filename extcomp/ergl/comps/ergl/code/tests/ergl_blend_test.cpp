@@ -9,11 +9,11 @@ TEST(ErglBlend, Rgb32BlendPixel)
     struct Case {
         uint32_t d, s, factor, expected;
     } cases[] = {
-        {0xAA123456, 0xFFFFFF, 0, 0x123456},   // weight 0 keeps the channels, clears bits 24-31
+        {0xAA123456, 0xFFFFFF, 0, 0x123456}, // weight 0 keeps the channels, clears bits 24-31
         {0xAA123456, 0xFFFFFF, 1, 0x123456},
-        {0x000000, 0xFFFFFF, 255, 0xFDFDFD},   // weight 127 of 128: never an exact copy
+        {0x000000, 0xFFFFFF, 255, 0xFDFDFD}, // weight 127 of 128: never an exact copy
         {0x000000, 0xFFFFFF, 128, 0x7F7F7F},
-        {0xFFFFFF, 0x000000, 128, 0x7F7F7F},   // rounds towards minus infinity downwards too
+        {0xFFFFFF, 0x000000, 128, 0x7F7F7F}, // rounds towards minus infinity downwards too
         {0x123456, 0xABCDEF, 77, 0x3F6183},
         {0xABCDEF, 0x123456, 200, 0x335577},
         {0x000000, 0xFFFFFF, 0x180, 0x7F7F7F}, // only the low 8 bits count
@@ -52,12 +52,10 @@ TEST(ErglBlend, Rgb565BlendPixel)
         uint32_t factor;
         uint16_t expected;
     } cases[] = {
-        {0xFFFF, 0x0000, 128, 0x7BEF},
-        {0x0000, 0xFFFF, 128, 0x7BEF},
+        {0xFFFF, 0x0000, 128, 0x7BEF}, {0x0000, 0xFFFF, 128, 0x7BEF},
         {0x1234, 0xABCD, 255, 0xABCD}, // an odd factor is raised to even: 255 copies exactly
         {0x0000, 0xFFFF, 1, 0x0000},   // weight 2: every field floor(31 * 2 / 256) = 0
-        {0x1234, 0xABCD, 77, 0x3A91},
-        {0xABCD, 0x1234, 200, 0x3272},
+        {0x1234, 0xABCD, 77, 0x3A91},  {0xABCD, 0x1234, 200, 0x3272},
     };
     for (const Case& c : cases)
         EXPECT_EQ(eRGL_RGB565::BlendPixel(c.d, c.s, c.factor), c.expected) << std::hex << c.d << " " << c.factor;
@@ -75,8 +73,8 @@ TEST(ErglBlend, Rgb565BlendPixelMatchesTheWidenedChannelRuleEverywhere)
             for (uint32_t y = 0; y < 64; ++y) {
                 const auto d = static_cast<uint16_t>(((x & 31) << 11) | (x << 5) | (y & 31));
                 const auto s = static_cast<uint16_t>(((y & 31) << 11) | (y << 5) | (x & 31));
-                const uint16_t expected =
-                    Pack565(Lerp(Red8(d), Red8(s), w, 8), Lerp(Green8(d), Green8(s), w, 8), Lerp(Blue8(d), Blue8(s), w, 8));
+                const uint16_t expected = Pack565(Lerp(Red8(d), Red8(s), w, 8), Lerp(Green8(d), Green8(s), w, 8),
+                                                  Lerp(Blue8(d), Blue8(s), w, 8));
                 wrong += eRGL_RGB565::BlendPixel(d, s, factor) != expected;
             }
         }

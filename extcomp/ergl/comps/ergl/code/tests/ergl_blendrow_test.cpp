@@ -62,8 +62,8 @@ TEST(ErglMaskBlendRow, VectorPathsGiveThePortablePixelsOnRandomRows)
 
 TEST(ErglMaskBlendRow, VectorPathsGiveThePortablePixelsOnExtremes)
 {
-    const uint32_t pixels[] = {0x00000000u, 0xFFFFFFFFu, 0x00FFFFFFu, 0xFF000000u, 0x00FF00FFu, 0x0000FF00u,
-                               0x80808080u, 0x7F7F7F7Fu, 0x01010101u, 0xFEFEFEFEu};
+    const uint32_t pixels[] = {0x00000000u, 0xFFFFFFFFu, 0x00FFFFFFu, 0xFF000000u, 0x00FF00FFu,
+                               0x0000FF00u, 0x80808080u, 0x7F7F7F7Fu, 0x01010101u, 0xFEFEFEFEu};
     const uint8_t masks[] = {0, 1, 2, 3, 127, 128, 129, 253, 254, 255};
     // Every pairing of destination, source and mask value.
     Row row;

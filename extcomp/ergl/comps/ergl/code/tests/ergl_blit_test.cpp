@@ -107,11 +107,11 @@ TEST_F(ErglBlit, ClippingMovesTheSource)
         uint32_t expected[8];
     } cases[] = {
         {4, 0, 2, 0, {0, 0, 1, 2, 3, 4, 0, 0}},
-        {4, 0, 0, 2, {0, 0, 3, 4, 0, 0, 0, 0}},   // left of the clip: the source starts further right
-        {4, 0, 6, 0, {0, 0, 0, 0, 0, 0, 1, 2}},   // cut at the right edge
-        {4, -2, 0, 0, {0, 0, 1, 2, 0, 0, 0, 0}},  // columns left of the source are dropped
-        {4, 2, 0, 0, {3, 4, 0, 0, 0, 0, 0, 0}},   // cut at the source's end
-        {4, 4, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}},   // source x = source width
+        {4, 0, 0, 2, {0, 0, 3, 4, 0, 0, 0, 0}},  // left of the clip: the source starts further right
+        {4, 0, 6, 0, {0, 0, 0, 0, 0, 0, 1, 2}},  // cut at the right edge
+        {4, -2, 0, 0, {0, 0, 1, 2, 0, 0, 0, 0}}, // columns left of the source are dropped
+        {4, 2, 0, 0, {3, 4, 0, 0, 0, 0, 0, 0}},  // cut at the source's end
+        {4, 4, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}},  // source x = source width
     };
     for (const Case& c : cases) {
         Fill<uint32_t>(target, 0);
@@ -129,9 +129,15 @@ TEST_F(ErglBlit, HostileRectanglesStayInsideTheMemory)
     struct Rect {
         int32_t w, h, sx, sy, x, y;
     } rects[] = {
-        {4, 4, -3, -3, 0, 0},      {4, 4, 0, 0, -3, -3},        {100, 100, 0, 0, 0, 0},
-        {-4, 4, 0, 0, 0, 0},       {4, -4, 0, 0, 0, 0},         {4, 4, 3, 3, 6, 6},
-        {4, 4, INT32_MIN, 0, 0, 0}, {4, 4, 0, 0, INT32_MAX, 0}, {INT32_MAX, INT32_MAX, -5, -5, -5, -5},
+        {4, 4, -3, -3, 0, 0},
+        {4, 4, 0, 0, -3, -3},
+        {100, 100, 0, 0, 0, 0},
+        {-4, 4, 0, 0, 0, 0},
+        {4, -4, 0, 0, 0, 0},
+        {4, 4, 3, 3, 6, 6},
+        {4, 4, INT32_MIN, 0, 0, 0},
+        {4, 4, 0, 0, INT32_MAX, 0},
+        {INT32_MAX, INT32_MAX, -5, -5, -5, -5},
         {4, 4, 0, 0, INT32_MIN, INT32_MIN},
     };
     eRGL_Bitmap* targets[] = {Make(eRGL_FORMAT_RGB32, 8, 8), Make(eRGL_FORMAT_RGB565_DEVICE, 8, 8),
@@ -151,7 +157,8 @@ TEST_F(ErglBlit, HostileRectanglesStayInsideTheMemory)
                 }
                 target->BlitColor(smallMask, r.w, r.h, r.sx, r.sy, r.x, r.y, 0xFFFF, flags, 200);
                 target->FillRect(r.w, r.h, r.x, r.y, 0x55, flags);
-                target->Stretchblit(sources[0], r.w, r.h, r.sx, r.sy, static_cast<int32_t>(static_cast<uint32_t>(r.w) * 2), r.h, r.x, r.y,
+                target->Stretchblit(sources[0], r.w, r.h, r.sx, r.sy,
+                                    static_cast<int32_t>(static_cast<uint32_t>(r.w) * 2), r.h, r.x, r.y,
                                     flags | eRGL_BLIT_BILINEAR, 255);
                 target->StretchblitAlpha(sources[0], smallMask, r.w, r.h, r.sx, r.sy, r.h, r.w, r.x, r.y, flags, 9);
                 target->StretchblitColor(smallMask, r.w, r.h, r.sx, r.sy, r.w, r.h, r.x, r.y, 1, flags, 255);
@@ -237,9 +244,9 @@ TEST_F(ErglBlit, DrawCharInsideTheClipOnly)
     for (eRGL_Bitmap* target : targets) {
         std::memset(target->pixels, 0, target->pitch * target->height);
         EXPECT_EQ(target->DrawChar(' ', 0, 0, 1), 0);
-        EXPECT_EQ(target->DrawChar('A', -1, 0, 1), w);                 // negative: not drawn
+        EXPECT_EQ(target->DrawChar('A', -1, 0, 1), w);                      // negative: not drawn
         EXPECT_EQ(target->DrawChar('A', target->clip.x1 - w + 1, 0, 1), w); // ends on the last column
-        EXPECT_EQ(target->DrawChar('A', 0, 4, 1), w);                  // ends on the last row
+        EXPECT_EQ(target->DrawChar('A', 0, 4, 1), w);                       // ends on the last row
         for (uint32_t i = 0; i < static_cast<uint32_t>(target->pitch) * target->height; ++i)
             ASSERT_EQ(static_cast<uint8_t*>(target->pixels)[i], 0) << target->format;
         EXPECT_EQ(target->DrawChar('A', 2, 1, 0xFF), w);
@@ -247,8 +254,8 @@ TEST_F(ErglBlit, DrawCharInsideTheClipOnly)
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
                 ink += glyph[y * w + x] != 0;
-                drawn += static_cast<uint8_t*>(target->pixels)[(y + 1) * target->pitch +
-                                                                (x + 2) * (target->pitch / 20)] != 0;
+                drawn += static_cast<uint8_t*>(
+                             target->pixels)[(y + 1) * target->pitch + (x + 2) * (target->pitch / 20)] != 0;
             }
         EXPECT_GT(ink, 0);
         EXPECT_EQ(drawn, ink) << target->format;

@@ -32,19 +32,39 @@ TEST_F(Dots, SmallDotsTable)
     const Case cases[] = {
         {"hard radius 1.0", 10.5, 10.5, 1.0, 0, {{{10, 10}, kStored}}},
         {"anti-aliased on a whole position", 10, 10, 1.0, eRGL_DRAW_ANTIALIAS, {{{10, 10}, kStored}}},
-        {"anti-aliased at (10.5, 10.0)", 10.5, 10, 1.0, eRGL_DRAW_ANTIALIAS,
+        {"anti-aliased at (10.5, 10.0)",
+         10.5,
+         10,
+         1.0,
+         eRGL_DRAW_ANTIALIAS,
          {{{10, 10}, static_cast<int>(G127)}, {{11, 10}, static_cast<int>(G128)}}},
-        {"anti-aliased at (10.0, 10.5)", 10, 10.5, 0.5, eRGL_DRAW_ANTIALIAS,
+        {"anti-aliased at (10.0, 10.5)",
+         10,
+         10.5,
+         0.5,
+         eRGL_DRAW_ANTIALIAS,
          {{{10, 10}, static_cast<int>(G127)}, {{10, 11}, static_cast<int>(G128)}}},
-        {"anti-aliased at (10.25, 10.75)", 10.25, 10.75, 1.0, eRGL_DRAW_ANTIALIAS,
+        {"anti-aliased at (10.25, 10.75)",
+         10.25,
+         10.75,
+         1.0,
+         eRGL_DRAW_ANTIALIAS,
          {{{10, 10}, GammaTable[(191 * 63) >> 8]},
           {{11, 10}, GammaTable[(64 * 63) >> 8]},
           {{11, 11}, GammaTable[(64 * 192) >> 8]},
           {{10, 11}, GammaTable[(192 * 191) >> 8]}}},
         // The neighbours on the clip rectangle's last column (15) are left.
-        {"anti-aliased before the last column", 14.5, 10, 1.0, eRGL_DRAW_ANTIALIAS,
+        {"anti-aliased before the last column",
+         14.5,
+         10,
+         1.0,
+         eRGL_DRAW_ANTIALIAS,
          {{{14, 10}, static_cast<int>(G127)}}},
-        {"anti-aliased before the last row", 14.5, 14.5, 1.0, eRGL_DRAW_ANTIALIAS,
+        {"anti-aliased before the last row",
+         14.5,
+         14.5,
+         1.0,
+         eRGL_DRAW_ANTIALIAS,
          {{{14, 14}, GammaTable[(127 * 127) >> 8]}}},
         {"outside the clip rectangle", 16.5, 3, 1.0, 0, {}},
         {"filtered alone is hard", 10.5, 10.5, 1.0, eRGL_DRAW_FILTERED, {{{10, 10}, kStored}}},
@@ -160,7 +180,7 @@ TEST_F(Dots, ClippedDotsKeepThePixelsInsideTheRectangle)
         eRGL_ClipRect clip;
     };
     const Case cases[] = {
-        {"left", {14, 0, 39, 39}}, {"top", {0, 15, 39, 39}},     {"right", {0, 0, 22, 39}},
+        {"left", {14, 0, 39, 39}},  {"top", {0, 15, 39, 39}},     {"right", {0, 0, 22, 39}},
         {"bottom", {0, 0, 39, 21}}, {"corner", {17, 16, 23, 24}}, {"none left", {30, 30, 39, 39}},
     };
     for (uint32_t flags : {0u, eRGL_DRAW_ANTIALIAS, eRGL_DRAW_FILTERED})
@@ -176,8 +196,7 @@ TEST_F(Dots, ClippedDotsKeepThePixelsInsideTheRectangle)
             for (int y = 0; y < 40; ++y)
                 for (int x = 0; x < 40; ++x) {
                     const bool inside = x >= c.clip.x0 && x <= c.clip.x1 && y >= c.clip.y0 && y <= c.clip.y1;
-                    EXPECT_EQ(At<uint32_t>(cut, x, y), inside ? At<uint32_t>(whole, x, y) : kBack)
-                        << x << "," << y;
+                    EXPECT_EQ(At<uint32_t>(cut, x, y), inside ? At<uint32_t>(whole, x, y) : kBack) << x << "," << y;
                 }
         }
 }

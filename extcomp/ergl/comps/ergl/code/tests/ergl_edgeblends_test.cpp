@@ -11,13 +11,13 @@ namespace {
 
 // Every factor, on extreme and random pixels and colours, with counts that leave a partial
 // batch for Flush and weights of 0 among them.
-template <class Dst>
-void CompareWithBlendPixel()
+template <class Dst> void CompareWithBlendPixel()
 {
     using P = typename Dst::Pixel;
     std::mt19937 random(98);
     const std::vector<P> extremes = {0, static_cast<P>(~P{0}), static_cast<P>(Dst::MakeColor(255, 0, 0)),
-                                     static_cast<P>(Dst::MakeColor(0, 255, 0)), static_cast<P>(Dst::MakeColor(0, 0, 255))};
+                                     static_cast<P>(Dst::MakeColor(0, 255, 0)),
+                                     static_cast<P>(Dst::MakeColor(0, 0, 255))};
     auto pixel = [&](size_t i) { return i < extremes.size() ? extremes[i] : static_cast<P>(random()); };
     for (size_t c = 0; c < extremes.size() + 20; ++c) {
         const P colour = pixel(c);
@@ -36,14 +36,20 @@ void CompareWithBlendPixel()
             }
             edges.Flush();
             for (size_t i = 0; i < queued.size(); ++i)
-                ASSERT_EQ(queued[i], reference[i]) << "colour " << colour << " count " << count << " pixel " << i
-                                                   << " weight " << weights[i];
+                ASSERT_EQ(queued[i], reference[i])
+                    << "colour " << colour << " count " << count << " pixel " << i << " weight " << weights[i];
         }
     }
 }
 
-TEST(ErglEdgeBlends, SameAsBlendPixelOnRgb565) { CompareWithBlendPixel<eRGL_RGB565>(); }
+TEST(ErglEdgeBlends, SameAsBlendPixelOnRgb565)
+{
+    CompareWithBlendPixel<eRGL_RGB565>();
+}
 
-TEST(ErglEdgeBlends, SameAsBlendPixelOnRgb32) { CompareWithBlendPixel<eRGL_RGB32>(); }
+TEST(ErglEdgeBlends, SameAsBlendPixelOnRgb32)
+{
+    CompareWithBlendPixel<eRGL_RGB32>();
+}
 
 } // namespace

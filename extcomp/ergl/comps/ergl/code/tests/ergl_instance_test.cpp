@@ -10,8 +10,14 @@
 
 namespace {
 
-uint32_t Twice(uint32_t v) { return v * 2; }
-uint32_t Plus7(uint32_t v) { return v + 7; }
+uint32_t Twice(uint32_t v)
+{
+    return v * 2;
+}
+uint32_t Plus7(uint32_t v)
+{
+    return v + 7;
+}
 
 TEST(ErglInstance, UsersShareOneInstanceUntilTheLastRelease)
 {
@@ -91,10 +97,14 @@ TEST(ErglInstance, BitmapMemoryByFormat)
         bool external;
         bool expectMemory;
     } cases[] = {
-        {eRGL_FORMAT_A8, true, false},  {eRGL_FORMAT_RGB32, false, true},
-        {eRGL_FORMAT_A8, false, true},  {eRGL_FORMAT_RGB565, false, true},
-        {eRGL_FORMAT_RGB555, false, true}, {eRGL_FORMAT_RGB565_DEVICE, false, false},
-        {5, false, false},              {0, false, false},
+        {eRGL_FORMAT_A8, true, false},
+        {eRGL_FORMAT_RGB32, false, true},
+        {eRGL_FORMAT_A8, false, true},
+        {eRGL_FORMAT_RGB565, false, true},
+        {eRGL_FORMAT_RGB555, false, true},
+        {eRGL_FORMAT_RGB565_DEVICE, false, false},
+        {5, false, false},
+        {0, false, false},
     };
     for (const Case& c : cases) {
         void* memory = instance->AllocBitmapMemory(c.format, c.external, 10, 10);

@@ -23,8 +23,7 @@ protected:
         return Dst::BlendPixel(background, colour, static_cast<uint32_t>(state));
     }
 
-    template <class P>
-    static std::vector<P> Snapshot(eRGL_Bitmap* bitmap)
+    template <class P> static std::vector<P> Snapshot(eRGL_Bitmap* bitmap)
     {
         std::vector<P> pixels;
         for (uint32_t y = 0; y < bitmap->height; ++y)
@@ -34,8 +33,7 @@ protected:
     }
 
     // Pixels that differ from the background, as (x, y).
-    template <class P>
-    static std::vector<std::pair<int, int>> Changed(eRGL_Bitmap* bitmap, P background)
+    template <class P> static std::vector<std::pair<int, int>> Changed(eRGL_Bitmap* bitmap, P background)
     {
         std::vector<std::pair<int, int>> changed;
         for (uint32_t y = 0; y < bitmap->height; ++y)

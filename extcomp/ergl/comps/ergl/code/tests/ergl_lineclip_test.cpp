@@ -9,8 +9,14 @@
 
 namespace {
 
-int32_t Fix(double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); }
-eRGL_Vec2 P(double x, double y) { return {Fix(x), Fix(y)}; }
+int32_t Fix(double v)
+{
+    return static_cast<int32_t>(std::lround(v * 65536.0));
+}
+eRGL_Vec2 P(double x, double y)
+{
+    return {Fix(x), Fix(y)};
+}
 
 class LineClipper : public ::testing::Test {
 protected:

@@ -304,8 +304,7 @@ struct RandomLines {
     }
 };
 
-template <class P>
-P Sentinel(uint32_t x, uint32_t y)
+template <class P> P Sentinel(uint32_t x, uint32_t y)
 {
     return static_cast<P>(0x1357 + x * 31 + y * 977);
 }

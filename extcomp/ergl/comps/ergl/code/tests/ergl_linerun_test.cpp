@@ -27,8 +27,7 @@ struct RunCase {
 class LineRuns : public ErglLines {
 protected:
     // Rows 0..15 of column 10 (x-major runs; row 10 for y-major ones) against the states.
-    template <class Dst>
-    static void ExpectRun(eRGL_Bitmap* b, const std::vector<int>& states, bool xMajor = true)
+    template <class Dst> static void ExpectRun(eRGL_Bitmap* b, const std::vector<int>& states, bool xMajor = true)
     {
         using P = typename Dst::Pixel;
         const P back = static_cast<P>(Dst::FromRGB32(kBack)), ink = static_cast<P>(Dst::FromRGB32(kInk));
@@ -39,12 +38,10 @@ protected:
         }
     }
 
-    template <class Dst, bool XMajor>
-    void RunTable(eRGL_PixelFormat format);
+    template <class Dst, bool XMajor> void RunTable(eRGL_PixelFormat format);
 };
 
-template <class Dst, bool XMajor>
-void LineRuns::RunTable(eRGL_PixelFormat format)
+template <class Dst, bool XMajor> void LineRuns::RunTable(eRGL_PixelFormat format)
 {
     using P = typename Dst::Pixel;
     const int L = kLeft, S = kStored;
@@ -96,9 +93,18 @@ void LineRuns::RunTable(eRGL_PixelFormat format)
     }
 }
 
-TEST_F(LineRuns, WritersTableRGB32Columns) { RunTable<eRGL_RGB32, true>(eRGL_FORMAT_RGB32); }
-TEST_F(LineRuns, WritersTableRGB32Rows) { RunTable<eRGL_RGB32, false>(eRGL_FORMAT_RGB32); }
-TEST_F(LineRuns, WritersTableRGB565Columns) { RunTable<eRGL_RGB565, true>(eRGL_FORMAT_RGB565_DEVICE); }
+TEST_F(LineRuns, WritersTableRGB32Columns)
+{
+    RunTable<eRGL_RGB32, true>(eRGL_FORMAT_RGB32);
+}
+TEST_F(LineRuns, WritersTableRGB32Rows)
+{
+    RunTable<eRGL_RGB32, false>(eRGL_FORMAT_RGB32);
+}
+TEST_F(LineRuns, WritersTableRGB565Columns)
+{
+    RunTable<eRGL_RGB565, true>(eRGL_FORMAT_RGB565_DEVICE);
+}
 
 TEST_F(LineRuns, FilteredRowAfterTheRunStaysWithinItsBound)
 {
@@ -189,8 +195,7 @@ TEST_F(LineRuns, ThinStencils)
 // one, hold less than one or none at all.
 class ThinSteps : public ErglLines {
 protected:
-    template <class Dst, bool XMajor, int Mode>
-    void Compare(eRGL_PixelFormat format, std::mt19937& random)
+    template <class Dst, bool XMajor, int Mode> void Compare(eRGL_PixelFormat format, std::mt19937& random)
     {
         using P = typename Dst::Pixel;
         using Runs = eRGL_LineRuns<Dst, XMajor, Mode>;
@@ -229,8 +234,7 @@ protected:
         }
     }
 
-    template <class Dst>
-    void CompareAll(eRGL_PixelFormat format)
+    template <class Dst> void CompareAll(eRGL_PixelFormat format)
     {
         std::mt19937 random(98);
         Compare<Dst, true, eRGL_EDGE_HARD>(format, random);
@@ -242,9 +246,15 @@ protected:
     }
 };
 
-TEST_F(ThinSteps, SameAsTheStencilAtEveryStepOnRgb565) { CompareAll<eRGL_RGB565>(eRGL_FORMAT_RGB565_DEVICE); }
+TEST_F(ThinSteps, SameAsTheStencilAtEveryStepOnRgb565)
+{
+    CompareAll<eRGL_RGB565>(eRGL_FORMAT_RGB565_DEVICE);
+}
 
-TEST_F(ThinSteps, SameAsTheStencilAtEveryStepOnRgb32) { CompareAll<eRGL_RGB32>(eRGL_FORMAT_RGB32); }
+TEST_F(ThinSteps, SameAsTheStencilAtEveryStepOnRgb32)
+{
+    CompareAll<eRGL_RGB32>(eRGL_FORMAT_RGB32);
+}
 
 // The runs of a band's uncut stretch against FillRun at every position, on random pixels:
 // random tops and bottoms moving by random steps (the band narrowing below nothing on the
@@ -252,8 +262,7 @@ TEST_F(ThinSteps, SameAsTheStencilAtEveryStepOnRgb32) { CompareAll<eRGL_RGB32>(e
 // last rows and columns.
 class FillRuns : public ErglLines {
 protected:
-    template <class Dst, bool XMajor, int Mode>
-    void Compare(eRGL_PixelFormat format, std::mt19937& random)
+    template <class Dst, bool XMajor, int Mode> void Compare(eRGL_PixelFormat format, std::mt19937& random)
     {
         using P = typename Dst::Pixel;
         using Runs = eRGL_LineRuns<Dst, XMajor, Mode>;
@@ -289,8 +298,8 @@ protected:
                     At<P>(fast, x, y) = static_cast<P>(random());
             std::memcpy(reference->pixels, fast->pixels, bytes);
             const auto colour = static_cast<P>(random());
-            SCOPED_TRACE(testing::Message() << "case " << i << " count " << count << " top " << top << " + "
-                                            << topStep << " bottom " << bottom << " + " << bottomStep);
+            SCOPED_TRACE(testing::Message() << "case " << i << " count " << count << " top " << top << " + " << topStep
+                                            << " bottom " << bottom << " + " << bottomStep);
             Runs::FillRuns(*fast, major, count, top, topStep, bottom, bottomStep, colour, rowMax);
             for (int32_t k = 0; k < count; ++k) {
                 const int32_t t = top + k * topStep, b = bottom + k * bottomStep;
@@ -301,8 +310,7 @@ protected:
         }
     }
 
-    template <class Dst>
-    void CompareAll(eRGL_PixelFormat format)
+    template <class Dst> void CompareAll(eRGL_PixelFormat format)
     {
         std::mt19937 random(98);
         Compare<Dst, true, eRGL_EDGE_HARD>(format, random);
@@ -314,8 +322,14 @@ protected:
     }
 };
 
-TEST_F(FillRuns, SameAsTheRunAtEveryPositionOnRgb565) { CompareAll<eRGL_RGB565>(eRGL_FORMAT_RGB565_DEVICE); }
+TEST_F(FillRuns, SameAsTheRunAtEveryPositionOnRgb565)
+{
+    CompareAll<eRGL_RGB565>(eRGL_FORMAT_RGB565_DEVICE);
+}
 
-TEST_F(FillRuns, SameAsTheRunAtEveryPositionOnRgb32) { CompareAll<eRGL_RGB32>(eRGL_FORMAT_RGB32); }
+TEST_F(FillRuns, SameAsTheRunAtEveryPositionOnRgb32)
+{
+    CompareAll<eRGL_RGB32>(eRGL_FORMAT_RGB32);
+}
 
 } // namespace

@@ -7,7 +7,7 @@ namespace {
 TEST(ErglFixed, ConventionsTruncateAsSpecified)
 {
     EXPECT_EQ(eRGL_FixMul(3 * eRGL_ONE, eRGL_ONE / 2), 3 * eRGL_ONE / 2);
-    EXPECT_EQ(eRGL_FixMul(-1, 1), -1); // toward minus infinity
+    EXPECT_EQ(eRGL_FixMul(-1, 1), -1);           // toward minus infinity
     EXPECT_EQ(eRGL_FixDiv(-1, 3 * eRGL_ONE), 0); // toward zero
     EXPECT_EQ(eRGL_FixDiv(eRGL_ONE, 3 * eRGL_ONE), 21845);
     EXPECT_EQ(eRGL_Reciprocal(0x280000), 1638);
@@ -24,14 +24,10 @@ TEST(ErglTrig, TableRowsAndIndexing)
         int32_t sine;
         int32_t cosine;
     } cases[] = {
-        {0, 0, 0, 65536},
-        {102944, 2049, 65535, -50}, // pi/2 lands one step past the quarter
-        {50, 0, 0, 65536},
-        {-50, 0, 0, 65536},         // the quotient truncates toward zero
-        {-51, 8191, -50, 65535},
-        {411775, 5, 251, 65535},    // 2*pi is past the table's own cycle of 411480
-        {411480, 0, 0, 65536},
-        {205887, 4098, -100, -65535},
+        {0, 0, 0, 65536},        {102944, 2049, 65535, -50}, // pi/2 lands one step past the quarter
+        {50, 0, 0, 65536},       {-50, 0, 0, 65536},         // the quotient truncates toward zero
+        {-51, 8191, -50, 65535}, {411775, 5, 251, 65535},    // 2*pi is past the table's own cycle of 411480
+        {411480, 0, 0, 65536},   {205887, 4098, -100, -65535},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(eRGL_AngleIndex(c.angle), c.index) << c.angle;
@@ -54,7 +50,7 @@ TEST(ErglVector, Vec2LengthIsASixteenBitRootWithEightFractionBits)
     } cases[] = {
         {3 * eRGL_ONE, 4 * eRGL_ONE, 5 * eRGL_ONE},
         {-3 * eRGL_ONE, -4 * eRGL_ONE, 5 * eRGL_ONE},
-        {1, 0, 0},               // one unit in the last place
+        {1, 0, 0},                   // one unit in the last place
         {eRGL_ONE, eRGL_ONE, 92672}, // sqrt(2) to 8 fraction bits: 362 / 256
         {0, 0, 0},
         {INT32_MIN, INT32_MIN, static_cast<int32_t>(0xB504F300u)}, // no signed overflow
@@ -93,7 +89,8 @@ TEST(ErglVector, Vec3LengthAndNormalisation)
 
 TEST(ErglMatrix, MultiplyAndTransposeMayAlias)
 {
-    eRGL_Mat3 a{{{1 * eRGL_ONE, 2 * eRGL_ONE, 3 * eRGL_ONE}, {4 * eRGL_ONE, 5 * eRGL_ONE, 6 * eRGL_ONE},
+    eRGL_Mat3 a{{{1 * eRGL_ONE, 2 * eRGL_ONE, 3 * eRGL_ONE},
+                 {4 * eRGL_ONE, 5 * eRGL_ONE, 6 * eRGL_ONE},
                  {7 * eRGL_ONE, 8 * eRGL_ONE, 9 * eRGL_ONE}}};
     eRGL_Mat3 b = a;
     eRGL_Mat3Multiply(b, b, b); // in place: a x a

@@ -19,7 +19,8 @@ TEST_F(ErglPixelBitmaps, FormatsPitchesAndColours)
         const char* doubleLock;
     } cases[] = {
         {eRGL_FORMAT_RGB32, 12, 0xFFFFFF, 0xFF0000, 0x123456, "ergl_bitmaprgb32(51) Assert: bitmap already locked"},
-        {eRGL_FORMAT_RGB565_DEVICE, 6, 0xFFFF, 0xF800, 0x11AA, "ergl_pocket_bitmap565(57) Assert: bitmap already locked"},
+        {eRGL_FORMAT_RGB565_DEVICE, 6, 0xFFFF, 0xF800, 0x11AA,
+         "ergl_pocket_bitmap565(57) Assert: bitmap already locked"},
         {eRGL_FORMAT_A8, 3, 255, 63, 0x34, "ergl_bitmapa8(52) Assert: bitmap already locked"},
     };
     for (const Case& c : cases) {
@@ -99,7 +100,7 @@ TEST_F(ErglPixelBitmaps, A8BlitCopiesOrMovesHalfWay)
 // format, for the unscaled, stretching and rotating blits.
 TEST_F(ErglPixelBitmaps, ColourBitmapChecksReportTheirOwnPlaces)
 {
-    using Op = void (*)(eRGL_Bitmap* target, eRGL_Bitmap* source, eRGL_Bitmap* mask);
+    using Op = void (*)(eRGL_Bitmap * target, eRGL_Bitmap * source, eRGL_Bitmap * mask);
     const Op ops[] = {
         [](eRGL_Bitmap* t, eRGL_Bitmap* s, eRGL_Bitmap*) { t->Blit(s, 2, 2, 0, 0, 0, 0, 0, 255); },
         [](eRGL_Bitmap* t, eRGL_Bitmap* s, eRGL_Bitmap* m) { t->BlitAlpha(s, m, 2, 2, 0, 0, 0, 0, 0, 255); },
@@ -108,9 +109,7 @@ TEST_F(ErglPixelBitmaps, ColourBitmapChecksReportTheirOwnPlaces)
         [](eRGL_Bitmap* t, eRGL_Bitmap* s, eRGL_Bitmap* m) {
             t->StretchblitAlpha(s, m, 2, 2, 0, 0, 4, 4, 0, 0, 0, 255);
         },
-        [](eRGL_Bitmap* t, eRGL_Bitmap*, eRGL_Bitmap* m) {
-            t->StretchblitColor(m, 2, 2, 0, 0, 4, 4, 0, 0, 1, 0, 255);
-        },
+        [](eRGL_Bitmap* t, eRGL_Bitmap*, eRGL_Bitmap* m) { t->StretchblitColor(m, 2, 2, 0, 0, 4, 4, 0, 0, 1, 0, 255); },
         [](eRGL_Bitmap* t, eRGL_Bitmap* s, eRGL_Bitmap*) {
             t->Rotblit(s, 2, 2, 0, 0, 0, 0, 0, 0, eRGL_ONE, eRGL_ONE, 0, 0, 255);
         },

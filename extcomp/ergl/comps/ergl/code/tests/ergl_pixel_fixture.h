@@ -39,16 +39,14 @@ protected:
     }
 
     // Every pixel set to value.
-    template <class P>
-    static void Fill(eRGL_Bitmap* bitmap, P value)
+    template <class P> static void Fill(eRGL_Bitmap* bitmap, P value)
     {
         for (uint32_t y = 0; y < bitmap->height; ++y)
             for (uint32_t x = 0; x < bitmap->width; ++x)
                 At<P>(bitmap, x, y) = value;
     }
 
-    template <class P>
-    static P& At(eRGL_Bitmap* bitmap, uint32_t x, uint32_t y)
+    template <class P> static P& At(eRGL_Bitmap* bitmap, uint32_t x, uint32_t y)
     {
         return reinterpret_cast<P*>(static_cast<uint8_t*>(bitmap->pixels) + y * bitmap->pitch)[x];
     }

@@ -12,7 +12,10 @@
 
 using Outline = std::vector<eRGL_Vec2>;
 
-inline int32_t Fix(double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); }
+inline int32_t Fix(double v)
+{
+    return static_cast<int32_t>(std::lround(v * 65536.0));
+}
 
 inline Outline MakeOutline(std::initializer_list<std::pair<double, double>> points)
 {
@@ -60,8 +63,7 @@ inline double OutlinePerimeter(const Outline& outline)
 
 class ErglPolygons : public ErglPixels {
 protected:
-    template <class P>
-    static int CountEqual(eRGL_Bitmap* bitmap, P value)
+    template <class P> static int CountEqual(eRGL_Bitmap* bitmap, P value)
     {
         int n = 0;
         for (uint32_t y = 0; y < bitmap->height; ++y)
@@ -71,8 +73,7 @@ protected:
     }
 
     // Columns [x0, x1] of rows [y0, y1] hold value and every other pixel background.
-    template <class P>
-    static bool OnlyRect(eRGL_Bitmap* bitmap, int x0, int y0, int x1, int y1, P value, P background)
+    template <class P> static bool OnlyRect(eRGL_Bitmap* bitmap, int x0, int y0, int x1, int y1, P value, P background)
     {
         for (uint32_t y = 0; y < bitmap->height; ++y)
             for (uint32_t x = 0; x < bitmap->width; ++x) {

@@ -19,7 +19,10 @@ struct Sample {
     double x, y;
 };
 
-Sample SampleAt(int bit) { return {(2.5 + 5 * (bit / 5) - bit % 5) / 30.0, (0.5 + bit / 5 + 6 * (bit % 5)) / 30.0}; }
+Sample SampleAt(int bit)
+{
+    return {(2.5 + 5 * (bit / 5) - bit % 5) / 30.0, (0.5 + bit / 5 + 6 * (bit % 5)) / 30.0};
+}
 
 TEST_F(AAFill, RowMasksHoldTheSamplesBelowEachSixteenth)
 {
@@ -48,12 +51,18 @@ TEST_F(AAFill, TablesReproduceTheDeviceRows)
     // Octant 0, class 0: a nearly horizontal edge running to the left; octants 1 and 3,
     // class 0: nearly vertical edges.
     const Row rows[] = {
-        {0, 6, {{7, 0x3ffffffe}, {8, 0x3ffffbde}, {9, 0x3fef7bde}, {10, 0x3def7bde}, {24, 0x21080000},
-                {25, 0x20000000}}, 26},
-        {1, 5, {{6, 0x3fffffe7}, {7, 0x3fffffe3}, {8, 0x3fffffe0}, {9, 0x3ffffce0}, {23, 0x0e000000},
-                {24, 0x02000000}}, 25},
-        {3, 5, {{6, 0x3fffffe7}, {7, 0x3fffffe3}, {8, 0x3fffffe0}, {9, 0x3ffffce0}, {23, 0x0e000000},
-                {24, 0x02000000}}, 25},
+        {0,
+         6,
+         {{7, 0x3ffffffe}, {8, 0x3ffffbde}, {9, 0x3fef7bde}, {10, 0x3def7bde}, {24, 0x21080000}, {25, 0x20000000}},
+         26},
+        {1,
+         5,
+         {{6, 0x3fffffe7}, {7, 0x3fffffe3}, {8, 0x3fffffe0}, {9, 0x3ffffce0}, {23, 0x0e000000}, {24, 0x02000000}},
+         25},
+        {3,
+         5,
+         {{6, 0x3fffffe7}, {7, 0x3fffffe3}, {8, 0x3fffffe0}, {9, 0x3ffffce0}, {23, 0x0e000000}, {24, 0x02000000}},
+         25},
     };
     for (const Row& row : rows) {
         const int base = row.octant * 512;

@@ -34,8 +34,8 @@ TEST_F(PolygonFill, RowAndColumnRulesTable)
         {"right edge at 5.41", MakeOutline({{1, 1}, {5.41, 1}, {5.41, 3}, {1, 3}}), 1, 1, 5, 2},
         // A top edge of |dy| = 655/65536 across the row centre is dropped: row 1 starts only
         // where the right edge does.
-        {"edge of 655 units dropped",
-         MakeOutline({{2, 1.5 - tooLow / 2}, {10, 1.5 + tooLow / 2}, {10, 6}, {2, 6}}), 2, 2, 9, 5},
+        {"edge of 655 units dropped", MakeOutline({{2, 1.5 - tooLow / 2}, {10, 1.5 + tooLow / 2}, {10, 6}, {2, 6}}), 2,
+         2, 9, 5},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,8 +48,7 @@ TEST_F(PolygonFill, RowAndColumnRulesTable)
     // 656 units: the edge is kept and bounds row 1 to the left of its crossing at x = 6.
     eRGL_Bitmap* b = Make(eRGL_FORMAT_RGB32, 16, 16);
     Fill<uint32_t>(b, 0);
-    Draw(b, MakeOutline({{2, 1.5 - justHighEnough / 2}, {10, 1.5 + justHighEnough / 2}, {10, 6}, {2, 6}}), kWhite,
-         0);
+    Draw(b, MakeOutline({{2, 1.5 - justHighEnough / 2}, {10, 1.5 + justHighEnough / 2}, {10, 6}, {2, 6}}), kWhite, 0);
     for (int x = 0; x < 16; ++x)
         EXPECT_EQ(At<uint32_t>(b, x, 1), x >= 2 && x <= 5 ? kWhite : 0u) << x;
     EXPECT_EQ(At<uint32_t>(b, 9, 2), kWhite);
@@ -93,8 +92,7 @@ TEST_F(PolygonFill, ClipRectangleBoundsEveryPixel)
 // takes buffers for its own input, and the fill inside the window matches the unclipped one.
 TEST_F(PolygonFill, ConcaveOutlineGainingVerticesInTheClipper)
 {
-    const Outline outline = MakeOutline(
-        {{20, 12}, {-6, 18}, {18, -4}, {3, 20}, {19, -8}, {15, 9}, {23, 23}, {-7, -6}});
+    const Outline outline = MakeOutline({{20, 12}, {-6, 18}, {18, -4}, {3, 20}, {19, -8}, {15, 9}, {23, 23}, {-7, -6}});
     eRGL_SetClipWindow(0, 0, 16 << 16, 16 << 16, 6);
     uint32_t clippedCount = 0;
     ASSERT_NE(eRGL_ClipPolygon(outline.data(), 8, 8, clippedCount), nullptr);

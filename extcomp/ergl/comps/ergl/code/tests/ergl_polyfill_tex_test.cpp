@@ -22,8 +22,7 @@ protected:
     }
 
     // A texture whose texel (i, j) is texel(i, j).
-    template <class P, class F>
-    eRGL_Texture* MakeTexture(eRGL_PixelFormat format, uint32_t w, uint32_t h, F texel)
+    template <class P, class F> eRGL_Texture* MakeTexture(eRGL_PixelFormat format, uint32_t w, uint32_t h, F texel)
     {
         eRGL_Texture* texture = screen->CreateTexture(format, w, h, 0);
         EXPECT_NE(texture, nullptr);

@@ -99,7 +99,8 @@ TEST_F(PrimitiveLines, FlatPolylineWithCapsAndJoins)
     screens[0]->DrawPreparedPrimitive(primitive, eRGL_DRAWPRIM_LINES | eRGL_DRAWPRIM_JOINS | eRGL_DRAWPRIM_CAP_FIRST |
                                                      eRGL_DRAWPRIM_CAP_LAST | eRGL_DRAW_ANTIALIAS);
 
-    const eRGL_Vec2 p[4] = {{4 * kOne, 5 * kOne}, {30 * kOne, 9 * kOne}, {40 * kOne, 40 * kOne}, {60 * kOne, 20 * kOne}};
+    const eRGL_Vec2 p[4] = {
+        {4 * kOne, 5 * kOne}, {30 * kOne, 9 * kOne}, {40 * kOne, 40 * kOne}, {60 * kOne, 20 * kOne}};
     eRGL_Screen& reference = *screens[1];
     reference.DrawLine(p[0], p[1], 0xFFE0, eRGL_DRAW_ANTIALIAS | eRGL_LINE_CAPSTART | eRGL_LINE_CAPEND, 4 * kOne,
                        4 * kOne);
@@ -140,9 +141,9 @@ TEST_F(PrimitiveLines, SpatialDotsShrinkWithDistance)
     screens[0]->DrawPreparedPrimitive(primitive, eRGL_DRAWPRIM_POINTS | eRGL_DRAWPRIM_DISTANCE);
 
     eRGL_Bitmap& reference = *screens[1]->GetDrawBuffer();
-    const int32_t scale = eRGL_FixMul(eRGL_FixMul(screens[1]->RenderStates()->GetInt(eRGL_RS_PROJECTION_SCALE),
-                                                  reference.projection.m[2][2]),
-                                      3 * kOne);
+    const int32_t scale = eRGL_FixMul(
+        eRGL_FixMul(screens[1]->RenderStates()->GetInt(eRGL_RS_PROJECTION_SCALE), reference.projection.m[2][2]),
+        3 * kOne);
     for (const eRGL_Vec3& v : {V(-2, 0, 4), V(2, 0, 12)}) {
         eRGL_Vec2 at{};
         int32_t nearOverZ = 0;

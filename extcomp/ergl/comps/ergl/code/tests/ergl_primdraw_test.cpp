@@ -64,7 +64,10 @@ public:
 };
 
 // Vertex i of the flat tests lies at (10 i + 1, 3 i + 2).
-eRGL_Vec2 Flat(uint32_t i) { return {static_cast<int32_t>(10 * i + 1) << 16, static_cast<int32_t>(3 * i + 2) << 16}; }
+eRGL_Vec2 Flat(uint32_t i)
+{
+    return {static_cast<int32_t>(10 * i + 1) << 16, static_cast<int32_t>(3 * i + 2) << 16};
+}
 
 // "P012 L01 D3": the calls by kind and vertex numbers.
 std::string Describe(const std::vector<RecordingBitmap::Call>& calls)
@@ -166,8 +169,7 @@ TEST_F(ErglPrimDraw, Topologies)
         {"indices without a topology", 0x2, 0, 2, {3, 0}, "L01 L12 L23"},
         {"points", 0x1, 0, 0, {}, "D0 D1 D2 D3"},
         {"no element kind", 0x0, 0, 0, {}, ""},
-        {"an index beyond the vertices skips its element", 0x4, eRGL_INDEX_TRIANGLES, 2, {0, 1, 9, 0, 2, 3},
-         "P023"},
+        {"an index beyond the vertices skips its element", 0x4, eRGL_INDEX_TRIANGLES, 2, {0, 1, 9, 0, 2, 3}, "P023"},
     };
     for (const Case& c : cases) {
         eRGL_Primitive* p = FlatPrimitive(4);
@@ -340,8 +342,7 @@ TEST_F(ErglPrimDraw, SpatialTrianglesAreProjectedAndCulled)
         int32_t cull;
         size_t drawn;
     } cases[] = {
-        {a, b, c, 0, 1}, {a, b, c, 1, 1}, {a, b, c, 2, 0},
-        {a, c, b, 0, 1}, {a, c, b, 1, 0}, {a, c, b, 2, 1},
+        {a, b, c, 0, 1}, {a, b, c, 1, 1}, {a, b, c, 2, 0}, {a, c, b, 0, 1}, {a, c, b, 1, 0}, {a, c, b, 2, 1},
     };
     for (const Case& k : cases) {
         eRGL_Primitive* p = SpatialPrimitive({k.v0, k.v1, k.v2});
@@ -444,16 +445,15 @@ TEST_F(ErglPrimDraw, MatrixTransformThenProjection)
 TEST_F(ErglPrimDraw, DistanceScalingAndDotColours)
 {
     States().SetInt(eRGL_RS_DOT_RADIUS, 4 * kOne);
-    eRGL_Primitive* p = SpatialPrimitive({V(0, 0, 4), V(0, 0, 8), V(0, 0, 1), V(0, 0, 16)},
-                                         eRGL_PRIM_3D | eRGL_PRIM_COLOUR);
+    eRGL_Primitive* p =
+        SpatialPrimitive({V(0, 0, 4), V(0, 0, 8), V(0, 0, 1), V(0, 0, 16)}, eRGL_PRIM_3D | eRGL_PRIM_COLOUR);
     auto* colours = static_cast<uint32_t*>(p->GetStream(BT_ATTRIB, eRGL_PRIM_COLOUR));
     for (uint32_t i = 0; i < 4; ++i)
         colours[i] = 0x10 + i;
     target->DrawPreparedPrimitive(p, eRGL_DRAWPRIM_POINTS | eRGL_DRAWPRIM_DISTANCE);
     ASSERT_EQ(target->calls.size(), 3u); // the dot before the near plane is not drawn
-    const int32_t scale = eRGL_FixMul(eRGL_FixMul(States().GetInt(eRGL_RS_PROJECTION_SCALE),
-                                                  target->projection.m[2][2]),
-                                      4 * kOne);
+    const int32_t scale =
+        eRGL_FixMul(eRGL_FixMul(States().GetInt(eRGL_RS_PROJECTION_SCALE), target->projection.m[2][2]), 4 * kOne);
     EXPECT_EQ(target->calls[0].w0, eRGL_FixMul(kOne / 2, scale)); // near / z = 0.5
     EXPECT_EQ(target->calls[1].w0, eRGL_FixMul(kOne / 4, scale));
     EXPECT_EQ(target->calls[0].colour, 0x10u);

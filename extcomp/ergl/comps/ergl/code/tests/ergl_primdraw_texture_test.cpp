@@ -18,7 +18,10 @@ constexpr int32_t kOne = 0x10000;
 constexpr uint32_t kWidth = 64, kHeight = 48, kTexels = 16;
 
 // Texel (i, j): i in the red bits, j in the green bits, blue 1 so that no texel is 0.
-uint16_t Texel(uint32_t i, uint32_t j) { return static_cast<uint16_t>((i << 11) | (j << 5) | 1); }
+uint16_t Texel(uint32_t i, uint32_t j)
+{
+    return static_cast<uint16_t>((i << 11) | (j << 5) | 1);
+}
 
 class PerspectiveQuad : public ::testing::Test {
 protected:

@@ -48,10 +48,9 @@ TEST_F(ErglPrimitive, StreamsFollowTheFormatWord)
         uint32_t positionSize, attributeSize;
         bool normals;
     } cases[] = {
-        {0x03, 12, 0, false}, {0x01, 8, 0, false},  {0x81, 4, 0, false},  {0x83, 6, 0, false},
-        {0x02, 0, 0, false},  {0x05, 8, 4, false},  {0x41, 8, 4, false},  {0x11, 8, 8, false},
-        {0x45, 8, 8, false},  {0x15, 8, 12, false}, {0x31, 8, 20, false}, {0x35, 8, 20, false},
-        {0x25, 8, 0, false},  {0x51, 8, 0, false},  {0x0B, 12, 0, true},
+        {0x03, 12, 0, false}, {0x01, 8, 0, false},  {0x81, 4, 0, false}, {0x83, 6, 0, false}, {0x02, 0, 0, false},
+        {0x05, 8, 4, false},  {0x41, 8, 4, false},  {0x11, 8, 8, false}, {0x45, 8, 8, false}, {0x15, 8, 12, false},
+        {0x31, 8, 20, false}, {0x35, 8, 20, false}, {0x25, 8, 0, false}, {0x51, 8, 0, false}, {0x0B, 12, 0, true},
     };
     for (const Case& c : cases) {
         eRGL_Primitive* p = Create(c.format, 3);
@@ -76,8 +75,8 @@ TEST_F(ErglPrimitive, AttributeParts)
         uint32_t format, part;
         int offset; // -1: none
     } cases[] = {
-        {0x05, 0x04, 0}, {0x05, 0x40, -1}, {0x41, 0x40, 0}, {0x41, 0x04, -1}, {0x45, 0x40, 4},
-        {0x15, 0x10, 4}, {0x11, 0x10, 0},  {0x35, 0x20, 12}, {0x31, 0x20, 8}, {0x35, 0x80, -1},
+        {0x05, 0x04, 0}, {0x05, 0x40, -1}, {0x41, 0x40, 0},  {0x41, 0x04, -1}, {0x45, 0x40, 4},
+        {0x15, 0x10, 4}, {0x11, 0x10, 0},  {0x35, 0x20, 12}, {0x31, 0x20, 8},  {0x35, 0x80, -1},
     };
     for (const Case& c : cases) {
         eRGL_Primitive* p = Create(c.format, 2);
@@ -236,8 +235,8 @@ TEST_F(ErglPrimitive, ProjectionIntoTheWorkingBuffer)
 {
     eRGL_Primitive* p = Create(eRGL_PRIM_3D, 2);
     const eRGL_Vec3 source[2] = {{kOne, -kOne, 4 * kOne}, {0, 0, kOne}};
-    eRGL_Vec3* out = eRGL_ProjectVertices(*p, screen->projection, screen->origin, screen->nearZ, screen->farZ, source,
-                                          nullptr, 2);
+    eRGL_Vec3* out =
+        eRGL_ProjectVertices(*p, screen->projection, screen->origin, screen->nearZ, screen->farZ, source, nullptr, 2);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out, p->WorkBuffer(1, 2));
     EXPECT_NE(p->Status() & eRGL_PRIM_PROJECTED, 0u);
@@ -290,8 +289,8 @@ TEST_F(ErglPrimitive, PieChordAndRotation)
 {
     eRGL_ArcBuilder builder;
     const int32_t r = 20 * kOne;
-    eRGL_Primitive* pie = Keep(eRGL_BuildArcPrimitive(builder, screen, 0, 0, 2 * r, 2 * r, eRGL_ARC_PIE, 2,
-                                                      90 * kOne, 0, 0)); // start and end in either order
+    eRGL_Primitive* pie = Keep(eRGL_BuildArcPrimitive(builder, screen, 0, 0, 2 * r, 2 * r, eRGL_ARC_PIE, 2, 90 * kOne,
+                                                      0, 0)); // start and end in either order
     ASSERT_NE(pie, nullptr);
     std::vector<Point> points = Points(pie);
     ASSERT_EQ(points.size(), 5u);
@@ -332,8 +331,7 @@ TEST_F(ErglPrimitive, ArcWithoutSegmentsIsRefused)
     ForgetReports();
     EXPECT_EQ(eRGL_BuildArcPrimitive(builder, screen, 0, 0, kOne, kOne, 0, 0, 0, 360 * kOne, 0), nullptr);
     EXPECT_EQ(LastReport(), "ergl_primitive(250) illegal arc segment count 0");
-    EXPECT_EQ(eRGL_BuildArcPrimitive(builder, screen, 0, 0, kOne, kOne, eRGL_ARC_PIE, 65533, 0, 90 * kOne, 0),
-              nullptr);
+    EXPECT_EQ(eRGL_BuildArcPrimitive(builder, screen, 0, 0, kOne, kOne, eRGL_ARC_PIE, 65533, 0, 90 * kOne, 0), nullptr);
     EXPECT_EQ(eRGL_BuildArcPrimitive(builder, nullptr, 0, 0, kOne, kOne, 0, 4, 0, 360 * kOne, 0), nullptr);
     eRGL_Primitive* largest =
         Keep(eRGL_BuildArcPrimitive(builder, screen, 0, 0, kOne, kOne, eRGL_ARC_PIE, 65532, 0, 90 * kOne, 0));

@@ -7,7 +7,10 @@
 
 namespace {
 
-constexpr int32_t F(int32_t v) { return v * eRGL_ONE; }
+constexpr int32_t F(int32_t v)
+{
+    return v * eRGL_ONE;
+}
 
 TEST(ErglProjection, DefaultsOfA100By50Bitmap)
 {
@@ -40,8 +43,8 @@ TEST(ErglProjection, ProjectPoint)
         int32_t scale;
         eRGL_Vec2 out;
     } cases[] = {
-        {{0, 0, F(1)}, false, F(1), {}},           // nearer than near
-        {{0, 0, F(6000)}, false, 0, {}},           // beyond far
+        {{0, 0, F(1)}, false, F(1), {}},            // nearer than near
+        {{0, 0, F(6000)}, false, 0, {}},            // beyond far
         {{0, 0, F(2)}, true, F(1), {F(50), F(25)}}, // on near: the centre, full scale
         {{F(10), F(-5), F(20)}, true, 6553, {4917050, 1228340}},
     };
@@ -154,7 +157,8 @@ TEST(ErglDepthClip, Segments)
         EXPECT_EQ(eRGL_ClipSegmentDepth(p2, q2), c.result);
         if (c.result == 0)
             continue;
-        for (const auto& [got, want] : {std::pair{p, c.ep}, std::pair{q, c.eq}, std::pair{p2, c.ep}, std::pair{q2, c.eq}}) {
+        for (const auto& [got, want] :
+             {std::pair{p, c.ep}, std::pair{q, c.eq}, std::pair{p2, c.ep}, std::pair{q2, c.eq}}) {
             EXPECT_EQ(got.x, want.x) << c.p.z << "->" << c.q.z;
             EXPECT_EQ(got.y, want.y) << c.p.z << "->" << c.q.z;
             EXPECT_EQ(got.z, want.z) << c.p.z << "->" << c.q.z;

@@ -5,7 +5,10 @@
 namespace {
 
 int g_calls = 0;
-void Count(eRGL_RenderState*, uint32_t, eRGL_RenderState::Cell*) { ++g_calls; }
+void Count(eRGL_RenderState*, uint32_t, eRGL_RenderState::Cell*)
+{
+    ++g_calls;
+}
 
 class ErglRenderState : public ::testing::Test {
 protected:
@@ -29,10 +32,10 @@ TEST_F(ErglRenderState, PatternLengthDerivesScaleAndCopy)
         int32_t scale;
         int32_t copy;
     } cases[] = {
-        {0x280000, 1638, 0x280000},     // 2^32 / 40.0
+        {0x280000, 1638, 0x280000}, // 2^32 / 40.0
         {0x20000, 32768, 0x20000},
         {-0x10000 * 4, -16384, -0x40000},
-        {0, 2048, 0},                   // no reciprocal: back to the start values
+        {0, 2048, 0}, // no reciprocal: back to the start values
         {0x280000, 1638, 0x280000},
     };
     for (const Case& c : cases) {

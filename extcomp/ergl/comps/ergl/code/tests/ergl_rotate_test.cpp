@@ -35,9 +35,9 @@ protected:
         return target;
     }
 
-    static void Copy(eRGL_Bitmap* target, eRGL_Bitmap* source, int32_t w, int32_t h, int32_t sx, int32_t sy,
-                     int32_t x, int32_t y, int32_t angle = 0, uint32_t flags = 0, int32_t zoomX = kOne,
-                     int32_t zoomY = kOne, int32_t pivotX = 0, int32_t pivotY = 0)
+    static void Copy(eRGL_Bitmap* target, eRGL_Bitmap* source, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t x,
+                     int32_t y, int32_t angle = 0, uint32_t flags = 0, int32_t zoomX = kOne, int32_t zoomY = kOne,
+                     int32_t pivotX = 0, int32_t pivotY = 0)
     {
         target->Rotblit(source, w, h, sx, sy, x, y, angle, flags, zoomX, zoomY, pivotX, pivotY, 255);
     }
@@ -78,13 +78,13 @@ TEST_F(ErglRotate, SetupRefusals)
         int32_t w, h, y, zoomX, zoomY;
         uint32_t flags;
     } cases[] = {
-        {4, 4, 0, 655, kOne, 0},                  // zoom 0.01
+        {4, 4, 0, 655, kOne, 0}, // zoom 0.01
         {4, 4, 0, kOne, 600, 0},
         {0, 4, 0, kOne, kOne, eRGL_BLIT_BILINEAR}, // empty source: no division by its width
         {4, 0, 0, kOne, kOne, eRGL_BLIT_BILINEAR},
         {-3, 4, 0, kOne, kOne, 0},
-        {4, 4, -10 * kOne, kOne, kOne, 0},        // wholly above the clip
-        {40000, 4, 0, 0x10000 * 60, kOne, 0},     // zoomed width beyond 32 bits
+        {4, 4, -10 * kOne, kOne, kOne, 0},    // wholly above the clip
+        {40000, 4, 0, 0x10000 * 60, kOne, 0}, // zoomed width beyond 32 bits
     };
     for (const Case& c : cases) {
         eRGL_RotateScan scan{};
@@ -231,7 +231,7 @@ TEST_F(ErglRotate, SourceRectangleOutsideTheSourceDrawsNothing)
     eRGL_Bitmap* target = Target();
     Copy(target, source, 4, 4, 1, 0, 0, 0); // one column beyond the right edge
     Copy(target, source, 4, 4, 0, -1, 0, 0);
-    Copy(target, source, 0, 4, 0, 0, 0, 0, 0, eRGL_BLIT_BILINEAR); // empty: no division by zero
+    Copy(target, source, 0, 4, 0, 0, 0, 0, 0, eRGL_BLIT_BILINEAR);                     // empty: no division by zero
     target->RotblitAlpha(source, mask, 3, 3, 0, 0, 0, 0, 0, 0, kOne, kOne, 0, 0, 255); // mask too small
     target->RotblitColor(mask, 3, 3, 0, 0, 0, 0, 0xFFFF, 0, 0, kOne, kOne, 0, 0, 255);
     EXPECT_EQ(Painted(target), 0);

@@ -112,8 +112,10 @@ TEST_F(ErglScreen, CreateBitmapByFormat)
         {generic, eRGL_FORMAT_A8, true, nullptr},
         {generic, eRGL_FORMAT_RGB565_DEVICE, false, nullptr},
         {device, eRGL_FORMAT_RGB565_DEVICE, true, nullptr},
-        {device, eRGL_FORMAT_RGB565, false, "ergl_screen(195) this version of eRGL does not support BitmapRGB565 creation"},
-        {generic, eRGL_FORMAT_RGB555, false, "ergl_screen(203) this version of eRGL does not support BitmapRGB555 creation"},
+        {device, eRGL_FORMAT_RGB565, false,
+         "ergl_screen(195) this version of eRGL does not support BitmapRGB565 creation"},
+        {generic, eRGL_FORMAT_RGB555, false,
+         "ergl_screen(203) this version of eRGL does not support BitmapRGB555 creation"},
         {device, 5, false, nullptr},
     };
     for (const Case& c : cases) {

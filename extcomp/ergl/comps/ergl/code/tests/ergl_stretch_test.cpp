@@ -17,13 +17,13 @@ TEST_F(ErglStretch, SetupStepsAndStart)
         int32_t startX, stepX, x, columns;
     } cases[] = {
         {2, 4, 0, 0, 0, 0x8000, 0, 4},
-        {3, 7, 0, 0, 6, 28086, 0, 7},                       // the remainder comes first
-        {2, 4, 0, eRGL_BLIT_BILINEAR, 0, 0x5554, 0, 4},     // one unit short of the spacing
+        {3, 7, 0, 0, 6, 28086, 0, 7},                   // the remainder comes first
+        {2, 4, 0, eRGL_BLIT_BILINEAR, 0, 0x5554, 0, 4}, // one unit short of the spacing
         {4, 2, 0, eRGL_BLIT_BILINEAR, 0x8000, 0x20000, 0, 2},
         {8, 1, 0, eRGL_BLIT_BILINEAR, 0, 0, 0, 1},
-        {1, 4, 0, eRGL_BLIT_BILINEAR, 0, 0, 0, 4},          // a one-pixel source is repeated
-        {2, 4, -2, 0, 0x10000, 0x8000, 0, 2},               // left half clipped away
-        {2, 4, 14, 0, 0, 0x8000, 14, 2},                    // right half clipped away
+        {1, 4, 0, eRGL_BLIT_BILINEAR, 0, 0, 0, 4}, // a one-pixel source is repeated
+        {2, 4, -2, 0, 0x10000, 0x8000, 0, 2},      // left half clipped away
+        {2, 4, 14, 0, 0, 0x8000, 14, 2},           // right half clipped away
         {2, 4, 0, eRGL_DRAW_NOCLIP, 0, 0x8000, 0, 4},
     };
     for (const Case& c : cases) {
@@ -48,17 +48,17 @@ TEST_F(ErglStretch, SetupRejects)
         uint32_t flags;
         bool withMask;
     } cases[] = {
-        {2, 2, 7, 0, 4, 4, 0, 0, 0, false},            // one pixel beyond the source
+        {2, 2, 7, 0, 4, 4, 0, 0, 0, false}, // one pixel beyond the source
         {2, 2, -1, 0, 4, 4, 0, 0, 0, false},
-        {2, 2, 0, 0, 0, 4, 0, 0, 0, false},            // destination width 0: no division by zero
+        {2, 2, 0, 0, 0, 4, 0, 0, 0, false}, // destination width 0: no division by zero
         {2, 2, 0, 0, 4, 0, 0, 0, eRGL_BLIT_BILINEAR, false},
         {2, 2, 0, 0, -4, 4, 0, 0, 0, false},
         {0, 2, 0, 0, 4, 4, 0, 0, eRGL_BLIT_BILINEAR, false}, // source width 0
         {2, 0, 0, 0, 4, 4, 0, 0, 0, false},
-        {2, 2, 0, 0, 4, 4, 16, 0, 0, false},           // right of the clip
-        {2, 2, 0, 0, 4, 4, -4, 0, 0, false},           // left of the clip
-        {6, 2, 0, 0, 4, 4, 0, 0, 0, true},             // mask narrower than the source rectangle
-        {2, 2, 0, 0, 40000, 4, 0, 0, 0, false},        // beyond the 16.16 range
+        {2, 2, 0, 0, 4, 4, 16, 0, 0, false},    // right of the clip
+        {2, 2, 0, 0, 4, 4, -4, 0, 0, false},    // left of the clip
+        {6, 2, 0, 0, 4, 4, 0, 0, 0, true},      // mask narrower than the source rectangle
+        {2, 2, 0, 0, 40000, 4, 0, 0, 0, false}, // beyond the 16.16 range
         {2, 2, 0, 0, 4, 4, -40000, 0, 0, false},
     };
     for (const Case& c : cases) {

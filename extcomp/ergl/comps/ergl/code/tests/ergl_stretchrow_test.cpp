@@ -74,7 +74,8 @@ TEST(ErglBilinearRow, VectorPathsGiveThePortablePixelsOnRandomRows)
         for (int32_t n : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 33, 800}) {
             const uint32_t fy = static_cast<uint32_t>(random()) & 0xFF;
             ExpectSamePixels(rows, Across(width, n), fy);
-            ExpectSamePixels(rows, Across(width, n, static_cast<int64_t>(random() % (static_cast<uint32_t>(width) << 16))), fy);
+            ExpectSamePixels(
+                rows, Across(width, n, static_cast<int64_t>(random() % (static_cast<uint32_t>(width) << 16))), fy);
             // Standing still (a one-pixel destination's step) and one source pixel per step.
             ExpectSamePixels(rows, {n, static_cast<int64_t>(random() % (static_cast<uint32_t>(width) << 16)), 0}, fy);
             if (n <= width)

@@ -25,8 +25,8 @@ TEST_F(ErglTables, FilterTableGivenRows)
 
 TEST_F(ErglTables, GammaTableGivenRows)
 {
-    const std::pair<int, int> rows[] = {{0, 21},  {1, 28},   {2, 34},   {3, 39},   {4, 43},  {5, 46},
-                                        {6, 50},  {7, 53},   {63, 136}, {127, 187}, {191, 225}};
+    const std::pair<int, int> rows[] = {{0, 21}, {1, 28}, {2, 34},   {3, 39},    {4, 43},   {5, 46},
+                                        {6, 50}, {7, 53}, {63, 136}, {127, 187}, {191, 225}};
     for (const auto& [i, v] : rows)
         EXPECT_EQ(GammaTable[i], v) << i;
     EXPECT_LT(GammaTable[251], 255);

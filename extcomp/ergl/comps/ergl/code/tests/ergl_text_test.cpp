@@ -21,9 +21,9 @@ TEST_F(ErglText, GlyphTableHoldsTheFormatsWidths)
     EXPECT_EQ(pixels, nullptr);
     EXPECT_FALSE(eRGL_GetGlyph('A', nullptr, &w, &h));
 
-    const std::pair<int, int> widths[] = {{'!', 2}, {'/', 8}, {'0', 7}, {'1', 4}, {'A', 7}, {'I', 2},
+    const std::pair<int, int> widths[] = {{'!', 2}, {'/', 8},  {'0', 7},  {'1', 4}, {'A', 7}, {'I', 2},
                                           {'M', 9}, {'W', 11}, {'w', 10}, {'~', 6}, {228, 6}, {196, 7},
-                                          {220, 7}, {200, 0}, {127, 0}, {0, 0}};
+                                          {220, 7}, {200, 0},  {127, 0},  {0, 0}};
     for (const auto& [c, width] : widths) {
         EXPECT_EQ(eRGL_GetGlyph(c, &pixels, &w, &h), width != 0) << c;
         EXPECT_EQ(w, width) << c;
@@ -62,13 +62,10 @@ TEST_F(ErglText, MeasureText)
         int32_t width;
         int32_t height;
     } cases[] = {
-        {"", 0, 0, 9},
-        {"A\nB", 0, 8, 19},
-        {"\tA", 10, 62, 9},  // pen to 64, then 72
-        {"A B", 0, 20, 9},   // 8 + 4 + 8
-        {"\xC8", 0, 0, 9},   // no glyph: no advance here
-        {"\r\rI", 5, 3, 9},
-        {"AB\nA", 3, 16, 19},
+        {"", 0, 0, 9},      {"A\nB", 0, 8, 19},   {"\tA", 10, 62, 9}, // pen to 64, then 72
+        {"A B", 0, 20, 9},                                            // 8 + 4 + 8
+        {"\xC8", 0, 0, 9},                                            // no glyph: no advance here
+        {"\r\rI", 5, 3, 9}, {"AB\nA", 3, 16, 19},
     };
     TestBitmap bitmap(100, 50);
     for (const Case& c : cases) {

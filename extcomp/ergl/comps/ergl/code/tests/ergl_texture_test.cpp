@@ -29,8 +29,7 @@ TEST_F(Textures, CreationTable)
         {eRGL_FORMAT_RGB565, 8, 8, 0, false, "Failed to create texture surface 0 (8x8)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " last " +
-                     std::to_string(c.lastLevel));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " last " + std::to_string(c.lastLevel));
         ForgetReports();
         eRGL_Texture* texture = screen->CreateTexture(c.format, c.width, c.height, c.lastLevel);
         EXPECT_EQ(texture != nullptr, c.made);

@@ -42,8 +42,14 @@ TEST_F(ThinLines, StencilCountAndPlacementTable)
         {"minor 7.5 rounds up", 2, 7.5, 0, 2, 100, 100, {{2, 8}, {3, 8}, {4, 8}}},
         {"small negative minor drawn at 0", 2, -0.7, 0, 1, 100, 100, {{2, 0}, {3, 0}}},
         // Minor 0.5 + 0.5 k; the trim keeps positions whose next step would stay inside.
-        {"cut at the minor limit", 0, 0, 0.5, 20, 100, 5, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3},
-                                                           {7, 4}, {8, 4}}},
+        {"cut at the minor limit",
+         0,
+         0,
+         0.5,
+         20,
+         100,
+         5,
+         {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 3}, {7, 4}, {8, 4}}},
         // Rising from 10.5: the steps beyond 5.0 are skipped, the walk starts at position 11.
         {"rising line starts back inside", 0, 10, -0.5, 14, 100, 5, {{11, 5}, {12, 4}, {13, 4}, {14, 3}}},
         {"cut at the major limit", 3, 2, 0, 10, 6, 100, {{3, 2}, {4, 2}, {5, 2}, {6, 2}}},

@@ -23,7 +23,10 @@ constexpr uint32_t kWidth = 96, kHeight = 72, kTexels = 16;
 // Arc segment counts from here on do not fit the 16-bit point counts: the builder reports them.
 constexpr uint32_t kTooManySegments = 0xFFFF;
 
-int32_t Fix(double v) { return static_cast<int32_t>(v * 65536.0); }
+int32_t Fix(double v)
+{
+    return static_cast<int32_t>(v * 65536.0);
+}
 
 // A screen with its texture and line pattern; variant makes the two threads' pictures differ.
 class Canvas {
@@ -35,8 +38,8 @@ public:
         if (screen_ == nullptr)
             return;
         // Different depth ranges per variant: the primitive draws set the range of their target.
-        screen_->SetProjection(eRGL_FixDiv(kHeight << 16, kWidth << 16), {kOne, kOne}, {0, 0},
-                               (1 + variant) * kOne, (200 + 300 * variant) * kOne, (60 + 15 * variant) * kOne);
+        screen_->SetProjection(eRGL_FixDiv(kHeight << 16, kWidth << 16), {kOne, kOne}, {0, 0}, (1 + variant) * kOne,
+                               (200 + 300 * variant) * kOne, (60 + 15 * variant) * kOne);
         texture_ = screen_->CreateTexture(eRGL_FORMAT_RGB565_DEVICE, kTexels, kTexels, 0);
         if (texture_ != nullptr) {
             eRGL_Bitmap* level = texture_->Lock(0, true);
@@ -90,8 +93,8 @@ public:
                              {Fix(60), Fix(66)},
                              {Fix(4), Fix(30)}};
         s.DrawPolygon(star, 5, 0x07E0 + static_cast<uint32_t>(v), 0);
-        eRGL_Vec2 aa[4] = {{Fix(20.3), Fix(8.6)}, {Fix(70.7 - shift), Fix(14.2)}, {Fix(50.1), Fix(50.9 + v)},
-                           {Fix(12.4), Fix(40.5)}};
+        eRGL_Vec2 aa[4] = {
+            {Fix(20.3), Fix(8.6)}, {Fix(70.7 - shift), Fix(14.2)}, {Fix(50.1), Fix(50.9 + v)}, {Fix(12.4), Fix(40.5)}};
         s.DrawPolygon(aa, 4, 0xF800, eRGL_DRAW_ANTIALIAS);
 
         // Wide anti-aliased lines with caps, then a patterned one.
@@ -145,8 +148,8 @@ public:
 
         // A filled ellipse from the arc table.
         eRGL_ArcBuilder builder;
-        if (eRGL_Primitive* arc = eRGL_BuildArcPrimitive(builder, &s, Fix(40 + shift), Fix(10), Fix(90), Fix(40 + v),
-                                                          0, 64, 0, 360 * kOne, 0)) {
+        if (eRGL_Primitive* arc = eRGL_BuildArcPrimitive(builder, &s, Fix(40 + shift), Fix(10), Fix(90), Fix(40 + v), 0,
+                                                         64, 0, 360 * kOne, 0)) {
             rs.SetInt(eRGL_RS_COLOR, 0x8410 + v);
             s.DrawPreparedPrimitive(arc, eRGL_DRAWPRIM_TRIANGLES | eRGL_DRAW_ANTIALIAS);
             eRGL_ReleasePrimitive(arc);
@@ -158,8 +161,8 @@ public:
     {
         std::vector<uint16_t> out;
         for (uint32_t y = 0; y < kHeight; ++y) {
-            const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(screen_->pixels) +
-                                                                y * screen_->pitch);
+            const auto* row =
+                reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(screen_->pixels) + y * screen_->pitch);
             out.insert(out.end(), row, row + kWidth);
         }
         return out;

@@ -67,8 +67,8 @@ TEST_F(WideLines, TooShortLinesDrawNothing)
     Fill<uint32_t>(b, kBack);
     SetupWideLine<eRGL_RGB32, true, eRGL_EDGE_HARD>(*b, Fix(10), Fix(10), 6, 0, eRGL_LineInk{kInk}, Fix(4), 0, 0,
                                                     b->clip);
-    SetupWideLine<eRGL_RGB32, false, eRGL_EDGE_ANTIALIAS>(*b, Fix(10), Fix(10), 4, 4, eRGL_LineInk{kInk}, Fix(4), 0,
-                                                          0, b->clip);
+    SetupWideLine<eRGL_RGB32, false, eRGL_EDGE_ANTIALIAS>(*b, Fix(10), Fix(10), 4, 4, eRGL_LineInk{kInk}, Fix(4), 0, 0,
+                                                          b->clip);
     EXPECT_TRUE(Changed<uint32_t>(b, kBack).empty());
 }
 
@@ -141,8 +141,8 @@ TEST_F(WideLines, ClippedWalkWritesOnlyInsideItsRanges)
         int rows; // rows written in a middle column
     };
     const Case cases[] = {
-        {"band above the range", -3, 4, 0},    // -5 .. -1 (+0.5)
-        {"band reaching row 0", -1.5, 4, 1},   // -3.0 .. 1.0
+        {"band above the range", -3, 4, 0},  // -5 .. -1 (+0.5)
+        {"band reaching row 0", -1.5, 4, 1}, // -3.0 .. 1.0
         {"band below the range", 18, 4, 0},
         {"band across the whole range", 8, 40, 16},
     };

@@ -8,7 +8,10 @@
 namespace {
 using ErimgBmp = ErimgTest;
 
-uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (r << 16) | (g << 8) | b;
+}
 
 // A picture whose file rows (in file order) hold the colour of (x, row) in 24 or 32 bits;
 // the fourth byte of 32-bit pixels is noise that must be ignored.
@@ -22,8 +25,8 @@ BmpSpec TrueColour(int32_t width, int32_t height, uint16_t bits)
     for (int32_t i = 0; i < rows; ++i) {
         std::vector<uint8_t> row;
         for (int32_t x = 0; x < width; ++x) {
-            row.push_back(static_cast<uint8_t>(x * 40 + 1));   // blue
-            row.push_back(static_cast<uint8_t>(i * 50 + 2));   // green
+            row.push_back(static_cast<uint8_t>(x * 40 + 1));    // blue
+            row.push_back(static_cast<uint8_t>(i * 50 + 2));    // green
             row.push_back(static_cast<uint8_t>(x * 7 + i * 3)); // red
             if (bits == 32)
                 row.push_back(static_cast<uint8_t>(0x80 + x));
@@ -116,8 +119,14 @@ TEST_F(ErimgBmp, OpenRefusesWhatItCannotDecode)
     };
     with("16 bits", [](BmpSpec& s) { s.bitCount = 16; });
     with("4 bits", [](BmpSpec& s) { s.bitCount = 4; });
-    with("RLE8", [](BmpSpec& s) { s.bitCount = 8; s.compression = 1; });
-    with("bit fields", [](BmpSpec& s) { s.bitCount = 32; s.compression = 3; });
+    with("RLE8", [](BmpSpec& s) {
+        s.bitCount = 8;
+        s.compression = 1;
+    });
+    with("bit fields", [](BmpSpec& s) {
+        s.bitCount = 32;
+        s.compression = 3;
+    });
     with("two planes", [](BmpSpec& s) { s.planes = 2; });
     with("negative width", [](BmpSpec& s) { s.width = -3; });
     with("width 0", [](BmpSpec& s) { s.width = 0; });
@@ -162,7 +171,8 @@ TEST_F(ErimgBmp, ShortFilesAndOffsetsOutsideTheFileFail)
 // in 32 bits and would ask for gigabytes.
 TEST_F(ErimgBmp, HugeSizesAreRefusedBeforeAllocating)
 {
-    const std::pair<int32_t, int32_t> sizes[] = {{INT32_MAX, INT32_MAX}, {65536, 65536}, {65536, -65537}, {1, 20000000}};
+    const std::pair<int32_t, int32_t> sizes[] = {
+        {INT32_MAX, INT32_MAX}, {65536, 65536}, {65536, -65537}, {1, 20000000}};
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         BmpSpec spec = TrueColour(1, 1, 24);

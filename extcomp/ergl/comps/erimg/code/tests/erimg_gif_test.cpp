@@ -89,7 +89,10 @@ Decoded DecodeDirect(eRGL_Screen* screen, std::vector<uint8_t> file)
     return result;
 }
 
-size_t ImageStart(const GifSpec& spec) { return 13 + spec.globalColours.size(); }
+size_t ImageStart(const GifSpec& spec)
+{
+    return 13 + spec.globalColours.size();
+}
 } // namespace
 
 TEST_F(ErimgGif, ColoursInterlacingAndVersions)

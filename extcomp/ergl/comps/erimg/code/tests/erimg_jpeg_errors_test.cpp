@@ -11,7 +11,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Sequential444() { return TurboCompress(MakePicture(16, 16, 3), TJSAMP_444, 90, false); }
+Bytes Sequential444()
+{
+    return TurboCompress(MakePicture(16, 16, 3), TJSAMP_444, 90, false);
+}
 
 Bytes Progressive(const std::vector<JpegScan>& scans)
 {
@@ -60,7 +63,8 @@ Bytes Concat(std::initializer_list<Bytes> parts)
 Bytes Handmade(int frame, std::initializer_list<Bytes> scans)
 {
     Bytes file{0xFF, 0xD8};
-    file = Concat({file, Segment(0xDB, Concat({{0x00}, Bytes(64, 1)})), Segment(frame, {8, 0, 8, 0, 8, 1, 1, 0x11, 0})});
+    file =
+        Concat({file, Segment(0xDB, Concat({{0x00}, Bytes(64, 1)})), Segment(frame, {8, 0, 8, 0, 8, 1, 1, 0x11, 0})});
     for (const Bytes& scan : scans)
         file = Concat({file, scan});
     return Concat({file, {0xFF, 0xD9}});
@@ -79,102 +83,261 @@ TEST_F(JpegTest, DamagedFilesGiveTheirErrorCode)
 {
     const ErrorCase cases[] = {
         // Refused by Open: the loader goes on to the next decoder.
-        {"Huffman counts sum to 256", [] { return WithAfterStart(Sequential444(), Huffman(0x00, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 1}, 256)); },
+        {"Huffman counts sum to 256",
+         [] {
+             return WithAfterStart(Sequential444(),
+                                   Huffman(0x00, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 1}, 256));
+         },
          kRefused, eRImg_JPEG_HUFFMAN_TABLE},
         {"Huffman codes over-subscribed", [] { return WithAfterStart(Sequential444(), Huffman(0x00, {3}, 3)); },
          kRefused, eRImg_JPEG_HUFFMAN_TABLE},
         {"Huffman codes over-subscribed past 8 bits",
-         [] { return WithAfterStart(Sequential444(), Huffman(0x10, {0, 0, 0, 0, 0, 0, 127, 0, 5}, 132)); },
+         [] {
+             return WithAfterStart(Sequential444(), Huffman(0x10, {0, 0, 0, 0, 0, 0, 127, 0, 5}, 132));
+         },
          kRefused, eRImg_JPEG_HUFFMAN_TABLE},
         {"Huffman slot above 7", [] { return WithAfterStart(Sequential444(), Huffman(0x14, {1}, 1)); }, kRefused,
          eRImg_JPEG_HUFFMAN_SLOT},
-        {"Huffman segment shorter than its table", [] { return WithAfterStart(Sequential444(), Huffman(0x00, {2}, 1)); },
-         kRefused, eRImg_JPEG_HUFFMAN_LENGTH},
-        {"quantisation segment length 1", [] { return WithAfterStart(Sequential444(), {0xFF, 0xDB, 0x00, 0x01}); },
+        {"Huffman segment shorter than its table",
+         [] { return WithAfterStart(Sequential444(), Huffman(0x00, {2}, 1)); }, kRefused, eRImg_JPEG_HUFFMAN_LENGTH},
+        {"quantisation segment length 1",
+         [] {
+             return WithAfterStart(Sequential444(), {0xFF, 0xDB, 0x00, 0x01});
+         },
          kRefused, eRImg_JPEG_QUANT_LENGTH},
-        {"quantisation table 4", [] { return WithAfterStart(Sequential444(), Segment(0xDB, Concat({{0x04}, Bytes(64, 1)}))); },
+        {"quantisation table 4",
+         [] {
+             return WithAfterStart(Sequential444(), Segment(0xDB, Concat({{0x04}, Bytes(64, 1)})));
+         },
          kRefused, eRImg_JPEG_QUANT_NUMBER},
-        {"8-bit quantisation table cut", [] { return WithAfterStart(Sequential444(), Segment(0xDB, Concat({{0x00}, Bytes(32, 1)}))); },
+        {"8-bit quantisation table cut",
+         [] {
+             return WithAfterStart(Sequential444(), Segment(0xDB, Concat({{0x00}, Bytes(32, 1)})));
+         },
          kRefused, eRImg_JPEG_QUANT_SHORT},
-        {"16-bit quantisation table cut", [] { return WithAfterStart(Sequential444(), Segment(0xDB, Concat({{0x10}, Bytes(64, 1)}))); },
+        {"16-bit quantisation table cut",
+         [] {
+             return WithAfterStart(Sequential444(), Segment(0xDB, Concat({{0x10}, Bytes(64, 1)})));
+         },
          kRefused, eRImg_JPEG_QUANT_SHORT},
-        {"12-bit samples", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 4, 12); return f; }, kRefused,
-         eRImg_JPEG_PRECISION},
-        {"height 0", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 5, 0); SetByte(f, 0xC0, 6, 0); return f; },
+        {"12-bit samples",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 4, 12);
+             return f;
+         },
+         kRefused, eRImg_JPEG_PRECISION},
+        {"height 0",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 5, 0);
+             SetByte(f, 0xC0, 6, 0);
+             return f;
+         },
          kRefused, eRImg_JPEG_HEIGHT},
-        {"height 8193", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 5, 0x20); SetByte(f, 0xC0, 6, 0x01); return f; },
+        {"height 8193",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 5, 0x20);
+             SetByte(f, 0xC0, 6, 0x01);
+             return f;
+         },
          kRefused, eRImg_JPEG_HEIGHT},
-        {"width 8193", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 7, 0x20); SetByte(f, 0xC0, 8, 0x01); return f; },
+        {"width 8193",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 7, 0x20);
+             SetByte(f, 0xC0, 8, 0x01);
+             return f;
+         },
          kRefused, eRImg_JPEG_WIDTH},
-        {"5 components", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 9, 5); return f; }, kRefused,
-         eRImg_JPEG_COMPONENTS},
-        {"frame header length", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 3, 20); return f; }, kRefused,
-         eRImg_JPEG_FRAME_LENGTH},
-        {"segment length 1", [] { return WithAfterStart(Sequential444(), {0xFF, 0xE1, 0x00, 0x01}); }, kRefused,
-         eRImg_JPEG_SEGMENT_LENGTH},
-        {"restart interval length 5", [] { return WithAfterStart(Sequential444(), {0xFF, 0xDD, 0x00, 0x05, 0, 1, 0}); },
+        {"5 components",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 9, 5);
+             return f;
+         },
+         kRefused, eRImg_JPEG_COMPONENTS},
+        {"frame header length",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 3, 20);
+             return f;
+         },
+         kRefused, eRImg_JPEG_FRAME_LENGTH},
+        {"segment length 1",
+         [] {
+             return WithAfterStart(Sequential444(), {0xFF, 0xE1, 0x00, 0x01});
+         },
+         kRefused, eRImg_JPEG_SEGMENT_LENGTH},
+        {"restart interval length 5",
+         [] {
+             return WithAfterStart(Sequential444(), {0xFF, 0xDD, 0x00, 0x05, 0, 1, 0});
+         },
          kRefused, eRImg_JPEG_RESTART_LENGTH},
-        {"arithmetic conditioning", [] { return WithAfterStart(Sequential444(), Segment(0xCC, {0x00, 0x10})); },
+        {"arithmetic conditioning",
+         [] {
+             return WithAfterStart(Sequential444(), Segment(0xCC, {0x00, 0x10}));
+         },
          kRefused, eRImg_JPEG_ARITHMETIC},
-        {"arithmetic frame", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 1, 0xC9); return f; }, kRefused,
-         eRImg_JPEG_ARITHMETIC},
-        {"TEM marker", [] { return WithAfterStart(Sequential444(), {0xFF, 0x01}); }, kRefused,
-         eRImg_JPEG_UNEXPECTED_MARKER},
-        {"restart marker before the frame", [] { return WithAfterStart(Sequential444(), {0xFF, 0xD3}); }, kRefused,
-         eRImg_JPEG_UNEXPECTED_MARKER},
-        {"no start of image", [] { return Concat({Bytes(600, 'x'), Sequential444()}); }, kRefused,
-         eRImg_JPEG_NO_IMAGE},
-        {"start marker found late without a marker after it", [] { return Concat({{'x', 0xFF, 0xD8, 0x00}, Sequential444()}); },
+        {"arithmetic frame",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 1, 0xC9);
+             return f;
+         },
+         kRefused, eRImg_JPEG_ARITHMETIC},
+        {"TEM marker",
+         [] {
+             return WithAfterStart(Sequential444(), {0xFF, 0x01});
+         },
+         kRefused, eRImg_JPEG_UNEXPECTED_MARKER},
+        {"restart marker before the frame",
+         [] {
+             return WithAfterStart(Sequential444(), {0xFF, 0xD3});
+         },
+         kRefused, eRImg_JPEG_UNEXPECTED_MARKER},
+        {"no start of image",
+         [] {
+             return Concat({Bytes(600, 'x'), Sequential444()});
+         },
          kRefused, eRImg_JPEG_NO_IMAGE},
-        {"lossless frame", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 1, 0xC3); return f; }, kRefused,
-         eRImg_JPEG_FRAME_TYPE},
-        {"end of image before a frame", [] { return Bytes{0xFF, 0xD8, 0xFF, 0xD9}; }, kRefused, eRImg_JPEG_FRAME_TYPE},
+        {"start marker found late without a marker after it",
+         [] {
+             return Concat({{'x', 0xFF, 0xD8, 0x00}, Sequential444()});
+         },
+         kRefused, eRImg_JPEG_NO_IMAGE},
+        {"lossless frame",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 1, 0xC3);
+             return f;
+         },
+         kRefused, eRImg_JPEG_FRAME_TYPE},
+        {"end of image before a frame",
+         [] {
+             return Bytes{0xFF, 0xD8, 0xFF, 0xD9};
+         },
+         kRefused, eRImg_JPEG_FRAME_TYPE},
 
         // Accepted by Open, but the picture cannot start: Decode writes nothing and fails.
-        {"scan header length", [] { Bytes f = Sequential444(); SetByte(f, 0xDA, 3, 13); return f; }, kNotStarted,
-         eRImg_JPEG_SCAN_HEADER},
-        {"scan naming a component twice", [] { Bytes f = Sequential444(); SetByte(f, 0xDA, 7, 1); return f; },
+        {"scan header length",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xDA, 3, 13);
+             return f;
+         },
          kNotStarted, eRImg_JPEG_SCAN_HEADER},
-        {"scan naming an unknown component", [] { Bytes f = Sequential444(); SetByte(f, 0xDA, 5, 9); return f; },
+        {"scan naming a component twice",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xDA, 7, 1);
+             return f;
+         },
+         kNotStarted, eRImg_JPEG_SCAN_HEADER},
+        {"scan naming an unknown component",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xDA, 5, 9);
+             return f;
+         },
          kNotStarted, eRImg_JPEG_SCAN_COMPONENT},
-        {"quantisation table not defined", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 12, 2); return f; },
+        {"quantisation table not defined",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 12, 2);
+             return f;
+         },
          kNotStarted, eRImg_JPEG_NO_QUANT_TABLE},
-        {"quantisation selector beyond the tables", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 12, 200); return f; },
+        {"quantisation selector beyond the tables",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 12, 200);
+             return f;
+         },
          kNotStarted, eRImg_JPEG_NO_QUANT_TABLE},
-        {"DC table not defined", [] { Bytes f = Sequential444(); SetByte(f, 0xDA, 6, 0x20); return f; }, kNotStarted,
-         eRImg_JPEG_NO_HUFFMAN_TABLE},
-        {"DC selector beyond the slots", [] { Bytes f = Sequential444(); SetByte(f, 0xDA, 6, 0xF0); return f; },
+        {"DC table not defined",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xDA, 6, 0x20);
+             return f;
+         },
          kNotStarted, eRImg_JPEG_NO_HUFFMAN_TABLE},
-        {"AC selector beyond the slots", [] { Bytes f = Sequential444(); SetByte(f, 0xDA, 6, 0x0F); return f; },
+        {"DC selector beyond the slots",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xDA, 6, 0xF0);
+             return f;
+         },
          kNotStarted, eRImg_JPEG_NO_HUFFMAN_TABLE},
-        {"no scan", [] { Bytes f = Sequential444(); f.resize(FindMarker(f, 0xDA)); return Concat({f, {0xFF, 0xD9}}); },
+        {"AC selector beyond the slots",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xDA, 6, 0x0F);
+             return f;
+         },
+         kNotStarted, eRImg_JPEG_NO_HUFFMAN_TABLE},
+        {"no scan",
+         [] {
+             Bytes f = Sequential444();
+             f.resize(FindMarker(f, 0xDA));
+             return Concat({f, {0xFF, 0xD9}});
+         },
          kNotStarted, eRImg_JPEG_UNEXPECTED_MARKER},
         {"CMYK", [] { return TurboCompressCmyk(16, 16, false); }, kNotStarted, eRImg_JPEG_COLOUR_LAYOUT},
         {"progressive CMYK", [] { return TurboCompressCmyk(16, 16, true); }, kNotStarted, eRImg_JPEG_COLOUR_LAYOUT},
-        {"luma 4 x 1", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 11, 0x41); return f; }, kNotStarted,
-         eRImg_JPEG_SAMPLING},
-        {"chroma 2 x 2", [] { Bytes f = Sequential444(); SetByte(f, 0xC0, 14, 0x22); return f; }, kNotStarted,
-         eRImg_JPEG_SAMPLING},
-        {"spectral band over two components", [] { return Progressive({{{0, 1, 2}, 0, 0, 0, 0}, {{1, 2}, 1, 63, 0, 0}}); },
+        {"luma 4 x 1",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 11, 0x41);
+             return f;
+         },
+         kNotStarted, eRImg_JPEG_SAMPLING},
+        {"chroma 2 x 2",
+         [] {
+             Bytes f = Sequential444();
+             SetByte(f, 0xC0, 14, 0x22);
+             return f;
+         },
+         kNotStarted, eRImg_JPEG_SAMPLING},
+        {"spectral band over two components",
+         [] {
+             return Progressive({{{0, 1, 2}, 0, 0, 0, 0}, {{1, 2}, 1, 63, 0, 0}});
+         },
          kNotStarted, eRImg_JPEG_SPECTRAL},
-        {"spectral end before start", [] { return Progressive({{{0}, 1, 63, 0, 0}, {{0}, 9, 3, 0, 0}}); },
+        {"spectral end before start",
+         [] {
+             return Progressive({{{0}, 1, 63, 0, 0}, {{0}, 9, 3, 0, 0}});
+         },
          kNotStarted, eRImg_JPEG_SPECTRAL},
-        {"DC scan with AC band", [] { return Progressive({{{0}, 1, 63, 0, 0}, {{0}, 0, 5, 0, 0}}); }, kNotStarted,
-         eRImg_JPEG_SPECTRAL},
-        {"successive approximation 3 then 1", [] { return Progressive({{{0, 1, 2}, 0, 0, 0, 1}, {{0, 1, 2}, 0, 0, 3, 1}}); },
+        {"DC scan with AC band",
+         [] {
+             return Progressive({{{0}, 1, 63, 0, 0}, {{0}, 0, 5, 0, 0}});
+         },
+         kNotStarted, eRImg_JPEG_SPECTRAL},
+        {"successive approximation 3 then 1",
+         [] {
+             return Progressive({{{0, 1, 2}, 0, 0, 0, 1}, {{0, 1, 2}, 0, 0, 3, 1}});
+         },
          kNotStarted, eRImg_JPEG_APPROXIMATION},
         {"refinement of size 2",
          [] {
-             return Handmade(0xC2, {Huffman(0x00, {1}, 1), Segment(0xDA, {1, 1, 0x00, 0, 0, 0x00}), {0x7F},
-                                    Huffman(0x10, {1}, Bytes{0x02}), Segment(0xDA, {1, 1, 0x00, 1, 63, 0x10}), {0x7F}});
+             return Handmade(0xC2, {Huffman(0x00, {1}, 1),
+                                    Segment(0xDA, {1, 1, 0x00, 0, 0, 0x00}),
+                                    {0x7F},
+                                    Huffman(0x10, {1}, Bytes{0x02}),
+                                    Segment(0xDA, {1, 1, 0x00, 1, 63, 0x10}),
+                                    {0x7F}});
          },
          kNotStarted, eRImg_JPEG_CORRUPT_DATA},
 
         // The picture starts; the damaged MCU row and all below it stay unwritten.
         {"AC run past the block",
          [] {
-             return Handmade(0xC0, {Huffman(0x00, {1}, 1), Huffman(0x10, {0, 2}, Bytes{0x00, 0xF0}),
-                                    Segment(0xDA, {1, 1, 0x00, 0, 63, 0}), {0x2A, 0xFF, 0x00}});
+             return Handmade(0xC0, {Huffman(0x00, {1}, 1),
+                                    Huffman(0x10, {0, 2}, Bytes{0x00, 0xF0}),
+                                    Segment(0xDA, {1, 1, 0x00, 0, 63, 0}),
+                                    {0x2A, 0xFF, 0x00}});
          },
          kStopped, eRImg_JPEG_CORRUPT_DATA},
         {"restart marker out of sequence",

@@ -72,8 +72,9 @@ TEST(JpegSample, FastInverseDctMatchesThePlainOneOnEveryBlock)
             const auto any = static_cast<int16_t>(r);
             const auto small = static_cast<int16_t>(static_cast<int>(r % 2001) - 1000);
             const auto tiny = static_cast<int16_t>(static_cast<int>(r % 129) - 64);
-            const bool kept = shape == 0 || shape == 1 || (shape == 2 && r % 4 == 0) || (shape == 3 && u < 4 && v < 4) ||
-                              (shape == 4 && (u == 0 || v == 0)) || (shape == 5 && (i == 0 || r % 7 == 0));
+            const bool kept = shape == 0 || shape == 1 || (shape == 2 && r % 4 == 0) ||
+                              (shape == 3 && u < 4 && v < 4) || (shape == 4 && (u == 0 || v == 0)) ||
+                              (shape == 5 && (i == 0 || r % 7 == 0));
             const int16_t value = shape == 1 ? kExtreme[r % 10] : shape == 3 ? small : shape == 5 ? tiny : any;
             block[i] = kept ? value : int16_t{0};
         }

@@ -55,11 +55,11 @@ struct TurboCase {
 TEST_F(JpegTest, DecodesLikeLibjpegTurbo)
 {
     const TurboCase cases[] = {
-        {1, TJSAMP_GRAY, false, 37, 29, 90}, {3, TJSAMP_444, false, 37, 29, 90}, {3, TJSAMP_422, false, 37, 29, 90},
-        {3, TJSAMP_440, false, 37, 29, 90},  {3, TJSAMP_420, false, 64, 48, 90}, {3, TJSAMP_420, false, 17, 13, 75},
-        {3, TJSAMP_420, false, 1, 1, 90},    {3, TJSAMP_444, false, 40, 24, 100}, {3, TJSAMP_420, false, 40, 24, 20},
-        {1, TJSAMP_GRAY, true, 37, 29, 90},  {3, TJSAMP_444, true, 37, 29, 90},  {3, TJSAMP_422, true, 37, 29, 90},
-        {3, TJSAMP_440, true, 37, 29, 90},   {3, TJSAMP_420, true, 64, 48, 90},  {3, TJSAMP_420, true, 17, 13, 75},
+        {1, TJSAMP_GRAY, false, 37, 29, 90},  {3, TJSAMP_444, false, 37, 29, 90},  {3, TJSAMP_422, false, 37, 29, 90},
+        {3, TJSAMP_440, false, 37, 29, 90},   {3, TJSAMP_420, false, 64, 48, 90},  {3, TJSAMP_420, false, 17, 13, 75},
+        {3, TJSAMP_420, false, 1, 1, 90},     {3, TJSAMP_444, false, 40, 24, 100}, {3, TJSAMP_420, false, 40, 24, 20},
+        {1, TJSAMP_GRAY, true, 37, 29, 90},   {3, TJSAMP_444, true, 37, 29, 90},   {3, TJSAMP_422, true, 37, 29, 90},
+        {3, TJSAMP_440, true, 37, 29, 90},    {3, TJSAMP_420, true, 64, 48, 90},   {3, TJSAMP_420, true, 17, 13, 75},
         {1, TJSAMP_GRAY, false, 8192, 8, 80},
     };
     for (const TurboCase& c : cases) {
@@ -146,7 +146,7 @@ TEST_F(JpegTest, PixelsStayExactlyAsTheyWere)
         int restartInterval;
         bool quant16;
         int quantScale;
-        int script; // 0 one interleaved scan, 1 one scan per component, 2 full progressive
+        int script;      // 0 one interleaved scan, 1 one scan per component, 2 full progressive
         int cutPercent;  // 0: whole file
         int flipPercent; // not 0: the byte at that share of the file inverted
         uint64_t hash;

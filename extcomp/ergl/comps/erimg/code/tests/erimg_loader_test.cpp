@@ -51,7 +51,10 @@ uint32_t RgbaColour(const PngSpec& spec, uint32_t i)
     return (uint32_t(spec.samples[i * 4]) << 16) | (uint32_t(spec.samples[i * 4 + 1]) << 8) | spec.samples[i * 4 + 2];
 }
 
-uint8_t RgbaAlpha(const PngSpec& spec, uint32_t i) { return static_cast<uint8_t>(spec.samples[i * 4 + 3]); }
+uint8_t RgbaAlpha(const PngSpec& spec, uint32_t i)
+{
+    return static_cast<uint8_t>(spec.samples[i * 4 + 3]);
+}
 
 // The 2x2 ordered dither of one pixel, written out channel by channel.
 uint32_t Dithered(uint32_t pixel, uint32_t x, uint32_t y)
@@ -226,8 +229,8 @@ TEST_F(ErimgLoader, DitherToMultiplesOfEight)
     std::vector<uint8_t> png = WritePng(spec);
     CMemoryFile stream(png.data(), static_cast<uint32_t>(png.size()), CFileBase::kModeRead);
     eRImg_BitmapPair pair;
-    ASSERT_TRUE(eRImg_LoadImageWithAlpha(&stream, screen, &pair, eRGL_FORMAT_RGB32, eRGL_FORMAT_A8, 0, 0,
-                                         eRImg_FLAG_DITHER));
+    ASSERT_TRUE(
+        eRImg_LoadImageWithAlpha(&stream, screen, &pair, eRGL_FORMAT_RGB32, eRGL_FORMAT_A8, 0, 0, eRImg_FLAG_DITHER));
     ASSERT_NE(pair.alpha, nullptr);
     const std::vector<uint8_t> alpha = A8Pixels(pair.alpha);
     const std::vector<uint32_t> colour = Rgb32Pixels(pair.colour);

@@ -175,19 +175,31 @@ using ErimgPng = ErimgTest;
 TEST_F(ErimgPng, EveryColourTypeDecodesToTheSourceColours)
 {
     const PngCase cases[] = {
-        {"grey 1", 0, 1, false, false},        {"grey 2", 0, 2, false, false},
-        {"grey 4", 0, 4, false, false},        {"grey 8", 0, 8, false, false},
-        {"grey 16", 0, 16, false, false},      {"grey 2 key", 0, 2, true, false},
-        {"grey 8 key", 0, 8, true, false},     {"grey 8 key background", 0, 8, true, true},
-        {"rgb 8", 2, 8, false, false},         {"rgb 16", 2, 16, false, false},
-        {"rgb 8 key", 2, 8, true, false},      {"rgb 16 key", 2, 16, true, false},
-        {"rgb 8 background", 2, 8, false, true}, {"rgb 8 key background", 2, 8, true, true},
-        {"palette 1", 3, 1, false, false},     {"palette 2", 3, 2, false, false},
-        {"palette 4", 3, 4, false, false},     {"palette 8", 3, 8, false, false},
-        {"palette 8 alpha", 3, 8, true, false}, {"palette 4 alpha background", 3, 4, true, true},
-        {"grey alpha 8", 4, 8, false, false},  {"grey alpha 16", 4, 16, false, false},
+        {"grey 1", 0, 1, false, false},
+        {"grey 2", 0, 2, false, false},
+        {"grey 4", 0, 4, false, false},
+        {"grey 8", 0, 8, false, false},
+        {"grey 16", 0, 16, false, false},
+        {"grey 2 key", 0, 2, true, false},
+        {"grey 8 key", 0, 8, true, false},
+        {"grey 8 key background", 0, 8, true, true},
+        {"rgb 8", 2, 8, false, false},
+        {"rgb 16", 2, 16, false, false},
+        {"rgb 8 key", 2, 8, true, false},
+        {"rgb 16 key", 2, 16, true, false},
+        {"rgb 8 background", 2, 8, false, true},
+        {"rgb 8 key background", 2, 8, true, true},
+        {"palette 1", 3, 1, false, false},
+        {"palette 2", 3, 2, false, false},
+        {"palette 4", 3, 4, false, false},
+        {"palette 8", 3, 8, false, false},
+        {"palette 8 alpha", 3, 8, true, false},
+        {"palette 4 alpha background", 3, 4, true, true},
+        {"grey alpha 8", 4, 8, false, false},
+        {"grey alpha 16", 4, 16, false, false},
         {"grey alpha 8 background", 4, 8, false, true},
-        {"rgba 8", 6, 8, false, false},        {"rgba 16", 6, 16, false, false},
+        {"rgba 8", 6, 8, false, false},
+        {"rgba 16", 6, 16, false, false},
         {"rgba 8 background", 6, 8, false, true},
     };
     for (const PngCase& c : cases) {
@@ -269,8 +281,8 @@ TEST_F(ErimgPng, DamagedAndTruncatedFilesFailAndTheDecoderRecovers)
         std::vector<uint8_t> file;
     };
     std::vector<Damage> damaged;
-    for (size_t cut : {size_t{8}, size_t{20}, size_t{33}, idat + 30, good.size() / 2, good.size() - 12,
-                       good.size() - 1})
+    for (size_t cut :
+         {size_t{8}, size_t{20}, size_t{33}, idat + 30, good.size() / 2, good.size() - 12, good.size() - 1})
         damaged.push_back({"cut", std::vector<uint8_t>(good.begin(), good.begin() + cut)});
     {
         std::vector<uint8_t> file = good; // image data changed, checksum left stale
