@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/commands/dialog_stream_builders.h"
 #include "app/config_reader.h"
 #include "app/my_factory.h"
 #include "extcomp/gui/core/gui_binary_stream_reader.h"
@@ -16,7 +17,6 @@
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "fuzz/fuzz_support.h"
-#include "tools/demoroot/dialog_check.h"
 #include "tools/guipack/guipack_writer.h"
 
 namespace {
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         made->gfx.RegisterFont(3, "sans", 14, 0);
         made->gfx.RegisterFont(4, "bold", 18, 0);
         CGUIBinaryStreamReader::CreateInstance();
-        demoroot::InstallDialogStreamBuilders();
+        InstallDialogStreamBuilders();
         return made;
     }();
     const bool scaled = data[0] % 2 == 1;

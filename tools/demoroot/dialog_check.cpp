@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/commands/destination_command_builders.h"
+#include "app/commands/dialog_stream_builders.h"
 #include "app/commands/info_popup_commands.h"
 #include "app/commands/map_command_builders.h"
 #include "app/commands/map_options_commands.h"
@@ -51,33 +52,6 @@ namespace {
 constexpr const char* kLanguageFile = "language_files/English.lng";
 
 } // namespace
-
-void InstallDialogStreamBuilders()
-{
-    static const bool installed = [] {
-        InstallSwitchDialogBuilders();
-        InstallMenuScrollCommandBuilders();
-        InstallPopupCommandBuilders();
-        InstallRequesterBuilders();
-        InstallDestinationCommandBuilders();
-        InstallRouteListCommandBuilders();
-        InstallRouteCommandBuilders();
-        InstallMapCommandBuilders();
-        InstallMapOptionsCommandBuilders();
-        InstallStateFillerBuilders();
-        InstallSettingsCommandBuilders();
-        InstallProgramCommandBuilders();
-        InstallPopupHandlerBuilders();
-        InstallRoutePlanHandlerBuilders();
-        InstallSaveTargetPopupCommandBuilders();
-        InstallInfoPopupCommandBuilders();
-        // The search dialogs build their own filler as they load.
-        InstallSearchDialogFillerBuilders();
-        InstallVoicePopupCommandBuilders();
-        return true;
-    }();
-    (void)installed;
-}
 
 namespace {
 

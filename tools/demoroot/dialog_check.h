@@ -13,8 +13,4 @@ namespace demoroot {
 // the interface reports an error (a picture of it that does not decode) counts as not loaded.
 std::vector<std::string> CheckPackDialogs(const std::wstring& packPath);
 
-// The builders of every command a dialog stream names, as the program installs them; once per
-// process.
-void InstallDialogStreamBuilders();
-
 } // namespace demoroot

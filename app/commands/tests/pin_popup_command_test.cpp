@@ -77,32 +77,6 @@ std::string Composite(int32_t id, const std::string& children)
            "</CGUICompositeObject>";
 }
 
-// A key set with no keys, its button template read from dialog 66's file.
-std::string KitKeySet(int32_t id)
-{
-    return "<Dialog><CNavKeyboardRollMenu ClassVersion='1' RollMenuVersion='1' Direction='3' Duration='100' "
-           "ImageID='0' CompositeVersion='1' " +
-           KitDialogs::Object(id, 0, 100, 200, 60) +
-           " NumberOfKeys='0' SpellerButtonTemplate='dlg/d66.bin'><CNavRepositionCompositeObject ClassVersion='1' "
-           "Stacking='0' Gap='0' CompositeVersion='1' " +
-           KitDialogs::Object(0, 0, 0, 200, 60) + "/></CNavKeyboardRollMenu></Dialog>";
-}
-
-const char* const kKeyTemplate =
-    "<KeyboardButtonTemplate ClassVersion='1' IconNormal='0' IconPressed='0' IconHighlighted='0' "
-    "IconGrayedOut='0' IconFocused='0' IconX='0' IconY='0' PressedShift='0' SecondPressedShift='0' Shadow='false' "
-    "ImageButtonVersion='1' NormalImage='21' HighlightedImage='23' PressedImage='22' GrayedOutImage='24' "
-    "FocusedImage='25' ButtonVersion='1' ObjectVersion='1' X='0' Y='0' Width='10' Height='10' ID='0' "
-    "Focusable='true' Invisible='false' GrayedOut='false' Passive='false' HasNeighbours='false'/>";
-
-// The keyboard's layout switches come with the roll menu commands; here they do nothing.
-class KitLayoutSwitch : public CNavCancellableCommand {
-public:
-    KitLayoutSwitch() : CNavCancellableCommand(0) {}
-    void Do() override {}
-    void Cancel() override { SetFinished(true); }
-};
-
 class Idle : public CGUICommand {
 public:
     Idle() : CGUICommand(0) {}

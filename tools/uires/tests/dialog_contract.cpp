@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "app/commands/destination_command_builders.h"
+#include "app/commands/dialog_stream_builders.h"
 #include "app/commands/info_popup_commands.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/map_command_builders.h"
@@ -576,29 +577,7 @@ std::vector<Violation> CheckPack(const uires::Tables& tables, const std::vector<
 
 void InstallCommandBuilders()
 {
-    static const bool installed = [] {
-        InstallSwitchDialogBuilders();
-        InstallMenuScrollCommandBuilders();
-        InstallPopupCommandBuilders();
-        InstallRequesterBuilders();
-        InstallDestinationCommandBuilders();
-        InstallRouteListCommandBuilders();
-        InstallRouteCommandBuilders();
-        InstallMapCommandBuilders();
-        InstallMapOptionsCommandBuilders();
-        InstallStateFillerBuilders();
-        InstallSettingsCommandBuilders();
-        InstallProgramCommandBuilders();
-        InstallPopupHandlerBuilders();
-        InstallRoutePlanHandlerBuilders();
-        InstallSaveTargetPopupCommandBuilders();
-        InstallInfoPopupCommandBuilders();
-        // The search dialogs build their own filler as they load.
-        InstallSearchDialogFillerBuilders();
-        InstallVoicePopupCommandBuilders();
-        return true;
-    }();
-    (void)installed;
+    InstallDialogStreamBuilders();
 }
 
 void SetPictureSizes(RecordingGfxWrap& gfx, const uires::Tables& tables, const uires::Block& block)
