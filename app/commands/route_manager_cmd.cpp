@@ -57,8 +57,10 @@ void CNavHandleRouteManagerCmd::Do()
             Post(new CDeleteRouteCmd(0, nullptr));
             break;
         case 4: {
+            // Through the history, which steps back to the plan: a direct switch would leave
+            // the stored routes on top of it and the plan's Back find no dialog to leave.
             auto* toPlanning = new CNavSwitchDialogCommand(ui::DLG_LOAD_ROUTE, ui::DLG_ROUTE_PLANNING,
-                                                           kStoredRoutesBackButton, nullptr, false);
+                                                           kStoredRoutesBackButton, nullptr, true);
             Post(new CDeleteRouteCmd(0, new CLoadStoredRouteCmd(toPlanning)));
             break;
         }
