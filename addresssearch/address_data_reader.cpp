@@ -218,6 +218,26 @@ void AddressDataReader::RememberQuery(uint32_t kind, const StreetRef* street)
     cache_.count = 0;
 }
 
+namespace {
+
+// Crossing streets are keyed by their record number within their group: a key that no group
+// reaches names no street and means the list is damaged.
+bool KeysWithinGroups(const NameIndex& streets, const std::vector<uint32_t>& keys)
+{
+    uint32_t largest = 0;
+    for (const NameIndexGroup& group : streets.Parameters().groups)
+        largest = std::max(largest, group.Records());
+    for (uint32_t key : keys) {
+        if (key >= largest) {
+            RaiseAddressError(kAddressErrorFile);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool AddressDataReader::RestrictionList(uint32_t kind, const StreetRef& first, const StreetRef* second, uint32_t number,
                                         uint32_t& count, const std::vector<uint32_t>*& list)
 {
@@ -241,7 +261,7 @@ bool AddressDataReader::RestrictionList(uint32_t kind, const StreetRef& first, c
     switch (kind) {
     case 2:
         if (links.crossings != 0)
-            ok = ReadPackedList(*cross_, links.crossings, *made);
+            ok = ReadPackedList(*cross_, links.crossings, *made) && KeysWithinGroups(*streets_, *made);
         break;
     case 4:
         if (links.areas != 0)

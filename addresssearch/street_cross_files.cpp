@@ -72,7 +72,8 @@ bool CrossRepsReader::Read(Form form, uint32_t offset, uint32_t firstKey, uint32
                            std::vector<uint32_t>* references, uint32_t* count, std::vector<ObjectPair>* pairs)
 {
     uint32_t position = 0;
-    if (!Locate(offset, position)) {
+    // Offset 0 is the format byte, never a record.
+    if (offset == 0 || !Locate(offset, position)) {
         RaiseAddressError(kAddressErrorFile);
         return false;
     }

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "addresssearch/address_data_reader.h"
+#include "addresssearch/block_file_reader.h"
+#include "addresssearch/index_table_reader.h"
 #include "addresssearch/tests/record_file_fixture.h"
 #include "tools/address/name_index_writer.h"
 #include "tools/mapgen/address_files.h"
@@ -314,6 +316,100 @@ TEST_F(TownAddressReader, CrossingStreetsAndTheirCities)
             }
     }
     EXPECT_EQ(checked, 30u);
+}
+
+// The town's crossing files, written whole and then damaged one way at a time: each damaged
+// read is refused with the file error, never answered with garbage; the undamaged files read.
+TEST_F(TownAddressReader, DamagedCrossingFilesAreRefused)
+{
+    // A street and one that crosses it, and their links.
+    int32_t sa = -1, sb = -1;
+    std::map<std::pair<int32_t, int32_t>, int32_t> streetAt;
+    for (const mapgen::Road& road : town_.roads)
+        for (const IntPoint& p : road.points)
+            if (road.street >= 0 && sb < 0) {
+                const auto [at, added] = streetAt.insert({{p.x, p.y}, road.street});
+                if (!added && at->second != road.street) {
+                    sa = at->second;
+                    sb = road.street;
+                }
+            }
+    ASSERT_GE(sb, 0);
+    IndexTableReader table;
+    StreetRecordLinks links;
+    ASSERT_TRUE(table.Open(L"\\Town\\CStreets"));
+    ASSERT_TRUE(table.ReadRecord(numbering_.number[sa], links));
+    ASSERT_NE(links.crossings, 0u);
+    uint32_t record = 0;
+    bool listed = false;
+    {
+        BlockFileReader crossReader;
+        ASSERT_TRUE(crossReader.Open(L"\\Town\\CStreetCross.lst"));
+        ASSERT_TRUE(KeyedList::Find(crossReader, links.crossings, numbering_.inGroup[sb], record, listed));
+    }
+    ASSERT_TRUE(listed);
+
+    const mapgen::MapFile* cross = files_.Find(L"CStreetCross.lst");
+    const mapgen::MapFile* reps = files_.Find(L"CStreetCrossReps.bin");
+    ASSERT_TRUE(cross && reps);
+    // The key list's base (its header, count and base width from the header byte).
+    const uint8_t header = cross->bytes[links.crossings];
+    const uint32_t baseAt = links.crossings + 1 + ((header >> 4) & 3u);
+    const uint32_t baseWidth = (header & 3u) + 1;
+    uint32_t largest = 0;
+    for (const addresswriter::StreetNumbering::Group& group : numbering_.groups)
+        largest = std::max(largest, group.end - group.first);
+    ASSERT_GE((uint64_t{1} << (8 * baseWidth)) - 1, largest);
+
+    using Damage = std::function<void(std::vector<uint8_t> & cross, std::vector<uint8_t> & reps)>;
+    const struct {
+        const char* what;
+        Damage damage;
+        bool streetsRefused, citiesRefused;
+    } cases[] = {
+        {"undamaged", [](auto&, auto&) {}, false, false},
+        {"a crossing street's key past every group of streets",
+         [&](auto& c, auto&) { std::fill_n(c.begin() + baseAt, baseWidth, 0xFF); }, true, false},
+        {"the crossing record's count beyond its block", // the inline bit kept
+         [&](auto&, auto& r) {
+             r[record] = 0xFF;
+             r[record + 1] |= 0x7F;
+         },
+         false, true},
+        {"the crossing file cut inside the record", [&](auto&, auto& r) { r.resize(record + 3); }, false, true},
+        {"the crossing file ending before the record", [&](auto&, auto& r) { r.resize(record); }, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> crossBytes = cross->bytes, repsBytes = reps->bytes;
+        c.damage(crossBytes, repsBytes);
+        WriteHost("Town/CStreetCross.lst", std::string(crossBytes.begin(), crossBytes.end()));
+        WriteHost("Town/CStreetCrossReps.bin", std::string(repsBytes.begin(), repsBytes.end()));
+        AddressDataReader reader(L"\\Town", nullptr);
+        reader.SetFilter(*reader_.GetFilter());
+
+        ClearComponentError();
+        AddressHitIteratorPtr streets = reader.FindCrossingStreets(Ref(sa), L"", nullptr);
+        EXPECT_EQ(!streets, c.streetsRefused);
+        EXPECT_EQ(LastCode(), c.streetsRefused ? 18 : 0);
+        bool found = false;
+        for (; streets && streets->IsValid(); streets->Next()) {
+            const uint32_t* ref = streets->Current()->GetReference();
+            found = found || StreetRef{{ref[0], ref[1]}} == Ref(sb);
+        }
+        EXPECT_EQ(found, !c.streetsRefused);
+
+        ClearComponentError();
+        uint32_t count = 0;
+        AddressHitIteratorPtr cities = reader.FindCitiesOfCrossing(Ref(sa), Ref(sb), L"", count, nullptr);
+        EXPECT_EQ(!cities, c.citiesRefused);
+        EXPECT_EQ(LastCode(), c.citiesRefused ? 18 : 0);
+        // A damaged key is only missed by the lookup of the other street's key, which reads no
+        // other key of the list.
+        if (!c.citiesRefused && !c.streetsRefused) {
+            EXPECT_GE(count, 1u);
+        }
+    }
 }
 
 // The town's city names with one of their blocks damaged: a search that meets the damage

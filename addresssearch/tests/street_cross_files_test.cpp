@@ -185,7 +185,7 @@ TEST_F(CrossingFiles, RecordsRunningPastTheirBlockAreRefused)
     place(32760, Cat({{1, 0}, Word(10, true, false, 4)}));                              // the step lies past the block
     CrossRepsReader reader(&source_, &table_);
     ASSERT_TRUE(reader.Open(Put("damaged.bin", bytes)));
-    for (uint32_t offset : {32700u, 32740u, 32760u}) {
+    for (uint32_t offset : {0u, 32700u, 32740u, 32760u}) { // offset 0: the format byte, no record
         Pairs pairs;
         ClearComponentError();
         EXPECT_FALSE(reader.ReadCrossing(offset, 1, 2, pairs)) << offset;
