@@ -1,6 +1,7 @@
 #include "poi/poi_warner.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
@@ -12,6 +13,7 @@
 #include "base/services/map_control.h"
 #include "base/services/tmc_manager.h"
 #include "base/system.h"
+#include "mapdata/object_shape.h"
 #include "mapdata/retrieval_engine.h"
 #include "mapview/drawing_surface.h"
 #include "platform/clock.h"
@@ -64,6 +66,12 @@ void Normalise(GeoRect& r)
 int32_t MatchedLink(const PositionInfo& position)
 {
     return position.linkNumber == -1 ? -1 : position.linkObject;
+}
+
+bool Contains(const IntRect& outer, const IntRect& inner)
+{
+    return outer.left <= inner.left && outer.bottom <= inner.bottom && outer.right >= inner.right &&
+           outer.top >= inner.top;
 }
 
 bool InClosed(float v, float lo, float hi)
@@ -325,6 +333,7 @@ void POIWarnerImpl::Run()
 void POIWarnerImpl::ResetMemories()
 {
     facts_.clear();
+    kept_ = KeptArea();
     for (int i = 0; i < PoiScanAreaTable::kCount; ++i)
         areas_.SwitchOff(i);
     recentPois_.Clear();
@@ -468,6 +477,20 @@ PoiScanAreaTable POIWarnerImpl::GetScanAreas()
 {
     MutexGuard guard(lock_);
     return areas_;
+}
+
+void POIWarnerImpl::KeepPoisBetweenPasses(bool keep, float marginMetres)
+{
+    MutexGuard guard(lock_);
+    keepPois_ = keep;
+    keptMargin_ = std::max(marginMetres, 0.0f);
+    kept_ = KeptArea();
+}
+
+uint32_t POIWarnerImpl::KeptAreaReads()
+{
+    MutexGuard guard(lock_);
+    return keptReads_;
 }
 
 PoiWarningsPtr POIWarnerImpl::GetCurrentWarnings()
@@ -625,41 +648,8 @@ void POIWarnerImpl::CheckRoute()
     areas_.SwitchOff(PoiScanAreaTable::kNext);
 }
 
-void POIWarnerImpl::ScanArea(PoiScanArea& area, float margin)
+std::vector<std::pair<int32_t, int32_t>> POIWarnerImpl::TypeRanges() const
 {
-    if (!area.used || area.queried)
-        return;
-    six::IntfPtr<IRetrievalEngine> engine;
-    GetContext()->GetRetrievalEngine(engine);
-    if (!area.fixedRect) {
-        GeoRect rect;
-        MapObjectPtr link;
-        if (engine)
-            engine->GetObject(link, area.mapId);
-        if (link)
-            link->GetBoundingRect(rect);
-        if (margin > 0.0f && !IsZeroRect(rect)) {
-            if (std::fabs(rect.x2 - rect.x1) < margin) {
-                rect.x1 -= margin;
-                rect.x2 += margin;
-            }
-            if (std::fabs(rect.y2 - rect.y1) < margin) {
-                rect.y1 -= margin;
-                rect.y2 += margin;
-            }
-            rect.x1 -= margin;
-            rect.y1 -= margin;
-            rect.x2 += margin;
-            rect.y2 += margin;
-            Normalise(rect);
-        }
-        area.rect = rect;
-    }
-    area.found.clear();
-    area.queried = true;
-    Normalise(area.rect);
-    if (!engine || IsZeroRect(area.rect))
-        return;
     std::vector<std::pair<int32_t, int32_t>> ranges;
     const std::vector<int32_t>& ids = config_.typeIds;
     if (config_.typeRanges) {
@@ -668,6 +658,102 @@ void POIWarnerImpl::ScanArea(PoiScanArea& area, float margin)
     } else {
         for (int32_t id : ids)
             ranges.emplace_back(id, id + 1);
+    }
+    return ranges;
+}
+
+void POIWarnerImpl::PlaceArea(PoiScanArea& area, float margin, IRetrievalEngine* engine)
+{
+    if (!area.used || area.queried || area.fixedRect)
+        return;
+    GeoRect rect;
+    MapObjectPtr link;
+    if (engine)
+        engine->GetObject(link, area.mapId);
+    if (link)
+        link->GetBoundingRect(rect);
+    if (margin > 0.0f && !IsZeroRect(rect)) {
+        if (std::fabs(rect.x2 - rect.x1) < margin) {
+            rect.x1 -= margin;
+            rect.x2 += margin;
+        }
+        if (std::fabs(rect.y2 - rect.y1) < margin) {
+            rect.y1 -= margin;
+            rect.y2 += margin;
+        }
+        rect.x1 -= margin;
+        rect.y1 -= margin;
+        rect.x2 += margin;
+        rect.y2 += margin;
+        Normalise(rect);
+    }
+    area.rect = rect;
+}
+
+void POIWarnerImpl::KeepAreaAround(const IntRect& needed, IRetrievalEngine& engine, int32_t link)
+{
+    if (kept_.valid && kept_.engine == &engine && kept_.probe && kept_.probe->IsCurrent() &&
+        Contains(kept_.rect, needed))
+        return;
+    kept_ = KeptArea();
+    engine.GetObject(kept_.probe, link);
+    if (!kept_.probe)
+        return; // nothing tells when the map changes: every area queries it
+    const GeoPoint centre{static_cast<float>((needed.left + needed.right) / 2e6),
+                          static_cast<float>((needed.bottom + needed.top) / 2e6)};
+    const int32_t grow = static_cast<int32_t>(std::lround(keptMargin_ * DegreesPerMetre(centre) * 1e6));
+    const auto add = [](int32_t v, int32_t d) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + d, INT32_MIN, INT32_MAX));
+    };
+    const IntRect rect{add(needed.left, -grow), add(needed.bottom, -grow), add(needed.right, grow),
+                       add(needed.top, grow)};
+    const GeoRect query = GeoRect::FromMicroDegrees(rect);
+    // The rectangle the queries test, which the areas within it must stay within.
+    kept_.rect = DegreesToMicroDegrees(query);
+    ++keptReads_;
+    const std::vector<std::pair<int32_t, int32_t>> ranges = TypeRanges();
+    for (uint32_t r = 0; r < ranges.size(); ++r) {
+        if (ranges[r].first >= ranges[r].second)
+            continue;
+        ObjectIteratorPtr objects;
+        engine.QueryObjects(objects, query, ranges[r].first, ranges[r].second);
+        for (; objects && objects->IsValid(); objects->Next()) {
+            MapObjectPtr object;
+            objects->GetCurrent(object);
+            if (!object)
+                continue;
+            // An object that is no record of this map (an overmap's) keeps the rectangle its
+            // query tested to itself: the areas query the map as before.
+            if (object->GetPointCount() > 0 && !object->GetShapeRecord().points) {
+                kept_ = KeptArea();
+                return;
+            }
+            kept_.pois.push_back({object, object->GetShapeRecord().rect, r});
+        }
+    }
+    kept_.engine = &engine;
+    kept_.valid = Contains(kept_.rect, needed);
+}
+
+void POIWarnerImpl::ScanArea(PoiScanArea& area, IRetrievalEngine* engine)
+{
+    if (!area.used || area.queried)
+        return;
+    area.found.clear();
+    area.queried = true;
+    Normalise(area.rect);
+    if (!engine || IsZeroRect(area.rect))
+        return;
+    const std::vector<std::pair<int32_t, int32_t>> ranges = TypeRanges();
+    const IntRect micro = DegreesToMicroDegrees(area.rect);
+    if (keepPois_ && kept_.valid && kept_.engine == engine && Contains(kept_.rect, micro)) {
+        // What the queries below would give: the kept POIs meeting the rectangle, range by range.
+        for (uint32_t r = 0; r < ranges.size(); ++r) {
+            for (const KeptPoi& poi : kept_.pois)
+                if (poi.range == r && RectOverlaps(poi.rect, micro))
+                    area.found.push_back(poi.object);
+        }
+        return;
     }
     for (const auto& [first, end] : ranges) {
         if (first >= end)
@@ -855,13 +941,31 @@ void POIWarnerImpl::ProcessPosition()
         if (config_.processTmc && core_)
             tmc = core_->GetTmcManager();
         ++pass_;
+        IntRect needed;
+        bool any = false;
+        for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
+            PoiScanArea& area = *areas_.At(i);
+            PlaceArea(area, margin, engine.Get());
+            if (!area.used || area.queried)
+                continue;
+            Normalise(area.rect);
+            if (IsZeroRect(area.rect))
+                continue;
+            const IntRect micro = DegreesToMicroDegrees(area.rect);
+            needed = any ? IntRect{std::min(needed.left, micro.left), std::min(needed.bottom, micro.bottom),
+                                   std::max(needed.right, micro.right), std::max(needed.top, micro.top)}
+                         : micro;
+            any = true;
+        }
+        if (keepPois_ && any)
+            KeepAreaAround(needed, *engine, link);
         for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
             if (!active_)
                 return;
             PoiScanArea& area = *areas_.At(i);
             if (!area.used)
                 continue;
-            ScanArea(area, margin);
+            ScanArea(area, engine.Get());
             list->warnings.reserve(list->warnings.size() + area.found.size());
             for (const MapObjectPtr& object : area.found) {
                 if (!active_)

@@ -32,6 +32,7 @@
 class DrawingSurface;
 class ResultItemKind15;
 class IMapControl;
+class IRetrievalEngine;
 class ITmcManager;
 
 // What the warner reaches of the core above it; the core implements it. None of these makes
@@ -218,6 +219,14 @@ public:
     POIWarnerConfig GetConfig();
     // A copy of the scan areas as they stand.
     PoiScanAreaTable GetScanAreas();
+    // Metres the kept area around the vehicle reaches beyond the scan areas it was read for.
+    static constexpr float kKeptAreaMargin = 1000.0f;
+    // keep: the scan areas take their POIs from those of the area around the vehicle, read
+    // once and read anew only when a scan area reaches beyond it (the default); otherwise each
+    // area queries the map, as the tests compare.
+    void KeepPoisBetweenPasses(bool keep, float marginMetres = kKeptAreaMargin);
+    // How often the kept area was read from the map.
+    uint32_t KeptAreaReads();
 
 private:
     static uint32_t ThreadMain(void* self);
@@ -226,7 +235,14 @@ private:
     void UpdateMatchedArea(int32_t link);
     void UpdateSpeedArea(const PositionInfo& position, float linkWidth);
     void CheckRoute();
-    void ScanArea(PoiScanArea& area, float margin);
+    // The type ranges of the configuration, [first, end) each, in the order they are queried.
+    std::vector<std::pair<int32_t, int32_t>> TypeRanges() const;
+    // Sets a link area's rectangle from its link, grown by margin (degrees).
+    void PlaceArea(PoiScanArea& area, float margin, IRetrievalEngine* engine);
+    // Makes the kept area cover the rectangle (micro-degrees), reading it anew, grown by the
+    // kept margin, when it does not; link: an object of the map, which tells when it changed.
+    void KeepAreaAround(const IntRect& needed, IRetrievalEngine& engine, int32_t link);
+    void ScanArea(PoiScanArea& area, IRetrievalEngine* engine);
     // Appends the area's traffic warnings; false when the warner went inactive.
     bool EvaluateTmc(const PoiScanArea& area, const PositionInfo& position, const std::shared_ptr<ITmcManager>& tmc,
                      PoiWarnings& list, bool& tmcNew);
@@ -265,7 +281,25 @@ private:
     RecentWarningIds recentTmc_;
     POIWarnerConfig config_;
     std::unordered_map<int32_t, PoiFacts> facts_; // by POI id, of the last pass and the running one
-    uint64_t pass_ = 0;                           // the running pass
+    // The POIs of the watched types meeting rect, in the order the map's queries gave them
+    // (range by range); an area within rect takes those meeting it, as its query would.
+    struct KeptPoi {
+        MapObjectPtr object;
+        IntRect rect; // the rectangle the map's query tests
+        uint32_t range = 0;
+    };
+    struct KeptArea {
+        bool valid = false;
+        IntRect rect;
+        IRetrievalEngine* engine = nullptr;
+        MapObjectPtr probe; // no longer current once the map has closed
+        std::vector<KeptPoi> pois;
+    };
+    KeptArea kept_;
+    bool keepPois_ = true;
+    float keptMargin_ = kKeptAreaMargin;
+    uint32_t keptReads_ = 0;
+    uint64_t pass_ = 0; // the running pass
     // Mirrors of flags the getters and the other threads read without waiting for a pass.
     std::atomic<bool> active_{false};
     std::atomic<bool> processTmc_{false};

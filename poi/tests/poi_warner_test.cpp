@@ -692,8 +692,9 @@ TEST_F(PoiWarnerBothWaysTest, APoiFacingAlongTheCourseBothWaysIsWarnedOf)
 }
 
 // A grid of fuel stations around the first street POI's road, some facing a way; a drive by a
-// warner that keeps what it read and warned of between passes, and at each position a new
-// warner that reads everything anew: both give the same warnings.
+// warner that keeps what it read and warned of between passes (and the POIs of the area
+// around the car), and at each position a new warner that queries the map for each scan area
+// and reads everything anew: both give the same warnings.
 class PoiWarnerDriveTest : public PoiWarnerTownTest {
 protected:
     void ShapeTown(mapgen::RoadNetwork& town) override
@@ -720,6 +721,7 @@ protected:
     {
         WarningsSink sink;
         POIWarnerImpl fresh(context_, core_);
+        fresh.KeepPoisBetweenPasses(false);
         ConnectListener(fresh.warningsList, &sink, &WarningsSink::OnWarnings);
         fresh.SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
         fresh.SetActive(true);
@@ -753,13 +755,26 @@ protected:
             EXPECT_EQ(m, n) << i;
         }
     }
+
+    void Drive(float keptMarginMetres);
 };
 
+// The kept area's margin: wide, every pass within the area the first one read; a few metres,
+// most passes reach beyond it and read it anew.
 TEST_F(PoiWarnerDriveTest, WarningsOfADriveEqualThoseOfANewWarnerAtEachPosition)
+{
+    for (float margin : {POIWarnerImpl::kKeptAreaMargin, 5.0f}) {
+        SCOPED_TRACE(margin);
+        Drive(margin);
+    }
+}
+
+void PoiWarnerDriveTest::Drive(float keptMarginMetres)
 {
     const size_t road = RoadOf(firstStreetPoi_);
     ASSERT_LT(road, town_.roads.size());
     MakeWarner();
+    warner_->KeepPoisBetweenPasses(true, keptMarginMetres);
     warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
     warner_->SetActive(true);
     std::vector<PositionInfo> drive;
@@ -797,6 +812,11 @@ TEST_F(PoiWarnerDriveTest, WarningsOfADriveEqualThoseOfANewWarnerAtEachPosition)
         handedOut.push_back(metres);
     }
     EXPECT_GT(shared, 0u); // the creeping passes shared elements with the pass before
+    // The wide area was read once; the narrow one anew as the car left it, not at every pass.
+    if (keptMarginMetres >= POIWarnerImpl::kKeptAreaMargin)
+        EXPECT_EQ(warner_->KeptAreaReads(), 1u);
+    else
+        EXPECT_GT(warner_->KeptAreaReads(), 1u);
     // A list handed out never changes afterwards.
     for (size_t k = 0; k < lists.size(); ++k)
         for (size_t i = 0; i < lists[k]->warnings.size(); ++i) {
