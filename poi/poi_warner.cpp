@@ -197,6 +197,7 @@ void RecentWarningIds::Clear()
         slot = -1;
     ringIndex_ = -1;
     expiry_.clear();
+    prunedAt_ = UINT64_MAX;
 }
 
 void RecentWarningIds::Add(int32_t id)
@@ -209,8 +210,13 @@ void RecentWarningIds::Add(int32_t id)
         return;
     }
     const uint64_t now = plat::GetTickCount64();
-    for (auto it = expiry_.begin(); it != expiry_.end();)
-        it = it->second <= now ? expiry_.erase(it) : std::next(it);
+    // Once per tick: a pass adding a POI after another would walk the whole memory for each.
+    // IsKnown tests the expiry itself, so an entry left until the next tick changes nothing.
+    if (now != prunedAt_) {
+        prunedAt_ = now;
+        for (auto it = expiry_.begin(); it != expiry_.end();)
+            it = it->second <= now ? expiry_.erase(it) : std::next(it);
+    }
     expiry_[id] = now + duration_;
 }
 
@@ -836,7 +842,8 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
     const float limit =
         config_.warningDistance > 0.0f
             ? config_.warningDistance
-            : std::max(static_cast<float>(position.matchedSpeed * config_.lookAheadSeconds / 3.6), linkWidthMetres);
+            : std::max(static_cast<float>(static_cast<float>(position.matchedSpeed) * config_.lookAheadSeconds / 3.6),
+                       linkWidthMetres);
     if (!(nearest < limit))
         return false;
     if (!PoiWarnerDirectionAccepts(course, facts.angle, facts.bothWays, config_.directionMarginCos))
@@ -862,7 +869,7 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
 }
 
 bool POIWarnerImpl::EvaluateTmc(const PoiScanArea& area, const PositionInfo& position,
-                                const std::shared_ptr<ITmcManager>& tmc, PoiWarnings& list, bool& tmcNew)
+                                const std::shared_ptr<ITmcManager>& tmc, std::vector<PoiWarning>& list, bool& tmcNew)
 {
     if (!config_.processTmc || !tmc)
         return true;
@@ -879,18 +886,15 @@ bool POIWarnerImpl::EvaluateTmc(const PoiScanArea& area, const PositionInfo& pos
             continue;
         // A message met by two areas is one warning.
         bool listed = false;
-        for (const PoiWarningPtr& w : list.warnings)
-            listed = listed || (w->isTmc && w->tmcId == message->messageId);
+        for (const PoiWarning& w : list)
+            listed = listed || (w.isTmc && w.tmcId == message->messageId);
         if (listed)
             continue;
-        PoiWarningPtr warning(new (std::nothrow) PoiWarning);
-        if (!warning)
-            continue;
-        warning->isTmc = true;
-        warning->tmcId = message->messageId;
-        warning->tmcRect = r;
-        warning->text = message->GetText();
-        list.warnings.push_back(warning);
+        PoiWarning& warning = list.emplace_back();
+        warning.isTmc = true;
+        warning.tmcId = message->messageId;
+        warning.tmcRect = r;
+        warning.text = message->GetText();
         if (!recentTmc_.IsKnown(message->messageId)) {
             recentTmc_.Add(message->messageId);
             tmcNew = true;
@@ -941,6 +945,7 @@ void POIWarnerImpl::ProcessPosition()
         if (config_.processTmc && core_)
             tmc = core_->GetTmcManager();
         ++pass_;
+        std::vector<PoiWarning> found; // in the order they are listed
         IntRect needed;
         bool any = false;
         for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
@@ -966,7 +971,7 @@ void POIWarnerImpl::ProcessPosition()
             if (!area.used)
                 continue;
             ScanArea(area, engine.Get());
-            list->warnings.reserve(list->warnings.size() + area.found.size());
+            found.reserve(found.size() + area.found.size());
             for (const MapObjectPtr& object : area.found) {
                 if (!active_)
                     return;
@@ -978,21 +983,27 @@ void POIWarnerImpl::ProcessPosition()
                 PoiWarning evaluated;
                 if (!EvaluatePoi(object, facts, position, widthMetres, evaluated))
                     continue;
-                PoiWarningPtr candidate(new (std::nothrow) PoiWarning(std::move(evaluated)));
-                if (!candidate)
-                    continue;
                 if (!recentPois_.IsKnown(id)) {
                     recentPois_.Add(id);
                     poiNew = true;
                 }
-                list->warnings.push_back(candidate);
+                found.push_back(std::move(evaluated));
             }
-            if (!EvaluateTmc(area, position, tmc, *list, tmcNew))
+            if (!EvaluateTmc(area, position, tmc, found, tmcNew))
                 return;
         }
         // What this pass did not meet is read anew when it comes back into view.
         for (auto it = facts_.begin(); it != facts_.end();)
             it = it->second.pass == pass_ ? std::next(it) : facts_.erase(it);
+        // One block holds the list's warnings, each pointer sharing its count: a pass makes
+        // and the list's end frees one allocation, not one per warning.
+        const six::RefCntPtr<std::vector<PoiWarning>> block(new (std::nothrow)
+                                                                std::vector<PoiWarning>(std::move(found)));
+        if (!block)
+            return;
+        list->warnings.reserve(block->size());
+        for (PoiWarning& warning : *block)
+            list->warnings.push_back(PoiWarningPtr(block, &warning));
     }
     NotifyWarnings(list, poiNew, tmcNew);
 }

@@ -102,6 +102,7 @@ private:
     int32_t ring_[4] = {-1, -1, -1, -1};
     int32_t ringIndex_ = -1;
     std::map<int32_t, uint64_t> expiry_; // id -> tick (ms) at which it is forgotten
+    uint64_t prunedAt_ = UINT64_MAX;     // the tick the forgotten ids were last dropped at
 };
 
 struct PoiScanArea {
@@ -245,7 +246,7 @@ private:
     void ScanArea(PoiScanArea& area, IRetrievalEngine* engine);
     // Appends the area's traffic warnings; false when the warner went inactive.
     bool EvaluateTmc(const PoiScanArea& area, const PositionInfo& position, const std::shared_ptr<ITmcManager>& tmc,
-                     PoiWarnings& list, bool& tmcNew);
+                     std::vector<PoiWarning>& list, bool& tmcNew);
     // What a pass reads of a POI that does not change while it stays in view: its shape, its
     // facing and its address element. Kept for the POIs of the last pass only.
     struct PoiFacts {
