@@ -1382,7 +1382,11 @@ void NameIndex::KeepHitsForTypingOn()
         narrowValid_ = false;
         return;
     }
-    std::sort(found_.begin(), found_.end(), [](const KeptHit& a, const KeptHit& b) { return a.record < b.record; });
+    // A scan in record order found them in order already; sorting them again cost as much as
+    // narrowing a keystroke of few hits.
+    const auto byRecord = [](const KeptHit& a, const KeptHit& b) { return a.record < b.record; };
+    if (!std::is_sorted(found_.begin(), found_.end(), byRecord))
+        std::sort(found_.begin(), found_.end(), byRecord);
     narrowTo_.swap(found_);
     narrowNames_.swap(foundNames_);
     found_.clear();
