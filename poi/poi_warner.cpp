@@ -853,11 +853,16 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
         if (!facts.element)
             return false;
         const int32_t metres = static_cast<int32_t>(nearest);
-        if (!facts.warned || facts.warnedMetres != metres) {
+        if (facts.warnedBefore && facts.warnedBeforeMetres == metres && facts.warnedMetres != metres) {
+            std::swap(facts.warned, facts.warnedBefore);
+            std::swap(facts.warnedMetres, facts.warnedBeforeMetres);
+        } else if (!facts.warned || facts.warnedMetres != metres) {
             six::RefCntPtr<ResultItemImpl> poi = facts.element->Clone();
             if (!poi)
                 return false;
             poi->Values().SetNumber(kValuePoiValue, metres);
+            facts.warnedBefore = facts.warned;
+            facts.warnedBeforeMetres = facts.warnedMetres;
             facts.warned = MakeResultItemPtr(poi);
             facts.warnedMetres = metres;
         }
@@ -934,7 +939,8 @@ void POIWarnerImpl::ProcessPosition()
         if (config_.useRouteInfo)
             CheckRoute();
 
-        list = PoiWarningsPtr(new (std::nothrow) PoiWarnings);
+        MadeList& made = NextMadeList();
+        list = made.list;
         six::IntfPtr<IRetrievalEngine> engine;
         if (IsNaviLibOpen(GetContext()))
             GetContext()->GetRetrievalEngine(engine);
@@ -945,7 +951,7 @@ void POIWarnerImpl::ProcessPosition()
         if (config_.processTmc && core_)
             tmc = core_->GetTmcManager();
         ++pass_;
-        std::vector<PoiWarning> found; // in the order they are listed
+        std::vector<PoiWarning>& found = *made.block; // in the order they are listed
         IntRect needed;
         bool any = false;
         for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
@@ -997,15 +1003,32 @@ void POIWarnerImpl::ProcessPosition()
             it = it->second.pass == pass_ ? std::next(it) : facts_.erase(it);
         // One block holds the list's warnings, each pointer sharing its count: a pass makes
         // and the list's end frees one allocation, not one per warning.
-        const six::RefCntPtr<std::vector<PoiWarning>> block(new (std::nothrow)
-                                                                std::vector<PoiWarning>(std::move(found)));
-        if (!block)
-            return;
-        list->warnings.reserve(block->size());
-        for (PoiWarning& warning : *block)
-            list->warnings.push_back(PoiWarningPtr(block, &warning));
+        list->warnings.reserve(found.size());
+        for (PoiWarning& warning : found)
+            list->warnings.push_back(PoiWarningPtr(made.block, &warning));
     }
     NotifyWarnings(list, poiNew, tmcNew);
+}
+
+POIWarnerImpl::MadeList& POIWarnerImpl::NextMadeList()
+{
+    made_.swap(madeBefore_);
+    MadeList& made = made_;
+    // Only this warner holds what it made two passes ago once the list has been replaced and
+    // no listener kept it: filled anew, it needs no new memory.
+    if (made.list && made.list.UseCount() == 1) {
+        made.list->warnings.clear();
+        made.list->isNew = made.list->hasWarnings = false;
+    } else {
+        made.list = PoiWarningsPtr(new (std::nothrow) PoiWarnings);
+    }
+    if (made.block && made.block.UseCount() == 1)
+        made.block->clear();
+    else
+        made.block = six::RefCntPtr<std::vector<PoiWarning>>(new (std::nothrow) std::vector<PoiWarning>);
+    if (!made.block)
+        made.list.Reset();
+    return made;
 }
 
 void POIWarnerImpl::NotifyWarnings(const PoiWarningsPtr& list, bool poiNew, bool tmcNew)

@@ -260,6 +260,10 @@ private:
         // keeps it as it was handed out, so the next warning at the same distance shares it.
         ResultItemPtr warned;
         int32_t warnedMetres = -1;
+        // The one handed out before it: a distance that wavers between two metres (a car
+        // creeping, a position jittering) shares both.
+        ResultItemPtr warnedBefore;
+        int32_t warnedBeforeMetres = -1;
         uint64_t pass = 0; // the last pass that met the POI
     };
     // Reads the facts into facts unless they hold them already.
@@ -269,6 +273,18 @@ private:
     // Metres (degrees when inDegrees) of the link's scan width; 0 for no link or no map.
     float LinkScanWidth(int32_t link, bool inDegrees);
     void NotifyWarnings(const PoiWarningsPtr& list, bool poiNew, bool tmcNew);
+    // A list and the block its warnings stand in, empty for the pass to fill; the list is
+    // empty when out of memory.
+    struct MadeList {
+        PoiWarningsPtr list;
+        six::RefCntPtr<std::vector<PoiWarning>> block;
+        void swap(MadeList& other) noexcept
+        {
+            list.Swap(other.list);
+            block.Swap(other.block);
+        }
+    };
+    MadeList& NextMadeList();
 
     std::shared_ptr<IPoiWarnerCore> core_;
 
@@ -301,6 +317,9 @@ private:
     float keptMargin_ = kKeptAreaMargin;
     uint32_t keptReads_ = 0;
     uint64_t pass_ = 0; // the running pass
+    // The lists of this pass and the one before (the state lock).
+    MadeList made_;
+    MadeList madeBefore_;
     // Mirrors of flags the getters and the other threads read without waiting for a pass.
     std::atomic<bool> active_{false};
     std::atomic<bool> processTmc_{false};

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "base/services/map_control.h"
@@ -106,6 +107,13 @@ public:
             changed_.notify_all();
             changed_.wait(guard, [&] { return !hold_; });
         }
+    }
+    // Lets go of every list but the last, as a listener that keeps none would; they still count.
+    void LetGoOfEarlierLists()
+    {
+        std::lock_guard guard(lock_);
+        for (size_t i = 0; i + 1 < lists_.size(); ++i)
+            lists_[i] = PoiWarningsPtr();
     }
     // Waits until count lists arrived; false after 10 s.
     bool WaitFor(size_t count)
@@ -824,6 +832,41 @@ void PoiWarnerDriveTest::Drive(float keptMarginMetres)
             lists[k]->warnings[i]->resultItem->GetPayload()->GetNumber(kValuePoiValue, m);
             EXPECT_EQ(m, handedOut[k][i]) << k << " " << i;
         }
+}
+
+// The lists and warnings of passes nobody holds any more are filled anew by later passes; a
+// list someone holds stays as it was handed out, and every list equals a new warner's.
+TEST_F(PoiWarnerDriveTest, ListsLetGoOfAreFilledAnewAndHeldOnesStayAsTheyWere)
+{
+    const size_t road = RoadOf(firstStreetPoi_);
+    ASSERT_LT(road, town_.roads.size());
+    MakeWarner();
+    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+    warner_->SetActive(true);
+    const PoiWarningsPtr held = Pass(On(road, 0.0));
+    ASSERT_TRUE(held && !held->warnings.empty());
+    std::vector<std::pair<const PoiWarning*, float>> before;
+    for (const PoiWarningPtr& w : held->warnings)
+        before.emplace_back(w.Get(), w->distance);
+    std::set<const PoiWarnings*> lists;
+    bool filledAnew = false;
+    for (int i = 1; i <= 8; ++i) {
+        SCOPED_TRACE(i);
+        const PositionInfo p = On(road, i / 8.0);
+        {
+            PoiWarningsPtr list = Pass(p);
+            ASSERT_TRUE(list);
+            ExpectSameWarnings(list, FreshPass(p));
+            filledAnew = filledAnew || !lists.insert(list.Get()).second;
+        }
+        sink_.LetGoOfEarlierLists();
+    }
+    EXPECT_TRUE(filledAnew);
+    ASSERT_EQ(held->warnings.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(held->warnings[i].Get(), before[i].first) << i;
+        EXPECT_EQ(held->warnings[i]->distance, before[i].second) << i;
+    }
 }
 
 TEST_F(PoiWarnerTownTest, TrafficMessagesAroundThePositionAreWarnedOfThroughTheTmcManager)
