@@ -3,7 +3,9 @@
 // for traffic messages of chosen event codes ahead, keeps the current warnings, hands every
 // new list to its listeners and has a new warning announced. Its worker thread is woken by
 // each position; the scan areas (the speed rectangle ahead, the route links around the
-// current one and the matched link) are queried once after they are set.
+// current one and the matched link) are queried once after they are set, from the POIs of
+// the area around the vehicle, which is read from the map only when an area reaches beyond
+// it (or the types or the map change).
 //
 // Locks: the position copy has a lock of its own, so a position never waits for a pass; the
 // pass holds the state lock only while it scans, never while listeners run or the speech
