@@ -340,6 +340,8 @@ void POIWarnerImpl::ResetMemories()
 {
     facts_.clear();
     kept_ = KeptArea();
+    made_ = MadeList();
+    madeBefore_ = MadeList();
     for (int i = 0; i < PoiScanAreaTable::kCount; ++i)
         areas_.SwitchOff(i);
     recentPois_.Clear();
