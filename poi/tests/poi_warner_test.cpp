@@ -764,6 +764,14 @@ protected:
         }
     }
 
+    // A warner watching fuel stations, active; the road of the first street POI.
+    size_t StartWarner()
+    {
+        MakeWarner();
+        warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+        warner_->SetActive(true);
+        return RoadOf(firstStreetPoi_);
+    }
     void Drive(float keptMarginMetres);
 };
 
@@ -779,12 +787,9 @@ TEST_F(PoiWarnerDriveTest, WarningsOfADriveEqualThoseOfANewWarnerAtEachPosition)
 
 void PoiWarnerDriveTest::Drive(float keptMarginMetres)
 {
-    const size_t road = RoadOf(firstStreetPoi_);
+    const size_t road = StartWarner();
     ASSERT_LT(road, town_.roads.size());
-    MakeWarner();
     warner_->KeepPoisBetweenPasses(true, keptMarginMetres);
-    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
-    warner_->SetActive(true);
     std::vector<PositionInfo> drive;
     for (int i = 0; i <= 8; ++i)
         drive.push_back(On(road, i / 8.0));
@@ -838,11 +843,8 @@ void PoiWarnerDriveTest::Drive(float keptMarginMetres)
 // list someone holds stays as it was handed out, and every list equals a new warner's.
 TEST_F(PoiWarnerDriveTest, ListsLetGoOfAreFilledAnewAndHeldOnesStayAsTheyWere)
 {
-    const size_t road = RoadOf(firstStreetPoi_);
+    const size_t road = StartWarner();
     ASSERT_LT(road, town_.roads.size());
-    MakeWarner();
-    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
-    warner_->SetActive(true);
     const PoiWarningsPtr held = Pass(On(road, 0.0));
     ASSERT_TRUE(held && !held->warnings.empty());
     std::vector<std::pair<const PoiWarning*, float>> before;
