@@ -654,12 +654,28 @@ bool NameIndex::ReadBitmap(uint32_t number, std::vector<uint32_t>& out)
     for (uint32_t part = 0; part < GroupParts(params_, group); ++part) {
         uint32_t page = 0, word = 0, length = 0;
         BitmapSliceAt(params_, group, number, part, page, word, length);
-        if (!ReadPage(bitmapArea_ / pw + page))
+        const uint8_t* data = BitmapPage(bitmapArea_ / pw + page);
+        if (!data)
             return false;
         for (uint32_t i = 0; i < length; ++i)
-            out[part * pw + i] = byteorder::ReadLE32(page_.data() + 4 * (word + i));
+            out[part * pw + i] = byteorder::ReadLE32(data + 4 * (word + i));
     }
     return true;
+}
+
+const uint8_t* NameIndex::BitmapPage(uint32_t page)
+{
+    const auto kept = keptPages_.find(page);
+    if (kept != keptPages_.end())
+        return kept->second.data();
+    if (!ReadPage(page))
+        return nullptr;
+    if (keptPageBytes_ + page_.size() > kKeptPageBytes) {
+        keptPages_.clear();
+        keptPageBytes_ = 0;
+    }
+    keptPageBytes_ += page_.size();
+    return keptPages_.emplace(page, page_).first->second.data();
 }
 
 void NameIndex::ExcludeTail(std::vector<uint32_t>& v) const
@@ -1382,7 +1398,11 @@ void NameIndex::KeepHitsForTypingOn()
         narrowValid_ = false;
         return;
     }
-    std::sort(found_.begin(), found_.end(), [](const KeptHit& a, const KeptHit& b) { return a.record < b.record; });
+    // A scan in record order found them in order already; sorting them again cost as much as
+    // narrowing a keystroke of few hits.
+    const auto byRecord = [](const KeptHit& a, const KeptHit& b) { return a.record < b.record; };
+    if (!std::is_sorted(found_.begin(), found_.end(), byRecord))
+        std::sort(found_.begin(), found_.end(), byRecord);
     narrowTo_.swap(found_);
     narrowNames_.swap(foundNames_);
     found_.clear();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "addresssearch/char_set256.h"
@@ -229,6 +230,9 @@ private:
     void MakeRoom(size_t bytes);
     void KeepBlock(uint32_t block, const uint8_t* bytes, uint32_t length);
     bool ReadBitmap(uint32_t number, std::vector<uint32_t>& out);
+    // Page of ".stb" (counted from its start) of the bitmap area, kept once read; null when it
+    // reads short. Valid until the next call.
+    const uint8_t* BitmapPage(uint32_t page);
     bool Restrict(std::vector<uint32_t>& v, uint32_t number);
     bool Admit(std::vector<uint32_t>& v, uint32_t number);
     void ExcludeTail(std::vector<uint32_t>& v) const;
@@ -267,6 +271,12 @@ private:
     NameIndexCodeTables codes_;
     std::vector<uint8_t> page_;
     int64_t currentPage_ = -1;
+    // Bitmap pages once read stay here up to kKeptPageBytes: a keystroke reads the bitmaps of
+    // its new n-grams, two page reads of the host each, and the same n-grams come back as
+    // names are typed again or share their letters.
+    static constexpr size_t kKeptPageBytes = 4u << 20;
+    std::unordered_map<uint32_t, std::vector<uint8_t>> keptPages_;
+    size_t keptPageBytes_ = 0;
     // Blocks once read stay here (by block number, empty when not kept) up to
     // kKeptBlockBytes: typing on rescans the blocks of the keystroke before, and a read of
     // the host per block cost more than all the matching.

@@ -124,10 +124,14 @@ int32_t NameMatcherSet::Match(const char* name, CharSet256& highlight, CharSet25
         grades[3] = matcher->MatchAnywhere(name, grades[0], grades[1], grades[2], highlight, nextSet);
         break;
     }
+    // The strictest level with a grade; scalar reads of what was just stored (a vector read
+    // of the four grades waited for the stores at every name).
     int32_t lowest = 5;
-    for (int32_t level = 3; level >= 0; --level) {
-        if (grades[level] != GradeNone)
+    for (int32_t level = 0; level < 4; ++level) {
+        if (grades[level] != GradeNone) {
             lowest = level;
+            break;
+        }
     }
     // A class takes a name by its own level and grade, or because the name matched at a
     // stricter level with any grade.

@@ -109,11 +109,14 @@ uint64_t PrefixTrie::Decode(uint64_t position, PrefixTrieNode& node, const Prefi
 
 PrefixTrieNodePtr PrefixTrie::GetRoot()
 {
+    if (rootNode_)
+        return rootNode_;
     const uint32_t t = static_cast<uint32_t>(categories_->size());
     Read(root_, 2 + t + 32 + static_cast<uint32_t>(alphabet_->letters.size()));
     PrefixTrieNodePtr root(new (std::nothrow) PrefixTrieNode(this, 0, t));
     if (root)
         Decode(0, *root, nullptr);
+    rootNode_ = root;
     return root;
 }
 

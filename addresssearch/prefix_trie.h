@@ -80,6 +80,8 @@ public:
     PrefixTrie(IFile* file, uint32_t rootOffset, TrieAlphabetPtr alphabet, TrieCategoriesPtr categories)
         : file_(file), root_(rootOffset), alphabet_(std::move(alphabet)), categories_(std::move(categories))
     {}
+    // Read once; the nodes keep their children once read, so each later walk reads only the
+    // nodes no walk before it reached.
     PrefixTrieNodePtr GetRoot();
     PrefixTrieNodePtr ExpandChildren(PrefixTrieNode& node);
     const TrieAlphabet& GetAlphabet() const { return *alphabet_; }
@@ -97,6 +99,7 @@ private:
     TrieAlphabetPtr alphabet_;
     TrieCategoriesPtr categories_;
     std::vector<uint8_t> buffer_;
+    PrefixTrieNodePtr rootNode_;
     uint32_t reads_ = 0;
 };
 

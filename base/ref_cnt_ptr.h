@@ -75,6 +75,15 @@ public:
     }
 
     RefCntPtr(const RefCntPtr& other) : rep_(other.rep_), object_(other.object_) { AddRef(); }
+    // To a part of what owner points to, sharing owner's record: the whole lives while any
+    // pointer to it or to one of its parts does. Empty when owner is.
+    template <class U, class F>
+    RefCntPtr(const RefCntPtr<U, Model, F>& owner, T* part) : rep_(owner.Rep()), object_(owner ? part : nullptr)
+    {
+        if (!object_)
+            rep_ = nullptr;
+        AddRef();
+    }
     RefCntPtr(RefCntPtr&& other) noexcept
         : rep_(std::exchange(other.rep_, nullptr)), object_(std::exchange(other.object_, nullptr))
     {}

@@ -1,6 +1,7 @@
 #include "poi/poi_warner.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
@@ -12,6 +13,7 @@
 #include "base/services/map_control.h"
 #include "base/services/tmc_manager.h"
 #include "base/system.h"
+#include "mapdata/object_shape.h"
 #include "mapdata/retrieval_engine.h"
 #include "mapview/drawing_surface.h"
 #include "platform/clock.h"
@@ -64,6 +66,12 @@ void Normalise(GeoRect& r)
 int32_t MatchedLink(const PositionInfo& position)
 {
     return position.linkNumber == -1 ? -1 : position.linkObject;
+}
+
+bool Contains(const IntRect& outer, const IntRect& inner)
+{
+    return outer.left <= inner.left && outer.bottom <= inner.bottom && outer.right >= inner.right &&
+           outer.top >= inner.top;
 }
 
 bool InClosed(float v, float lo, float hi)
@@ -189,6 +197,7 @@ void RecentWarningIds::Clear()
         slot = -1;
     ringIndex_ = -1;
     expiry_.clear();
+    prunedAt_ = UINT64_MAX;
 }
 
 void RecentWarningIds::Add(int32_t id)
@@ -201,8 +210,13 @@ void RecentWarningIds::Add(int32_t id)
         return;
     }
     const uint64_t now = plat::GetTickCount64();
-    for (auto it = expiry_.begin(); it != expiry_.end();)
-        it = it->second <= now ? expiry_.erase(it) : std::next(it);
+    // Once per tick: a pass adding a POI after another would walk the whole memory for each.
+    // IsKnown tests the expiry itself, so an entry left until the next tick changes nothing.
+    if (now != prunedAt_) {
+        prunedAt_ = now;
+        for (auto it = expiry_.begin(); it != expiry_.end();)
+            it = it->second <= now ? expiry_.erase(it) : std::next(it);
+    }
     expiry_[id] = now + duration_;
 }
 
@@ -325,6 +339,9 @@ void POIWarnerImpl::Run()
 void POIWarnerImpl::ResetMemories()
 {
     facts_.clear();
+    kept_ = KeptArea();
+    made_ = MadeList();
+    madeBefore_ = MadeList();
     for (int i = 0; i < PoiScanAreaTable::kCount; ++i)
         areas_.SwitchOff(i);
     recentPois_.Clear();
@@ -468,6 +485,20 @@ PoiScanAreaTable POIWarnerImpl::GetScanAreas()
 {
     MutexGuard guard(lock_);
     return areas_;
+}
+
+void POIWarnerImpl::KeepPoisBetweenPasses(bool keep, float marginMetres)
+{
+    MutexGuard guard(lock_);
+    keepPois_ = keep;
+    keptMargin_ = std::max(marginMetres, 0.0f);
+    kept_ = KeptArea();
+}
+
+uint32_t POIWarnerImpl::KeptAreaReads()
+{
+    MutexGuard guard(lock_);
+    return keptReads_;
 }
 
 PoiWarningsPtr POIWarnerImpl::GetCurrentWarnings()
@@ -625,41 +656,8 @@ void POIWarnerImpl::CheckRoute()
     areas_.SwitchOff(PoiScanAreaTable::kNext);
 }
 
-void POIWarnerImpl::ScanArea(PoiScanArea& area, float margin)
+std::vector<std::pair<int32_t, int32_t>> POIWarnerImpl::TypeRanges() const
 {
-    if (!area.used || area.queried)
-        return;
-    six::IntfPtr<IRetrievalEngine> engine;
-    GetContext()->GetRetrievalEngine(engine);
-    if (!area.fixedRect) {
-        GeoRect rect;
-        MapObjectPtr link;
-        if (engine)
-            engine->GetObject(link, area.mapId);
-        if (link)
-            link->GetBoundingRect(rect);
-        if (margin > 0.0f && !IsZeroRect(rect)) {
-            if (std::fabs(rect.x2 - rect.x1) < margin) {
-                rect.x1 -= margin;
-                rect.x2 += margin;
-            }
-            if (std::fabs(rect.y2 - rect.y1) < margin) {
-                rect.y1 -= margin;
-                rect.y2 += margin;
-            }
-            rect.x1 -= margin;
-            rect.y1 -= margin;
-            rect.x2 += margin;
-            rect.y2 += margin;
-            Normalise(rect);
-        }
-        area.rect = rect;
-    }
-    area.found.clear();
-    area.queried = true;
-    Normalise(area.rect);
-    if (!engine || IsZeroRect(area.rect))
-        return;
     std::vector<std::pair<int32_t, int32_t>> ranges;
     const std::vector<int32_t>& ids = config_.typeIds;
     if (config_.typeRanges) {
@@ -668,6 +666,102 @@ void POIWarnerImpl::ScanArea(PoiScanArea& area, float margin)
     } else {
         for (int32_t id : ids)
             ranges.emplace_back(id, id + 1);
+    }
+    return ranges;
+}
+
+void POIWarnerImpl::PlaceArea(PoiScanArea& area, float margin, IRetrievalEngine* engine)
+{
+    if (!area.used || area.queried || area.fixedRect)
+        return;
+    GeoRect rect;
+    MapObjectPtr link;
+    if (engine)
+        engine->GetObject(link, area.mapId);
+    if (link)
+        link->GetBoundingRect(rect);
+    if (margin > 0.0f && !IsZeroRect(rect)) {
+        if (std::fabs(rect.x2 - rect.x1) < margin) {
+            rect.x1 -= margin;
+            rect.x2 += margin;
+        }
+        if (std::fabs(rect.y2 - rect.y1) < margin) {
+            rect.y1 -= margin;
+            rect.y2 += margin;
+        }
+        rect.x1 -= margin;
+        rect.y1 -= margin;
+        rect.x2 += margin;
+        rect.y2 += margin;
+        Normalise(rect);
+    }
+    area.rect = rect;
+}
+
+void POIWarnerImpl::KeepAreaAround(const IntRect& needed, IRetrievalEngine& engine, int32_t link)
+{
+    if (kept_.valid && kept_.engine == &engine && kept_.probe && kept_.probe->IsCurrent() &&
+        Contains(kept_.rect, needed))
+        return;
+    kept_ = KeptArea();
+    engine.GetObject(kept_.probe, link);
+    if (!kept_.probe)
+        return; // nothing tells when the map changes: every area queries it
+    const GeoPoint centre{static_cast<float>((needed.left + needed.right) / 2e6),
+                          static_cast<float>((needed.bottom + needed.top) / 2e6)};
+    const int32_t grow = static_cast<int32_t>(std::lround(keptMargin_ * DegreesPerMetre(centre) * 1e6));
+    const auto add = [](int32_t v, int32_t d) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + d, INT32_MIN, INT32_MAX));
+    };
+    const IntRect rect{add(needed.left, -grow), add(needed.bottom, -grow), add(needed.right, grow),
+                       add(needed.top, grow)};
+    const GeoRect query = GeoRect::FromMicroDegrees(rect);
+    // The rectangle the queries test, which the areas within it must stay within.
+    kept_.rect = DegreesToMicroDegrees(query);
+    ++keptReads_;
+    const std::vector<std::pair<int32_t, int32_t>> ranges = TypeRanges();
+    for (uint32_t r = 0; r < ranges.size(); ++r) {
+        if (ranges[r].first >= ranges[r].second)
+            continue;
+        ObjectIteratorPtr objects;
+        engine.QueryObjects(objects, query, ranges[r].first, ranges[r].second);
+        for (; objects && objects->IsValid(); objects->Next()) {
+            MapObjectPtr object;
+            objects->GetCurrent(object);
+            if (!object)
+                continue;
+            // An object that is no record of this map (an overmap's) keeps the rectangle its
+            // query tested to itself: the areas query the map as before.
+            if (object->GetPointCount() > 0 && !object->GetShapeRecord().points) {
+                kept_ = KeptArea();
+                return;
+            }
+            kept_.pois.push_back({object, object->GetShapeRecord().rect, r});
+        }
+    }
+    kept_.engine = &engine;
+    kept_.valid = Contains(kept_.rect, needed);
+}
+
+void POIWarnerImpl::ScanArea(PoiScanArea& area, IRetrievalEngine* engine)
+{
+    if (!area.used || area.queried)
+        return;
+    area.found.clear();
+    area.queried = true;
+    Normalise(area.rect);
+    if (!engine || IsZeroRect(area.rect))
+        return;
+    const std::vector<std::pair<int32_t, int32_t>> ranges = TypeRanges();
+    const IntRect micro = DegreesToMicroDegrees(area.rect);
+    if (keepPois_ && kept_.valid && kept_.engine == engine && Contains(kept_.rect, micro)) {
+        // What the queries below would give: the kept POIs meeting the rectangle, range by range.
+        for (uint32_t r = 0; r < ranges.size(); ++r) {
+            for (const KeptPoi& poi : kept_.pois)
+                if (poi.range == r && RectOverlaps(poi.rect, micro))
+                    area.found.push_back(poi.object);
+        }
+        return;
     }
     for (const auto& [first, end] : ranges) {
         if (first >= end)
@@ -750,7 +844,8 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
     const float limit =
         config_.warningDistance > 0.0f
             ? config_.warningDistance
-            : std::max(static_cast<float>(position.matchedSpeed * config_.lookAheadSeconds / 3.6), linkWidthMetres);
+            : std::max(static_cast<float>(static_cast<float>(position.matchedSpeed) * config_.lookAheadSeconds / 3.6),
+                       linkWidthMetres);
     if (!(nearest < limit))
         return false;
     if (!PoiWarnerDirectionAccepts(course, facts.angle, facts.bothWays, config_.directionMarginCos))
@@ -760,11 +855,16 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
         if (!facts.element)
             return false;
         const int32_t metres = static_cast<int32_t>(nearest);
-        if (!facts.warned || facts.warnedMetres != metres) {
+        if (facts.warnedBefore && facts.warnedBeforeMetres == metres && facts.warnedMetres != metres) {
+            std::swap(facts.warned, facts.warnedBefore);
+            std::swap(facts.warnedMetres, facts.warnedBeforeMetres);
+        } else if (!facts.warned || facts.warnedMetres != metres) {
             six::RefCntPtr<ResultItemImpl> poi = facts.element->Clone();
             if (!poi)
                 return false;
             poi->Values().SetNumber(kValuePoiValue, metres);
+            facts.warnedBefore = facts.warned;
+            facts.warnedBeforeMetres = facts.warnedMetres;
             facts.warned = MakeResultItemPtr(poi);
             facts.warnedMetres = metres;
         }
@@ -776,7 +876,7 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
 }
 
 bool POIWarnerImpl::EvaluateTmc(const PoiScanArea& area, const PositionInfo& position,
-                                const std::shared_ptr<ITmcManager>& tmc, PoiWarnings& list, bool& tmcNew)
+                                const std::shared_ptr<ITmcManager>& tmc, std::vector<PoiWarning>& list, bool& tmcNew)
 {
     if (!config_.processTmc || !tmc)
         return true;
@@ -793,18 +893,15 @@ bool POIWarnerImpl::EvaluateTmc(const PoiScanArea& area, const PositionInfo& pos
             continue;
         // A message met by two areas is one warning.
         bool listed = false;
-        for (const PoiWarningPtr& w : list.warnings)
-            listed = listed || (w->isTmc && w->tmcId == message->messageId);
+        for (const PoiWarning& w : list)
+            listed = listed || (w.isTmc && w.tmcId == message->messageId);
         if (listed)
             continue;
-        PoiWarningPtr warning(new (std::nothrow) PoiWarning);
-        if (!warning)
-            continue;
-        warning->isTmc = true;
-        warning->tmcId = message->messageId;
-        warning->tmcRect = r;
-        warning->text = message->GetText();
-        list.warnings.push_back(warning);
+        PoiWarning& warning = list.emplace_back();
+        warning.isTmc = true;
+        warning.tmcId = message->messageId;
+        warning.tmcRect = r;
+        warning.text = message->GetText();
         if (!recentTmc_.IsKnown(message->messageId)) {
             recentTmc_.Add(message->messageId);
             tmcNew = true;
@@ -844,7 +941,8 @@ void POIWarnerImpl::ProcessPosition()
         if (config_.useRouteInfo)
             CheckRoute();
 
-        list = PoiWarningsPtr(new (std::nothrow) PoiWarnings);
+        MadeList& made = NextMadeList();
+        list = made.list;
         six::IntfPtr<IRetrievalEngine> engine;
         if (IsNaviLibOpen(GetContext()))
             GetContext()->GetRetrievalEngine(engine);
@@ -855,14 +953,33 @@ void POIWarnerImpl::ProcessPosition()
         if (config_.processTmc && core_)
             tmc = core_->GetTmcManager();
         ++pass_;
+        std::vector<PoiWarning>& found = *made.block; // in the order they are listed
+        IntRect needed;
+        bool any = false;
+        for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
+            PoiScanArea& area = *areas_.At(i);
+            PlaceArea(area, margin, engine.Get());
+            if (!area.used || area.queried)
+                continue;
+            Normalise(area.rect);
+            if (IsZeroRect(area.rect))
+                continue;
+            const IntRect micro = DegreesToMicroDegrees(area.rect);
+            needed = any ? IntRect{std::min(needed.left, micro.left), std::min(needed.bottom, micro.bottom),
+                                   std::max(needed.right, micro.right), std::max(needed.top, micro.top)}
+                         : micro;
+            any = true;
+        }
+        if (keepPois_ && any)
+            KeepAreaAround(needed, *engine, link);
         for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
             if (!active_)
                 return;
             PoiScanArea& area = *areas_.At(i);
             if (!area.used)
                 continue;
-            ScanArea(area, margin);
-            list->warnings.reserve(list->warnings.size() + area.found.size());
+            ScanArea(area, engine.Get());
+            found.reserve(found.size() + area.found.size());
             for (const MapObjectPtr& object : area.found) {
                 if (!active_)
                     return;
@@ -874,23 +991,46 @@ void POIWarnerImpl::ProcessPosition()
                 PoiWarning evaluated;
                 if (!EvaluatePoi(object, facts, position, widthMetres, evaluated))
                     continue;
-                PoiWarningPtr candidate(new (std::nothrow) PoiWarning(std::move(evaluated)));
-                if (!candidate)
-                    continue;
                 if (!recentPois_.IsKnown(id)) {
                     recentPois_.Add(id);
                     poiNew = true;
                 }
-                list->warnings.push_back(candidate);
+                found.push_back(std::move(evaluated));
             }
-            if (!EvaluateTmc(area, position, tmc, *list, tmcNew))
+            if (!EvaluateTmc(area, position, tmc, found, tmcNew))
                 return;
         }
         // What this pass did not meet is read anew when it comes back into view.
         for (auto it = facts_.begin(); it != facts_.end();)
             it = it->second.pass == pass_ ? std::next(it) : facts_.erase(it);
+        // One block holds the list's warnings, each pointer sharing its count: a pass makes
+        // and the list's end frees one allocation, not one per warning.
+        list->warnings.reserve(found.size());
+        for (PoiWarning& warning : found)
+            list->warnings.push_back(PoiWarningPtr(made.block, &warning));
     }
     NotifyWarnings(list, poiNew, tmcNew);
+}
+
+POIWarnerImpl::MadeList& POIWarnerImpl::NextMadeList()
+{
+    made_.swap(madeBefore_);
+    MadeList& made = made_;
+    // Only this warner holds what it made two passes ago once the list has been replaced and
+    // no listener kept it: filled anew, it needs no new memory.
+    if (made.list && made.list.UseCount() == 1) {
+        made.list->warnings.clear();
+        made.list->isNew = made.list->hasWarnings = false;
+    } else {
+        made.list = PoiWarningsPtr(new (std::nothrow) PoiWarnings);
+    }
+    if (made.block && made.block.UseCount() == 1)
+        made.block->clear();
+    else
+        made.block = six::RefCntPtr<std::vector<PoiWarning>>(new (std::nothrow) std::vector<PoiWarning>);
+    if (!made.block)
+        made.list.Reset();
+    return made;
 }
 
 void POIWarnerImpl::NotifyWarnings(const PoiWarningsPtr& list, bool poiNew, bool tmcNew)

@@ -3,7 +3,9 @@
 // for traffic messages of chosen event codes ahead, keeps the current warnings, hands every
 // new list to its listeners and has a new warning announced. Its worker thread is woken by
 // each position; the scan areas (the speed rectangle ahead, the route links around the
-// current one and the matched link) are queried once after they are set.
+// current one and the matched link) are queried once after they are set, from the POIs of
+// the area around the vehicle, which is read from the map only when an area reaches beyond
+// it (or the types or the map change).
 //
 // Locks: the position copy has a lock of its own, so a position never waits for a pass; the
 // pass holds the state lock only while it scans, never while listeners run or the speech
@@ -32,6 +34,7 @@
 class DrawingSurface;
 class ResultItemKind15;
 class IMapControl;
+class IRetrievalEngine;
 class ITmcManager;
 
 // What the warner reaches of the core above it; the core implements it. None of these makes
@@ -101,6 +104,7 @@ private:
     int32_t ring_[4] = {-1, -1, -1, -1};
     int32_t ringIndex_ = -1;
     std::map<int32_t, uint64_t> expiry_; // id -> tick (ms) at which it is forgotten
+    uint64_t prunedAt_ = UINT64_MAX;     // the tick the forgotten ids were last dropped at
 };
 
 struct PoiScanArea {
@@ -218,6 +222,14 @@ public:
     POIWarnerConfig GetConfig();
     // A copy of the scan areas as they stand.
     PoiScanAreaTable GetScanAreas();
+    // Metres the kept area around the vehicle reaches beyond the scan areas it was read for.
+    static constexpr float kKeptAreaMargin = 1000.0f;
+    // keep: the scan areas take their POIs from those of the area around the vehicle, read
+    // once and read anew only when a scan area reaches beyond it (the default); otherwise each
+    // area queries the map, as the tests compare.
+    void KeepPoisBetweenPasses(bool keep, float marginMetres = kKeptAreaMargin);
+    // How often the kept area was read from the map.
+    uint32_t KeptAreaReads();
 
 private:
     static uint32_t ThreadMain(void* self);
@@ -226,10 +238,17 @@ private:
     void UpdateMatchedArea(int32_t link);
     void UpdateSpeedArea(const PositionInfo& position, float linkWidth);
     void CheckRoute();
-    void ScanArea(PoiScanArea& area, float margin);
+    // The type ranges of the configuration, [first, end) each, in the order they are queried.
+    std::vector<std::pair<int32_t, int32_t>> TypeRanges() const;
+    // Sets a link area's rectangle from its link, grown by margin (degrees).
+    void PlaceArea(PoiScanArea& area, float margin, IRetrievalEngine* engine);
+    // Makes the kept area cover the rectangle (micro-degrees), reading it anew, grown by the
+    // kept margin, when it does not; link: an object of the map, which tells when it changed.
+    void KeepAreaAround(const IntRect& needed, IRetrievalEngine& engine, int32_t link);
+    void ScanArea(PoiScanArea& area, IRetrievalEngine* engine);
     // Appends the area's traffic warnings; false when the warner went inactive.
     bool EvaluateTmc(const PoiScanArea& area, const PositionInfo& position, const std::shared_ptr<ITmcManager>& tmc,
-                     PoiWarnings& list, bool& tmcNew);
+                     std::vector<PoiWarning>& list, bool& tmcNew);
     // What a pass reads of a POI that does not change while it stays in view: its shape, its
     // facing and its address element. Kept for the POIs of the last pass only.
     struct PoiFacts {
@@ -243,6 +262,10 @@ private:
         // keeps it as it was handed out, so the next warning at the same distance shares it.
         ResultItemPtr warned;
         int32_t warnedMetres = -1;
+        // The one handed out before it: a distance that wavers between two metres (a car
+        // creeping, a position jittering) shares both.
+        ResultItemPtr warnedBefore;
+        int32_t warnedBeforeMetres = -1;
         uint64_t pass = 0; // the last pass that met the POI
     };
     // Reads the facts into facts unless they hold them already.
@@ -252,6 +275,18 @@ private:
     // Metres (degrees when inDegrees) of the link's scan width; 0 for no link or no map.
     float LinkScanWidth(int32_t link, bool inDegrees);
     void NotifyWarnings(const PoiWarningsPtr& list, bool poiNew, bool tmcNew);
+    // A list and the block its warnings stand in, empty for the pass to fill; the list is
+    // empty when out of memory.
+    struct MadeList {
+        PoiWarningsPtr list;
+        six::RefCntPtr<std::vector<PoiWarning>> block;
+        void swap(MadeList& other) noexcept
+        {
+            list.Swap(other.list);
+            block.Swap(other.block);
+        }
+    };
+    MadeList& NextMadeList();
 
     std::shared_ptr<IPoiWarnerCore> core_;
 
@@ -265,7 +300,28 @@ private:
     RecentWarningIds recentTmc_;
     POIWarnerConfig config_;
     std::unordered_map<int32_t, PoiFacts> facts_; // by POI id, of the last pass and the running one
-    uint64_t pass_ = 0;                           // the running pass
+    // The POIs of the watched types meeting rect, in the order the map's queries gave them
+    // (range by range); an area within rect takes those meeting it, as its query would.
+    struct KeptPoi {
+        MapObjectPtr object;
+        IntRect rect; // the rectangle the map's query tests
+        uint32_t range = 0;
+    };
+    struct KeptArea {
+        bool valid = false;
+        IntRect rect;
+        IRetrievalEngine* engine = nullptr;
+        MapObjectPtr probe; // no longer current once the map has closed
+        std::vector<KeptPoi> pois;
+    };
+    KeptArea kept_;
+    bool keepPois_ = true;
+    float keptMargin_ = kKeptAreaMargin;
+    uint32_t keptReads_ = 0;
+    uint64_t pass_ = 0; // the running pass
+    // The lists of this pass and the one before (the state lock).
+    MadeList made_;
+    MadeList madeBefore_;
     // Mirrors of flags the getters and the other threads read without waiting for a pass.
     std::atomic<bool> active_{false};
     std::atomic<bool> processTmc_{false};

@@ -938,6 +938,21 @@ TEST_F(PrefixTrieTest, WalkReadsOnlyWhatItNeeds)
     EXPECT_TRUE(SearchPrefixTrie(*trie, "", none, none, none, false, 0, false, next));
     EXPECT_TRUE(next.IsEmpty());
     EXPECT_EQ(trie->NodeReads(), 2u);
+
+    // A trie walked before reads only the nodes no earlier walk reached, and gives the
+    // letters a trie read anew gives.
+    PrefixTriePtr walked = t.reader.GetTrie(0);
+    ASSERT_TRUE(walked);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PrefixTriePtr fresh = t.reader.GetTrie(0);
+        ASSERT_TRUE(fresh);
+        CharSet256 kept, anew;
+        EXPECT_TRUE(SearchPrefixTrie(*walked, c.text, *c.set1, all, all, true, c.kind, false, kept));
+        EXPECT_TRUE(SearchPrefixTrie(*fresh, c.text, *c.set1, all, all, true, c.kind, false, anew));
+        EXPECT_EQ(kept, anew);
+    }
+    EXPECT_EQ(walked->NodeReads(), 5u); // the root and the children of it, M, MA and MAI, each once
 }
 
 TEST_F(PrefixTrieTest, FileHeadersAndDirectories)

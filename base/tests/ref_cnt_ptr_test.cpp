@@ -90,6 +90,31 @@ TEST_F(RefCntPtrTest, CopiesShareOneCountAndLastReleaseDestroys)
     EXPECT_EQ(g_destroyed, 2);
 }
 
+// Pointers to parts of one object share its count: the whole goes with the last of them.
+TEST_F(RefCntPtrTest, PartPointersKeepTheWholeUntilTheLastGoes)
+{
+    struct Pair : Counted {
+        Counted parts[2];
+    };
+    six::RefCntPtr<Counted> second;
+    {
+        six::RefCntPtr<Pair> whole(new Pair);
+        six::RefCntPtr<Counted> first(whole, &whole->parts[0]);
+        second = six::RefCntPtr<Counted>(whole, &whole->parts[1]);
+        EXPECT_EQ(first.Get(), &whole->parts[0]);
+        EXPECT_EQ(whole.UseCount(), 3);
+    }
+    EXPECT_EQ(g_destroyed, 0);
+    EXPECT_EQ(second->value, 7);
+    second.Reset();
+    EXPECT_EQ(g_destroyed, 3); // the pair and its two parts, once each
+
+    Counted outside;
+    six::RefCntPtr<Counted> none(six::RefCntPtr<Pair>(), &outside);
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_EQ(none.UseCount(), 0);
+}
+
 TEST_F(RefCntPtrTest, BasePointerOwnsDerivedObject)
 {
     {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "base/services/map_control.h"
@@ -106,6 +107,13 @@ public:
             changed_.notify_all();
             changed_.wait(guard, [&] { return !hold_; });
         }
+    }
+    // Lets go of every list but the last, as a listener that keeps none would; they still count.
+    void LetGoOfEarlierLists()
+    {
+        std::lock_guard guard(lock_);
+        for (size_t i = 0; i + 1 < lists_.size(); ++i)
+            lists_[i] = PoiWarningsPtr();
     }
     // Waits until count lists arrived; false after 10 s.
     bool WaitFor(size_t count)
@@ -692,8 +700,9 @@ TEST_F(PoiWarnerBothWaysTest, APoiFacingAlongTheCourseBothWaysIsWarnedOf)
 }
 
 // A grid of fuel stations around the first street POI's road, some facing a way; a drive by a
-// warner that keeps what it read and warned of between passes, and at each position a new
-// warner that reads everything anew: both give the same warnings.
+// warner that keeps what it read and warned of between passes (and the POIs of the area
+// around the car), and at each position a new warner that queries the map for each scan area
+// and reads everything anew: both give the same warnings.
 class PoiWarnerDriveTest : public PoiWarnerTownTest {
 protected:
     void ShapeTown(mapgen::RoadNetwork& town) override
@@ -720,6 +729,7 @@ protected:
     {
         WarningsSink sink;
         POIWarnerImpl fresh(context_, core_);
+        fresh.KeepPoisBetweenPasses(false);
         ConnectListener(fresh.warningsList, &sink, &WarningsSink::OnWarnings);
         fresh.SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
         fresh.SetActive(true);
@@ -753,15 +763,33 @@ protected:
             EXPECT_EQ(m, n) << i;
         }
     }
+
+    // A warner watching fuel stations, active; the road of the first street POI.
+    size_t StartWarner()
+    {
+        MakeWarner();
+        warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
+        warner_->SetActive(true);
+        return RoadOf(firstStreetPoi_);
+    }
+    void Drive(float keptMarginMetres);
 };
 
+// The kept area's margin: wide, every pass within the area the first one read; a few metres,
+// most passes reach beyond it and read it anew.
 TEST_F(PoiWarnerDriveTest, WarningsOfADriveEqualThoseOfANewWarnerAtEachPosition)
 {
-    const size_t road = RoadOf(firstStreetPoi_);
+    for (float margin : {POIWarnerImpl::kKeptAreaMargin, 5.0f}) {
+        SCOPED_TRACE(margin);
+        Drive(margin);
+    }
+}
+
+void PoiWarnerDriveTest::Drive(float keptMarginMetres)
+{
+    const size_t road = StartWarner();
     ASSERT_LT(road, town_.roads.size());
-    MakeWarner();
-    warner_->SetInterestingTypeIds(std::vector<int32_t>{mapgen::kTypeFuel}, false);
-    warner_->SetActive(true);
+    warner_->KeepPoisBetweenPasses(true, keptMarginMetres);
     std::vector<PositionInfo> drive;
     for (int i = 0; i <= 8; ++i)
         drive.push_back(On(road, i / 8.0));
@@ -797,6 +825,11 @@ TEST_F(PoiWarnerDriveTest, WarningsOfADriveEqualThoseOfANewWarnerAtEachPosition)
         handedOut.push_back(metres);
     }
     EXPECT_GT(shared, 0u); // the creeping passes shared elements with the pass before
+    // The wide area was read once; the narrow one anew as the car left it, not at every pass.
+    if (keptMarginMetres >= POIWarnerImpl::kKeptAreaMargin)
+        EXPECT_EQ(warner_->KeptAreaReads(), 1u);
+    else
+        EXPECT_GT(warner_->KeptAreaReads(), 1u);
     // A list handed out never changes afterwards.
     for (size_t k = 0; k < lists.size(); ++k)
         for (size_t i = 0; i < lists[k]->warnings.size(); ++i) {
@@ -804,6 +837,38 @@ TEST_F(PoiWarnerDriveTest, WarningsOfADriveEqualThoseOfANewWarnerAtEachPosition)
             lists[k]->warnings[i]->resultItem->GetPayload()->GetNumber(kValuePoiValue, m);
             EXPECT_EQ(m, handedOut[k][i]) << k << " " << i;
         }
+}
+
+// The lists and warnings of passes nobody holds any more are filled anew by later passes; a
+// list someone holds stays as it was handed out, and every list equals a new warner's.
+TEST_F(PoiWarnerDriveTest, ListsLetGoOfAreFilledAnewAndHeldOnesStayAsTheyWere)
+{
+    const size_t road = StartWarner();
+    ASSERT_LT(road, town_.roads.size());
+    const PoiWarningsPtr held = Pass(On(road, 0.0));
+    ASSERT_TRUE(held && !held->warnings.empty());
+    std::vector<std::pair<const PoiWarning*, float>> before;
+    for (const PoiWarningPtr& w : held->warnings)
+        before.emplace_back(w.Get(), w->distance);
+    std::set<const PoiWarnings*> lists;
+    bool filledAnew = false;
+    for (int i = 1; i <= 8; ++i) {
+        SCOPED_TRACE(i);
+        const PositionInfo p = On(road, i / 8.0);
+        {
+            PoiWarningsPtr list = Pass(p);
+            ASSERT_TRUE(list);
+            ExpectSameWarnings(list, FreshPass(p));
+            filledAnew = filledAnew || !lists.insert(list.Get()).second;
+        }
+        sink_.LetGoOfEarlierLists();
+    }
+    EXPECT_TRUE(filledAnew);
+    ASSERT_EQ(held->warnings.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(held->warnings[i].Get(), before[i].first) << i;
+        EXPECT_EQ(held->warnings[i]->distance, before[i].second) << i;
+    }
 }
 
 TEST_F(PoiWarnerTownTest, TrafficMessagesAroundThePositionAreWarnedOfThroughTheTmcManager)
