@@ -37,8 +37,9 @@ enum Object : int32_t {
 };
 
 // Battery states 0 to 5: full, two thirds, one third, empty on battery; charging; external power.
-constexpr int32_t kBatteryImages[] = {ui::IMG_BATTERY_FULL,      ui::IMG_BATTERY_TWO_THIRDS, ui::IMG_BATTERY_ONE_THIRD,
-                                      ui::IMG_BATTERY_EMPTY,     ui::IMG_BATTERY_CHARGING,   ui::IMG_BATTERY_EXTERNAL_POWER};
+constexpr int32_t kBatteryImages[] = {ui::IMG_BATTERY_FULL,      ui::IMG_BATTERY_TWO_THIRDS,
+                                      ui::IMG_BATTERY_ONE_THIRD, ui::IMG_BATTERY_EMPTY,
+                                      ui::IMG_BATTERY_CHARGING,  ui::IMG_BATTERY_EXTERNAL_POWER};
 constexpr int32_t kGpsNoFixImage = ui::IMG_GPS_NO_FIX;
 constexpr int32_t kGpsFixImage = ui::IMG_GPS_FIX;
 constexpr int32_t kTmcIdleImage = ui::IMG_TMC_OFF;

@@ -109,11 +109,11 @@ protected:
         RegisterMapDialogHistoryEntry();
         ResetRememberedMapViewKind();
         EndBackStep();
-        history()->ResetToRoot();
+        History()->ResetToRoot();
         DialogHistoryEntryPtr root;
-        if (!history()->GetEntry(0, root) && history()->CreatePendingEntry(9, 0))
-            history()->CommitPending();
-        history()->SetCurrentIndex(9);
+        if (!History()->GetEntry(0, root) && History()->CreatePendingEntry(9, 0))
+            History()->CommitPending();
+        History()->SetCurrentIndex(9);
         session->SetJunctionViewDismissed(false);
     }
     void TearDown() override
@@ -124,7 +124,7 @@ protected:
         ServiceSlot<ISearchModelLists>::Clear();
         ServiceSlot<IMapEntryCommandMaker>::Clear();
         ServiceSlot<IHistoryCommandFactory>::Clear();
-        history()->ResetToRoot();
+        History()->ResetToRoot();
         for (int32_t type = 0; type <= CDialogHistory::kLastDialog; ++type)
             CDialogHistory::SetEntryFactory(type, nullptr);
         CDialogHistory::SetEntryFactory(nullptr);
@@ -132,16 +132,16 @@ protected:
         CMapViewManager::RestartForTesting();
         RouteCommandTest::TearDown();
     }
-    static std::shared_ptr<CDialogHistory> history() { return CDialogHistory::Instance(); }
+    static std::shared_ptr<CDialogHistory> History() { return CDialogHistory::Instance(); }
     // The history is the process's: a Back step lasts until the next Push, so one left by
     // an earlier test is ended by a Push of the root.
     void EndBackStep()
     {
-        if (!history()->IsGoingBack())
+        if (!History()->IsGoingBack())
             return;
-        history()->Push(CDialogHistory::kRootDialog, 0);
+        History()->Push(CDialogHistory::kRootDialog, 0);
         // The new root's Show empties the stack and leaves it pending until it is shown.
-        history()->CommitPending();
+        History()->CommitPending();
         kit.Pump();
         g_switches.clear();
         TakeMapCalls();
@@ -150,15 +150,15 @@ protected:
     DialogHistoryEntryPtr Stack(int32_t dialog, int32_t parameter)
     {
         DialogHistoryEntryPtr entry = Pending(dialog, parameter);
-        history()->CommitPending();
+        History()->CommitPending();
         return entry;
     }
     // The new pending entry: the last index the history answers.
     DialogHistoryEntryPtr Pending(int32_t dialog, int32_t parameter)
     {
-        EXPECT_TRUE(history()->CreatePendingEntry(dialog, parameter));
+        EXPECT_TRUE(History()->CreatePendingEntry(dialog, parameter));
         DialogHistoryEntryPtr entry, last;
-        for (int32_t i = 0; history()->GetEntry(i, entry); ++i)
+        for (int32_t i = 0; History()->GetEntry(i, entry); ++i)
             last = entry;
         return last;
     }
@@ -187,8 +187,8 @@ TEST_F(MapDialogHistoryEntry, MapClassByParameterBackStepAndPlanSize)
         EXPECT_EQ(GetMapDialogClass(c.parameter), c.twoPoints) << c.parameter;
     }
     Stack(3, 600);
-    history()->Back();
-    ASSERT_TRUE(history()->IsGoingBack());
+    History()->Back();
+    ASSERT_TRUE(History()->IsGoingBack());
     for (const auto& c : cases)
         EXPECT_EQ(GetMapDialogClass(c.parameter), c.back) << c.parameter;
 }
@@ -242,34 +242,34 @@ TEST_F(MapDialogHistoryEntry, BackToTheMapWithoutSavedStatePostsByGuidance)
         ResetRouteRequestState();
         DialogHistoryEntryPtr map = Stack(3, 600);
         Stack(1, 0);
-        history()->Back();
-        ASSERT_TRUE(history()->IsGoingBack());
+        History()->Back();
+        ASSERT_TRUE(History()->IsGoingBack());
         TakeMapCalls();
         map->Activate();
         EXPECT_EQ(TakeMapCalls(), (std::vector<std::string>{guidance ? "mode 0" : "mode 1"})) << guidance;
-        history()->ResetToRoot();
+        History()->ResetToRoot();
     }
 }
 
 TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixOrResultWaitsAndIsNotEntered)
 {
     Plan(1);
-    ASSERT_TRUE(history()->Push(3, 511));
+    ASSERT_TRUE(History()->Push(3, 511));
     EXPECT_EQ(TakeMapCalls(), (std::vector<std::string>{"wait T586|T372"}));
     DialogHistoryEntryPtr pending;
-    EXPECT_FALSE(history()->GetEntry(1, pending)) << "the pending map entry is dropped";
+    EXPECT_FALSE(History()->GetEntry(1, pending)) << "the pending map entry is dropped";
     kit.Pump();
     EXPECT_TRUE(g_switches.empty()) << "the switch back waits in the popup";
 
     // Guidance, or the button that needs no fix, enter at once.
     for (const int32_t parameter : {108, 511}) {
         routing->guidance = parameter == 511;
-        ASSERT_TRUE(history()->Push(3, parameter));
+        ASSERT_TRUE(History()->Push(3, parameter));
         EXPECT_EQ(TakeMapCalls(), std::vector<std::string>{}) << parameter;
         kit.Pump();
         EXPECT_EQ(g_switches, (std::vector<std::string>{"switch 9>3/" + std::to_string(parameter)})) << parameter;
         g_switches.clear();
-        history()->DropPending();
+        History()->DropPending();
     }
 }
 
@@ -323,7 +323,7 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
         lists->calls.clear();
         kit.frame->animation.clear();
         kit.mapDialog->commands.clear();
-        ASSERT_TRUE(history()->Push(3, 511));
+        ASSERT_TRUE(History()->Push(3, 511));
         EXPECT_EQ(TakeMapCalls(), std::vector<std::string>{c.popup});
         EXPECT_EQ(kit.frame->animation, c.animation);
         EXPECT_EQ(lists->calls, c.searched);
@@ -331,7 +331,7 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
         EXPECT_TRUE(kit.mapDialog->commands[0]) << "the switch back to the map";
         EXPECT_EQ(dynamic_cast<CSimulateRouteToResultCmd*>(kit.mapDialog->commands[1]) != nullptr, c.simulate);
         DialogHistoryEntryPtr pending;
-        EXPECT_FALSE(history()->GetEntry(1, pending)) << "the pending map entry is dropped";
+        EXPECT_FALSE(History()->GetEntry(1, pending)) << "the pending map entry is dropped";
         kit.Pump();
         EXPECT_TRUE(g_switches.empty());
     }
@@ -339,11 +339,11 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
     // A valid fix enters at once, whatever is selected.
     session->SetPosition(
         GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(kGpsValidFix, 11.0f, 48.0f))));
-    ASSERT_TRUE(history()->Push(3, 511));
+    ASSERT_TRUE(History()->Push(3, 511));
     EXPECT_EQ(TakeMapCalls(), std::vector<std::string>{});
     kit.Pump();
     EXPECT_EQ(g_switches, (std::vector<std::string>{"switch 9>3/511"}));
-    history()->DropPending();
+    History()->DropPending();
 }
 
 TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
@@ -459,7 +459,7 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        history()->ResetToRoot();
+        History()->ResetToRoot();
         kit.requesters->calls.clear();
         session->SetJunctionViewDismissed(false);
         Plan(2);
@@ -467,7 +467,7 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
             Stack(6, 0);
         Stack(3, 600);
         Stack(1, 0);
-        history()->Back(); // on the map, then back from it
+        History()->Back(); // on the map, then back from it
         Plan(2);
         routing->guidance = c.guidance;
         session->SetSimulationActive(c.simulation);
@@ -477,8 +477,8 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
         DropSavedRouteRequestState();
         DialogHistoryEntryPtr map;
         int32_t index = -1;
-        ASSERT_TRUE(history()->IndexOfType(3, index));
-        history()->GetEntry(index, map);
+        ASSERT_TRUE(History()->IndexOfType(3, index));
+        History()->GetEntry(index, map);
         routing->Take();
         kit.Pump(); // the Back step's switch to the map
         g_switches.clear();

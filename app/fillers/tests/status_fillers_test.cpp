@@ -187,9 +187,8 @@ TEST_F(StatusFillers, DirectionWithoutALabelIsReportedAndKeepsItsLastState)
     formatter->Then(3);
     auto* filler = new CStatusDirectionFillerCmd(328, std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
     Run(filler);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{
-                           "ERROR: CStatusDirectionFillerCmd::Do: Can't get label of parent.\n",
-                           "ERROR: CStatusDirectionFillerCmd::Do: Caught an exception.\n"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"ERROR: CStatusDirectionFillerCmd::Do: Can't get label of parent.\n",
+                                                 "ERROR: CStatusDirectionFillerCmd::Do: Caught an exception.\n"}));
     EXPECT_EQ(filler->GetLastState(), 9);
 }
 
