@@ -260,110 +260,92 @@ void CNavSessionState::SaveMapState()
 
 void CNavSessionState::SetFirstStart(bool first)
 {
-    MutexGuard guard(lock_);
-    firstStart_ = first;
+    LockedSet(lock_, firstStart_, first);
 }
 
 bool CNavSessionState::IsFirstStart()
 {
-    MutexGuard guard(lock_);
-    return firstStart_;
+    return LockedGet(lock_, firstStart_);
 }
 
 void CNavSessionState::SetRoute(const AdviceIteratorPtr& route)
 {
-    MutexGuard guard(lock_);
-    route_ = route;
+    LockedSet(lock_, route_, route);
 }
 
 AdviceIteratorPtr CNavSessionState::GetRoute()
 {
-    MutexGuard guard(lock_);
-    return route_;
+    return LockedGet(lock_, route_);
 }
 
 void CNavSessionState::SetCurrentRoad(const MapObjectDescription& road)
 {
-    MutexGuard guard(lock_);
-    currentRoad_ = road;
+    LockedSet(lock_, currentRoad_, road);
 }
 
 MapObjectDescription CNavSessionState::GetCurrentRoad()
 {
-    MutexGuard guard(lock_);
-    return currentRoad_;
+    return LockedGet(lock_, currentRoad_);
 }
 
 void CNavSessionState::SetCalculating(bool calculating)
 {
-    MutexGuard guard(lock_);
-    calculating_ = calculating;
+    LockedSet(lock_, calculating_, calculating);
 }
 
 bool CNavSessionState::IsCalculating()
 {
-    MutexGuard guard(lock_);
-    return calculating_;
+    return LockedGet(lock_, calculating_);
 }
 
 void CNavSessionState::SetRecalculating(bool recalculating)
 {
-    MutexGuard guard(lock_);
-    recalculating_ = recalculating;
+    LockedSet(lock_, recalculating_, recalculating);
 }
 
 bool CNavSessionState::IsRecalculating()
 {
-    MutexGuard guard(lock_);
-    return recalculating_;
+    return LockedGet(lock_, recalculating_);
 }
 
 void CNavSessionState::SetZoomStep(int32_t step)
 {
-    MutexGuard guard(lock_);
-    zoomStep_ = step;
+    LockedSet(lock_, zoomStep_, step);
 }
 
 int32_t CNavSessionState::GetZoomStep()
 {
-    MutexGuard guard(lock_);
-    return zoomStep_;
+    return LockedGet(lock_, zoomStep_);
 }
 
 void CNavSessionState::SetCentreObject(const MapObjectPtr& object)
 {
-    MutexGuard guard(lock_);
-    centreObject_ = object;
+    LockedSet(lock_, centreObject_, object);
 }
 
 MapObjectPtr CNavSessionState::GetCentreObject()
 {
-    MutexGuard guard(lock_);
-    return centreObject_;
+    return LockedGet(lock_, centreObject_);
 }
 
 void CNavSessionState::SetRoadInfo(const RoadInfo& info)
 {
-    MutexGuard guard(lock_);
-    roadInfo_ = info;
+    LockedSet(lock_, roadInfo_, info);
 }
 
 RoadInfo CNavSessionState::GetRoadInfo()
 {
-    MutexGuard guard(lock_);
-    return roadInfo_;
+    return LockedGet(lock_, roadInfo_);
 }
 
 void CNavSessionState::SetPoiWarnings(const PoiWarningsPtr& warnings)
 {
-    MutexGuard guard(lock_);
-    poiWarnings_ = warnings;
+    LockedSet(lock_, poiWarnings_, warnings);
 }
 
 PoiWarningsPtr CNavSessionState::GetPoiWarnings()
 {
-    MutexGuard guard(lock_);
-    return poiWarnings_;
+    return LockedGet(lock_, poiWarnings_);
 }
 
 void CNavSessionState::SetPowerState(int32_t first, int32_t second)
@@ -382,26 +364,22 @@ void CNavSessionState::GetPowerState(int32_t& first, int32_t& second)
 
 void CNavSessionState::SetBluetoothState(int32_t state)
 {
-    MutexGuard guard(lock_);
-    bluetoothState_ = state;
+    LockedSet(lock_, bluetoothState_, state);
 }
 
 int32_t CNavSessionState::GetBluetoothState()
 {
-    MutexGuard guard(lock_);
-    return bluetoothState_;
+    return LockedGet(lock_, bluetoothState_);
 }
 
 void CNavSessionState::SetScreenLocked(bool locked)
 {
-    MutexGuard guard(lock_);
-    screenLocked_ = locked;
+    LockedSet(lock_, screenLocked_, locked);
 }
 
 bool CNavSessionState::IsScreenLocked()
 {
-    MutexGuard guard(lock_);
-    return screenLocked_;
+    return LockedGet(lock_, screenLocked_);
 }
 
 void CNavSessionState::SetTargetFromResult(const ResultItemPtr& item)
@@ -444,26 +422,22 @@ void CNavSessionState::SetTarget(const TargetPtr& target)
 
 TargetPtr CNavSessionState::GetTarget()
 {
-    MutexGuard guard(lock_);
-    return target_;
+    return LockedGet(lock_, target_);
 }
 
 std::shared_ptr<ITargetStorage> CNavSessionState::GetFavorites()
 {
-    MutexGuard guard(lock_);
-    return favorites_;
+    return LockedGet(lock_, favorites_);
 }
 
 std::shared_ptr<ITargetStorage> CNavSessionState::GetRecentTargets()
 {
-    MutexGuard guard(lock_);
-    return recentTargets_;
+    return LockedGet(lock_, recentTargets_);
 }
 
 void CNavSessionState::SetRouteManager(const std::shared_ptr<IRouteManager>& manager)
 {
-    MutexGuard guard(lock_);
-    routeManager_ = manager;
+    LockedSet(lock_, routeManager_, manager);
 }
 
 std::shared_ptr<IRouteManager> CNavSessionState::GetRouteManager()
@@ -493,26 +467,22 @@ void CNavSessionState::SetPosition(const GpsPositionPtr& position)
 
 GpsPositionPtr CNavSessionState::GetPosition()
 {
-    MutexGuard guard(lock_);
-    return position_;
+    return LockedGet(lock_, position_);
 }
 
 GpsPositionPtr CNavSessionState::GetLastValidPosition()
 {
-    MutexGuard guard(lock_);
-    return lastValidPosition_;
+    return LockedGet(lock_, lastValidPosition_);
 }
 
 GeoPoint CNavSessionState::GetLastGpsPosition()
 {
-    MutexGuard guard(lock_);
-    return lastGpsPosition_;
+    return LockedGet(lock_, lastGpsPosition_);
 }
 
 std::shared_ptr<IRouteStorage> CNavSessionState::GetRouteStorage()
 {
-    MutexGuard guard(lock_);
-    return routeStorage_;
+    return LockedGet(lock_, routeStorage_);
 }
 
 void CNavSessionState::SetHomeTarget(const TargetPtr& target)
@@ -581,56 +551,47 @@ void CNavSessionState::SetSimulationActive(bool active)
 
 bool CNavSessionState::IsSimulationActive()
 {
-    MutexGuard guard(lock_);
-    return simulationActive_;
+    return LockedGet(lock_, simulationActive_);
 }
 
 void CNavSessionState::SetDestinationReached(bool reached)
 {
-    MutexGuard guard(lock_);
-    destinationReached_ = reached;
+    LockedSet(lock_, destinationReached_, reached);
 }
 
 bool CNavSessionState::IsDestinationReached()
 {
-    MutexGuard guard(lock_);
-    return destinationReached_;
+    return LockedGet(lock_, destinationReached_);
 }
 
 std::vector<XmlStringMap> CNavSessionState::GetPowerWarnings()
 {
-    MutexGuard guard(lock_);
-    return powerWarnings_;
+    return LockedGet(lock_, powerWarnings_);
 }
 
 void CNavSessionState::SetPowerWarnings(std::vector<XmlStringMap> warnings)
 {
-    MutexGuard guard(lock_);
-    powerWarnings_ = std::move(warnings);
+    LockedSet(lock_, powerWarnings_, std::move(warnings));
 }
 
 void CNavSessionState::SetJunctionViewShown(bool shown)
 {
-    MutexGuard guard(lock_);
-    junctionViewShown_ = shown;
+    LockedSet(lock_, junctionViewShown_, shown);
 }
 
 bool CNavSessionState::IsJunctionViewShown()
 {
-    MutexGuard guard(lock_);
-    return junctionViewShown_;
+    return LockedGet(lock_, junctionViewShown_);
 }
 
 void CNavSessionState::SetJunctionPictureAvailable(bool available)
 {
-    MutexGuard guard(lock_);
-    junctionPictureAvailable_ = available;
+    LockedSet(lock_, junctionPictureAvailable_, available);
 }
 
 bool CNavSessionState::IsJunctionPictureAvailable()
 {
-    MutexGuard guard(lock_);
-    return junctionPictureAvailable_;
+    return LockedGet(lock_, junctionPictureAvailable_);
 }
 
 void CNavSessionState::SetJunctionViewDismissed(bool dismissed)
@@ -646,20 +607,17 @@ void CNavSessionState::SetJunctionViewDismissed(bool dismissed)
 
 bool CNavSessionState::IsJunctionViewDismissed()
 {
-    MutexGuard guard(lock_);
-    return junctionViewDismissed_;
+    return LockedGet(lock_, junctionViewDismissed_);
 }
 
 void CNavSessionState::SetMapStyleList(const std::vector<XmlStringMap>& styles)
 {
-    MutexGuard guard(lock_);
-    mapStyles_ = styles;
+    LockedSet(lock_, mapStyles_, styles);
 }
 
 std::vector<XmlStringMap> CNavSessionState::GetMapStyleList()
 {
-    MutexGuard guard(lock_);
-    return mapStyles_;
+    return LockedGet(lock_, mapStyles_);
 }
 
 int32_t CNavSessionState::GetRoutePointCount()

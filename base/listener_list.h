@@ -22,6 +22,7 @@
 #include <list>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 #include "base/ref_cnt_ptr.h"
 #include "platform/sync.h"
@@ -87,6 +88,20 @@ private:
     CountedMutex* mutex_;
     bool locked_ = false;
 };
+
+// A member read or written under its owner's lock: the getters and setters of state that
+// several threads share.
+template <class T> T LockedGet(CountedMutex& lock, const T& member)
+{
+    MutexGuard guard(lock);
+    return member;
+}
+
+template <class T, class U> void LockedSet(CountedMutex& lock, T& member, U&& value)
+{
+    MutexGuard guard(lock);
+    member = std::forward<U>(value);
+}
 
 // Lock handed to a notification pass; this plain form does nothing.
 class ILock {

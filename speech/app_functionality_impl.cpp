@@ -203,20 +203,17 @@ int32_t AppFunctionalityImpl::GetVolume()
 
 void AppFunctionalityImpl::SetSpeedDependentVolume(bool on)
 {
-    MutexGuard guard(lock_);
-    speedDependentVolume_ = on;
+    LockedSet(lock_, speedDependentVolume_, on);
 }
 
 bool AppFunctionalityImpl::GetSpeedDependentVolume()
 {
-    MutexGuard guard(lock_);
-    return speedDependentVolume_;
+    return LockedGet(lock_, speedDependentVolume_);
 }
 
 void AppFunctionalityImpl::SetSpeedVolumeTable(const SpeedVolumeTable& table)
 {
-    MutexGuard guard(lock_);
-    speedVolumeTable_ = table;
+    LockedSet(lock_, speedVolumeTable_, table);
 }
 
 bool AppFunctionalityImpl::SetOutputMode(int32_t mode)
@@ -261,8 +258,7 @@ void AppFunctionalityImpl::SetMute(bool on)
 
 bool AppFunctionalityImpl::IsMuted()
 {
-    MutexGuard guard(lock_);
-    return muted_;
+    return LockedGet(lock_, muted_);
 }
 
 void AppFunctionalityImpl::SetSoundFolder(const wchar_t* path)
@@ -277,20 +273,17 @@ void AppFunctionalityImpl::SetSoundFolder(const wchar_t* path)
 
 std::wstring AppFunctionalityImpl::GetSoundFolder()
 {
-    MutexGuard guard(lock_);
-    return soundFolder_;
+    return LockedGet(lock_, soundFolder_);
 }
 
 std::wstring AppFunctionalityImpl::GetVoiceLanguage()
 {
-    MutexGuard guard(lock_);
-    return voiceLanguage_;
+    return LockedGet(lock_, voiceLanguage_);
 }
 
 GuidanceSettings AppFunctionalityImpl::GetGuidanceSettings()
 {
-    MutexGuard guard(lock_);
-    return guidance_;
+    return LockedGet(lock_, guidance_);
 }
 
 void AppFunctionalityImpl::ReleaseCaches()

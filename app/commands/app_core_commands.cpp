@@ -57,18 +57,20 @@ public:
     CGUICommand* MakeMessageBox(const std::wstring& text, int32_t buttons, int32_t buttonText) override
     {
         return new CMessageBoxRequester(CTextString(text.c_str()), buttons, navmgmt::Localised(buttonText), nullptr,
-                                        kFade, kScrollable, kOneShot);
+                                        {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }
     CGUICommand* MakeMessageBoxOfText(int32_t textId, int32_t buttons, int32_t buttonText) override
     {
-        return new CMessageBoxRequester(textId, buttons, buttonText, nullptr, kFade, kScrollable, kOneShot);
+        return new CMessageBoxRequester(ui::TextId(textId), buttons, ui::TextId(buttonText), nullptr,
+                                        {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }
     // The first button only closes the box; the second runs the command.
     CGUICommand* MakeQuestionBox(int32_t textId, int32_t buttons, int32_t closeText, int32_t confirmText,
                                  CGUICommand* command) override
     {
-        return new CMessageBoxRequester(textId, buttons, closeText, nullptr, confirmText, command, kFade, kScrollable,
-                                        kOneShot);
+        return new CMessageBoxRequester(ui::TextId(textId), buttons, ui::TextId(closeText), nullptr,
+                                        ui::TextId(confirmText), command,
+                                        {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }
 };
 

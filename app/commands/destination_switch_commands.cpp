@@ -257,8 +257,10 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
 
         // 9. Stream fields of the close command 17, 23, 16, 0 (new button, menu, old button,
         // fade); of the open command 383, 18, 17, 0 (menu, new button, old button, fade).
-        auto* open = new CNavOpenRollMenuCommand(17, 18, 383, 0, true);
-        auto* close = new CNavCloseRollMenuCommand(16, 23, 17, 0, open);
+        auto* open = new CNavOpenRollMenuCommand(ui::OBJ_FAST_ACCESS_OPEN_BUTTON, ui::OBJ_ADDRESS_MENU_CLOSE_BUTTON,
+                                                 ui::OBJ_ADDRESS_MENU, ui::ObjectId{}, true);
+        auto* close = new CNavCloseRollMenuCommand(ui::OBJ_FAST_ACCESS_CLOSE_BUTTON, ui::OBJ_FAST_ACCESS_MENU,
+                                                   ui::OBJ_FAST_ACCESS_OPEN_BUTTON, ui::ObjectId{}, open);
         auto* toInput = new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_ADDRESS_INPUT_CITY,
                                                     kEnterDestinationButtonId, nullptr, true);
         // Both stay the handler's when the filler cannot be built.
@@ -378,7 +380,8 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
         return;
     }
     // Stream fields 22, 329, 41, 2: new button, menu, old button, fade rectangle.
-    closeButton->SetCommand(new CNavCloseRollMenuCommand(41, 329, 22, 2, nullptr));
+    closeButton->SetCommand(new CNavCloseRollMenuCommand(ui::OBJ_ROUTE_OPTIONS_CLOSE, ui::OBJ_ADDRESS_OPTIONS_MENU,
+                                                         ui::OBJ_ROUTE_OPTIONS_OPEN, ui::OBJ_FADE_RECTANGLE, nullptr));
 
     // 7.
     const Wiring wiring{own, pending, true, true};
@@ -424,8 +427,8 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
                     new CNavSwitchDialogCommand(ui::DLG_ADDRESS_INPUT_CITY, row.target, kStartButton, nullptr, true);
                 // Kept by its owner and shown on every invalid confirmation, so not one-shot.
                 auto* refill = new CNavExecSearchDiaFillerCmd(kAddressInputRoot, false);
-                auto* invalid =
-                    new CMessageBoxRequester(ui::TXT_ADDRESS_INVALID, 2, ui::TXT_OK, refill, true, false, false);
+                auto* invalid = new CMessageBoxRequester(ui::TXT_ADDRESS_INVALID, 2, ui::TXT_OK, refill,
+                                                         {.fade = true, .scrollable = false, .oneShot = false});
                 start->SetCommand(new CNavValidateIntermediateSearchResultStreamableCmd(valid, invalid));
                 return;
             }

@@ -54,7 +54,9 @@ void CNavHandleFastAccessPopupCmd::Do()
             Post(new NavigationManagement::CStopCurSearchCmd());
             Post(new CRemoveSearchCmd(static_cast<uint32_t>(m_value)));
             // The popup goes once the roll menu has closed.
-            PostOnce(new CNavCloseRollMenuCommand(16, 23, 17, 0, new CNavHandleFastAccessPopupCmd(kRemovePopup, 0, 0)));
+            PostOnce(new CNavCloseRollMenuCommand(ui::OBJ_FAST_ACCESS_CLOSE_BUTTON, ui::OBJ_FAST_ACCESS_MENU,
+                                                  ui::OBJ_FAST_ACCESS_OPEN_BUTTON, ui::ObjectId{},
+                                                  new CNavHandleFastAccessPopupCmd(kRemovePopup, 0, 0)));
             break;
         case kRemovePopup: {
             CGUI* root = CGUI::GetInstance();

@@ -49,8 +49,9 @@ void BlockInput()
 // The button of the single-click popup that opens the destination menu.
 void PostEnterDestinationButtonFiller()
 {
-    CGUICommand* roll = new CNavOpenRollMenuCommand(
-        ui::OBJ_MAP_POPUP_ENTER_DESTINATION, ui::OBJ_MAP_POPUP_ADDRESS_CLOSE, ui::OBJ_MAP_POPUP_ADDRESS_MENU, 0, true);
+    CGUICommand* roll =
+        new CNavOpenRollMenuCommand(ui::OBJ_MAP_POPUP_ENTER_DESTINATION, ui::OBJ_MAP_POPUP_ADDRESS_CLOSE,
+                                    ui::OBJ_MAP_POPUP_ADDRESS_MENU, ui::ObjectId{}, true);
     CGUICommand* toDestination = new CNavSwitchDialogCommand(ui::DLG_MAP, ui::DLG_ADDRESS_INPUT_CITY,
                                                              ui::OBJ_MAP_POPUP_ENTER_DESTINATION, nullptr, true);
     Post(GetMapClickBuilders().enterDestinationButtonFillerCmd(221, roll, toDestination));
@@ -147,8 +148,8 @@ void CNavClickedMapCtrlCommand::Do()
         case 10: {
             BlockInput();
             bridge.PrepareMapInteraction();
-            auto* open =
-                new CNavOpenRollMenuCommand(ui::OBJ_TOOLBOX_OPEN, ui::OBJ_TOOLBOX_CLOSE, ui::OBJ_TOOLBOX, 0, false);
+            auto* open = new CNavOpenRollMenuCommand(ui::OBJ_TOOLBOX_OPEN, ui::OBJ_TOOLBOX_CLOSE, ui::OBJ_TOOLBOX,
+                                                     ui::ObjectId{}, false);
             open->SetFollowUpCommand(new CNavMapModeChangeCommand(1));
             // A roll that fails never reaches the mode change, which would end the block.
             open->SetFailureCommand(new CNavUnblockInputCmd);
@@ -158,7 +159,8 @@ void CNavClickedMapCtrlCommand::Do()
         case 11: {
             BlockInput();
             bridge.PrepareMapInteraction();
-            auto* close = new CNavCloseRollMenuCommand(156, 157, 155, 0, new CNavMapModeChangeInitByClosingToolboxCmd);
+            auto* close = new CNavCloseRollMenuCommand(ui::OBJ_TOOLBOX_CLOSE, ui::OBJ_TOOLBOX, ui::OBJ_TOOLBOX_OPEN,
+                                                       ui::ObjectId{}, new CNavMapModeChangeInitByClosingToolboxCmd);
             close->SetFailureCommand(new CNavUnblockInputCmd);
             ExecuteOnce(close);
             break;

@@ -22,10 +22,11 @@
 namespace {
 
 constexpr int32_t kPanels[3] = {164, 184, 208};
-constexpr int32_t kRollMenus[3] = {215, 216, 217};
-constexpr int32_t kRollMenuOpenButton = 22;
-constexpr int32_t kRollMenuCloseButton = 41;
-constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kRollMenus[3] = {ui::OBJ_MAP_OPTIONS_MENU, ui::OBJ_SCROLLING_OPTIONS_MENU,
+                                        ui::OBJ_MAP_ROUTE_OPTIONS_MENU};
+constexpr ui::ObjectId kRollMenuOpenButton = ui::OBJ_MAP_OPTIONS_BUTTON;
+constexpr ui::ObjectId kRollMenuCloseButton = ui::OBJ_MAP_OPTIONS_CLOSE_BUTTON;
+constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kUngreyedControl = 153;
 constexpr int32_t kToolboxOpenButton = ui::OBJ_TOOLBOX_OPEN;
 constexpr int32_t kToolboxCloseButton = ui::OBJ_TOOLBOX_CLOSE;
@@ -117,7 +118,7 @@ void CNavMapModeChangeCommand::AdjustCommonControls()
 {
     if (m_mode < 0 || m_mode > 2)
         throw CGUITrace::ReportError("ERROR: ", BadMode("CNavMapModeChangeCommand::AdjustCommonControls", m_mode));
-    const int32_t menu = kRollMenus[m_mode];
+    const ui::ObjectId menu = kRollMenus[m_mode];
     CGUIButton* close = CheckedButton(kRollMenuCloseButton);
     close->SetCommand(
         new CNavCloseRollMenuCommand(kRollMenuCloseButton, menu, kRollMenuOpenButton, kFadeRectangle, nullptr));

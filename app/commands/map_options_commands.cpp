@@ -151,7 +151,7 @@ void CNavHandleMapOptionsCmd::OpenNavigationOptions()
     if (!closeButton)
         throw CGUITrace::ReportError("ERROR: ", "Object 640 is not a button.\n");
 
-    const int32_t menu = noGuidance ? kOptionsMenu : kGuidanceOptionsMenu;
+    const ui::ObjectId menu = noGuidance ? kOptionsMenu : kGuidanceOptionsMenu;
     const bool parentDisable = true;
     ExecuteOnce(new CNavOpenRollMenuCommand(kOpenOptionsButtonId, kCloseOptionsButtonId, menu, kOptionsFadeRectangleId,
                                             parentDisable));

@@ -31,11 +31,11 @@ class CNavHandleMapOptionsCmd : public CGUICommand {
 public:
     static constexpr int32_t kParentId = ui::OBJ_MAP_ROOT;
     static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
-    static constexpr int32_t kCloseOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_CLOSE_BUTTON;
-    static constexpr int32_t kOpenOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_BUTTON;
-    static constexpr int32_t kOptionsFadeRectangleId = ui::OBJ_NAVIGATION_OPTIONS_FADE;
-    static constexpr int32_t kGuidanceOptionsMenu = ui::OBJ_MAP_OPTIONS_MENU;
-    static constexpr int32_t kOptionsMenu = ui::OBJ_NAVIGATION_OPTIONS_MENU;
+    static constexpr ui::ObjectId kCloseOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_CLOSE_BUTTON;
+    static constexpr ui::ObjectId kOpenOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_BUTTON;
+    static constexpr ui::ObjectId kOptionsFadeRectangleId = ui::OBJ_NAVIGATION_OPTIONS_FADE;
+    static constexpr ui::ObjectId kGuidanceOptionsMenu = ui::OBJ_MAP_OPTIONS_MENU;
+    static constexpr ui::ObjectId kOptionsMenu = ui::OBJ_NAVIGATION_OPTIONS_MENU;
     enum Button : int32_t {
         kAddOns = 0,
         kGps = 1,

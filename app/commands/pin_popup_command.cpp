@@ -44,10 +44,10 @@ constexpr int32_t kNewPinCancelButton = 686;
 constexpr std::array<int32_t, 8> kDigitFields = {671, 672, 673, 674, 676, 677, 678, 679};
 constexpr int32_t kPinLength = 4;
 constexpr int32_t kHiddenKeyboardLayout = 5;
-constexpr int32_t kTextUnlock = ui::TXT_PIN_UNLOCK;
-constexpr int32_t kTextChangePin = ui::TXT_PIN_CHANGE;
-constexpr int32_t kTextWrongPin = ui::TXT_PIN_WRONG;
-constexpr int32_t kTextOk = ui::TXT_OK;
+constexpr ui::TextId kTextUnlock = ui::TXT_PIN_UNLOCK;
+constexpr ui::TextId kTextChangePin = ui::TXT_PIN_CHANGE;
+constexpr ui::TextId kTextWrongPin = ui::TXT_PIN_WRONG;
+constexpr ui::TextId kTextOk = ui::TXT_OK;
 constexpr int32_t kMessageButtonSet = 2;
 // Shown by the information popup: 1 returns to the PIN popup to start again, 2 to attach.
 constexpr int32_t kInfoAfterWrongPins = 1;
@@ -485,8 +485,8 @@ void CNavHandlePinProtectionPopupCmd::Check()
     }
     const bool fade = true, scrollable = false, oneShot = true;
     Post(new CMessageBoxRequester(kTextWrongPin, kMessageButtonSet, kTextOk,
-                                  new CNavHandlePinProtectionPopupCmd(kEntryPopup, kContinue, nullptr), fade,
-                                  scrollable, oneShot));
+                                  new CNavHandlePinProtectionPopupCmd(kEntryPopup, kContinue, nullptr),
+                                  {.fade = fade, .scrollable = scrollable, .oneShot = oneShot}));
     Clear();
 }
 

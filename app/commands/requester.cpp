@@ -238,49 +238,47 @@ void CMessageBoxRequester::SetTexts(CRequesterTextPtr message, CRequesterTextPtr
     m_middleLabel = std::move(middle);
 }
 
-void CMessageBoxRequester::Init(int32_t layout, int32_t icon, bool fade, bool scrollable, bool oneShot)
+void CMessageBoxRequester::Init(int32_t layout, int32_t icon, const MessageBoxStyle& style)
 {
     m_popupDialog = kMessageBoxDialog;
     m_layout = layout;
     m_icon = icon;
-    m_fade = fade;
-    m_scrollable = scrollable;
-    m_keep = !oneShot;
+    m_fade = style.fade;
+    m_scrollable = style.scrollable;
+    m_keep = !style.oneShot;
 }
 
 CMessageBoxRequester::CMessageBoxRequester(const CTextString& message, const int32_t& icon, const CTextString& left,
-                                           CGUICommand* leftCommand, const bool& fade, const bool& scrollable,
-                                           const bool& oneShot)
+                                           CGUICommand* leftCommand, const MessageBoxStyle& style)
 {
-    Init(kOneButton, icon, fade, scrollable, oneShot);
+    Init(kOneButton, icon, style);
     SetTexts(MakeText(message), MakeText(left), nullptr, nullptr);
     m_leftCommand = leftCommand;
 }
 
-CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand,
-                                           const bool& fade, const bool& scrollable, const bool& oneShot)
+CMessageBoxRequester::CMessageBoxRequester(ui::TextId message, const int32_t& icon, ui::TextId left,
+                                           CGUICommand* leftCommand, const MessageBoxStyle& style)
 {
-    Init(kOneButton, icon, fade, scrollable, oneShot);
+    Init(kOneButton, icon, style);
     SetTexts(MakeText(message), MakeText(left), nullptr, nullptr);
     m_leftCommand = leftCommand;
 }
 
 CMessageBoxRequester::CMessageBoxRequester(const CTextString& message, const int32_t& icon, const CTextString& left,
                                            CGUICommand* leftCommand, const CTextString& right,
-                                           CGUICommand* rightCommand, const bool& fade, const bool& scrollable,
-                                           const bool& oneShot)
+                                           CGUICommand* rightCommand, const MessageBoxStyle& style)
 {
-    Init(kTwoButtons, icon, fade, scrollable, oneShot);
+    Init(kTwoButtons, icon, style);
     SetTexts(MakeText(message), MakeText(left), MakeText(right), nullptr);
     m_leftCommand = leftCommand;
     m_rightCommand = rightCommand;
 }
 
-CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand,
-                                           int32_t right, CGUICommand* rightCommand, const bool& fade,
-                                           const bool& scrollable, const bool& oneShot)
+CMessageBoxRequester::CMessageBoxRequester(ui::TextId message, const int32_t& icon, ui::TextId left,
+                                           CGUICommand* leftCommand, ui::TextId right, CGUICommand* rightCommand,
+                                           const MessageBoxStyle& style)
 {
-    Init(kTwoButtons, icon, fade, scrollable, oneShot);
+    Init(kTwoButtons, icon, style);
     SetTexts(MakeText(message), MakeText(left), MakeText(right), nullptr);
     m_leftCommand = leftCommand;
     m_rightCommand = rightCommand;
@@ -289,22 +287,20 @@ CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon,
 CMessageBoxRequester::CMessageBoxRequester(const CTextString& message, const int32_t& icon, const CTextString& left,
                                            CGUICommand* leftCommand, const CTextString& right,
                                            CGUICommand* rightCommand, const CTextString& middle,
-                                           CGUICommand* middleCommand, const bool& fade, const bool& scrollable,
-                                           const bool& oneShot)
+                                           CGUICommand* middleCommand, const MessageBoxStyle& style)
 {
-    Init(kThreeButtons, icon, fade, scrollable, oneShot);
+    Init(kThreeButtons, icon, style);
     SetTexts(MakeText(message), MakeText(left), MakeText(right), MakeText(middle));
     m_leftCommand = leftCommand;
     m_rightCommand = rightCommand;
     m_middleCommand = middleCommand;
 }
 
-CMessageBoxRequester::CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand,
-                                           int32_t right, CGUICommand* rightCommand, int32_t middle,
-                                           CGUICommand* middleCommand, const bool& fade, const bool& scrollable,
-                                           const bool& oneShot)
+CMessageBoxRequester::CMessageBoxRequester(ui::TextId message, const int32_t& icon, ui::TextId left,
+                                           CGUICommand* leftCommand, ui::TextId right, CGUICommand* rightCommand,
+                                           ui::TextId middle, CGUICommand* middleCommand, const MessageBoxStyle& style)
 {
-    Init(kThreeButtons, icon, fade, scrollable, oneShot);
+    Init(kThreeButtons, icon, style);
     SetTexts(MakeText(message), MakeText(left), MakeText(right), MakeText(middle));
     m_leftCommand = leftCommand;
     m_rightCommand = rightCommand;

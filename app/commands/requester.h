@@ -130,6 +130,14 @@ struct CRequesterText {
 };
 using CRequesterTextPtr = std::unique_ptr<CRequesterText>;
 
+// How a message box shows and lives: over the dimmed screen (fade), with a scrollable
+// message, and removed after its first answer (oneShot) or kept with its answers.
+struct MessageBoxStyle {
+    bool fade = true;
+    bool scrollable = false;
+    bool oneShot = true;
+};
+
 class CMessageBoxRequester : public CRequester {
 public:
     static constexpr int32_t kCommandId = 35;
@@ -143,21 +151,20 @@ public:
     CMessageBoxRequester();
     // Labels and message as texts or as text ids; the keep flag is !oneShot.
     CMessageBoxRequester(const CTextString& message, const int32_t& icon, const CTextString& left,
-                         CGUICommand* leftCommand, const bool& fade, const bool& scrollable, const bool& oneShot);
-    CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand, const bool& fade,
-                         const bool& scrollable, const bool& oneShot);
+                         CGUICommand* leftCommand, const MessageBoxStyle& style);
+    CMessageBoxRequester(ui::TextId message, const int32_t& icon, ui::TextId left, CGUICommand* leftCommand,
+                         const MessageBoxStyle& style);
     CMessageBoxRequester(const CTextString& message, const int32_t& icon, const CTextString& left,
                          CGUICommand* leftCommand, const CTextString& right, CGUICommand* rightCommand,
-                         const bool& fade, const bool& scrollable, const bool& oneShot);
-    CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand, int32_t right,
-                         CGUICommand* rightCommand, const bool& fade, const bool& scrollable, const bool& oneShot);
+                         const MessageBoxStyle& style);
+    CMessageBoxRequester(ui::TextId message, const int32_t& icon, ui::TextId left, CGUICommand* leftCommand,
+                         ui::TextId right, CGUICommand* rightCommand, const MessageBoxStyle& style);
     CMessageBoxRequester(const CTextString& message, const int32_t& icon, const CTextString& left,
                          CGUICommand* leftCommand, const CTextString& right, CGUICommand* rightCommand,
-                         const CTextString& middle, CGUICommand* middleCommand, const bool& fade,
-                         const bool& scrollable, const bool& oneShot);
-    CMessageBoxRequester(int32_t message, const int32_t& icon, int32_t left, CGUICommand* leftCommand, int32_t right,
-                         CGUICommand* rightCommand, int32_t middle, CGUICommand* middleCommand, const bool& fade,
-                         const bool& scrollable, const bool& oneShot);
+                         const CTextString& middle, CGUICommand* middleCommand, const MessageBoxStyle& style);
+    CMessageBoxRequester(ui::TextId message, const int32_t& icon, ui::TextId left, CGUICommand* leftCommand,
+                         ui::TextId right, CGUICommand* rightCommand, ui::TextId middle, CGUICommand* middleCommand,
+                         const MessageBoxStyle& style);
     // Deletes the texts; a kept box removes its answers.
     ~CMessageBoxRequester() override;
 
@@ -172,7 +179,7 @@ public:
 
 protected:
     // The fields every constructor for code sets alike.
-    void Init(int32_t layout, int32_t icon, bool fade, bool scrollable, bool oneShot);
+    void Init(int32_t layout, int32_t icon, const MessageBoxStyle& style);
     void SetTexts(CRequesterTextPtr message, CRequesterTextPtr left, CRequesterTextPtr right, CRequesterTextPtr middle);
     void SetButton(CGUICompositeObject* group, uint32_t index, const char* name, const CRequesterText* label,
                    CGUICommand* command);

@@ -20,7 +20,8 @@ void CRequesterService::ShowMessage(const CTextString& message, int32_t icon, co
                                     CGUICommand* command, Flags flags)
 {
     const bool fade = flags.values[0] != 0, scrollable = flags.values[1] != 0, oneShot = flags.values[2] != 0;
-    Post(new CMessageBoxRequester(message, icon, label, command, fade, scrollable, oneShot));
+    Post(new CMessageBoxRequester(message, icon, label, command,
+                                  {.fade = fade, .scrollable = scrollable, .oneShot = oneShot}));
 }
 
 void CRequesterService::ShowQuestion(const CTextString& message, int32_t icon, const CTextString& labelA,
@@ -28,7 +29,8 @@ void CRequesterService::ShowQuestion(const CTextString& message, int32_t icon, c
                                      Flags flags)
 {
     const bool fade = flags.values[0] != 0, scrollable = flags.values[1] != 0, oneShot = flags.values[2] != 0;
-    Post(new CMessageBoxRequester(message, icon, labelA, commandA, labelB, commandB, fade, scrollable, oneShot));
+    Post(new CMessageBoxRequester(message, icon, labelA, commandA, labelB, commandB,
+                                  {.fade = fade, .scrollable = scrollable, .oneShot = oneShot}));
 }
 
 void CRequesterService::ShowList(const CTextString& title, const CTextString& button, const CTextString& /*third*/,

@@ -45,8 +45,8 @@ CGUIException Report(const CTextString& text)
 }
 
 // "Rotating the screen does not apply on this computer."
-constexpr int32_t kRotationNotHereText = ui::TXT_ROTATION_NOT_HERE;
-constexpr int32_t kOkText = ui::TXT_OK;
+constexpr ui::TextId kRotationNotHereText = ui::TXT_ROTATION_NOT_HERE;
+constexpr ui::TextId kOkText = ui::TXT_OK;
 
 // Navigation management's commands remove themselves.
 using appcore::Post;
@@ -180,7 +180,7 @@ public:
         return std::make_unique<CPostOnInterfaceThread>(
             [](int32_t text) -> CGUICommand* {
                 constexpr int32_t kOneButton = 2;
-                constexpr int32_t kTextOk = ui::TXT_OK;
+                constexpr ui::TextId kTextOk = ui::TXT_OK;
                 return GetAppBuilders().messageBoxRequester(text, kOneButton, kTextOk, nullptr, false, false, true);
             },
             textId);
@@ -225,7 +225,8 @@ void CNavChangeResolutionCmd::Do()
             Rebuild(before);
         else
             // A desktop window keeps the orientation it has: say so rather than nothing.
-            Post(new CMessageBoxRequester(kRotationNotHereText, 2, kOkText, nullptr, true, false, true));
+            Post(new CMessageBoxRequester(kRotationNotHereText, 2, kOkText, nullptr,
+                                          {.fade = true, .scrollable = false, .oneShot = true}));
     } catch (...) {
         SetFinished(true);
         Report("CNavChangeResolutionCmd::Do: An exception happens by trying to change the screen resolution.\n");

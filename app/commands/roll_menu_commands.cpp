@@ -60,8 +60,8 @@ void CNavOwnedCommand::Post() const
 
 CNavOpenRollMenuCommand::CNavOpenRollMenuCommand() : CGUICommand(0) {}
 
-CNavOpenRollMenuCommand::CNavOpenRollMenuCommand(const int32_t& oldButtonId, const int32_t& newButtonId,
-                                                 const int32_t& menuId, const int32_t& fadeRectangleId,
+CNavOpenRollMenuCommand::CNavOpenRollMenuCommand(ui::ObjectId oldButtonId, ui::ObjectId newButtonId,
+                                                 ui::ObjectId menuId, ui::ObjectId fadeRectangleId,
                                                  const bool& parentDisable)
     : CGUICommand(0), m_parentDisable(parentDisable), m_menuId(menuId), m_newButtonId(newButtonId),
       m_oldButtonId(oldButtonId), m_fadeRectangleId(fadeRectangleId)
@@ -138,8 +138,8 @@ void CNavOpenRollMenuCommand::Do()
 
 CNavCloseRollMenuCommand::CNavCloseRollMenuCommand() : CGUICommand(0) {}
 
-CNavCloseRollMenuCommand::CNavCloseRollMenuCommand(const int32_t& oldButtonId, const int32_t& menuId,
-                                                   const int32_t& newButtonId, const int32_t& fadeRectangleId,
+CNavCloseRollMenuCommand::CNavCloseRollMenuCommand(ui::ObjectId oldButtonId, ui::ObjectId menuId,
+                                                   ui::ObjectId newButtonId, ui::ObjectId fadeRectangleId,
                                                    CGUICommand* followUp)
     : CGUICommand(0), m_newButtonId(newButtonId), m_oldButtonId(oldButtonId), m_fadeRectangleId(fadeRectangleId),
       m_menuId(menuId)
@@ -211,8 +211,8 @@ void CNavCloseRollMenuCommand::Do()
 
 CNavCloseOpenRollMenuCommand::CNavCloseOpenRollMenuCommand() : CNavCancellableCommand(0) {}
 
-CNavCloseOpenRollMenuCommand::CNavCloseOpenRollMenuCommand(const int32_t& hiddenButtonId, const int32_t& closingMenuId,
-                                                           const int32_t& newButtonId, const int32_t& openingMenuId,
+CNavCloseOpenRollMenuCommand::CNavCloseOpenRollMenuCommand(ui::ObjectId hiddenButtonId, ui::ObjectId closingMenuId,
+                                                           ui::ObjectId newButtonId, ui::ObjectId openingMenuId,
                                                            const bool& parentDisable)
     : CNavCancellableCommand(0), m_parentDisable(parentDisable), m_closingMenuId(closingMenuId),
       m_hiddenButtonId(hiddenButtonId), m_openingMenuId(openingMenuId), m_newButtonId(newButtonId)

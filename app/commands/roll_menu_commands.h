@@ -11,6 +11,7 @@
 
 #include "app/cancellable_command.h"
 #include "app/commands/kept_object.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavFadeRectangle;
@@ -40,8 +41,9 @@ class CNavOpenRollMenuCommand : public CGUICommand {
 public:
     // The stream form.
     CNavOpenRollMenuCommand();
-    CNavOpenRollMenuCommand(const int32_t& oldButtonId, const int32_t& newButtonId, const int32_t& menuId,
-                            const int32_t& fadeRectangleId, const bool& parentDisable);
+    // A fade rectangle of ui::ObjectId{} (0) is none.
+    CNavOpenRollMenuCommand(ui::ObjectId oldButtonId, ui::ObjectId newButtonId, ui::ObjectId menuId,
+                            ui::ObjectId fadeRectangleId, const bool& parentDisable);
 
     // Class version, menu id, new button id, old button id, fade rectangle id,
     // "ParentDisable", the nested follow-up.
@@ -80,8 +82,8 @@ public:
     // The stream form.
     CNavCloseRollMenuCommand();
     // The follow-up is taken over.
-    CNavCloseRollMenuCommand(const int32_t& oldButtonId, const int32_t& menuId, const int32_t& newButtonId,
-                             const int32_t& fadeRectangleId, CGUICommand* followUp);
+    CNavCloseRollMenuCommand(ui::ObjectId oldButtonId, ui::ObjectId menuId, ui::ObjectId newButtonId,
+                             ui::ObjectId fadeRectangleId, CGUICommand* followUp);
 
     // Class version, new button id, menu id, old button id, fade rectangle id, the nested
     // follow-up.
@@ -114,8 +116,8 @@ public:
     // The stream form.
     CNavCloseOpenRollMenuCommand();
     // A hidden or new button id of 0 is none.
-    CNavCloseOpenRollMenuCommand(const int32_t& hiddenButtonId, const int32_t& closingMenuId,
-                                 const int32_t& newButtonId, const int32_t& openingMenuId, const bool& parentDisable);
+    CNavCloseOpenRollMenuCommand(ui::ObjectId hiddenButtonId, ui::ObjectId closingMenuId, ui::ObjectId newButtonId,
+                                 ui::ObjectId openingMenuId, const bool& parentDisable);
 
     // Class version, closing menu id, hidden button id, opening menu id, new button id,
     // "ParentDisable".

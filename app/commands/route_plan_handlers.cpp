@@ -36,9 +36,9 @@ namespace {
 
 constexpr int32_t kBlockButtonId = ui::OBJ_ROUTE_LIST_BLOCK_TEMPLATE;
 constexpr int32_t kRouteListId = ui::OBJ_ROUTE_LIST_LIST;
-constexpr int32_t kLeaveQuestionText = ui::TXT_ROUTE_LIST_BACK;
-constexpr int32_t kYesText = ui::TXT_YES;
-constexpr int32_t kNoText = ui::TXT_NO;
+constexpr ui::TextId kLeaveQuestionText = ui::TXT_ROUTE_LIST_BACK;
+constexpr ui::TextId kYesText = ui::TXT_YES;
+constexpr ui::TextId kNoText = ui::TXT_NO;
 constexpr int32_t kQuestionIcon = 3;
 constexpr int32_t kListSearchMode = 4;
 // The program's text for the refresh and back commands' failures names a filler.
@@ -135,7 +135,7 @@ void CNavShowRouteListBackCmd::Do()
         if (anyFlagged && m_mode == kAsk) {
             const bool fade = true, scrollable = false, oneShot = true;
             Post(new CMessageBoxRequester(kLeaveQuestionText, kQuestionIcon, kYesText, NewSwitchBack(), kNoText,
-                                          nullptr, fade, scrollable, oneShot));
+                                          nullptr, {.fade = fade, .scrollable = scrollable, .oneShot = oneShot}));
             return;
         }
         if (m_mode == kApply)

@@ -79,10 +79,10 @@ public:
 
 class CNavInitRoutePlanningInfoButtonCmd : public CGUICommand {
 public:
-    static constexpr int32_t kRollMenuId = ui::OBJ_ROUTE_OPTIONS_MENU;
-    static constexpr int32_t kRollMenuOldButtonId = 41;
-    static constexpr int32_t kRollMenuNewButtonId = 22;
-    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+    static constexpr ui::ObjectId kRollMenuId = ui::OBJ_ROUTE_OPTIONS_MENU;
+    static constexpr ui::ObjectId kRollMenuOldButtonId = ui::OBJ_ROUTE_OPTIONS_CLOSE;
+    static constexpr ui::ObjectId kRollMenuNewButtonId = ui::OBJ_ROUTE_OPTIONS_OPEN;
+    static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr int32_t kInfoPopupDialog = ui::DLG_INFO_POPUP;
     static constexpr int32_t kInfoPopupParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
 

@@ -44,7 +44,8 @@ void AddStatusBar(CGUIObject* container)
 // new button, button, fade 0) and the checked switch to the address input.
 void PostEnterDestinationButton(int32_t buttonId, int32_t menuId, int32_t newButtonId)
 {
-    auto* menu = new CNavOpenRollMenuCommand(buttonId, newButtonId, menuId, 0, true);
+    auto* menu = new CNavOpenRollMenuCommand(ui::ObjectId(buttonId), ui::ObjectId(newButtonId), ui::ObjectId(menuId),
+                                             ui::ObjectId{}, true);
     auto* toInput =
         new CNavSwitchDialogCommand(ui::DLG_ROUTE_PLANNING, ui::DLG_ADDRESS_INPUT_CITY, buttonId, nullptr, true);
     // Both stay the handler's when the filler cannot be built.

@@ -25,8 +25,8 @@ void Remove(CGUICommand* command)
         handler->RemoveCommand(command);
 }
 
-constexpr int32_t kWaitMessage = ui::TXT_WAITING_FOR_GPS;
-constexpr int32_t kWaitButton = ui::TXT_CANCEL;
+constexpr ui::TextId kWaitMessage = ui::TXT_WAITING_FOR_GPS;
+constexpr ui::TextId kWaitButton = ui::TXT_CANCEL;
 constexpr int32_t kWaitIcon = 2;
 constexpr bool kFade = true;
 constexpr bool kNotScrollable = false;
@@ -62,7 +62,8 @@ CMessageBoxSettingRequester::CMessageBoxSettingRequester(const CTextString& mess
                                                          const CTextString& left, CGUICommand* leftCommand,
                                                          const CTextString& settingLabel, const CTextString& first,
                                                          const CTextString& second, int32_t current, bool fade)
-    : CMessageBoxRequester(message, icon, left, leftCommand, fade, kNotScrollable, kOneShot)
+    : CMessageBoxRequester(message, icon, left, leftCommand,
+                           {.fade = fade, .scrollable = kNotScrollable, .oneShot = kOneShot})
 {
     SetUp(settingLabel, first, second, current);
 }
@@ -72,7 +73,8 @@ CMessageBoxSettingRequester::CMessageBoxSettingRequester(const CTextString& mess
                                                          const CTextString& right, CGUICommand* rightCommand,
                                                          const CTextString& settingLabel, const CTextString& first,
                                                          const CTextString& second, int32_t current, bool fade)
-    : CMessageBoxRequester(message, icon, left, leftCommand, right, rightCommand, fade, kNotScrollable, kOneShot)
+    : CMessageBoxRequester(message, icon, left, leftCommand, right, rightCommand,
+                           {.fade = fade, .scrollable = kNotScrollable, .oneShot = kOneShot})
 {
     SetUp(settingLabel, first, second, current);
 }
@@ -83,8 +85,8 @@ CMessageBoxSettingRequester::CMessageBoxSettingRequester(const CTextString& mess
                                                          const CTextString& middle, CGUICommand* middleCommand,
                                                          const CTextString& settingLabel, const CTextString& first,
                                                          const CTextString& second, int32_t current, bool fade)
-    : CMessageBoxRequester(message, icon, left, leftCommand, right, rightCommand, middle, middleCommand, fade,
-                           kNotScrollable, kOneShot)
+    : CMessageBoxRequester(message, icon, left, leftCommand, right, rightCommand, middle, middleCommand,
+                           {.fade = fade, .scrollable = kNotScrollable, .oneShot = kOneShot})
 {
     SetUp(settingLabel, first, second, current);
 }
@@ -175,15 +177,16 @@ void CWaitForGPSDestructorCommand::Do()
 // CWaitForGPSRequester
 
 CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp)
-    : CMessageBoxRequester(kWaitMessage, kWaitIcon, kWaitButton, nullptr, kFade, kNotScrollable, kOneShot),
+    : CMessageBoxRequester(kWaitMessage, kWaitIcon, kWaitButton, nullptr,
+                           {.fade = kFade, .scrollable = kNotScrollable, .oneShot = kOneShot}),
       m_followUp(followUp)
 {
     m_popupObjectId = kPopupObjectId;
 }
 
-CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp, int32_t rightLabel, CGUICommand* rightCommand)
-    : CMessageBoxRequester(kWaitMessage, kWaitIcon, kWaitButton, nullptr, rightLabel, rightCommand, kFade,
-                           kNotScrollable, kOneShot),
+CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp, ui::TextId rightLabel, CGUICommand* rightCommand)
+    : CMessageBoxRequester(kWaitMessage, kWaitIcon, kWaitButton, nullptr, rightLabel, rightCommand,
+                           {.fade = kFade, .scrollable = kNotScrollable, .oneShot = kOneShot}),
       m_followUp(followUp)
 {
     m_popupObjectId = kPopupObjectId;
@@ -191,7 +194,7 @@ CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp, int32_t rightL
 
 CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp, const CTextString& rightLabel,
                                            CGUICommand* rightCommand)
-    : CWaitForGPSRequester(followUp, 0, rightCommand)
+    : CWaitForGPSRequester(followUp, ui::TextId(0), rightCommand)
 {
     m_rightLabel = std::make_unique<CRequesterText>();
     m_rightLabel->text = rightLabel;

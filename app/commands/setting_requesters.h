@@ -98,7 +98,7 @@ public:
     // One button: text 586, icon 2, label 372 (the cancel command), fade, one-shot.
     explicit CWaitForGPSRequester(CGUICommand* followUp);
     // Two buttons: the right one runs its own command.
-    CWaitForGPSRequester(CGUICommand* followUp, int32_t rightLabel, CGUICommand* rightCommand);
+    CWaitForGPSRequester(CGUICommand* followUp, ui::TextId rightLabel, CGUICommand* rightCommand);
     // The same with the right label as a text, as navigation management hands it over.
     CWaitForGPSRequester(CGUICommand* followUp, const CTextString& rightLabel, CGUICommand* rightCommand);
 

@@ -33,8 +33,9 @@ public:
     CGUICommand* MakeMessageBox(int32_t messageTextId, int32_t iconKind, int32_t leftLabelId, CGUICommand* leftCommand,
                                 int32_t rightLabelId, CGUICommand* rightCommand) override
     {
-        return new CMessageBoxRequester(messageTextId, iconKind, leftLabelId, leftCommand, rightLabelId, rightCommand,
-                                        kFade, kScrollable, kOneShot);
+        return new CMessageBoxRequester(ui::TextId(messageTextId), iconKind, ui::TextId(leftLabelId), leftCommand,
+                                        ui::TextId(rightLabelId), rightCommand,
+                                        {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }
 };
 

@@ -82,7 +82,8 @@ void CNavHandleSettingsOptionsCmd::Do()
 {
     switch (m_option) {
     case kInformation:
-        Post(new CMessageBoxRequester(ComposeSettingsInformation(), 2, Text(ui::TXT_OK), nullptr, true, false, true));
+        Post(new CMessageBoxRequester(ComposeSettingsInformation(), 2, Text(ui::TXT_OK), nullptr,
+                                      {.fade = true, .scrollable = false, .oneShot = true}));
         break;
     case kPinProtection: {
         CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
@@ -93,11 +94,13 @@ void CNavHandleSettingsOptionsCmd::Do()
     case kCalibrate:
         // The call is recorded and changes nothing on a desktop: say so rather than nothing.
         plat::CalibrateTouchscreen();
-        Post(new CMessageBoxRequester(Text(kCalibrationNotHereText), 2, Text(ui::TXT_OK), nullptr, true, false, true));
+        Post(new CMessageBoxRequester(Text(kCalibrationNotHereText), 2, Text(ui::TXT_OK), nullptr,
+                                      {.fade = true, .scrollable = false, .oneShot = true}));
         break;
     case kConfirmReset:
         Post(new CMessageBoxRequester(ui::TXT_CONFIRM_RESET, 3, ui::TXT_NO, nullptr, ui::TXT_YES,
-                                      new CNavHandleSettingsOptionsCmd(kReset), true, false, true));
+                                      new CNavHandleSettingsOptionsCmd(kReset),
+                                      {.fade = true, .scrollable = false, .oneShot = true}));
         break;
     case kReset:
         if (auto settings = CSettingsManager::GetInstance())
@@ -213,6 +216,7 @@ void CNavHandleSettingsControlCommands::Do()
 
 void CNavSettingsOptionNoteCmd::Do()
 {
-    Post(new CMessageBoxRequester(m_note, 5, 371, nullptr, true, false, true));
+    Post(new CMessageBoxRequester(ui::TextId(m_note), 5, ui::TXT_OK, nullptr,
+                                  {.fade = true, .scrollable = false, .oneShot = true}));
     Post(new CSettingsCategoryNotifyCmd(m_note));
 }

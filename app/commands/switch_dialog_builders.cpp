@@ -84,7 +84,8 @@ void CHistorySwitchCommands::PostMessageBox(const std::vector<int32_t>& textIds,
 {
     const bool fade = true, scrollable = false, oneShot = true;
     Post(new CMessageBoxRequester(Lines(textIds), icon, navmgmt::Localised(leftLabel), leftCommand,
-                                  navmgmt::Localised(rightLabel), rightCommand, fade, scrollable, oneShot));
+                                  navmgmt::Localised(rightLabel), rightCommand,
+                                  {.fade = fade, .scrollable = scrollable, .oneShot = oneShot}));
 }
 
 void CHistorySwitchCommands::PostSettingRequester(const std::vector<int32_t>& textIds, int32_t icon, int32_t leftLabel,

@@ -71,7 +71,8 @@ void PrepareOptionsButton()
             menu = up->GetID();
             break;
         }
-    button->SetCommand(new CNavCloseRollMenuCommand(41, menu, 22, 2, options));
+    button->SetCommand(new CNavCloseRollMenuCommand(ui::OBJ_MAP_OPTIONS_CLOSE_BUTTON, ui::ObjectId(menu),
+                                                    ui::OBJ_MAP_OPTIONS_BUTTON, ui::OBJ_FADE_RECTANGLE, options));
 }
 
 // 16.16 to the nearest pixel: a scaled dialog's edges fall a fraction short (480 x 5/3 is

@@ -23,7 +23,8 @@ void InstallTmcFillerBuilders()
         [](int32_t messageId) -> CGUICommand* { return new CNavToggleTMCMessageModeCmd(messageId); });
     builders.messageBoxRequester.Install([](int32_t text, int32_t icon, int32_t label, CGUICommand* command, bool fade,
                                             bool scrollable, bool oneShot) -> CGUICommand* {
-        return new CMessageBoxRequester(text, icon, label, command, fade, scrollable, oneShot);
+        return new CMessageBoxRequester(ui::TextId(text), icon, ui::TextId(label), command,
+                                        {.fade = fade, .scrollable = scrollable, .oneShot = oneShot});
     });
     CTmcPopupFillerBuilders& popups = GetTmcPopupFillerBuilders();
     popups.tmcInformationSelectionFillerCmd.Install([](int32_t target) -> CGUICommand* {

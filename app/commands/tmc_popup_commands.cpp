@@ -41,9 +41,9 @@ CTmcPopupFillerBuilders& GetTmcPopupFillerBuilders()
 
 namespace {
 
-constexpr int32_t kGoneText = ui::TXT_TMC_NO_MESSAGE;
+constexpr ui::TextId kGoneText = ui::TXT_TMC_NO_MESSAGE;
 constexpr int32_t kGoneIcon = 2;
-constexpr int32_t kGoneButtonText = ui::TXT_CLOSE;
+constexpr ui::TextId kGoneButtonText = ui::TXT_CLOSE;
 
 [[noreturn]] void Fail(const CTextString& text)
 {
@@ -148,7 +148,8 @@ void CNavTmcPopupActionCmd::TellMessageGone()
     CGUICommand* answer = nullptr;
     if (CGUIObject* top = TopmostDialog())
         answer = top->GetID() == kMapDialogId ? new CApplyTMCSelectionCmd() : MakeTmcListFiller();
-    auto* box = new CMessageBoxRequester(kGoneText, kGoneIcon, kGoneButtonText, answer, true, false, true);
+    auto* box = new CMessageBoxRequester(kGoneText, kGoneIcon, kGoneButtonText, answer,
+                                         {.fade = true, .scrollable = false, .oneShot = true});
     GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, box));
 }
 

@@ -48,11 +48,15 @@ void CNavToggleTargetActionOptionsCmd::Do()
             GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), m_menuId, "OptionsMenu"));
         if (!menu)
             throw CGUITrace::ReportError("ERROR: ", "CNavToggleTargetActionOptionsCmd::Do: No roll menu.\n");
+        // The stream's ids; one button opens and closes the menu, without a fade.
+        const auto button = ui::ObjectId(m_buttonId);
+        const auto menuId = ui::ObjectId(m_menuId);
         if (menu->IsClosed())
-            GetGeneralHelper().ExecuteCommand(new CNavOpenRollMenuCommand(m_buttonId, m_buttonId, m_menuId, 0, true));
+            GetGeneralHelper().ExecuteCommand(
+                new CNavOpenRollMenuCommand(button, button, menuId, ui::ObjectId{}, true));
         else
             GetGeneralHelper().ExecuteCommand(
-                new CNavCloseRollMenuCommand(m_buttonId, m_menuId, m_buttonId, 0, nullptr));
+                new CNavCloseRollMenuCommand(button, menuId, button, ui::ObjectId{}, nullptr));
     } catch (...) {
         Report("CNavToggleTargetActionOptionsCmd::Do: An exception happened.\n");
     }

@@ -44,46 +44,7 @@ CGUIException Report(const CTextString& text)
     return CGUITrace::ReportError("ERROR: ", text);
 }
 
-// The list dialogs compare the version signed.
-void ReadSignedVersion(const char* className)
-{
-    const int32_t version = CurrentStreamReader->ReadInt("ClassVersion");
-    if (version > 1)
-        throw Report(CTextString(className) +
-                     "::ReadFromStream:             Incompatible class version! Current "
-                     "version is 1, read version is " +
-                     CTextString(version) + ".\n");
-}
-
-// The location dialogs compare it unsigned: a negative version is refused too.
-void ReadUnsignedVersion(const char* className)
-{
-    const auto version = static_cast<uint32_t>(CurrentStreamReader->ReadInt("ClassVersion"));
-    if (version > 1)
-        throw Report(CTextString(className) +
-                     "::ReadFromStream: Incompatible class version! Current version is 1"
-                     ", read version is " +
-                     CTextString(version) + "! \n");
-}
-
-// The builder takes the formatter over whenever it returns.
-CNavSearchDialogFiller* BuildFiller(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter,
-                                    const SearchDialogIds& ids)
-{
-    CNavSearchDialogFiller* filler = GetAppBuilders().searchDialogFillerCmd(target, formatter.get(), ids);
-    formatter.release();
-    return filler;
-}
-
 using appcore::Post;
-
-void Remove(CNavSearchDialogFiller*& filler)
-{
-    if (filler)
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-            handler->RemoveCommand(filler);
-    filler = nullptr;
-}
 
 } // namespace
 
@@ -95,6 +56,41 @@ CNavListDialogBase::CNavListDialogBase(int32_t x, int32_t y, int32_t width, int3
         SetBehaviour(behaviour);
 }
 
+CNavListDialogBase::~CNavListDialogBase()
+{
+    if (m_filler)
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(m_filler);
+    m_filler = nullptr;
+}
+
+void CNavListDialogBase::Fill(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter,
+                              const SearchDialogIds& ids)
+{
+    m_filler = nullptr;
+    // The builder takes the formatter over whenever it returns.
+    m_filler = GetAppBuilders().searchDialogFillerCmd(target, formatter.get(), ids);
+    formatter.release();
+    Post(m_filler);
+}
+
+void CNavListDialogBase::ReadDialog(const char* className, VersionCheck check)
+{
+    const int32_t read = CurrentStreamReader->ReadInt("ClassVersion");
+    if (check == VersionCheck::kSigned && read > 1)
+        throw Report(CTextString(className) +
+                     "::ReadFromStream:             Incompatible class version! Current "
+                     "version is 1, read version is " +
+                     CTextString(read) + ".\n");
+    const auto version = static_cast<uint32_t>(read);
+    if (check == VersionCheck::kUnsigned && version > 1)
+        throw Report(CTextString(className) +
+                     "::ReadFromStream: Incompatible class version! Current version is 1"
+                     ", read version is " +
+                     CTextString(version) + "! \n");
+    CGUICompositeObject::ReadFromStream();
+}
+
 // Address book ---------------------------------------------------------------------------
 
 CNavAddressbookDialog::CNavAddressbookDialog(int32_t x, int32_t y, int32_t width, int32_t height,
@@ -104,21 +100,14 @@ CNavAddressbookDialog::CNavAddressbookDialog(int32_t x, int32_t y, int32_t width
     CreateFiller();
 }
 
-CNavAddressbookDialog::~CNavAddressbookDialog()
-{
-    Remove(m_filler);
-}
-
 void CNavAddressbookDialog::CreateFiller()
 {
-    m_filler = BuildFiller(kTarget, std::make_unique<CListDialogItemRequester>(), kAddressbookIds);
-    Post(m_filler);
+    Fill(kTarget, std::make_unique<CListDialogItemRequester>(), kAddressbookIds);
 }
 
 void CNavAddressbookDialog::ReadFromStream()
 {
-    ReadSignedVersion("CNavAddressbookDialog");
-    CGUICompositeObject::ReadFromStream();
+    ReadDialog("CNavAddressbookDialog", VersionCheck::kSigned);
     CreateFiller();
 }
 
@@ -146,16 +135,14 @@ CNavLoadRouteDialog::~CNavLoadRouteDialog()
 
 void CNavLoadRouteDialog::CreateFiller()
 {
-    m_filler = BuildFiller(kTarget, std::make_unique<CRouteListItemRequester>(), kLoadRouteIds);
-    Post(m_filler);
+    Fill(kTarget, std::make_unique<CRouteListItemRequester>(), kLoadRouteIds);
     if (m_filler)
         Post(new CSubscribeEventCmd(kRefillEvent, m_filler, kTarget));
 }
 
 void CNavLoadRouteDialog::ReadFromStream()
 {
-    ReadSignedVersion("CNavLoadRouteDialog");
-    CGUICompositeObject::ReadFromStream();
+    ReadDialog("CNavLoadRouteDialog", VersionCheck::kSigned);
     CreateFiller();
 }
 
@@ -169,21 +156,14 @@ CNavRecentDestinationsDialog::CNavRecentDestinationsDialog(int32_t x, int32_t y,
     CreateFiller();
 }
 
-CNavRecentDestinationsDialog::~CNavRecentDestinationsDialog()
-{
-    Remove(m_filler);
-}
-
 void CNavRecentDestinationsDialog::CreateFiller()
 {
-    m_filler = BuildFiller(kTarget, std::make_unique<CListDialogItemRequester>(), kRecentIds);
-    Post(m_filler);
+    Fill(kTarget, std::make_unique<CListDialogItemRequester>(), kRecentIds);
 }
 
 void CNavRecentDestinationsDialog::ReadFromStream()
 {
-    ReadSignedVersion("CNavRecentDestinationsDialog");
-    CGUICompositeObject::ReadFromStream();
+    ReadDialog("CNavRecentDestinationsDialog", VersionCheck::kSigned);
     CreateFiller();
 }
 
@@ -194,24 +174,17 @@ CNavTargetInputDialog::CNavTargetInputDialog(int32_t x, int32_t y, int32_t width
     : CNavListDialogBase(x, y, width, height, parent, behaviour, id)
 {}
 
-CNavTargetInputDialog::~CNavTargetInputDialog()
-{
-    Remove(m_filler);
-}
-
 void CNavTargetInputDialog::CreateFiller(bool streetFirst)
 {
     if (streetFirst)
-        m_filler = BuildFiller(GetID(), std::make_unique<CStreetFirstInputDlgFormatter>(true, true), kStreetFirstIds);
+        Fill(GetID(), std::make_unique<CStreetFirstInputDlgFormatter>(true, true), kStreetFirstIds);
     else
-        m_filler = BuildFiller(GetID(), std::make_unique<CDestinationInputDlgFormatter>(true, true), kCityFirstIds);
-    Post(m_filler);
+        Fill(GetID(), std::make_unique<CDestinationInputDlgFormatter>(true, true), kCityFirstIds);
 }
 
 void CNavTargetInputDialog::ReadFromStream()
 {
-    ReadSignedVersion("CNavTargetInputDialog");
-    CGUICompositeObject::ReadFromStream();
+    ReadDialog("CNavTargetInputDialog", VersionCheck::kSigned);
 }
 
 // Location dialogs -----------------------------------------------------------------------
@@ -223,22 +196,14 @@ CNavInACityDialog::CNavInACityDialog(int32_t x, int32_t y, int32_t width, int32_
     CreateFiller();
 }
 
-CNavInACityDialog::~CNavInACityDialog()
-{
-    Remove(m_filler);
-}
-
 void CNavInACityDialog::CreateFiller()
 {
-    m_filler = nullptr;
-    m_filler = BuildFiller(kTarget, std::make_unique<CInACityDlgFormatter>(true, true), kInACityIds);
-    Post(m_filler);
+    Fill(kTarget, std::make_unique<CInACityDlgFormatter>(true, true), kInACityIds);
 }
 
 void CNavInACityDialog::ReadFromStream()
 {
-    ReadUnsignedVersion("CNavInACityDialog");
-    CGUICompositeObject::ReadFromStream();
+    ReadDialog("CNavInACityDialog", VersionCheck::kUnsigned);
     CreateFiller();
 }
 
@@ -249,22 +214,14 @@ CNavInACountryDialog::CNavInACountryDialog(int32_t x, int32_t y, int32_t width, 
     CreateFiller();
 }
 
-CNavInACountryDialog::~CNavInACountryDialog()
-{
-    Remove(m_filler);
-}
-
 void CNavInACountryDialog::CreateFiller()
 {
-    m_filler = nullptr;
-    m_filler = BuildFiller(kTarget, std::make_unique<CInACountryDlgFormatter>(true, true), kInACountryIds);
-    Post(m_filler);
+    Fill(kTarget, std::make_unique<CInACountryDlgFormatter>(true, true), kInACountryIds);
 }
 
 void CNavInACountryDialog::ReadFromStream()
 {
-    ReadUnsignedVersion("CNavInACountryDialog");
-    CGUICompositeObject::ReadFromStream();
+    ReadDialog("CNavInACountryDialog", VersionCheck::kUnsigned);
     CreateFiller();
 }
 
@@ -275,21 +232,13 @@ CNavNearbyDialog::CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t 
     CreateFiller();
 }
 
-CNavNearbyDialog::~CNavNearbyDialog()
-{
-    Remove(m_filler);
-}
-
 void CNavNearbyDialog::CreateFiller()
 {
-    m_filler = nullptr;
-    m_filler = BuildFiller(kTarget, std::make_unique<CNearbyDlgFormatter>(false, true), kNearbyIds);
-    Post(m_filler);
+    Fill(kTarget, std::make_unique<CNearbyDlgFormatter>(false, true), kNearbyIds);
 }
 
 void CNavNearbyDialog::ReadFromStream()
 {
-    ReadUnsignedVersion("CNavNearbyDialog");
-    CGUICompositeObject::ReadFromStream();
+    ReadDialog("CNavNearbyDialog", VersionCheck::kUnsigned);
     CreateFiller();
 }

@@ -7,28 +7,44 @@
 // only.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "appcore/ui_names.h"
 
 class CGUIBehaviour;
 class CNavSearchDialogFiller;
+class CNavSearchItemRequester;
 
 // The seventeen object ids of a filler, in the filler's order.
 using SearchDialogIds = std::array<int32_t, 17>;
 
+// What every search dialog shares: the filler it built, removed when the dialog goes, and the
+// stream read that builds it again.
 class CNavListDialogBase : public CGUICompositeObject {
 public:
     CNavListDialogBase() = default;
     CNavListDialogBase(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                        CGUIBehaviour* behaviour, int32_t id);
+    // Removes the filler from the command handler, which deletes it once it is idle.
+    ~CNavListDialogBase() override;
     // The dialog's filler; none before it is built.
-    virtual CNavSearchDialogFiller* GetFiller() = 0;
+    virtual CNavSearchDialogFiller* GetFiller() { return m_filler; }
+
+protected:
+    // The list dialogs compare the stream's class version signed; the location dialogs
+    // unsigned, so that a negative version is refused too. Each has its own wording.
+    enum class VersionCheck { kSigned, kUnsigned };
+    // Builds the filler of target from the formatter and the ids and posts it.
+    void Fill(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter, const SearchDialogIds& ids);
+    // The version, then the composite part.
+    void ReadDialog(const char* className, VersionCheck check);
+
+    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
 };
 
 // The address book, recent destinations and stored route dialogs, and the target input
-// dialog: their filler stays until the dialog goes, which removes it (the command handler
-// deletes it once it is idle).
+// dialog: their filler stays until the dialog goes, which removes it.
 class CNavAddressbookDialog : public CNavListDialogBase {
 public:
     static constexpr int32_t kTarget = ui::OBJ_ADDRESS_BOOK_ROOT;
@@ -36,14 +52,9 @@ public:
     // Builds and posts the filler.
     CNavAddressbookDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                           CGUIBehaviour* behaviour, int32_t id);
-    ~CNavAddressbookDialog() override;
-    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
     void CreateFiller();
     // Version, the composite part, then the filler.
     void ReadFromStream() override;
-
-private:
-    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
 };
 
 // Its filler runs again at every event of kind 27; the dialog ends the subscriptions of
@@ -56,12 +67,8 @@ public:
     CNavLoadRouteDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                         CGUIBehaviour* behaviour, int32_t id);
     ~CNavLoadRouteDialog() override;
-    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
     void CreateFiller();
     void ReadFromStream() override;
-
-private:
-    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
 };
 
 class CNavRecentDestinationsDialog : public CNavListDialogBase {
@@ -70,13 +77,8 @@ public:
     CNavRecentDestinationsDialog() = default;
     CNavRecentDestinationsDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                                  CGUIBehaviour* behaviour, int32_t id);
-    ~CNavRecentDestinationsDialog() override;
-    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
     void CreateFiller();
     void ReadFromStream() override;
-
-private:
-    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
 };
 
 // No filler until the switch command chooses the input order.
@@ -90,16 +92,11 @@ public:
     CNavTargetInputDialog() = default;
     CNavTargetInputDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                           CGUIBehaviour* behaviour, int32_t id);
-    ~CNavTargetInputDialog() override;
-    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
     // Street first: the street list is complex list 1 and the city list complex list 4;
     // otherwise the city list comes first and the crossing list last. The dialog's own id is
     // the target.
     void CreateFiller(bool streetFirst);
     void ReadFromStream() override;
-
-private:
-    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
 };
 
 // The three location dialogs post only a filler that was built.
@@ -109,13 +106,8 @@ public:
     CNavInACityDialog() = default;
     CNavInACityDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                       CGUIBehaviour* behaviour, int32_t id);
-    ~CNavInACityDialog() override;
-    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
     void CreateFiller();
     void ReadFromStream() override;
-
-private:
-    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
 };
 
 class CNavInACountryDialog : public CNavListDialogBase {
@@ -124,13 +116,8 @@ public:
     CNavInACountryDialog() = default;
     CNavInACountryDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                          CGUIBehaviour* behaviour, int32_t id);
-    ~CNavInACountryDialog() override;
-    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
     void CreateFiller();
     void ReadFromStream() override;
-
-private:
-    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
 };
 
 class CNavNearbyDialog : public CNavListDialogBase {
@@ -139,11 +126,6 @@ public:
     CNavNearbyDialog() = default;
     CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                      CGUIBehaviour* behaviour, int32_t id);
-    ~CNavNearbyDialog() override;
-    CNavSearchDialogFiller* GetFiller() override { return m_filler; }
     void CreateFiller();
     void ReadFromStream() override;
-
-private:
-    CNavSearchDialogFiller* m_filler = nullptr; // the command handler's
 };

@@ -61,6 +61,11 @@ CTextString CFillerCmd::GetDataFailureText(const char* className, const char* fo
     return CTextString(className) + "::Do: Caught an exception while executing " + formatterName + "::GetData.\n";
 }
 
+CTextString CFillerCmd::CaughtText(const char* className)
+{
+    return CTextString(className) + "::Do: Caught an exception.\n";
+}
+
 void CFillerCmd::ReportCaught(const CTextString& text)
 {
     m_target = nullptr;

@@ -4,23 +4,21 @@
 // after its first Do) or persistent (kept by the command handler and posted again by the
 // event hub on each event of its kinds). Fillers are built in code, never streamed.
 //
-// A derived Do keeps one shape, and the protected helpers below carry the texts each class
-// gives (CFooFillerCmd derives CFillerCmdOf<FooRecord>):
+// A derived Do keeps one shape, the frame RunDo gives it (CFooFillerCmd derives
+// CFillerCmdOf<FooRecord>): the base Do, nothing more without a source or a target, the body,
+// and every exception ending in the catch-all that reports "CFooFillerCmd::Do: Caught an
+// exception.\n". The protected helpers below carry the other texts each class gives:
 //
 //     void CFooFillerCmd::Do()
 //     {
-//         try {
-//             CFillerCmd::Do();
-//             if (!Source() || !GetTarget()) return;       // also a missing target
+//         RunDo("CFooFillerCmd", [&] {
 //             CGUICompositeObject* parent = CheckedParent("CFooFillerCmd");   // where needed
 //             FooRecord record;
 //             if (!GetDataGuarded(*Source(), record, GetDataFailureText("CFooFillerCmd", "CFooFormatter")))
 //                 return;
 //             if (!StateChanged(m_last, record.state)) return;               // where kept
 //             ... apply to the target, invalidate ...
-//         } catch (...) {
-//             ReportCaught("CFooFillerCmd::Do: Caught an exception.\n");
-//         }
+//         });
 //     }
 #include <cstdint>
 #include <memory>
@@ -94,6 +92,8 @@ protected:
     // The end of a derived Do's catch-all: clears the resolved target and reports the class's
     // text; the registration stays as the base Do left it.
     void ReportCaught(const CTextString& text);
+    // The catch-all's text: "<className>::Do: Caught an exception.\n".
+    static CTextString CaughtText(const char* className);
 
     static void ReportFailure(const CTextString& text);
 
@@ -116,6 +116,19 @@ public:
 protected:
     // Null when the filler has none.
     IFillerDataSource<Record>* Source() const { return m_source; }
+
+    // The frame of a derived Do (see above). The body runs only with a source and a target.
+    template <class Body> void RunDo(const char* className, Body&& body)
+    {
+        try {
+            CFillerCmd::Do();
+            if (!Source() || !GetTarget())
+                return;
+            body();
+        } catch (...) {
+            ReportCaught(CaughtText(className));
+        }
+    }
 
 private:
     IFillerDataSource<Record>* m_source; // owned through the base

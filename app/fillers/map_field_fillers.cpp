@@ -200,10 +200,7 @@ CHeaderFillerCmd::CHeaderFillerCmd(int32_t targetId, std::unique_ptr<IFillerData
 void CHeaderFillerCmd::Do()
 {
     static constexpr const char* kName = "CHeaderFillerCmd";
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo(kName, [&] {
         if (!InNavigationMode(kName))
             return;
         CGUICompositeObject* parent = CheckedParent(kName);
@@ -233,9 +230,7 @@ void CHeaderFillerCmd::Do()
             sign.SetTextColour(colour, colour, colour, colour);
             sign.InvalidateArea();
         }
-    } catch (...) {
-        ReportCaught("CHeaderFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CInfoWindowFillerCmd::CInfoWindowFillerCmd(int32_t targetId,
@@ -246,10 +241,7 @@ CInfoWindowFillerCmd::CInfoWindowFillerCmd(int32_t targetId,
 void CInfoWindowFillerCmd::Do()
 {
     static constexpr const char* kName = "CInfoWindowFillerCmd";
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo(kName, [&] {
         if (!InNavigationMode(kName))
             return;
         auto* window = dynamic_cast<CGUICompositeObject*>(GetTarget());
@@ -278,9 +270,7 @@ void CInfoWindowFillerCmd::Do()
                 stack->RepositionElements();
         }
         Relayout(*parent);
-    } catch (...) {
-        ReportCaught("CInfoWindowFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CFromStreetFooterFillerCmd::CFromStreetFooterFillerCmd(int32_t targetId,
@@ -291,10 +281,7 @@ CFromStreetFooterFillerCmd::CFromStreetFooterFillerCmd(int32_t targetId,
 void CFromStreetFooterFillerCmd::Do()
 {
     static constexpr const char* kName = "CFromStreetFooterFillerCmd";
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo(kName, [&] {
         if (!InNavigationMode(kName))
             return;
         StreetFooterData record;
@@ -336,9 +323,7 @@ void CFromStreetFooterFillerCmd::Do()
         label->SetOffset(offset, label->GetOffsetY());
         label->SetWidth(width);
         ShowStreet(kName, *GetTarget(), footer, record);
-    } catch (...) {
-        ReportCaught("CFromStreetFooterFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void ResetFromStreetFooterLayout()
@@ -354,10 +339,7 @@ CToStreetFooterFillerCmd::CToStreetFooterFillerCmd(int32_t targetId,
 void CToStreetFooterFillerCmd::Do()
 {
     static constexpr const char* kName = "CToStreetFooterFillerCmd";
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo(kName, [&] {
         if (!InNavigationMode(kName))
             return;
         StreetFooterData record;
@@ -368,9 +350,7 @@ void CToStreetFooterFillerCmd::Do()
         if (record.hidden == 0)
             footer.SetInvisible(false);
         ShowStreet(kName, *GetTarget(), footer, record);
-    } catch (...) {
-        ReportCaught("CToStreetFooterFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CSpeedLimitFillerCmd::CSpeedLimitFillerCmd(int32_t targetId,
@@ -381,10 +361,7 @@ CSpeedLimitFillerCmd::CSpeedLimitFillerCmd(int32_t targetId,
 void CSpeedLimitFillerCmd::Do()
 {
     static constexpr const char* kName = "CSpeedLimitFillerCmd";
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo(kName, [&] {
         if (!InNavigationMode(kName))
             return;
         CGUICompositeObject* parent = CheckedParent(kName);
@@ -393,7 +370,7 @@ void CSpeedLimitFillerCmd::Do()
         auto* alert = dynamic_cast<CGUIImage*>(FindObject(kAlertIconId));
         auto* warning = dynamic_cast<CGUIImage*>(FindObject(kWarningIconId));
         if (!sign || !source || !alert || !warning)
-            Throw("CSchematicFillerCmd::Do(), the one of the warning objects does not exist.\n");
+            Throw("CSpeedLimitFillerCmd::Do: One of the warning objects does not exist.\n");
         SpeedLimitData record; // its defaults hide every icon
         if (!Source()->GetData(record))
             return;
@@ -459,9 +436,7 @@ void CSpeedLimitFillerCmd::Do()
             break;
         }
         Relayout(*parent);
-    } catch (...) {
-        ReportCaught("CSpeedLimitFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CSchematicFillerCmd::CSchematicFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SchematicData>> formatter)
@@ -471,10 +446,7 @@ CSchematicFillerCmd::CSchematicFillerCmd(int32_t targetId, std::unique_ptr<IFill
 void CSchematicFillerCmd::Do()
 {
     static constexpr const char* kName = "CSchematicFillerCmd";
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo(kName, [&] {
         if (!InNavigationMode(kName))
             return;
         CGUIObject* upper = FindObject(kUpperId);
@@ -517,9 +489,7 @@ void CSchematicFillerCmd::Do()
             schematic->SetPercentage(PercentageOf(record.progress));
             schematic->InvalidateArea();
         }
-    } catch (...) {
-        ReportCaught("CSchematicFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CMapJunctionViewFlagFillerCmd::CMapJunctionViewFlagFillerCmd(int32_t targetId,
@@ -529,18 +499,12 @@ CMapJunctionViewFlagFillerCmd::CMapJunctionViewFlagFillerCmd(int32_t targetId,
 
 void CMapJunctionViewFlagFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CMapJunctionViewFlagFillerCmd", [&] {
         uint8_t active = 0;
         if (!Source()->GetData(active))
             return;
         CheckedMap("CMapJunctionViewFlagFillerCmd").SetJunctionViewActive(active != 0);
-    } catch (...) {
-        // The class has always reported the battery filler's text.
-        ReportCaught("CStatusBatteryFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CMapCtrlFillerCmd::CMapCtrlFillerCmd(int32_t targetId) : CFillerCmd(targetId, nullptr) {}
@@ -555,7 +519,7 @@ void CMapCtrlFillerCmd::Do()
         map.SetNewFrame(true);
         map.InvalidateArea();
     } catch (...) {
-        ReportCaught("CMapCtrlFillerCmd::Do: Caught an exception.\n");
+        ReportCaught(CaughtText("CMapCtrlFillerCmd"));
     }
 }
 
@@ -565,10 +529,7 @@ CVolumeFillerCmd::CVolumeFillerCmd(int32_t targetId, std::unique_ptr<IFillerData
 
 void CVolumeFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CVolumeFillerCmd", [&] {
         auto& bar = TargetAs<CNavVolume>(GetTarget(), "CVolumeFillerCmd", "volume bar");
         VolumeIndicatorData record;
         if (!Source()->GetData(record))
@@ -581,9 +542,7 @@ void CVolumeFillerCmd::Do()
         if (level >= INT16_MIN && level <= INT16_MAX)
             bar.SetLevel(static_cast<int16_t>(level));
         bar.SetMuteState(record.muted);
-    } catch (...) {
-        ReportCaught("CVolumeFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CToStreetSmartphoneFillerCmd::CToStreetSmartphoneFillerCmd(
@@ -593,10 +552,7 @@ CToStreetSmartphoneFillerCmd::CToStreetSmartphoneFillerCmd(
 
 void CToStreetSmartphoneFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CToStreetSmartphoneFillerCmd", [&] {
         if (CheckedMap("CToStreetSmartphoneFillerCmd").GetMode() != CNavMap::kNormalMode)
             return;
         StreetFooterData record;
@@ -606,9 +562,7 @@ void CToStreetSmartphoneFillerCmd::Do()
         auto* field = dynamic_cast<CGUITextField*>(GetTarget());
         if (CGUIText* label = field ? field->GetLabel() : nullptr)
             label->SetText(record.text);
-    } catch (...) {
-        ReportCaught("CToStreetSmartphoneFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void InstallMapFieldFillerBuilders()

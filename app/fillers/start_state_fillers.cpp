@@ -51,7 +51,7 @@ void CStartIntroStateFillerCmd::Do()
         GetTarget()->SetGrayedOut(record.state == kFixState);
         parent->InvalidateArea();
     } catch (...) {
-        ReportCaught("CStartIntroStateFillerCmd::Do: Caught an exception. Caught an exception.\n");
+        ReportCaught(CaughtText("CStartIntroStateFillerCmd"));
     }
 }
 

@@ -37,7 +37,9 @@ enum Object : int32_t {
 };
 
 // Battery states 0 to 5: full, two thirds, one third, empty on battery; charging; external power.
-constexpr int32_t kBatteryImages[] = {189, 190, 192, 188, 191, 584};
+constexpr int32_t kBatteryImages[] = {ui::IMG_BATTERY_FULL,      ui::IMG_BATTERY_TWO_THIRDS,
+                                      ui::IMG_BATTERY_ONE_THIRD, ui::IMG_BATTERY_EMPTY,
+                                      ui::IMG_BATTERY_CHARGING,  ui::IMG_BATTERY_EXTERNAL_POWER};
 constexpr int32_t kGpsNoFixImage = ui::IMG_GPS_NO_FIX;
 constexpr int32_t kGpsFixImage = ui::IMG_GPS_FIX;
 constexpr int32_t kTmcIdleImage = ui::IMG_TMC_OFF;
@@ -143,10 +145,7 @@ CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
 
 void CStatusBatteryFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CStatusBatteryFillerCmd", [&] {
         CGUICompositeObject* parent = CheckedParent("CStatusBatteryFillerCmd");
         // A reading the formatter leaves unwritten keeps the last state: nothing changes.
         int32_t state = m_lastState;
@@ -161,9 +160,7 @@ void CStatusBatteryFillerCmd::Do()
         else if (state >= 0 && state < kHiddenState)
             ShowImage(target, kBatteryImages[state]);
         parent->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CStatusBatteryFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(int32_t targetId,
@@ -178,10 +175,7 @@ CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(int32_t targetId,
 
 void CStatusDirectionFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CStatusDirectionFillerCmd", [&] {
         CGUICompositeObject* parent = CheckedParent("CStatusDirectionFillerCmd");
         int32_t state = m_lastState;
         if (!Source()->GetData(state))
@@ -198,9 +192,7 @@ void CStatusDirectionFillerCmd::Do()
         else if (state >= 0 && state < kHiddenState)
             label->SetTextID(kFirstTextId + state);
         parent->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CStatusDirectionFillerCmd::Do: An exception was caught. Caught an exception.\n");
-    }
+    });
 }
 
 CStatusGPSFillerCmd::CStatusGPSFillerCmd(int32_t targetId,
@@ -214,10 +206,7 @@ CStatusGPSFillerCmd::CStatusGPSFillerCmd(int32_t targetId, std::unique_ptr<CGPSI
 
 void CStatusGPSFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CStatusGPSFillerCmd", [&] {
         CGUICompositeObject* parent = CheckedParent("CStatusGPSFillerCmd");
         GpsIndicatorData record;
         record.state = m_lastState;
@@ -238,9 +227,7 @@ void CStatusGPSFillerCmd::Do()
         if (shown == TwoStateShown::kUnknown)
             ReportFailure("CStatusGPSFillerCmd::Do: Unknown GPS status.\n");
         parent->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CStatusGPSFillerCmd::Do: Caught an exception. Caught an exception.\n");
-    }
+    });
 }
 
 CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
@@ -255,10 +242,7 @@ CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
 
 void CStatusLogbookFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CStatusLogbookFillerCmd", [&] {
         CGUICompositeObject* parent = CheckedParent("CStatusLogbookFillerCmd");
         int32_t state = m_lastState;
         if (!Source()->GetData(state))
@@ -273,9 +257,7 @@ void CStatusLogbookFillerCmd::Do()
         parent->InvalidateArea();
         Relayout(*parent);
         parent->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CStatusLogbookFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CStatusTMCFillerCmd::CStatusTMCFillerCmd(int32_t targetId,
@@ -289,10 +271,7 @@ CStatusTMCFillerCmd::CStatusTMCFillerCmd(int32_t targetId, std::unique_ptr<CTMCI
 
 void CStatusTMCFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CStatusTMCFillerCmd", [&] {
         CGUICompositeObject* parent = CheckedParent("CStatusTMCFillerCmd");
         TmcIndicatorData record;
         record.state = m_lastState;
@@ -306,10 +285,7 @@ void CStatusTMCFillerCmd::Do()
         if (ShowTwoStateImage(target, *parent, state, kTmcIdleImage, kTmcReceivingImage) == TwoStateShown::kUnknown)
             ReportFailure("CStatusTMCFillerCmd::Do: Unknown TMC status.\n");
         parent->InvalidateArea();
-    } catch (...) {
-        // The program's own text, naming the logbook filler.
-        ReportCaught("An Exception was caught in CStatusLogbookFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CStatusSoundFillerCmd::CStatusSoundFillerCmd(int32_t targetId,

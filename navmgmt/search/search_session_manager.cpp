@@ -329,8 +329,7 @@ bool CSearchSessionManager::ReleaseListener(CGUICommand* listener)
 
 six::RefCntPtr<CSearchResultModel> CSearchSessionManager::GetCurrentSearch()
 {
-    MutexGuard guard(lock_);
-    return current_;
+    return LockedGet(lock_, current_);
 }
 
 bool CSearchSessionManager::HasCurrentSearch()
@@ -381,8 +380,7 @@ bool CSearchSessionManager::IsFiltered(const ResultItemPtr& item)
 
 ResultItemPtr CSearchSessionManager::GetSelectedResult()
 {
-    MutexGuard guard(lock_);
-    return selectedResult_;
+    return LockedGet(lock_, selectedResult_);
 }
 
 void CSearchSessionManager::SetSelectedResult(const ResultItemPtr& chain)
@@ -394,32 +392,27 @@ void CSearchSessionManager::SetSelectedResult(const ResultItemPtr& chain)
 
 void CSearchSessionManager::SetSearchContext(int32_t context)
 {
-    MutexGuard guard(lock_);
-    searchContext_ = context;
+    LockedSet(lock_, searchContext_, context);
 }
 
 GeoPoint CSearchSessionManager::GetNearbySearchCentre()
 {
-    MutexGuard guard(lock_);
-    return nearbyCentre_;
+    return LockedGet(lock_, nearbyCentre_);
 }
 
 void CSearchSessionManager::SetNearbySearchCentre(const GeoPoint& centre)
 {
-    MutexGuard guard(lock_);
-    nearbyCentre_ = centre;
+    LockedSet(lock_, nearbyCentre_, centre);
 }
 
 std::vector<int32_t> CSearchSessionManager::GetNearbySearchRadii()
 {
-    MutexGuard guard(lock_);
-    return radii_;
+    return LockedGet(lock_, radii_);
 }
 
 uint32_t CSearchSessionManager::GetNearbySearchRadiusIndex()
 {
-    MutexGuard guard(lock_);
-    return radiusIndex_;
+    return LockedGet(lock_, radiusIndex_);
 }
 
 bool CSearchSessionManager::SetNearbySearchRadiusIndex(uint32_t index)
@@ -464,14 +457,12 @@ void CSearchSessionManager::SelectRouteStorage(int32_t kind, const std::wstring&
 
 std::shared_ptr<IRouteStorage> CSearchSessionManager::GetRouteStorage()
 {
-    MutexGuard guard(lock_);
-    return routeStorage_;
+    return LockedGet(lock_, routeStorage_);
 }
 
 int32_t CSearchSessionManager::GetRouteStorageKind()
 {
-    MutexGuard guard(lock_);
-    return routeStorageKind_;
+    return LockedGet(lock_, routeStorageKind_);
 }
 
 bool CSearchSessionManager::LoadLastCountryFederalState()

@@ -109,11 +109,11 @@ protected:
         RegisterMapDialogHistoryEntry();
         ResetRememberedMapViewKind();
         EndBackStep();
-        history()->ResetToRoot();
+        History()->ResetToRoot();
         DialogHistoryEntryPtr root;
-        if (!history()->GetEntry(0, root) && history()->CreatePendingEntry(9, 0))
-            history()->CommitPending();
-        history()->SetCurrentIndex(9);
+        if (!History()->GetEntry(0, root) && History()->CreatePendingEntry(9, 0))
+            History()->CommitPending();
+        History()->SetCurrentIndex(9);
         session->SetJunctionViewDismissed(false);
     }
     void TearDown() override
@@ -124,7 +124,7 @@ protected:
         ServiceSlot<ISearchModelLists>::Clear();
         ServiceSlot<IMapEntryCommandMaker>::Clear();
         ServiceSlot<IHistoryCommandFactory>::Clear();
-        history()->ResetToRoot();
+        History()->ResetToRoot();
         for (int32_t type = 0; type <= CDialogHistory::kLastDialog; ++type)
             CDialogHistory::SetEntryFactory(type, nullptr);
         CDialogHistory::SetEntryFactory(nullptr);
@@ -132,16 +132,16 @@ protected:
         CMapViewManager::RestartForTesting();
         RouteCommandTest::TearDown();
     }
-    static std::shared_ptr<CDialogHistory> history() { return CDialogHistory::Instance(); }
+    static std::shared_ptr<CDialogHistory> History() { return CDialogHistory::Instance(); }
     // The history is the process's: a Back step lasts until the next Push, so one left by
     // an earlier test is ended by a Push of the root.
     void EndBackStep()
     {
-        if (!history()->IsGoingBack())
+        if (!History()->IsGoingBack())
             return;
-        history()->Push(CDialogHistory::kRootDialog, 0);
+        History()->Push(CDialogHistory::kRootDialog, 0);
         // The new root's Show empties the stack and leaves it pending until it is shown.
-        history()->CommitPending();
+        History()->CommitPending();
         kit.Pump();
         g_switches.clear();
         TakeMapCalls();
@@ -150,15 +150,15 @@ protected:
     DialogHistoryEntryPtr Stack(int32_t dialog, int32_t parameter)
     {
         DialogHistoryEntryPtr entry = Pending(dialog, parameter);
-        history()->CommitPending();
+        History()->CommitPending();
         return entry;
     }
     // The new pending entry: the last index the history answers.
     DialogHistoryEntryPtr Pending(int32_t dialog, int32_t parameter)
     {
-        EXPECT_TRUE(history()->CreatePendingEntry(dialog, parameter));
+        EXPECT_TRUE(History()->CreatePendingEntry(dialog, parameter));
         DialogHistoryEntryPtr entry, last;
-        for (int32_t i = 0; history()->GetEntry(i, entry); ++i)
+        for (int32_t i = 0; History()->GetEntry(i, entry); ++i)
             last = entry;
         return last;
     }
@@ -187,8 +187,8 @@ TEST_F(MapDialogHistoryEntry, MapClassByParameterBackStepAndPlanSize)
         EXPECT_EQ(GetMapDialogClass(c.parameter), c.twoPoints) << c.parameter;
     }
     Stack(3, 600);
-    history()->Back();
-    ASSERT_TRUE(history()->IsGoingBack());
+    History()->Back();
+    ASSERT_TRUE(History()->IsGoingBack());
     for (const auto& c : cases)
         EXPECT_EQ(GetMapDialogClass(c.parameter), c.back) << c.parameter;
 }
@@ -242,34 +242,34 @@ TEST_F(MapDialogHistoryEntry, BackToTheMapWithoutSavedStatePostsByGuidance)
         ResetRouteRequestState();
         DialogHistoryEntryPtr map = Stack(3, 600);
         Stack(1, 0);
-        history()->Back();
-        ASSERT_TRUE(history()->IsGoingBack());
+        History()->Back();
+        ASSERT_TRUE(History()->IsGoingBack());
         TakeMapCalls();
         map->Activate();
         EXPECT_EQ(TakeMapCalls(), (std::vector<std::string>{guidance ? "mode 0" : "mode 1"})) << guidance;
-        history()->ResetToRoot();
+        History()->ResetToRoot();
     }
 }
 
 TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixOrResultWaitsAndIsNotEntered)
 {
     Plan(1);
-    ASSERT_TRUE(history()->Push(3, 511));
+    ASSERT_TRUE(History()->Push(3, 511));
     EXPECT_EQ(TakeMapCalls(), (std::vector<std::string>{"wait T586|T372"}));
     DialogHistoryEntryPtr pending;
-    EXPECT_FALSE(history()->GetEntry(1, pending)) << "the pending map entry is dropped";
+    EXPECT_FALSE(History()->GetEntry(1, pending)) << "the pending map entry is dropped";
     kit.Pump();
     EXPECT_TRUE(g_switches.empty()) << "the switch back waits in the popup";
 
     // Guidance, or the button that needs no fix, enter at once.
     for (const int32_t parameter : {108, 511}) {
         routing->guidance = parameter == 511;
-        ASSERT_TRUE(history()->Push(3, parameter));
+        ASSERT_TRUE(History()->Push(3, parameter));
         EXPECT_EQ(TakeMapCalls(), std::vector<std::string>{}) << parameter;
         kit.Pump();
         EXPECT_EQ(g_switches, (std::vector<std::string>{"switch 9>3/" + std::to_string(parameter)})) << parameter;
         g_switches.clear();
-        history()->DropPending();
+        History()->DropPending();
     }
 }
 
@@ -286,28 +286,34 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
         std::vector<std::string> animation;
         std::vector<std::string> searched;
     } cases[] = {
-        {"unresolved target", Element(kResultCity, false), {}, "wait T586|T372", false, {}, {}},
-        {"a city under another top",
-         Element(kResultObject, true, Element(kResultCity, false)),
-         {},
-         "wait T586|T372|T824",
-         true,
-         {},
-         {}},
-        {"nearby search with a result",
-         Element(kResultCity, true),
-         {Element(kResultPoi, false)},
-         "wait T586|T372|T824",
-         true,
-         {"start", "stop"},
-         {"H3000-8000||-|11,48"}},
-        {"nearby search without a result",
-         Element(kResultCity, true),
-         {},
-         "wait T586|T372",
-         false,
-         {"start", "stop"},
-         {"H3000-8000||-|11,48"}},
+        {.name = "unresolved target",
+         .selected = Element(kResultCity, false),
+         .nearby = {},
+         .popup = "wait T586|T372",
+         .simulate = false,
+         .animation = {},
+         .searched = {}},
+        {.name = "a city under another top",
+         .selected = Element(kResultObject, true, Element(kResultCity, false)),
+         .nearby = {},
+         .popup = "wait T586|T372|T824",
+         .simulate = true,
+         .animation = {},
+         .searched = {}},
+        {.name = "nearby search with a result",
+         .selected = Element(kResultCity, true),
+         .nearby = {Element(kResultPoi, false)},
+         .popup = "wait T586|T372|T824",
+         .simulate = true,
+         .animation = {"start", "stop"},
+         .searched = {"H3000-8000||-|11,48"}},
+        {.name = "nearby search without a result",
+         .selected = Element(kResultCity, true),
+         .nearby = {},
+         .popup = "wait T586|T372",
+         .simulate = false,
+         .animation = {"start", "stop"},
+         .searched = {"H3000-8000||-|11,48"}},
     };
     Plan(1);
     for (const auto& c : cases) {
@@ -317,7 +323,7 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
         lists->calls.clear();
         kit.frame->animation.clear();
         kit.mapDialog->commands.clear();
-        ASSERT_TRUE(history()->Push(3, 511));
+        ASSERT_TRUE(History()->Push(3, 511));
         EXPECT_EQ(TakeMapCalls(), std::vector<std::string>{c.popup});
         EXPECT_EQ(kit.frame->animation, c.animation);
         EXPECT_EQ(lists->calls, c.searched);
@@ -325,7 +331,7 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
         EXPECT_TRUE(kit.mapDialog->commands[0]) << "the switch back to the map";
         EXPECT_EQ(dynamic_cast<CSimulateRouteToResultCmd*>(kit.mapDialog->commands[1]) != nullptr, c.simulate);
         DialogHistoryEntryPtr pending;
-        EXPECT_FALSE(history()->GetEntry(1, pending)) << "the pending map entry is dropped";
+        EXPECT_FALSE(History()->GetEntry(1, pending)) << "the pending map entry is dropped";
         kit.Pump();
         EXPECT_TRUE(g_switches.empty());
     }
@@ -333,11 +339,11 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
     // A valid fix enters at once, whatever is selected.
     session->SetPosition(
         GpsPositionPtr(six::RefCntPtr<IGPSPosition>(new FixedGpsPosition(kGpsValidFix, 11.0f, 48.0f))));
-    ASSERT_TRUE(history()->Push(3, 511));
+    ASSERT_TRUE(History()->Push(3, 511));
     EXPECT_EQ(TakeMapCalls(), std::vector<std::string>{});
     kit.Pump();
     EXPECT_EQ(g_switches, (std::vector<std::string>{"switch 9>3/511"}));
-    history()->DropPending();
+    History()->DropPending();
 }
 
 TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
@@ -354,29 +360,106 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
         std::vector<std::string> switches; // the maker's commands that ran
         int points;                        // left in the plan
     } cases[] = {
-        {"simulation", true, false, false, false, false, 1, true, "", {}, {"clear blocking"}, 0},
-        {"simulation with planning", true, false, false, false, true, 1, true, "", {}, {"clear blocking"}, 2},
-        {"guidance on the route map",
-         false,
-         true,
-         false,
-         false,
-         false,
-         2,
-         true,
-         "",
-         {"stop guidance 0", "clear avoidances"},
-         {},
-         0},
-        {"guidance", false, true, false, false, false, 0, false, "question T361|T130|T129", {}, {}, 2},
-        {"calculating", false, false, true, false, false, 1, false, "question T589|T130|T129", {}, {}, 2},
-        {"intermediate target", false, false, false, true, false, 1, false, "", {}, {"clear blocking"}, 2},
-        {"otherwise", false, false, false, false, false, 1, true, "", {}, {}, 0},
-        {"otherwise with planning", false, false, false, false, true, 1, true, "", {}, {}, 2},
+        {.name = "simulation",
+         .simulation = true,
+         .guidance = false,
+         .calculating = false,
+         .intermediate = false,
+         .planning = false,
+         .state = 1,
+         .leaves = true,
+         .question = "",
+         .routing = {},
+         .switches = {"clear blocking"},
+         .points = 0},
+        {.name = "simulation with planning",
+         .simulation = true,
+         .guidance = false,
+         .calculating = false,
+         .intermediate = false,
+         .planning = true,
+         .state = 1,
+         .leaves = true,
+         .question = "",
+         .routing = {},
+         .switches = {"clear blocking"},
+         .points = 2},
+        {.name = "guidance on the route map",
+         .simulation = false,
+         .guidance = true,
+         .calculating = false,
+         .intermediate = false,
+         .planning = false,
+         .state = 2,
+         .leaves = true,
+         .question = "",
+         .routing = {"stop guidance 0", "clear avoidances"},
+         .switches = {},
+         .points = 0},
+        {.name = "guidance",
+         .simulation = false,
+         .guidance = true,
+         .calculating = false,
+         .intermediate = false,
+         .planning = false,
+         .state = 0,
+         .leaves = false,
+         .question = "question T361|T130|T129",
+         .routing = {},
+         .switches = {},
+         .points = 2},
+        {.name = "calculating",
+         .simulation = false,
+         .guidance = false,
+         .calculating = true,
+         .intermediate = false,
+         .planning = false,
+         .state = 1,
+         .leaves = false,
+         .question = "question T589|T130|T129",
+         .routing = {},
+         .switches = {},
+         .points = 2},
+        {.name = "intermediate target",
+         .simulation = false,
+         .guidance = false,
+         .calculating = false,
+         .intermediate = true,
+         .planning = false,
+         .state = 1,
+         .leaves = false,
+         .question = "",
+         .routing = {},
+         .switches = {"clear blocking"},
+         .points = 2},
+        {.name = "otherwise",
+         .simulation = false,
+         .guidance = false,
+         .calculating = false,
+         .intermediate = false,
+         .planning = false,
+         .state = 1,
+         .leaves = true,
+         .question = "",
+         .routing = {},
+         .switches = {},
+         .points = 0},
+        {.name = "otherwise with planning",
+         .simulation = false,
+         .guidance = false,
+         .calculating = false,
+         .intermediate = false,
+         .planning = true,
+         .state = 1,
+         .leaves = true,
+         .question = "",
+         .routing = {},
+         .switches = {},
+         .points = 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        history()->ResetToRoot();
+        History()->ResetToRoot();
         kit.requesters->calls.clear();
         session->SetJunctionViewDismissed(false);
         Plan(2);
@@ -384,7 +467,7 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
             Stack(6, 0);
         Stack(3, 600);
         Stack(1, 0);
-        history()->Back(); // on the map, then back from it
+        History()->Back(); // on the map, then back from it
         Plan(2);
         routing->guidance = c.guidance;
         session->SetSimulationActive(c.simulation);
@@ -394,8 +477,8 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
         DropSavedRouteRequestState();
         DialogHistoryEntryPtr map;
         int32_t index = -1;
-        ASSERT_TRUE(history()->IndexOfType(3, index));
-        history()->GetEntry(index, map);
+        ASSERT_TRUE(History()->IndexOfType(3, index));
+        History()->GetEntry(index, map);
         routing->Take();
         kit.Pump(); // the Back step's switch to the map
         g_switches.clear();

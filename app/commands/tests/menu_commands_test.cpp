@@ -40,11 +40,11 @@ public:
 };
 
 constexpr int32_t kDialog = 100;
-constexpr int32_t kMenu = 20;
-constexpr int32_t kSecondMenu = 21;
-constexpr int32_t kOpenButton = 30;  // shown while the menu is closed
-constexpr int32_t kCloseButton = 31; // shown while it is open
-constexpr int32_t kFade = 2;
+constexpr auto kMenu = ui::ObjectId(20);
+constexpr auto kSecondMenu = ui::ObjectId(21);
+constexpr auto kOpenButton = ui::ObjectId(30);  // shown while the menu is closed
+constexpr auto kCloseButton = ui::ObjectId(31); // shown while it is open
+constexpr auto kFade = ui::ObjectId(2);
 constexpr int32_t kEnlarge = 40;
 
 // Under the root: a dialog (100) with two roll menus rolling down over 100 ms, an enlarge menu
@@ -165,7 +165,7 @@ TEST_F(MenuCommandsTest, RollMenuEdgeCases)
          [](MenuCommandsTest& t) {
              t.RollOpen(t.menu);
              int followUps = 0;
-             auto* open = t.Post(new CNavOpenRollMenuCommand(kOpenButton, kCloseButton, kMenu, 0, false));
+             auto* open = t.Post(new CNavOpenRollMenuCommand(kOpenButton, kCloseButton, kMenu, ui::ObjectId{}, false));
              open->SetFollowUpCommand(new Counted(followUps));
              t.kit.Pass();
              EXPECT_TRUE(open->IsFinished());
@@ -191,7 +191,8 @@ TEST_F(MenuCommandsTest, RollMenuEdgeCases)
         {"a close command without a fade rectangle ends with the menu",
          [](MenuCommandsTest& t) {
              t.RollOpen(t.menu);
-             auto* close = t.Post(new CNavCloseRollMenuCommand(kCloseButton, kMenu, kOpenButton, 0, nullptr));
+             auto* close =
+                 t.Post(new CNavCloseRollMenuCommand(kCloseButton, kMenu, kOpenButton, ui::ObjectId{}, nullptr));
              ASSERT_TRUE(t.kit.PumpUntil([&] { return t.menu->IsClosed(); }));
              t.kit.Pass();
              EXPECT_TRUE(close->IsFinished());
@@ -199,7 +200,8 @@ TEST_F(MenuCommandsTest, RollMenuEdgeCases)
         {"a close-open command whose second menu is missing finishes at once without a change",
          [](MenuCommandsTest& t) {
              t.RollOpen(t.menu);
-             auto* both = t.Post(new CNavCloseOpenRollMenuCommand(kOpenButton, kMenu, kCloseButton, 77, false));
+             auto* both =
+                 t.Post(new CNavCloseOpenRollMenuCommand(kOpenButton, kMenu, kCloseButton, ui::ObjectId(77), false));
              t.kit.Pass();
              EXPECT_TRUE(both->IsFinished());
              t.kit.Pump();
@@ -256,21 +258,22 @@ TEST_F(MenuCommandsTest, AFailedRollCommandPostsItsFailureCommandOnce)
     const Case cases[] = {
         {"open, menu missing",
          [](CGUICommand* failure) {
-             auto* c = new CNavOpenRollMenuCommand(kOpenButton, kCloseButton, 77, 0, false);
+             auto* c = new CNavOpenRollMenuCommand(kOpenButton, kCloseButton, ui::ObjectId(77), ui::ObjectId{}, false);
              c->SetFailureCommand(failure);
              return c;
          },
          "ERROR: CNavOpenRollMenuCommand::Do: An exception happens by trying toopen the roll menu with ID 77.\n"},
         {"open, old button missing",
          [](CGUICommand* failure) {
-             auto* c = new CNavOpenRollMenuCommand(78, kCloseButton, kMenu, 0, false);
+             auto* c = new CNavOpenRollMenuCommand(ui::ObjectId(78), kCloseButton, kMenu, ui::ObjectId{}, false);
              c->SetFailureCommand(failure);
              return c;
          },
          "ERROR: CNavOpenRollMenuCommand::Do: The old button pointer is NULL.\n"},
         {"close, menu missing",
          [](CGUICommand* failure) {
-             auto* c = new CNavCloseRollMenuCommand(kCloseButton, 77, kOpenButton, 0, nullptr);
+             auto* c =
+                 new CNavCloseRollMenuCommand(kCloseButton, ui::ObjectId(77), kOpenButton, ui::ObjectId{}, nullptr);
              c->SetFailureCommand(failure);
              return c;
          },
@@ -289,7 +292,7 @@ TEST_F(MenuCommandsTest, AFailedRollCommandPostsItsFailureCommandOnce)
         kit.Pump();
     }
     // Without a failure command nothing more happens.
-    auto* plain = Post(new CNavOpenRollMenuCommand(kOpenButton, kCloseButton, 77, 0, false));
+    auto* plain = Post(new CNavOpenRollMenuCommand(kOpenButton, kCloseButton, ui::ObjectId(77), ui::ObjectId{}, false));
     kit.Pump();
     EXPECT_TRUE(plain->IsFinished());
 }
@@ -300,7 +303,7 @@ TEST_F(MenuCommandsTest, FollowUpsAreOwnedAndReplaced)
     int second = 0;
     bool firstDeleted = false;
     bool secondDeleted = false;
-    auto* open = Post(new CNavOpenRollMenuCommand(kOpenButton, kCloseButton, kMenu, 0, false));
+    auto* open = Post(new CNavOpenRollMenuCommand(kOpenButton, kCloseButton, kMenu, ui::ObjectId{}, false));
     auto* a = new Counted(first, &firstDeleted);
     open->SetFollowUpCommand(a);
     open->SetFollowUpCommand(a); // the same one is kept

@@ -48,8 +48,8 @@ TEST_F(MessageBoxTest, AOneShotBoxLeavesNothingBehind)
 {
     const uint32_t before = box.Registered();
     auto* answer = new LoggedAnswer(box.log, "left");
-    kit.Handler().AddCommand(
-        new CMessageBoxRequester(CTextString("Saved."), icon0, CTextString("OK"), answer, no, no, yes));
+    kit.Handler().AddCommand(new CMessageBoxRequester(CTextString("Saved."), icon0, CTextString("OK"), answer,
+                                                      {.fade = no, .scrollable = no, .oneShot = yes}));
     kit.Pump();
     ASSERT_NE(box.Popup(), nullptr);
     EXPECT_EQ(box.Popup()->GetID(), 0);
@@ -82,8 +82,8 @@ TEST_F(MessageBoxTest, TheChosenAnswerRunsAfterThePopupWasDeleted)
     };
     bool popupThere = true;
     kit.Handler().AddCommand(new CMessageBoxRequester(CTextString("m"), icon0, CTextString("a"),
-                                                      new SeesPopup(box, popupThere), CTextString("b"), nullptr, no, no,
-                                                      yes));
+                                                      new SeesPopup(box, popupThere), CTextString("b"), nullptr,
+                                                      {.fade = no, .scrollable = no, .oneShot = yes}));
     kit.Pump();
     box.Click(0);
     kit.Pump();
@@ -96,7 +96,8 @@ TEST_F(MessageBoxTest, TheChosenAnswerRunsAfterThePopupWasDeleted)
 TEST_F(MessageBoxTest, APopupDeletedWithItsDialogIsNotDeletedAgain)
 {
     kit.Handler().AddCommand(new CMessageBoxRequester(CTextString("m"), icon0, CTextString("OK"),
-                                                      new LoggedAnswer(box.log, "left"), no, no, yes));
+                                                      new LoggedAnswer(box.log, "left"),
+                                                      {.fade = no, .scrollable = no, .oneShot = yes}));
     kit.Pump();
     ASSERT_NE(box.Popup(), nullptr);
     box.Click(0);
@@ -132,14 +133,15 @@ TEST_F(MessageBoxTest, LayoutsSetTheirButtons)
         CGUICommand* right = rightNone ? nullptr : new LoggedAnswer(box.log, "right");
         CGUICommand* requester = nullptr;
         if (c.buttons == 1) {
-            requester = new CMessageBoxRequester(1, icon0, 2, left, no, no, yes);
+            requester = new CMessageBoxRequester(ui::TextId(1), icon0, ui::TextId(2), left,
+                                                 {.fade = no, .scrollable = no, .oneShot = yes});
         } else if (c.buttons == 2) {
             requester = new CMessageBoxRequester(CTextString("m"), icon0, CTextString("L"), left, CTextString("R"),
-                                                 right, no, no, yes);
+                                                 right, {.fade = no, .scrollable = no, .oneShot = yes});
         } else {
-            requester =
-                new CMessageBoxRequester(CTextString("m"), icon0, CTextString("L"), left, CTextString("R"), right,
-                                         CTextString("M"), new LoggedAnswer(box.log, "middle"), no, no, yes);
+            requester = new CMessageBoxRequester(CTextString("m"), icon0, CTextString("L"), left, CTextString("R"),
+                                                 right, CTextString("M"), new LoggedAnswer(box.log, "middle"),
+                                                 {.fade = no, .scrollable = no, .oneShot = yes});
         }
         kit.Handler().AddCommand(requester);
         kit.Pump();
@@ -183,8 +185,8 @@ TEST_F(MessageBoxTest, IconKindsAndTheFadeRectangle)
         SCOPED_TRACE(c.icon);
         CGUIObject* rectangle = c.rectangle ? kit.fillers.AddObject(CRequester::kFadeRectangleId, box.dialog) : nullptr;
         box.log->fadeIds.clear();
-        kit.Handler().AddCommand(
-            new CMessageBoxRequester(CTextString("m"), c.icon, CTextString("OK"), nullptr, c.fade, no, yes));
+        kit.Handler().AddCommand(new CMessageBoxRequester(CTextString("m"), c.icon, CTextString("OK"), nullptr,
+                                                          {.fade = c.fade, .scrollable = no, .oneShot = yes}));
         kit.Pump();
         ASSERT_NE(box.Popup(), nullptr);
         auto* image = dynamic_cast<CGUIImage*>(box.Popup()->GetObjectByIndex(0));
@@ -204,8 +206,8 @@ TEST_F(MessageBoxTest, TheMessageLayout)
 {
     for (const bool scrollable : {false, true}) {
         SCOPED_TRACE(scrollable);
-        kit.Handler().AddCommand(
-            new CMessageBoxRequester(CTextString("short"), icon0, CTextString("OK"), nullptr, no, scrollable, yes));
+        kit.Handler().AddCommand(new CMessageBoxRequester(CTextString("short"), icon0, CTextString("OK"), nullptr,
+                                                          {.fade = no, .scrollable = scrollable, .oneShot = yes}));
         kit.Pump();
         auto* view = dynamic_cast<CNavPageView*>(box.Popup()->GetObjectByIndex(1));
         ASSERT_NE(view, nullptr);

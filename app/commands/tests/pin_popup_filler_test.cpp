@@ -106,7 +106,8 @@ protected:
         InstallPinPopupFillerBuilders();
         GetAppBuilders().messageBoxRequester.Install([](int32_t text, int32_t icon, int32_t label, CGUICommand* command,
                                                         bool fade, bool scrollable, bool oneShot) -> CGUICommand* {
-            return new CMessageBoxRequester(text, icon, label, command, fade, scrollable, oneShot);
+            return new CMessageBoxRequester(ui::TextId(text), icon, ui::TextId(label), command,
+                                            {.fade = fade, .scrollable = scrollable, .oneShot = oneShot});
         });
         StorePin();
     }

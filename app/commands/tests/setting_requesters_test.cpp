@@ -240,12 +240,12 @@ TEST_F(SettingAndWaitTest, TheRightButtonThenASecondBoxThenAFix)
 {
     Install();
     const size_t subscribers = GpsSubscribers();
-    kit.Handler().AddCommand(
-        new CWaitForGPSRequester(new LoggedAnswer(box.log, "first"), 5, new LoggedAnswer(box.log, "right")));
+    kit.Handler().AddCommand(new CWaitForGPSRequester(new LoggedAnswer(box.log, "first"), ui::TextId(5),
+                                                      new LoggedAnswer(box.log, "right")));
     kit.Pump();
     ASSERT_NE(box.Popup(), nullptr);
-    kit.Handler().AddCommand(
-        new CWaitForGPSRequester(new LoggedAnswer(box.log, "refused"), 5, new LoggedAnswer(box.log, "refused right")));
+    kit.Handler().AddCommand(new CWaitForGPSRequester(new LoggedAnswer(box.log, "refused"), ui::TextId(5),
+                                                      new LoggedAnswer(box.log, "refused right")));
     kit.Pump();
     EXPECT_EQ(box.log->events, (Events{"open", "gone refused", "gone refused right"}));
 

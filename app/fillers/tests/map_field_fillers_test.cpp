@@ -639,7 +639,7 @@ TEST_F(MapFieldTest, MissingMapParentChildrenAndObjectsAreReportedWithTheirTexts
         {"junction flag without map", [&] { kit.AddObject(9, screen); },
          [&] { Run<CMapJunctionViewFlagFillerCmd>(9, uint8_t(1)); },
          "CGeneralHelper::GetAndCheckObjectByID: The pointer of the object with ID 160 (Map Object) is NULL.\n",
-         "CStatusBatteryFillerCmd::Do: Caught an exception.\n"},
+         "CMapJunctionViewFlagFillerCmd::Do: Caught an exception.\n"},
     };
     for (const auto& c : cases) {
         NewScreen(false);
@@ -685,7 +685,7 @@ TEST_F(MapFieldTest, MissingMapParentChildrenAndObjectsAreReportedWithTheirTexts
              delete kit.Object(CSpeedLimitFillerCmd::kAlertIconId);
          },
          [&] { Run<CSpeedLimitFillerCmd>(166, SpeedLimitData()); },
-         "CSchematicFillerCmd::Do(), the one of the warning objects does not exist.\n",
+         "CSpeedLimitFillerCmd::Do: One of the warning objects does not exist.\n",
          "CSpeedLimitFillerCmd::Do: Caught an exception.\n"},
         {"schematic without a lower variant",
          [&] {

@@ -187,9 +187,8 @@ TEST_F(StatusFillers, DirectionWithoutALabelIsReportedAndKeepsItsLastState)
     formatter->Then(3);
     auto* filler = new CStatusDirectionFillerCmd(328, std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
     Run(filler);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{
-                           "ERROR: CStatusDirectionFillerCmd::Do: Can't get label of parent.\n",
-                           "ERROR: CStatusDirectionFillerCmd::Do: An exception was caught. Caught an exception.\n"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"ERROR: CStatusDirectionFillerCmd::Do: Can't get label of parent.\n",
+                                                 "ERROR: CStatusDirectionFillerCmd::Do: Caught an exception.\n"}));
     EXPECT_EQ(filler->GetLastState(), 9);
 }
 
@@ -332,13 +331,12 @@ TEST_F(StatusFillers, AFailingFormatterIsReportedInTheFillersOwnWords)
              return new CStatusGPSFillerCmd(id, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(
                                                     throwing(new ScriptedFormatter<GpsIndicatorData>())));
          },
-         "ERROR: CStatusGPSFillerCmd::Do: Caught an exception. Caught an exception.\n"},
-        // The program's own wording names the logbook filler.
+         "ERROR: CStatusGPSFillerCmd::Do: Caught an exception.\n"},
         {[&](int32_t id) {
              return new CStatusTMCFillerCmd(id, std::unique_ptr<IFillerDataSource<TmcIndicatorData>>(
                                                     throwing(new ScriptedFormatter<TmcIndicatorData>())));
          },
-         "ERROR: An Exception was caught in CStatusLogbookFillerCmd::Do: Caught an exception.\n"},
+         "ERROR: CStatusTMCFillerCmd::Do: Caught an exception.\n"},
         {[&](int32_t id) {
              return new CStatusGPSConnectionFillerCmd(id, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(
                                                               throwing(new ScriptedFormatter<GpsIndicatorData>())));

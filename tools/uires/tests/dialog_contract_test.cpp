@@ -799,9 +799,9 @@ protected:
 TEST_F(RequesterPopups, TheMessageBoxShowsIconMessageAndThreeButtonsInOrder)
 {
     const int32_t icon = 4;
-    CGUICompositeObject* popup =
-        Show(new CMessageBoxRequester(CTextString("Go on?"), icon, CTextString("left"), nullptr, CTextString("right"),
-                                      nullptr, CTextString("middle"), nullptr, true, false, true));
+    CGUICompositeObject* popup = Show(new CMessageBoxRequester(
+        CTextString("Go on?"), icon, CTextString("left"), nullptr, CTextString("right"), nullptr, CTextString("middle"),
+        nullptr, {.fade = true, .scrollable = false, .oneShot = true}));
     ASSERT_NE(popup, nullptr);
     auto* image = dynamic_cast<CGUIImage*>(popup->GetObjectByIndex(0));
     ASSERT_NE(image, nullptr);
