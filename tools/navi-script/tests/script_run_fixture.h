@@ -109,11 +109,15 @@ protected:
             "480x272",        "--headless", "--sound",       sound_.empty() ? (base_ / "sound.wav").string() : sound_,
             "--script",       script,       "--report",      report().string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        // The run's own runtime folder keeps its instance lock apart from any other program's.
-        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
+        // The run's own runtime folder keeps its instance lock apart from any other program's;
+        // the clock it shows and the texts it formats follow no zone or locale of the host.
+        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string(), "TZ=UTC", "LC_ALL=C"};
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("ORVANTA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+            bool host = false;
+            for (const char* own : {"ORVANTA_", "XDG_RUNTIME_DIR=", "TZ=", "LC_", "LANG=", "LANGUAGE="})
+                host = host || entry.rfind(own, 0) == 0;
+            if (!host)
                 environment.push_back(entry);
         }
         std::vector<char*> argv, envp;
