@@ -403,7 +403,7 @@ TEST_F(RunScriptTest, MissingPackageInstalledOnceAndTheBuildConfiguredOnce)
     fs::remove(state_ / "installed" / "pkg-two");
     const Result first = Run("");
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(Count(first.log, "pkg-two -o DPkg::Lock::Timeout="), 1);
+    EXPECT_EQ(Count(first.log, "(front end noninteractive)"), 2) << "one update, one install";
     EXPECT_EQ(Count(first.log, "cmake -S . -B build-run"), 1);
     const Result second = Run("");
     ASSERT_EQ(second.status, 0) << second.err;
@@ -415,6 +415,7 @@ TEST_F(RunScriptTest, MissingPackageInstalledOnceAndTheBuildConfiguredOnce)
 
 TEST_F(RunScriptTest, APackageLockHeldByAnotherIsWaitedForAndToldWhenItOutlastsTheWait)
 {
+    SetUid(0); // apt-get's calls alone in the log, without sudo's
     fs::remove(state_ / "installed" / "pkg-two");
     // Freed after two calls: told once, the update made again, then the install.
     WriteAll(state_ / "locked", "2");
