@@ -99,8 +99,12 @@ tools/check-format.sh "${FORMAT_BASE:-HEAD~1}" "$BUILD_DIR"
 stage "tests"
 (
     cd "$BUILD_DIR"
+    # Four shares a core (cmake/NavTestSuites.cmake): a group that computes takes four, a
+    # scripted run, which mostly waits on the program it plays, one.
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu_quarters": [{"id": "0", "slots": %d}]}]}\n' \
+        $((JOBS * 4)) >ctest-resources.json
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        ctest --output-on-failure -j "$JOBS"
+        ctest --output-on-failure -j $((JOBS * 4)) --resource-spec-file ctest-resources.json
     # The slowest tests, so that the next one to grow shows.
     echo "Slowest tests (seconds):"
     sed '/^---/q' Testing/Temporary/CTestCostData.txt | grep -v '^---' | sort -k3 -g -r | head -n 10 |
