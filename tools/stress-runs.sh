@@ -88,20 +88,23 @@ fi
 # over; each pass's wall and CPU seconds (user, system) noted.
 LOAD_DIR="$WORK/build-load"
 configure "$LOAD_DIR"
-# A process group of its own (job control), so that stopping it ends the compilers too.
-set -m
-(
+# A session of its own, so that stopping it ends the compilers too. Interrupted, a pass still
+# notes its seconds so far and how far it came.
+export LOAD_DIR LOAD_JOBS WORK
+setsid sh -c '
     export CCACHE_DISABLE=1
     while :; do
         /usr/bin/time -a -o "$WORK/load-times.txt" -f "cold build pass: %e s wall, %U s user, %S s system" \
-            cmake --build "$LOAD_DIR" -j "$LOAD_JOBS" >/dev/null 2>&1 || true
+            cmake --build "$LOAD_DIR" -j "$LOAD_JOBS" >"$WORK/load-build.log" 2>&1 || true
+        tail -n 1 "$WORK/load-build.log" | sed "s/^/  reached: /" >>"$WORK/load-times.txt"
         cmake --build "$LOAD_DIR" -t clean >/dev/null 2>&1 || true
-    done
-) &
+    done' &
 LOAD=$!
-set +m
 stop_load() {
-    kill -- -"$LOAD" 2>/dev/null || kill "$LOAD" 2>/dev/null || true
+    # time(1) outlasts an interrupt and notes the pass; the loop then ends.
+    kill -INT -- -"$LOAD" 2>/dev/null || true
+    sleep 5
+    kill -- -"$LOAD" 2>/dev/null || true
 }
 trap stop_load EXIT INT TERM
 
