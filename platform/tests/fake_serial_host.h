@@ -12,8 +12,7 @@ class FakeSerialHost : public plat::SerialHostDevices {
 public:
     explicit FakeSerialHost(std::set<std::string> devices = {})
         : devices_(std::move(devices)), previous_(plat::SetSerialHostDevices(this))
-    {
-    }
+    {}
     ~FakeSerialHost() override { plat::SetSerialHostDevices(previous_); }
     FakeSerialHost(const FakeSerialHost&) = delete;
     FakeSerialHost& operator=(const FakeSerialHost&) = delete;

@@ -104,8 +104,8 @@ const std::string kNaviScript = std::string("#!/bin/sh\n") + kLogLine +
                                 "exit \"$status\"\n";
 
 // The ordinary tools the scripts and stubs call, linked from the host.
-constexpr const char* kTools[] = {"bash", "sh", "grep",  "dirname", "basename", "cat",    "cp",    "mv",
-                                  "rm",   "mkdir", "tee", "printf", "env", "date", "mktemp", "sleep"};
+constexpr const char* kTools[] = {"bash", "sh",    "grep", "dirname", "basename", "cat",  "cp",     "mv",
+                                  "rm",   "mkdir", "tee",  "printf",  "env",      "date", "mktemp", "sleep"};
 
 struct Result {
     int status = -1;
@@ -233,8 +233,7 @@ TEST_F(RunScriptTest, DecisionsFromTheMachineAndTheArguments)
          0,
          0,
          {"sudo env DEBIAN_FRONTEND=noninteractive apt-get update -o DPkg::Lock::Timeout=",
-          "apt-get install -y --no-install-recommends pkg-two -o DPkg::Lock::Timeout=",
-          "(front end noninteractive)",
+          "apt-get install -y --no-install-recommends pkg-two -o DPkg::Lock::Timeout=", "(front end noninteractive)",
           "navi --root"},
          {"no-install-recommends pkg-one"},
          {}},
