@@ -206,18 +206,17 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
             return false;
         }
         CGUIObject* target = command.text.empty() ? object : ShownLabelled(*object, command.text);
-        // The press goes once its target shows and no running command blocks input: one that
-        // came sooner would be dropped, as a busy machine makes a fixed sleep too short. A
-        // greyed target is pressed as the script says (a script may show that it does nothing).
-        if ((!target || !IsShown(*target) || InputBlocked()) && now - m_commandStart < command.withinMs)
+        // The press goes once no running command blocks input: one that came sooner would be
+        // dropped, as a busy machine makes a fixed sleep too short. A hidden or greyed target
+        // is pressed where it lies (a script may show that the press does nothing).
+        if ((!target || InputBlocked()) && now - m_commandStart < command.withinMs)
             return false;
         if (!target) {
             Fail("nothing shown below " + std::to_string(command.number) + " is labelled \"" + command.text + "\"");
             return false;
         }
-        if (!IsShown(*target) || InputBlocked()) {
-            Fail("no press after " + std::to_string(command.withinMs) + " ms (" +
-                 (IsShown(*target) ? "input-blocked" : "not shown") + ")");
+        if (InputBlocked()) {
+            Fail("no press after " + std::to_string(command.withinMs) + " ms (input-blocked)");
             return false;
         }
         const CNavRect rect = target->GetScreenRect();
