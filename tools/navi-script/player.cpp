@@ -324,13 +324,6 @@ bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
     {
         // Other threads draw with the same renderer and present too.
         eRGL_DrawGuard frame(eRGL_DrawLock());
-        if (gfx->GetInvalidArea().valid) {
-            // What the next pass would draw, drawn now in the same hold: a map that moves on (a
-            // drive on a busy machine) would otherwise change between the frame and the check.
-            gui->HandleDraw(CNavRect(0, 0, INT32_MAX, INT32_MAX));
-            gfx->RefreshScreen();
-            gfx->ResetInvalidArea();
-        }
         window->CaptureFrame(shown, width, height);
         const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height);
         const std::vector<uint16_t> kept(window->Pixels(), window->Pixels() + size);
