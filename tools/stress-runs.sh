@@ -101,9 +101,14 @@ setsid sh -c '
     done' &
 LOAD=$!
 stop_load() {
-    # time(1) outlasts an interrupt and notes the pass; the loop then ends.
+    # time(1) outlasts an interrupt and notes the pass once the compilers have ended; the
+    # loop then ends. What is left after a minute is ended outright.
     kill -INT -- -"$LOAD" 2>/dev/null || true
-    sleep 5
+    waited=0
+    while kill -0 -- -"$LOAD" 2>/dev/null && [ "$waited" -lt 60 ]; do
+        sleep 1
+        waited=$((waited + 1))
+    done
     kill -- -"$LOAD" 2>/dev/null || true
 }
 trap stop_load EXIT INT TERM
