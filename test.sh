@@ -14,14 +14,16 @@ STAGE_START=0
 STAGE_CPU=0
 CACHE_BEFORE=""
 TIMES="$(mktemp)"
-# The CPU seconds of every child this shell waited for so far (user and system).
+# CPU: the CPU seconds of every child this shell waited for so far (user and system). Run in
+# this shell, not in a command substitution, whose subshell has waited for nothing.
 cpu_seconds() {
     times >"$TIMES"
-    awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$TIMES"
+    CPU=$(awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$TIMES")
 }
 stage() {
     now=$(date +%s)
-    cpu=$(cpu_seconds)
+    cpu_seconds
+    cpu=$CPU
     if [ -n "$STAGE_NAME" ]; then
         STAGES="$STAGES$(printf '  %-34s %6d s %8d CPU s' "$STAGE_NAME" $((now - STAGE_START)) $((cpu - STAGE_CPU)))
 "
