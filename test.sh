@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs what is missing, builds everything with ASan and UBSan and runs every test, then
 # runs the threaded tests under ThreadSanitizer and every fuzz target for a few seconds.
-# Prints the wall time of each stage and the compiler cache's hit rate at its end.
+# Prints the wall and CPU seconds of each stage and the compiler cache's hit rate at its end:
+# a stage's CPU seconds over the cores a machine has bound its wall time there. JOBS sets the
+# parallelism of the builds and tests (the number of cores unless set).
 set -eu
 cd "$(dirname "$0")"
 ROOT="$(pwd -P)"
@@ -9,15 +11,26 @@ ROOT="$(pwd -P)"
 STAGES=""
 STAGE_NAME=""
 STAGE_START=0
+STAGE_CPU=0
 CACHE_BEFORE=""
+TIMES="$(mktemp)"
+# CPU: the CPU seconds of every child this shell waited for so far (user and system). Run in
+# this shell, not in a command substitution, whose subshell has waited for nothing.
+cpu_seconds() {
+    times >"$TIMES"
+    CPU=$(awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$TIMES")
+}
 stage() {
     now=$(date +%s)
+    cpu_seconds
+    cpu=$CPU
     if [ -n "$STAGE_NAME" ]; then
-        STAGES="$STAGES$(printf '  %-34s %6d s' "$STAGE_NAME" $((now - STAGE_START)))
+        STAGES="$STAGES$(printf '  %-34s %6d s %8d CPU s' "$STAGE_NAME" $((now - STAGE_START)) $((cpu - STAGE_CPU)))
 "
     fi
     STAGE_NAME="$1"
     STAGE_START=$now
+    STAGE_CPU=$cpu
 }
 cache_count() {
     # Sums the named counters of `ccache --print-stats` output.
@@ -27,6 +40,7 @@ cache_count() {
 report() {
     status=$?
     stage ""
+    rm -f "$TIMES"
     echo "== test.sh stages ($( [ "$status" -eq 0 ] && echo passed || echo "FAILED, status $status")):"
     printf '%s' "$STAGES"
     if [ -n "$CACHE_BEFORE" ]; then
@@ -45,7 +59,7 @@ trap report EXIT
 stage "packages"
 ./install_packages.sh $(grep -v '^#' packages.txt)
 
-JOBS="$(nproc 2>/dev/null || echo 2)"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # The compiler cache serves a clone in any other folder of this machine: paths under the source
 # root are hashed relative to it. The two builds of the tree take about 250 MB of it.
@@ -87,8 +101,12 @@ tools/check-format.sh "${FORMAT_BASE:-HEAD~1}" "$BUILD_DIR"
 stage "tests"
 (
     cd "$BUILD_DIR"
+    # Four shares a core (cmake/NavTestSuites.cmake): a group that computes takes four, a
+    # scripted run, which mostly waits on the program it plays, one.
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu_quarters": [{"id": "0", "slots": %d}]}]}\n' \
+        $((JOBS * 4)) >ctest-resources.json
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-        ctest --output-on-failure -j "$JOBS"
+        ctest --output-on-failure -j $((JOBS * 4)) --resource-spec-file ctest-resources.json
     # The slowest tests, so that the next one to grow shows.
     echo "Slowest tests (seconds):"
     sed '/^---/q' Testing/Temporary/CTestCostData.txt | grep -v '^---' | sort -k3 -g -r | head -n 10 |

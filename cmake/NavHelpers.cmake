@@ -24,7 +24,7 @@ function(nav_library name)
 endfunction()
 
 # nav_test(<name> [TIMEOUT <seconds>] [LINKS <targets...>] [THREADED <files...>] [ALONE <suites...>]
-#          [PCH <headers...>])
+#          [WAITING <suites...>] [PCH <headers...>])
 # One GoogleTest executable from <folder>/tests/*.cpp, its suites registered with CTest a few to
 # a test (NavTestSuites.cmake); a suite may run TIMEOUT seconds (300 unless given). ALONE names
 # suites that need a process of their own, since they meet state an earlier suite left behind. THREADED names the files of tests/
@@ -32,9 +32,11 @@ endfunction()
 # NAV_THREAD_SANITIZE build compiles only those into the executable (and builds a test without
 # them only on request), since every other test already ran under AddressSanitizer. PCH names
 # headers (from the source root) that most of the test files include, a test kit say: they join
-# the program's precompiled header.
+# the program's precompiled header. WAITING names suites that mostly wait on a program they
+# start (the scripted runs): where CTest is given test.sh's resource file, such a group takes a
+# quarter of a core's share, any other group a whole one.
 function(nav_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "LINKS;THREADED;ALONE;PCH" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "LINKS;THREADED;ALONE;WAITING;PCH" ${ARGN})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
@@ -71,10 +73,13 @@ function(nav_test name)
     endif()
     # The suites' tests, read from the executable when CTest starts (NavTestSuites.cmake).
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+    # The suite list is made again when the executable or these arguments change.
+    string(MD5 arguments "${ARG_TIMEOUT}|${ARG_ALONE}|${ARG_WAITING}")
+    string(SUBSTRING ${arguments} 0 8 arguments)
     file(GENERATE OUTPUT ${include_file} CONTENT
 "include([==[${PROJECT_SOURCE_DIR}/cmake/NavTestSuites.cmake]==])
 nav_add_test_suites([==[$<TARGET_FILE:${name}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==] ${ARG_TIMEOUT}
-    [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==] [==[${ARG_ALONE}]==])
+    [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_${arguments}.cmake]==] [==[${ARG_ALONE}]==] [==[${ARG_WAITING}]==])
 ")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
     nav_record_layer(test ${name})

@@ -5,8 +5,13 @@
 # starting programs. A group is named after its first suite ("Suite" or "Suite+2" for it and the
 # two after it). The suite list is read again only when the executable is newer.
 set(NAV_SUITES_PER_TEST 4)
+# A group's share of the resource "cpu_quarters" (test.sh gives CTest four per core): a group
+# that computes takes a core; a scripted run, which mostly waits on the program it plays, a
+# quarter, so that four of them share a core. Without a resource file CTest ignores them.
+set(NAV_COMPUTING_SHARE 4)
+set(NAV_WAITING_SHARE 1)
 
-function(nav_add_test_suites exe workdir timeout list_file alone)
+function(nav_add_test_suites exe workdir timeout list_file alone waiting)
     if(NOT EXISTS "${exe}")
         # Not built (yet): a test that fails and says so, rather than none.
         add_test("${exe}_NOT_BUILT" "${exe}")
@@ -55,12 +60,19 @@ function(nav_add_test_suites exe workdir timeout list_file alone)
                 endif()
             endforeach()
             string(REGEX REPLACE ":$" "" filter "${filter}")
+            list(FIND waiting "${name}" found)
+            if(found EQUAL -1 OR last GREATER first)
+                set(share ${NAV_COMPUTING_SHARE})
+            else()
+                set(share ${NAV_WAITING_SHARE})
+            endif()
             if(last GREATER first)
                 math(EXPR more "${last} - ${first}")
                 string(APPEND name "+${more}")
             endif()
             string(APPEND text "add_test([==[${name}]==] [==[${exe}]==] [==[--gtest_filter=${filter}]==])\n"
-                "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] TIMEOUT ${group_timeout})\n")
+                "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==] TIMEOUT ${group_timeout}\n"
+                "    RESOURCE_GROUPS cpu_quarters:${share})\n")
             math(EXPR first "${last} + 1")
         endwhile()
         file(WRITE "${list_file}" "${text}")

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/text.h"
 
@@ -26,7 +27,20 @@ constexpr Range kRanges[] = {
     {1, 9, "/dev/ttyS"}, {10, 10, "/dev/ttyUSB"}, {20, 10, "/dev/ttyACM"}, {30, 10, "/dev/rfcomm"}};
 
 std::mutex g_entriesLock;
-std::vector<SerialPortEntry> g_entries; // guarded by g_entriesLock
+std::vector<SerialPortEntry> g_entries;           // guarded by g_entriesLock
+const SerialHostDevices* g_hostDevices = nullptr; // guarded by g_entriesLock; null: /dev
+
+bool IsCharacterDevice(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// Called with g_entriesLock held.
+bool HostHas(const std::string& mappedPath)
+{
+    return g_hostDevices ? g_hostDevices->Has(mappedPath) : IsCharacterDevice(mappedPath);
+}
 
 std::wstring NormalPrefix(const wchar_t* prefix)
 {
@@ -43,6 +57,18 @@ std::string MappedPath(const std::wstring& prefix, int32_t number)
             return range.stem + std::to_string(index);
     }
     return {};
+}
+
+// The device of a port: its entry's, else the mapping's; with mappedOnHost, a mapped device
+// the host lacks is none. Called with g_entriesLock held.
+std::string PortPath(const wchar_t* prefix, int32_t number, bool mappedOnHost)
+{
+    const std::wstring normal = NormalPrefix(prefix);
+    for (const SerialPortEntry& entry : g_entries)
+        if (entry.prefix == normal && entry.number == number)
+            return entry.hostPath;
+    std::string path = MappedPath(normal, number);
+    return !path.empty() && mappedOnHost && !HostHas(path) ? std::string() : path;
 }
 
 speed_t SpeedCode(uint32_t baudRate)
@@ -78,14 +104,8 @@ std::wstring SerialPortName(const wchar_t* prefix, int32_t number)
 
 std::string SerialPortHostPath(const wchar_t* prefix, int32_t number)
 {
-    const std::wstring normal = NormalPrefix(prefix);
-    {
-        std::lock_guard lock(g_entriesLock);
-        for (const SerialPortEntry& entry : g_entries)
-            if (entry.prefix == normal && entry.number == number)
-                return entry.hostPath;
-    }
-    return MappedPath(normal, number);
+    std::lock_guard lock(g_entriesLock);
+    return PortPath(prefix, number, false);
 }
 
 void SetSerialPortHostPath(const std::wstring& prefix, int32_t number, const std::string& hostPath)
@@ -97,27 +117,29 @@ void SetSerialPortHostPath(const std::wstring& prefix, int32_t number, const std
         g_entries.push_back({normal, number, hostPath});
 }
 
+const SerialHostDevices* SetSerialHostDevices(const SerialHostDevices* devices)
+{
+    std::lock_guard lock(g_entriesLock);
+    return std::exchange(g_hostDevices, devices);
+}
+
 std::vector<SerialPortEntry> ListSerialPorts()
 {
     std::vector<SerialPortEntry> ports;
-    auto exists = [](const std::string& path) {
-        struct stat st {};
-        return stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
-    };
-    {
-        std::lock_guard lock(g_entriesLock);
-        for (const SerialPortEntry& entry : g_entries)
-            if (exists(entry.hostPath))
-                ports.push_back(entry);
-    }
+    std::lock_guard lock(g_entriesLock);
+    for (const SerialPortEntry& entry : g_entries)
+        if (IsCharacterDevice(entry.hostPath))
+            ports.push_back(entry);
     for (const Range& range : kRanges) {
         for (int32_t i = 0; i < range.count; ++i) {
             const int32_t number = range.first + i;
-            const bool replaced = std::any_of(ports.begin(), ports.end(), [&](const SerialPortEntry& e) {
+            // An entry replaces the mapping even while its own device is missing: the port
+            // opens the entry's device, never the host's.
+            const bool replaced = std::any_of(g_entries.begin(), g_entries.end(), [&](const SerialPortEntry& e) {
                 return e.prefix == L"COM" && e.number == number;
             });
             const std::string path = MappedPath(L"COM", number);
-            if (!replaced && exists(path))
+            if (!replaced && HostHas(path))
                 ports.push_back({L"COM", number, path});
         }
     }
@@ -134,7 +156,12 @@ bool SerialDevice::IsSupportedBaudRate(uint32_t baudRate)
 
 std::unique_ptr<SerialDevice> SerialDevice::Open(const wchar_t* prefix, int32_t number)
 {
-    const std::string path = SerialPortHostPath(prefix, number);
+    std::string path;
+    {
+        // A port whose device the installed host list lacks has none to open.
+        std::lock_guard lock(g_entriesLock);
+        path = PortPath(prefix, number, true);
+    }
     if (path.empty())
         return nullptr;
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

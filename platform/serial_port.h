@@ -6,7 +6,8 @@
 //   COM20 to COM29 -> /dev/ttyACM0 to /dev/ttyACM9
 //   COM30 to COM39 -> /dev/rfcomm0 to /dev/rfcomm9
 // Other numbers and prefixes map to nothing unless an entry is added (tests add their
-// pseudo-terminals). Ports are opened in raw mode for this process alone.
+// pseudo-terminals). An added entry stands for its port even while its device is missing.
+// Ports are opened in raw mode for this process alone.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,19 @@ struct SerialPortEntry {
 };
 // The ports whose host device exists now, added entries included, ordered by prefix and number.
 std::vector<SerialPortEntry> ListSerialPorts();
+
+// Which devices of the fixed mapping the host has: its own /dev unless another list is
+// installed. Tests and scripted runs install theirs, so that what they find never depends on
+// the ports of the machine that runs them; added entries are looked up on the host as ever.
+class SerialHostDevices {
+public:
+    virtual ~SerialHostDevices() = default;
+    // True when the host has the terminal device at path, as "/dev/ttyS0".
+    virtual bool Has(const std::string& path) const = 0;
+};
+// The caller keeps devices alive until it installs another; nullptr goes back to the host's
+// own. Returns the list installed before.
+const SerialHostDevices* SetSerialHostDevices(const SerialHostDevices* devices);
 
 class SerialDevice {
 public:

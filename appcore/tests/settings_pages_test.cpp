@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@
 #include "navilib/target.h"
 #include "navilib/tests/town_database.h"
 #include "platform/serial_port.h"
+#include "platform/tests/fake_serial_host.h"
+#include "platform/tests/pty_pair.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/town_folder.h"
 
@@ -612,28 +615,53 @@ TEST_F(SettingsPagesTest, ConfirmingTheTmcPageStoresTheStationOfTheMode)
 
 TEST_F(SettingsPagesTest, AStoredPortTheDeviceLacksSelectsTheFirstPort)
 {
-    // Every host port that could stand for 1 to 9 is hidden but 1 and 3.
-    for (int32_t port = 1; port <= 9; ++port) {
-        const auto device = root.Path() / ("tty" + std::to_string(port));
-        std::ofstream(device) << "";
-        plat::SetSerialPortHostPath(L"COM", port, port == 1 || port == 3 ? device.string() : "/nonexistent/tty");
+    // The device has ports 1 and 3 (pseudo-terminals); every other port that could stand for 1
+    // to 9 is hidden, whatever the host shows. A host port beyond them joins the list.
+    struct Case {
+        const char* what;
+        std::set<std::string> host;
+        std::vector<int32_t> ports;
+    } const cases[] = {
+        {"no host port", {}, {1, 3}},
+        {"one host port", {"/dev/ttyS0"}, {1, 3}},
+        {"several host ports", {"/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS4", "/dev/ttyS8", "/dev/ttyUSB0"}, {1, 3, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FakeSerialHost host(c.host);
+        PtyPair com1, com3;
+        struct Entries {
+            Entries(const PtyPair& one, const PtyPair& three)
+            {
+                for (int32_t port = 1; port <= 9; ++port)
+                    plat::SetSerialPortHostPath(L"COM", port,
+                                                port == 1   ? one.SlavePath()
+                                                : port == 3 ? three.SlavePath()
+                                                            : "/nonexistent/tty");
+            }
+            ~Entries()
+            {
+                for (int32_t port = 1; port <= 9; ++port)
+                    plat::SetSerialPortHostPath(L"COM", port, "");
+            }
+        } const entries(com1, com3);
+        Load("<GPS><GPSPort>5</GPSPort><TMCPort>3</TMCPort></GPS>");
+        Select(7);
+        auto* page = store->GetCurrentCategory().Get();
+        auto* gps = dynamic_cast<GpsSettingsCategory*>(page);
+        ASSERT_TRUE(gps);
+        auto* gpsPort = dynamic_cast<IntOptionItem*>(gps->GetItem(1));
+        ASSERT_EQ(gpsPort->GetCount(), c.ports.size());
+        for (size_t i = 0; i < c.ports.size(); ++i)
+            EXPECT_EQ(gpsPort->IndexOfValue(c.ports[i]), static_cast<int32_t>(i)) << c.ports[i];
+        EXPECT_EQ(gpsPort->IndexOfValue(5), -1);
+        EXPECT_TRUE(gpsPort->GetBinder().IsSelected(0));
+        EXPECT_TRUE(gps->Save()) << "unchanged";
+        CDialogPage options;
+        ASSERT_TRUE(ReadSettingsCategory(*gps, options));
+        gps->TakeOptions(options);
+        EXPECT_FALSE(gps->Save()) << "changed, and nothing is written";
     }
-    Load("<GPS><GPSPort>5</GPSPort><TMCPort>3</TMCPort></GPS>");
-    Select(7);
-    auto* page = store->GetCurrentCategory().Get();
-    auto* gps = dynamic_cast<GpsSettingsCategory*>(page);
-    ASSERT_TRUE(gps);
-    auto* gpsPort = dynamic_cast<IntOptionItem*>(gps->GetItem(1));
-    ASSERT_GE(gpsPort->GetCount(), 1u);
-    EXPECT_EQ(gpsPort->IndexOfValue(5), -1);
-    EXPECT_TRUE(gpsPort->GetBinder().IsSelected(0));
-    EXPECT_TRUE(gps->Save()) << "unchanged";
-    CDialogPage options;
-    ASSERT_TRUE(ReadSettingsCategory(*gps, options));
-    gps->TakeOptions(options);
-    EXPECT_FALSE(gps->Save()) << "changed, and nothing is written";
-    for (int32_t port = 1; port <= 9; ++port)
-        plat::SetSerialPortHostPath(L"COM", port, "");
 }
 
 } // namespace

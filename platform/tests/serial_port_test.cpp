@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
+#include <string>
+#include <vector>
 #include <thread>
 
+#include "platform/tests/fake_serial_host.h"
 #include "platform/tests/pty_pair.h"
 
 namespace {
@@ -62,6 +66,37 @@ TEST_F(SerialDeviceTest, AddedEntriesOverrideTheMappingAndAreListed)
     plat::SetSerialPortHostPath(L"COM", kTestPort, "");
     EXPECT_EQ(plat::SerialPortHostPath(L"COM", kTestPort), "");
     EXPECT_EQ(plat::SerialDevice::Open(L"COM", kTestPort), nullptr);
+}
+
+TEST(SerialPortMapping, TheListHoldsTheInstalledHostDevicesAndEntriesOverrideThem)
+{
+    // Port 2 has an entry whose device is missing: the host's /dev/ttyS1 behind it stays unseen,
+    // since the port would open the entry's device.
+    PtyPair pty;
+    plat::SetSerialPortHostPath(L"COM", 3, pty.SlavePath());
+    plat::SetSerialPortHostPath(L"COM", 2, "/nonexistent/tty");
+    struct Case {
+        std::set<std::string> host;
+        std::vector<int32_t> listed;
+    } const cases[] = {
+        {{}, {3}},
+        {{"/dev/ttyS0"}, {1, 3}},
+        {{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyUSB9", "/dev/rfcomm0"}, {1, 3, 19, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host.size());
+        const FakeSerialHost host(c.host);
+        std::vector<int32_t> listed;
+        for (const plat::SerialPortEntry& entry : plat::ListSerialPorts())
+            if (entry.prefix == L"COM")
+                listed.push_back(entry.number);
+        EXPECT_EQ(listed, c.listed);
+        // A mapped port the host lacks has nothing to open, whatever the machine has there.
+        EXPECT_EQ(plat::SerialDevice::Open(L"COM", 5), nullptr);
+        EXPECT_NE(plat::SerialDevice::Open(L"COM", 3), nullptr);
+    }
+    plat::SetSerialPortHostPath(L"COM", 2, "");
+    plat::SetSerialPortHostPath(L"COM", 3, "");
 }
 
 TEST_F(SerialDeviceTest, OpensExclusivelyConfiguresAndReadsWhatArrived)

@@ -10,6 +10,7 @@
 
 #include "mapdata/map_object.h"
 #include "platform/serial_port.h"
+#include "platform/tests/fake_serial_host.h"
 #include "platform/tests/pty_pair.h"
 #include "positioning/tests/gps_manager_fakes.h"
 #include "positioning/tests/matcher_town.h"
@@ -123,6 +124,7 @@ protected:
         WriteHostFile(name, demo);
     }
 
+    const FakeSerialHost host_; // the detection never opens the machine's own ports
     std::shared_ptr<GpsTestCore> core_ = std::make_shared<GpsTestCore>();
     six::RefCntPtr<GpsTestContext> context_;
     std::unique_ptr<DateClock> clock_;

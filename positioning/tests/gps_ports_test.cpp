@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/registry.h"
 #include "platform/serial_port.h"
+#include "platform/tests/fake_serial_host.h"
 #include "platform/tests/pty_pair.h"
 #include "platform/tests/temporary_device_root.h"
 #include "positioning/gps_manager.h"
@@ -128,6 +129,7 @@ protected:
         ASSERT_TRUE(plat::RegWriteString(keyPath, L"FriendlyName", friendly));
     }
 
+    const FakeSerialHost host_; // the machine's own ports stay out of every list
     std::optional<TemporaryDeviceRoot> root_;
     std::shared_ptr<GpsTestCore> core_ = std::make_shared<GpsTestCore>();
     six::RefCntPtr<GpsTestContext> context_;

@@ -50,8 +50,15 @@ const std::string kAptGet =
     std::string("#!/bin/sh\n") +
     "printf '%s\\n' \"apt-get $* (front end ${DEBIAN_FRONTEND:-none})\" >> \"$STUB_STATE/log\"\n" +
     "[ \"$(id -u)\" = 0 ] || { echo 'apt-get: not root' >&2; exit 100; }\n"
+    // "locked" holds how many more calls find the lock taken ("always": every one).
+    "n=\"$(cat \"$STUB_STATE/locked\" 2>/dev/null || echo 0)\"\n"
+    "if [ \"$n\" != 0 ]; then\n"
+    "  [ \"$n\" = always ] || echo $((n - 1)) > \"$STUB_STATE/locked\"\n"
+    "  echo 'E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4321 (apt-get)' >&2\n"
+    "  exit 100\n"
+    "fi\n"
     "[ \"$1\" = install ] || exit 0\n"
-    "for pkg; do case \"$pkg\" in -*|install) ;; *) : > \"$STUB_STATE/installed/$pkg\" ;; esac; done\n";
+    "for pkg; do case \"$pkg\" in -*|install|*=*) ;; *) : > \"$STUB_STATE/installed/$pkg\" ;; esac; done\n";
 
 // sudo runs its command as root (the stubbed id answers 0 inside it) in a reset environment.
 const std::string kSudo = std::string("#!/bin/sh\n") + kLogLine +
@@ -97,8 +104,8 @@ const std::string kNaviScript = std::string("#!/bin/sh\n") + kLogLine +
                                 "exit \"$status\"\n";
 
 // The ordinary tools the scripts and stubs call, linked from the host.
-constexpr const char* kTools[] = {"bash", "sh", "grep",  "dirname", "basename", "cat", "cp",
-                                  "mv",   "rm", "mkdir", "tee",     "printf",   "env"};
+constexpr const char* kTools[] = {"bash", "sh",    "grep", "dirname", "basename", "cat",  "cp",     "mv",
+                                  "rm",   "mkdir", "tee",  "printf",  "env",      "date", "mktemp", "sleep"};
 
 struct Result {
     int status = -1;
@@ -225,8 +232,9 @@ TEST_F(RunScriptTest, DecisionsFromTheMachineAndTheArguments)
          .naviStderr = "",
          .scriptStatus = 0,
          .status = 0,
-         .logHas = {"sudo apt-get update",
-                    "apt-get install -y --no-install-recommends pkg-two (front end noninteractive)", "navi --root"},
+         .logHas = {"sudo env DEBIAN_FRONTEND=noninteractive apt-get update -o DPkg::Lock::Timeout=",
+                    "apt-get install -y --no-install-recommends pkg-two -o DPkg::Lock::Timeout=",
+                    "(front end noninteractive)", "navi --root"},
          .logHasNot = {"no-install-recommends pkg-one"},
          .errHas = {}},
         {.name = "root installs without sudo",
@@ -239,7 +247,8 @@ TEST_F(RunScriptTest, DecisionsFromTheMachineAndTheArguments)
          .naviStderr = "",
          .scriptStatus = 0,
          .status = 0,
-         .logHas = {"apt-get install -y --no-install-recommends pkg-two (front end noninteractive)"},
+         .logHas = {"apt-get install -y --no-install-recommends pkg-two -o DPkg::Lock::Timeout=",
+                    "(front end noninteractive)"},
          .logHasNot = {"sudo"},
          .errHas = {}},
         {.name = "not root and no sudo names the missing packages and stops",
@@ -394,7 +403,7 @@ TEST_F(RunScriptTest, MissingPackageInstalledOnceAndTheBuildConfiguredOnce)
     fs::remove(state_ / "installed" / "pkg-two");
     const Result first = Run("");
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(Count(first.log, "pkg-two (front end"), 1);
+    EXPECT_EQ(Count(first.log, "(front end noninteractive)"), 2) << "one update, one install";
     EXPECT_EQ(Count(first.log, "cmake -S . -B build-run"), 1);
     const Result second = Run("");
     ASSERT_EQ(second.status, 0) << second.err;
@@ -402,6 +411,36 @@ TEST_F(RunScriptTest, MissingPackageInstalledOnceAndTheBuildConfiguredOnce)
     EXPECT_EQ(Count(second.log, "cmake -S"), 0) << second.log;
     // The build itself decides what is current: it is always asked.
     EXPECT_EQ(Count(second.log, "cmake --build"), 1);
+}
+
+TEST_F(RunScriptTest, APackageLockHeldByAnotherIsWaitedForAndToldWhenItOutlastsTheWait)
+{
+    SetUid(0); // apt-get's calls alone in the log, without sudo's
+    fs::remove(state_ / "installed" / "pkg-two");
+    // Freed after two calls: told once, the update made again, then the install.
+    WriteAll(state_ / "locked", "2");
+    const Result freed = Run("", true, "APT_LOCK_WAIT=60");
+    ASSERT_EQ(freed.status, 0) << freed.err;
+    EXPECT_EQ(Count(freed.err, "holds the package lock"), 1) << freed.err;
+    EXPECT_NE(freed.err.find("waiting for it, up to 60 seconds"), std::string::npos) << freed.err;
+    EXPECT_EQ(Count(freed.log, "apt-get update -o DPkg::Lock::Timeout="), 3) << freed.log;
+    EXPECT_EQ(Count(freed.log, "pkg-two -o DPkg::Lock::Timeout="), 1) << freed.log;
+    EXPECT_EQ(Count(freed.log, "navi --root"), 1);
+
+    // Never freed: after the wait, a clear message and nothing built.
+    fs::remove(state_ / "installed" / "pkg-two");
+    WriteAll(state_ / "locked", "always");
+    const Result held = Run("", true, "APT_LOCK_WAIT=2");
+    EXPECT_EQ(held.status, 1);
+    EXPECT_NE(held.err.find("held the package lock for 2 seconds; let it finish (or end it) and run this again"),
+              std::string::npos)
+        << held.err;
+    EXPECT_NE(held.log.find("DPkg::Lock::Timeout=0"), std::string::npos) << "the last call waits no more";
+    EXPECT_EQ(Count(held.log, "cmake"), 0);
+
+    const Result wrong = Run("", true, "APT_LOCK_WAIT=soon");
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("APT_LOCK_WAIT is not a number of seconds"), std::string::npos) << wrong.err;
 }
 
 TEST_F(RunScriptTest, RunFolderKeptUntilResetAndThenReplaced)

@@ -9,6 +9,7 @@
 
 #include "app/dialog_table.h"
 #include "app/my_gui.h"
+#include "appcore/nav_session_state.h"
 #include "appcore/screenshot_service.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "extcomp/gui/core/gfx_wrap.h"
@@ -204,14 +205,21 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
             Fail("no object " + std::to_string(command.number) + " to click");
             return false;
         }
-        if (!command.text.empty()) {
-            object = ShownLabelled(*object, command.text);
-            if (!object) {
-                Fail("nothing shown below " + std::to_string(command.number) + " is labelled \"" + command.text + "\"");
-                return false;
-            }
+        CGUIObject* target = command.text.empty() ? object : ShownLabelled(*object, command.text);
+        // The press goes once no running command blocks input: one that came sooner would be
+        // dropped, as a busy machine makes a fixed sleep too short. A hidden or greyed target
+        // is pressed where it lies (a script may show that the press does nothing).
+        if ((!target || InputBlocked()) && now - m_commandStart < command.withinMs)
+            return false;
+        if (!target) {
+            Fail("nothing shown below " + std::to_string(command.number) + " is labelled \"" + command.text + "\"");
+            return false;
         }
-        const CNavRect rect = object->GetScreenRect();
+        if (InputBlocked()) {
+            Fail("no press after " + std::to_string(command.withinMs) + " ms (input-blocked)");
+            return false;
+        }
+        const CNavRect rect = target->GetScreenRect();
         Push(ClickEvents(rect.x1, rect.y1, rect.x2, rect.y2));
         return true;
     }
@@ -222,10 +230,15 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
             Fail("no key is named " + command.name);
             return false;
         }
+        // As a press: a key while a running command blocks input would be dropped.
+        if (!KeysTaken(command, now))
+            return false;
         Push(events);
         return true;
     }
     case Op::Type:
+        if (!KeysTaken(command, now))
+            return false;
         m_lastTyped = command.text;
         Push(TypeEvents(command.text));
         return true;
@@ -272,6 +285,7 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitResult:
     case Op::WaitText:
     case Op::WaitSpeech:
+    case Op::WaitFix:
         if (Condition(command))
             return true;
         if (now - m_commandStart < command.withinMs)
@@ -392,6 +406,13 @@ bool CScriptPlayer::Condition(const Command& command)
                 return true;
         return false;
     }
+    case Op::WaitFix: {
+        const std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
+        if (!session)
+            return false;
+        const GpsPositionPtr position = session->GetPosition();
+        return position && position->GetFixClass() == kGpsValidFix;
+    }
     default:
         return true;
     }
@@ -479,6 +500,15 @@ bool CScriptPlayer::InsideModal(CGUIObject& object)
     CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
     CGUIObject* modal = handler ? handler->GetModalDialog() : nullptr;
     return !modal || &object == modal || object.IsDescendantOf(modal);
+}
+
+bool CScriptPlayer::KeysTaken(const Command& command, uint64_t now)
+{
+    if (!InputBlocked())
+        return true;
+    if (now - m_commandStart >= command.withinMs)
+        Fail("input stayed blocked for " + std::to_string(command.withinMs) + " ms");
+    return false;
 }
 
 bool CScriptPlayer::InputBlocked()

@@ -65,6 +65,8 @@ public:
     static bool IsUsable(CGUIObject& object);
     // A running command blocks input: the event handler drops what comes meanwhile.
     static bool InputBlocked();
+    // True once no running command blocks the keys; fails the run after the command's time.
+    bool KeysTaken(const Command& command, uint64_t now);
     // No modal dialog, or the object lies in it.
     static bool InsideModal(CGUIObject& object);
 

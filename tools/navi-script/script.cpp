@@ -200,6 +200,10 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
             return count(2, "a text");
         return within(2, "a text") && quotedAt(1) && (command.text = t[1].text, true);
     }
+    if (verb == "wait-fix") {
+        command.op = Op::WaitFix;
+        return within(1, "nothing but a time (within <ms>)");
+    }
     if (verb == "compare-redraw") {
         command.op = Op::CompareRedraw;
         command.withinMs = kRedrawWithinMs;

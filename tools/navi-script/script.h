@@ -22,6 +22,8 @@
 //                                below it (a button's or a route list row's second label too),
 //                                holds the text
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
+//   wait-fix [within <ms>]       the position has a valid GPS fix (the start from the car's
+//                                position takes it without asking)
 //   compare-redraw ["<name>"] [within <ms>]   once the last change is drawn, the window as
 //                                shown against the whole window invalidated and drawn from
 //                                scratch: a pixel that differs (a leftover of an earlier screen)
@@ -61,6 +63,7 @@ enum class Op {
     WaitResult,
     WaitText,
     WaitSpeech,
+    WaitFix,
     CompareRedraw,
     Sleep,
     Quit,

@@ -44,6 +44,12 @@ bool TakeSerialPort(const std::string& value)
     return true;
 }
 
+// A script's serial ports are the run's alone: the machine's own never show nor open.
+class NoHostSerialDevices : public plat::SerialHostDevices {
+public:
+    bool Has(const std::string&) const override { return false; }
+};
+
 // Until the player becomes the input source; made after the trace, so it goes before it.
 std::unique_ptr<naviscript::CScriptPlayer>& HeldPlayer()
 {
@@ -76,6 +82,8 @@ public:
         // A script's battery is a folder of the run's, never the host's.
         if (const std::string power = option("power-supply", ""); !power.empty())
             plat::SetPowerSupplyFolder(power);
+        static const NoHostSerialDevices noHostPorts;
+        plat::SetSerialHostDevices(&noHostPorts);
         // A script's GPS receiver is a terminal of the run's, as a pseudo-terminal fed by its test.
         if (const std::string port = option("serial-port", ""); !port.empty() && !TakeSerialPort(port)) {
             std::fprintf(stderr, "navi-script: --serial-port is not PORT=DEVICE (as COM1=/dev/pts/3): %s\n",

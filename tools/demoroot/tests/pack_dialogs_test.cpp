@@ -98,6 +98,9 @@ protected:
     fs::path previous = plat::GetDeviceRoot();
 };
 
+// The damaged copies: a suite of their own, so that a run splits the four full checks in two.
+using PackDamageTest = PackDialogsTest;
+
 TEST_F(PackDialogsTest, TheBuildsPackOpensEveryDialogAtEveryBlock)
 {
     ASSERT_FALSE(pack.empty()) << NAV_UI_PACK;
@@ -107,7 +110,7 @@ TEST_F(PackDialogsTest, TheBuildsPackOpensEveryDialogAtEveryBlock)
 
 // Each opening of the pack decodes every block's pictures: one damage through the check, the
 // other through the command.
-TEST_F(PackDialogsTest, ADialogWhoseRecordsAreOverwrittenIsNamedWithItsFileAndNumber)
+TEST_F(PackDamageTest, ADialogWhoseRecordsAreOverwrittenIsNamedWithItsFileAndNumber)
 {
     ASSERT_FALSE(DamagedMembers().empty()) << "no member named " << kDamaged;
     std::vector<uint8_t> damaged = pack;
@@ -123,7 +126,7 @@ TEST_F(PackDialogsTest, ADialogWhoseRecordsAreOverwrittenIsNamedWithItsFileAndNu
 }
 
 // A picture that does not decode is reported, not thrown: the dialog would show without it.
-TEST_F(PackDialogsTest, APictureCutToHalfIsNamedWithEachDialogShowingItAtItsBlock)
+TEST_F(PackDamageTest, APictureCutToHalfIsNamedWithEachDialogShowingItAtItsBlock)
 {
     const std::string picture = "480x272/pictures/IMG_MENU_BUTTON.png";
     std::vector<uint8_t> damaged = pack;

@@ -2,6 +2,7 @@
 // A script run of navi-script on a copy of the demo root the build made, at 480x272 on the
 // headless window, in a child process: its exit status after the shutdown and what it left
 // behind. NAVI_SCRIPT_PATH, NAV_SCRIPTS_DIR and NAV_DEMO_ROOT come from the build.
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
@@ -108,12 +109,22 @@ protected:
             NAVI_SCRIPT_PATH, "--root",     root().string(), "--size",
             "480x272",        "--headless", "--sound",       sound_.empty() ? (base_ / "sound.wav").string() : sound_,
             "--script",       script,       "--report",      report().string()};
+        // The run's battery is a folder of its own, empty (mains) unless the test gives one:
+        // never the host's, whose low battery would bring up its warning.
+        if (std::find(extra.begin(), extra.end(), "--power-supply") == extra.end()) {
+            fs::create_directories(base_ / "power-supply");
+            arguments.insert(arguments.end(), {"--power-supply", (base_ / "power-supply").string()});
+        }
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        // The run's own runtime folder keeps its instance lock apart from any other program's.
-        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string()};
+        // The run's own runtime folder keeps its instance lock apart from any other program's;
+        // the clock it shows and the texts it formats follow no zone or locale of the host.
+        std::vector<std::string> environment = {"XDG_RUNTIME_DIR=" + (base_ / "run").string(), "TZ=UTC", "LC_ALL=C"};
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("ORVANTA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+            bool host = false;
+            for (const char* own : {"ORVANTA_", "XDG_RUNTIME_DIR=", "TZ=", "LC_", "LANG=", "LANGUAGE="})
+                host = host || entry.rfind(own, 0) == 0;
+            if (!host)
                 environment.push_back(entry);
         }
         std::vector<char*> argv, envp;

@@ -27,12 +27,13 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
                              "wait-usable 371\n"
                              "wait-result 52 within 700\n"
                              "sleep 250\n"
+                             "wait-fix within 900\n"
                              "quit\n";
     naviscript::Script script;
     std::string error;
     ASSERT_TRUE(naviscript::ParseScript(text, kSymbols, script, error)) << error;
     EXPECT_EQ(script.allowed, std::vector<std::string>{"ERROR: 1200"});
-    ASSERT_EQ(script.commands.size(), 14u);
+    ASSERT_EQ(script.commands.size(), 15u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].op, Op::WaitDialog);
     EXPECT_EQ(c[0].number, 9);
@@ -68,7 +69,9 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[11].withinMs, 700u);
     EXPECT_EQ(c[12].op, Op::Sleep);
     EXPECT_EQ(c[12].number, 250);
-    EXPECT_EQ(c[13].op, Op::Quit);
+    EXPECT_EQ(c[13].op, Op::WaitFix);
+    EXPECT_EQ(c[13].withinMs, 900u);
+    EXPECT_EQ(c[14].op, Op::Quit);
 }
 
 TEST(NaviScript, CompareRedrawTakesAnOptionalNameAndItsOwnTimeOut)
@@ -121,6 +124,7 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"sleep -1", "line 1: sleep takes milliseconds"},
         {"sleep 1x", "line 1: sleep takes milliseconds"},
         {"quit now", "line 1: quit takes nothing"},
+        {"wait-fix 5", "line 1: wait-fix takes nothing but a time (within <ms>)"},
         {"\"click\" 5", "line 1: a line starts with a command, not a text"},
         {"click wa\"it", "line 1: a quote inside a word"},
         {"compare-redraw \"../shot\"", "line 1: compare-redraw's name takes letters, digits, '-' and '_'"},
