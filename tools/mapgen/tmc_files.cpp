@@ -38,6 +38,9 @@ std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, co
         std::set<size_t> used;
         // Start at an end of the chain (a node with one road), or anywhere on a closed one.
         for (size_t first : roads) {
+            // Location codes are 16 bits: a table that is full takes no further chain.
+            if (locations.size() >= 65535)
+                break;
             if (used.count(first))
                 continue;
             Node start = NodeOf(network.roads[first].points.front());
@@ -99,14 +102,16 @@ std::map<uint16_t, tmcwriter::LocationRoad> TownLocationRoads(const RoadNetwork&
                                                               const std::vector<tmcwriter::LocationRow>& locations)
 {
     std::map<uint16_t, tmcwriter::LocationRoad> roads;
+    // The first street of each name, looked up once per location (a region has thousands).
+    std::map<std::string, size_t> streets;
+    for (size_t s = network.streets.size(); s-- > 0;)
+        streets[network.streets[s].name] = s;
     for (const tmcwriter::LocationRow& l : locations) {
         // The chains are named "<road name> <n>".
         const std::string road = l.name.substr(0, l.name.rfind(' '));
-        size_t street = 0;
-        while (street < network.streets.size() && network.streets[street].name != road)
-            ++street;
+        const auto street = streets.find(road);
         tmcwriter::LocationRoad& r = roads[l.code];
-        r.roadNumber = street < network.streets.size() ? "B" + std::to_string(street + 1) : "A1";
+        r.roadNumber = street != streets.end() ? "B" + std::to_string(street->second + 1) : "A1";
         r.texts = {road, l.name};
     }
     return roads;

@@ -359,6 +359,16 @@ RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPe
             const auto cities = static_cast<int32_t>(region.cities.size());
             const auto streets = static_cast<int32_t>(region.streets.size());
             const auto roads = static_cast<int32_t>(region.roads.size());
+            // The towns' own seeds alone would repeat city names and postal codes from town to
+            // town: each city of the region gets a name and a code of its own.
+            const int townIndex = ty * towns + tx;
+            for (size_t c = 0; c < town.cities.size(); ++c) {
+                City& city = town.cities[c];
+                city.name = BaseName(seed * 7 + 20000 + static_cast<uint32_t>(cities) + static_cast<uint32_t>(c));
+                char code[16];
+                std::snprintf(code, sizeof code, "%05d", 10000 + (townIndex * 100 + static_cast<int>(c)) % 90000);
+                city.postalCode = code;
+            }
             region.cities.insert(region.cities.end(), town.cities.begin(), town.cities.end());
             for (Street& street : town.streets) {
                 street.city += cities;
