@@ -156,8 +156,12 @@ copy_demo_root() {
 if [ "$SMOKE" -eq 1 ]; then
     copy_demo_root "$SMOKE_ROOT"
     rm -rf "$SMOKE_REPORT"
+    # A runtime folder of its own: with the user's, a program already running would take the
+    # start over and the run would pass without having played anything.
+    rm -rf "$SMOKE_ROOT.run"
+    mkdir -m 700 "$SMOKE_ROOT.run"
     status=0
-    "$BUILD/tools/navi-script/navi-script" --root "$SMOKE_ROOT" --size 480x272 --headless --sound none \
+    XDG_RUNTIME_DIR="$(pwd -P)/$SMOKE_ROOT.run" "$BUILD/tools/navi-script/navi-script" --root "$SMOKE_ROOT" --size 480x272 --headless --sound none \
         --report "$SMOKE_REPORT" --script "$SMOKE_SCRIPT" || status=$?
     if [ "$status" -eq 0 ]; then
         echo "$NAME: the smoke run passed: the start, the safety notice, the destination selection and the map."

@@ -119,7 +119,7 @@ std::string Sentence(const std::string& body)
 std::string TrafficRecording(const mapgen::RoadNetwork& town, const std::vector<int32_t>& roadIds,
                              const char* roadClass)
 {
-    const std::vector<tmcwriter::LocationRow> locations = mapgen::TownLocations(town, roadIds);
+    const std::vector<tmcwriter::LocationRow> locations = mapgen::TownLocations(town, roadIds, *roadClass == 'A');
     const std::map<uint16_t, tmcwriter::LocationRoad> roads = mapgen::TownLocationRoads(town, locations);
     // The station tuned, naming itself and its table; the first record comes late enough for
     // the decoders, which start with the replay, to listen.
@@ -172,7 +172,7 @@ bool IsEmptyFolder(const fs::path& path)
 
 } // namespace
 
-bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std::string& error)
+bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std::string& error, bool region)
 {
     // The map with everything a folder map carries; the address input finds the streets
     // through their representatives, and by their base names, which its street search of a
@@ -187,7 +187,9 @@ bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std
     mapgen::MapFiles files;
     if (!mapgen::BuildTownFiles(town, mapOptions, files, &error))
         return false;
-    mapgen::BuildTmcFiles(town, files.roadIds, {}, files);
+    mapgen::TmcTableOptions tmc;
+    tmc.ringsOnly = region;
+    mapgen::BuildTmcFiles(town, files.roadIds, tmc, files);
     mapgen::AddTownPoiCategoryFile(town.name, files);
     // The onboard server reads a database folder: the routing data set in "kwa", the TMC
     // tables in "tmc", the map in "maps" and a "db" folder beside them.
@@ -217,7 +219,7 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
         factsText = facts.Text();
     }
     TownDataFiles files;
-    if (!BuildTownDataFiles(town, files, error))
+    if (!BuildTownDataFiles(town, files, error, region))
         return false;
     const mapgen::MapFiles& databaseFiles = files.database;
     const mapgen::MapFiles& mapFiles = files.map;

@@ -59,7 +59,8 @@ struct TownDataFiles {
     mapgen::MapFiles map;
     std::vector<int32_t> roadIds;
 };
-bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std::string& error);
+// A region's traffic table holds its motorways alone: the program keeps the whole table in memory.
+bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std::string& error, bool region = false);
 
 // The region root: a grid of towns of the town generator's, joined ring to ring by motorways.
 inline constexpr const char* kRegionFileName = "demo-region.txt";

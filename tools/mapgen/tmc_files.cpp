@@ -15,7 +15,8 @@ Node NodeOf(const IntPoint& p)
 
 } // namespace
 
-std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds)
+std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds,
+                                                  bool ringsOnly)
 {
     std::vector<tmcwriter::LocationRow> locations;
     // The roads of each chain: an arterial street, or the ring.
@@ -26,7 +27,7 @@ std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, co
             continue;
         if (road.type == kTypeRing)
             chains[-1].push_back(r);
-        else if (road.type == kTypeArterial && road.street >= 0)
+        else if (road.type == kTypeArterial && road.street >= 0 && !ringsOnly)
             chains[road.street].push_back(r);
     }
     for (auto& [key, roads] : chains) {
@@ -125,7 +126,7 @@ void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadI
     version.version = network.mapId;
     version.table = options.table;
     version.language = options.language;
-    const std::vector<tmcwriter::LocationRow> locations = TownLocations(network, roadIds);
+    const std::vector<tmcwriter::LocationRow> locations = TownLocations(network, roadIds, options.ringsOnly);
     out.Set(L"tmc\\TmcVersion.txt", bytes(tmcwriter::FormatVersion(version, {"D", "A", "B"})));
     out.Set(L"tmc\\Locations.txt", bytes(tmcwriter::FormatLocations(locations, TownLocationRoads(network, locations))));
     out.Set(L"tmc\\Events" + std::to_wstring(options.language) + L".txt",
