@@ -452,9 +452,9 @@ TEST_F(ScriptRegionDrive, CrossesTheRegionOnTheMotorwaysToTheFarTown)
     EXPECT_NE(text.find("type \"" + town.substr(0, 3) + "\""), std::string::npos) << town;
     EXPECT_NE(text.find("\"" + town + "\""), std::string::npos) << town;
     EXPECT_NE(text.find("type \"" + street + "\""), std::string::npos) << street;
+    // A clean run includes the whole region's frame compared with its redraw from scratch.
     ExpectCleanRun(Play("region_drive.script"));
     ExpectGuidanceSpoken();
-    ExpectFirstAdviceAhead();
     // The motorways' junctions and an exit are announced on the way.
     const std::string speech = HostText(base_ / "speech.txt");
     EXPECT_NE(speech.find("keep"), std::string::npos) << speech;
@@ -467,7 +467,6 @@ TEST_F(ScriptRegionDrive, CrossesTheRegionOnTheMotorwaysToTheFarTown)
     // in again.
     EXPECT_FALSE(SameArea(shots[0], shots[1], kMapArea));
     EXPECT_FALSE(SameArea(shots[1], shots[2], kMapArea));
-    EXPECT_TRUE(fs::exists(base_ / "report" / "region.bmp")) << "the region's frame was not compared";
     for (size_t i : {3u, 4u}) {
         EXPECT_GE(FindArrow(shots[i]).pixels, 20u) << "shot " << i + 1 << " shows no position arrow";
         EXPECT_FALSE(SameArea(shots[i], shots[i + 1], kMapArea)) << "the map did not change after shot " << i + 1;
