@@ -10,3 +10,9 @@ cmake --build build-bench
 for b in build-bench/bench/*_bench; do
     [ -x "$b" ] && "$b"
 done
+# The program on a region's device root (BENCH_REGION=10x10000 the full region, or a smaller
+# TxS): run.sh builds the Release program and the root once, bench/region/run.sh times it.
+if [ -n "${BENCH_REGION:-}" ]; then
+    ./run.sh --region="$BENCH_REGION" --smoke
+    bench/region/run.sh build-run "build-run/region-$BENCH_REGION/root"
+fi

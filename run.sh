@@ -4,6 +4,8 @@
 #
 #   ./run.sh [--reset] [navi's options...]   the program in a window
 #   ./run.sh --smoke                          the smoke script headless on a fresh demo root
+#   ./run.sh --region[=TxS] [...]             the same on a region of T x T towns of S segments
+#                                             (10x10000 unless given), built on first use and kept
 #
 # NAV_PIN_KEY_FILE and NAV_LOGBOOK_KEY_FILE, when set, name the PIN lock's and the logbook's key
 # files the build takes; otherwise the build makes throwaway ones once in build-run/ and keeps
@@ -24,6 +26,9 @@ usage: $NAME [--reset] [navi's options...]
        $NAME --smoke
   --reset    the run folder $RUN_ROOT starts again from the demo root (its user data is lost)
   --smoke    no window: the smoke script in navi-script on a fresh copy of the demo root
+  --region[=TxS]  a region of T x T towns of about S road segments each (10x10000, a million
+             segments, unless given) instead of the demo town, in $BUILD/region-TxS/, built
+             on first use and again only when its tool or data change
 Further options go to the program (see README.md, "Running the program").
 Key files: NAV_PIN_KEY_FILE=<file> and NAV_LOGBOOK_KEY_FILE=<file> in the environment.
 EOF
@@ -31,17 +36,24 @@ EOF
 
 RESET=0
 SMOKE=0
+REGION=""
 PASS=()
 for arg in "$@"; do
     case "$arg" in
         --reset) RESET=1 ;;
         --smoke) SMOKE=1 ;;
+        --region) REGION=10x10000 ;;
+        --region=*) REGION="${arg#--region=}" ;;
         --help | -h) usage; exit 0 ;;
         *) PASS+=("$arg") ;;
     esac
 done
+if [ -n "$REGION" ] && ! [[ "$REGION" =~ ^[0-9]+x[0-9]+$ ]]; then
+    echo "$NAME: --region takes <towns per side>x<segments per town>, e.g. --region=3x2000: $REGION" >&2
+    exit 2
+fi
 if [ "$SMOKE" -eq 1 ] && { [ "$RESET" -eq 1 ] || [ "${#PASS[@]}" -gt 0 ]; }; then
-    echo "$NAME: --smoke takes no other option" >&2
+    echo "$NAME: --smoke takes no other option than --region" >&2
     usage >&2
     exit 2
 fi
@@ -99,12 +111,40 @@ if needs_configure; then
 fi
 cmake --build "$BUILD" -t navi navi-script demo_root
 
+PRISTINE="$BUILD/demo-root"
+SMOKE_SCRIPT=tools/navi-script/scripts/smoke.script
+if [ -n "$REGION" ]; then
+    # The region's root is written once for each content: its stamp is the tool, the data it
+    # reads, the pack and the voice it copies, and the size. A build cut short leaves no stamp.
+    PRISTINE="$BUILD/region-$REGION/root"
+    RUN_ROOT="$BUILD/region-$REGION/device-root"
+    SMOKE_ROOT="$BUILD/region-$REGION/smoke-root"
+    SMOKE_REPORT="$BUILD/region-$REGION/smoke-report"
+    SMOKE_SCRIPT=tools/navi-script/scripts/region_smoke.script
+    stamp="$(
+        {
+            echo "$REGION"
+            cat "$BUILD/tools/demoroot/demoroot" "$BUILD/ui/QX6ResourcesBinary.res"
+            find data/settings data/config data/guidance "$BUILD/guidance/sound" -type f | LC_ALL=C sort | xargs cat
+        } | sha256sum | cut -d' ' -f1
+    )"
+    if [ ! -d "$PRISTINE" ] || [ "$(cat "$PRISTINE.stamp" 2>/dev/null)" != "$stamp" ]; then
+        echo "$NAME: writing the region $REGION into $PRISTINE (a million segments take about a minute)"
+        rm -f "$PRISTINE.stamp"
+        start=$(date +%s)
+        "$BUILD/tools/demoroot/demoroot" build data "$BUILD/ui/QX6ResourcesBinary.res" "$PRISTINE" \
+            --sound-from "$BUILD/guidance/sound" --replace --region "$REGION"
+        echo "$stamp" >"$PRISTINE.stamp"
+        echo "$NAME: the region took $(($(date +%s) - start)) s; its addresses are in $BUILD/region-$REGION/demo-region.txt"
+    fi
+fi
+
 # A copy of the pristine root is made beside the target and renamed into place, so that an
 # interrupted copy never replaces a good root.
 copy_demo_root() {
     local target="$1"
     rm -rf "$target.new"
-    cp -a "$BUILD/demo-root" "$target.new"
+    cp -a "$PRISTINE" "$target.new"
     if [ -e "$target" ]; then
         rm -rf "$target.old"
         mv "$target" "$target.old"
@@ -116,9 +156,13 @@ copy_demo_root() {
 if [ "$SMOKE" -eq 1 ]; then
     copy_demo_root "$SMOKE_ROOT"
     rm -rf "$SMOKE_REPORT"
+    # A runtime folder of its own: with the user's, a program already running would take the
+    # start over and the run would pass without having played anything.
+    rm -rf "$SMOKE_ROOT.run"
+    mkdir -m 700 "$SMOKE_ROOT.run"
     status=0
-    "$BUILD/tools/navi-script/navi-script" --root "$SMOKE_ROOT" --size 480x272 --headless --sound none \
-        --report "$SMOKE_REPORT" --script tools/navi-script/scripts/smoke.script || status=$?
+    XDG_RUNTIME_DIR="$(pwd -P)/$SMOKE_ROOT.run" "$BUILD/tools/navi-script/navi-script" --root "$SMOKE_ROOT" --size 480x272 --headless --sound none \
+        --report "$SMOKE_REPORT" --script "$SMOKE_SCRIPT" || status=$?
     if [ "$status" -eq 0 ]; then
         echo "$NAME: the smoke run passed: the start, the safety notice, the destination selection and the map."
         exit 0

@@ -114,10 +114,12 @@ std::string Sentence(const std::string& body)
     return "$" + body + tail;
 }
 
-// The traffic: a station's name and table, then a message a second on arterial locations.
-std::string TrafficRecording(const mapgen::RoadNetwork& town, const std::vector<int32_t>& roadIds)
+// The traffic: a station's name and table, then a message a second on locations of the roads
+// whose numbers start with roadClass (the town's arterial "B" roads, a region's "A" motorways).
+std::string TrafficRecording(const mapgen::RoadNetwork& town, const std::vector<int32_t>& roadIds,
+                             const char* roadClass)
 {
-    const std::vector<tmcwriter::LocationRow> locations = mapgen::TownLocations(town, roadIds);
+    const std::vector<tmcwriter::LocationRow> locations = mapgen::TownLocations(town, roadIds, *roadClass == 'A');
     const std::map<uint16_t, tmcwriter::LocationRoad> roads = mapgen::TownLocationRoads(town, locations);
     // The station tuned, naming itself and its table; the first record comes late enough for
     // the decoders, which start with the replay, to listen.
@@ -136,8 +138,8 @@ std::string TrafficRecording(const mapgen::RoadNetwork& town, const std::vector<
     for (size_t i = 0; i < locations.size() && sent < std::size(events); i += 2) {
         const tmcwriter::LocationRow& row = locations[i];
         const auto road = roads.find(row.code);
-        // Arterial streets carry "B" numbers; the ring is the motorway.
-        if (road == roads.end() || road->second.roadNumber.rfind("B", 0) != 0 || row.positive == 0)
+        // Arterial streets carry "B" numbers; the rings and the roads between them "A".
+        if (road == roads.end() || road->second.roadNumber.rfind(roadClass, 0) != 0 || row.positive == 0)
             continue;
         tmcwriter::MessageFields message;
         message.event = events[sent++];
@@ -170,7 +172,7 @@ bool IsEmptyFolder(const fs::path& path)
 
 } // namespace
 
-bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std::string& error)
+bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std::string& error, bool region)
 {
     // The map with everything a folder map carries; the address input finds the streets
     // through their representatives, and by their base names, which its street search of a
@@ -185,7 +187,9 @@ bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std
     mapgen::MapFiles files;
     if (!mapgen::BuildTownFiles(town, mapOptions, files, &error))
         return false;
-    mapgen::BuildTmcFiles(town, files.roadIds, {}, files);
+    mapgen::TmcTableOptions tmc;
+    tmc.ringsOnly = region;
+    mapgen::BuildTmcFiles(town, files.roadIds, tmc, files);
     mapgen::AddTownPoiCategoryFile(town.name, files);
     // The onboard server reads a database folder: the routing data set in "kwa", the TMC
     // tables in "tmc", the map in "maps" and a "db" folder beside them.
@@ -200,12 +204,22 @@ bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std
 
 namespace {
 
-bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& facts, std::string& error)
+bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& facts, std::string& factsText,
+               std::string& error)
 {
-    mapgen::RoadNetwork town = MakeDemoTown();
-    facts = DescribeTown(town);
+    const bool region = options.regionTowns > 0;
+    const mapgen::RoadNetwork town =
+        region ? MakeDemoRegion(options.regionTowns, options.regionTownSegments) : MakeDemoTown();
+    if (region) {
+        const std::vector<RegionAddress> addresses = DescribeRegion(town, options.regionTowns);
+        facts = addresses.front().facts;
+        factsText = RegionText(addresses);
+    } else {
+        facts = DescribeTown(town);
+        factsText = facts.Text();
+    }
     TownDataFiles files;
-    if (!BuildTownDataFiles(town, files, error))
+    if (!BuildTownDataFiles(town, files, error, region))
         return false;
     const mapgen::MapFiles& databaseFiles = files.database;
     const mapgen::MapFiles& mapFiles = files.map;
@@ -234,7 +248,7 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
         !mplwriter::WriteMpl(mplwriter::TownNightStyle(), styles / "Town_Night.mpl", &error))
         return false;
 
-    if (!WriteText(Under(root, kTrafficFile), TrafficRecording(town, files.roadIds), error) ||
+    if (!WriteText(Under(root, kTrafficFile), TrafficRecording(town, files.roadIds, region ? "A" : "B"), error) ||
         !WriteText(Under(root, kParkedFile), ParkedNmea(ParkingPlace(town), 10), error))
         return false;
 
@@ -296,17 +310,27 @@ std::string TownFacts::Text() const
            std::to_string(highestNumber) + "\ncrossing=" + crossing + "\n";
 }
 
-TownFacts DescribeTown(const mapgen::RoadNetwork& network)
+namespace {
+
+// The first street of a city in [cityBegin, cityEnd) with house numbers and a street crossing it.
+TownFacts DescribeStreetIn(const mapgen::RoadNetwork& network, int32_t cityBegin, int32_t cityEnd)
 {
+    std::vector<std::vector<size_t>> roadsOf(network.streets.size());
+    for (size_t r = 0; r < network.roads.size(); ++r)
+        if (network.roads[r].street >= 0)
+            roadsOf[size_t(network.roads[r].street)].push_back(r);
     TownFacts facts;
     for (size_t s = 0; s < network.streets.size() && facts.crossing.empty(); ++s) {
+        const int32_t city = network.streets[s].city;
+        if (city < cityBegin || city >= cityEnd)
+            continue;
         uint32_t lowest = std::numeric_limits<uint32_t>::max(), highest = 0;
         std::vector<IntPoint> points;
         // A street that runs on into the next town is listed there with the numbers of its
         // roads in that town: the range named here is the one the address input offers.
-        const int32_t city = network.streets[s].city;
-        for (const mapgen::Road& road : network.roads) {
-            if (road.street != static_cast<int32_t>(s) || road.type != mapgen::kTypeStreet || road.city != city)
+        for (const size_t r : roadsOf[s]) {
+            const mapgen::Road& road = network.roads[r];
+            if (road.type != mapgen::kTypeStreet || road.city != city)
                 continue;
             for (const mapgen::HouseNumberRange& side : {road.left, road.right}) {
                 if (side.scheme == 0)
@@ -338,6 +362,53 @@ TownFacts DescribeTown(const mapgen::RoadNetwork& network)
         facts.highestNumber = highest;
     }
     return facts;
+}
+
+} // namespace
+
+TownFacts DescribeTown(const mapgen::RoadNetwork& network)
+{
+    return DescribeStreetIn(network, 0, static_cast<int32_t>(network.cities.size()));
+}
+
+mapgen::RoadNetwork MakeDemoRegion(uint32_t towns, uint32_t segmentsPerTown)
+{
+    mapgen::RoadNetwork region = mapgen::MakeRegion(kRegionSeed, towns, segmentsPerTown);
+    // As many POIs beside the streets as the demo town has for its size.
+    mapgen::AddStreetPois(region, std::max<uint32_t>(12, towns * towns * segmentsPerTown / 20));
+    mapgen::AddExitSignposts(region);
+    mapgen::PlaceHouseNumbersAlongRoads(region);
+    return region;
+}
+
+std::vector<RegionAddress> DescribeRegion(const mapgen::RoadNetwork& region, uint32_t towns)
+{
+    // Every town has as many cities as the others, in the order the towns were laid.
+    const int32_t across = static_cast<int32_t>(std::max<uint32_t>(1, towns));
+    const int32_t count = across * across;
+    const int32_t perTown = static_cast<int32_t>(region.cities.size()) / count;
+    const std::pair<const char*, int32_t> places[] = {{"south-west", 0},
+                                                      {"north-east", count - 1},
+                                                      {"north-west", (across - 1) * across},
+                                                      {"south-east", across - 1},
+                                                      {"middle", (across / 2) * across + across / 2}};
+    std::vector<RegionAddress> addresses;
+    for (const auto& [place, town] : places) {
+        const int32_t index = town;
+        if (std::any_of(addresses.begin(), addresses.end(),
+                        [index](const RegionAddress& a) { return a.town == index; }))
+            continue;
+        addresses.push_back({place, index, DescribeStreetIn(region, index * perTown, (index + 1) * perTown)});
+    }
+    return addresses;
+}
+
+std::string RegionText(const std::vector<RegionAddress>& addresses)
+{
+    std::string text;
+    for (const RegionAddress& address : addresses)
+        text += "[" + address.place + "]\ntown-index=" + std::to_string(address.town) + "\n" + address.facts.Text();
+    return text;
 }
 
 ParkedPlace ParkingPlace(const mapgen::RoadNetwork& network)
@@ -408,7 +479,8 @@ bool BuildDemoRoot(const BuildOptions& options, const fs::path& root, TownFacts&
         error = "cannot make " + building.string();
         return false;
     }
-    if (!BuildInto(options, building, facts, error)) {
+    std::string factsText;
+    if (!BuildInto(options, building, facts, factsText, error)) {
         fs::remove_all(building, ec);
         return false;
     }
@@ -429,7 +501,7 @@ bool BuildDemoRoot(const BuildOptions& options, const fs::path& root, TownFacts&
         return false;
     }
     fs::remove_all(previous, ec);
-    return WriteText(parent / kTownFileName, facts.Text(), error);
+    return WriteText(parent / (options.regionTowns > 0 ? kRegionFileName : kTownFileName), factsText, error);
 }
 
 } // namespace demoroot

@@ -59,7 +59,29 @@ struct TownDataFiles {
     mapgen::MapFiles map;
     std::vector<int32_t> roadIds;
 };
-bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std::string& error);
+// A region's traffic table holds its motorways alone: the program keeps the whole table in memory.
+bool BuildTownDataFiles(const mapgen::RoadNetwork& town, TownDataFiles& out, std::string& error, bool region = false);
+
+// The region root: a grid of towns of the town generator's, joined ring to ring by motorways.
+inline constexpr const char* kRegionFileName = "demo-region.txt";
+inline constexpr uint32_t kRegionSeed = 11;
+inline constexpr uint32_t kRegionTowns = 10;           // per axis
+inline constexpr uint32_t kRegionTownSegments = 10000; // per town
+// towns x towns towns of about segmentsPerTown segments each, with POIs beside their streets,
+// signposts at the motorway exits and house numbers along the roads.
+mapgen::RoadNetwork MakeDemoRegion(uint32_t towns, uint32_t segmentsPerTown);
+// An address in a town of the region: its place ("south-west", "north-east", "north-west",
+// "south-east", "middle"), the town's number (rows of towns from the south-west) and a street
+// of it as DescribeTown names one.
+struct RegionAddress {
+    std::string place;
+    int32_t town = 0;
+    TownFacts facts;
+};
+// The corner towns' and the middle one's, south-west and north-east first: the drive across.
+std::vector<RegionAddress> DescribeRegion(const mapgen::RoadNetwork& region, uint32_t towns);
+// "[<place>]" headed blocks of "town-index=" and the facts' "key=value" lines.
+std::string RegionText(const std::vector<RegionAddress>& addresses);
 
 struct BuildOptions {
     std::filesystem::path dataFolder; // the repository's "data"
@@ -68,10 +90,14 @@ struct BuildOptions {
     // the voice here with espeak-ng and oggenc.
     std::filesystem::path soundFrom;
     bool replace = false; // an existing non-empty root is replaced, else refused
+    // A region of regionTowns x regionTowns towns instead of the demo town; 0: the town.
+    uint32_t regionTowns = 0;
+    uint32_t regionTownSegments = kRegionTownSegments;
 };
 
 // Builds into a folder beside root and renames it into place at the end, so a failed build
-// leaves whatever root was there. Writes the town's facts to kTownFileName beside the root.
+// leaves whatever root was there. Writes the town's facts to kTownFileName beside the root (a
+// region's addresses to kRegionFileName).
 // Uses the device root in force while it runs and puts the previous one back.
 bool BuildDemoRoot(const BuildOptions& options, const std::filesystem::path& root, TownFacts& facts,
                    std::string& error);

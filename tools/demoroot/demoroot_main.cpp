@@ -3,6 +3,8 @@
 // given as a device path).
 // demoroot build <data folder> <pack> <root folder> [--sound-from <folder>] [--replace]: the
 // whole demo root, with the town's facts printed and written to "demo-town.txt" beside it.
+//   [--region <towns>x<segments>]: a region of towns x towns towns of about that many segments
+//   each instead (10x10000 the full region), its addresses in "demo-region.txt".
 // demoroot --check <root folder>: names every file the start needs that is missing or damaged,
 // and every dialog of the pack that does not load.
 #include <cstdio>
@@ -29,7 +31,21 @@ int Build(int argc, char** argv)
             options.soundFrom = argv[++i];
         else if (std::strcmp(argv[i], "--replace") == 0)
             options.replace = true;
-        else {
+        else if (std::strcmp(argv[i], "--region") == 0 && i + 1 < argc) {
+            // "<towns per axis>x<segments per town>", or the towns alone.
+            unsigned towns = 0, segments = demoroot::kRegionTownSegments;
+            char tail = 0;
+            const int read = std::sscanf(argv[++i], "%ux%u%c", &towns, &segments, &tail);
+            if ((read != 1 && read != 2) || towns == 0 || towns > 30 || segments < 20 || segments > 100000) {
+                std::fprintf(stderr,
+                             "demoroot: --region takes <towns>x<segments>, 1 to 30 towns a side and "
+                             "20 to 100000 segments a town: %s\n",
+                             argv[i]);
+                return 2;
+            }
+            options.regionTowns = towns;
+            options.regionTownSegments = segments;
+        } else {
             std::fprintf(stderr, "demoroot: unknown argument %s\n", argv[i]);
             return 2;
         }
@@ -40,7 +56,8 @@ int Build(int argc, char** argv)
         std::fprintf(stderr, "demoroot: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s", facts.Text().c_str());
+    if (options.regionTowns == 0)
+        std::printf("%s", facts.Text().c_str());
     return 0;
 }
 
@@ -66,6 +83,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: demoroot <data folder> <device root folder> [program folder]\n"
                      "       demoroot build <data folder> <pack> <root folder> [--sound-from <folder>] [--replace]\n"
+                     "             [--region <towns>x<segments>]\n"
                      "       demoroot --check <root folder>\n");
         return 2;
     }

@@ -15,7 +15,8 @@ Node NodeOf(const IntPoint& p)
 
 } // namespace
 
-std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds)
+std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds,
+                                                  bool ringsOnly)
 {
     std::vector<tmcwriter::LocationRow> locations;
     // The roads of each chain: an arterial street, or the ring.
@@ -26,7 +27,7 @@ std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, co
             continue;
         if (road.type == kTypeRing)
             chains[-1].push_back(r);
-        else if (road.type == kTypeArterial && road.street >= 0)
+        else if (road.type == kTypeArterial && road.street >= 0 && !ringsOnly)
             chains[road.street].push_back(r);
     }
     for (auto& [key, roads] : chains) {
@@ -38,6 +39,9 @@ std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, co
         std::set<size_t> used;
         // Start at an end of the chain (a node with one road), or anywhere on a closed one.
         for (size_t first : roads) {
+            // Location codes are 16 bits: a table that is full takes no further chain.
+            if (locations.size() >= 65535)
+                break;
             if (used.count(first))
                 continue;
             Node start = NodeOf(network.roads[first].points.front());
@@ -99,14 +103,16 @@ std::map<uint16_t, tmcwriter::LocationRoad> TownLocationRoads(const RoadNetwork&
                                                               const std::vector<tmcwriter::LocationRow>& locations)
 {
     std::map<uint16_t, tmcwriter::LocationRoad> roads;
+    // The first street of each name, looked up once per location (a region has thousands).
+    std::map<std::string, size_t> streets;
+    for (size_t s = network.streets.size(); s-- > 0;)
+        streets[network.streets[s].name] = s;
     for (const tmcwriter::LocationRow& l : locations) {
         // The chains are named "<road name> <n>".
         const std::string road = l.name.substr(0, l.name.rfind(' '));
-        size_t street = 0;
-        while (street < network.streets.size() && network.streets[street].name != road)
-            ++street;
+        const auto street = streets.find(road);
         tmcwriter::LocationRoad& r = roads[l.code];
-        r.roadNumber = street < network.streets.size() ? "B" + std::to_string(street + 1) : "A1";
+        r.roadNumber = street != streets.end() ? "B" + std::to_string(street->second + 1) : "A1";
         r.texts = {road, l.name};
     }
     return roads;
@@ -120,7 +126,7 @@ void BuildTmcFiles(const RoadNetwork& network, const std::vector<int32_t>& roadI
     version.version = network.mapId;
     version.table = options.table;
     version.language = options.language;
-    const std::vector<tmcwriter::LocationRow> locations = TownLocations(network, roadIds);
+    const std::vector<tmcwriter::LocationRow> locations = TownLocations(network, roadIds, options.ringsOnly);
     out.Set(L"tmc\\TmcVersion.txt", bytes(tmcwriter::FormatVersion(version, {"D", "A", "B"})));
     out.Set(L"tmc\\Locations.txt", bytes(tmcwriter::FormatLocations(locations, TownLocationRoads(network, locations))));
     out.Set(L"tmc\\Events" + std::to_wstring(options.language) + L".txt",

@@ -17,10 +17,12 @@ namespace mapgen {
 struct TmcTableOptions {
     int32_t table = 1;
     int32_t language = 0;
+    bool ringsOnly = false; // the rings and the roads between them alone (a region's motorways)
 };
 
 // The locations of the network's arterial and ring roads; roadIds: object id of each road.
-std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds);
+std::vector<tmcwriter::LocationRow> TownLocations(const RoadNetwork& network, const std::vector<int32_t>& roadIds,
+                                                  bool ringsOnly = false);
 // Their road numbers (the ring a motorway "A1", arterial street k a main road "B<k+1>") and
 // texts (road name, location name), by location code.
 std::map<uint16_t, tmcwriter::LocationRoad> TownLocationRoads(const RoadNetwork& network,

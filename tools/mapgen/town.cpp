@@ -349,16 +349,29 @@ RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPe
     const int32_t ringStreet = static_cast<int32_t>(region.streets.size());
     region.streets.push_back({BaseName(seed + 9000) + " Highway", 0, {}});
     std::vector<std::vector<IntPoint>> exits(static_cast<size_t>(towns * towns)); // ring middles by side
+    const auto townAt = [towns](int x, int y) {
+        return static_cast<size_t>(y) * static_cast<size_t>(towns) + size_t(x);
+    };
     for (int ty = 0; ty < towns; ++ty) {
         for (int tx = 0; tx < towns; ++tx) {
             const IntPoint origin{kOriginX + tx * pitch * kStepX, kOriginY + ty * pitch * kStepY};
             TownBuilder builder(seed + static_cast<uint32_t>(ty * towns + tx), segmentsPerTown, origin);
             RoadNetwork town = builder.Build(segmentsPerTown);
             for (int side = 0; side < 4; ++side)
-                exits[static_cast<size_t>(ty * towns + tx)].push_back(builder.RingMiddle(side));
+                exits[townAt(tx, ty)].push_back(builder.RingMiddle(side));
             const auto cities = static_cast<int32_t>(region.cities.size());
             const auto streets = static_cast<int32_t>(region.streets.size());
             const auto roads = static_cast<int32_t>(region.roads.size());
+            // The towns' own seeds alone would repeat city names and postal codes from town to
+            // town: each city of the region gets a name and a code of its own.
+            const int townIndex = ty * towns + tx;
+            for (size_t c = 0; c < town.cities.size(); ++c) {
+                City& city = town.cities[c];
+                city.name = BaseName(seed * 7 + 20000 + static_cast<uint32_t>(cities) + static_cast<uint32_t>(c));
+                char code[16];
+                std::snprintf(code, sizeof code, "%05d", 10000 + (townIndex * 100 + static_cast<int>(c)) % 90000);
+                city.postalCode = code;
+            }
             region.cities.insert(region.cities.end(), town.cities.begin(), town.cities.end());
             for (Street& street : town.streets) {
                 street.city += cities;
@@ -384,7 +397,7 @@ RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPe
     // Each ring joined to its east and north neighbours' by a road of the ring's class.
     for (int ty = 0; ty < towns; ++ty) {
         for (int tx = 0; tx < towns; ++tx) {
-            const auto& here = exits[static_cast<size_t>(ty * towns + tx)];
+            const auto& here = exits[townAt(tx, ty)];
             const auto join = [&](const IntPoint& from, const IntPoint& to) {
                 Road road;
                 road.points = {from, to};
@@ -394,9 +407,9 @@ RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPe
                 region.roads.push_back(road);
             };
             if (tx + 1 < towns)
-                join(here[0], exits[static_cast<size_t>(ty * towns + tx + 1)][2]);
+                join(here[0], exits[townAt(tx + 1, ty)][2]);
             if (ty + 1 < towns)
-                join(here[1], exits[static_cast<size_t>((ty + 1) * towns + tx)][3]);
+                join(here[1], exits[townAt(tx, ty + 1)][3]);
         }
     }
     return region;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tools/mapgen/map_writer.h"
+#include "tools/mapgen/tmc_files.h"
 
 namespace {
 
@@ -125,6 +126,59 @@ TEST(RegionTest, TownsJoinedRingToRingIntoOneNetwork)
             EXPECT_EQ(rings, 2) << r; // the two ring segments meeting there
         }
     }
+}
+
+// The towns' own seeds repeat city names and postal codes from town to town; the region
+// gives each of its cities its own, so an address names one place.
+TEST(RegionTest, EveryCityHasANameAndAPostalCodeOfItsOwn)
+{
+    const mapgen::RoadNetwork region = mapgen::MakeRegion(11, 3, 2000);
+    std::set<std::string> names, codes;
+    for (const mapgen::City& city : region.cities) {
+        EXPECT_TRUE(names.insert(city.name).second) << city.name;
+        EXPECT_TRUE(codes.insert(city.postalCode).second) << city.postalCode;
+        EXPECT_EQ(city.postalCode.size(), 5u) << city.postalCode;
+    }
+}
+
+// Location codes are 16 bits: a network with more chain ends than that fills the table to its
+// last code and leaves the rest out, each code once, every neighbour a location of the table;
+// the rings alone leave the arterial streets out.
+TEST(TmcLocations, TheTableEndsAtItsLastCodeAndTheRingsAloneLeaveTheStreetsOut)
+{
+    mapgen::RoadNetwork network;
+    network.streets = {{"Long Road", 0, {}}, {"Other Road", 0, {}}};
+    network.cities.push_back({});
+    std::vector<int32_t> ids;
+    for (int32_t street = 0; street < 2; ++street)
+        for (int32_t k = 0; k < 40000; ++k) {
+            mapgen::Road road;
+            road.points = {{k * 10, street * 1000}, {(k + 1) * 10, street * 1000}};
+            road.type = mapgen::kTypeArterial;
+            road.street = street;
+            network.roads.push_back(road);
+            ids.push_back(static_cast<int32_t>(ids.size() + 1));
+        }
+    mapgen::Road ring;
+    ring.points = {{0, -1000}, {10, -1000}};
+    ring.type = mapgen::kTypeRing;
+    network.roads.push_back(ring);
+    ids.push_back(static_cast<int32_t>(ids.size() + 1));
+
+    const auto locations = mapgen::TownLocations(network, ids);
+    EXPECT_EQ(locations.size(), 65535u);
+    std::set<uint16_t> codes;
+    for (const auto& l : locations)
+        EXPECT_TRUE(l.code != 0 && codes.insert(l.code).second) << l.code;
+    for (const auto& l : locations)
+        for (const uint16_t next : {l.positive, l.negative})
+            EXPECT_TRUE(next == 0 || codes.count(next)) << l.code << " -> " << next;
+
+    const auto rings = mapgen::TownLocations(network, ids, true);
+    ASSERT_EQ(rings.size(), 2u);
+    for (const auto& l : rings)
+        for (const auto& link : l.positiveLinks)
+            EXPECT_EQ(link.first, static_cast<uint32_t>(ids.back()));
 }
 
 } // namespace

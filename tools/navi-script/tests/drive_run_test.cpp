@@ -419,6 +419,60 @@ TEST_F(ScriptNoGps, SimulatesTheRouteFromTheWaitForGpsBox)
     EXPECT_EQ(shots.size(), 1u);
 }
 
+// The small region's drive: from the south-west town over the motorways to the north-east
+// town's address, the route map zoomed out to the whole region, with the route over the
+// motorways between the towns, and back in, then the simulation to the arrival.
+class ScriptRegionDrive : public DriveRun {
+protected:
+    fs::path SourceRoot() const override
+    {
+#ifdef NAV_SMALL_REGION_ROOT
+        return NAV_SMALL_REGION_ROOT;
+#else
+        return {};
+#endif
+    }
+};
+
+TEST_F(ScriptRegionDrive, CrossesTheRegionOnTheMotorwaysToTheFarTown)
+{
+    // The script types the north-east town's address of "demo-region.txt".
+    const std::string region = HostText(SourceRoot().parent_path() / "demo-region.txt");
+    const size_t farTown = region.find("[north-east]");
+    ASSERT_NE(farTown, std::string::npos) << region;
+    const auto value = [&](const std::string& key) {
+        const size_t at = region.find("\n" + key + "=", farTown);
+        return at == std::string::npos
+                   ? std::string()
+                   : region.substr(at + key.size() + 2, region.find('\n', at + 1) - at - key.size() - 2);
+    };
+    const std::string town = value("town"), street = value("street");
+    ASSERT_GE(town.size(), 3u) << region;
+    const std::string text = HostText(fs::path(NAV_SCRIPTS_DIR) / "region_drive.script");
+    EXPECT_NE(text.find("type \"" + town.substr(0, 3) + "\""), std::string::npos) << town;
+    EXPECT_NE(text.find("\"" + town + "\""), std::string::npos) << town;
+    EXPECT_NE(text.find("type \"" + street + "\""), std::string::npos) << street;
+    // A clean run includes the whole region's frame compared with its redraw from scratch.
+    ExpectCleanRun(Play("region_drive.script"));
+    ExpectGuidanceSpoken();
+    // The motorways' junctions and an exit are announced on the way.
+    const std::string speech = HostText(base_ / "speech.txt");
+    EXPECT_NE(speech.find("keep"), std::string::npos) << speech;
+    EXPECT_NE(speech.find("exit"), std::string::npos) << speech;
+    const std::vector<Shot> shots = Shots();
+    ASSERT_EQ(shots.size(), 6u) << "the route map, the region, back in, the drive's start, the motorway, the end";
+    for (size_t i : {0u, 1u, 2u})
+        EXPECT_TRUE(HoldsRouteColour(shots[i])) << "shot " << i + 1 << " holds no pixel of the route line";
+    // The whole region differs from the route map it was zoomed out of and from the map zoomed
+    // in again.
+    EXPECT_FALSE(SameArea(shots[0], shots[1], kMapArea));
+    EXPECT_FALSE(SameArea(shots[1], shots[2], kMapArea));
+    for (size_t i : {3u, 4u}) {
+        EXPECT_GE(FindArrow(shots[i]).pixels, 20u) << "shot " << i + 1 << " shows no position arrow";
+        EXPECT_FALSE(SameArea(shots[i], shots[i + 1], kMapArea)) << "the map did not change after shot " << i + 1;
+    }
+}
+
 // The end-to-end scripts name only what the interface's tables know: a typo fails here at once
 // rather than when a run is enabled.
 TEST(DriveChecks, TheEndToEndScriptsParseAgainstTheInterfaceTables)
@@ -427,7 +481,8 @@ TEST(DriveChecks, TheEndToEndScriptsParseAgainstTheInterfaceTables)
     uires::Tables tables;
     uires::Error error;
     ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error)) << error.Text();
-    for (const char* name : {"smoke.script", "drive.script", "no-gps.script", "wait_dialog_times_out.script"}) {
+    for (const char* name : {"smoke.script", "drive.script", "no-gps.script", "wait_dialog_times_out.script",
+                             "region_smoke.script", "region_drive.script"}) {
         naviscript::Script script;
         std::string reason;
         EXPECT_TRUE(naviscript::ParseScript(HostText(fs::path(NAV_SCRIPTS_DIR) / name), tables.symbols, script, reason))

@@ -41,7 +41,16 @@ protected:
         fs::remove_all(base_);
         fs::create_directories(base_ / "run");
         fs::permissions(base_ / "run", fs::perms::owner_all);
-        fs::copy(NAV_DEMO_ROOT, root(), fs::copy_options::recursive);
+        fs::copy(SourceRoot(), root(), fs::copy_options::recursive);
+#endif
+    }
+    // The pristine root the run's copy is made of.
+    virtual fs::path SourceRoot() const
+    {
+#ifdef NAV_DEMO_ROOT
+        return NAV_DEMO_ROOT;
+#else
+        return {};
 #endif
     }
     void TearDown() override
