@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <queue>
 #include <memory>
 #include <random>
 #include <string>
@@ -54,9 +55,11 @@ RouteCostModel ModelOf(int32_t weightMode)
 struct Pair {
     RoutePoint start;
     RoutePoint destination;
-    uint32_t from = 0;                  // vertex of the start junction
-    uint32_t to = 0;                    // vertex of the destination junction
-    std::array<double, 2> optimum = {}; // Boost's cost from `from` to `to` by cost model
+    uint32_t from = 0; // vertex of the start junction
+    uint32_t to = 0;   // vertex of the destination junction
+    size_t startRoad = 0;
+    size_t destinationRoad = 0;
+    std::array<double, 2> optimum = {}; // the least cost from start to destination by cost model
 };
 
 // The benchmark's links report no attribute bits.
@@ -199,6 +202,8 @@ struct Town {
             if (!Ends(first, p.start, unusedPoint, p.from, unused) ||
                 !Ends(second, unusedPoint, p.destination, unused, p.to) || p.start == p.destination)
                 continue;
+            p.startRoad = first;
+            p.destinationRoad = second;
             if (!Optimise(p))
                 continue;
             pairs.push_back(p);
@@ -215,6 +220,8 @@ struct Town {
         }
         RoutePoint unusedPoint;
         uint32_t unused = 0;
+        corner.startRoad = sw;
+        corner.destinationRoad = ne;
         hasCorner = Ends(sw, corner.start, unusedPoint, corner.from, unused) &&
                     Ends(ne, unusedPoint, corner.destination, unused, corner.to) && Optimise(corner);
     }
@@ -224,11 +231,59 @@ struct Town {
         return model ? boost::get(&EdgeCosts::time, graph) : boost::get(&EdgeCosts::length, graph);
     }
 
+    // The optimum the search can reach: a route starts at the start road's first point and
+    // ends at the destination road's last point, so a one-way start road is driven whole to
+    // its far junction first and a one-way destination road is entered at its first junction.
     bool Optimise(Pair& p)
     {
-        for (int m = 0; m < 2; ++m)
-            p.optimum[size_t(m)] = OptimumStopping(p, m);
-        return p.optimum[0] > 0 && p.optimum[0] < 1e300;
+        const auto cost = [&](size_t road, int model) {
+            const auto found = costsOfLink.find(uint32_t(files.roadIds[road]));
+            return found == costsOfLink.end() ? 0.0 : model ? found->second.time : found->second.length;
+        };
+        uint32_t unused = 0, startFar = 0, destinationFirst = 0;
+        RoutePoint a, b;
+        if (!Ends(p.startRoad, a, b, unused, startFar) || !Ends(p.destinationRoad, a, b, destinationFirst, unused))
+            return false;
+        const bool startOneWay = network.roads[p.startRoad].oneWay;
+        const bool destinationOneWay = network.roads[p.destinationRoad].oneWay;
+        for (int m = 0; m < 2; ++m) {
+            std::vector<std::pair<uint32_t, double>> sources{
+                {startOneWay ? startFar : p.from, startOneWay ? cost(p.startRoad, m) : 0.0}};
+            const uint32_t target = destinationOneWay ? destinationFirst : p.to;
+            const double d = Reach(sources, target, m);
+            p.optimum[size_t(m)] = d + (destinationOneWay ? cost(p.destinationRoad, m) : 0.0);
+        }
+        return p.optimum[0] > 0 && p.optimum[0] < 1e300 && p.optimum[1] > 0 && p.optimum[1] < 1e300;
+    }
+
+    // Dijkstra from sources with initial costs, stopped at the target.
+    double Reach(const std::vector<std::pair<uint32_t, double>>& sources, uint32_t target, int model)
+    {
+        std::vector<double> distance(boost::num_vertices(graph), 1e300);
+        using Item = std::pair<double, uint32_t>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+        for (const auto& [v, c] : sources) {
+            distance[v] = std::min(distance[v], c);
+            open.push({distance[v], v});
+        }
+        const auto weights = WeightMap(model);
+        while (!open.empty()) {
+            const auto [d, v] = open.top();
+            open.pop();
+            if (d > distance[v])
+                continue;
+            if (v == target)
+                return d;
+            for (auto [e, end] = boost::out_edges(v, graph); e != end; ++e) {
+                const uint32_t w = uint32_t(boost::target(*e, graph));
+                const double n = d + weights[*e];
+                if (n < distance[w]) {
+                    distance[w] = n;
+                    open.push({n, w});
+                }
+            }
+        }
+        return 1e300;
     }
 
     double Optimum(const Pair& p, int model)
@@ -317,6 +372,11 @@ void BM_RouteSearchEngine(benchmark::State& state)
         state.PauseTiming();
         const double cost = town.RouteCost(route, model);
         state.ResumeTiming();
+        if (getenv("RB_DEBUG") && cost / p.optimum[size_t(model)] > 1.01)
+            std::fprintf(stderr, "bad query %zu kind %zu levels %u ratio %g d %g settled %u\n", query, query % 4,
+                         engine->GetLevelCount(), cost / p.optimum[size_t(model)],
+                         FlatDistance(p.start.position, p.destination.position.x, p.destination.position.y),
+                         engine->GetSettledCount());
         if (cost > 0)
             ratios[query] = cost / p.optimum[size_t(model)];
         else

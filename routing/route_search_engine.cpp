@@ -837,6 +837,7 @@ int32_t RouteSearchEngine::SeedStart(const RoutingLink& startLink, const RoutePo
         levels_->tables[level].Init(levels_->sizes[level], network_->GetLinkCount(uint16_t(level)));
     RestoreTopEntries();
     topLevel_ = false;
+    startSeedsLeft_ = 0;
     if (start.link == -1)
         return PushSeed(startLink.GetLinkRef(), startLink.GetLinkIndex(), 0, kNoSlot, 0, 0);
 
@@ -876,8 +877,10 @@ int32_t RouteSearchEngine::SeedStart(const RoutingLink& startLink, const RoutePo
             if (same && (f < 5.0f ? start.offset <= destination.offset : length - start.offset >= destination.offset))
                 tree_.sameLink = true;
             const int32_t r = PushSeed(it->GetLinkRef(), it->GetLinkIndex(), cost, it->GetEntrySlot(), 0, 0);
-            if (r == kSearchFound)
+            if (r == kSearchFound) {
                 pushed = true;
+                ++startSeedsLeft_;
+            }
             return r;
         };
         const auto against = [&]() -> int32_t {
@@ -898,8 +901,10 @@ int32_t RouteSearchEngine::SeedStart(const RoutingLink& startLink, const RoutePo
             if (same && (f < 5.0f ? start.offset > destination.offset : length - start.offset < destination.offset))
                 tree_.sameLink = true;
             const int32_t r = PushSeed(startLink.GetLinkRef(), startLink.GetLinkIndex(), cost, slot, 0, 0);
-            if (r == kSearchFound)
+            if (r == kSearchFound) {
                 pushed = true;
+                ++startSeedsLeft_;
+            }
             return r;
         };
         int32_t r = kSearchFound;
@@ -1115,6 +1120,8 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
                 }
             }
         }
+        if (a && levelCount_ == 0)
+            largestStep_ = std::max(largestStep_, std::fabs(n) - std::fabs(currentCost_));
         SearchLabel* label = next->GetLabel();
         if (IsLiveLabel(label, index, uint16_t(level), heap)) {
             if (IsBetter(n, label->cost)) {
@@ -1485,6 +1492,24 @@ bool RouteSearchEngine::JunctionWalkDeclines(const RoutingLink& popped, uint32_t
     return false;
 }
 
+bool RouteSearchEngine::MeetingMayImprove() const
+{
+    // A route not met yet leaves the destination tree at a link beyond its radius: it costs
+    // at least the forward cost reached, less one step, plus the radius. Flagged costs order
+    // after plain ones, so across flags only the forward cost bounds it.
+    // The tree's cost at a start candidate is the whole route's from the start point, and a
+    // seed the tree has not reached costs at least its radius.
+    if (startSeedsLeft_ > 0)
+        return true;
+    float bound = currentCost_;
+    if (!IsFlaggedCost(currentCost_) && !IsFlaggedCost(tree_.radius)) {
+        bound = currentCost_ + std::max(0.0f, tree_.radius - largestStep_);
+        if (seedOutsideTree_)
+            bound = std::min(bound, std::max(currentCost_, tree_.radius));
+    }
+    return IsBetter(bound, bestMeeting_);
+}
+
 int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
 {
     int32_t result = kSearchEmptied;
@@ -1497,9 +1522,15 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
     meetingAdjacentId_ = -1;
     pops_ = 0;
     uint32_t tick = plat::GetTickCount();
+    largestStep_ = 0;
+    seedOutsideTree_ = false;
     for (;;) {
-        if (heap.IsEmpty())
+        if (heap.IsEmpty()) {
+            if (a)
+                return meetings_ > 0 ? kSearchFound : result;
+            tree_.radius = currentCost_;
             return destinationSeedReached_ ? kSearchFound : result;
+        }
         SearchLabel* label = heap.PopTop();
         ++settledCount_;
         currentCost_ = label->cost;
@@ -1519,6 +1550,12 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
         entry->SetSettledCost(currentCost_);
         ++pops_;
         if (a) {
+            if (hops == 0 && startSeedsLeft_ > 0) {
+                --startSeedsLeft_;
+                const NodeEntry* b = TreeTable(level).GetEntry(index);
+                if (IsDummyEntry(b) || !(b->flags & NodeEntry::kBackward))
+                    seedOutsideTree_ = true;
+            }
             if (pops_ == 1 && tree_.sameLink) {
                 meetingLink_ = ref;
                 meetings_ = 1;
@@ -1534,7 +1571,13 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
                         return kSearchFound;
                     }
                 }
-                const float t = AddCost(b->GetSettledCost(), currentCost_);
+                // The destination tree's cost at a start candidate is the whole route's from the
+                // start point: the start's own seed there adds nothing to it.
+                const bool seedOfStart =
+                    hops == 0 && tree_.start.link != -1 &&
+                    std::any_of(startCandidates_.begin(), startCandidates_.end(),
+                                [&](const StartCandidate& c) { return c.element == ref.page && c.index == ref.offset; });
+                const float t = seedOfStart ? b->GetSettledCost() : AddCost(b->GetSettledCost(), currentCost_);
                 const uint32_t u = StartSideMode(1, level);
                 if (!IsBetter(bestMeeting_, t) &&
                     !JunctionWalkDeclines(*current_, entry->GetEntrySlot(), b->GetEntrySlot(), u, level) &&
@@ -1545,13 +1588,15 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
                     ++meetings_;
                 }
             }
-            if (meetings_ > 0 && (destinationSeedReached_ || pops_ > 25))
+            if (meetings_ > 0 && !MeetingMayImprove())
                 return kSearchFound;
         } else {
             if (entry->flags & NodeEntry::kForward)
                 destinationSeedReached_ = true;
-            if ((destinationSeedReached_ && pops_ > 100) || pops_ > 5000)
+            if ((destinationSeedReached_ && pops_ > 100) || pops_ > 5000) {
+                tree_.radius = currentCost_;
                 return kSearchFound;
+            }
         }
         if (ExpandCurrent(a, level, a != 0) == kSearchNoRoom)
             return kSearchNoRoom;
