@@ -372,11 +372,6 @@ void BM_RouteSearchEngine(benchmark::State& state)
         state.PauseTiming();
         const double cost = town.RouteCost(route, model);
         state.ResumeTiming();
-        if (getenv("RB_DEBUG") && cost / p.optimum[size_t(model)] > 1.01)
-            std::fprintf(stderr, "bad query %zu kind %zu levels %u ratio %g d %g settled %u\n", query, query % 4,
-                         engine->GetLevelCount(), cost / p.optimum[size_t(model)],
-                         FlatDistance(p.start.position, p.destination.position.x, p.destination.position.y),
-                         engine->GetSettledCount());
         if (cost > 0)
             ratios[query] = cost / p.optimum[size_t(model)];
         else

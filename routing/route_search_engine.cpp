@@ -13,6 +13,8 @@ namespace {
 
 constexpr uint32_t kNoSlot = NodeEntry::kNoSlot;
 constexpr float kUnusableCost = 2000000.0f;
+// Straight-line distance in metres below which a route is searched on level 0 only.
+constexpr float kSingleLevelDistance = 10000.0f;
 
 bool CollapsesToTwo(int32_t mode)
 {
@@ -267,7 +269,9 @@ uint32_t RouteSearchEngine::ChooseLevelCount(float d) const
     const uint16_t count = network_->GetLevelCount();
     uint32_t levels = count > 0 ? count - 1u : 0u;
     const auto cap = [&](uint32_t c) { levels = std::min(levels, c); };
-    if (d < 5000.0f)
+    // Below 10 km the first level's roads rarely hold the shortest route, and the links
+    // within reach are few enough to search on level 0 alone.
+    if (d < kSingleLevelDistance)
         return 0;
     if (d < 40000.0f)
         cap(1);
@@ -291,7 +295,7 @@ bool RouteSearchEngine::IsTreeReusable(uint32_t levels, float d, const RoutePoin
 {
     return !tree_.rebuildNeeded && levels > 0 && levels == tree_.levelCount && tree_.valid &&
            costModel_ == tree_.costModel && destination == tree_.destination && d <= 1.2f * tree_.distance &&
-           d >= 5000.0f;
+           d >= kSingleLevelDistance;
 }
 
 void RouteSearchEngine::SetSwitchDistances()
@@ -1575,8 +1579,9 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
                 // start point: the start's own seed there adds nothing to it.
                 const bool seedOfStart =
                     hops == 0 && tree_.start.link != -1 &&
-                    std::any_of(startCandidates_.begin(), startCandidates_.end(),
-                                [&](const StartCandidate& c) { return c.element == ref.page && c.index == ref.offset; });
+                    std::any_of(startCandidates_.begin(), startCandidates_.end(), [&](const StartCandidate& c) {
+                        return c.element == ref.page && c.index == ref.offset;
+                    });
                 const float t = seedOfStart ? b->GetSettledCost() : AddCost(b->GetSettledCost(), currentCost_);
                 const uint32_t u = StartSideMode(1, level);
                 if (!IsBetter(bestMeeting_, t) &&
