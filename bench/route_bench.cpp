@@ -1,14 +1,15 @@
 // Route calculation time on generated towns of 10,000 and 100,000 road segments and a region
 // of a million (10 x 10 towns joined by top-class roads) with their upper levels, for 512
-// start and destination junctions (a quarter close together, a quarter within the distances
-// where the search climbs one level, the rest anywhere), beside Boost.Graph's Dijkstra over
-// the same level-0 graph with the same link costs, once to all junctions and once stopped at
-// the destination, in the shortest (link lengths) and the fastest cost model (the search's
-// own time costs). Each iteration is one query; the queries are run in turn. The counter
-// "ratio" is the mean route cost over the optimum, "median_ratio", "p99_ratio" and
-// "worst_ratio" those of the queries, "over_1.01" the routes beyond 1.01 times the optimum, "best_ratio" the least
-// (below 1 only when the costing is wrong), "settled" the links settled per query and "ns_per_settled" the time per
-// settled link. BM_RouteCorner times the route between the region's opposite corner towns.
+// start and destination junctions (a quarter under 3 km apart, a quarter 5 to 40 km apart,
+// the rest anywhere), beside Boost.Graph's Dijkstra over the same level-0 graph with the same
+// link costs, once to all junctions and once stopped at the destination, in the shortest
+// (link lengths) and the fastest cost model (the search's own time costs). Each iteration is
+// one query; the queries are run in turn. The counter "ratio" is the mean route cost over the
+// optimum, "median_ratio", "p99_ratio" and "worst_ratio" those of the queries, "over_1.01"
+// the routes beyond 1.01 times the optimum, "best_ratio" the least (below 1 only when the
+// benchmark costs a route wrongly), "settled" the links settled per query, "ns_per_settled"
+// the time per settled link and "table_peak_bytes" the most the search tables held after a
+// search. BM_RouteCorner times the route between the region's opposite corner towns.
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/adjacency_list.hpp>
@@ -30,6 +31,7 @@
 #include "mapdata/kwa_dataset.h"
 #include "platform/file.h"
 #include "routing/cost_model.h"
+#include "routing/node_table.h"
 #include "routing/route_search_engine.h"
 #include "tools/mapgen/town_folder.h"
 #include "tools/mapgen/town_links.h"
@@ -357,6 +359,7 @@ void BM_RouteSearchEngine(benchmark::State& state)
     engine->SetCostModel(ModelOf(model));
     RouteSearchRequest request;
     size_t i = 0, climbed = 0, settled = 0, failed = 0;
+    uint32_t peakBlocks = 0;                            // the search tables' blocks in use after a search, at most
     std::vector<double> ratios(town.pairs.size(), 0.0); // by query, once met
     for (auto _ : state) {
         const size_t query = i++ % town.pairs.size();
@@ -369,6 +372,7 @@ void BM_RouteSearchEngine(benchmark::State& state)
         benchmark::DoNotOptimize(route.items.size());
         settled += engine->GetSettledCount();
         climbed += engine->GetLevelCount() > 0 ? 1 : 0;
+        peakBlocks = std::max(peakBlocks, BlockPoolInUse());
         state.PauseTiming();
         const double cost = town.RouteCost(route, model);
         state.ResumeTiming();
@@ -394,6 +398,8 @@ void BM_RouteSearchEngine(benchmark::State& state)
     state.counters["failed"] = double(failed);
     state.counters["climbed"] = double(climbed);
     state.counters["settled"] = state.iterations() ? double(settled) / double(state.iterations()) : 0.0;
+    state.counters["table_peak_bytes"] =
+        double(peakBlocks) * double(SearchNodeTable::kBlockEntries) * double(sizeof(NodeEntry));
     state.counters["ns_per_settled"] = benchmark::Counter(settled ? double(settled) * 1e-9 : 0.0,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
