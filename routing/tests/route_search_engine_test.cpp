@@ -184,11 +184,11 @@ TEST_F(RouteSearchOnTown, RoutesBetweenJunctionsComeCloseToTheShortest)
     std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
     int found = 0;
     double gapSum = 0, worst = 1;
-    for (int pair = 0; pair < 20; ++pair) {
+    for (int pair = 0; pair < 300; ++pair) {
         const size_t startRoad = pick(random), destRoad = pick(random);
         const RoutePoint s = Junction(startRoad, false);
         const RoutePoint d = Junction(destRoad, true);
-        if (s == d)
+        if (s == d || startRoad == destRoad) // ends on one link have tests of their own
             continue;
         LinkRef startFirst, startLast, destFirst, destLast;
         if (!EndRecords(startRoad, startFirst, startLast) || !EndRecords(destRoad, destFirst, destLast))
@@ -213,11 +213,12 @@ TEST_F(RouteSearchOnTown, RoutesBetweenJunctionsComeCloseToTheShortest)
         const double ratio = shortest > 0 ? length / shortest : 1.0;
         gapSum += ratio;
         worst = std::max(worst, ratio);
-        EXPECT_LE(ratio, 1.03) << pair;
+        // Within 1% but for the metre that a route end of no length is given.
+        EXPECT_LE(length, 1.01 * shortest + 2.0) << pair;
         EXPECT_GT(engine->GetTravelTime(), 0.0f) << pair;
         ++found;
     }
-    ASSERT_GT(found, 10);
+    ASSERT_GT(found, 100);
     std::printf("route length / shortest over %d pairs: mean %.4f, worst %.4f\n", found, gapSum / found, worst);
 }
 
@@ -533,6 +534,40 @@ TEST_F(RouteSearchOnLargeTown, LongRoutesClimbAndComeCloseToTheShortest)
     EXPECT_EQ(found, tried);
     EXPECT_GT(climbed, 0); // the others retried with level count 0 (start near the destination tree)
     EXPECT_LE(worst, 1.3);
+}
+
+TEST_F(RouteSearchOnLargeTown, RoutesUnderTenKilometresAreTheShortest)
+{
+    // Searched on level 0 alone (over level 1, a fifth of those from 5 km came out more
+    // than 1% longer), stopping only when no meeting left can be better; an end road that
+    // is one-way is driven its way, as the search drives it.
+    LevelZeroOracle oracle(*net);
+    std::mt19937 random(17);
+    std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
+    int found = 0;
+    for (int i = 0; i < 20000 && found < 30; ++i) {
+        const size_t a = pick(random), b = pick(random);
+        const RoutePoint s = Junction(a, false), d = Junction(b, true);
+        const double distance = FlatDistance(s.position, d.position.x, d.position.y);
+        if (a == b || distance < 5000 || distance > 10000)
+            continue;
+        LinkRef startFirst, startLast, destFirst, destLast;
+        ASSERT_TRUE(EndRecords(a, startFirst, startLast) && EndRecords(b, destFirst, destLast));
+        const bool startOneWay = town_->roads[a].oneWay, destOneWay = town_->roads[b].oneWay;
+        double shortest = oracle.Shortest(startOneWay ? startLast : startFirst, destOneWay ? destFirst : destLast);
+        if (shortest < 0)
+            continue;
+        uint32_t startLength = 0, destLength = 0;
+        EndRecords(a, startFirst, startLast, &startLength);
+        EndRecords(b, destFirst, destLast, &destLength);
+        shortest += (startOneWay ? startLength : 0) + (destOneWay ? destLength : 0);
+        ASSERT_EQ(engine->Calculate(s, d, request), kSearchFound) << i;
+        EXPECT_FALSE(engine->GetRoute(0, 1, 1).items.empty());
+        EXPECT_GE(engine->GetLength() + 2.0, shortest) << i;
+        EXPECT_LE(engine->GetLength(), 1.01 * shortest + 2.0) << i; // a metre at an end of no length
+        ++found;
+    }
+    EXPECT_GT(found, 20);
 }
 
 TEST_F(RouteSearchOnLargeTown, RoutesJustOverTheSingleLevelDistanceStayNearTheShortest)
