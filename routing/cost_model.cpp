@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "routing/search_modes.h"
 #include "routing/signed_cost.h"
 
 namespace {
@@ -78,7 +79,7 @@ void BuildSpeedTable(RouteCostModel& model)
 float GetClassSpeed(const RouteCostModel& model, uint32_t k, bool withPreferences)
 {
     float v = float(model.speedTable[k & 0x1FFF]);
-    if (model.transportMode != 12 && v <= 10.0f)
+    if (!IsMode(model.transportMode, TransportMode::kLengthAnyClass) && v <= 10.0f)
         v = 10.0f;
     if (!withPreferences)
         return v;
@@ -101,14 +102,15 @@ float GetClassSpeed(const RouteCostModel& model, uint32_t k, bool withPreference
 
 bool IsAvoided(uint32_t roadClass, int32_t mode, const RouteCostModel& model)
 {
-    if (mode == 9 || mode == 12)
-        return roadClass != 0;
-    return roadClass == 24 || roadClass == 26 || (roadClass == 0 && model.preferenceChoices[18] == 1);
+    if (CostsByLength(mode))
+        return !IsClass(roadClass, RoadClass::kTop);
+    return IsClass(roadClass, RoadClass::kFerry) || IsClass(roadClass, RoadClass::kFerryAlias) ||
+           (IsClass(roadClass, RoadClass::kTop) && model.preferenceChoices[18] == 1);
 }
 
 int32_t CollapsedMode(int32_t mode)
 {
-    return mode == 1 || (mode >= 4 && mode <= 8) || mode == 10 || mode == 11 ? 2 : mode;
+    return ListsAsShared(mode) ? int32_t(TransportMode::kShared) : mode;
 }
 
 float GetSegmentSpeed(const RouteCostModel& model, uint32_t record)
@@ -128,16 +130,16 @@ float WeightedCost(float w, float speed, float length)
 float LinkCost(const RouteCostModel& model, const LinkCostInput& link)
 {
     const uint32_t c = link.classWord & 31;
-    if (model.transportMode == 12)
+    if (IsMode(model.transportMode, TransportMode::kLengthAnyClass))
         return c == 0 ? InfiniteCost() : link.length;
-    if (model.transportMode == 9)
+    if (IsMode(model.transportMode, TransportMode::kLengthOnly))
         return c == 0 ? InfiniteCost() : c == 4 ? link.length * 2.0f : link.length * 3.0f;
     const float w = model.GetDistanceWeight();
     float v = GetClassSpeed(model, link.classWord, true);
     const int32_t m = model.transportMode;
-    if (m != 2 && m != 3 && m != 4 && link.restrictedManoeuvre)
+    if (!IgnoresRestrictedManoeuvres(m) && link.restrictedManoeuvre)
         v = 1.0f;
-    if (c == 24)
+    if (IsClass(c, RoadClass::kFerry))
         v = 0.5f;
     else if (v == 0.0f)
         return InfiniteCost();

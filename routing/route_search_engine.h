@@ -149,6 +149,9 @@ private:
         int32_t anchorElement = -1;
         GeoPoint anchorPoint;
         float distance = 0;
+        // The cost of the backward search's last settled link on level 0: every link nearer
+        // the destination is settled with its exact cost.
+        float radius = 0;
         float costAtAnchor = 0;
         bool anchorFlag = false;
         std::array<float, 3> costThreshold = {80.0f, 200.0f, 500.0f};
@@ -206,6 +209,8 @@ private:
     int32_t RunTopLevel(int a, uint32_t level);
     bool SettleTopForMeeting(int a, uint32_t level);
     int32_t RunSingleLevelSearch(int a, uint32_t level);
+    // A route through a meeting not yet seen may still beat the best one.
+    bool MeetingMayImprove() const;
     int32_t RunBackwardSearch();
     void SaveDestinationTree(const RoutePoint& destination);
     void ResetDestinationTree(float distance);
@@ -289,6 +294,11 @@ private:
     LinkRef connectingRef_;
     RouteLinkItem connectingItem_;
     int32_t pops_ = 0;
+    // The largest cost of a link the forward search of a single level has relaxed.
+    float largestStep_ = 0;
+    // The start's seeds the forward search of a single level has not settled yet.
+    int32_t startSeedsLeft_ = 0;
+    bool seedOutsideTree_ = false;
     uint32_t settledCount_ = 0;
     std::recursive_mutex lock_;
     uint8_t perLinkSpeed_ = 1;

@@ -184,16 +184,22 @@ TEST_F(RouteSearchOnTown, RoutesBetweenJunctionsComeCloseToTheShortest)
     std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
     int found = 0;
     double gapSum = 0, worst = 1;
-    for (int pair = 0; pair < 20; ++pair) {
+    for (int pair = 0; pair < 300; ++pair) {
         const size_t startRoad = pick(random), destRoad = pick(random);
         const RoutePoint s = Junction(startRoad, false);
         const RoutePoint d = Junction(destRoad, true);
-        if (s == d)
+        if (s == d || startRoad == destRoad) // ends on one link have tests of their own
             continue;
-        LinkRef from, unused, to;
-        if (!EndRecords(startRoad, from, unused) || !EndRecords(destRoad, unused, to))
+        LinkRef startFirst, startLast, destFirst, destLast;
+        if (!EndRecords(startRoad, startFirst, startLast) || !EndRecords(destRoad, destFirst, destLast))
             continue;
-        const double shortest = oracle.Shortest(from, to);
+        // A one-way start road is driven to its far end first; a one-way destination road is
+        // entered at its first junction.
+        const bool startOneWay = town_->roads[startRoad].oneWay;
+        const bool destOneWay = town_->roads[destRoad].oneWay;
+        double shortest = oracle.Shortest(startOneWay ? startLast : startFirst, destOneWay ? destFirst : destLast);
+        if (shortest >= 0)
+            shortest += (startOneWay ? RoadLength(startRoad) : 0.0) + (destOneWay ? RoadLength(destRoad) : 0.0);
         const int32_t code = engine->Calculate(s, d, request);
         if (shortest < 0) {
             EXPECT_NE(code, kSearchFound) << pair;
@@ -207,11 +213,12 @@ TEST_F(RouteSearchOnTown, RoutesBetweenJunctionsComeCloseToTheShortest)
         const double ratio = shortest > 0 ? length / shortest : 1.0;
         gapSum += ratio;
         worst = std::max(worst, ratio);
-        EXPECT_LE(ratio, 1.5) << pair;
+        // Within 1% but for the metre that a route end of no length is given.
+        EXPECT_LE(length, 1.01 * shortest + 2.0) << pair;
         EXPECT_GT(engine->GetTravelTime(), 0.0f) << pair;
         ++found;
     }
-    ASSERT_GT(found, 10);
+    ASSERT_GT(found, 100);
     std::printf("route length / shortest over %d pairs: mean %.4f, worst %.4f\n", found, gapSum / found, worst);
 }
 
@@ -498,7 +505,7 @@ TEST_F(RouteSearchOnLargeTown, LongRoutesClimbAndComeCloseToTheShortest)
     while (tried < 12) {
         const size_t a = pick(random), b = pick(random);
         const RoutePoint s = Junction(a, false), d = Junction(b, true);
-        if (FlatDistance(s.position, d.position.x, d.position.y) < 5000)
+        if (FlatDistance(s.position, d.position.x, d.position.y) < 10000)
             continue;
         ++tried;
         const int32_t code = engine->Calculate(s, d, request);
@@ -529,30 +536,65 @@ TEST_F(RouteSearchOnLargeTown, LongRoutesClimbAndComeCloseToTheShortest)
     EXPECT_LE(worst, 1.3);
 }
 
-TEST_F(RouteSearchOnLargeTown, ABackwardSearchThatReachesTheStartRetriesWithFewerLevels)
+TEST_F(RouteSearchOnLargeTown, RoutesUnderTenKilometresAreTheShortest)
 {
-    // Just over 5 km the level rule asks for level 1; when the backward search reaches the
-    // start on level 0 before it climbs, the calculation is made again with level count 0.
+    // Searched on level 0 alone (over level 1, a fifth of those from 5 km came out more
+    // than 1% longer), stopping only when no meeting left can be better; an end road that
+    // is one-way is driven its way, as the search drives it.
     LevelZeroOracle oracle(*net);
-    std::mt19937 random(3);
+    std::mt19937 random(17);
     std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
-    int retried = 0;
-    for (int i = 0; i < 400 && retried < 2; ++i) {
+    int found = 0;
+    for (int i = 0; i < 20000 && found < 30; ++i) {
         const size_t a = pick(random), b = pick(random);
         const RoutePoint s = Junction(a, false), d = Junction(b, true);
         const double distance = FlatDistance(s.position, d.position.x, d.position.y);
-        if (distance < 5000 || distance > 5400)
+        if (a == b || distance < 5000 || distance > 10000)
+            continue;
+        LinkRef startFirst, startLast, destFirst, destLast;
+        ASSERT_TRUE(EndRecords(a, startFirst, startLast) && EndRecords(b, destFirst, destLast));
+        const bool startOneWay = town_->roads[a].oneWay, destOneWay = town_->roads[b].oneWay;
+        double shortest = oracle.Shortest(startOneWay ? startLast : startFirst, destOneWay ? destFirst : destLast);
+        if (shortest < 0)
+            continue;
+        uint32_t startLength = 0, destLength = 0;
+        EndRecords(a, startFirst, startLast, &startLength);
+        EndRecords(b, destFirst, destLast, &destLength);
+        shortest += (startOneWay ? startLength : 0) + (destOneWay ? destLength : 0);
+        ASSERT_EQ(engine->Calculate(s, d, request), kSearchFound) << i;
+        EXPECT_FALSE(engine->GetRoute(0, 1, 1).items.empty());
+        EXPECT_GE(engine->GetLength() + 2.0, shortest) << i;
+        EXPECT_LE(engine->GetLength(), 1.01 * shortest + 2.0) << i; // a metre at an end of no length
+        ++found;
+    }
+    EXPECT_GT(found, 20);
+}
+
+TEST_F(RouteSearchOnLargeTown, RoutesJustOverTheSingleLevelDistanceStayNearTheShortest)
+{
+    // Just over 10 km the level rule asks for level 1 (a backward search that reaches the
+    // start on level 0 first makes the calculation again with level count 0): either way
+    // the route is found and comes close to the shortest.
+    LevelZeroOracle oracle(*net);
+    std::mt19937 random(3);
+    std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
+    int found = 0;
+    for (int i = 0; i < 1000 && found < 4; ++i) {
+        const size_t a = pick(random), b = pick(random);
+        const RoutePoint s = Junction(a, false), d = Junction(b, true);
+        const double distance = FlatDistance(s.position, d.position.x, d.position.y);
+        if (distance < 10000 || distance > 11000)
             continue;
         ASSERT_EQ(engine->Calculate(s, d, request), kSearchFound);
-        if (engine->GetLevelCount() != 0)
-            continue;
-        ++retried;
+        ++found;
         LinkRef from, unused, to;
         ASSERT_TRUE(EndRecords(a, from, unused) && EndRecords(b, unused, to));
         EXPECT_FALSE(engine->GetRoute(0, 1, 1).items.empty());
-        EXPECT_GE(engine->GetLength() + 2.0, oracle.Shortest(from, to));
+        const double shortest = oracle.Shortest(from, to);
+        EXPECT_GE(engine->GetLength() + 2.0, shortest);
+        EXPECT_LE(engine->GetLength(), 1.05 * shortest);
     }
-    EXPECT_GT(retried, 0);
+    EXPECT_GT(found, 0);
 }
 
 // A clock that moves 20 ms at every reading, so that rate limits and the time after a
@@ -579,7 +621,7 @@ struct ClockScope {
 
 class RouteSearchOnLargeTownWithClock : public RouteSearchOnLargeTown {
 protected:
-    // A pair of junctions at least 5 km apart that the engine routes over level 1.
+    // A pair of junctions at least 10 km apart that the engine routes over level 1.
     bool FindClimbingPair(RoutePoint& s, RoutePoint& d, size_t& startRoad)
     {
         std::mt19937 random(23);
@@ -589,7 +631,7 @@ protected:
             s = Junction(a, false);
             d = Junction(b, true);
             const double distance = FlatDistance(s.position, d.position.x, d.position.y);
-            if (distance < 7000 || distance > 9000)
+            if (distance < 10000 || distance > 12000)
                 continue;
             auto probe = CreateRouteSearchEngine();
             probe->SetNetwork(net);

@@ -1,0 +1,302 @@
+// Expanding settled links and switching levels.
+#include "routing/route_search_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/clock.h"
+#include "routing/route_search_internal.h"
+#include "routing/search_modes.h"
+
+using namespace search_internal;
+
+int32_t RouteSearchEngine::SettleNext(int a, uint32_t level)
+{
+    SearchLabel* label = levels_->heaps[level].PopTop();
+    ++settledCount_;
+    // Cost and link are taken before the label goes back to the pool.
+    currentCost_ = label->cost;
+    const LinkRef ref = label->link;
+    const uint32_t index = label->linkIndex;
+    const int32_t hops = GetLabelHopCount(label);
+    label->heapIndex = 0;
+    if (!current_ || !current_->SetLinkRef(ref))
+        current_ = network_->GetLink(ref);
+    NodeEntry* entry = Entry(level, int32_t(index));
+    currentEntry_ = entry;
+    if (IsDummyEntry(entry)) {
+        ReleaseLabel(label);
+        return kSearchNoRoom;
+    }
+    hopCount_[level] = hops;
+    entry->flags |= OwnBit(a);
+    entry->SetSettledCost(currentCost_);
+    if (entry->flags & OtherBit(a)) {
+        meetingLink_ = ref;
+        meetingTick_ = plat::GetTickCount();
+        met_ = true;
+    }
+    ReleaseLabel(label);
+    return kSearchContinue;
+}
+
+uint32_t RouteSearchEngine::StartSideMode(int a, uint32_t level) const
+{
+    if (level == 0 && current_) {
+        const LinkRef ref = current_->GetLinkRef();
+        const AccessKey key{ref.page, ref.offset};
+        if (startAccess_.count(key) || (!a && destinationAccess_.count(key)))
+            return 2;
+    }
+    return uint32_t(costModel_.transportMode);
+}
+
+void RouteSearchEngine::CheckMeeting(uint32_t level, const AdjacentLinkIterator& adjacent)
+{
+    const NodeEntry* b = TreeTable(level).GetEntry(uint32_t(TargetIndex(adjacent)));
+    if (IsDummyEntry(b) || !(b->flags & NodeEntry::kBackward) || adjacent.GetEntrySlot() == b->GetEntrySlot())
+        return;
+    if (b->flags & NodeEntry::kLabelled)
+        destinationSeedReached_ = true;
+    const uint32_t g = StartSideMode(1, level);
+    const float h = FlagCost(std::fabs(GetLinkCost(CostContext(), adjacent, 1)),
+                             IsAvoided(adjacent.GetClass() & 31, int32_t(g), costModel_));
+    const float t = AddCost(AddCost(h, currentEntry_->GetSettledCost()), b->GetSettledCost());
+    if (IsBetter(bestMeeting_, t))
+        return;
+    RoutingLinkPtr other = network_->GetLink(adjacent.GetLinkRef());
+    if (!other)
+        return;
+    const uint32_t x = adjacent.GetEntrySlot();
+    const uint32_t y = b->GetEntrySlot();
+    AdjacentLinkIteratorPtr in = GetAdjacentLinks(*other, x, 0);
+    if (in && in->IsValid() && in->GetJunctionFlag() && y != kNoSlot) {
+        AdjacentLinkIteratorPtr out = GetAdjacentLinks(*other, y, 0);
+        if (out && out->IsValid() && out->GetJunctionFlag())
+            return;
+    }
+    if (!IsTurnAllowed(*other, x, y, g))
+        return;
+    bestMeeting_ = t;
+    meetingLink_ = current_->GetLinkRef();
+    meetingAdjacentId_ = int32_t(adjacent.GetLinkId());
+    ++meetings_;
+    connectingRef_ = adjacent.GetLinkRef();
+    const float speed = GetLinkSpeed(CostContext(), adjacent, 1, false);
+    connectingItem_ = MakeRouteLinkItem(int32_t(adjacent.GetLinkId()), float(adjacent.GetLength()),
+                                        MakeAttributeRecord(adjacent.GetClass(), adjacent.GetDirectionCode()),
+                                        current_->GetPosition(), speed);
+}
+
+int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetings)
+{
+    const uint32_t g = SearchMode();
+    NodeTableCursor* cursor = levels_->cursors[level].get();
+    const LinkRef currentRef = current_->GetLinkRef();
+    if (cursor)
+        cursor->Place(currentRef);
+    if (level == 2 && !zones_.IsSwitchAllowed(currentRef.page))
+        return kSearchContinue;
+    const uint32_t slot = currentEntry_->GetEntrySlot();
+    std::optional<uint32_t> predecessorClass;
+    if (costModel_.weightMode == 2 && slot != kNoSlot && !a) {
+        AdjacentLinkIteratorPtr pred = GetAdjacentLinks(*current_, slot, g);
+        if (pred && pred->IsValid())
+            predecessorClass = pred->GetClass();
+    }
+    if (expandLinks_)
+        expandLinks_->RestartFiltered(*current_, DirectionOf(a), slot, g, cursor);
+    else
+        expandLinks_ = GetAdjacentLinks(*current_, DirectionOf(a), slot, g, cursor);
+    AdjacentLinkIteratorPtr& it = expandLinks_;
+    const LinkCostContext context = CostContext();
+    const bool restrictions = current_->HasRestrictions() && !IgnoresRestrictedManoeuvres(costModel_.transportMode);
+    LabelHeap& heap = levels_->heaps[level];
+    for (; it && it->IsValid(); it->Next()) {
+        const bool restricted = restrictions && IsRestrictedManoeuvre(*current_, int32_t(it->GetLinkId()));
+        float h = GetLinkCost(context, *it, a ? 1 : 2, restricted, predecessorClass);
+        h = FlagCost(std::fabs(h), IsAvoided(it->GetClass() & 31, int32_t(g), costModel_));
+        if (std::fabs(h) > kUnusableCost || it->GetTurnCode() == 2)
+            continue;
+        const int32_t index = TargetIndex(*it);
+        NodeEntry* next = Entry(level, index);
+        if (IsDummyEntry(next))
+            return kSearchNoRoom;
+        if (next->flags & OwnBit(a)) {
+            if (checkMeetings)
+                CheckMeeting(level, *it);
+            continue;
+        }
+        if (levelCount_ > 0 && (next->flags & OtherBit(a))) {
+            AdjacentLinkIteratorPtr following = GetAdjacentLinks(*current_, DirectionOf(a), slot, g, cursor);
+            for (; following && following->IsValid(); following->Next()) {
+                const int32_t id = int32_t(following->GetLinkId());
+                if ((tree_.start.link != -1 && id == tree_.start.link) ||
+                    (destination_.link != -1 && id == destination_.link))
+                    return kSearchDropLevel;
+            }
+        }
+        float n = AddCost(currentCost_, h);
+        const LinkRef nextRef = it->GetLinkRef();
+        if (levelCount_ == 0 && (next->flags & OtherBit(a)) && tree_.start.link != -1) {
+            const auto found =
+                std::find_if(startCandidates_.begin(), startCandidates_.end(), [&](const StartCandidate& c) {
+                    return c.element == nextRef.page && c.index == nextRef.offset;
+                });
+            if (found != startCandidates_.end()) {
+                if (a) {
+                    RoutingLinkPtr target = network_->GetLink(nextRef);
+                    if (target && target->IsTurnRestricted(found->slot, it->GetEntrySlot()))
+                        continue;
+                } else {
+                    n = AddCost(n, StartPartialCost(nextRef, found->slot));
+                }
+            }
+        }
+        if (a && levelCount_ == 0)
+            largestStep_ = std::max(largestStep_, std::fabs(n) - std::fabs(currentCost_));
+        SearchLabel* label = next->GetLabel();
+        if (IsLiveLabel(label, index, uint16_t(level), heap)) {
+            if (IsBetter(n, label->cost)) {
+                label->cost = n;
+                SetLabelHopCount(label, hopCount_[level] + 1);
+                maxHopCount_[level] = std::max(maxHopCount_[level], hopCount_[level] + 1);
+                next->SetEntrySlot(it->GetEntrySlot());
+                heap.Promote(label->heapIndex);
+            }
+            continue;
+        }
+        label = NewLabel();
+        if (!label)
+            return kSearchNoRoom;
+        label->link = nextRef;
+        label->link.level = uint16_t(level);
+        label->linkIndex = uint32_t(index);
+        label->cost = n;
+        SetLabelHopCount(label, hopCount_[level] + 1);
+        maxHopCount_[level] = std::max(maxHopCount_[level], hopCount_[level] + 1);
+        next->SetLabel(label);
+        next->SetEntrySlot(it->GetEntrySlot());
+        if (!heap.Push(label)) {
+            next->value = 0;
+            ReleaseLabel(label);
+            return kSearchNoRoom;
+        }
+    }
+    return kSearchContinue;
+}
+
+int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
+{
+    // A dummy entry does not end the step: the link just popped is still the current link.
+    SettleNext(a, level);
+    if (current_->IsLevelChangeBarrier())
+        return kSearchContinue;
+    const uint32_t slot = currentEntry_->GetEntrySlot();
+    if (slot < kNoSlot) {
+        if (climbLinks_)
+            climbLinks_->Restart(*current_, slot, 0);
+        else
+            climbLinks_ = GetAdjacentLinks(*current_, slot, 0);
+        const AdjacentLinkIteratorPtr& at = climbLinks_;
+        if (at && at->IsValid() && at->GetJunctionFlag()) {
+            int flagged = 0;
+            for (AdjacentLinkIteratorPtr all = GetAdjacentLinks(*current_, 0, 0); all && all->IsValid(); all->Next())
+                if (all->GetJunctionFlag())
+                    ++flagged;
+            if (flagged > 1)
+                return kSearchContinue;
+        }
+    }
+    RoutingLinkPtr upper = UpperLinkOf(*current_);
+    const SearchNodeTable& table = levels_->tables[level];
+    if (!upper) {
+        if (transitions_ > 0 && table.GetBlocksRequested() + 1 >= table.GetBudget())
+            return kSearchSwitchLevel;
+        return kSearchContinue;
+    }
+    if (auto m = current_->GetManoeuvres(); m && (m->GetExitList().IsValid() || m->GetManoeuvreList().IsValid()))
+        return kSearchContinue;
+    NodeEntry* entry = Entry(next, upper->GetLinkIndex());
+    if (IsDummyEntry(entry))
+        return kSearchNoRoom;
+    entry->flags |= OwnBit(a);
+    if (topLevel_) {
+        if (!(entry->flags & OtherBit(a)))
+            return kSearchContinue;
+        if (entry->GetEntrySlot() != kNoSlot) {
+            const uint32_t s = ComputeUpperEntrySlot(*current_, *upper, level);
+            if (s == kNoSlot || s == entry->GetEntrySlot())
+                return kSearchContinue;
+        } else {
+            const NodeEntry* b = TreeTable(level).GetEntry(uint32_t(current_->GetLinkIndex()));
+            if (IsDummyEntry(b) || b->GetEntrySlot() == currentEntry_->GetEntrySlot())
+                return kSearchContinue;
+        }
+    }
+    SearchLabel* label = NewLabel();
+    if (!label)
+        return kSearchNoRoom;
+    label->link = upper->GetLinkRef();
+    label->linkIndex = uint32_t(upper->GetLinkIndex());
+    label->cost = currentCost_;
+    SetLabelHopCount(label, 0);
+    if (!(entry->flags & OtherBit(a)))
+        entry->SetEntrySlot(ComputeUpperEntrySlot(*current_, *upper, level));
+    if (!topLevel_) {
+        entry->SetLabel(label);
+        entry->flags |= NodeEntry::kLabelled;
+    }
+    if (!levels_->heaps[next].Push(label)) {
+        ReleaseLabel(label);
+        return kSearchOpenListRefused;
+    }
+    TransitionPair& maps = a ? forwardMaps_ : backwardMaps_;
+    maps.upToLower[upper->GetLinkRef()] = current_->GetLinkRef();
+    maps.lowerToUp[current_->GetLinkRef()] = upper->GetLinkRef();
+    ++transitions_;
+    return ShouldSwitchLevel(level, true) ? kSearchSwitchLevel : kSearchContinue;
+}
+
+bool RouteSearchEngine::ShouldSwitchLevel(uint32_t level, bool afterTransition)
+{
+    if (levelCount_ == 0)
+        return false;
+    const SearchNodeTable& table = levels_->tables[level];
+    const bool roomy = table.GetBlocksRequested() + 1 < table.GetBudget();
+    if (afterTransition) {
+        const uint32_t k = std::min<uint32_t>(level, 2);
+        if (!roomy)
+            return transitions_ > 0;
+        if (float(expansions_) > tree_.countThreshold[k])
+            return transitions_ > 200;
+        if (std::fabs(currentCost_) > tree_.costThreshold[k])
+            return transitions_ > (level >= 2 ? 100 : 30);
+        return false;
+    }
+    if (current_ && int32_t(current_->GetLinkRef().page) == tree_.anchorElement && tree_.anchorFlag) {
+        const float f = Distance(current_->GetPosition(), tree_.anchorPoint);
+        tree_.costAtAnchor = costModel_.allClasses ? AddCost(currentCost_, 1000.0f) : currentCost_;
+        if (f < 10000.0f) {
+            const float m = std::fabs(tree_.costAtAnchor);
+            if (m < 250.0f)
+                tree_.costAtAnchor = 250.0f;
+            else if (level == 3)
+                stoppingFactor_ = 1.2f;
+            else if (m > 2000.0f)
+                stoppingFactor_ = 1.03f;
+            else if (m > 1000.0f)
+                stoppingFactor_ = 1.05f;
+            tree_.anchorFlag = false;
+        }
+    }
+    if (levels_->heaps[level].IsEmpty())
+        return tree_.costAtAnchor != InfiniteCost();
+    if (roomy) {
+        if (tree_.anchorFlag)
+            return false;
+        return IsBetter(stoppingFactor_ * std::fabs(tree_.costAtAnchor), currentCost_);
+    }
+    return !tree_.anchorFlag;
+}

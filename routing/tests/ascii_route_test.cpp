@@ -1,0 +1,185 @@
+// Small routing cases drawn as maps, each with the route it must give in every cost model.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mapdata/kwa_dataset.h"
+#include "platform/tests/temporary_device_root.h"
+#include "routing/route_search_engine.h"
+#include "routing/tests/ascii_map.h"
+#include "tools/mapgen/town_folder.h"
+#include "tools/mapgen/town_links.h"
+
+namespace {
+
+using routingtest::AsciiMap;
+using Roads = std::vector<std::string>;
+
+struct Case {
+    const char* name;
+    std::vector<std::string> map;
+    const char* start; // road and the junction on it where the route starts ("SA", 'A')
+    char startAt;
+    const char* destination; // likewise
+    char destinationAt;
+    Roads shortest; // the roads driven, without the ends' parts of no length
+    Roads fastest;
+};
+
+const Case kCases[] = {
+    {"TwoWayStreetIsDrivenBack", {"S-A--B-T", "  |  |", "  C--D"}, "BT", 'B', "SA", 'A', {"AB"}, {"AB"}},
+    {"OneWayStreetIsNotDrivenAgainst",
+     {"S-A->B-T", "  |  |", "  C--D"},
+     "BT",
+     'B',
+     "SA",
+     'A',
+     {"BD", "CD", "AC"},
+     {"BD", "CD", "AC"}},
+    {"OneWayRingIsDrivenRoundItsWay",
+     {"S-A>B-T", "  ^ v", "  C<D"},
+     "BT",
+     'B',
+     "SA",
+     'A',
+     {"BD", "CD", "AC"},
+     {"BD", "CD", "AC"}},
+    {"OneWayRingLeadsStraightAlongItsWay", {"S-A>B-T", "  ^ v", "  C<D"}, "SA", 'A', "BT", 'B', {"AB"}, {"AB"}},
+    {"RingTakesTheShorterSide",
+     {"S-A--------B-T", "  |        |", "  C--------D"},
+     "SA",
+     'A',
+     "BT",
+     'B',
+     {"AB"},
+     {"AB"}},
+    // 600 m of street against 160 m of street and 600 m of arterial road.
+    {"FastestTakesTheArterialDetour",
+     {"S-A------------------------------B-T", "  |                              |",
+      "  |                              |", "  C==============================D"},
+     "SA",
+     'A',
+     "BT",
+     'B',
+     {"AB"},
+     {"AC", "CD", "BD"}},
+};
+
+class AsciiRoute : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(map_.Parse(GetParam().map, &error)) << error;
+        root_.emplace("asciiroute");
+        ASSERT_TRUE(
+            mapgen::WriteTownFolder(map_.network, mapgen::WithRouting(), root_->Path() / "Town", files_, &error))
+            << error;
+        links_ = std::make_shared<mapgen::TownLinks>();
+        for (size_t r = 0; r < map_.network.roads.size(); ++r)
+            links_->roads[uint32_t(files_.roadIds[r])] = &map_.network.roads[r];
+        auto data = OpenKwaDataset(L"\\Town\\kwa\\Town.rd", links_);
+        ASSERT_TRUE(data);
+        net_ = std::make_shared<RoutingNetwork>(data);
+        engine_ = CreateRouteSearchEngine();
+        engine_->SetNetwork(net_);
+    }
+
+    // A route point at the junction on the road, the offset counted from the road's first point.
+    RoutePoint At(const char* road, char junction)
+    {
+        const int32_t r = map_.Road(road[0], road[1]);
+        EXPECT_GE(r, 0) << road;
+        if (r < 0)
+            return {};
+        const mapgen::Road& drawn = map_.network.roads[size_t(r)];
+        RoutePoint p;
+        p.link = files_.roadIds[size_t(r)];
+        p.linkStart = MicroDegreesToDegrees(drawn.points.front());
+        p.position = MicroDegreesToDegrees(map_.junctions.at(junction));
+        p.offset = 0;
+        const IntPoint at = map_.junctions.at(junction);
+        if (at.x == drawn.points.back().x && at.y == drawn.points.back().y) {
+            LinkCandidate c;
+            c.queryX = p.linkStart.x;
+            c.queryY = p.linkStart.y;
+            c.linkId = uint32_t(p.link);
+            c.radius = 2000;
+            EXPECT_TRUE(net_->FindLink(c)) << road;
+            LinkRef ref;
+            ref.page = uint16_t(c.packedPosition);
+            ref.offset = uint16_t(c.packedPosition >> 16);
+            ref.level = 0;
+            RoutingLinkPtr link = net_->GetLink(ref);
+            for (auto it = link ? GetAdjacentLinks(*link, 0, 0) : AdjacentLinkIteratorPtr(); it && it->IsValid();
+                 it->Next())
+                if (it->GetLinkId() == uint32_t(p.link))
+                    p.offset = float(it->GetLength());
+        }
+        return p;
+    }
+
+    // The roads of the route by their letters, leaving out the ends' parts of no length.
+    Roads Driven(const RouteVector& route) const
+    {
+        Roads out;
+        for (const RouteLinkItem& item : route.items) {
+            if (item.length <= 1)
+                continue;
+            std::string name = "?";
+            for (const auto& [letters, r] : map_.roads)
+                if (uint32_t(files_.roadIds[r]) == item.linkId)
+                    name = letters;
+            if (out.empty() || out.back() != name)
+                out.push_back(name);
+        }
+        return out;
+    }
+
+    AsciiMap map_;
+    std::optional<TemporaryDeviceRoot> root_;
+    mapgen::MapFiles files_;
+    std::shared_ptr<mapgen::TownLinks> links_;
+    std::shared_ptr<RoutingNetwork> net_;
+    RouteSearchEnginePtr engine_;
+};
+
+TEST_P(AsciiRoute, GivesItsRouteInEveryCostModel)
+{
+    const Case& c = GetParam();
+    for (int32_t weightMode : {0, 1, 2}) {
+        SCOPED_TRACE("weight mode " + std::to_string(weightMode));
+        RouteCostModel model;
+        model.weightMode = weightMode;
+        engine_->SetCostModel(model);
+        RouteSearchRequest request;
+        ASSERT_EQ(engine_->Calculate(At(c.start, c.startAt), At(c.destination, c.destinationAt), request),
+                  kSearchFound);
+        const Roads driven = Driven(engine_->GetRoute(0, 1, 0));
+        if (weightMode == 0)
+            EXPECT_EQ(driven, c.shortest);
+        else if (weightMode == 1)
+            EXPECT_EQ(driven, c.fastest);
+        else
+            EXPECT_TRUE(driven == c.shortest || driven == c.fastest);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, AsciiRoute, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(AsciiMap, ARoadEndingAtNoJunctionIsRefused)
+{
+    AsciiMap map;
+    std::string error;
+    EXPECT_FALSE(map.Parse({"A---"}, &error));
+    EXPECT_NE(error.find("A"), std::string::npos);
+    ASSERT_TRUE(map.Parse({"A->B", "|", "C"}, &error)) << error;
+    ASSERT_GE(map.Road('A', 'B'), 0);
+    EXPECT_TRUE(map.network.roads[size_t(map.Road('A', 'B'))].oneWay);
+    EXPECT_FALSE(map.network.roads[size_t(map.Road('A', 'C'))].oneWay);
+}
+
+} // namespace
