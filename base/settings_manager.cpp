@@ -45,9 +45,10 @@ bool ReadDocumentFile(TiXmlDocument& document, const std::wstring& path)
             break;
         got += static_cast<size_t>(n);
     }
-    if (got != bytes.size() || !XmlDepthWithin(bytes))
+    // A document cut inside its last character is damaged.
+    if (got != bytes.size() || !XmlDepthWithin(bytes) || XmlEndsInCutCharacter(bytes))
         return false;
-    document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(XmlParseBuffer(bytes).c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         document.Clear();
         document.ClearError();

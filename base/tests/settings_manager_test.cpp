@@ -334,6 +334,28 @@ TEST_F(SettingsStoreTest, DeeplyNestedMainFileLoadsBackup)
     EXPECT_EQ(Tag(*store, kSettingsUser), L"user.old");
 }
 
+// A file cut inside its last character (a UTF-8 lead byte without its continuation bytes) is
+// damaged: the parser steps over the whole character, and used to read past its buffer.
+TEST_F(SettingsStoreTest, MainFileEndingInACutCharacterLoadsBackup)
+{
+    const std::string whole = Doc("<Tag>user.xml</Tag>");
+    for (const std::string tail : {"\xC3", "\xE2", "\xE2\x82", "\xF0", "\xF0\x9F\x98", "<Tag>\xEF"}) {
+        SCOPED_TRACE(testing::PrintToString(tail));
+        WriteUserFiles();
+        dir.Write("App/User/UserSettings.xml", whole + tail);
+        dir.Write("App/User/UserSettings.old", Doc("<Tag>user.old</Tag>"));
+        auto store = Start();
+        ASSERT_EQ(store->LoadSettings(), 1);
+        EXPECT_EQ(Tag(*store, kSettingsUser), L"user.old");
+    }
+    // A whole character at the end is no damage.
+    WriteUserFiles();
+    dir.Write("App/User/UserSettings.xml", whole + "\xC3\xA4");
+    auto store = Start();
+    ASSERT_EQ(store->LoadSettings(), 1);
+    EXPECT_EQ(Tag(*store, kSettingsUser), L"user.xml");
+}
+
 TEST_F(SettingsStoreTest, DocumentsThatFailedToLoadAreNeverWritten)
 {
     // Language document damaged everywhere; orientation valid on disk but not loaded at start-up.
