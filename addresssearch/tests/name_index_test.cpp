@@ -728,6 +728,20 @@ TEST_F(NameIndexTest, HeaderValuesBeyondTheFilesAreRefused)
         EXPECT_FALSE(index.Load(L"\\Addr\\Header"));
         EXPECT_EQ(LastCode(), c.code);
     }
+    // Fixed blocks are read whole at their limit: one beyond the block file is refused.
+    NameIndexOptions fixed;
+    fixed.fixedBlocks = true;
+    addresswriter::NameIndexFiles fixedFiles;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(OneGroup(SampleNames()), fixed, fixedFiles));
+    const uint32_t fixedAt = byteorder::ReadLE32(fixedFiles.stb.data() + 4);
+    byteorder::WriteLE32(fixedFiles.stb.data(), 4 * (fixedAt + 8),
+                         static_cast<uint32_t>(fixedFiles.blockFiles[0].size()) + 4);
+    Put("Fixed.stb", fixedFiles.stb);
+    Put("Fixed.stc_0", fixedFiles.blockFiles[0]);
+    NameIndex fixedIndex;
+    EXPECT_FALSE(fixedIndex.Load(L"\\Addr\\Fixed"));
+    EXPECT_EQ(LastCode(), 17);
+
     // The last bitmap page cut off: refused at open rather than at the search that needs it.
     const uint32_t pageSize = byteorder::ReadLE32(files.stb.data() + 4 * (at + 1));
     Put("Pages.stb", Bytes(files.stb.begin(), files.stb.end() - pageSize));
