@@ -159,7 +159,9 @@ void WriteStamp(const std::wstring& path, const FileState& manifest, const std::
     text += "\n" + std::to_string(manifest.size) + " " + std::to_string(manifest.modified) + "\n";
     for (const auto& [name, state] : files)
         text += std::to_string(state.size) + " " + std::to_string(state.modified) + " " + plat::WideToUtf8(name) + "\n";
-    const std::wstring temp = path + L".tmp";
+    // Programs that share a card may stamp it at once: each writes a file of its own.
+    const std::wstring temp =
+        path + L"." + std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFF) + L".tmp";
     bool ok = false;
     if (auto file = plat::File::Open(temp, plat::Access::Write, plat::Disposition::CreateAlways))
         ok = file->Write(text.data(), text.size()) == static_cast<int64_t>(text.size()) && file->Flush();

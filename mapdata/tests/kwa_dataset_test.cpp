@@ -56,6 +56,23 @@ TEST_F(TownRouting, PathsAndDescriptionsThatDoNotOpen)
         int32_t code;         // 0: null without a routing error check
     };
     const std::string rd = ReadFile(KwaFolder() / "Town.rd");
+    // A changed byte in a level file, or in the description, differs from the folder's file
+    // list: the set is refused whatever the description says.
+    const std::string level = ReadFile(KwaFolder() / "Town2.kwa");
+    std::string changed = level;
+    changed[changed.size() / 2] ^= 0x04;
+    WriteFile(KwaFolder() / "Town2.kwa", changed);
+    ClearComponentError();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(LastCode(), kRoutingErrorDamaged);
+    WriteFile(KwaFolder() / "Town2.kwa", level);
+    WriteFile(KwaFolder() / "Town.rd", Replace(rd, "Maps=4", "Maps=3"));
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(LastCode(), kRoutingErrorDamaged);
+    WriteFile(KwaFolder() / "Town.rd", rd);
+    EXPECT_TRUE(Open());
+    // Descriptions edited by hand below: a folder without the list.
+    std::filesystem::remove(root_ / "Town" / "MapFiles.sha1");
     const Case cases[] = {
         {L"\\Town\\kwa\\Town", "", "", 0},
         {L"\\Town\\kwa\\Town.Rd", "", "", 0},
