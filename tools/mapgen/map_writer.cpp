@@ -826,7 +826,14 @@ bool WriteMapFolder(const MapFiles& files, const std::filesystem::path& hostFold
         std::filesystem::create_directories(path.parent_path(), ec);
         if (!sfswriter::WriteHostFile(path, file.bytes))
             return Fail(error, "cannot write " + path.string());
-        listed.push_back({file.name, file.bytes.size(), Sha1Of(file.bytes.data(), file.bytes.size())});
+        // Settings files (".ini", the routing description ".rd") are edited by hand by design.
+        std::wstring lower = file.name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), plat::ToLowerWide);
+        const auto endsIn = [&](const std::wstring& tail) {
+            return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (!endsIn(L".ini") && !endsIn(L".rd"))
+            listed.push_back({file.name, file.bytes.size(), Sha1Of(file.bytes.data(), file.bytes.size())});
     }
     const std::string list = BuildManifest(listed);
     std::error_code ec;
