@@ -81,6 +81,26 @@ bool NameIndexParameters::Decode(const uint32_t* w, uint32_t wordCount)
     return true;
 }
 
+bool NameIndexParameters::FitsFiles(uint32_t stbBytes, const std::vector<uint32_t>& blockFileBytes) const
+{
+    // Every value that sizes a buffer or a loop is bounded by what the files can hold: a
+    // damaged header must give an error, not gigabytes or minutes.
+    if (pageSize > stbBytes || specialLength > stbBytes / 4 || blockFileBytes.size() != fileCount)
+        return false;
+    uint64_t total = 0;
+    uint32_t largest = 0;
+    for (uint32_t f = 0; f < fileCount; ++f) {
+        total += fileEnd[f];
+        largest = std::max(largest, fileEnd[f]);
+    }
+    // A fixed block (read whole) never outgrows the largest file, a name neither that nor its
+    // block; every record holds at least a length byte and its reference word.
+    if ((!offsetTable && blockSizeLimit > largest) || nameLimit > std::min(blockSizeLimit, largest) ||
+        uint64_t{recordCount} * 5 > total)
+        return false;
+    return true;
+}
+
 uint32_t GroupBitmapWords(const NameIndexParameters& p, const NameIndexGroup& group)
 {
     return CeilDiv(CeilDiv(group.Records(), p.bucketSize), 32);
@@ -348,6 +368,7 @@ template <class File> bool NameIndex::LoadWith(const std::wstring& basePath)
     const uint32_t at = header[1];
     if (at >= kNameIndexHeaderBytes / 4 || !params_.Decode(header + at, kNameIndexHeaderBytes / 4 - at))
         return Fail(kAddressErrorAllocation);
+    std::vector<uint32_t> blockBytes;
     for (uint32_t i = 0; i < params_.fileCount; ++i) {
         blockFiles_[i].reset(new (std::nothrow) File());
         if (!blockFiles_[i])
@@ -355,7 +376,16 @@ template <class File> bool NameIndex::LoadWith(const std::wstring& basePath)
         const std::wstring name = basePath + L".stc_" + static_cast<wchar_t>(L'0' + i);
         if (!blockFiles_[i]->Open(name, kFileAccessRead, 1, kFileOpenExisting, 2))
             return Fail(kAddressErrorFile);
+        blockBytes.push_back(blockFiles_[i]->GetSize());
     }
+    // A block file shorter than the header says is cut.
+    for (uint32_t i = 0; i < params_.fileCount; ++i) {
+        if (params_.fileEnd[i] > blockBytes[i])
+            return Fail(kAddressErrorFile);
+    }
+    const uint32_t stbBytes = stb_->GetSize();
+    if (!params_.FitsFiles(stbBytes, blockBytes))
+        return Fail(kAddressErrorAllocation);
     trieInUse_ = false;
     trieFile_.reset(new (std::nothrow) File());
     if (!trieFile_)
@@ -369,7 +399,13 @@ template <class File> bool NameIndex::LoadWith(const std::wstring& basePath)
             return Fail(kErrorTrie);
         trieInUse_ = true;
     }
-    return LoadTables(header);
+    // The header is bounded by the files' sizes; what is left to fail is the host.
+    try {
+        return LoadTables(header, stbBytes);
+    } catch (const std::bad_alloc&) {
+        loaded_ = false;
+        return Fail(kAddressErrorAllocation);
+    }
 }
 
 bool NameIndex::ReadPage(uint32_t page, bool force)
@@ -398,7 +434,7 @@ bool NameIndex::ReadWords(uint32_t index, uint32_t count, std::vector<uint32_t>&
     return true;
 }
 
-bool NameIndex::LoadTables(const uint32_t* header)
+bool NameIndex::LoadTables(const uint32_t* header, uint32_t stbBytes)
 {
     NameIndexParameters& p = params_;
     const uint32_t pw = p.PageWords();
@@ -437,6 +473,9 @@ bool NameIndex::LoadTables(const uint32_t* header)
         if (parts > 0 && BitmapSliceAt(p, group, p.bitmapCount - 1, parts - 1, page, word, length))
             next = page + 1;
     }
+    // Every bitmap page lies in the file: that bounds the buckets, and so the vectors below.
+    if ((uint64_t{header[10] / pw} + next) * p.pageSize > stbBytes)
+        return Fail(kAddressErrorAllocation);
     uint32_t largest = 0;
     for (const NameIndexGroup& group : p.groups)
         largest = std::max(largest, GroupBitmapWords(p, group));

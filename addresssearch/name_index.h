@@ -63,6 +63,8 @@ struct NameIndexParameters {
     // Decodes the record (14 words and the file ends) from the words; false for values no
     // index can have (sizes of 0, more than 32 block records or ten files, a zero divisor).
     bool Decode(const uint32_t* words, uint32_t wordCount);
+    // False when a decoded value exceeds what files of these sizes can hold.
+    bool FitsFiles(uint32_t stbBytes, const std::vector<uint32_t>& blockFileBytes) const;
     uint32_t PageWords() const { return pageSize / 4; }
 };
 
@@ -218,7 +220,7 @@ public:
 
 private:
     template <class File> bool LoadWith(const std::wstring& basePath);
-    bool LoadTables(const uint32_t* header);
+    bool LoadTables(const uint32_t* header, uint32_t stbBytes);
     bool ReadPage(uint32_t page, bool force = false);
     // Reads words [index, index + count) of ".stb" (counted from its start).
     bool ReadWords(uint32_t index, uint32_t count, std::vector<uint32_t>& out);

@@ -509,7 +509,8 @@ void CNavSessionState::SetHomeTarget(const TargetPtr& target)
         if (!found)
             favorites_->Insert(target->Clone(), kInsertAtEnd, kDuplicateRefuse);
         // The kinds changed inside the entries, which the storage does not see: written anyway.
-        favorites_->Save(true);
+        if (!favorites_->Save(true))
+            PostUserMessage(kTextRecentNotSaved); // the home would be gone at the next start
         std::wstring side;
         favorites_->Load(side);
     }

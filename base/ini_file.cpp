@@ -244,6 +244,19 @@ std::wstring TemporaryPath(const std::wstring& path)
     return folder + L"\\" + plat::CodePageToWide(std::string_view(name));
 }
 
+// A kill between writing the temporary file and moving it over its target leaves it behind:
+// each write removes those of its folder (every writer holds the ini lock, so none is
+// half-way).
+void RemoveStaleTemporaries(const std::wstring& path)
+{
+    const size_t cut = path.find_last_of(L"\\/");
+    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
+    for (const plat::FindEntry& entry : plat::FindFiles(folder + L"\\pro?????.tmp")) {
+        if ((entry.attributes & plat::kAttrDirectory) == 0)
+            plat::DeleteFile(folder + L"\\" + entry.name);
+    }
+}
+
 // The rewritten file: keeps lines apart even when a copied last line had no line end.
 class IniWriter {
 public:
@@ -316,6 +329,7 @@ bool IniSetString(const std::wstring& section, const std::wstring& key, const st
     // Only a missing file counts as empty: one that exists but cannot be read is kept.
     if (!input && plat::GetFileAttributes(target) != plat::kAttrInvalid)
         return false;
+    RemoveStaleTemporaries(target);
     const std::wstring temporary = TemporaryPath(target);
     auto output = TextStream::Open(temporary, TextStream::Mode::Write);
     if (!output)

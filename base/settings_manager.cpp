@@ -45,9 +45,10 @@ bool ReadDocumentFile(TiXmlDocument& document, const std::wstring& path)
             break;
         got += static_cast<size_t>(n);
     }
-    if (got != bytes.size() || !XmlDepthWithin(bytes))
+    // A document cut inside its last character is damaged.
+    if (got != bytes.size() || !XmlDepthWithin(bytes) || XmlEndsInCutCharacter(bytes))
         return false;
-    document.Parse(bytes.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    document.Parse(XmlParseBuffer(bytes).c_str(), nullptr, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         document.Clear();
         document.ClearError();
@@ -56,25 +57,76 @@ bool ReadDocumentFile(TiXmlDocument& document, const std::wstring& path)
     return true;
 }
 
+// The whole text in a new file, on the disk when this returns true.
+bool WriteTextFile(const std::string& text, const std::wstring& path)
+{
+    auto file = plat::File::Open(path, plat::Access::Write, plat::Disposition::CreateAlways);
+    if (!file)
+        return false;
+    return file->Write(text.data(), text.size()) == static_cast<int64_t>(text.size()) && file->Flush();
+}
+
+std::string DocumentText(const TiXmlDocument& document)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.Str();
+}
+
 // Writes a new file and moves it over the old one, so the old file stays whole until the
 // new one is complete on disk.
 bool WriteDocumentFile(const TiXmlDocument& document, const std::wstring& path)
 {
-    TiXmlPrinter printer;
-    document.Accept(&printer);
-    const std::string& text = printer.Str();
     const std::wstring temp = path + kTempSuffix;
-    bool ok = false;
-    {
-        auto file = plat::File::Open(temp, plat::Access::Write, plat::Disposition::CreateAlways);
-        if (!file)
-            return false;
-        ok = file->Write(text.data(), text.size()) == static_cast<int64_t>(text.size()) && file->Flush();
-    }
-    ok = ok && plat::ReplaceFile(temp, path);
+    const bool ok = WriteTextFile(DocumentText(document), temp) && plat::ReplaceFile(temp, path);
     if (!ok)
         plat::DeleteFile(temp);
     return ok;
+}
+
+// A factory reset writes its documents aside under this suffix first; the commit file, made
+// in one rename once they are all on the disk, is the point from which it counts as done.
+constexpr const wchar_t* kResetSuffix = L".reset";
+constexpr const wchar_t* kResetCommitFile = L"/SettingsReset.commit";
+
+struct ResetDocument {
+    int32_t index;
+    const wchar_t* stem;
+    int32_t failure;
+};
+constexpr ResetDocument kResetDocuments[] = {
+    {kSettingsUser, L"UserSettings", -1},
+    {kSettingsLanguage, L"UserSettingsLanguage", -2},
+    {kSettingsOrientation, L"UserSettingsOrientation", -3},
+};
+
+// After a kill or a power loss during a reset: with the commit file its documents take their
+// places, without it they are dropped, so the settings are all reset or none. Temporary files
+// of ordinary saves stopped half-way go as well. True when no reset is left pending.
+bool FinishOrUndoReset(const std::wstring& folder)
+{
+    const std::wstring commit = folder + kResetCommitFile;
+    const bool committed = plat::FileExists(commit);
+    bool whole = true;
+    for (const ResetDocument& d : kResetDocuments) {
+        const std::wstring main = folder + L"/" + d.stem + L".xml";
+        if (plat::FileExists(main + kResetSuffix)) {
+            if (committed)
+                whole = plat::ReplaceFile(main + kResetSuffix, main) && whole;
+            else
+                plat::DeleteFile(main + kResetSuffix);
+        }
+        if (plat::FileExists(main + kTempSuffix))
+            plat::DeleteFile(main + kTempSuffix);
+    }
+    for (const std::wstring& stale : {folder + kUserDataFile + kTempSuffix, commit + kTempSuffix}) {
+        if (plat::FileExists(stale))
+            plat::DeleteFile(stale);
+    }
+    plat::RemoveStaleCopies(folder);
+    if (committed && whole)
+        whole = plat::DeleteFile(commit);
+    return whole;
 }
 
 const std::string* TextOf(TiXmlElement* root, const char* name)
@@ -307,6 +359,7 @@ int32_t CSettingsManager::LoadSettings()
 {
     std::lock_guard<plat::CriticalSection> lock(m_lock);
     m_loadStatus = kSettingsLoadRunning;
+    FinishOrUndoReset(m_userSettingsPath);
     if (!LoadWithFallbacks(kSettingsApplication, m_settingsPath, L"ApplicationSettings")) {
         m_loadStatus = -4;
         return -4;
@@ -328,6 +381,7 @@ int32_t CSettingsManager::LoadOrientationSettings()
 {
     std::lock_guard<plat::CriticalSection> lock(m_lock);
     m_loadStatus = kSettingsLoadRunning;
+    FinishOrUndoReset(m_userSettingsPath);
     if (!LoadWithFallbacks(kSettingsOrientation, L"UserSettingsOrientation")) {
         m_loadStatus = -3;
         return -3;
@@ -389,28 +443,56 @@ bool CSettingsManager::SaveUserData()
     return !WriteDocument(kSettingsUserData, kUserDataFile);
 }
 
+int32_t CSettingsManager::WriteDefaultsWhole()
+{
+    for (const ResetDocument& d : kResetDocuments)
+        BackUpIfValid(d.stem);
+    if (m_loaded[kSettingsUserData] && !WriteDocument(kSettingsUserData, kUserDataFile))
+        return kSettingsUserDataNotWritten;
+    const std::wstring folder = m_userSettingsPath;
+    const std::wstring commit = folder + kResetCommitFile;
+    auto undo = [&](int32_t failure) {
+        for (const ResetDocument& d : kResetDocuments)
+            plat::DeleteFile(folder + L"/" + d.stem + L".xml" + kResetSuffix);
+        plat::DeleteFile(commit + kTempSuffix);
+        return failure;
+    };
+    for (const ResetDocument& d : kResetDocuments) {
+        if (m_loaded[d.index] &&
+            !WriteTextFile(DocumentText(*m_documents[d.index]), folder + L"/" + d.stem + L".xml" + kResetSuffix))
+            return undo(d.failure);
+    }
+    if (!WriteTextFile("reset\n", commit + kTempSuffix) || !plat::ReplaceFile(commit + kTempSuffix, commit))
+        return undo(-1);
+    // Committed: what a rename here leaves undone, the next start finishes.
+    FinishOrUndoReset(folder);
+    return kSettingsSaved;
+}
+
 int32_t CSettingsManager::RestoreDefaults()
 {
     std::lock_guard<plat::CriticalSection> lock(m_lock);
     m_loadStatus = kSettingsLoadRunning;
-    const struct {
-        int32_t index;
-        const wchar_t* file;
-        int32_t failure;
-    } defaults[] = {
-        {kSettingsUser, L"/UserSettings.default", -1},
-        {kSettingsLanguage, L"/UserSettingsLanguage.default", -2},
-        {kSettingsOrientation, L"/UserSettingsOrientation.default", -3},
-    };
-    for (const auto& d : defaults) {
-        if (!LoadChecked(d.index, UserFile(d.file))) {
-            m_loadStatus = d.failure;
-            return d.failure;
+    int32_t missing = 0;
+    for (const ResetDocument& d : kResetDocuments) {
+        if (!LoadChecked(d.index, UserFile(std::wstring(L"/") + d.stem + L".default"))) {
+            missing = d.failure;
+            break;
         }
+    }
+    const int32_t written = missing != 0 ? missing : WriteDefaultsWhole();
+    if (written != kSettingsSaved) {
+        // Nothing of the reset applies: the user's settings stay, in memory as well (a later
+        // save would otherwise write half a reset), and the device is not reset.
+        for (const ResetDocument& d : kResetDocuments)
+            LoadWithFallbacks(d.index, d.stem);
+        if (missing == 0)
+            PostUserMessage(kTextSettingsNotSaved);
+        m_loadStatus = missing != 0 ? missing : kSettingsLoaded;
+        return written;
     }
     if (auto mapView = ServiceSlot<IMapViewManager>::Get())
         mapView->ApplyAutoZoomSettings();
-    SaveUserSettings();
     auto handler = ServiceSlot<IGuiCommandHandler>::Get();
     auto commands = ServiceSlot<ICommandFactory>::Get();
     if (handler && commands) {

@@ -79,7 +79,9 @@ public:
     int32_t SaveUserSettings(); // 2, or -6, -1, -2, -3
     // True when the document was NOT written (callers ignore it).
     bool SaveUserData();
-    int32_t RestoreDefaults(); // 1, or -1, -2, -3
+    // 1, or -1, -2, -3 for a missing default or a reset that could not be written whole
+    // (nothing of it kept, the user told), -6 when "UserData.xml" could not be written.
+    int32_t RestoreDefaults();
     int32_t ReloadDocuments(); // the load status
     bool ReloadAndApply();
     int32_t GetLoadStatus() const;
@@ -167,6 +169,9 @@ private:
     // Loads the file into the document and checks it; the document is empty after a failure.
     bool LoadChecked(int32_t index, const std::wstring& path);
     int32_t WriteUserSettings(); // m_lock held
+    // The reset's documents, all or none (m_lock held): kSettingsSaved, or the failure code
+    // of the document that could not be written aside.
+    int32_t WriteDefaultsWhole();
     // "<stem>.xml", then ".old", then ".default"; the user folder unless one is given.
     bool LoadWithFallbacks(int32_t index, const wchar_t* stem);
     bool LoadWithFallbacks(int32_t index, const std::wstring& folder, const wchar_t* stem);

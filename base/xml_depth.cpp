@@ -61,3 +61,27 @@ bool XmlDepthWithin(std::string_view text, size_t maxDepth)
     }
     return true;
 }
+
+bool XmlEndsInCutCharacter(std::string_view text)
+{
+    // Look back over at most three continuation bytes for the lead byte of the last character.
+    size_t continuation = 0;
+    for (size_t i = text.size(); i > 0 && continuation < 4; --i) {
+        const unsigned char u = static_cast<unsigned char>(text[i - 1]);
+        if ((u & 0xC0) == 0x80) {
+            ++continuation;
+            continue;
+        }
+        const size_t length = u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC0 ? 2 : 1;
+        return length > continuation + 1;
+    }
+    return false;
+}
+
+std::string XmlParseBuffer(std::string_view text)
+{
+    // A character is at most four bytes: a lead byte at the very end steps three beyond it.
+    std::string buffer(text);
+    buffer.append(8, '\0');
+    return buffer;
+}

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "base/file_finder.h"
+#include "base/file_manifest.h"
 #include "base/ini_file.h"
 #include "base/path_functions.h"
 #include "mapdata/kwa_level_in_memory.h"
@@ -138,6 +139,15 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
         description = folder + L"\\" + *rd;
         archiveMode = 1;
     } else {
+        // The writers' file list lies in the folder or in the data set folder above it.
+        const size_t up = folder.rfind(L'\\');
+        ManifestCheck check = CheckFolderManifest(folder);
+        if (check == ManifestCheck::kNoManifest && up != std::wstring::npos)
+            check = CheckFolderManifest(folder.substr(0, up));
+        if (check == ManifestCheck::kDamaged) {
+            RaiseRoutingDataError(kRoutingErrorDamaged);
+            return false;
+        }
         archiveMode = IniGetIntEx(L"General", L"Sfs", description, 0, false);
         if (archiveMode != 0) {
             archives_.UnmountAll();

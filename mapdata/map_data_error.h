@@ -29,6 +29,7 @@ enum MapDataErrorCode : int32_t {
     kMapErrorAdasVersion = 40,
     kMapErrorJunctionViewsMissing = 41,
     kMapErrorJunctionViewsVersion = 42,
+    kMapErrorDamagedFile = 43, // a file differs from the data set's list of sizes and digests
     kMapErrorNoMemory = 9000,
 };
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/component_error.h"
+#include "base/file_manifest.h"
 #include "base/path_functions.h"
 #include "mapdata/map_data_error.h"
 #include "mapdata/map_level_profile.h"
@@ -111,6 +112,16 @@ bool MapDataset::OpenWith(const std::wstring& basePath, int32_t indexCacheBlocks
     if (slash != std::wstring::npos && dot != std::wstring::npos && dot > slash)
         path_.resize(dot);
 
+    // A folder data set with the writers' file list is opened only when every file is as
+    // listed: a changed bit would otherwise answer wrongly with no word.
+    if (!mount_.IsMounted() && slash != std::wstring::npos) {
+        std::wstring damaged;
+        if (CheckFolderManifest(path_.substr(0, slash), &damaged) == ManifestCheck::kDamaged) {
+            RaiseMapDataError(kMapErrorDamagedFile, kSeverityError, damaged, __LINE__);
+            CloseFiles();
+            return false;
+        }
+    }
     if (!nameFile_ || !CheckMapImport(basePath, GetVersion(), kSecondMajorVersion, L"")) {
         CloseFiles();
         return false;

@@ -22,6 +22,7 @@ enum RoutingDataErrorCode : int32_t {
     kRoutingErrorLevelCount = 34, // "Maps" 0 or above 4
     kRoutingErrorArchive = 35,    // the ".map" archive cannot be mounted or listed
     kKwaErrorDamagedData = 36,    // a routing page or record that does not fit its page (severity 2)
+    kRoutingErrorDamaged = 37,    // a file differs from the writers' list of sizes and digests
 };
 
 // Route calculator component error with the code and severity; no text, no source position.

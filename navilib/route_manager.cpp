@@ -354,6 +354,7 @@ bool RouteManagerImpl::Save(const wchar_t* folder, const wchar_t* name)
     std::shared_ptr<ITargetStorage> storage = CreateTargetStorage(GetContext(), RouteFilePath(dir, name), L"");
     if (!storage)
         return false;
+    storage->SetChecked(true);
     for (const TargetPtr& target : targets_)
         storage->Insert(target, kInsertAtEnd, kDuplicateKeepBoth);
     // Written even when empty; modified stays set when the file could not be written.

@@ -1,8 +1,10 @@
 #include "navilib/target_storage.h"
 
 #include <algorithm>
+#include <array>
 #include <cwchar>
 
+#include "base/file_manifest.h"
 #include "base/path_functions.h"
 #include "base/sfs.h"
 #include "base/text_file.h"
@@ -12,6 +14,23 @@
 namespace {
 
 constexpr const wchar_t* kSaveSuffix = L".tmp";
+// The last line of a checked file: this prefix and the SHA-1 of the UTF-16LE lines before it
+// in hexadecimal digits. A target's line starts with its bracket, never with this.
+constexpr std::wstring_view kCheckPrefix = L"#SHA1 ";
+
+std::wstring CheckLine(const std::wstring& lines)
+{
+    std::vector<uint8_t> bytes;
+    plat::AppendUtf16LE(bytes, lines);
+    const std::array<uint8_t, 20> digest = Sha1Of(bytes.data(), bytes.size());
+    static const wchar_t* hex = L"0123456789abcdef";
+    std::wstring line(kCheckPrefix);
+    for (uint8_t b : digest) {
+        line += hex[b >> 4];
+        line += hex[b & 15];
+    }
+    return line + L"\n";
+}
 
 // The side file: the path up to its last "." with the extension ".ext".
 std::wstring SideFilePath(const std::wstring& path)
@@ -284,6 +303,12 @@ bool TargetStorage::Read(std::wstring* sideText)
         entries_.clear();
         // The writer ends every line: text after the last line end is a cut one.
         whole_ = text.empty() || text.back() == L'\n';
+        // A check line ends the file: it must match what stands before it.
+        const size_t lastLine = text.size() < 2 ? 0 : text.rfind(L'\n', text.size() - 2) + 1;
+        if (text.compare(lastLine, kCheckPrefix.size(), kCheckPrefix) == 0) {
+            whole_ = whole_ && CheckLine(text.substr(0, lastLine)) == text.substr(lastLine);
+            text.resize(lastLine);
+        }
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find(L'\n', start);
@@ -327,6 +352,7 @@ bool TargetStorage::Save(bool force)
         return false;
     bool complete = true;
     std::vector<uint8_t> bytes{0xFF, 0xFE};
+    std::wstring lines;
     for (const TargetPtr& target : entries_) {
         const std::wstring line = target ? target->ToText() : std::wstring();
         if (line.empty()) {
@@ -334,7 +360,10 @@ bool TargetStorage::Save(bool force)
             continue;
         }
         plat::AppendUtf16LE(bytes, line + L"\n");
+        lines += line + L"\n";
     }
+    if (checked_)
+        plat::AppendUtf16LE(bytes, CheckLine(lines));
     // A new file replaces the old one only once it is complete.
     const std::wstring temporary = filePath_ + kSaveSuffix;
     bool written = false;
@@ -351,6 +380,12 @@ bool TargetStorage::Save(bool force)
     }
     unchanged_ = true;
     return complete;
+}
+
+void TargetStorage::SetChecked(bool checked)
+{
+    std::lock_guard lock(lock_);
+    checked_ = checked;
 }
 
 bool TargetStorage::IsWhole()

@@ -89,8 +89,12 @@ public:
     virtual bool Load(std::wstring& sideText) = 0;
     virtual bool LoadEntries() = 0;
     virtual bool Save(bool force) = 0;
-    // False when the last load met a line that is cut, damaged or not as the writer makes it.
+    // False when the last load met a line that is cut, damaged or not as the writer makes it,
+    // or a check line that does not match the lines before it.
     virtual bool IsWhole() { return true; }
+    // Saves end with a check line (a digest of the lines before it), as stored routes do: a
+    // changed stop, name or a lost last stop then reads as damaged, not as another route.
+    virtual void SetChecked(bool /*checked*/) {}
 };
 
 class TargetStorage : public ITargetStorage, public BasicComp {
@@ -111,6 +115,7 @@ public:
     bool LoadEntries() override;
     bool Save(bool force) override;
     bool IsWhole() override;
+    void SetChecked(bool checked) override;
 
     bool IsUnchanged();
     // For the extended storage: its order replaces the entries; flags the storage changed.
@@ -125,6 +130,7 @@ private:
     std::vector<TargetPtr> entries_;
     bool unchanged_ = true;
     bool whole_ = true;
+    bool checked_ = false;
     std::wstring filePath_;
     std::wstring archivePath_;
     bool fromArchive_;

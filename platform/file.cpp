@@ -128,6 +128,20 @@ std::optional<std::string> MatchEntry(const fs::path& folder, const std::wstring
 }
 
 // Renames without replacing an existing target, also on file systems without renameat2.
+// A rename lives in its folder: until the folder reaches the disk, a power loss can undo it.
+// Best effort: the file itself is whole either way.
+void SyncFolderOf(const fs::path& file)
+{
+    const int fd = RetryOnInterrupt([&] {
+        return ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    });
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 bool RenameNoReplace(const fs::path& from, const fs::path& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -659,6 +673,8 @@ bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExist
         ok = failIfExists ? RenameNoReplace(temp, *target) : ::rename(temp.c_str(), target->c_str()) == 0;
     if (!ok)
         ::unlink(temp.c_str());
+    else
+        SyncFolderOf(*target);
     return ok;
 }
 
@@ -702,7 +718,20 @@ bool ReplaceFile(const std::wstring& source, const std::wstring& target)
         return false;
     if (StatPath(*to, st) && (!S_ISREG(st.st_mode) || IsReadOnly(st)))
         return false;
-    return ::rename(from->c_str(), to->c_str()) == 0;
+    if (::rename(from->c_str(), to->c_str()) != 0)
+        return false;
+    SyncFolderOf(*to);
+    return true;
+}
+
+size_t RemoveStaleCopies(const std::wstring& deviceFolder)
+{
+    size_t removed = 0;
+    for (const FindEntry& entry : FindFiles(deviceFolder + L"/.copy.??????")) {
+        if ((entry.attributes & kAttrDirectory) == 0 && DeleteFile(deviceFolder + L"/" + entry.name))
+            ++removed;
+    }
+    return removed;
 }
 
 uint32_t GetFileAttributes(const std::wstring& devicePath)

@@ -116,6 +116,9 @@ bool CopyFile(const std::wstring& from, const std::wstring& to, bool failIfExist
 bool MoveFile(const std::wstring& from, const std::wstring& to);
 // Atomically replaces target by source (both files, same folder tree); the target may be missing.
 bool ReplaceFile(const std::wstring& source, const std::wstring& target);
+// Removes the temporary files that a copy stopped half-way (a kill, a power loss) left in the
+// folder; for the start, before anything copies there. The number removed.
+size_t RemoveStaleCopies(const std::wstring& deviceFolder);
 uint32_t GetFileAttributes(const std::wstring& devicePath);                  // kAttrInvalid when missing
 bool SetFileAttributes(const std::wstring& devicePath, uint32_t attributes); // read-only only
 bool FileExists(const std::wstring& devicePath);                             // a file, not a folder

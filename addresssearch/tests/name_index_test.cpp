@@ -693,19 +693,73 @@ TEST_F(NameIndexTest, LoadErrors)
     EXPECT_EQ(LastCode(), 21);
 }
 
-TEST_F(NameIndexTest, DamagedBlocksEndTheSearch)
+// One changed header value of the parameter record beyond what the files can hold is refused
+// at open, before anything is sized by it (it used to allocate gigabytes or make every
+// search scan buckets that do not exist).
+TEST_F(NameIndexTest, HeaderValuesBeyondTheFilesAreRefused)
+{
+    addresswriter::NameIndexFiles files;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(OneGroup(SampleNames()), {}, files));
+    const uint32_t at = byteorder::ReadLE32(files.stb.data() + 4);
+    const uint32_t blockBytes = static_cast<uint32_t>(files.blockFiles[0].size());
+    const struct {
+        const char* what;
+        uint32_t word;
+        uint32_t value;
+        int32_t code = 17;
+    } cases[] = {
+        {"page size of 1 GB", 1, 0x40000000u},
+        {"page size beyond the file", 1, static_cast<uint32_t>(files.stb.size()) + 4},
+        {"name limit of 2 GB", 9, 0x7FFFFFFFu},
+        {"name limit beyond the block file", 9, blockBytes + 1},
+        {"record count of a billion", 10, 1000000000u},
+        {"record count one bit high", 10, 0x01000000u | static_cast<uint32_t>(SampleNames().size())},
+        {"special list longer than the file", 13, 0x10000000u},
+        {"block file end beyond the file", 14, blockBytes + 1, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes stb = files.stb;
+        byteorder::WriteLE32(stb.data(), 4 * (at + c.word), c.value);
+        Put("Header.stb", stb);
+        Put("Header.stc_0", files.blockFiles[0]);
+        NameIndex index;
+        ClearComponentError();
+        EXPECT_FALSE(index.Load(L"\\Addr\\Header"));
+        EXPECT_EQ(LastCode(), c.code);
+    }
+    // Fixed blocks are read whole at their limit: one beyond the block file is refused.
+    NameIndexOptions fixed;
+    fixed.fixedBlocks = true;
+    addresswriter::NameIndexFiles fixedFiles;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(OneGroup(SampleNames()), fixed, fixedFiles));
+    const uint32_t fixedAt = byteorder::ReadLE32(fixedFiles.stb.data() + 4);
+    byteorder::WriteLE32(fixedFiles.stb.data(), 4 * (fixedAt + 8),
+                         static_cast<uint32_t>(fixedFiles.blockFiles[0].size()) + 4);
+    Put("Fixed.stb", fixedFiles.stb);
+    Put("Fixed.stc_0", fixedFiles.blockFiles[0]);
+    NameIndex fixedIndex;
+    EXPECT_FALSE(fixedIndex.Load(L"\\Addr\\Fixed"));
+    EXPECT_EQ(LastCode(), 17);
+
+    // The last bitmap page cut off: refused at open rather than at the search that needs it.
+    const uint32_t pageSize = byteorder::ReadLE32(files.stb.data() + 4 * (at + 1));
+    Put("Pages.stb", Bytes(files.stb.begin(), files.stb.end() - pageSize));
+    Put("Pages.stc_0", files.blockFiles[0]);
+    NameIndex pages;
+    EXPECT_FALSE(pages.Load(L"\\Addr\\Pages"));
+    EXPECT_EQ(LastCode(), 17);
+}
+
+TEST_F(NameIndexTest, ACutBlockFileIsRefusedAtOpen)
 {
     const std::vector<NameIndexGroupInput> groups = OneGroup(SampleNames());
     addresswriter::NameIndexFiles files;
     ASSERT_TRUE(addresswriter::BuildNameIndex(groups, {}, files));
     Put("Cut.stb", files.stb);
     Put("Cut.stc_0", Bytes(files.blockFiles[0].begin(), files.blockFiles[0].begin() + 200));
-    NameIndex index;
-    ASSERT_TRUE(index.Load(L"\\Addr\\Cut"));
-    index.SetMatchOptions(0, 0x001, 0);
-    ASSERT_TRUE(index.StartSearch(L"B", nullptr));
-    ClearComponentError();
-    EXPECT_FALSE(index.TakeCursor());
+    NameIndex cut;
+    EXPECT_FALSE(cut.Load(L"\\Addr\\Cut"));
     EXPECT_EQ(LastCode(), 18);
 }
 

@@ -127,6 +127,8 @@ TEST_F(StreetIndexEngineTest, AFolderWithoutTheCitiesIndexFailsYetLoadsTheTables
 {
     std::filesystem::copy(Host(L"\\Maps\\Town"), Host(L"\\Maps\\Bare"));
     std::filesystem::remove(Host(L"\\Maps\\Bare\\Cities.stc_0"));
+    // A folder put together by hand: the writers' list would name the missing file.
+    std::filesystem::remove(Host(L"\\Maps\\Bare\\MapFiles.sha1"));
     ASSERT_TRUE(dataset_->Open(L"\\Maps\\Bare\\Town.lvl", 0));
     EXPECT_FALSE(engine_->Open(L"\\Maps\\Bare\\Town.lvl"));
     EXPECT_FALSE(engine_->IsOpen());

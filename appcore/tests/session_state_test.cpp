@@ -425,6 +425,43 @@ TEST_F(SessionOnTown, TheHomeTargetIsTheOneFavouriteOfKindOne)
     EXPECT_EQ(Names(*stored), L"Work,Gym,Home*");
 }
 
+// A full card at any step of the home's save: the file holds the home, or the user is told.
+TEST_F(SessionOnTown, AHomeThatCannotBeSavedIsReported)
+{
+    auto handler = std::make_shared<settings_test::FakeHandler>();
+    ServiceSlot<IGuiCommandHandler>::InstallObject(handler);
+    ServiceSlot<ICommandFactory>::InstallObject(std::make_shared<settings_test::FakeCommands>());
+    CNavSessionState& s = *Connected();
+    const GeoPoint c = Centre();
+    std::shared_ptr<ITargetStorage> favorites = s.GetFavorites();
+    auto start = [&] {
+        favorites->Clear();
+        favorites->Insert(Place(L"Work", GeoPoint{c.x + 0.001f, c.y}), kInsertAtEnd, kDuplicateRefuse);
+        ASSERT_TRUE(favorites->Save(true));
+        handler->posted.clear();
+    };
+    start();
+    const size_t steps = FileFaults::StepsOf([&] { s.SetHomeTarget(Place(L"Home", c)); });
+    ASSERT_GT(steps, 1u);
+    for (size_t at = 0; at < steps; ++at) {
+        SCOPED_TRACE(at);
+        start();
+        {
+            FileFaults faults(at, FileFaults::Kind::FullDisk);
+            s.SetHomeTarget(Place(L"Home", c));
+        }
+        std::shared_ptr<ITargetStorage> stored = core->CreateTargetStorage(L"\\App\\User\\Favorites.storage", L"");
+        std::wstring side;
+        ASSERT_TRUE(stored->Load(side));
+        if (Names(*stored) == L"Work,Home*")
+            EXPECT_TRUE(handler->posted.empty());
+        else
+            EXPECT_EQ(handler->posted, std::vector<std::wstring>{L"message 680"});
+    }
+    ServiceSlot<IGuiCommandHandler>::Clear();
+    ServiceSlot<ICommandFactory>::Clear();
+}
+
 TEST(SessionStateAccessors, EmptyBeforeCreateAndAfterRelease)
 {
     EXPECT_FALSE(CNavSessionState::Instance());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 
@@ -208,6 +209,22 @@ TEST_F(IniFile, WriteFailingHalfWayLeavesTheOldFile)
     std::wstring value;
     EXPECT_TRUE(IniGetString(value, L"A", L"key5", L"\\config\\BIG.ini", nullptr));
     EXPECT_EQ(value, L"changed");
+}
+
+// Temporary files a kill left beside an ini file go with the next write into that folder;
+// other files of the folder stay.
+TEST_F(IniFile, StaleTemporaryFilesAreRemovedByTheNextWrite)
+{
+    WriteHost("Config/a.ini", "[A]\r\nx=1\r\n");
+    WriteHost("Config/pro1A2B3.tmp", "[A]\r\nx=");
+    WriteHost("Config/proFFFFF.tmp", "");
+    WriteHost("Config/program.tmp", "kept");
+    EXPECT_TRUE(IniSetString(L"A", L"x", L"2", L"\\Config\\a.ini"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ / "Config"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.ini", "program.tmp"}));
 }
 
 TEST_F(IniFile, FloatTextIsNeverCut)

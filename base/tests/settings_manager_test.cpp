@@ -334,6 +334,28 @@ TEST_F(SettingsStoreTest, DeeplyNestedMainFileLoadsBackup)
     EXPECT_EQ(Tag(*store, kSettingsUser), L"user.old");
 }
 
+// A file cut inside its last character (a UTF-8 lead byte without its continuation bytes) is
+// damaged: the parser steps over the whole character, and used to read past its buffer.
+TEST_F(SettingsStoreTest, MainFileEndingInACutCharacterLoadsBackup)
+{
+    const std::string whole = Doc("<Tag>user.xml</Tag>");
+    for (const std::string tail : {"\xC3", "\xE2", "\xE2\x82", "\xF0", "\xF0\x9F\x98", "<Tag>\xEF"}) {
+        SCOPED_TRACE(testing::PrintToString(tail));
+        WriteUserFiles();
+        dir.Write("App/User/UserSettings.xml", whole + tail);
+        dir.Write("App/User/UserSettings.old", Doc("<Tag>user.old</Tag>"));
+        auto store = Start();
+        ASSERT_EQ(store->LoadSettings(), 1);
+        EXPECT_EQ(Tag(*store, kSettingsUser), L"user.old");
+    }
+    // A whole character at the end is no damage.
+    WriteUserFiles();
+    dir.Write("App/User/UserSettings.xml", whole + "\xC3\xA4");
+    auto store = Start();
+    ASSERT_EQ(store->LoadSettings(), 1);
+    EXPECT_EQ(Tag(*store, kSettingsUser), L"user.xml");
+}
+
 TEST_F(SettingsStoreTest, DocumentsThatFailedToLoadAreNeverWritten)
 {
     // Language document damaged everywhere; orientation valid on disk but not loaded at start-up.
@@ -350,17 +372,18 @@ TEST_F(SettingsStoreTest, DocumentsThatFailedToLoadAreNeverWritten)
     EXPECT_EQ(dir.Read("App/User/UserSettingsOrientation.xml"),
               Doc("<Orientation>1</Orientation><Tag>orientation.xml</Tag>"));
 
-    // A restore whose default file is missing leaves that document empty: still not written.
+    // A restore whose default file is missing applies none of the defaults: a save after it
+    // writes the user's settings, never half a reset.
     WriteUserFiles(".default");
     std::filesystem::remove(dir.root / "App/User/UserSettingsLanguage.default");
     dir.Write("App/User/UserSettingsLanguage.xml", Doc("<Tag>language.xml</Tag>"));
     EXPECT_EQ(store->ReloadDocuments(), 1);
     EXPECT_EQ(store->RestoreDefaults(), -2);
-    EXPECT_EQ(Tag(*store, kSettingsUser), L"user.default");
-    EXPECT_EQ(Tag(*store, kSettingsLanguage), L"none");
+    EXPECT_EQ(Tag(*store, kSettingsUser), L"user.xml");
+    EXPECT_EQ(Tag(*store, kSettingsLanguage), L"language.xml");
     EXPECT_EQ(store->SaveUserSettings(), 2);
-    EXPECT_EQ(dir.Read("App/User/UserSettingsLanguage.xml"), Doc("<Tag>language.xml</Tag>"));
-    EXPECT_TRUE(dir.Read("App/User/UserSettings.xml").find("user.default") != std::string::npos);
+    EXPECT_TRUE(dir.Read("App/User/UserSettingsLanguage.xml").find("language.xml") != std::string::npos);
+    EXPECT_TRUE(dir.Read("App/User/UserSettings.xml").find("user.xml") != std::string::npos);
 }
 
 TEST_F(SettingsStoreTest, InterruptedSaveKeepsPreviousSettings)
@@ -464,6 +487,61 @@ TEST_F(SettingsStoreTest, RestoreDefaultsSavesAndPostsReset)
     std::filesystem::remove(dir.root / "App/User/UserSettingsOrientation.default");
     EXPECT_EQ(store->RestoreDefaults(), -3);
     EXPECT_EQ(services.handler->posted.size(), 1u);
+}
+
+// A full card or a kill at any step of a factory reset: after the next start the three
+// documents are all the defaults or all the user's. A reset that did not land is told and
+// does not reset the device; one that did leaves no file of its own behind.
+TEST_F(SettingsStoreTest, AFactoryResetIsWholeOrNotAtAll)
+{
+    Services services;
+    auto restore = [&] {
+        WriteUserFiles();
+        WriteUserFiles(".default");
+        for (const char* stem : {"UserSettings", "UserSettingsLanguage", "UserSettingsOrientation"})
+            std::filesystem::remove(dir.root / "App" / "User" / (std::string(stem) + ".old"));
+        auto store = Start();
+        EXPECT_EQ(store->LoadOrientationSettings(), 1);
+        EXPECT_EQ(store->LoadSettings(), 1);
+        services.handler->posted.clear();
+        return store;
+    };
+    const size_t steps = FileFaults::StepsOf([&] { EXPECT_EQ(restore()->RestoreDefaults(), 1); });
+    ASSERT_GT(steps, 6u);
+    for (FileFaults::Kind kind : {FileFaults::Kind::FullDisk, FileFaults::Kind::Stop}) {
+        for (size_t at = 0; at < steps; ++at) {
+            SCOPED_TRACE(testing::Message() << (kind == FileFaults::Kind::Stop ? "stop" : "full") << " at " << at);
+            auto store = restore();
+            int32_t result = 0;
+            {
+                FileFaults faults(at, kind);
+                result = store->RestoreDefaults();
+            }
+            if (kind == FileFaults::Kind::FullDisk) {
+                EXPECT_EQ(services.handler->posted, result == 1 ? std::vector<std::wstring>{L"reset"}
+                                                                : std::vector<std::wstring>{L"message 659"});
+                // Not reset: the store holds the user's settings still.
+                if (result != 1)
+                    EXPECT_EQ(Tag(*store, kSettingsOrientation), L"orientation.xml");
+            }
+            auto next = Start();
+            ASSERT_EQ(next->LoadOrientationSettings(), 1);
+            ASSERT_EQ(next->LoadSettings(), 1);
+            const std::wstring user = Tag(*next, kSettingsUser);
+            const std::wstring suffix = user == L"user.default" ? L".default" : L".xml";
+            EXPECT_EQ(user, L"user" + suffix);
+            EXPECT_EQ(Tag(*next, kSettingsLanguage), L"language" + suffix);
+            EXPECT_EQ(Tag(*next, kSettingsOrientation), L"orientation" + suffix);
+            if (result == 1 && kind == FileFaults::Kind::FullDisk)
+                EXPECT_EQ(suffix, L".default");
+            for (const auto& entry : std::filesystem::directory_iterator(dir.root / "App/User")) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_TRUE(name.find(".reset") == std::string::npos && name.find(".commit") == std::string::npos &&
+                            name.find(".tmp") == std::string::npos && name.find(".copy.") == std::string::npos)
+                    << name;
+            }
+        }
+    }
 }
 
 TEST_F(SettingsStoreTest, ReloadLoadsOrientationAndApplies)

@@ -56,6 +56,17 @@ TEST_F(TownRouting, PathsAndDescriptionsThatDoNotOpen)
         int32_t code;         // 0: null without a routing error check
     };
     const std::string rd = ReadFile(KwaFolder() / "Town.rd");
+    // A changed byte in a level file differs from the folder's file list: the set is refused.
+    // The description is a settings file, edited by hand, and not in the list.
+    const std::string level = ReadFile(KwaFolder() / "Town2.kwa");
+    std::string changed = level;
+    changed[changed.size() / 2] ^= 0x04;
+    WriteFile(KwaFolder() / "Town2.kwa", changed);
+    ClearComponentError();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(LastCode(), kRoutingErrorDamaged);
+    WriteFile(KwaFolder() / "Town2.kwa", level);
+    EXPECT_TRUE(Open());
     const Case cases[] = {
         {L"\\Town\\kwa\\Town", "", "", 0},
         {L"\\Town\\kwa\\Town.Rd", "", "", 0},

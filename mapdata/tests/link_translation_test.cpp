@@ -160,6 +160,8 @@ void WriteOptimizedTables(const std::filesystem::path& folder, const std::vector
     const size_t start = rd.find("Optimization start=", rd.find("[Map 2]"));
     rd.replace(start, rd.find("\r\n", start) - start, "Optimization start=1000000");
     std::ofstream(folder / "Town.rd", std::ios::binary) << rd;
+    // Tables made by hand over the writers' own: the folder's file list no longer fits.
+    std::filesystem::remove(folder.parent_path() / "MapFiles.sha1");
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 #include "mapdata/map_dataset.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <atomic>
 #include <thread>
 
 #include "mapdata/map_data_error.h"
+#include "platform/text.h"
 #include "mapdata/tests/map_file_fixture.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/tables/table_writer.h"
@@ -101,6 +105,84 @@ TEST_F(MapDatasetTest, NewDataSetIsClosed)
     EXPECT_EQ(info.coordRegion, -1);
     EXPECT_EQ(info.byteOrder, -1);
     EXPECT_STREQ(dataset.GetVersion(), L"6.3.8");
+}
+
+// With the writers' list of sizes and digests, one changed bit or a cut in any file of the
+// folder (the street index's house numbers, crossing lists and name blocks among them)
+// refuses the data set; without the list the folder opens as before.
+TEST_F(MapDatasetTest, AFileThatDiffersFromItsListRefusesTheDataSet)
+{
+    MapFiles files = Build();
+    for (const wchar_t* name : {L"CStreetHN.bin", L"CStreets.itbl", L"CStreetCross.lst", L"CStreetCrossReps.bin",
+                                L"Cities.stc_0", L"CStreets.stc_0", L"Cities.stb"})
+        ASSERT_TRUE(files.Find(name)) << plat::WideToUtf8(name);
+    const std::filesystem::path folder = Host(L"\\Maps\\Town");
+    auto fileOf = [&](const std::wstring& name) {
+        std::wstring relative = name;
+        std::replace(relative.begin(), relative.end(), L'\\', L'/');
+        return folder / plat::WideToUtf8(relative);
+    };
+    auto put = [&](const std::wstring& name, const mapgen::Bytes& bytes) {
+        std::ofstream(fileOf(name), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    const std::wstring mapPath = WriteFolder(files);
+    // Files changed in the last moments are read at every open (a change within the same tick
+    // of the clock would not show in their time): these were written an hour ago, and once
+    // found whole are not read again.
+    const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            std::filesystem::last_write_time(entry.path(), hourAgo);
+    {
+        MapDataset dataset(cache);
+        ASSERT_TRUE(dataset.Open(mapPath, 0));
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "MapFiles.stamp"));
+    for (const mapgen::MapFile& file : files.files) {
+        if (file.bytes.empty())
+            continue;
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE(plat::WideToUtf8(file.name) + (cut ? " cut" : " one bit"));
+            mapgen::Bytes bytes = file.bytes;
+            if (cut)
+                bytes.pop_back();
+            else
+                bytes[bytes.size() / 2] ^= 0x10;
+            put(file.name, bytes);
+            MapDataset dataset(cache);
+            ClearComponentError();
+            EXPECT_FALSE(dataset.Open(mapPath, 0));
+            EXPECT_EQ(LastErrorCode(), kMapErrorDamagedFile);
+            EXPECT_FALSE(dataset.IsOpen());
+            put(file.name, file.bytes);
+        }
+        std::filesystem::last_write_time(fileOf(file.name), hourAgo);
+    }
+    // The stamp keeps an unchanged file from being read again: a change that keeps the size
+    // and the time goes unseen; a new time has it read.
+    {
+        MapDataset dataset(cache);
+        ASSERT_TRUE(dataset.Open(mapPath, 0));
+    }
+    const std::filesystem::path cross = fileOf(L"CStreetCross.lst");
+    mapgen::Bytes bytes = files.Find(L"CStreetCross.lst")->bytes;
+    bytes[bytes.size() / 2] ^= 0x01;
+    put(L"CStreetCross.lst", bytes);
+    std::filesystem::last_write_time(cross, hourAgo);
+    {
+        MapDataset dataset(cache);
+        EXPECT_TRUE(dataset.Open(mapPath, 0));
+    }
+    std::filesystem::last_write_time(cross, hourAgo + std::chrono::seconds(1));
+    {
+        MapDataset dataset(cache);
+        EXPECT_FALSE(dataset.Open(mapPath, 0));
+    }
+    // Without the list: read as before.
+    std::filesystem::remove(folder / "MapFiles.sha1");
+    MapDataset unlisted(cache);
+    EXPECT_TRUE(unlisted.Open(mapPath, 0));
 }
 
 TEST_F(MapDatasetTest, OpensTheGeneratedTownAndLooksUp)

@@ -405,13 +405,31 @@ TEST_F(RouteStorageTest, ADamagedRouteFileIsRefusedWhole)
     const std::filesystem::path file = Host(L"\\Routes\\Trip.rte");
     const std::wstring good = FileText(file);
     const size_t second = good.find(L'\n') + 1;
-    const size_t last = good.rfind(L'\n', good.size() - 2) + 1;
+    // The check line ends the file; the last stop's line stands before it.
+    const size_t check = good.rfind(L'\n', good.size() - 2) + 1;
+    ASSERT_EQ(good.compare(check, 6, L"#SHA1 "), 0);
+    const size_t last = good.rfind(L'\n', check - 2) + 1;
     ASSERT_GT(last, second);
     const struct {
         const char* what;
         std::function<std::wstring(std::wstring)> damage;
     } cases[] = {
         {"cut in its last line", [&](std::wstring t) { return t.substr(0, t.size() - 7); }},
+        // Damage the lines themselves cannot show: the check line tells it.
+        {"the last stop lost", [&](std::wstring t) { return t.erase(last, check - last); }},
+        {"the start's name changed",
+         [](std::wstring t) {
+             t[1] = t[1] == L'X' ? L'Y' : L'X';
+             return t;
+         }},
+        {"a destination moved by a digit",
+         [&](std::wstring t) {
+             std::wsmatch at;
+             const std::wstring tail = t.substr(second);
+             if (std::regex_search(tail, at, std::wregex(L"[0-9]+\\.[0-9]{5}")))
+                 t[second + static_cast<size_t>(at.position(0) + at.length(0) - 1)] ^= 1;
+             return t;
+         }},
         {"the start's kind damaged",
          [](std::wstring t) {
              t[t.find(L"][") + 2] = L'x';
@@ -447,9 +465,12 @@ TEST_F(RouteStorageTest, ADamagedRouteFileIsRefusedWhole)
         storage->LoadRoute(loaded, 0, failed);
         EXPECT_FALSE(loaded);
     }
-    PutText(file, good);
-    storage = CreateRouteStorage(context_, L"\\Routes");
-    storage->LoadRoute(loaded, 0, failed);
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->GetCount(), 4);
+    // A route stored before routes carried their check reads as before.
+    for (const std::wstring& text : {good, good.substr(0, check)}) {
+        PutText(file, text);
+        storage = CreateRouteStorage(context_, L"\\Routes");
+        storage->LoadRoute(loaded, 0, failed);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->GetCount(), 4);
+    }
 }

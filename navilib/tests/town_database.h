@@ -11,8 +11,9 @@ inline void LayOutTownDatabaseFolder(const std::filesystem::path& root)
     const fs::path town = root / "Town";
     fs::create_directories(town / "db");
     fs::create_directories(town / "maps");
+    // The folder's file list names the routing files too, which stay behind: "maps" has none.
     for (const auto& entry : fs::directory_iterator(town))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file() && entry.path().filename().string().rfind("MapFiles.", 0) != 0)
             fs::copy_file(entry.path(), town / "maps" / entry.path().filename());
 }
 

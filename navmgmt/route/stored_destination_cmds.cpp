@@ -11,6 +11,7 @@
 #include "navilib/target_storage.h"
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/route/favorite_cmds.h"
 #include "navmgmt/search/search_session_manager.h"
 #include "navmgmt/search/stored_target_search.h"
 #include "navmgmt/frame/localised_text.h"
@@ -84,7 +85,7 @@ void CClearStoredTargetsCmd::Execute()
     manager->SetSelectedIndex(0);
     if (const std::shared_ptr<ITargetStorage> storage = ListedStorage(manager->GetSearchMode())) {
         storage->Clear();
-        storage->Save(false);
+        navmgmt::SaveFavourites(*storage); // a failed save is told: the list would come back
     }
 }
 
@@ -104,7 +105,7 @@ void CDeleteStoredTargetCmd::Execute()
     // The favourite stays alive until the deletion is saved.
     const TargetPtr held = mode == kFavouritesMode ? storage->GetAt(index - 1) : TargetPtr();
     storage->RemoveAt(index - 1);
-    storage->Save(false);
+    navmgmt::SaveFavourites(*storage); // a failed save is told: the entry would come back
 }
 
 void CDeleteStoredRouteCmd::Execute()

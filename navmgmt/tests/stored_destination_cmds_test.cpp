@@ -13,6 +13,7 @@
 #include "navmgmt/search/search_session_manager.h"
 #include "navmgmt/tests/poi_search_fixture.h"
 #include "platform/file.h"
+#include "platform/tests/file_faults.h"
 
 namespace {
 
@@ -137,6 +138,60 @@ TEST_F(StoredDestinationCmds, ClearAndDeleteByMode)
         EXPECT_EQ(manager->GetSelectedIndex(), 0);
         EXPECT_EQ(Saved(recent), k.recent);
         EXPECT_EQ(Saved(favourites), k.favourites);
+    }
+}
+
+// A full card at any step of the save after a deletion or clearing: the file holds the list
+// before or after it, and the user is told when it is the list before (it would come back).
+TEST_F(StoredDestinationCmds, ADeletionThatCannotBeSavedIsReported)
+{
+    const std::shared_ptr<ITargetStorage> recent = session->GetRecentTargets();
+    const std::shared_ptr<ITargetStorage> favourites = session->GetFavorites();
+    const struct {
+        const char* name;
+        int32_t mode;
+        bool clear;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"delete favourite 2", 1, false, {"F1", "F3"}},
+        {"clear favourites", 1, true, {}},
+        {"delete recent 2", 0, false, {"F1", "F3"}},
+        {"clear recent", 0, true, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::shared_ptr<ITargetStorage>& storage = k.mode == 0 ? recent : favourites;
+        auto prepare = [&] {
+            Fill(storage, {L"F1", L"F2", L"F3"});
+            manager->SetSearchMode(k.mode);
+            manager->SetSelectedIndex(2);
+            kit.requesters->calls.clear();
+        };
+        auto run = [&] {
+            if (k.clear)
+                Run(new CClearStoredTargetsCmd);
+            else
+                Run(new CDeleteStoredTargetCmd);
+        };
+        prepare();
+        const size_t steps = FileFaults::StepsOf(run);
+        ASSERT_GT(steps, 1u);
+        for (size_t at = 0; at < steps; ++at) {
+            SCOPED_TRACE(at);
+            prepare();
+            {
+                FileFaults faults(at, FileFaults::Kind::FullDisk);
+                run();
+            }
+            const std::vector<std::string> calls = kit.requesters->calls;
+            const std::vector<std::string> saved = Saved(storage);
+            if (saved == k.after) {
+                EXPECT_TRUE(calls.empty());
+            } else {
+                EXPECT_EQ(saved, (std::vector<std::string>{"F1", "F2", "F3"}));
+                EXPECT_EQ(calls, std::vector<std::string>{"message T680|T371"});
+            }
+        }
     }
 }
 

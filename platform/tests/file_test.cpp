@@ -286,6 +286,15 @@ TEST_F(DeviceFiles, FoldersCopyMoveReplace)
     EXPECT_FALSE(plat::ReplaceFile(L"\\fresh.gps", L"\\Saved Routes"));
     EXPECT_EQ(ReadAll(L"\\fresh.gps"), "x");
 
+    // The temporary files of copies a kill stopped go; a name that only looks alike stays.
+    Write(root / "Saved Routes" / ".copy.a1B2c3", "half");
+    Write(root / "Saved Routes" / ".copy.zzzzzz", "");
+    Write(root / "Saved Routes" / ".copy.kept", "mine");
+    EXPECT_EQ(plat::RemoveStaleCopies(L"\\Saved Routes"), 2u);
+    EXPECT_TRUE(plat::FileExists(L"\\Saved Routes\\.copy.kept"));
+    EXPECT_TRUE(plat::FileExists(L"\\Saved Routes\\b.gps"));
+    EXPECT_TRUE(plat::DeleteFile(L"\\Saved Routes\\.copy.kept"));
+
     EXPECT_FALSE(plat::RemoveFolder(L"\\Saved Routes")); // not empty
     EXPECT_TRUE(plat::DeleteFile(L"\\Saved Routes\\b.gps"));
     EXPECT_TRUE(plat::RemoveFolder(L"\\saved routes"));

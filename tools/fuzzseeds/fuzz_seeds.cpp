@@ -191,8 +191,17 @@ std::vector<Seed> SettingsSeeds()
     for (const char* name : {"UserSettings.xml", "UserSettingsLanguage.xml", "UserSettingsOrientation.xml"}) {
         std::ifstream in(root / "App/User" / name, std::ios::binary);
         Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!bytes.empty())
-            seeds.push_back({name, bytes});
+        if (bytes.empty())
+            continue;
+        seeds.push_back({name, bytes});
+        // Cut inside a character: the parser steps over a character's whole length.
+        if (std::string(name) == "UserSettings.xml") {
+            for (const Bytes& tail : {Bytes{0xC3}, Bytes{0xE2, 0x82}, Bytes{0xF0, 0x9F, 0x98}}) {
+                Bytes cut = bytes;
+                cut.insert(cut.end(), tail.begin(), tail.end());
+                seeds.push_back({"cut-character-" + std::to_string(tail.size()), cut});
+            }
+        }
     }
     plat::SetDeviceRoot(previous);
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/byte_order.h"
+#include "base/file_manifest.h"
 #include "mapdata/table_field_list.h"
 #include "platform/text.h"
 #include "tools/mapgen/address_files.h"
@@ -815,6 +816,8 @@ bool BuildMapFiles(const RoadNetwork& network, const MapFileOptions& options, Ma
 
 bool WriteMapFolder(const MapFiles& files, const std::filesystem::path& hostFolder, std::string* error)
 {
+    // Beside the files, the list of their sizes and digests the program checks them against.
+    std::vector<ManifestEntry> listed;
     for (const MapFile& file : files.files) {
         std::wstring relative = file.name;
         std::replace(relative.begin(), relative.end(), L'\\', L'/');
@@ -823,7 +826,22 @@ bool WriteMapFolder(const MapFiles& files, const std::filesystem::path& hostFold
         std::filesystem::create_directories(path.parent_path(), ec);
         if (!sfswriter::WriteHostFile(path, file.bytes))
             return Fail(error, "cannot write " + path.string());
+        // Settings files (".ini", the routing description ".rd") are edited by hand by design.
+        std::wstring lower = file.name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), plat::ToLowerWide);
+        const auto endsIn = [&](const std::wstring& tail) {
+            return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+        };
+        if (!endsIn(L".ini") && !endsIn(L".rd"))
+            listed.push_back({file.name, file.bytes.size(), Sha1Of(file.bytes.data(), file.bytes.size())});
     }
+    const std::string list = BuildManifest(listed);
+    std::error_code ec;
+    std::filesystem::create_directories(hostFolder, ec);
+    if (!sfswriter::WriteHostFile(hostFolder / plat::WideToUtf8(kManifestFileName), Bytes(list.begin(), list.end())))
+        return Fail(error, "cannot write the file list of " + hostFolder.string());
+    // A stamp of files written before is of no use beside the new ones.
+    std::filesystem::remove(hostFolder / plat::WideToUtf8(kManifestStampName), ec);
     return true;
 }
 

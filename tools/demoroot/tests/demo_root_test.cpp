@@ -335,7 +335,8 @@ const Damage kDamages[] = {
     {"a damaged location table",
      [](const fs::path& r) { std::ofstream(r / "Maps" / "Town" / "tmc" / "Locations.txt") << "1;2\n"; },
      "\\Maps\\Town\\tmc"},
-    {"a house number changed in place", ChangeHouseNumber, "Hn1Byte.dcr: damaged"},
+    // The map's file list has the program itself refuse the data set, naming the file.
+    {"a house number changed in place", ChangeHouseNumber, "does not open (Hn1Byte.dcr)"},
     {"a damaged RDS line",
      [](const fs::path& r) { std::ofstream(r / "Demo" / "Traffic.rds", std::ios::app) << "12 R D3A1\n"; },
      "\\Demo\\Traffic.rds"},

@@ -1,0 +1,296 @@
+#include "base/file_manifest.h"
+
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "base/sha1.h"
+#include "platform/file.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr std::string_view kManifestHeader = "files 1";
+constexpr std::string_view kStampHeader = "stamp 1";
+constexpr size_t kReadChunk = 1u << 20;
+constexpr std::chrono::seconds kSettleTime{2};
+
+struct FileState {
+    uint64_t size = 0;
+    int64_t modified = 0;
+    bool operator==(const FileState& o) const { return size == o.size && modified == o.modified; }
+};
+
+// The files found whole, by host path, for folders whose stamp cannot be written.
+std::mutex& CheckedLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+std::map<std::wstring, FileState>& Checked()
+{
+    static std::map<std::wstring, FileState> checked;
+    return checked;
+}
+
+// Size and time of change (in nanoseconds: a rewrite within the same second must count).
+bool StateOf(const std::wstring& path, FileState& out, std::wstring* hostKey = nullptr)
+{
+    const auto host = plat::ResolveDevicePath(path);
+    std::error_code ec;
+    if (!host || !std::filesystem::is_regular_file(*host, ec))
+        return false;
+    const uint64_t size = std::filesystem::file_size(*host, ec);
+    if (ec)
+        return false;
+    const auto time = std::filesystem::last_write_time(*host, ec);
+    if (ec)
+        return false;
+    out = {size,
+           static_cast<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count())};
+    if (hostKey)
+        *hostKey = host->wstring();
+    return true;
+}
+
+bool ReadWhole(const std::wstring& path, std::string& out, size_t limit)
+{
+    auto file = plat::File::Open(path, plat::Access::Read, plat::Disposition::OpenExisting);
+    if (!file)
+        return false;
+    const int64_t size = file->Size();
+    if (size < 0 || static_cast<uint64_t>(size) > limit)
+        return false;
+    out.assign(static_cast<size_t>(size), '\0');
+    size_t got = 0;
+    while (got < out.size()) {
+        const int64_t n = file->Read(out.data() + got, out.size() - got);
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The file's digest read in chunks; false when it cannot be read to its size.
+bool DigestOfFile(const std::wstring& path, uint64_t size, std::array<uint8_t, 20>& digest)
+{
+    auto file = plat::File::Open(path, plat::Access::Read, plat::Disposition::OpenExisting);
+    if (!file || file->Size() != static_cast<int64_t>(size))
+        return false;
+    Sha1 sha;
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kReadChunk]);
+    uint64_t left = size;
+    while (left > 0) {
+        const int64_t n = file->Read(buffer.get(), static_cast<size_t>(std::min<uint64_t>(left, kReadChunk)));
+        if (n <= 0)
+            return false;
+        sha.Update(buffer.get(), n);
+        left -= static_cast<uint64_t>(n);
+    }
+    return sha.Final(digest.data());
+}
+
+bool ParseNumber(std::string_view text, uint64_t& out)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool ParseSigned(std::string_view text, int64_t& out)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// Lines of the text without their line ends; false when the last one has none.
+bool SplitLines(std::string_view text, std::vector<std::string_view>& lines)
+{
+    lines.clear();
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            return false;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+// "<manifest size> <time>" then "<size> <time> <name>" per file found whole.
+std::map<std::wstring, FileState> ReadStamp(const std::wstring& path, const FileState& manifest)
+{
+    std::map<std::wstring, FileState> stamped;
+    std::string text;
+    std::vector<std::string_view> lines;
+    if (!ReadWhole(path, text, 16u << 20) || !SplitLines(text, lines) || lines.size() < 2 || lines[0] != kStampHeader)
+        return stamped;
+    auto parse = [](std::string_view line, FileState& state, std::string_view* rest) {
+        const size_t a = line.find(' ');
+        if (a == std::string_view::npos || !ParseNumber(line.substr(0, a), state.size))
+            return false;
+        const size_t b = line.find(' ', a + 1);
+        if (!rest)
+            return b == std::string_view::npos && ParseSigned(line.substr(a + 1), state.modified);
+        if (b == std::string_view::npos || !ParseSigned(line.substr(a + 1, b - a - 1), state.modified))
+            return false;
+        *rest = line.substr(b + 1);
+        return true;
+    };
+    FileState list;
+    if (!parse(lines[1], list, nullptr) || !(list == manifest))
+        return stamped;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        FileState state;
+        std::string_view name;
+        if (parse(lines[i], state, &name))
+            stamped[plat::Utf8ToWide(name)] = state;
+    }
+    return stamped;
+}
+
+void WriteStamp(const std::wstring& path, const FileState& manifest, const std::map<std::wstring, FileState>& files)
+{
+    std::string text(kStampHeader);
+    text += "\n" + std::to_string(manifest.size) + " " + std::to_string(manifest.modified) + "\n";
+    for (const auto& [name, state] : files)
+        text += std::to_string(state.size) + " " + std::to_string(state.modified) + " " + plat::WideToUtf8(name) + "\n";
+    // Programs that share a card may stamp it at once: each writes a file of its own.
+    const std::wstring temp =
+        path + L"." + std::to_wstring(std::chrono::steady_clock::now().time_since_epoch().count() & 0xFFFFFF) + L".tmp";
+    bool ok = false;
+    if (auto file = plat::File::Open(temp, plat::Access::Write, plat::Disposition::CreateAlways))
+        ok = file->Write(text.data(), text.size()) == static_cast<int64_t>(text.size()) && file->Flush();
+    // A card that cannot be written keeps the stamp in memory only.
+    if (!ok || !plat::ReplaceFile(temp, path))
+        plat::DeleteFile(temp);
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::array<uint8_t, 20> Sha1Of(const uint8_t* data, size_t size)
+{
+    std::array<uint8_t, 20> digest{};
+    Sha1 sha;
+    sha.Update(data, static_cast<int64_t>(size));
+    sha.Final(digest.data());
+    return digest;
+}
+
+std::string BuildManifest(const std::vector<ManifestEntry>& entries)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string text(kManifestHeader);
+    text += '\n';
+    for (const ManifestEntry& e : entries) {
+        for (uint8_t b : e.digest) {
+            text += hex[b >> 4];
+            text += hex[b & 15];
+        }
+        text += " " + std::to_string(e.size) + " " + plat::WideToUtf8(e.name) + "\n";
+    }
+    return text;
+}
+
+bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries)
+{
+    entries.clear();
+    std::vector<std::string_view> lines;
+    if (!SplitLines(text, lines) || lines.empty() || lines[0] != kManifestHeader)
+        return false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        ManifestEntry e;
+        const size_t space = line.find(' ', 41);
+        if (line.size() < 44 || line[40] != ' ' || space == std::string_view::npos ||
+            !ParseNumber(line.substr(41, space - 41), e.size) || space + 1 >= line.size()) {
+            entries.clear();
+            return false;
+        }
+        for (size_t k = 0; k < 20; ++k) {
+            const int high = HexValue(line[2 * k]), low = HexValue(line[2 * k + 1]);
+            if (high < 0 || low < 0) {
+                entries.clear();
+                return false;
+            }
+            e.digest[k] = static_cast<uint8_t>(high << 4 | low);
+        }
+        e.name = plat::Utf8ToWide(line.substr(space + 1));
+        // A name leaving the folder is no name of this list.
+        if (e.name.find(L"..") != std::wstring::npos || e.name.front() == L'\\' || e.name.front() == L'/') {
+            entries.clear();
+            return false;
+        }
+        entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring* damagedFile)
+{
+    const std::wstring listPath = deviceFolder + L"\\" + kManifestFileName;
+    FileState listState;
+    if (!StateOf(listPath, listState))
+        return ManifestCheck::kNoManifest;
+    std::string text;
+    std::vector<ManifestEntry> entries;
+    if (!ReadWhole(listPath, text, 16u << 20) || !ParseManifest(text, entries)) {
+        if (damagedFile)
+            *damagedFile = kManifestFileName;
+        return ManifestCheck::kDamaged;
+    }
+    const std::wstring stampPath = deviceFolder + L"\\" + kManifestStampName;
+    std::map<std::wstring, FileState> stamped = ReadStamp(stampPath, listState);
+    const size_t stampedBefore = stamped.size();
+    std::map<std::wstring, FileState> found;
+    const int64_t settled = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                (std::filesystem::file_time_type::clock::now() - kSettleTime).time_since_epoch())
+                                .count();
+    for (const ManifestEntry& e : entries) {
+        const std::wstring path = deviceFolder + L"\\" + e.name;
+        FileState state;
+        std::wstring key;
+        bool whole = StateOf(path, state, &key) && state.size == e.size;
+        if (whole) {
+            const auto at = stamped.find(e.name);
+            bool known = at != stamped.end() && at->second == state;
+            if (!known) {
+                std::lock_guard<std::mutex> guard(CheckedLock());
+                const auto seen = Checked().find(key);
+                known = seen != Checked().end() && seen->second == state;
+            }
+            std::array<uint8_t, 20> digest{};
+            whole = known || (DigestOfFile(path, e.size, digest) && digest == e.digest);
+        }
+        if (!whole) {
+            if (damagedFile)
+                *damagedFile = e.name;
+            std::lock_guard<std::mutex> guard(CheckedLock());
+            Checked().erase(key);
+            return ManifestCheck::kDamaged;
+        }
+        // A file changed in the last moments may change again within the same tick of the
+        // clock, unseen by its time: it is checked again until it is older.
+        if (state.modified > settled)
+            continue;
+        found[e.name] = state;
+        std::lock_guard<std::mutex> guard(CheckedLock());
+        Checked()[key] = state;
+    }
+    if (found != stamped || stampedBefore != found.size())
+        WriteStamp(stampPath, listState, found);
+    return ManifestCheck::kWhole;
+}

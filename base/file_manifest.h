@@ -1,0 +1,39 @@
+#pragma once
+// The list of a map data set's files with their sizes and SHA-1 digests ("MapFiles.sha1",
+// written by the map writers beside the files), and the check of a folder against it. A
+// changed bit can turn one plausible value into another that no reader can tell from a real
+// one; the digest tells it. Each file is read once after it changed: the sizes and times of
+// the files found whole are kept in "MapFiles.stamp" beside the list (and in memory where the
+// folder cannot be written), so an unchanged card is not read again at every start.
+//
+// The list is text, one line per file: "<40 hex digits> <size> <name>", the name relative to
+// the folder with "\" between folders, after a first line "files 1".
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr const wchar_t* kManifestFileName = L"MapFiles.sha1";
+constexpr const wchar_t* kManifestStampName = L"MapFiles.stamp";
+
+struct ManifestEntry {
+    std::wstring name;
+    uint64_t size = 0;
+    std::array<uint8_t, 20> digest{};
+};
+
+std::array<uint8_t, 20> Sha1Of(const uint8_t* data, size_t size);
+std::string BuildManifest(const std::vector<ManifestEntry>& entries);
+// False for a text that is not such a list (the entries are then empty).
+bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries);
+
+enum class ManifestCheck {
+    kNoManifest, // no list: the folder is read as it is
+    kWhole,      // every listed file has its size and digest
+    kDamaged,    // a listed file is missing, of another size or digest, or the list is damaged
+};
+
+// Checks the files of the device folder against its list; damagedFile: the first file that
+// failed (the list's own name for a damaged list).
+ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring* damagedFile = nullptr);
