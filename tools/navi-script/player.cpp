@@ -49,6 +49,10 @@ constexpr uint16_t kUndrawnPixel = 0xF81F;
 
 // How long compare-redraw waits for a pass that leaves nothing to draw.
 constexpr uint64_t kSettleMs = 200;
+// How long a named frame has to reach its reference picture, and how long after its stop
+// --update-references takes it.
+constexpr uint64_t kReferenceWithinMs = 6000;
+constexpr uint64_t kReferenceSettleMs = 1500;
 
 // Dialog numbers the report looks for (the table holds fewer).
 constexpr int32_t kDialogNumbers = 100;
@@ -187,6 +191,7 @@ void CScriptPlayer::Step()
         if (!m_started) {
             m_started = true;
             m_commandStart = now;
+            m_redrawMet = false;
         }
         if (!Run(command, now))
             return;
@@ -339,8 +344,13 @@ bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
     }
     if (!command.text.empty())
         WritePixels(redrawn, width, height, m_reportFolder / (command.text + ".bmp"));
-    if (count == 0)
-        return command.text.empty() || m_references.empty() || MeetReference(command.text, redrawn, width, height);
+    // Once the window matched its redraw, the frame goes on to its reference picture; a later
+    // pass that is still drawing is judged as drawn from scratch.
+    if (count == 0 || m_redrawMet) {
+        m_redrawMet = true;
+        return command.text.empty() || m_references.empty() ||
+               MeetReference(command.text, redrawn, width, height, elapsed);
+    }
     if (!lastTry)
         return false;
     const std::string name = command.text.empty() ? "redraw" : command.text;
@@ -352,21 +362,31 @@ bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
     return false;
 }
 
-bool CScriptPlayer::MeetReference(const std::string& name, std::vector<uint16_t> pixels, int32_t width, int32_t height)
+bool CScriptPlayer::MeetReference(const std::string& name, std::vector<uint16_t> pixels, int32_t width, int32_t height,
+                                  uint64_t elapsed)
 {
     Frame frame{width, height, std::move(pixels)};
-    if (CMyGUI* gui = Gui())
-        for (int32_t id : m_masked) {
-            CGUIObject* object = gui->GetObjectByID(id);
-            if (!object || !IsShown(*object))
-                continue;
-            const CNavRect rect = object->GetScreenRect();
-            const int32_t x1 = std::max(0, rect.x1 >> 16), y1 = std::max(0, rect.y1 >> 16);
-            const int32_t x2 = std::min(width, (rect.x2 + 0xFFFF) >> 16), y2 = std::min(height, (rect.y2 + 0xFFFF) >> 16);
-            for (int32_t y = y1; y < y2; ++y)
-                std::fill_n(frame.pixels.begin() + static_cast<ptrdiff_t>(y) * width + x1, std::max(0, x2 - x1),
-                            kMaskPixel);
-        }
+    // The object's place whether or not it counts as shown: a popup's dimmed background still
+    // shows the dialog's status bar. Each shown dialog's own copy of it too.
+    std::vector<CGUIObject*> masked;
+    if (CMyGUI* gui = Gui(); gui && !m_masked.empty()) {
+        for (int32_t number : ShownDialogs())
+            if (CGUIObject* root = gui->GetObjectByID(GetDialogTable().Find(number)->objectId))
+                Walk(*root, masked);
+        for (int32_t id : m_masked)
+            if (CGUIObject* object = gui->GetObjectByID(id))
+                masked.push_back(object);
+    }
+    for (CGUIObject* object : masked) {
+        if (std::find(m_masked.begin(), m_masked.end(), object->GetID()) == m_masked.end())
+            continue;
+        const CNavRect rect = object->GetScreenRect();
+        const int32_t x1 = std::max(0, rect.x1 >> 16), y1 = std::max(0, rect.y1 >> 16);
+        const int32_t x2 = std::min(width, (rect.x2 + 0xFFFF) >> 16), y2 = std::min(height, (rect.y2 + 0xFFFF) >> 16);
+        for (int32_t y = y1; y < y2; ++y)
+            std::fill_n(frame.pixels.begin() + static_cast<ptrdiff_t>(y) * width + x1, std::max(0, x2 - x1),
+                        kMaskPixel);
+    }
     // A stop whose screen is known wrong keeps no reference until it is mended: the folder's
     // "left-out.txt" names it, a line each ("<name> <why>").
     {
@@ -379,6 +399,10 @@ bool CScriptPlayer::MeetReference(const std::string& name, std::vector<uint16_t>
     const std::filesystem::path file = m_references / (name + ".png");
     std::string error;
     if (m_updateReferences) {
+        // A frame a moment after the screen first settled: a button greyed until a search ends
+        // or a focus that moves on is kept as it stays.
+        if (elapsed < kReferenceSettleMs)
+            return false;
         if (WriteReference(file, frame, error))
             return true;
         Fail(error);
@@ -395,6 +419,9 @@ bool CScriptPlayer::MeetReference(const std::string& name, std::vector<uint16_t>
     const Comparison comparison = CompareWithReference(frame, reference, tolerance);
     if (comparison.Passes(tolerance))
         return true;
+    // The screen may still be on its way to the state kept.
+    if (elapsed < kReferenceWithinMs)
+        return false;
     WriteReference(m_reportFolder / (name + "-masked.png"), frame, error);
     if (comparison.sizeDiffers) {
         Fail(name + " is " + std::to_string(width) + "x" + std::to_string(height) + ", its reference picture " +

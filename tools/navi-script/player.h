@@ -86,8 +86,9 @@ private:
     // compare-redraw: true when the frame shown equals the window drawn from scratch.
     bool CompareRedraw(const Command& command, uint64_t now);
     // The frame, its masked objects painted grey, against its reference picture (or kept as
-    // the new one); a difference fails the run.
-    bool MeetReference(const std::string& name, std::vector<uint16_t> pixels, int32_t width, int32_t height);
+    // the new one); false while it may still reach it, a difference at the end fails the run.
+    bool MeetReference(const std::string& name, std::vector<uint16_t> pixels, int32_t width, int32_t height,
+                       uint64_t elapsed);
     void Push(const std::vector<plat::WindowEvent>& events);
     void Fail(const std::string& reason);
     void Finish(int status);
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<CGUIInputSource> m_inner;
     size_t m_next = 0;           // the command running
     uint64_t m_commandStart = 0; // when it started, on the platform's clock
+    bool m_redrawMet = false;    // compare-redraw: the window has matched its redraw once
     std::string m_lastTyped;     // the text of the last type line, UTF-8
     bool m_started = false;
     bool m_ended = false;

@@ -35,10 +35,10 @@
 //   check-layout                 the shown objects keep the layout rules (layout_check.h): a
 //                                fault fails the run, naming each object, rule and sizes
 //   allow "<text>"               an error report holding the text does not fail the run
-//   mask <object>                from this line on, wherever the object is shown, a named
-//                                compare-redraw's frame is painted grey before it meets its
-//                                reference picture (a clock, a moving car: what differs from
-//                                run to run)
+//   mask <object>                from this line on, the object's place (while it exists, shown
+//                                or behind a popup's dimmed background) is painted grey in a
+//                                named compare-redraw's frame before it meets its reference
+//                                picture: a clock, a moving car, what differs from run to run
 //   quit
 #include <cstdint>
 #include <map>
