@@ -362,19 +362,33 @@ bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
     return false;
 }
 
+namespace {
+
+// Its dialog, the ancestor just below the interface's root, is shown.
+bool InShownDialog(CGUIObject& object)
+{
+    CGUIObject* dialog = &object;
+    while (dialog->GetParent() && dialog->GetParent()->GetParent())
+        dialog = dialog->GetParent();
+    return !dialog->IsInvisible();
+}
+
+} // namespace
+
 bool CScriptPlayer::MeetReference(const std::string& name, std::vector<uint16_t> pixels, int32_t width, int32_t height,
                                   uint64_t elapsed)
 {
     Frame frame{width, height, std::move(pixels)};
-    // The object's place whether or not it counts as shown: a popup's dimmed background still
-    // shows the dialog's status bar. Each shown dialog's own copy of it too.
+    // The object's place while its dialog is shown, whether or not the object counts as shown:
+    // a popup hides the dialog's objects behind the dimmed picture of the screen before it.
+    // Each shown dialog's own copy of it too.
     std::vector<CGUIObject*> masked;
     if (CMyGUI* gui = Gui(); gui && !m_masked.empty()) {
         for (int32_t number : ShownDialogs())
             if (CGUIObject* root = gui->GetObjectByID(GetDialogTable().Find(number)->objectId))
                 Walk(*root, masked);
         for (int32_t id : m_masked)
-            if (CGUIObject* object = gui->GetObjectByID(id))
+            if (CGUIObject* object = gui->GetObjectByID(id); object && InShownDialog(*object))
                 masked.push_back(object);
     }
     for (CGUIObject* object : masked) {
