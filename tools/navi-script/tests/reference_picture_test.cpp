@@ -20,7 +20,7 @@ Frame Screen(int32_t boxX = 20, int32_t boxY = 8)
     Frame frame{64, 32, std::vector<uint16_t>(64 * 32, 0xC618)};
     for (int32_t y = boxY; y < boxY + 6; ++y)
         for (int32_t x = boxX; x < boxX + 10; ++x)
-            frame.pixels[static_cast<size_t>(y * 64 + x)] = 0x2104;
+            frame.pixels[static_cast<size_t>(y) * 64 + static_cast<size_t>(x)] = 0x2104;
     return frame;
 }
 
@@ -80,7 +80,8 @@ TEST(ReferenceComparison, ForgivesAntiAliasingButNotAMovedOrCoveringDrawing)
     Frame icon = Screen();
     for (int32_t y = 10; y < 16; ++y)
         for (int32_t x = 26; x < 34; ++x)
-            icon.pixels[static_cast<size_t>(y * 64 + x)] = 0xF800; // a red icon over the box's edge
+            icon.pixels[static_cast<size_t>(y) * 64 + static_cast<size_t>(x)] =
+                0xF800; // a red icon over the box's edge
     const Case cases[] = {
         {"the same frame", Screen(), true},
         {"one step darker everywhere", shaded, true},
