@@ -107,7 +107,7 @@ bool ParseOptions(const std::vector<std::string>& arguments, const std::vector<E
             error = "unknown option " + argument;
             return false;
         }
-        const bool takesValue = extra || known->valueName;
+        const bool takesValue = extra ? !extra->valueName.empty() : known->valueName != nullptr;
         std::string value;
         if (takesValue) {
             if (equals != std::string::npos) {
@@ -150,7 +150,7 @@ std::string Usage(const std::string& programName, const std::vector<ExtraOption>
         text += head + meaning + "\n";
     };
     for (const ExtraOption& extra : extras)
-        line(extra.name, extra.valueName.c_str(), extra.meaning);
+        line(extra.name, extra.valueName.empty() ? nullptr : extra.valueName.c_str(), extra.meaning);
     for (const Known& known : kOptions)
         line(known.name, known.valueName, known.meaning);
     text += "The -T text goes to a running instance, or becomes the start text.\n";

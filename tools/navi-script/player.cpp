@@ -38,6 +38,7 @@
 #include "platform/window.h"
 #include "tools/imagewriter/image_writers.h"
 #include "tools/navi-script/layout_check.h"
+#include "tools/navi-script/reference_picture.h"
 #include "tools/navi-script/translate.h"
 
 namespace naviscript {
@@ -49,6 +50,10 @@ constexpr uint16_t kUndrawnPixel = 0xF81F;
 
 // How long compare-redraw waits for a pass that leaves nothing to draw.
 constexpr uint64_t kSettleMs = 200;
+// How long a named frame has to reach its reference picture, and how long after its stop
+// --update-references takes it.
+constexpr uint64_t kReferenceWithinMs = 6000;
+constexpr uint64_t kReferenceSettleMs = 1500;
 
 // Dialog numbers the report looks for (the table holds fewer).
 constexpr int32_t kDialogNumbers = 100;
@@ -187,6 +192,7 @@ void CScriptPlayer::Step()
         if (!m_started) {
             m_started = true;
             m_commandStart = now;
+            m_redrawMet = false;
         }
         if (!Run(command, now))
             return;
@@ -259,6 +265,9 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::Quit:
         Finish(plat::kExitStatusShutdown);
         return false;
+    case Op::Mask:
+        m_masked.push_back(command.number);
+        return true;
     case Op::CheckLayout: {
         CGUI* root = CGUI::GetInstance();
         if (!root) {
@@ -349,8 +358,13 @@ bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
     }
     if (!command.text.empty())
         WritePixels(redrawn, width, height, m_reportFolder / (command.text + ".bmp"));
-    if (count == 0)
-        return true;
+    // Once the window matched its redraw, the frame goes on to its reference picture; a later
+    // pass that is still drawing is judged as drawn from scratch.
+    if (count == 0 || m_redrawMet) {
+        m_redrawMet = true;
+        return command.text.empty() || m_references.empty() ||
+               MeetReference(command.text, redrawn, width, height, elapsed);
+    }
     if (!lastTry)
         return false;
     const std::string name = command.text.empty() ? "redraw" : command.text;
@@ -359,6 +373,94 @@ bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
     Fail(std::to_string(count) + " pixels differ from the window drawn from scratch, within (" +
          std::to_string(differing.x1) + "," + std::to_string(differing.y1) + ")-(" + std::to_string(differing.x2) +
          "," + std::to_string(differing.y2) + ") (" + name + "-shown.bmp, " + name + "-redrawn.bmp)");
+    return false;
+}
+
+namespace {
+
+// Its dialog, the ancestor just below the interface's root, is shown.
+bool InShownDialog(CGUIObject& object)
+{
+    CGUIObject* dialog = &object;
+    while (dialog->GetParent() && dialog->GetParent()->GetParent())
+        dialog = dialog->GetParent();
+    return !dialog->IsInvisible();
+}
+
+} // namespace
+
+bool CScriptPlayer::MeetReference(const std::string& name, std::vector<uint16_t> pixels, int32_t width, int32_t height,
+                                  uint64_t elapsed)
+{
+    Frame frame{width, height, std::move(pixels)};
+    // The object's place while its dialog is shown, whether or not the object counts as shown:
+    // a popup hides the dialog's objects behind the dimmed picture of the screen before it.
+    // Each shown dialog's own copy of it too.
+    std::vector<CGUIObject*> masked;
+    if (CMyGUI* gui = Gui(); gui && !m_masked.empty()) {
+        for (int32_t number : ShownDialogs())
+            if (CGUIObject* root = gui->GetObjectByID(GetDialogTable().Find(number)->objectId))
+                Walk(*root, masked);
+        for (int32_t id : m_masked)
+            if (CGUIObject* object = gui->GetObjectByID(id); object && InShownDialog(*object))
+                masked.push_back(object);
+    }
+    for (CGUIObject* object : masked) {
+        if (std::find(m_masked.begin(), m_masked.end(), object->GetID()) == m_masked.end())
+            continue;
+        const CNavRect rect = object->GetScreenRect();
+        const int32_t x1 = std::max(0, rect.x1 >> 16), y1 = std::max(0, rect.y1 >> 16);
+        const int32_t x2 = std::min(width, (rect.x2 + 0xFFFF) >> 16), y2 = std::min(height, (rect.y2 + 0xFFFF) >> 16);
+        for (int32_t y = y1; y < y2; ++y)
+            std::fill_n(frame.pixels.begin() + static_cast<ptrdiff_t>(y) * width + x1, std::max(0, x2 - x1),
+                        kMaskPixel);
+    }
+    // A stop whose screen is known wrong keeps no reference until it is mended: the folder's
+    // "left-out.txt" names it, a line each ("<name> <why>").
+    {
+        std::ifstream leftOut(m_references / "left-out.txt", std::ios::binary);
+        std::string line;
+        while (std::getline(leftOut, line))
+            if (line.substr(0, line.find_first_of(" \t\r")) == name)
+                return true;
+    }
+    const std::filesystem::path file = m_references / (name + ".png");
+    std::string error;
+    if (m_updateReferences) {
+        // A frame a moment after the screen first settled: a button greyed until a search ends
+        // or a focus that moves on is kept as it stays.
+        if (elapsed < kReferenceSettleMs)
+            return false;
+        if (WriteReference(file, frame, error))
+            return true;
+        Fail(error);
+        return false;
+    }
+    Frame reference;
+    if (!ReadReference(file, reference, error)) {
+        WriteReference(m_reportFolder / (name + "-masked.png"), frame, error);
+        Fail("no reference picture for " + name + " (" + error + "); look at " + name +
+             "-masked.png and keep it with --update-references");
+        return false;
+    }
+    const Tolerance tolerance;
+    const Comparison comparison = CompareWithReference(frame, reference, tolerance);
+    if (comparison.Passes(tolerance))
+        return true;
+    // The screen may still be on its way to the state kept.
+    if (elapsed < kReferenceWithinMs)
+        return false;
+    WriteReference(m_reportFolder / (name + "-masked.png"), frame, error);
+    if (comparison.sizeDiffers) {
+        Fail(name + " is " + std::to_string(width) + "x" + std::to_string(height) + ", its reference picture " +
+             std::to_string(reference.width) + "x" + std::to_string(reference.height));
+        return false;
+    }
+    WriteReference(m_reportFolder / (name + "-difference.png"), comparison.difference, error);
+    Fail(std::to_string(comparison.differing) + " pixels of " + name + " differ from its reference picture " +
+         file.string() + ", within (" + std::to_string(comparison.x1) + "," + std::to_string(comparison.y1) + ")-(" +
+         std::to_string(comparison.x2) + "," + std::to_string(comparison.y2) + ") (" + name + "-difference.png, " +
+         name + "-masked.png)");
     return false;
 }
 

@@ -48,6 +48,14 @@ public:
     // Which way the arrow pictures point, for check-layout (ArrowPictures).
     void SetArrowPictures(std::map<int32_t, std::string> arrows) { m_arrows = std::move(arrows); }
 
+    // Named compare-redraw frames meet the reference pictures of this folder (<name>.png); with
+    // update, they replace them instead.
+    void SetReferences(std::filesystem::path folder, bool update)
+    {
+        m_references = std::move(folder);
+        m_updateReferences = update;
+    }
+
     bool HasEnded() const { return m_ended; }
     bool HasFailed() const { return m_failed; }
     // What failed ("" while none did).
@@ -79,6 +87,10 @@ private:
     bool Condition(const Command& command);
     // compare-redraw: true when the frame shown equals the window drawn from scratch.
     bool CompareRedraw(const Command& command, uint64_t now);
+    // The frame, its masked objects painted grey, against its reference picture (or kept as
+    // the new one); false while it may still reach it, a difference at the end fails the run.
+    bool MeetReference(const std::string& name, std::vector<uint16_t> pixels, int32_t width, int32_t height,
+                       uint64_t elapsed);
     void Push(const std::vector<plat::WindowEvent>& events);
     void Fail(const std::string& reason);
     void Finish(int status);
@@ -89,9 +101,13 @@ private:
     std::map<int32_t, std::string> m_arrows;
     std::filesystem::path m_reportFolder;
     std::filesystem::path m_transcript;
+    std::filesystem::path m_references; // empty: no reference pictures
+    bool m_updateReferences = false;
+    std::vector<int32_t> m_masked; // the objects of the mask lines played so far
     std::unique_ptr<CGUIInputSource> m_inner;
     size_t m_next = 0;           // the command running
     uint64_t m_commandStart = 0; // when it started, on the platform's clock
+    bool m_redrawMet = false;    // compare-redraw: the window has matched its redraw once
     std::string m_lastTyped;     // the text of the last type line, UTF-8
     bool m_started = false;
     bool m_ended = false;

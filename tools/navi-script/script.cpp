@@ -238,6 +238,10 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
         script.allowed.push_back(t[1].text);
         return true;
     }
+    if (verb == "mask") {
+        command.op = Op::Mask;
+        return count(2, "an object") && Reference(t[1], symbols, command.number, error);
+    }
     if (verb == "quit") {
         command.op = Op::Quit;
         return count(1, "nothing");

@@ -37,6 +37,10 @@
 //   check-layout                 the shown objects keep the layout rules (layout_check.h): a
 //                                fault fails the run, naming each object, rule and sizes
 //   allow "<text>"               an error report holding the text does not fail the run
+//   mask <object>                from this line on, the object's place (while it exists, shown
+//                                or behind a popup's dimmed background) is painted grey in a
+//                                named compare-redraw's frame before it meets its reference
+//                                picture: a clock, a moving car, what differs from run to run
 //   quit
 #include <cstdint>
 #include <map>
@@ -67,7 +71,8 @@ enum class Op {
     CompareRedraw,
     Sleep,
     Quit,
-    CheckLayout
+    CheckLayout,
+    Mask
 };
 
 struct Command {

@@ -68,7 +68,9 @@ public:
                 {"symbols", "FOLDER", "the interface's tables (data/ui) that name objects and dialogs", false},
                 {"power-supply", "FOLDER",
                  "the power-supply class folder the device reads (default: /sys/class/power_supply)", false},
-                {"serial-port", "PORT=DEVICE", "the host device a serial port stands for, as COM1=/dev/pts/3", false}};
+                {"serial-port", "PORT=DEVICE", "the host device a serial port stands for, as COM1=/dev/pts/3", false},
+                {"references", "FOLDER", "the reference pictures the named compare-redraw frames must match", false},
+                {"update-references", "", "keep the named frames as the reference pictures instead", false}};
     }
 
     int BeforeStart(const Options& options) override
@@ -125,6 +127,7 @@ public:
         }
 
         HeldPlayer() = std::make_unique<naviscript::CScriptPlayer>(std::move(script), report, transcript);
+        HeldPlayer()->SetReferences(option("references", ""), options.extra.count("update-references") != 0);
         HeldPlayer()->SetArrowPictures(naviscript::ArrowPictures(option("symbols", NAV_UI_DATA_DIR)));
         CGUITrace::Instance().AddObserver(HeldPlayer().get());
         // The start's last step asks for the taskbar command: the window's input source exists

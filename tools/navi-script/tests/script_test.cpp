@@ -97,6 +97,13 @@ TEST(NaviScript, CompareRedrawTakesAnOptionalNameAndItsOwnTimeOut)
         EXPECT_EQ(script.commands[0].text, c.name);
         EXPECT_EQ(script.commands[0].withinMs, c.withinMs);
     }
+    // What the reference pictures leave out: a command, so it holds from its line on.
+    naviscript::Script script;
+    std::string error;
+    ASSERT_TRUE(naviscript::ParseScript("mask OBJ_SAFETY_ACCEPT\ncompare-redraw \"map\"", kSymbols, script, error));
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].op, Op::Mask);
+    EXPECT_EQ(script.commands[0].number, kSymbols.at("OBJ_SAFETY_ACCEPT"));
 }
 
 TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
@@ -125,6 +132,8 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"sleep 1x", "line 1: sleep takes milliseconds"},
         {"quit now", "line 1: quit takes nothing"},
         {"wait-fix 5", "line 1: wait-fix takes nothing but a time (within <ms>)"},
+        {"mask", "line 1: mask takes an object"},
+        {"mask OBJ_NOWHERE", "line 1: unknown symbol OBJ_NOWHERE"},
         {"\"click\" 5", "line 1: a line starts with a command, not a text"},
         {"click wa\"it", "line 1: a quote inside a word"},
         {"compare-redraw \"../shot\"", "line 1: compare-redraw's name takes letters, digits, '-' and '_'"},

@@ -1,6 +1,10 @@
 // The tours: navi-script plays each on a copy of the demo root at both landscape sizes, and
 // every compare-redraw of the script has judged its frame (kept in the report folder by name):
-// a screen that keeps remains of the one before fails the run.
+// a screen that keeps remains of the one before fails the run, and so does a frame that differs
+// from its reference picture (references/<script>/<size>/<name>.png). A reference is replaced
+// on purpose only: tools/navi-script/update-references.sh plays the tours with
+// --update-references, and the pictures it writes are looked at before they are committed.
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -20,7 +24,13 @@ protected:
 
     void Tour(const std::string& script, const char* size)
     {
-        ASSERT_EQ(Play(script, {"--size", size}), 0) << ReportText();
+        const fs::path references =
+            fs::path(NAV_SCRIPTS_DIR).parent_path() / "references" / fs::path(script).stem() / size;
+        std::vector<std::string> extra = {"--size", size, "--references", references.string()};
+        // The update script's switch, never set by the test command.
+        if (const char* update = std::getenv("NAV_UPDATE_REFERENCES"); update && std::string(update) == "1")
+            extra.push_back("--update-references");
+        ASSERT_EQ(Play(script, extra), 0) << ReportText();
         // Each named frame was compared, none skipped by a run that ended early.
         std::istringstream lines(scriptrun::HostText(fs::path(NAV_SCRIPTS_DIR) / script));
         std::string line;
