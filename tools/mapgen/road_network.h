@@ -133,9 +133,9 @@ struct AdasSpec {
 struct RoadNetwork {
     std::string name = "Town";
     std::string mapId = "TOWN-1";
-    std::string country = "Testland";
+    std::string country = "Arvenland";
     uint16_t countryNumber = 49;
-    std::string state = "Teststate";
+    std::string state = "Westmere";
     uint16_t stateNumber = 1;
     std::vector<ElementType> types;
     std::vector<City> cities;

@@ -62,7 +62,8 @@ protected:
                    {"$street3", facts.at("street").substr(0, 3)},
                    {"$number", numbers.substr(0, numbers.find('-'))},
                    {"$beyond", std::to_string(std::stoi(last) + 30)},
-                   {"$last", last}};
+                   {"$last", last},
+                   {"$town", facts.at("town")}};
 #endif
     }
 
@@ -95,10 +96,16 @@ TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
     ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error)) << error.Text();
     for (const char* name : {"destination_address.script", "destination_info_popup.script", "destination_back.script",
                              "destination_invalid.script", "destination_favourite.script",
-                             "destination_list_dialogs.script", "fast_access.script", "house_number_beyond.script"}) {
+                             "destination_list_dialogs.script", "fast_access.script", "house_number_beyond.script",
+                             "destination_street_first.script"}) {
         const std::string text =
             Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name),
-                 {{"$town3", "Ros"}, {"$street3", "Qui"}, {"$number", "1"}, {"$beyond", "150"}, {"$last", "120"}});
+                 {{"$town3", "Ros"},
+                  {"$street3", "Qui"},
+                  {"$number", "1"},
+                  {"$beyond", "150"},
+                  {"$last", "120"},
+                  {"$town", "Rostorford"}});
         naviscript::Script script;
         std::string why;
         EXPECT_TRUE(naviscript::ParseScript(text, tables.symbols, script, why)) << name << ": " << why;
@@ -112,6 +119,15 @@ class ScriptDestinationAddress : public DestinationScript {};
 TEST_F(ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
 {
     EXPECT_EQ(Play("destination_address.script"), 0) << ReportText();
+}
+
+class ScriptStreetFirst : public DestinationScript {};
+
+// Street first on a map of one federal state: the street is found without a town, and the town
+// comes from the chosen house number.
+TEST_F(ScriptStreetFirst, FindsTheStreetOverTheWholeMapAndTheTownFromTheNumber)
+{
+    EXPECT_EQ(Play("destination_street_first.script"), 0) << ReportText();
 }
 
 class ScriptHouseNumberBeyond : public DestinationScript {};
