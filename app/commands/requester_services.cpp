@@ -28,7 +28,10 @@ void CRequesterService::ShowQuestion(const CTextString& message, int32_t icon, c
                                      Flags flags)
 {
     const bool fade = flags.values[0] != 0, scrollable = flags.values[1] != 0, oneShot = flags.values[2] != 0;
-    Post(new CMessageBoxRequester(message, icon, labelA, commandA, labelB, commandB, fade, scrollable, oneShot));
+    auto* box = new CMessageBoxRequester(message, icon, labelA, commandA, labelB, commandB, fade, scrollable, oneShot);
+    if (flags.focusSecond)
+        box->FocusRightButton();
+    Post(box);
 }
 
 void CRequesterService::ShowList(const CTextString& title, const CTextString& button, const CTextString& /*third*/,

@@ -70,4 +70,13 @@ TEST_F(ScriptSafetyNoticeCancel, EndsTheProgramThroughItsShutdown)
     EXPECT_FALSE(scriptrun::fs::exists(report() / "report.txt")) << ReportText();
 }
 
+class ScriptEscapeQuits : public DeadEndScript {};
+
+// Escape with the focus on the on-screen keyboard of a text field quits as it does elsewhere.
+TEST_F(ScriptEscapeQuits, InATextFieldEndsTheProgramThroughItsShutdown)
+{
+    EXPECT_EQ(Play("escape_quits.script"), 3);
+    EXPECT_FALSE(scriptrun::fs::exists(report() / "report.txt")) << ReportText();
+}
+
 } // namespace
