@@ -367,13 +367,6 @@ private:
         return Fsr(L"ETypeI.fsr", types, std::move(records));
     }
 
-    // A federal state is known by its country's number times 256 plus its own, in the states
-    // table and as its area's name: the readers list a country's states by that number.
-    int32_t RegionNumber() const
-    {
-        return (net_.countryNumber & 0xFF) * 256 + (net_.stateNumber & 0xFF);
-    }
-
     bool Areas()
     {
         // First tree: the country, its state, the cities. Second tree: a grouping root with
@@ -388,7 +381,7 @@ private:
         mapmeta::AreaNode state = country;
         state.type = kStateType;
         state.parent = 0;
-        state.name = std::to_string(RegionNumber());
+        state.name = std::to_string(net_.RegionNumber());
         first.push_back(state);
         mapmeta::AreaNode root;
         root.type = kGroupingType;
@@ -481,7 +474,7 @@ private:
         return Fsr(L"Countries.fsr", types,
                    {RecordBuilder(types).Int(net_.countryNumber).Int(0).Text(net_.country).Build()}) &&
                Fsr(L"FederalStates.fsr", types,
-                   {RecordBuilder(types).Int(RegionNumber()).Int(0).Text(net_.state).Build()});
+                   {RecordBuilder(types).Int(net_.RegionNumber()).Int(0).Text(net_.state).Build()});
     }
 
     bool HouseNumbers()

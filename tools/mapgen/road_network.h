@@ -133,10 +133,13 @@ struct AdasSpec {
 struct RoadNetwork {
     std::string name = "Town";
     std::string mapId = "TOWN-1";
-    std::string country = "Arvenland";
+    std::string country = "Testland";
     uint16_t countryNumber = 49;
-    std::string state = "Westmere";
+    std::string state = "Teststate";
     uint16_t stateNumber = 1;
+    // The state as the states table and the area tree know it: the country's number times 256
+    // plus the state's own.
+    uint16_t RegionNumber() const { return static_cast<uint16_t>((countryNumber & 0xFF) << 8 | (stateNumber & 0xFF)); }
     std::vector<ElementType> types;
     std::vector<City> cities;
     std::vector<Street> streets;
