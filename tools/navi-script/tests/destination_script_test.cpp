@@ -70,7 +70,10 @@ protected:
 
     // The exit status of navi-script playing the script of scripts/ with the town filled in;
     // -1 when it did not exit.
-    int Play(const std::string& name) { return PlayAt(name, ""); }
+    int Play(const std::string& name)
+    {
+        return PlayAt(name, "");
+    }
     // The same at a window size of the pack ("" the fixture's).
     int PlayAt(const std::string& name, const std::string& size)
     {
@@ -101,15 +104,13 @@ TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
                              "destination_invalid.script", "destination_favourite.script",
                              "destination_list_dialogs.script", "fast_access.script", "house_number_beyond.script",
                              "destination_street_first.script", "readme_first_drive.script"}) {
-        const std::string text =
-            Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name),
-                 {{"$town3", "Ros"},
-                  {"$street3", "Qui"},
-                  {"$number", "1"},
-                  {"$beyond", "150"},
-                  {"$last", "120"},
-                  {"$town", "Rostorford"},
-                  {"$street", "Quinashton Street"}});
+        const std::string text = Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name), {{"$town3", "Ros"},
+                                                                                   {"$street3", "Qui"},
+                                                                                   {"$number", "1"},
+                                                                                   {"$beyond", "150"},
+                                                                                   {"$last", "120"},
+                                                                                   {"$town", "Rostorford"},
+                                                                                   {"$street", "Quinashton Street"}});
         naviscript::Script script;
         std::string why;
         EXPECT_TRUE(naviscript::ParseScript(text, tables.symbols, script, why)) << name << ": " << why;
