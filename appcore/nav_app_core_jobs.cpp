@@ -421,7 +421,8 @@ void CNavAppCore::RouteCalculationJob()
     }
     parts.Activate();
     parts.SetCalculationMode(true);
-    if (!parts.GuidanceActive()) {
+    const bool calculates = !parts.GuidanceActive();
+    if (calculates) {
         if (parts.map)
             parts.map->SetRoutePlan(parts.plan);
         TargetPtr failed;
@@ -437,7 +438,11 @@ void CNavAppCore::RouteCalculationJob()
     int32_t logbookMode = 0;
     if (six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance())
         settings->GetInt(kSettingsUser, L"/Settings/LogBook/Mode", logbookMode);
-    if (logbookMode == 0 && parts.commands)
+    // The trip popup asks when a drive begins: not when guidance goes on (nothing was calculated,
+    // or the next stop of a drive is routed), and not in a simulation, where no trip starts and
+    // the popup would only cover the guidance.
+    const bool simulating = parts.session && parts.session->IsSimulationActive();
+    if (logbookMode == 0 && calculates && !simulating && parts.commands)
         PostCommand(parts.commands->MakeOpenLogbook(TripActive(parts.core.Get()) ? 3 : 1));
 }
 

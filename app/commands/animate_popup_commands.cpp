@@ -171,6 +171,8 @@ void CNavOpenAnimatePopupCommand::Do()
             }
         } else if (popup->IsAnimationDone()) {
             SetFinished(true);
+            if (m_focusWhenOpen)
+                m_focusWhenOpen->SetFocus();
             Post(m_followUp);
             if (m_unblockWhenOpen)
                 PostUnblockOnce();

@@ -61,6 +61,9 @@ public:
     // False: an opening that ends leaves input blocked for whoever started it, who ends the
     // block once the popup is set up (a failure still ends it here).
     void SetUnblockWhenOpen(bool unblock) { m_unblockWhenOpen = unblock; }
+    // An object of the popup that takes the focus once it is open (else the modal dialog's
+    // first); it lives as long as the popup.
+    void SetFocusWhenOpen(CGUIObject* object) { m_focusWhenOpen = object; }
     // The opening ended and left its block to be ended by its starter.
     bool LeftBlock() const { return m_leftBlock; }
     int32_t GetPopupId() const { return m_popup.GetId(); }
@@ -77,6 +80,7 @@ private:
     int32_t m_fadeTime = 0;      // ms
     bool m_inputBlocked = false; // set by this command's first pass, not yet released
     bool m_unblockWhenOpen = true;
+    CGUIObject* m_focusWhenOpen = nullptr;
     bool m_leftBlock = false;
 };
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <utility>
 
+#include "app/commands/animate_popup_commands.h"
 #include "app/commands/requester_services.h"
 #include "app/commands/setting_requesters.h"
 #include "app/config_reader.h"
@@ -488,6 +489,11 @@ void CMessageBoxRequester::Do()
         LoadPopup(m_popupDialog);
         CreateCommands();
         CreateButtons();
+        auto* open = dynamic_cast<CNavOpenAnimatePopupCommand*>(m_openAnimation);
+        if (m_focusRight && m_layout != kOneButton && open)
+            if (auto* placeholder = dynamic_cast<CGUICompositeObject*>(m_popup->GetObjectByIndex(2)))
+                if (auto* group = dynamic_cast<CGUICompositeObject*>(placeholder->GetObjectByIndex(0)))
+                    open->SetFocusWhenOpen(group->GetObjectByIndex(1));
         Post(m_openAnimation);
         LayOutMessage();
     } catch (...) {

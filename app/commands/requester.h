@@ -176,6 +176,8 @@ public:
 
     // The icon kinds' images; other kinds keep the popup file's icon.
     static int32_t IconImage(int32_t kind);
+    // The right button, not the first, holds the focus when the box opens.
+    void FocusRightButton() { m_focusRight = true; }
 
 protected:
     // The fields every constructor for code sets alike.
@@ -192,6 +194,7 @@ protected:
     int32_t m_icon = 0;
     int32_t m_layout = -1;
     bool m_scrollable = false;
+    bool m_focusRight = false;
 };
 
 // The list box: a title, the results of a search through a list formatter, one button. It is

@@ -29,8 +29,11 @@ void CRequesterService::ShowQuestion(const CTextString& message, int32_t icon, c
                                      Flags flags)
 {
     const bool fade = flags.values[0] != 0, scrollable = flags.values[1] != 0, oneShot = flags.values[2] != 0;
-    Post(new CMessageBoxRequester(message, icon, labelA, commandA, labelB, commandB,
-                                  {.fade = fade, .scrollable = scrollable, .oneShot = oneShot}));
+    auto* box = new CMessageBoxRequester(message, icon, labelA, commandA, labelB, commandB,
+                                         {.fade = fade, .scrollable = scrollable, .oneShot = oneShot});
+    if (flags.focusSecond)
+        box->FocusRightButton();
+    Post(box);
 }
 
 void CRequesterService::ShowList(const CTextString& title, const CTextString& button, const CTextString& /*third*/,

@@ -24,6 +24,10 @@
 #include "navmgmt/route/route_cmds.h"
 #include "platform/device_services.h"
 
+#ifndef NAV_BUILD_STAMP
+#define NAV_BUILD_STAMP "00000000000000"
+#endif
+
 namespace {
 
 constexpr int32_t kDisclaimerKind = 0;
@@ -54,7 +58,8 @@ CTextString ComposeSettingsInformation()
         product = Text(ui::TXT_PRODUCT);
 
     const CTextString buildName(L"build-471");
-    const std::string stamp = CTextString(L"20071113164503").GetData();
+    // yyyymmddhhmmss of this build; its date and time show as yymmdd-hhmm.
+    const std::string stamp = NAV_BUILD_STAMP;
     const CTextString datePart(stamp.substr(2, 6).c_str());
     const CTextString timePart(stamp.substr(8, 4).c_str());
 

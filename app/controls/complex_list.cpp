@@ -891,6 +891,7 @@ bool CNavComplexList::DoUserEvent(CGUIEvent& event)
     case CGUIEvent::kEnter:
     case CGUIEvent::kLeft:
     case CGUIEvent::kRight:
+    case CGUIEvent::kEscape: // the desktop's quit key, never a character of the text
         return false;
     default:
         return HandleTyping(event);

@@ -1,6 +1,7 @@
 // The main object's route jobs on their threads against a Routing that waits for the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -94,6 +95,37 @@ TEST_F(RouteJobsThreads, EachJobBracketsItsCalculation)
         EXPECT_EQ(TakeKinds(), c.kinds);
     }
     EXPECT_EQ(routing->Calls(), (std::vector<std::string>{"guide", "plan", "detour 300", "simulate"}));
+}
+
+// The trip popup asks when a drive begins: after a route calculated from the position, but not
+// while guidance goes on (nothing calculated) nor during a simulation, where no trip starts.
+TEST_F(RouteJobsThreads, TheTripPopupOpensOnlyForANewRouteOutsideASimulation)
+{
+    struct Case {
+        const char* name;
+        bool guidance;
+        bool simulation;
+        bool asks;
+    } cases[] = {
+        {"new route", false, false, true},
+        {"guidance goes on", true, false, false},
+        {"simulation's next stop", false, true, false},
+    };
+    GiveFix();
+    PlanOfTwo();
+    routing->Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        routing->guidance = c.guidance;
+        CNavSessionState::Instance()->SetSimulationActive(c.simulation);
+        commands->Take();
+        core->StartRouteCalculation();
+        WaitForJobs();
+        const std::vector<std::string> made = commands->Take();
+        EXPECT_EQ(std::count(made.begin(), made.end(), "logbook 1"), c.asks ? 1 : 0);
+    }
+    routing->guidance = false;
+    CNavSessionState::Instance()->SetSimulationActive(false);
 }
 
 // The paths that find nothing to calculate still end the calculation for the interface.

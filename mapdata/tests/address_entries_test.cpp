@@ -36,7 +36,7 @@ TEST_F(AddressEntriesTest, CountriesAndStatesByLanguage)
     EXPECT_EQ(countries[0]->GetRect().x2, 3.0f);
     EXPECT_EQ(engine.asked, town.countryNumber);
     EXPECT_FALSE(GetCountry(*dataset, &engine, town.countryNumber + 1, 0));
-    const FederalStateEntryPtr state = GetFederalState(*dataset, town.stateNumber, 0);
+    const FederalStateEntryPtr state = GetFederalState(*dataset, town.RegionNumber(), 0);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->GetName(), Wide(town.state));
 }

@@ -141,10 +141,10 @@ TEST_F(AreaRetrievalTest, FederalStateOfACity)
     std::vector<int32_t> states;
     dataset->GetAreasOfType(states, files.cityAreaKeys[0], 8);
     ASSERT_FALSE(states.empty());
-    EXPECT_EQ(dataset->GetFederalStateNumber(files.cityAreaKeys[0]), town.stateNumber);
+    EXPECT_EQ(dataset->GetFederalStateNumber(files.cityAreaKeys[0]), town.RegionNumber());
     MapObjectPtr road;
     dataset->GetObject(road, files.roadIds[0]);
-    EXPECT_EQ(road->GetFederalStateNumber(), town.stateNumber);
+    EXPECT_EQ(road->GetFederalStateNumber(), town.RegionNumber());
 }
 
 } // namespace

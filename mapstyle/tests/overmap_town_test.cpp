@@ -219,7 +219,7 @@ TEST_F(OvermapTownTest, OvermapObjectAnswersWithTheBaseMapAtItsFirstPoint)
         {"GetPointCount", object->GetPointCount(), 1},
         {"GetAreaKey", object->GetAreaKey(), areaKey},
         {"GetCountryNumber", object->GetCountryNumber(), town_.countryNumber},
-        {"GetFederalStateNumber", object->GetFederalStateNumber(), town_.stateNumber},
+        {"GetFederalStateNumber", object->GetFederalStateNumber(), town_.RegionNumber()},
         {"GetAttributeWord", object->GetAttributeWord(), 0},
         {"GetLength", static_cast<int64_t>(object->GetLength()), 0},
         {"GetTaggedId", overmap->GetTaggedId(), id},

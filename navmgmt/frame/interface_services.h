@@ -20,6 +20,9 @@ public:
     virtual ~INavRequesters() = default;
     struct Flags {
         uint8_t values[3] = {0, 0, 0};
+        // A question whose second answer is the one Return should give (the safety notice's
+        // OK): that button holds the focus when the box opens instead of the first.
+        bool focusSecond = false;
     };
     // Posts the message box; the chosen button posts its command (null: none).
     virtual void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,

@@ -163,12 +163,16 @@ void CStreetFirstInputDlgFormatter::ResetProcessValuesForTesting()
 bool CStreetFirstInputDlgFormatter::GetData(SearchDialogSettings& out)
 {
     TakeFirstUse();
-    const ResultItemPtr selected = SelectedResult();
+    ResultItemPtr selected = SelectedResult();
     out.Reset();
     g_streetHasHouseNumbers = false;
     out.CountryLine().grayed = false;
 
-    const ResultItemPtr countryChain = CountryChain(selected);
+    ResultItemPtr countryChain = CountryChain(selected);
+    // As the town-first form takes a map's only country, a map's only federal state is taken:
+    // the streets are then searched over the whole map at once.
+    if (!Holds(countryChain, kResultFederalState) && CompleteRegion(selected))
+        countryChain = CountryChain(selected);
     if (!Holds(countryChain, kResultFederalState)) {
         out.openCountryList = true;
         SetFocus(out, kFocusCountryList);

@@ -83,6 +83,34 @@ bool CompleteCountry(SearchDialogSettings& out, ResultItemPtr& selected)
     return false;
 }
 
+bool CompleteRegion(ResultItemPtr& selected)
+{
+    six::RefCntPtr<IAddressSearch> search = SearchComponent();
+    const ResultListPtr list = SearchLists()->CountriesAndStates(L"", 0, -1);
+    if (!search || !list)
+        return false;
+    std::unique_ptr<AddressResultIterator> cursor;
+    search->CreateResultIterator(cursor, AsSearchList(list));
+    ResultItemPtr region;
+    for (; cursor && cursor->IsValid(); cursor->Next()) {
+        ResultItemPtr item;
+        cursor->Current(item);
+        if (!FindResultItemOfType(item, kResultFederalState))
+            continue;
+        if (region)
+            return false; // several: the user chooses
+        region = item;
+    }
+    if (!region)
+        return false;
+    if (six::RefCntPtr<CSearchSessionManager> manager = Manager()) {
+        manager->SetSelectedResult(region);
+        manager->StoreLastCountryFederalState(region);
+    }
+    selected = region;
+    return true;
+}
+
 int32_t CountOf(const ResultListPtr& list, uint32_t limit)
 {
     six::RefCntPtr<IAddressSearch> search = SearchComponent();

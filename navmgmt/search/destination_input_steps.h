@@ -23,6 +23,10 @@ CTextString CountryText(CNavSearchItemRequester& requester, const ResultItemPtr&
 // record asks for the country list and true is returned (the caller moves the focus to the
 // country button, and the record is complete).
 bool CompleteCountry(SearchDialogSettings& out, ResultItemPtr& selected);
+// The street-first form's counterpart: with exactly one federal state on the map it becomes the
+// selected result and the last federal state (selected follows) and true is returned; with none
+// or several nothing changes and false is returned.
+bool CompleteRegion(ResultItemPtr& selected);
 // Up to limit results; -1 when the list cannot be counted.
 int32_t CountOf(const ResultListPtr& list, uint32_t limit);
 // The list's first result; empty without one.

@@ -48,6 +48,8 @@ constexpr int32_t kDefaultReminderDays = 450;
 constexpr int32_t kFixedStationScan = 2;
 constexpr int32_t kTuneStation = 1;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
+// Return on the safety notice accepts it: declining ends the program.
+const INavRequesters::Flags kNoticeFlags{{1, 0, 1}, true};
 
 // Process-wide: the chain runs on the first activation of the run only.
 bool g_firstActivation = true;
@@ -184,7 +186,7 @@ CGUICommand* BuildChain()
         CGUICommand* decline = navmgmt::MakeQuitProgram();
         chain = new CShowPopupCmd([accept, decline] {
             navmgmt::ShowQuestion(Localised(kTextSafetyNotice), kIconKind, Localised(kTextDecline), decline,
-                                  Localised(kTextOk), accept, kMessageFlags);
+                                  Localised(kTextOk), accept, kNoticeFlags);
         });
     }
 

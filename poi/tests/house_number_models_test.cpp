@@ -145,7 +145,7 @@ protected:
             return {};
         six::RefCntPtr<FederalStateResultItem> state(new FederalStateResultItem);
         state->SetFilter(context_);
-        state->SetRecord(raw_->engine->GetState(town_.stateNumber, 0));
+        state->SetRecord(raw_->engine->GetState(town_.RegionNumber(), 0));
         state->SetNext(country[0]);
         for (const mapgen::Road& road : town_.roads) {
             if (road.street < 0 || road.left.first == 0)

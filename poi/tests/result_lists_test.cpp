@@ -173,13 +173,12 @@ protected:
         std::vector<ResultItemPtr> countries = Run(list);
         return countries.empty() ? ResultItemPtr() : countries[0];
     }
-    // The town's state over its country (the town files its state under the bare state number,
-    // so the country's own list of states does not name it).
+    // The town's state over its country.
     ResultItemPtr State()
     {
         six::RefCntPtr<FederalStateResultItem> state(new FederalStateResultItem);
         state->SetFilter(context_);
-        state->SetRecord(raw_->engine->GetState(town_.stateNumber, 0));
+        state->SetRecord(raw_->engine->GetState(town_.RegionNumber(), 0));
         state->SetNext(Country());
         return MakeResultItemPtr(state);
     }

@@ -7,8 +7,8 @@ using StateLookupTest = TownTest;
 
 TEST_F(StateLookupTest, FindsTheStateByNumberOrReferenceName)
 {
-    // The town stores its state under the bare state number (country byte 0).
-    const int32_t number = town_.stateNumber;
+    // The town stores its state under its region number (country byte, state byte).
+    const int32_t number = town_.RegionNumber();
     FederalStateEntryPtr state = LookupFederalStateRecord(number, 0, context_, nullptr);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->GetNumber(), number);
@@ -17,7 +17,7 @@ TEST_F(StateLookupTest, FindsTheStateByNumberOrReferenceName)
     std::wstring upper = reference;
     for (wchar_t& c : upper)
         c = static_cast<wchar_t>(towupper(c));
-    FederalStateEntryPtr byName = LookupFederalStateRecord(9, 0, context_, upper.c_str());
+    FederalStateEntryPtr byName = LookupFederalStateRecord((number & 0xFF00) | 9, 0, context_, upper.c_str());
     ASSERT_TRUE(byName);
     EXPECT_EQ(byName->GetNumber(), number);
     // A text no state bears wins over a number that alone would have found one.

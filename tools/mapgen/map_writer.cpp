@@ -382,7 +382,7 @@ private:
         mapmeta::AreaNode state = country;
         state.type = kStateType;
         state.parent = 0;
-        state.name = std::to_string(net_.stateNumber);
+        state.name = std::to_string(net_.RegionNumber());
         first.push_back(state);
         mapmeta::AreaNode root;
         root.type = kGroupingType;
@@ -475,7 +475,7 @@ private:
         return Fsr(L"Countries.fsr", types,
                    {RecordBuilder(types).Int(net_.countryNumber).Int(0).Text(net_.country).Build()}) &&
                Fsr(L"FederalStates.fsr", types,
-                   {RecordBuilder(types).Int(net_.stateNumber).Int(0).Text(net_.state).Build()});
+                   {RecordBuilder(types).Int(net_.RegionNumber()).Int(0).Text(net_.state).Build()});
     }
 
     bool HouseNumbers()

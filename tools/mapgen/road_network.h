@@ -137,6 +137,9 @@ struct RoadNetwork {
     uint16_t countryNumber = 49;
     std::string state = "Teststate";
     uint16_t stateNumber = 1;
+    // The state as the states table and the area tree know it: the country's number times 256
+    // plus the state's own.
+    uint16_t RegionNumber() const { return static_cast<uint16_t>((countryNumber & 0xFF) << 8 | (stateNumber & 0xFF)); }
     std::vector<ElementType> types;
     std::vector<City> cities;
     std::vector<Street> streets;

@@ -106,7 +106,10 @@ TEST_F(SettingsCommandsTest, TheInformationBoxPutsText758ForAnEmptyProductNameAn
     EXPECT_EQ(text.rfind(product + "\n", 0), 0u) << text;
     EXPECT_NE(text.find(" - build-471\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" Orvanta desktop\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(" 071113-1645\n"), std::string::npos) << text;
+    // The build's own date and time, yymmdd-hhmm.
+    const std::string stamp = NAV_BUILD_STAMP;
+    EXPECT_NE(text.find(" " + stamp.substr(2, 6) + "-" + stamp.substr(8, 4) + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("071113"), std::string::npos) << text;
     const std::string tail = std::string(navmgmt::Localised(598).GetData()) + "\n" + navmgmt::Localised(599).GetData();
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << "no disclaimer line";

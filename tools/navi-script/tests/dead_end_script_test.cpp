@@ -3,6 +3,7 @@
 // for the screen a user reaches and then uses it.
 #include <gtest/gtest.h>
 
+#include "tools/navi-script/tests/screenshot_file.h"
 #include "tools/navi-script/tests/script_run_fixture.h"
 
 namespace {
@@ -67,6 +68,27 @@ class ScriptSafetyNoticeCancel : public DeadEndScript {};
 TEST_F(ScriptSafetyNoticeCancel, EndsTheProgramThroughItsShutdown)
 {
     EXPECT_EQ(Play("safety_notice_cancel.script"), 3);
+    EXPECT_FALSE(scriptrun::fs::exists(report() / "report.txt")) << ReportText();
+}
+
+class ScriptExitButtonGreyed : public DeadEndScript {};
+
+// The exit button, greyed out and passive, looks it: its cross is the greyed grey (at 480x272
+// the button lies in this rectangle).
+TEST_F(ScriptExitButtonGreyed, TheCrossThatTakesNoClickLooksGreyedOut)
+{
+    ASSERT_EQ(Play("exit_button_greyed.script"), 0) << ReportText();
+    const scriptrun::fs::path frame = report() / "destination-selection.bmp";
+    EXPECT_EQ(scriptrun::FrameColourCount(frame, 0x909090, 365, 155, 405, 195), 0);
+    EXPECT_GT(scriptrun::FrameColourCount(frame, 0xC8C8C8, 365, 155, 405, 195), 10);
+}
+
+class ScriptEscapeQuits : public DeadEndScript {};
+
+// Escape with the focus on the on-screen keyboard of a text field quits as it does elsewhere.
+TEST_F(ScriptEscapeQuits, InATextFieldEndsTheProgramThroughItsShutdown)
+{
+    EXPECT_EQ(Play("escape_quits.script"), 3);
     EXPECT_FALSE(scriptrun::fs::exists(report() / "report.txt")) << ReportText();
 }
 

@@ -62,7 +62,9 @@ protected:
                    {"$street3", facts.at("street").substr(0, 3)},
                    {"$number", numbers.substr(0, numbers.find('-'))},
                    {"$beyond", std::to_string(std::stoi(last) + 30)},
-                   {"$last", last}};
+                   {"$last", last},
+                   {"$town", facts.at("town")},
+                   {"$street", facts.at("street")}};
 #endif
     }
 
@@ -70,9 +72,14 @@ protected:
     // -1 when it did not exit.
     int Play(const std::string& name)
     {
+        return PlayAt(name, "");
+    }
+    // The same at a window size of the pack ("" the fixture's).
+    int PlayAt(const std::string& name, const std::string& size)
+    {
         const fs::path script = base_ / name;
         std::ofstream(script, std::ios::binary) << Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name), values_);
-        return PlayFile(script.string());
+        return size.empty() ? PlayFile(script.string()) : PlayFile(script.string(), {"--size", size});
     }
 
     std::vector<std::pair<std::string, std::string>> values_;
@@ -95,10 +102,15 @@ TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
     ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error)) << error.Text();
     for (const char* name : {"destination_address.script", "destination_info_popup.script", "destination_back.script",
                              "destination_invalid.script", "destination_favourite.script",
-                             "destination_list_dialogs.script", "fast_access.script", "house_number_beyond.script"}) {
-        const std::string text =
-            Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name),
-                 {{"$town3", "Ros"}, {"$street3", "Qui"}, {"$number", "1"}, {"$beyond", "150"}, {"$last", "120"}});
+                             "destination_list_dialogs.script", "fast_access.script", "house_number_beyond.script",
+                             "destination_street_first.script", "readme_first_drive.script"}) {
+        const std::string text = Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name), {{"$town3", "Ros"},
+                                                                                   {"$street3", "Qui"},
+                                                                                   {"$number", "1"},
+                                                                                   {"$beyond", "150"},
+                                                                                   {"$last", "120"},
+                                                                                   {"$town", "Rostorford"},
+                                                                                   {"$street", "Quinashton Street"}});
         naviscript::Script script;
         std::string why;
         EXPECT_TRUE(naviscript::ParseScript(text, tables.symbols, script, why)) << name << ": " << why;
@@ -112,6 +124,27 @@ class ScriptDestinationAddress : public DestinationScript {};
 TEST_F(ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
 {
     EXPECT_EQ(Play("destination_address.script"), 0) << ReportText();
+}
+
+class ScriptStreetFirst : public DestinationScript {};
+
+// Street first on a map of one federal state: the street is found without a town, and the town
+// comes from the chosen house number.
+TEST_F(ScriptStreetFirst, FindsTheStreetOverTheWholeMapAndTheTownFromTheNumber)
+{
+    EXPECT_EQ(Play("destination_street_first.script"), 0) << ReportText();
+}
+
+// The README's first drive, by the labels it names, at the window's size of ./run.sh, to the
+// simulation's first advice; its sound goes to a file so that the advice is spoken.
+class ScriptReadmeFirstDrive : public DestinationScript {
+protected:
+    ScriptReadmeFirstDrive() { sound_.clear(); }
+};
+
+TEST_F(ScriptReadmeFirstDrive, TheLabelsItNamesLeadToTheSimulationsFirstAdvice)
+{
+    EXPECT_EQ(PlayAt("readme_first_drive.script", "800x480"), 0) << ReportText();
 }
 
 class ScriptHouseNumberBeyond : public DestinationScript {};

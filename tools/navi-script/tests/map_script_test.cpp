@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/navi-script/tests/screenshot_file.h"
 #include "tools/navi-script/tests/script_run_fixture.h"
 
 namespace {
@@ -131,6 +132,27 @@ class ScriptMapVolume : public MapScript {};
 TEST_F(ScriptMapVolume, TheVolumeBarOpensCountsDownAndClosesItself)
 {
     PlayShowingTheTown("map_volume.script", 1);
+}
+
+class ScriptVolumeLevel : public MapScript {};
+
+// The segments lie in the bar's trough, between its louder and quieter buttons (at 480x272
+// the trough's rectangle below), and each step of the volume lights or darkens one of them.
+TEST_F(ScriptVolumeLevel, EachStepLightsOrDarkensOneSegmentInsideTheTrough)
+{
+    ASSERT_EQ(PlayOnTheMap("map_volume_level.script"), 0) << ReportText();
+    const auto lit = [&](const char* frame) {
+        return scriptrun::FrameColourCount(report() / (std::string(frame) + ".bmp"), 0x20A040, 376, 34, 404, 102);
+    };
+    const long open = lit("volume-open");
+    const long quieter = lit("volume-quieter");
+    const long louder = lit("volume-louder");
+    EXPECT_GT(open, 0);
+    EXPECT_LT(quieter, open);
+    EXPECT_GT(quieter, 0);
+    EXPECT_EQ(louder, open);
+    // One segment is 16 by 7 pixels at this size.
+    EXPECT_EQ(open - quieter, 16 * 7);
 }
 
 class ScriptLayoutMap : public MapScript {};

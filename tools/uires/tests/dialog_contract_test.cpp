@@ -161,7 +161,7 @@ const Broken kBroken[] = {
      "dialogs/MessageBox.dlg", 0, "image id 900 is not below 880"},
     {"entries on top of each other", "TargetSelection.xml",
      "X=\"118\" Y=\"0\" Width=\"114\" Height=\"54\" ID=\"@OBJ_STREET_FIRST_BUTTON\"",
-     "X=\"0\" Y=\"0\" Width=\"114\" Height=\"54\" ID=\"@OBJ_STREET_FIRST_BUTTON\"", "dialogs/TargetSelection.dlg", 387,
+     "X=\"0\" Y=\"0\" Width=\"114\" Height=\"54\" ID=\"@OBJ_STREET_FIRST_BUTTON\"", "dialogs/TargetSelection.dlg", 382,
      "an entry of a stacking container lies on top of another"},
     // An id the code looks up below its parent only may recur elsewhere, never below it.
     {"an id twice below its parent", "TargetSelection.xml", "ID=\"@OBJ_FAST_ACCESS_BUTTON_2\"",
@@ -226,7 +226,7 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
     // The town-first entry of the address menu is 381: the address input's switch gives the
     // town list its search only for the triggers it knows, 381 among them.
     const Switch switches[] = {{26, 7, 26}, {33, 4, 33},  {38, 0, 38}, {39, 5, 39},   {20, 3, 20},
-                               {10, 6, 10}, {11, 12, 11}, {6, 13, 6},  {381, 7, 381}, {387, 8, 387}};
+                               {10, 6, 10}, {11, 12, 11}, {6, 13, 6},  {381, 7, 381}, {382, 8, 382}};
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.button);
         auto* button = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(s.button));
