@@ -19,6 +19,8 @@ constexpr int32_t kRoadTypesFirst = 1001;
 constexpr int32_t kRoadTypesEnd = 1101;
 // Closer than this, the given point lies on the road.
 constexpr double kOnRoadMetres = 5.0;
+// How far into its end segment a projection onto a link's end vertex goes.
+constexpr double kEndInsetMetres = 1.0;
 // Manhattan distance in degrees below which a position counts as on a vertex.
 constexpr double kOnVertex = 1.1920928955078125e-07;
 
@@ -147,6 +149,23 @@ RoutePoint LinkProjection::ProjectOntoShape(int32_t link, const GeoPoint& point,
 {
     GeoPoint p;
     NearestPointOnPolyline(p, point, shape);
+    // The projection never stands on an end vertex: it moves into the end segment. A point at
+    // the link's end (a crossing, a house at a junction) stays within a metre of that end rather
+    // than half a block away, so a route to it ends where its flag stands.
+    const double moved = FlatDistance(p, point.x, point.y);
+    const size_t n = shape.size();
+    for (const auto& [end, next] : {std::pair<size_t, size_t>{0, 1}, {n - 1, n - 2}}) {
+        if (n < 2)
+            break;
+        const double atEnd = FlatDistance(shape[end], point.x, point.y);
+        const double segment = FlatDistance(shape[end], shape[next].x, shape[next].y);
+        if (atEnd + kEndInsetMetres > moved || segment <= 0.0)
+            continue;
+        const double t = std::min(0.5, kEndInsetMetres / segment);
+        p = GeoPoint{float(shape[end].x + (shape[next].x - shape[end].x) * t),
+                     float(shape[end].y + (shape[next].y - shape[end].y) * t)};
+        break;
+    }
     return RoutePoint{p, shape[0], link, float(DistanceAlongShape(p, shape)), 0};
 }
 
