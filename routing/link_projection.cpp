@@ -63,7 +63,7 @@ LinkProjection::LinkProjection(EnginePtr engine, int32_t link)
     MapObjectPtr object;
     std::vector<GeoPoint> shape;
     if (FetchLink(link, object, shape))
-        AddPoint(link, shape[shape.size() / 2]);
+        AddPoint(link, shape[shape.size() / 2], false);
 }
 
 LinkProjection::LinkProjection(EnginePtr engine, const GeoPoint& point, int32_t link)
@@ -86,7 +86,7 @@ LinkProjection::LinkProjection(EnginePtr engine, LinkNumberIteratorPtr links)
         MapObjectPtr object;
         std::vector<GeoPoint> shape;
         if (FetchLink(link, object, shape))
-            AddPoint(link, shape[shape.size() / 2]);
+            AddPoint(link, shape[shape.size() / 2], false);
     }
     links.Reset();
 }
@@ -145,7 +145,8 @@ bool LinkProjection::FetchLink(int32_t link, MapObjectPtr& object, std::vector<G
     return object && object->GetPoints(shape);
 }
 
-RoutePoint LinkProjection::ProjectOntoShape(int32_t link, const GeoPoint& point, const std::vector<GeoPoint>& shape)
+RoutePoint LinkProjection::ProjectOntoShape(int32_t link, const GeoPoint& point, const std::vector<GeoPoint>& shape,
+                                            bool atEnd)
 {
     GeoPoint p;
     NearestPointOnPolyline(p, point, shape);
@@ -155,11 +156,11 @@ RoutePoint LinkProjection::ProjectOntoShape(int32_t link, const GeoPoint& point,
     const double moved = FlatDistance(p, point.x, point.y);
     const size_t n = shape.size();
     for (const auto& [end, next] : {std::pair<size_t, size_t>{0, 1}, {n - 1, n - 2}}) {
-        if (n < 2)
+        if (n < 2 || !atEnd)
             break;
-        const double atEnd = FlatDistance(shape[end], point.x, point.y);
+        const double toEnd = FlatDistance(shape[end], point.x, point.y);
         const double segment = FlatDistance(shape[end], shape[next].x, shape[next].y);
-        if (atEnd + kEndInsetMetres > moved || segment <= 0.0)
+        if (toEnd + kEndInsetMetres > moved || segment <= 0.0)
             continue;
         const double t = std::min(0.5, kEndInsetMetres / segment);
         p = GeoPoint{float(shape[end].x + (shape[next].x - shape[end].x) * t),
@@ -169,7 +170,7 @@ RoutePoint LinkProjection::ProjectOntoShape(int32_t link, const GeoPoint& point,
     return RoutePoint{p, shape[0], link, float(DistanceAlongShape(p, shape)), 0};
 }
 
-void LinkProjection::AddPoint(int32_t link, const GeoPoint& point)
+void LinkProjection::AddPoint(int32_t link, const GeoPoint& point, bool atEnd)
 {
     MapObjectPtr object;
     std::vector<GeoPoint> shape;
@@ -180,7 +181,7 @@ void LinkProjection::AddPoint(int32_t link, const GeoPoint& point)
     }
     if (object && shape.size() >= 2) {
         kind_ = kProjectionOnLink;
-        Insert(ProjectOntoShape(link, point, shape));
+        Insert(ProjectOntoShape(link, point, shape, atEnd));
         given_.push_back(point);
         int32_t side = GetLastSide(shape);
         const int32_t count = GetCount();
