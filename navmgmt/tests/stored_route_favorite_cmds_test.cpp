@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "appcore/nav_event_hub.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navilib/route_manager.h"
 #include "navilib/route_storage.h"
@@ -193,6 +194,36 @@ TEST_F(StoredRouteCmds, StoreAsksBeforeReplacingAndReportsARefusalWithOverwrite)
     }
     EXPECT_EQ(Files(), (std::vector<std::string>{"Trip", "Work"}));
     EXPECT_FALSE(std::filesystem::exists(RouteFolder().parent_path() / "Escape.rte"));
+}
+
+// Counts its runs: subscribed to a hub kind, how often it was fired.
+class FiredCounter : public CGUICommand {
+public:
+    explicit FiredCounter(int& count) : CGUICommand(0), count_(count) {}
+    void Do() override { ++count_; }
+
+private:
+    int& count_;
+};
+
+// Mended: a stored route told nobody, so the planning dialog's Load stayed greyed until the GPS
+// state changed. Each route stored fires the stored routes' change (27); a refusal does not.
+TEST_F(StoredRouteCmds, AStoredRouteIsAnnouncedAsAChangeOfTheStoredRoutes)
+{
+    int changes = 0;
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(27, new FiredCounter(changes), 0));
+    Routes({"Work"});
+    PlanOf(L"Harbour");
+    Run(new CStoreRouteCmd(CTextString("Trip"), false));
+    EXPECT_EQ(changes, 1);
+    Run(new CStoreRouteCmd(CTextString("Work"), false));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"question T574|T129|T130"});
+    EXPECT_EQ(changes, 1);
+    ChooseYes();
+    EXPECT_EQ(changes, 2);
+    Run(new CStoreRouteCmd(CTextString("a/b"), true));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"message T575|T371"});
+    EXPECT_EQ(changes, 2);
 }
 
 // A full card at any step: the route file is the old one or the whole new one, and a store
