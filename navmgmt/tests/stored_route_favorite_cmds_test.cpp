@@ -196,16 +196,6 @@ TEST_F(StoredRouteCmds, StoreAsksBeforeReplacingAndReportsARefusalWithOverwrite)
     EXPECT_FALSE(std::filesystem::exists(RouteFolder().parent_path() / "Escape.rte"));
 }
 
-// Counts its runs: subscribed to a hub kind, how often it was fired.
-class FiredCounter : public CGUICommand {
-public:
-    explicit FiredCounter(int& count) : CGUICommand(0), count_(count) {}
-    void Do() override { ++count_; }
-
-private:
-    int& count_;
-};
-
 // Mended: a stored route told nobody, so the planning dialog's Load stayed greyed until the GPS
 // state changed. Each route stored fires the stored routes' change (27); a refusal does not.
 TEST_F(StoredRouteCmds, AStoredRouteIsAnnouncedAsAChangeOfTheStoredRoutes)

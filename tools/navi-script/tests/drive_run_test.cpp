@@ -209,17 +209,19 @@ ArrowSeen FindArrow(const Shot& shot)
     return seen;
 }
 
-// The destination flag's foot: its cloth (tools/demoroot/overlay_pictures.cpp, R 0xF0, G 0xB0,
-// B 0x00, 19 by 11 pixels at 480x272) flies from the pole's top, whose foot is 22 pixels below
-// and two left of the cloth's top left corner. Nothing when no cloth is drawn.
+// The destination flag's foot: its cloth (tools/demoroot/overlay_pictures.cpp: R 0xF0, G 0xB0,
+// B 0x00 for a destination on a known side of the road, R 0x10, G 0xA0, B 0x20 otherwise; 19 by
+// 11 pixels at 480x272) flies from the pole's top, whose foot is 22 pixels below and two left of
+// the cloth's top left corner. Nothing when no cloth is drawn.
 std::optional<ArrowSeen> FindFlagFoot(const Shot& shot)
 {
-    constexpr uint16_t kCloth = scriptrun::StyleColourPixel(0x00B0F0);
+    constexpr uint16_t kSideCloth = scriptrun::StyleColourPixel(0x00B0F0);
+    constexpr uint16_t kCloth = scriptrun::StyleColourPixel(0x20A010);
     int32_t left = shot.width, top = shot.height;
     size_t pixels = 0;
     for (int32_t y = kMapArea.y0; y < kMapArea.y1; ++y)
         for (int32_t x = kMapArea.x0; x < kMapArea.x1; ++x)
-            if (shot.At(x, y) == kCloth) {
+            if (shot.At(x, y) == kSideCloth || shot.At(x, y) == kCloth) {
                 ++pixels;
                 left = std::min(left, x);
                 top = std::min(top, y);
@@ -428,7 +430,7 @@ TEST_F(ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
     // arrival shot shows the car at the flag, a few metres (pixels) from its foot.
     const std::optional<ArrowSeen> flag = FindFlagFoot(shots[3]);
     ASSERT_TRUE(flag) << "the arrival shot shows no destination flag";
-    EXPECT_LT(std::hypot(arrows[3].x - flag->x, arrows[3].y - flag->y), 28.0)
+    EXPECT_LT(std::hypot(arrows[3].x - flag->x, arrows[3].y - flag->y), 20.0)
         << "the car at " << arrows[3].x << "," << arrows[3].y << ", the flag's foot at " << flag->x << "," << flag->y;
     // The second address after the arrival: its route from the parked car, which came back.
     EXPECT_TRUE(HoldsRouteColour(shots[4])) << "the second route is not drawn";
