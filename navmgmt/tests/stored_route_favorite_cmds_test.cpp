@@ -101,9 +101,9 @@ protected:
         const uint32_t before = Queued() - 1; // the command registered itself
         kit.Handler().AddCommand(command);
         kit.Pump();
-        const uint32_t handedOver = static_cast<uint32_t>(std::count_if(kit.requesters->commands.begin() + handedOver_,
-                                                                        kit.requesters->commands.end(),
-                                                                        [](CGUICommand* c) { return c != nullptr; }));
+        const uint32_t handedOver = static_cast<uint32_t>(
+            std::count_if(kit.requesters->commands.begin() + std::ptrdiff_t(handedOver_),
+                          kit.requesters->commands.end(), [](CGUICommand* c) { return c != nullptr; }));
         handedOver_ = kit.requesters->commands.size();
         EXPECT_EQ(Queued(), before + handedOver) << "a command was left behind";
     }
