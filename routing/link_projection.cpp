@@ -19,6 +19,8 @@ constexpr int32_t kRoadTypesFirst = 1001;
 constexpr int32_t kRoadTypesEnd = 1101;
 // Closer than this, the given point lies on the road.
 constexpr double kOnRoadMetres = 5.0;
+// How far into its end segment a projection onto a link's end vertex goes.
+constexpr double kEndInsetMetres = 1.0;
 // Manhattan distance in degrees below which a position counts as on a vertex.
 constexpr double kOnVertex = 1.1920928955078125e-07;
 
@@ -61,7 +63,7 @@ LinkProjection::LinkProjection(EnginePtr engine, int32_t link)
     MapObjectPtr object;
     std::vector<GeoPoint> shape;
     if (FetchLink(link, object, shape))
-        AddPoint(link, shape[shape.size() / 2]);
+        AddPoint(link, shape[shape.size() / 2], false);
 }
 
 LinkProjection::LinkProjection(EnginePtr engine, const GeoPoint& point, int32_t link)
@@ -84,7 +86,7 @@ LinkProjection::LinkProjection(EnginePtr engine, LinkNumberIteratorPtr links)
         MapObjectPtr object;
         std::vector<GeoPoint> shape;
         if (FetchLink(link, object, shape))
-            AddPoint(link, shape[shape.size() / 2]);
+            AddPoint(link, shape[shape.size() / 2], false);
     }
     links.Reset();
 }
@@ -143,14 +145,32 @@ bool LinkProjection::FetchLink(int32_t link, MapObjectPtr& object, std::vector<G
     return object && object->GetPoints(shape);
 }
 
-RoutePoint LinkProjection::ProjectOntoShape(int32_t link, const GeoPoint& point, const std::vector<GeoPoint>& shape)
+RoutePoint LinkProjection::ProjectOntoShape(int32_t link, const GeoPoint& point, const std::vector<GeoPoint>& shape,
+                                            bool atEnd)
 {
     GeoPoint p;
     NearestPointOnPolyline(p, point, shape);
+    // The projection never stands on an end vertex: it moves into the end segment. A point at
+    // the link's end (a crossing, a house at a junction) stays within a metre of that end rather
+    // than half a block away, so a route to it ends where its flag stands.
+    const double moved = FlatDistance(p, point.x, point.y);
+    const size_t n = shape.size();
+    for (const auto& [end, next] : {std::pair<size_t, size_t>{0, 1}, {n - 1, n - 2}}) {
+        if (n < 2 || !atEnd)
+            break;
+        const double toEnd = FlatDistance(shape[end], point.x, point.y);
+        const double segment = FlatDistance(shape[end], shape[next].x, shape[next].y);
+        if (toEnd + kEndInsetMetres > moved || segment <= 0.0)
+            continue;
+        const double t = std::min(0.5, kEndInsetMetres / segment);
+        p = GeoPoint{float(shape[end].x + (shape[next].x - shape[end].x) * t),
+                     float(shape[end].y + (shape[next].y - shape[end].y) * t)};
+        break;
+    }
     return RoutePoint{p, shape[0], link, float(DistanceAlongShape(p, shape)), 0};
 }
 
-void LinkProjection::AddPoint(int32_t link, const GeoPoint& point)
+void LinkProjection::AddPoint(int32_t link, const GeoPoint& point, bool atEnd)
 {
     MapObjectPtr object;
     std::vector<GeoPoint> shape;
@@ -161,7 +181,7 @@ void LinkProjection::AddPoint(int32_t link, const GeoPoint& point)
     }
     if (object && shape.size() >= 2) {
         kind_ = kProjectionOnLink;
-        Insert(ProjectOntoShape(link, point, shape));
+        Insert(ProjectOntoShape(link, point, shape, atEnd));
         given_.push_back(point);
         int32_t side = GetLastSide(shape);
         const int32_t count = GetCount();

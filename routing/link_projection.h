@@ -70,12 +70,15 @@ public:
     const std::vector<GeoPoint>& GetGivenPoints() const { return given_; }
 
     // The record of the point on the shape (two vertices or more).
-    static RoutePoint ProjectOntoShape(int32_t link, const GeoPoint& point, const std::vector<GeoPoint>& shape);
+    // atEnd: a place at an end vertex stays a metre inside the link; without it, it goes to the
+    // end segment's middle (a link's own place, its middle vertex of two).
+    static RoutePoint ProjectOntoShape(int32_t link, const GeoPoint& point, const std::vector<GeoPoint>& shape,
+                                       bool atEnd = true);
 
     // The constructors' steps: a route point for the point on the link (-1: on the nearest
     // link), and for a matched position. Several points on one link see its sides from the
     // direction in which they follow each other.
-    void AddPoint(int32_t link, const GeoPoint& point);
+    void AddPoint(int32_t link, const GeoPoint& point, bool atEnd = true);
     void AddPosition(const PositionInfo& position);
 
 private:

@@ -76,7 +76,9 @@ void CNavSwitchToRoutePlanningDialogCommand::Do()
 
         CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
         CGUICommand* dialogFiller = builders.routePlanningDialogFiller(kContainerId);
-        for (int32_t kind : {26, 2, 3})
+        // Also the stored routes' changes (27): the Load button stayed greyed after a route was
+        // stored until the GPS state changed.
+        for (int32_t kind : {26, 2, 3, 27})
             Subscribe(kind, dialogFiller, kContainerId);
 
         // Entered from the stored routes the list shows the loaded route as it is.

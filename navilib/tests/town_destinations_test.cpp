@@ -224,7 +224,9 @@ protected:
     // The guided calculation from the car and the plan from the car's position to the
     // destination: each finds a route exactly when the oracle has a way, no shorter than it
     // (the ends are whole metres) and within the search's tolerance of it.
-    void ExpectRoutes(const RoutePointListPtr& destination, const std::string& what)
+    // With a flag (where the map shows the destination), both routes end there.
+    void ExpectRoutes(const RoutePointListPtr& destination, const std::string& what,
+                      std::optional<GeoPoint> flag = std::nullopt)
     {
         SCOPED_TRACE(what);
         ASSERT_TRUE(destination && destination->GetCount() >= 1);
@@ -252,8 +254,25 @@ protected:
             EXPECT_GE(result->length + 3.0, shortest) << kind;
             EXPECT_LE(result->length, shortest * 1.5 + 3.0) << kind;
             EXPECT_GE(result->length, 1) << kind;
+            GeoPoint end;
+            if (flag && RouteEnd(*result, end))
+                EXPECT_LT(GeoDistance(end.x, end.y, flag->x, flag->y), 2.0)
+                    << kind << " ends at " << end.x << "," << end.y << ", its flag at " << flag->x << "," << flag->y;
         }
         ++checked_;
+    }
+
+    // The last point of a route's drawn shape, as a walk of its items gives it.
+    static bool RouteEnd(const RouteResult& route, GeoPoint& out)
+    {
+        RouteItemSequencePtr walk = route.GetObject();
+        bool found = false;
+        for (; walk && walk->IsValid(); walk->Next())
+            if (!walk->Current().geometry.empty()) {
+                out = walk->Current().geometry.back();
+                found = true;
+            }
+        return found;
     }
 
     static inline mapgen::RoadNetwork* town_ = nullptr;
@@ -316,7 +335,7 @@ TEST_F(DemoTownDestinations, EveryHouseNumberOfTheCarsTownIsReached)
                 six::RefCntPtr<ResultItemKind17> item(new ResultItemKind17);
                 item->SetHit(text, name, place->GetPoint(), place);
                 RoutePointListPtr points = PointsOf(TargetOf(item));
-                ExpectRoutes(points, town_->streets[s].name + " " + std::to_string(n));
+                ExpectRoutes(points, town_->streets[s].name + " " + std::to_string(n), place->GetPoint());
                 ASSERT_TRUE(points);
                 EXPECT_EQ(uint32_t(points->Begin()->link), place->GetObjectNumber()) << "onto the number's road";
                 onRoad.push_back(points);
@@ -403,6 +422,8 @@ TEST_F(DemoTownDestinations, EveryPoiPickedOnTheMapIsReachedAtItsEntry)
     }
 }
 
+// Mended: a route to a crossing ended in the middle of the last link, half a block short of
+// the crossing's flag; the drive there announced its arrival that far away.
 TEST_F(DemoTownDestinations, EveryCrossingIsReached)
 {
     std::map<std::pair<int32_t, int32_t>, int> meetings;
@@ -415,8 +436,8 @@ TEST_F(DemoTownDestinations, EveryCrossingIsReached)
         six::RefCntPtr<ResultItemKind11> item(new ResultItemKind11);
         const GeoPoint point = MicroDegreesToDegrees(IntPoint{at.first, at.second});
         item->SetPosition(point.x, point.y);
-        ExpectRoutes(PointsOf(TargetOf(item)),
-                     "crossing " + std::to_string(at.first) + "," + std::to_string(at.second));
+        ExpectRoutes(PointsOf(TargetOf(item)), "crossing " + std::to_string(at.first) + "," + std::to_string(at.second),
+                     point);
     }
     EXPECT_GT(checked_, 10);
 }

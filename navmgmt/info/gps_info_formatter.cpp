@@ -19,6 +19,8 @@ namespace {
 
 constexpr double kMilesPerKilometre = 0.6213722222;
 constexpr float kFeetPerMetre = 3.2808399f;
+// The altitude of a position whose receiver gave none.
+constexpr int32_t kNoAltitude = -5000;
 
 // The zone of the matched road's map object; empty without a link or zone data.
 std::wstring ZoneAtPosition(IGPSPosition& position)
@@ -63,15 +65,19 @@ bool CGPSInfoFormatter::GetData(GPSInfoData& out)
     const GPSInfo* info = position ? position->GetGPSInfo() : nullptr;
     out.address.Clear();
     out.noAddress = 1;
+    for (CTextString* text : {&out.positionTime, &out.localTime, &out.longitude, &out.latitude, &out.altitude,
+                              &out.heading, &out.satellites, &out.dilution, &out.speed})
+        *text = CTextString();
     if (!info) {
         out.fixState = 1;
-        for (CTextString* text : {&out.positionTime, &out.localTime, &out.longitude, &out.latitude, &out.altitude,
-                                  &out.heading, &out.satellites, &out.dilution, &out.speed})
-            *text = CTextString();
         return true;
     }
     const int32_t fixClass = position->GetFixClass();
     out.fixState = fixClass == kGpsNoData ? 0 : fixClass == kGpsValidFix ? 2 : 1;
+    // The empty sample of a receiver that sends nothing carries placeholders, no values: none of
+    // them is shown ("00:00:00", "4294967295" satellites, "-2.0", "-5000m").
+    if (out.fixState == 0)
+        return true;
 
     const plat::CNavTime time(static_cast<int64_t>(info->fixTime));
     plat::CNavTime local = time;
@@ -104,8 +110,15 @@ bool CGPSInfoFormatter::GetData(GPSInfoData& out)
         out.speed = Wide(DistanceValueText(miles, 0) + SpeedUnitText(kUnitMile));
     }
     out.heading = Wide(std::to_wstring(static_cast<uint32_t>(info->course)) + L"\u00B0");
-    out.satellites = Wide(std::to_wstring(static_cast<uint32_t>(info->satellites)));
-    out.dilution = Printed("%3.1f", static_cast<double>(info->hdop));
+    // A count or a dilution the receiver did not send stays empty; a fix without position keeps
+    // the receiver's dilution below -3.
+    if (info->satellites >= 0)
+        out.satellites = Wide(std::to_wstring(static_cast<uint32_t>(info->satellites)));
+    const float hdop = info->hdop <= -3.0f ? -3.0f - info->hdop : info->hdop;
+    if (hdop >= 0.0f)
+        out.dilution = Printed("%3.1f", static_cast<double>(hdop));
+    if (info->altitude == kNoAltitude)
+        out.altitude = CTextString();
 
     const std::shared_ptr<ITarget> target = GetPositionTarget(position.Get());
     if (target && out.fixState == 2) {

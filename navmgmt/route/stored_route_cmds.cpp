@@ -75,8 +75,11 @@ void CStoreRouteCmd::Execute()
     const std::shared_ptr<IRouteStorage> storage = session->GetRouteStorage();
     if (!plan || !storage)
         return;
-    if (storage->SaveRoute(plan, m_name.c_str(), m_overwrite))
+    if (storage->SaveRoute(plan, m_name.c_str(), m_overwrite)) {
+        // What offers the stored routes (the planning dialog's Load) learns of the new one.
+        navmgmt::FireEvent(kStoredDestinationsChangedEvent);
         return;
+    }
     // Only a name in use is worth the question; a save that failed otherwise (a full card) says
     // so at once instead of offering to replace a route that is not there.
     const bool ask = !m_overwrite && NameTaken(*storage, m_name);

@@ -432,6 +432,48 @@ TEST_F(GpsInfo, SpeedsHeightsAndTheOtherTexts)
     }
 }
 
+// Mended: between two rounds of a replayed recording the receiver's empty sample showed its
+// placeholders as values ("00:00:00", 4294967295 satellites, "-2.0", "-5000m"). The empty sample
+// shows nothing; a fix without position leaves empty what the receiver did not send.
+TEST_F(GpsInfo, PlaceholdersOfMissingDataAreNeverShown)
+{
+    six::RefCntPtr<FakePosition> empty = Position(kGpsNoData, -1, 0);
+    empty->info.hdop = -2.0f;
+    empty->info.altitude = -5000;
+    GPSInfoData data;
+    ASSERT_TRUE(CGPSInfoFormatter(3).GetData(data));
+    EXPECT_EQ(data.fixState, 0);
+    for (const CTextString* text : {&data.positionTime, &data.localTime, &data.longitude, &data.latitude,
+                                    &data.altitude, &data.heading, &data.satellites, &data.dilution, &data.speed})
+        EXPECT_EQ(text->GetLength(), 0) << Narrow(*text);
+
+    struct Case {
+        int32_t satellites;
+        float hdop;
+        int32_t altitude;
+        const char* satellitesText;
+        const char* dilutionText;
+        const char* altitudeText;
+    };
+    const Case cases[] = {
+        {-1, -1.0f, -5000, "", "", ""},
+        // Fix quality 0 with the receiver's HDOP 1.5 keeps it as -4.5.
+        {3, -4.5f, 12, "3", "1.5", "12m"},
+        {0, -3.0f, 0, "0", "0.0", "0m"},
+    };
+    for (const Case& c : cases) {
+        six::RefCntPtr<FakePosition> position = Position(kGpsNoFix, c.satellites, 90);
+        position->info.hdop = c.hdop;
+        position->info.altitude = c.altitude;
+        GPSInfoData shown;
+        ASSERT_TRUE(CGPSInfoFormatter(3).GetData(shown));
+        EXPECT_EQ(shown.fixState, 1);
+        EXPECT_EQ(Narrow(shown.satellites), c.satellitesText) << c.satellites;
+        EXPECT_EQ(Narrow(shown.dilution), c.dilutionText) << c.hdop;
+        EXPECT_EQ(Narrow(shown.altitude), c.altitudeText) << c.altitude;
+    }
+}
+
 TEST_F(GpsInfo, AddressOnlyWithAValidFixAndThePositionAsTarget)
 {
     const ResultItemPtr street = Element(kResultStreet, L"Hafen", Element(kResultCity, L"Lindau", Country(L"D", 1)));

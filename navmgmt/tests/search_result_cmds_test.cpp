@@ -285,16 +285,6 @@ public:
     AdviceShapeHolder shapes;
 };
 
-// Counts the hub's route plan changes.
-class PlanChangeCounter : public CGUICommand {
-public:
-    explicit PlanChangeCounter(int& count) : CGUICommand(0), count_(count) {}
-    void Do() override { ++count_; }
-
-private:
-    int& count_;
-};
-
 // The route plan of the session with targets A, B and C, the first `reached` of them reached.
 class AddTargetToRoute : public ::testing::Test {
 protected:
@@ -345,7 +335,7 @@ TEST_F(AddTargetToRoute, TheBlocksAreLiftedAndThePlanChangeFiredAlsoWhenTheInser
 {
     int changes = 0;
     // The hub's, as every subscribed command.
-    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(26, new PlanChangeCounter(changes), 0));
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(26, new FiredCounter(changes), 0));
     // Routing is made only by an open core (which opens without a map).
     ASSERT_TRUE(kit.core->Open());
     ASSERT_TRUE(kit.core->GetRouting(true));

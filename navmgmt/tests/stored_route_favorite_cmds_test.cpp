@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "appcore/nav_event_hub.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navilib/route_manager.h"
 #include "navilib/route_storage.h"
@@ -100,9 +101,9 @@ protected:
         const uint32_t before = Queued() - 1; // the command registered itself
         kit.Handler().AddCommand(command);
         kit.Pump();
-        const uint32_t handedOver = static_cast<uint32_t>(std::count_if(kit.requesters->commands.begin() + handedOver_,
-                                                                        kit.requesters->commands.end(),
-                                                                        [](CGUICommand* c) { return c != nullptr; }));
+        const uint32_t handedOver = static_cast<uint32_t>(
+            std::count_if(kit.requesters->commands.begin() + std::ptrdiff_t(handedOver_),
+                          kit.requesters->commands.end(), [](CGUICommand* c) { return c != nullptr; }));
         handedOver_ = kit.requesters->commands.size();
         EXPECT_EQ(Queued(), before + handedOver) << "a command was left behind";
     }
@@ -193,6 +194,26 @@ TEST_F(StoredRouteCmds, StoreAsksBeforeReplacingAndReportsARefusalWithOverwrite)
     }
     EXPECT_EQ(Files(), (std::vector<std::string>{"Trip", "Work"}));
     EXPECT_FALSE(std::filesystem::exists(RouteFolder().parent_path() / "Escape.rte"));
+}
+
+// Mended: a stored route told nobody, so the planning dialog's Load stayed greyed until the GPS
+// state changed. Each route stored fires the stored routes' change (27); a refusal does not.
+TEST_F(StoredRouteCmds, AStoredRouteIsAnnouncedAsAChangeOfTheStoredRoutes)
+{
+    int changes = 0;
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(27, new FiredCounter(changes), 0));
+    Routes({"Work"});
+    PlanOf(L"Harbour");
+    Run(new CStoreRouteCmd(CTextString("Trip"), false));
+    EXPECT_EQ(changes, 1);
+    Run(new CStoreRouteCmd(CTextString("Work"), false));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"question T574|T129|T130"});
+    EXPECT_EQ(changes, 1);
+    ChooseYes();
+    EXPECT_EQ(changes, 2);
+    Run(new CStoreRouteCmd(CTextString("a/b"), true));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"message T575|T371"});
+    EXPECT_EQ(changes, 2);
 }
 
 // A full card at any step: the route file is the old one or the whole new one, and a store

@@ -90,33 +90,40 @@ TEST_F(LinkProjectionTest, PointOnAGivenLinkTakesItsNearestPlaceAndSide)
     const int32_t road = FirstRoad(mapgen::kTypeStreet); // eastbound, two vertices
     ASSERT_EQ(town.roads[size_t(road)].points.size(), 2u);
     ASSERT_LT(town.roads[size_t(road)].points[0].x, town.roads[size_t(road)].points[1].x);
-    const GeoPoint a = Point(road, 0), mid = Middle(road);
+    const GeoPoint a = Point(road, 0), b = Point(road, 1), mid = Middle(road);
     const double half = GeoDistance(a.x, a.y, mid.x, mid.y);
+    // A metre into the link from either end.
+    const float t = float(1.0 / (2 * half));
+    const GeoPoint nearA{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    const GeoPoint nearB{b.x + (a.x - b.x) * t, b.y + (a.y - b.y) * t};
     struct Case {
         const char* what;
         GeoPoint given;
         GeoPoint position;
         int32_t side;
+        double offset;
     } cases[] = {
-        {"north of the road is left", {mid.x, mid.y + 100 * kMicro}, mid, kRoadSideLeft},
-        {"south of the road is right", {mid.x, mid.y - 100 * kMicro}, mid, kRoadSideRight},
-        {"4 m off the road is on it", {mid.x, mid.y + 36 * kMicro}, mid, kRoadSideOnRoad},
-        {"5.6 m off the road is beside it", {mid.x, mid.y - 50 * kMicro}, mid, kRoadSideRight},
-        // a place on an end vertex moves to the middle of the end segment
-        {"before the first vertex", {a.x - 500 * kMicro, a.y + 100 * kMicro}, mid, kRoadSideLeft},
-        {"after the last vertex", {Point(road, 1).x + 500 * kMicro, a.y}, mid, kRoadSideOnRoad},
+        {"north of the road is left", {mid.x, mid.y + 100 * kMicro}, mid, kRoadSideLeft, half},
+        {"south of the road is right", {mid.x, mid.y - 100 * kMicro}, mid, kRoadSideRight, half},
+        {"4 m off the road is on it", {mid.x, mid.y + 36 * kMicro}, mid, kRoadSideOnRoad, half},
+        {"5.6 m off the road is beside it", {mid.x, mid.y - 50 * kMicro}, mid, kRoadSideRight, half},
+        // Mended: a place on an end vertex moved to the middle of the end segment, half a block
+        // away (a crossing's route ended there); it now stays a metre inside the link.
+        {"before the first vertex", {a.x - 500 * kMicro, a.y + 100 * kMicro}, nearA, kRoadSideLeft, 1.0},
+        {"after the last vertex", {b.x + 500 * kMicro, a.y}, nearB, kRoadSideOnRoad, 2 * half - 1.0},
+        {"on the first vertex", a, nearA, kRoadSideOnRoad, 1.0},
     };
     for (const Case& c : cases) {
         LinkProjection projection(Engine(), c.given, LinkOf(road));
         ASSERT_EQ(projection.GetCount(), 1) << c.what;
         EXPECT_EQ(projection.GetKind(), kProjectionOnLink | c.side) << c.what;
         EXPECT_EQ(projection.GetLink(), LinkOf(road));
-        EXPECT_FLOAT_EQ(projection.GetPosition().x, c.position.x) << c.what;
-        EXPECT_FLOAT_EQ(projection.GetPosition().y, c.position.y) << c.what;
+        EXPECT_NEAR(projection.GetPosition().x, c.position.x, 1e-6) << c.what;
+        EXPECT_NEAR(projection.GetPosition().y, c.position.y, 1e-6) << c.what;
         const RoutePoint& record = *projection.Begin();
         EXPECT_EQ(record.linkStart.x, a.x);
         EXPECT_EQ(record.linkStart.y, a.y);
-        EXPECT_NEAR(record.offset, half, 0.01) << "half the link's length";
+        EXPECT_NEAR(record.offset, c.offset, 0.05) << c.what;
         EXPECT_EQ(record.extra, 0);
         EXPECT_EQ(projection.End(), projection.Begin() + 1);
         EXPECT_EQ(*projection.End(), RoutePoint::EndSentinel());

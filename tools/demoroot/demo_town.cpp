@@ -249,7 +249,7 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
         return false;
 
     if (!WriteText(Under(root, kTrafficFile), TrafficRecording(town, files.roadIds, region ? "A" : "B"), error) ||
-        !WriteText(Under(root, kParkedFile), ParkedNmea(ParkingPlace(town), 10), error))
+        !WriteText(Under(root, kParkedFile), ParkedNmea(ParkingPlace(town), kParkedSeconds), error))
         return false;
 
     if (!guidancedata::WriteAdvisorArchives(options.dataFolder / "guidance", Under(root, L"\\ConfigFiles"), error))
@@ -447,8 +447,9 @@ std::string ParkedNmea(const ParkedPlace& place, int seconds)
     std::snprintf(course, sizeof course, "%05.1f", place.course);
     std::string text;
     for (int s = 0; s < seconds; ++s) {
+        // From 12:00:00 on, a second a fix, within one day.
         char time[16];
-        std::snprintf(time, sizeof time, "1200%02d.00", s);
+        std::snprintf(time, sizeof time, "%02d%02d%02d.00", (12 + s / 3600) % 24, s / 60 % 60, s % 60);
         text += Sentence(std::string("GPGGA,") + time + "," + where + ",1,08,0.9,120.0,M,47.0,M,,");
         text += Sentence(std::string("GPRMC,") + time + ",A," + where + ",000.0," + course + ",010126,,,A");
         text += Sentence(std::string("GPVTG,") + course + ",T,,M,000.0,N,000.0,K,A");

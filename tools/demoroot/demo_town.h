@@ -18,6 +18,9 @@ namespace demoroot {
 // The database folder the settings name, with the map in its "maps".
 inline constexpr const wchar_t* kDatabaseFolder = L"\\Maps\\Town";
 inline constexpr const wchar_t* kParkedFile = L"\\Demo\\Parked.nmea";
+// The parked car's recording lasts an hour: a replay pauses, without a fix, only between its
+// rounds, so the standing car keeps its fix that long and its time runs on.
+inline constexpr int kParkedSeconds = 3600;
 inline constexpr const wchar_t* kTrafficFile = L"\\Demo\\Traffic.rds";
 inline constexpr const char* kTownFileName = "demo-town.txt";
 

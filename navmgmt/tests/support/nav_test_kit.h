@@ -18,6 +18,7 @@
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
 #include "base/settings_manager.h"
+#include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "navilib/navilib_core_impl.h"
 #include "navmgmt/frame/interface_services.h"
@@ -28,6 +29,16 @@ class CGUICommandHandler;
 
 // What the requesters were asked, one line each: "message <first>|<second>", "question
 // <message>|<A>|<B>", "list <title>"; the commands handed over alongside.
+// Counts its runs: subscribed to a hub kind, how often that kind was fired.
+class FiredCounter : public CGUICommand {
+public:
+    explicit FiredCounter(int& count) : CGUICommand(0), count_(count) {}
+    void Do() override { ++count_; }
+
+private:
+    int& count_;
+};
+
 class RecordingRequesters : public INavRequesters {
 public:
     void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,

@@ -422,6 +422,7 @@ TEST_P(ParkedRecordingTest, EveryFixIsValidStandingStillOnAStreetOfTheTown)
 
     const mapgen::RoadNetwork town = demoroot::MakeDemoTown();
     int fixes = 0;
+    int previousSecond = -1;
     for (size_t at = 0; at < text.size();) {
         const size_t end = text.find('\n', at) + 1;
         ASSERT_NE(end, 0u) << "every sentence ends with CR LF";
@@ -447,9 +448,19 @@ TEST_P(ParkedRecordingTest, EveryFixIsValidStandingStillOnAStreetOfTheTown)
                     nearest =
                         std::min(nearest, MetresToSegment(latitude, longitude, road.points[i - 1], road.points[i]));
         EXPECT_LT(nearest, 5.0) << "metres from the nearest street";
+        // Mended: a ten-second recording looped every twelve seconds, and between its rounds the
+        // parked car lost its fix. An hour of fixes (the last RMC waits for a GGA after it), their
+        // times running on.
+        const size_t stamp = text.rfind("$GPGGA,", at - 1);
+        ASSERT_NE(stamp, std::string::npos);
+        const std::string time = text.substr(stamp + 7, 6);
+        const int seconds =
+            std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(2, 2)) * 60 + std::stoi(time.substr(4, 2));
+        EXPECT_GT(seconds, previousSecond) << time;
+        previousSecond = seconds;
         parser.ResetCounters();
     }
-    EXPECT_GE(fixes, 5);
+    EXPECT_GE(fixes, 3599);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sentences, ParkedRecordingTest, ::testing::Values(L"NMEA", L"NMEA VTG"),

@@ -5,6 +5,7 @@
 // sound and the screenshots. A failed run keeps its folder and names it.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,28 @@ ArrowSeen FindArrow(const Shot& shot)
     return seen;
 }
 
+// The destination flag's foot: its cloth (tools/demoroot/overlay_pictures.cpp: R 0xF0, G 0xB0,
+// B 0x00 for a destination on a known side of the road, R 0x10, G 0xA0, B 0x20 otherwise; 19 by
+// 11 pixels at 480x272) flies from the pole's top, whose foot is 22 pixels below and two left of
+// the cloth's top left corner. Nothing when no cloth is drawn.
+std::optional<ArrowSeen> FindFlagFoot(const Shot& shot)
+{
+    constexpr uint16_t kSideCloth = scriptrun::StyleColourPixel(0x00B0F0);
+    constexpr uint16_t kCloth = scriptrun::StyleColourPixel(0x20A010);
+    int32_t left = shot.width, top = shot.height;
+    size_t pixels = 0;
+    for (int32_t y = kMapArea.y0; y < kMapArea.y1; ++y)
+        for (int32_t x = kMapArea.x0; x < kMapArea.x1; ++x)
+            if (shot.At(x, y) == kSideCloth || shot.At(x, y) == kCloth) {
+                ++pixels;
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+    if (pixels < 20)
+        return std::nullopt;
+    return ArrowSeen{pixels, left - 2, top + 22};
+}
+
 size_t Colours(const Shot& shot, Box box)
 {
     std::set<uint16_t> seen;
@@ -308,6 +331,8 @@ protected:
         const std::string& first = lines.front();
         EXPECT_NE(first.find(" In "), std::string::npos) << "the first line spoken: " << first;
         EXPECT_NE(first.find(" metres "), std::string::npos) << "the first line spoken: " << first;
+        // Mended: "then immediately turn right" for a turn a block (135 m) after the first.
+        EXPECT_EQ(first.find("immediately"), std::string::npos) << "the first line spoken: " << first;
     }
 
     // One of the WAV sink's files holds a sample that is not silence.
@@ -401,6 +426,12 @@ TEST_F(ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
     }
     for (size_t i = 1; i + 1 < 4; ++i)
         EXPECT_FALSE(SameArea(shots[i], shots[i + 1], kMapArea)) << "the map did not change after shot " << i + 1;
+    // Mended: the arrival was spoken, and the drive ended, 40 to 60 m short of the flag. The
+    // arrival shot shows the car at the flag, a few metres (pixels) from its foot.
+    const std::optional<ArrowSeen> flag = FindFlagFoot(shots[3]);
+    ASSERT_TRUE(flag) << "the arrival shot shows no destination flag";
+    EXPECT_LT(std::hypot(arrows[3].x - flag->x, arrows[3].y - flag->y), 20.0)
+        << "the car at " << arrows[3].x << "," << arrows[3].y << ", the flag's foot at " << flag->x << "," << flag->y;
     // The second address after the arrival: its route from the parked car, which came back.
     EXPECT_TRUE(HoldsRouteColour(shots[4])) << "the second route is not drawn";
 }

@@ -1,6 +1,7 @@
 // The route and traffic message dialogs driven by navi-script on a copy of the demo root: a
 // plan built, edited and calculated, its route list, abstract route and storage, the TMC
 // dialogs with the demo's replayed messages, and route mode's picture.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,55 @@ TEST_F(ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
     const scriptrun::Shot shot = scriptrun::ReadShot(shots[0]);
     ASSERT_EQ(shot.error, "") << shots[0];
     EXPECT_TRUE(scriptrun::HoldsRouteColour(shot)) << "no pixel of the route line in " << shots[0];
+}
+
+// Mended: after a restart the recent entry of a house number at a junction was routed "90 m", to
+// a point half a block short of its flag on the crossing street, where the address typed by hand
+// is 140 m to the flag. Read back, it routes as it did when stored: the same length and the same
+// line from the same parked car.
+class ScriptRecentAfterRestart : public ScriptRunOnDemoRoot {};
+
+TEST_F(ScriptRecentAfterRestart, TheStoredHouseNumberRoutesAsItDidWhenStored)
+{
+    ASSERT_EQ(Play("recent_store.script"), 0) << ReportText();
+    ASSERT_EQ(Play("recent_after_restart.script"), 0) << ReportText();
+    std::vector<path> shots;
+    for (const auto& entry : scriptrun::fs::directory_iterator(root() / "NaviShots"))
+        if (entry.path().extension() == ".bmp")
+            shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end());
+    ASSERT_EQ(shots.size(), 2u);
+    const scriptrun::Shot stored = scriptrun::ReadShot(shots[0]), read = scriptrun::ReadShot(shots[1]);
+    ASSERT_EQ(stored.error, "");
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(stored.pixels.size(), read.pixels.size());
+    const uint16_t route = scriptrun::StyleColourPixel(scriptrun::kRouteColour);
+    // The car's arrow (tools/demoroot's fill, R 0xE0, G 0x10, B 0x10) may cover the line's start
+    // in one shot and not in the other: the line is compared outside the arrow's box.
+    const uint16_t arrow = scriptrun::StyleColourPixel(0x1010E0);
+    int32_t x0 = stored.width, y0 = stored.height, x1 = -1, y1 = -1;
+    for (const scriptrun::Shot* shot : {&stored, &read})
+        for (int32_t y = 0; y < shot->height; ++y)
+            for (int32_t x = 0; x < shot->width; ++x)
+                if (shot->At(x, y) == arrow) {
+                    x0 = std::min(x0, x - 4);
+                    y0 = std::min(y0, y - 4);
+                    x1 = std::max(x1, x + 4);
+                    y1 = std::max(y1, y + 4);
+                }
+    size_t drawn = 0, differing = 0;
+    for (int32_t y = 0; y < stored.height; ++y)
+        for (int32_t x = 0; x < stored.width; ++x) {
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+                continue;
+            drawn += stored.At(x, y) == route;
+            differing += (stored.At(x, y) == route) != (read.At(x, y) == route);
+        }
+    EXPECT_GT(drawn, 100u) << "no route line in " << shots[0];
+    // Read back, the house may stand on the corner street's end of the junction: the line's end
+    // cap differs by a pixel or two. The old route's last 50 m down the corner street were some
+    // 250 pixels.
+    EXPECT_LT(differing, 60u) << "the route lines of " << shots[0] << " and " << shots[1] << " differ";
 }
 
 // A house number on the road after the parked car's, then the same address from the recent

@@ -51,6 +51,17 @@ TEST_F(ScriptSettingsCategories, AChangedValueIsStoredAndKeptOverTheNextStart)
     EXPECT_EQ(HostText(settings), changed);
 }
 
+// Mended: the choice shown as "24 hours" stored the 12-hour clock, whose format code "%I" then
+// reached the screen, and "12 hours (am/pm)" showed times without AM or PM. The stored 24-hour
+// clock shows as "24 hours"; the other choice stores 0 and the route box's arrival shows AM or PM.
+class ScriptTimeFormat : public SettingsScriptRun {};
+
+TEST_F(ScriptTimeFormat, TheTwelveHourChoiceShowsTheArrivalWithAmOrPm)
+{
+    ASSERT_EQ(Play("time_format.script"), 0) << ReportText();
+    EXPECT_NE(HostText(root() / "Settings" / "UserSettings.xml").find("<TimeFormat>0</TimeFormat>"), std::string::npos);
+}
+
 class ScriptLayout : public SettingsScriptRun {};
 
 // The shown trees keep the layout rules at the desktop's size and the native one.
