@@ -7,7 +7,7 @@
 #include "appcore/map_settings_category.h"
 #include "appcore/nav_session_state.h"
 #include "base/service_slot.h"
-#include "base/services/map_view_manager.h"
+#include "base/services/map_view_manager_interface.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"

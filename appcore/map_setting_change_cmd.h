@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/ref_cnt_ptr.h"
-#include "base/services/settings_category.h"
+#include "base/services/settings_category_interface.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CPoiWarnerAnswerCmd : public CGUICommand {

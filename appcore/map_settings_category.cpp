@@ -11,7 +11,7 @@
 #include "appcore/nav_session_state.h"
 #include "appcore/ui_names.h"
 #include "base/service_slot.h"
-#include "base/services/map_view_manager.h"
+#include "base/services/map_view_manager_interface.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navilib/map_functionality_impl.h"

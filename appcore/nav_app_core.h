@@ -12,7 +12,7 @@
 #include "appcore/app_services.h"
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
-#include "base/services/nav_app_core.h"
+#include "base/services/app_core_interface.h"
 #include "base/services/tmc_manager.h"
 #include "base/xml_path.h"
 #include "navilib/route_description.h"

@@ -20,7 +20,7 @@
 
 #include "base/geo.h"
 #include "base/listener_list.h"
-#include "base/services/nav_session_state.h"
+#include "base/services/session_state_interface.h"
 #include "base/xml_path.h"
 #include "mapdata/object_retrieval.h"
 #include "navilib/advice_service.h"

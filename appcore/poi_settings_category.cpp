@@ -7,7 +7,7 @@
 #include "appcore/app_services.h"
 #include "appcore/poi_picture.h"
 #include "base/service_slot.h"
-#include "base/services/map_view_manager.h"
+#include "base/services/map_view_manager_interface.h"
 #include "base/settings_manager.h"
 #include "navilib/map_functionality_impl.h"
 #include "navilib/navilib_core_impl.h"

@@ -11,7 +11,7 @@
 
 #include "appcore/settings_option.h"
 #include "appcore/settings_option_item.h"
-#include "base/services/settings_category.h"
+#include "base/services/settings_category_interface.h"
 
 class SettingsCategory : public ISettingsCategory {
 public:

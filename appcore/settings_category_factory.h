@@ -1,5 +1,5 @@
 #pragma once
-// The settings store's door to the settings categories (base/services/settings_category.h).
+// The settings store's door to the settings categories (base/services/settings_category_interface.h).
 // The store's calls carry names of their own; in the option model's terms:
 //   SelectCategory is CommitCategory, SetCategoryDirty is SetLanguageChanged (its "category
 //   dirty" flag is the language-changed flag), its category-applied flag is the rebuild flag,
@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "appcore/settings_category.h"
-#include "base/services/settings_category.h"
+#include "base/services/settings_category_interface.h"
 
 class SettingsCategoryFactory final : public ISettingsCategoryFactory {
 public:

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "base/services/poi_overmap_data.h"
+#include "base/services/poi_overmap_interface.h"
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
 #include "base/xml_path.h"

@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "base/services/command_factory.h"
-#include "base/services/settings_category.h"
+#include "base/services/settings_category_interface.h"
 #include "base/service_slot.h"
-#include "base/services/gui_command_handler.h"
-#include "base/services/map_view_manager.h"
+#include "base/services/command_queue_interface.h"
+#include "base/services/map_view_manager_interface.h"
 #include "base/xml_depth.h"
 #include "platform/file.h"
 #include "platform/text.h"

@@ -1,4 +1,4 @@
-#include "base/services/speed_volume_table.h"
+#include "base/speed_volume_table.h"
 
 #include "base/comma_list.h"
 #include "base/system.h"

@@ -11,7 +11,7 @@
 
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
-#include "base/services/poi_overmap_data.h"
+#include "base/services/poi_overmap_interface.h"
 #include "poi/poi_picture_loader.h"
 
 class CFileBase;

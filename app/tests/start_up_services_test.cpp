@@ -8,7 +8,7 @@
 
 #include "app/start_up_services.h"
 #include "base/service_slot.h"
-#include "base/services/poi_overmap_data.h"
+#include "base/services/poi_overmap_interface.h"
 #include "extcomp/gui/core/tests/support/memory_screen_gfx_wrap.h"
 #include "extcomp/gui/core/tests/support/recording_gfx_wrap.h"
 #include "navmgmt/start/start_up.h"

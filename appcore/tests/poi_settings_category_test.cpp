@@ -15,7 +15,7 @@
 #include "appcore/tests/settings_model_fixture.h"
 #include "appcore/tests/shared_town.h"
 #include "base/service_slot.h"
-#include "base/services/map_view_manager.h"
+#include "base/services/map_view_manager_interface.h"
 #include "base/settings_manager.h"
 #include "navilib/map_functionality_impl.h"
 #include "navilib/navilib_core_impl.h"

@@ -18,7 +18,7 @@
 #include "appcore/tmc_settings_category.h"
 #include "appcore/tests/shared_town.h"
 #include "base/service_slot.h"
-#include "base/services/map_view_manager.h"
+#include "base/services/map_view_manager_interface.h"
 #include "base/services/navilib_core.h"
 #include "base/services/tmc_manager.h"
 #include "extcomp/gui/core/gui_command.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/listener_list.h"
-#include "base/services/speed_volume_table.h"
+#include "base/speed_volume_table.h"
 
 // The language and voice choice, copied field by field.
 class LanguageSettings {

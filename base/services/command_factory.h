@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/service_slot.h"
-#include "base/services/gui_command_handler.h"
+#include "base/services/command_queue_interface.h"
 
 class ICommandFactory {
 public:

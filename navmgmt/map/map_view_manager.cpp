@@ -9,7 +9,7 @@
 #include "appcore/overlay_source.h"
 #include "appcore/route_calculation_drawer.h"
 #include "base/service_slot.h"
-#include "base/services/map_view_manager.h"
+#include "base/services/map_view_manager_interface.h"
 #include "navilib/core_view_drawers.h"
 #include "navilib/map_control_impl.h"
 #include "navilib/map_functionality_impl.h"

@@ -24,7 +24,7 @@
 #include "base/geo.h"
 #include "base/listener_list.h"
 #include "base/ref_cnt_ptr.h"
-#include "base/services/search_session_manager.h"
+#include "base/services/search_session_interface.h"
 #include "navilib/target.h"
 #include "poi/geo_result_proxy.h"
 #include "poi/search_model_services.h"

@@ -11,7 +11,7 @@
 #include "appcore/settings_category.h"
 #include "appcore/ui_names.h"
 #include "base/service_slot.h"
-#include "base/services/speed_volume_table.h"
+#include "base/speed_volume_table.h"
 #include "base/xml_path.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"

@@ -14,7 +14,7 @@
 #include "appcore/app_core_services.h"
 #include "appcore/hub_map_view.h"
 #include "base/service_slot.h"
-#include "base/services/map_view_manager.h"
+#include "base/services/map_view_manager_interface.h"
 #include "navilib/map_functionality_impl.h"
 #include "navmgmt/map/map_view_manager.h"
 #include "navmgmt/tests/support/nav_test_kit.h"

@@ -11,7 +11,7 @@
 #include "appcore/dialog_history.h"
 #include "appcore/hub_map_view.h"
 #include "base/service_slot.h"
-#include "base/services/map_view_manager.h"
+#include "base/services/map_view_manager_interface.h"
 #include "navmgmt/device/hardware_key_listener.h"
 #include "navmgmt/map/map_dialog_history_entry.h"
 #include "navmgmt/map/map_view_manager.h"

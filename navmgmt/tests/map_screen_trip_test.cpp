@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/service_slot.h"
-#include "base/services/gfx_wrap.h"
+#include "base/services/gfx_wrap_interface.h"
 #include "mapdata/map_object.h"
 #include "navilib/route_manager.h"
 #include "navmgmt/mapscreen/info_window_formatter.h"

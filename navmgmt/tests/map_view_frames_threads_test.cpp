@@ -13,7 +13,7 @@
 
 #include "appcore/dialog_history.h"
 #include "base/service_slot.h"
-#include "base/services/map_view_manager.h"
+#include "base/services/map_view_manager_interface.h"
 #include "navilib/map_functionality_impl.h"
 #include "navilib/route_calculation_drawer.h"
 #include "navmgmt/map/map_view_manager.h"

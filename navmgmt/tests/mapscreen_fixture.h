@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/service_slot.h"
-#include "base/services/gfx_wrap.h"
+#include "base/services/gfx_wrap_interface.h"
 #include "navmgmt/tests/tmc_fixture.h"
 #include "positioning/gps_position.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "base/services/gfx_wrap.h"
+#include "base/services/gfx_wrap_interface.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/nav_rect.h"
 

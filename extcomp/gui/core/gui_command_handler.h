@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/semaphore.h"
-#include "base/services/gui_command_handler.h"
+#include "base/services/command_queue_interface.h"
 #include "extcomp/gui/core/gui_list.h"
 
 class CGUICommand;

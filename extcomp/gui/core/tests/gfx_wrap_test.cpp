@@ -8,7 +8,7 @@
 
 #include "base/service_slot.h"
 #include "base/settings_manager.h"
-#include "base/services/gfx_wrap.h"
+#include "base/services/gfx_wrap_interface.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "extcomp/gui/core/tests/support/recording_gfx_wrap.h"
