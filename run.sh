@@ -120,7 +120,6 @@ if [ -n "$REGION" ]; then
     RUN_ROOT="$BUILD/region-$REGION/device-root"
     SMOKE_ROOT="$BUILD/region-$REGION/smoke-root"
     SMOKE_REPORT="$BUILD/region-$REGION/smoke-report"
-    SMOKE_SCRIPT=tools/navi-script/scripts/region_smoke.script
     stamp="$(
         {
             echo "$REGION"
@@ -136,6 +135,10 @@ if [ -n "$REGION" ]; then
             --sound-from "$BUILD/guidance/sound" --replace --region "$REGION"
         echo "$stamp" >"$PRISTINE.stamp"
         echo "$NAME: the region took $(($(date +%s) - start)) s; its addresses are in $BUILD/region-$REGION/demo-region.txt"
+    fi
+    if [ "$SMOKE" -eq 1 ]; then
+        SMOKE_SCRIPT="$BUILD/region-$REGION/region_smoke.script"
+        tools/navi-script/scripts/region_smoke_for.sh "$BUILD/region-$REGION/demo-region.txt" >"$SMOKE_SCRIPT"
     fi
 fi
 

@@ -3,7 +3,8 @@
 #   bench/region/run.sh <build folder> <region root> [runs]
 # Each script runs [runs] times (5 unless given) on one copy of the root, in a runtime folder
 # of its own; prints each run's wall time and peak resident memory and their medians, and the
-# machine's load. The region drive (tools/navi-script/scripts/region_smoke.script) goes last.
+# machine's load. The region drive (tools/navi-script/scripts/region_smoke.script, with the street
+# of the demo-region.txt beside the root) goes last.
 set -eu
 BUILD="$1"
 PRISTINE="$2"
@@ -15,7 +16,9 @@ cp -a "$PRISTINE" "$WORK/root"
 mkdir -m 700 "$WORK/run"
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
-for script in "$HERE/start.script" "$HERE/town.script" "$HERE/../../tools/navi-script/scripts/region_smoke.script"; do
+# The drive types the south-west street the region names beside its root.
+"$HERE/../../tools/navi-script/scripts/region_smoke_for.sh" "$(dirname "$PRISTINE")/demo-region.txt" >"$WORK/region_smoke.script"
+for script in "$HERE/start.script" "$HERE/town.script" "$WORK/region_smoke.script"; do
     : >"$WORK/times"
     for _ in $(seq "$RUNS"); do
         XDG_RUNTIME_DIR="$WORK/run" /usr/bin/time -f "%e %M" -o "$WORK/time" "$BUILD/tools/navi-script/navi-script" \
