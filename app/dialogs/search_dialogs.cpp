@@ -6,6 +6,7 @@
 #include "app/controls/search_commands.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
+#include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_behaviour.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -232,9 +233,44 @@ CNavNearbyDialog::CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t 
     CreateFiller();
 }
 
+CNavNearbyDialog::~CNavNearbyDialog()
+{
+    m_formatter = nullptr;
+    if (m_watching && CGUICommandHandler::GetInstance()) {
+        try {
+            Post(new CUnsubscribeEventsCmd(kTarget));
+        } catch (...) {
+            // Reported by the command's construction; the dialog goes all the same.
+        }
+    }
+}
+
 void CNavNearbyDialog::CreateFiller()
 {
-    Fill(kTarget, std::make_unique<CNearbyDlgFormatter>(false, true), kNearbyIds);
+    auto formatter = std::make_unique<CNearbyDlgFormatter>(false, true);
+    CNearbyDlgFormatter* own = formatter.get();
+    m_formatter = nullptr;
+    Fill(kTarget, std::move(formatter), kNearbyIds);
+    if (!m_filler)
+        return;
+    m_formatter = own;
+    if (!m_watching) {
+        m_watching = true;
+        Post(new CSubscribeEventCmd(kGpsStateEvent, new CNavNearbyPositionWatchCmd, kTarget));
+    }
+}
+
+void CNavNearbyDialog::RefillWhenPositionReturned()
+{
+    if (m_filler && m_formatter && m_formatter->PositionReturned())
+        Post(m_filler);
+}
+
+void CNavNearbyPositionWatchCmd::Do()
+{
+    CGUI* root = CGUI::GetInstance();
+    if (auto* dialog = dynamic_cast<CNavNearbyDialog*>(root ? root->GetObjectByID(CNavNearbyDialog::kTarget) : nullptr))
+        dialog->RefillWhenPositionReturned();
 }
 
 void CNavNearbyDialog::ReadFromStream()
