@@ -4,6 +4,7 @@
 
 #include "app/builders.h"
 #include "app/controls/search_commands.h"
+#include "appcore/nav_event_hub.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
@@ -236,13 +237,11 @@ CNavNearbyDialog::CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t 
 CNavNearbyDialog::~CNavNearbyDialog()
 {
     m_formatter = nullptr;
-    if (m_watching && CGUICommandHandler::GetInstance()) {
-        try {
-            Post(new CUnsubscribeEventsCmd(kTarget));
-        } catch (...) {
-            // Reported by the command's construction; the dialog goes all the same.
-        }
-    }
+    // Removed by the hub, which hands it to the command handler.
+    if (m_watch)
+        if (const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
+            hub->UnsubscribeCommand(kGpsStateEvent, m_watch);
+    m_watch = nullptr;
 }
 
 void CNavNearbyDialog::CreateFiller()
@@ -254,9 +253,14 @@ void CNavNearbyDialog::CreateFiller()
     if (!m_filler)
         return;
     m_formatter = own;
-    if (!m_watching) {
-        m_watching = true;
-        Post(new CSubscribeEventCmd(kGpsStateEvent, new CNavNearbyPositionWatchCmd, kTarget));
+    // Under no object: the info popup ends every subscription of the dialog's object.
+    const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
+    if (!m_watch && hub) {
+        auto* watch = new CNavNearbyPositionWatchCmd;
+        if (hub->Subscribe(kGpsStateEvent, watch, 0))
+            m_watch = watch;
+        else if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(watch);
     }
 }
 

@@ -124,7 +124,7 @@ public:
 
 // Its lines wait for the position (a valid fix, or the target around the stored centre): a
 // watch on the GPS state event fills the dialog again once a fill without one has the position
-// back. The dialog ends the subscriptions of its object when it goes.
+// back. The dialog ends the watch when it goes.
 class CNavNearbyDialog : public CNavListDialogBase {
 public:
     static constexpr int32_t kTarget = ui::OBJ_NEARBY_ROOT;
@@ -140,7 +140,7 @@ public:
 
 private:
     CNearbyDlgFormatter* m_formatter = nullptr; // the filler's
-    bool m_watching = false;
+    CGUICommand* m_watch = nullptr;             // the hub's
 };
 
 // The nearby dialog's watch: each GPS state event asks the dialog, when it is shown, for a

@@ -155,7 +155,7 @@ TEST_F(SearchDialogTest, EachDialogBuildsItsFillerWithItsRowAndPostsIt)
          118,
          "nearby",
          {123, 129, 54, 125, 126, 127, 0, 511, 22, 41, 120, 121, 523, 122, 0, 0, 0},
-         {"filler", "subscribe"}},
+         {"filler"}},
     };
     for (const Case& c : cases) {
         built.clear();
@@ -241,6 +241,10 @@ TEST_F(SearchDialogTest, NearbyDialogIsFilledAgainWhenTheFixReturns)
         const int runs = filler.runs;
         SearchDialogSettings record;
 
+        // The info popup ends the subscriptions of the dialog's object, not the watch.
+        hub->UnsubscribeObject(-1, CNavNearbyDialog::kTarget);
+        EXPECT_EQ(hub->GetSubscriberCount(CNavNearbyDialog::kGpsStateEvent), 1u);
+
         // Filled with the fix: the GPS state events leave the dialog alone.
         ASSERT_TRUE(filler.formatter->GetData(record));
         hub->Fire(CNavNearbyDialog::kGpsStateEvent);
@@ -263,8 +267,8 @@ TEST_F(SearchDialogTest, NearbyDialogIsFilledAgainWhenTheFixReturns)
         EXPECT_EQ(filler.runs, runs + 1);
     }
     // The dialog's going ends its watch.
-    EXPECT_EQ(Posted(), (std::vector<std::string>{"unsubscribe"}));
     EXPECT_EQ(hub->GetSubscriberCount(CNavNearbyDialog::kGpsStateEvent), 0u);
+    Posted();
     CNavEventHub::Release();
     ServiceSlot<IPoiSearchSources>::Clear();
 }
