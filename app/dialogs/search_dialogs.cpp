@@ -4,8 +4,10 @@
 
 #include "app/builders.h"
 #include "app/controls/search_commands.h"
+#include "appcore/nav_event_hub.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
+#include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_behaviour.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -232,9 +234,47 @@ CNavNearbyDialog::CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t 
     CreateFiller();
 }
 
+CNavNearbyDialog::~CNavNearbyDialog()
+{
+    m_formatter = nullptr;
+    // Removed by the hub, which hands it to the command handler.
+    if (m_watch)
+        if (const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
+            hub->UnsubscribeCommand(kGpsStateEvent, m_watch);
+    m_watch = nullptr;
+}
+
 void CNavNearbyDialog::CreateFiller()
 {
-    Fill(kTarget, std::make_unique<CNearbyDlgFormatter>(false, true), kNearbyIds);
+    auto formatter = std::make_unique<CNearbyDlgFormatter>(false, true);
+    CNearbyDlgFormatter* own = formatter.get();
+    m_formatter = nullptr;
+    Fill(kTarget, std::move(formatter), kNearbyIds);
+    if (!m_filler)
+        return;
+    m_formatter = own;
+    // Under no object: the info popup ends every subscription of the dialog's object.
+    const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
+    if (!m_watch && hub) {
+        auto* watch = new CNavNearbyPositionWatchCmd;
+        if (hub->Subscribe(kGpsStateEvent, watch, 0))
+            m_watch = watch;
+        else if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(watch);
+    }
+}
+
+void CNavNearbyDialog::RefillWhenPositionReturned()
+{
+    if (m_filler && m_formatter && m_formatter->PositionReturned())
+        Post(m_filler);
+}
+
+void CNavNearbyPositionWatchCmd::Do()
+{
+    CGUI* root = CGUI::GetInstance();
+    if (auto* dialog = dynamic_cast<CNavNearbyDialog*>(root ? root->GetObjectByID(CNavNearbyDialog::kTarget) : nullptr))
+        dialog->RefillWhenPositionReturned();
 }
 
 void CNavNearbyDialog::ReadFromStream()

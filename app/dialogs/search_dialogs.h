@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "appcore/ui_names.h"
 
 class CGUIBehaviour;
 class CNavSearchDialogFiller;
+class CNearbyDlgFormatter;
 class CNavSearchItemRequester;
 
 // The seventeen object ids of a filler, in the filler's order.
@@ -120,12 +122,31 @@ public:
     void ReadFromStream() override;
 };
 
+// Its lines wait for the position (a valid fix, or the target around the stored centre): a
+// watch on the GPS state event fills the dialog again once a fill without one has the position
+// back. The dialog ends the watch when it goes.
 class CNavNearbyDialog : public CNavListDialogBase {
 public:
     static constexpr int32_t kTarget = ui::OBJ_NEARBY_ROOT;
+    static constexpr int32_t kGpsStateEvent = 2;
     CNavNearbyDialog() = default;
     CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                      CGUIBehaviour* behaviour, int32_t id);
+    ~CNavNearbyDialog() override;
     void CreateFiller();
     void ReadFromStream() override;
+    // Posts the filler when its last fill lacked the position and the position is back.
+    void RefillWhenPositionReturned();
+
+private:
+    CNearbyDlgFormatter* m_formatter = nullptr; // the filler's
+    CGUICommand* m_watch = nullptr;             // the hub's
+};
+
+// The nearby dialog's watch: each GPS state event asks the dialog, when it is shown, for a
+// refill. The hub holds it; the dialog's unsubscription ends it.
+class CNavNearbyPositionWatchCmd : public CGUICommand {
+public:
+    CNavNearbyPositionWatchCmd() : CGUICommand(0) {}
+    void Do() override;
 };

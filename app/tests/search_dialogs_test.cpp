@@ -8,11 +8,15 @@
 #include "app/controls/search_commands.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/tests/control_fixture.h"
+#include "appcore/nav_event_hub.h"
+#include "base/service_slot.h"
+#include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/mapscreen/status_indicator_formatters.h"
 #include "navmgmt/route/stored_destination_cmds.h"
 #include "navmgmt/search/destination_input_dlg_formatter.h"
 #include "navmgmt/search/poi_search_dialog_formatters.h"
+#include "navmgmt/search/poi_search_sources.h"
 #include "navmgmt/search/search_control_cmds.h"
 
 namespace {
@@ -26,7 +30,7 @@ public:
         ++alive;
     }
     ~RecordingFiller() override { --alive; }
-    void Do() override {}
+    void Do() override { ++runs; }
     void SetApplyFocus(bool) override {}
     CGUIObject* GetOpenOptionsButton() override { return nullptr; }
     CGUIObject* GetCloseOptionsButton() override { return nullptr; }
@@ -34,6 +38,7 @@ public:
     int32_t target;
     std::unique_ptr<CNavSearchItemRequester> formatter;
     SearchDialogIds ids;
+    int runs = 0;
     static inline int alive = 0;
 };
 
@@ -206,6 +211,66 @@ TEST_F(SearchDialogTest, LoadRouteDialogLeavesItsFillerToTheHub)
     // Ending the subscriptions of object 479 is the dialog's only farewell.
     EXPECT_EQ(Posted(), (std::vector<std::string>{"unsubscribe"}));
     EXPECT_EQ(RecordingFiller::alive, 1);
+}
+
+namespace {
+
+// The fix as the test sets it; nothing else to search around.
+class FixSources : public IPoiSearchSources {
+public:
+    bool HasValidFix() override { return fix; }
+    ResultItemPtr PositionChain(const GpsPositionPtr&) override { return {}; }
+    bool CopyFavoriteCategories(std::vector<ResultItemPtr>&) override { return false; }
+    uint32_t Picture(int32_t, const ResultItemPtr&, const std::wstring&) override { return 0; }
+    bool fix = true;
+};
+
+} // namespace
+
+TEST_F(SearchDialogTest, NearbyDialogIsFilledAgainWhenTheFixReturns)
+{
+    auto sources = std::make_shared<FixSources>();
+    ServiceSlot<IPoiSearchSources>::InstallObject(sources);
+    CNavEventHub::Create();
+    const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
+    {
+        CNavNearbyDialog dialog(0, 0, 320, 240, CGUI::GetInstance(), nullptr, CNavNearbyDialog::kTarget);
+        Posted();
+        ASSERT_EQ(built.size(), 1u);
+        RecordingFiller& filler = *built[0];
+        const int runs = filler.runs;
+        SearchDialogSettings record;
+
+        // The info popup ends the subscriptions of the dialog's object, not the watch.
+        hub->UnsubscribeObject(-1, CNavNearbyDialog::kTarget);
+        EXPECT_EQ(hub->GetSubscriberCount(CNavNearbyDialog::kGpsStateEvent), 1u);
+
+        // Filled with the fix: the GPS state events leave the dialog alone.
+        ASSERT_TRUE(filler.formatter->GetData(record));
+        hub->Fire(CNavNearbyDialog::kGpsStateEvent);
+        Posted();
+        EXPECT_EQ(filler.runs, runs);
+
+        // Filled while the fix lapsed: nothing until it is back, then one refill.
+        sources->fix = false;
+        ASSERT_TRUE(filler.formatter->GetData(record));
+        hub->Fire(CNavNearbyDialog::kGpsStateEvent);
+        Posted();
+        EXPECT_EQ(filler.runs, runs);
+        sources->fix = true;
+        hub->Fire(CNavNearbyDialog::kGpsStateEvent);
+        Posted();
+        EXPECT_EQ(filler.runs, runs + 1);
+        ASSERT_TRUE(filler.formatter->GetData(record));
+        hub->Fire(CNavNearbyDialog::kGpsStateEvent);
+        Posted();
+        EXPECT_EQ(filler.runs, runs + 1);
+    }
+    // The dialog's going ends its watch.
+    EXPECT_EQ(hub->GetSubscriberCount(CNavNearbyDialog::kGpsStateEvent), 0u);
+    Posted();
+    CNavEventHub::Release();
+    ServiceSlot<IPoiSearchSources>::Clear();
 }
 
 TEST_F(SearchDialogTest, OtherDialogsRemoveAnIdleOrARunningFiller)

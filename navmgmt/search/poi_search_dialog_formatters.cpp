@@ -258,19 +258,36 @@ bool CNearbyDlgFormatter::GetData(SearchDialogSettings& out)
     const ResultItemPtr selected = SelectedResult();
     out.Reset();
     out.countryText = NearbyCountryText(selected);
-
-    six::RefCntPtr<CSearchSessionManager> manager = Manager();
-    const int32_t mode = manager ? manager->GetNearbySearchMode() : 0;
-    const std::shared_ptr<CNavSessionState> session = navmgmt::Session();
-    const TargetPtr target = session ? session->GetTarget() : TargetPtr();
-    if ((mode == 0 && !navmgmt::poisearch::HasValidFix()) || (mode == 1 && !target)) {
-        out.startState = kStartGrayed;
-        return true;
-    }
+    m_awaitsPosition = !HasPosition();
 
     out.Line(1).grayed = false;
     out.Line(3).grayed = false;
     ShowCategoryLines(out, 1, Scope::kNearby, selected);
+    if (m_awaitsPosition) {
+        // Nothing to search around for now: the choices stay in sight until the refill.
+        for (int n = 1; n <= 3; ++n)
+            out.Line(n).grayed = true;
+        out.startState = kStartGrayed;
+        out.focus = kFocusUnchanged;
+    }
+    return true;
+}
+
+bool CNearbyDlgFormatter::PositionReturned()
+{
+    return m_awaitsPosition && HasPosition();
+}
+
+bool CNearbyDlgFormatter::HasPosition()
+{
+    six::RefCntPtr<CSearchSessionManager> manager = Manager();
+    const int32_t mode = manager ? manager->GetNearbySearchMode() : 0;
+    if (mode == 0)
+        return navmgmt::poisearch::HasValidFix();
+    if (mode == 1) {
+        const std::shared_ptr<CNavSessionState> session = navmgmt::Session();
+        return session && session->GetTarget();
+    }
     return true;
 }
 

@@ -67,9 +67,19 @@ public:
 class CNearbyDlgFormatter : public CPoiSearchDialogFormatter {
 public:
     using CPoiSearchDialogFormatter::CPoiSearchDialogFormatter;
-    // Always true; without a fix (around the vehicle) or a target (around the stored centre)
-    // only the start button state is written.
+    // Always true. Without a fix (around the vehicle) or a target (around the stored centre)
+    // the lines still show what the user chose, grayed, with the start button grayed and the
+    // focus left alone: a lapse of the fix must not wipe the dialog.
     bool GetData(SearchDialogSettings& out) override;
+    // Whether the last fill lacked the position and it is there now: the dialog is to be
+    // filled again.
+    bool PositionReturned();
+
+private:
+    // Around the vehicle a valid fix, around the stored centre a current target.
+    bool HasPosition();
+
+    bool m_awaitsPosition = false; // the last fill lacked the position
 };
 
 // The search-state formatters: false without a current search. The record comes freshly made.

@@ -215,18 +215,19 @@ TEST_F(PoiDialogTest, NearbyByModeAndTopType)
     SetPosition(kGpsValidFix);
     StoreLastCountry(c.at);
     session->SetTarget(TargetPtr());
-    // Without a fix around the vehicle, or a target around the centre: only the start state.
+    // Without a fix around the vehicle, or a target around the centre: the choices grayed, the
+    // start button grayed, the focus left alone.
     manager->SetSelectedResult(c.poi);
     CNearbyDlgFormatter formatter(false, true);
-    EXPECT_EQ(Fill(formatter), "f0 s2 i1 o111111 FR |* |* |* |* |*");
+    EXPECT_EQ(Fill(formatter), "f0 s2 i0 o000111 FR |Food@113* |Inns@114* |Inn@115* |* |*");
     manager->SetNearbySearchMode(1);
-    EXPECT_EQ(Fill(formatter), "f0 s2 i1 o111111 AT |* |* |* |* |*");
-    EXPECT_TRUE(sources->pictures.empty());
+    EXPECT_EQ(Fill(formatter), "f0 s2 i0 o000111 AT |Food@113* |Inns@114* |Inn@115* |* |*");
 
     TargetPtr target = ::CreateTarget(six::IntfPtr<IComponentContext>());
     target->SetResultChain(c.town);
     session->SetTarget(target);
     sources->fix = true;
+    lists->calls.clear();
     struct Case {
         const char* name;
         int32_t mode;
@@ -249,6 +250,30 @@ TEST_F(PoiDialogTest, NearbyByModeAndTopType)
     // Nearby lists are not bound to a place; subcategories are counted under the selection.
     EXPECT_EQ(lists->calls.front(), "Filtered||-|00");
     EXPECT_EQ(lists->calls.back(), "I||15");
+}
+
+TEST_F(PoiDialogTest, NearbyKeepsTheChoicesThroughALapseOfTheFixAndAsksForARefillWhenItReturns)
+{
+    sources->positionChain = Named(kResultCity, L"Lyon", Country(L"FR", L"France"));
+    SetPosition(kGpsValidFix);
+    manager->SetNearbySearchMode(0);
+    manager->SetSelectedResult(c.subcategory);
+    CNearbyDlgFormatter formatter(false, true);
+    sources->fix = true;
+    const std::string chosen = "f5 s2 i1 o111111 FR |Food@113 |Inns@114 | |* |*";
+    EXPECT_EQ(Fill(formatter), chosen);
+    EXPECT_FALSE(formatter.PositionReturned());
+
+    // The fix lapses while the dialog is filled: what the user chose stays, grayed.
+    sources->fix = false;
+    EXPECT_EQ(Fill(formatter), "f0 s2 i1 o111111 FR |Food@113* |Inns@114* |* |* |*");
+    EXPECT_FALSE(formatter.PositionReturned());
+
+    // Back: a refill is due, and it shows the lines as before the lapse.
+    sources->fix = true;
+    EXPECT_TRUE(formatter.PositionReturned());
+    EXPECT_EQ(Fill(formatter), chosen);
+    EXPECT_FALSE(formatter.PositionReturned());
 }
 
 namespace {
