@@ -10,6 +10,7 @@
 #include "extcomp/gui/core/gui_command.h"
 
 class CGUIObject;
+class CNavSearchItemRequester;
 
 // The search dialog's filler (CSearchDialogFillerCmd) as the list and its dialog see it.
 class CNavSearchDialogFiller : public CGUICommand {
@@ -21,6 +22,8 @@ public:
     // before its first run or for a dialog without them.
     virtual CGUIObject* GetOpenOptionsButton() = 0;
     virtual CGUIObject* GetCloseOptionsButton() = 0;
+    // The formatter the filler owns; none where the filler keeps none.
+    virtual CNavSearchItemRequester* GetDataSource() const { return nullptr; }
 };
 
 // The search trigger family (CNavSearchTriggerCmd) as the list sees it: each run starts a

@@ -236,7 +236,6 @@ CNavNearbyDialog::CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t 
 
 CNavNearbyDialog::~CNavNearbyDialog()
 {
-    m_formatter = nullptr;
     // Removed by the hub, which hands it to the command handler.
     if (m_watch)
         if (const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
@@ -246,13 +245,9 @@ CNavNearbyDialog::~CNavNearbyDialog()
 
 void CNavNearbyDialog::CreateFiller()
 {
-    auto formatter = std::make_unique<CNearbyDlgFormatter>(false, true);
-    CNearbyDlgFormatter* own = formatter.get();
-    m_formatter = nullptr;
-    Fill(kTarget, std::move(formatter), kNearbyIds);
+    Fill(kTarget, std::make_unique<CNearbyDlgFormatter>(false, true), kNearbyIds);
     if (!m_filler)
         return;
-    m_formatter = own;
     // Under no object: the info popup ends every subscription of the dialog's object.
     const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
     if (!m_watch && hub) {
@@ -266,7 +261,9 @@ void CNavNearbyDialog::CreateFiller()
 
 void CNavNearbyDialog::RefillWhenPositionReturned()
 {
-    if (m_filler && m_formatter && m_formatter->PositionReturned())
+    // The builder takes the formatter over and may keep none: ask the filler for what it owns.
+    auto* formatter = m_filler ? dynamic_cast<CNearbyDlgFormatter*>(m_filler->GetDataSource()) : nullptr;
+    if (formatter && formatter->PositionReturned())
         Post(m_filler);
 }
 

@@ -15,7 +15,6 @@
 
 class CGUIBehaviour;
 class CNavSearchDialogFiller;
-class CNearbyDlgFormatter;
 class CNavSearchItemRequester;
 
 // The seventeen object ids of a filler, in the filler's order.
@@ -139,7 +138,6 @@ public:
     void RefillWhenPositionReturned();
 
 private:
-    CNearbyDlgFormatter* m_formatter = nullptr; // the filler's
     CGUICommand* m_watch = nullptr;             // the hub's
 };
 

@@ -60,7 +60,7 @@ public:
     CGUIObject* GetCloseOptionsButton() override;
 
     int32_t GetTargetID() const { return m_dialogId; }
-    CNavSearchItemRequester* GetDataSource() const { return m_formatter.get(); }
+    CNavSearchItemRequester* GetDataSource() const override { return m_formatter.get(); }
     const ObjectIds& GetObjectIds() const { return m_ids; }
 
     // Images of the buttons, in the order normal, pressed, highlighted, grayed out, focused.

@@ -34,6 +34,7 @@ public:
     void SetApplyFocus(bool) override {}
     CGUIObject* GetOpenOptionsButton() override { return nullptr; }
     CGUIObject* GetCloseOptionsButton() override { return nullptr; }
+    CNavSearchItemRequester* GetDataSource() const override { return formatter.get(); }
 
     int32_t target;
     std::unique_ptr<CNavSearchItemRequester> formatter;
