@@ -69,66 +69,94 @@ bool RouteSimulationWriter::CollectSamples(const RouteResult& leg)
     RouteItemSequencePtr sequence = leg.GetObject();
     if (!sequence)
         return false;
-    struct Raw {
-        GeoPoint point;
-        int32_t length;
-        int32_t divisor;
+    struct Piece {
+        std::vector<GeoPoint> shape;
+        uint32_t length = 0, time = 0;
+        uint8_t roadClass = 0;
+        double speed = kDefaultSpeed; // metres a second
     };
-    std::vector<Raw> raw;
+    std::vector<Piece> pieces;
     for (; sequence->IsValid(); sequence->Next()) {
         const RouteItem& item = sequence->Current();
-        const int32_t length = int32_t(item.length);
         LinkPoint key;
         key.point = GeoPoint{item.x, item.y};
         key.linkId = int32_t(item.linkId);
-        std::vector<GeoPoint> shape;
-        sequence->GetShape(key, shape);
-        for (const GeoPoint& p : shape) {
-            if (!raw.empty() && raw.back().point.x == p.x && raw.back().point.y == p.y)
+        Piece piece;
+        sequence->GetShape(key, piece.shape);
+        piece.length = item.length;
+        piece.time = item.time;
+        piece.roadClass = item.roadClass;
+        pieces.push_back(std::move(piece));
+    }
+    // Each road at the speed its travel times were made with. The times are whole seconds per
+    // item, so a run of items of one class takes its speed from their sums: the drive then
+    // takes as long as the route's time says, and a short item is not driven at a speed its
+    // rounding made.
+    for (size_t first = 0; first < pieces.size();) {
+        size_t last = first;
+        uint64_t length = 0, time = 0;
+        while (last < pieces.size() && pieces[last].roadClass == pieces[first].roadClass) {
+            length += pieces[last].length;
+            time += pieces[last].time;
+            ++last;
+        }
+        const double speed = time > 0 && length > 0 ? double(length) / double(time) : kDefaultSpeed;
+        for (size_t i = first; i < last; ++i)
+            pieces[i].speed = speed;
+        first = last;
+    }
+    struct Raw {
+        GeoPoint point;
+        double speed;
+    };
+    std::vector<Raw> raw;
+    for (const Piece& piece : pieces)
+        for (const GeoPoint& p : piece.shape) {
+            // A segment is driven at the speed of the item it belongs to: the point an item
+            // shares with the one before starts the later item's first segment.
+            if (!raw.empty() && raw.back().point.x == p.x && raw.back().point.y == p.y) {
+                raw.back().speed = piece.speed;
                 continue;
-            raw.push_back({p, length, std::max(length, 10) / 10});
-        }
-    }
-    double carried = 0.0;
-    double course = 0.0;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        const Raw& a = raw[i];
-        const bool more = i + 1 < raw.size();
-        if (more)
-            course = GeoBearing(a.point, raw[i + 1].point);
-        if (more && a.length > minimumLength_ && a.divisor >= 1) {
-            const Raw& b = raw[i + 1];
-            const float dx = b.point.x - a.point.x;
-            const float dy = b.point.y - a.point.y;
-            const double total = carried + GeoDistanceHalfAngle(a.point.x, a.point.y, b.point.x, b.point.y);
-            const double step = double(a.length / a.divisor);
-            const int32_t k = int32_t(total / step);
-            carried = step * (total / step - k);
-            for (int32_t j = 1; j <= k; ++j) {
-                const float f = 1.0f / float(k);
-                longitudes_.push_back(a.point.x + f * dx * float(j));
-                latitudes_.push_back(a.point.y + f * dy * float(j));
-                lengths_.push_back(a.length);
-                divisors_.push_back(a.divisor);
-                courses_.push_back(course);
             }
-        } else {
-            longitudes_.push_back(a.point.x);
-            latitudes_.push_back(a.point.y);
-            lengths_.push_back(a.length);
-            divisors_.push_back(a.divisor);
-            courses_.push_back(course);
+            raw.push_back({p, piece.speed});
         }
+    const auto add = [this](const GeoPoint& p, double speed, double course) {
+        longitudes_.push_back(p.x);
+        latitudes_.push_back(p.y);
+        speeds_.push_back(speed);
+        courses_.push_back(course);
+    };
+    // A sample a second of driving: the time left of the last second carries from one segment
+    // into the next.
+    double course = 0.0;
+    double carried = 0.0; // seconds driven since the last sample
+    for (size_t i = 0; i + 1 < raw.size(); ++i) {
+        const Raw& a = raw[i];
+        const Raw& b = raw[i + 1];
+        course = GeoBearing(a.point, b.point);
+        if (longitudes_.empty())
+            add(a.point, a.speed, course); // the recording's start
+        const double metres = GeoDistanceHalfAngle(a.point.x, a.point.y, b.point.x, b.point.y);
+        const double seconds = a.speed > 0 ? metres / a.speed : 0.0;
+        double at = 1.0 - carried;
+        for (; at <= seconds; at += 1.0) {
+            const float f = seconds > 0 ? float(at / seconds) : 1.0f;
+            add(GeoPoint{a.point.x + f * (b.point.x - a.point.x), a.point.y + f * (b.point.y - a.point.y)}, a.speed,
+                course);
+        }
+        carried = seconds - (at - 1.0);
     }
+    // The leg's end, where its destination lies.
+    if (!raw.empty())
+        add(raw.back().point, raw.back().speed, course);
     return true;
 }
 
 bool RouteSimulationWriter::OpenFile()
 {
-    if (path_.empty() || longitudes_.empty() || latitudes_.empty() || lengths_.empty() || divisors_.empty() ||
-        courses_.empty())
+    if (path_.empty() || longitudes_.empty() || latitudes_.empty() || speeds_.empty() || courses_.empty())
         return false;
-    if (longitudes_.size() != latitudes_.size() || lengths_.size() != divisors_.size() ||
+    if (longitudes_.size() != latitudes_.size() || speeds_.size() != longitudes_.size() ||
         courses_.size() != longitudes_.size())
         return false;
     out_ = plat::File::Open(path_, plat::Access::ReadWrite, plat::Disposition::CreateAlways);
@@ -180,9 +208,7 @@ bool RouteSimulationWriter::WriteSimulationVtg(int32_t index)
     if (index < 0 || size_t(index) >= courses_.size())
         return false;
     const size_t i = size_t(index);
-    const int32_t divisor = divisors_[i] == 0 ? 1 : divisors_[i];
-    const double speed = double(lengths_[i] / divisor);
-    const float kmh = float(speed * 3.6);
+    const float kmh = float(speeds_[i] * 3.6);
     const double knots = double(kmh) * 0.5403652869339673;
     char course[32], tail[96];
     std::snprintf(course, sizeof course, "%05.1lf", courses_[i]);

@@ -1,6 +1,7 @@
 #pragma once
 // Writes a calculated route as a GPS recording: one GGA and one VTG sentence of NMEA 0183 for
-// about every ten metres of the route's shape, each pair standing for one second of driving.
+// every second of driving, each road at the speed of its travel time (36 km/h where an item
+// has none), so that the drive takes as long as the route's time says.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ public:
     // 0 when the file was written completely, 1 on any failure.
     int32_t Write();
     int32_t GetMinimumLength() const { return minimumLength_; }
+    // Metres a second where a road has no travel time.
+    static constexpr double kDefaultSpeed = 10.0;
 
     // The sentence text between "$" and "*" XORed, as two upper-case hex digits appended.
     static void AppendChecksum(std::string& sentence);
@@ -41,8 +44,7 @@ private:
     std::string motion_;
     std::vector<float> longitudes_;
     std::vector<float> latitudes_;
-    std::vector<int32_t> lengths_;
-    std::vector<int32_t> divisors_;
+    std::vector<double> speeds_; // metres a second
     std::vector<double> courses_;
     int32_t minimumLength_ = 1;
     int32_t time_ = 0;

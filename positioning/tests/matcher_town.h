@@ -16,6 +16,7 @@
 #include "positioning/tests/nmea_stream.h"
 #include "routing/route_planner.h"
 #include "routing/route_simulation_writer.h"
+#include "tools/routes/held_route.h"
 
 class MatcherTown : public TownRouting {
 public:
@@ -98,11 +99,15 @@ protected:
         return f;
     }
 
-    // The route as the simulation writes it, read back by the receiver's parser.
+    // The route as the simulation writes it, read back by the receiver's parser: at 36 km/h, a
+    // fix every 10 m, whatever the roads' speeds (the items' travel times are left out).
     std::vector<GpsData> Trace(const RouteResult& route)
     {
         DateClock clock(1797552000); // 2026-12-18
-        RouteSimulationWriter writer(L"\\SimTemp.gps", {route});
+        std::vector<RouteItem> items = Items(route);
+        for (RouteItem& item : items)
+            item.time = 0;
+        RouteSimulationWriter writer(L"\\SimTemp.gps", {Leg(std::move(items))});
         EXPECT_EQ(writer.Write(), 0);
         std::ifstream in(root_ / "SimTemp.gps", std::ios::binary);
         NmeaProtocol protocol;

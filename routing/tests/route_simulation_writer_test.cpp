@@ -99,45 +99,58 @@ TEST(SimulationFormat, ChecksumAndDegrees)
     EXPECT_DOUBLE_EQ(ToNmeaDegrees(0.0), 0.0);
 }
 
-TEST_F(SimulationWriter, SamplesEveryStepAlongTheRoute)
+RouteItem Timed(uint32_t link, uint32_t length, uint32_t seconds, uint8_t roadClass, std::vector<GeoPoint> shape)
+{
+    RouteItem item = Item(link, length, std::move(shape));
+    item.time = seconds;
+    item.roadClass = roadClass;
+    return item;
+}
+
+GeoPoint PointOf(const Sentence& gga)
+{
+    return GeoPoint{float(FromNmea(gga.fields[4])), float(FromNmea(gga.fields[2]))};
+}
+
+TEST_F(SimulationWriter, DrivesEachRoadAtTheSpeedOfItsTravelTime)
 {
     const GeoPoint a{8.5f, 48.5f};
-    const GeoPoint b = Offset(a, 0, 104), c = Offset(b, 300, 0), d = Offset(c, 0, 20);
-    // A segment takes the item length of its first point: a-b and b-c of the 100 m item (steps
-    // of 10 m at 36 km/h), c-d of the 15 m item (one step of 15 m, 54 km/h), d of the 5 m item.
-    RouteSimulationWriter writer(L"\\SimTemp.gps",
-                                 {Leg({Item(1, 100, {a, b}), Item(2, 15, {b, c}), Item(3, 5, {c, d})})});
-    EXPECT_EQ(writer.GetMinimumLength(), 1);
+    const GeoPoint b = Offset(a, 0, 200), c = Offset(b, 300, 0), d = Offset(c, 300, 0), e = Offset(d, 0, 5);
+    // A town street of 200 m in 20 s (36 km/h), a motorway of two items whose whole seconds
+    // sum to 600 m in 19 s (about 114 km/h), then a short item without a time.
+    RouteSimulationWriter writer(L"\\SimTemp.gps", {Leg({Timed(1, 200, 20, 5, {a, b}), Timed(2, 300, 9, 1, {b, c}),
+                                                         Timed(3, 300, 10, 1, {c, d}), Item(4, 5, {d, e})})});
     ASSERT_EQ(writer.Write(), 0);
     const std::vector<Sentence> lines = ReadBack(Host());
     ASSERT_EQ(lines.size() % 2, 0u);
-    ASSERT_GE(lines.size(), 2u * 30);
+    // A sample a second: the start, 39 s of driving and the end.
+    ASSERT_EQ(lines.size(), 2u * 41);
     EXPECT_EQ(lines[0].fields[0], "$GPGGA");
     EXPECT_EQ(lines[0].fields[1], "000001");
     EXPECT_EQ(lines[0].fields[3], "N");
     EXPECT_EQ(lines[0].fields[5], "E");
     EXPECT_EQ(lines[0].text.substr(lines[0].text.find(",E,")),
               ",E,1,08,1.1,203.9,M,48.0,M,,*" + lines[0].text.substr(lines[0].text.size() - 2));
+    EXPECT_NEAR(GeoDistance(PointOf(lines[0]).x, PointOf(lines[0]).y, a.x, a.y), 0.0, 0.5);
     EXPECT_EQ(lines[1].fields[0], "$GPVTG");
     EXPECT_EQ(lines[1].fields[1], "000.0");
     EXPECT_EQ(lines[1].fields[3], "000.0");
     EXPECT_EQ(lines[1].fields[5], "0019.5");
     EXPECT_EQ(lines[1].fields[7], "0036.0");
-    // The samples follow the shape about 10 m apart; the remainder of a segment carries on.
-    ASSERT_EQ(lines.size(), 2u * 42);
     GeoPoint previous = a;
-    for (size_t i = 0; i < 80; i += 2) {
-        const GeoPoint p{float(FromNmea(lines[i].fields[4])), float(FromNmea(lines[i].fields[2]))};
-        EXPECT_EQ(lines[i + 1].fields[7], "0036.0") << i;
-        EXPECT_NEAR(GeoDistance(previous.x, previous.y, p.x, p.y), i < 20 ? 10.4 : 10.0, 0.3) << i;
+    for (size_t sample = 1; sample < 40; ++sample) {
+        const GeoPoint p = PointOf(lines[2 * sample]);
+        // Sample 20 lies where the motorway begins.
+        const bool motorway = sample > 20;
+        if (sample != 20) {
+            EXPECT_EQ(lines[2 * sample + 1].fields[7], motorway ? "0113.7" : "0036.0") << sample;
+            EXPECT_NEAR(GeoDistance(previous.x, previous.y, p.x, p.y), motorway ? 31.6 : 10.0, 0.5) << sample;
+        }
         previous = p;
     }
-    EXPECT_EQ(lines[21].fields[1], "090.0");
-    EXPECT_EQ(lines[81].fields[7], "0054.0");
-    EXPECT_EQ(lines[81].fields[1], "000.0");
-    EXPECT_EQ(lines[83].fields[7], "0018.0");
-    const Sentence& last = lines[82];
-    EXPECT_NEAR(GeoDistance(FromNmea(last.fields[4]), FromNmea(last.fields[2]), d.x, d.y), 0.0, 1.0);
+    EXPECT_EQ(lines[43].fields[1], "090.0");
+    const Sentence& last = lines[80];
+    EXPECT_NEAR(GeoDistance(PointOf(last).x, PointOf(last).y, e.x, e.y), 0.0, 1.0);
 }
 
 TEST_F(SimulationWriter, TimeCarriesOverMinutesAndHours)
@@ -161,7 +174,7 @@ TEST_F(SimulationWriter, TimeCarriesOverMinutesAndHours)
 TEST_F(SimulationWriter, SouthernAndWesternHemispheres)
 {
     const GeoPoint a{-70.5f, -33.25f};
-    // An item of 1 m is not interpolated: its raw points are the samples.
+    // An item of 1 m takes less than a second: its start and the route's end are the samples.
     RouteSimulationWriter writer(L"\\SimTemp.gps", {Leg({Item(1, 1, {a, Offset(a, 1, 0)})})});
     ASSERT_EQ(writer.Write(), 0);
     const std::vector<Sentence> lines = ReadBack(Host());
