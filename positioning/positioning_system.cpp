@@ -12,6 +12,10 @@
 namespace {
 
 constexpr uint32_t kStopRepeatMs = 1000;
+// How long a replay's sample waits at most for the positioning thread's pass, and how often
+// it looks for a stop meanwhile.
+constexpr uint32_t kStepWaitMs = 5000;
+constexpr uint32_t kStepPollMs = 50;
 
 void RaisePosSysError(int32_t code, int32_t severity)
 {
@@ -29,7 +33,7 @@ bool IsObject(const PosConfigRecord& record, const wchar_t* name, int32_t type)
 
 PositioningSystem::SensorThread::SensorThread(size_t queueLimit)
     : doneEvent(plat::Event::Create(true, true)), dataEvent(plat::Event::Create(false, false)),
-      stateEvent(plat::Event::Create(false, false)), queue(queueLimit)
+      stateEvent(plat::Event::Create(false, false)), takenEvent(plat::Event::Create(false, false)), queue(queueLimit)
 {}
 
 PositioningSystem::SensorThread::~SensorThread()
@@ -37,12 +41,13 @@ PositioningSystem::SensorThread::~SensorThread()
     DisconnectAll();
 }
 
-bool PositioningSystem::SensorThread::Attach(GpsSensor* sensor)
+bool PositioningSystem::SensorThread::Attach(GpsSensor* sensor, bool steppedReplay)
 {
     if (!doneEvent->IsSet() || !sensor)
         return false;
     DisconnectAll();
     current = sensor;
+    stepped = steppedReplay;
     ConnectListener(sensor->SampleList(), this, &SensorThread::OnSample);
     ConnectListener(sensor->StateList(), this, &SensorThread::OnState);
     return true;
@@ -53,6 +58,7 @@ void PositioningSystem::SensorThread::Start()
     Stop();
     if (!current)
         return;
+    stopping = false;
     doneEvent->Reset();
     GpsSensor* sensor = current;
     std::shared_ptr<plat::Event> done = doneEvent;
@@ -68,6 +74,8 @@ void PositioningSystem::SensorThread::Start()
 
 void PositioningSystem::SensorThread::Stop()
 {
+    stopping = true;
+    takenEvent->Set();
     // A read loop clears its stop signal when it begins, so a stop given before the new thread
     // got there would be lost and the wait below would never end: stop again until it ends.
     while (plat::WaitForObject(doneEvent.get(), 0) == plat::kWaitTimeout) {
@@ -83,8 +91,19 @@ void PositioningSystem::SensorThread::Stop()
 
 void PositioningSystem::SensorThread::OnSample(const GpsData* sample)
 {
+    takenEvent->Reset();
     queue.Push(*sample);
     dataEvent->Set();
+    // A replay goes on in its own time: a positioning thread that falls behind slows the
+    // drive down instead of taking several of its seconds in one pass, whose guidance would
+    // miss what was due in between. Bounded, so that a stopped consumer cannot hold it.
+    if (!stepped)
+        return;
+    waitingForPass = true;
+    for (uint32_t waited = 0; !stopping && waited < kStepWaitMs; waited += kStepPollMs)
+        if (plat::WaitForObject(takenEvent.get(), kStepPollMs) == plat::kWaitObject0)
+            break;
+    waitingForPass = false;
 }
 
 void PositioningSystem::SensorThread::OnState(uint32_t state)
@@ -284,6 +303,7 @@ void PositioningSystem::ThreadLoop()
         const std::vector<GpsData> batch = sensorThread_.queue.TakeAll();
         if (!batch.empty())
             ProcessBatch(batch);
+        sensorThread_.SamplesTaken();
     }
     // Only its own id: a thread started after a stop from a listener keeps its id.
     uint32_t expected = self;
@@ -348,7 +368,7 @@ bool PositioningSystem::SetUpSensor(six::RefCntPtr<Sensor>& slot, int32_t failur
     }
     if (configFirst && config_)
         sensor->AttachConfig(config_);
-    sensorThread_.Attach(sensor.Get());
+    sensorThread_.Attach(sensor.Get(), std::is_same_v<Sensor, ISimulationSensor>);
     if (!configFirst && config_)
         sensor->AttachConfig(config_);
     {

@@ -115,6 +115,8 @@ public:
 
     // For inspection.
     const SampleQueue& Queue() const { return sensorThread_.queue; }
+    // A replay's sample waits for the positioning thread to finish its pass.
+    bool IsReplayWaitingForPass() const { return sensorThread_.waitingForPass; }
     bool IsMatchedLogEnabled() const { return matchedLogEnabled_; }
     std::wstring GetMatchedLogPath();
     bool IsMatchedLogOpen();
@@ -126,17 +128,25 @@ private:
         explicit SensorThread(size_t queueLimit);
         ~SensorThread();
         // Only while no sensor thread runs.
-        bool Attach(GpsSensor* sensor);
+        // stepped: a replay, whose next sample waits until the positioning thread has taken
+        // the last one through its pass.
+        bool Attach(GpsSensor* sensor, bool stepped = false);
         void Start();
         void Stop();
         void OnSample(const GpsData* sample);
         void OnState(uint32_t state);
+        // The positioning thread has passed on what it took from the queue.
+        void SamplesTaken() { takenEvent->Set(); }
 
         GpsSensor* current = nullptr;
-        std::shared_ptr<plat::Event> doneEvent; // manual reset, signalled while no thread runs
+        bool stepped = false;              // only while no sensor thread runs
+        std::atomic<bool> stopping{false}; // a stop is under way: no sample waits
+        std::atomic<bool> waitingForPass{false};
+        std::shared_ptr<plat::Event> doneEvent;  // manual reset, signalled while no thread runs
         std::shared_ptr<plat::Thread> thread;
         std::shared_ptr<plat::Event> dataEvent;  // auto-reset
         std::shared_ptr<plat::Event> stateEvent; // auto-reset
+        std::shared_ptr<plat::Event> takenEvent; // auto-reset: the positioning thread's pass ended
         SampleQueue queue;
         uint32_t lastState = 0; // guarded by the queue's lock
     };

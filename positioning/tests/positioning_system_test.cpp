@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 
+#include "base/tests/wait_until.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 #include "positioning/positioning_system.h"
@@ -257,6 +258,42 @@ TEST_F(PositioningSystemTest, TheRouteSimulationFileDrivesMatchedPositionsToTheL
     EXPECT_EQ(now.linkNumber, positions.back().linkNumber);
     EXPECT_EQ(now.matchedPosition.x, positions.back().matchedPosition.x);
     EXPECT_EQ(now.gps.fixTime, positions.back().gps.fixTime);
+}
+
+// Mended: a positioning thread that fell behind the replay took several of its seconds in one
+// pass, so guidance never saw the positions between them. Each pass is held here until the
+// replay has queued two more fixes or waits for the pass, as it does now.
+TEST_F(PositioningSystemTest, AReplayHandsOnOneFixAPassHoweverLongThePassTakes)
+{
+    WriteIni(kGgaVtgFormat);
+    std::set<int32_t> links;
+    const RouteResult route = Drive(links);
+    {
+        RouteSimulationWriter writer(L"\\My Documents\\SimTemp.gps", {route});
+        ASSERT_EQ(writer.Write(), 0);
+    }
+    PositioningSystemPtr system = Make(kSensorSimulation, L"\\My Documents\\SimTemp.gps");
+    SimulationConfig fast;
+    fast.speed.Set(1000.0f);
+    ASSERT_TRUE(system->GetConfiguration()->Set(fast));
+    ParserConfig parser;
+    parser.autoDetectEnabled.Set(0);
+    ASSERT_TRUE(system->GetConfiguration()->Set(parser));
+    PositionRecorder recorder(*system);
+    constexpr size_t kPasses = 20;
+    std::atomic<size_t> passes{0};
+    recorder.SetHook([&](const PositionInfo&) {
+        if (passes++ < kPasses)
+            WaitUntil([&] { return system->Queue().Size() >= 2 || system->IsReplayWaitingForPass(); });
+    });
+    ASSERT_TRUE(system->Control(kPosSysStart));
+    ASSERT_TRUE(recorder.WaitForCount(kPasses));
+    recorder.SetHook(nullptr);
+    EXPECT_TRUE(system->Control(kPosSysStop));
+    const std::vector<PositionInfo> positions = recorder.Positions();
+    const auto second = [](const GpsData& g) { return g.hour * 3600 + g.minute * 60 + g.second; };
+    for (size_t i = 1; i < kPasses; ++i)
+        EXPECT_EQ(second(positions[i].gps), second(positions[i - 1].gps) + 1) << "pass " << i;
 }
 
 TEST_F(PositioningSystemTest, TheDemoFileDrivesTheChainAndTheMatchedLogRecordsIt)
