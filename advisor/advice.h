@@ -142,6 +142,9 @@ struct AdviceBase {
     LaneInfo lanes;
     int32_t laneDistance = 0; // metres, never negative
     int32_t laneDuration = 0; // seconds, never negative
+    // Metres from the junction within which "Now ..." may be said, from the vehicle's speed
+    // and the last node before the junction; 0: the distance table's alone.
+    int32_t nowDistance = 0;
 };
 
 // Plain data, copied as one block.

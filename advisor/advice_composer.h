@@ -25,6 +25,10 @@ public:
     virtual void ResetCurrentAdvice() = 0;
     // Element 0 is composed and written back; element 1, when present, follows it.
     virtual bool ComposeAdvice(AdviceList& advices, const LaneInfo& lanes, bool requested) = 0;
+    // Element 0, composed by ComposeAdvice without a sentence, gets the advice of its
+    // manoeuvre at the distance it is at ("In 500 metres ..."): a guidance's first advice,
+    // which may not wait for the manoeuvre's phases. The phases stay to be spoken.
+    virtual bool ComposeAhead(AdviceList& advices) = 0;
     // The route description text of every advice of the list.
     virtual bool ComposeStaticAdvices(AdviceList& advices, const CCountrySpecifics& country) = 0;
     // Metres: the middle and the last phase distance of the current manoeuvre.

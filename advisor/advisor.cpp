@@ -25,6 +25,7 @@ public:
     void SetGuidanceSettings(const GuidanceSettings&) override {}
     void ResetCurrentAdvice() override {}
     bool ComposeAdvice(AdviceList&, const LaneInfo&, bool) override { return false; }
+    bool ComposeAhead(AdviceList&) override { return false; }
     bool ComposeStaticAdvices(AdviceList&, const CCountrySpecifics&) override { return false; }
     int32_t GetDistance2() const override { return 0; }
     int32_t GetDistance3() const override { return 0; }
@@ -33,6 +34,28 @@ public:
 int32_t Saturated(int64_t value)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// "Now ..." comes about two seconds before the junction at the vehicle's speed, never less
+// than a town's 20 m, so that a fix a second falls inside it; and not before the last node
+// ahead of the junction, where the driver would take the street before it, unless the
+// junction's item is shorter than a second of travel and a fix might miss it.
+constexpr double kNowLeadSeconds = 2.0;
+constexpr int32_t kNowLeastMetres = 20;
+
+int32_t NowDistance(const PositionInfo& position, IRouteItemSequence* junction, int32_t vehicleItem)
+{
+    int32_t kmh = position.matchedSpeed;
+    if (kmh <= 0 && position.gps.speedValid == 0)
+        kmh = position.gps.speed;
+    const double metresPerSecond = std::max(kmh, 0) / 3.6;
+    int32_t metres = std::max(kNowLeastMetres, static_cast<int32_t>(metresPerSecond * kNowLeadSeconds));
+    if (junction && junction->IsValid()) {
+        const ItemKey item = CurrentItemKey(*junction);
+        if (item.itemId != vehicleItem)
+            metres = std::min(metres, std::max(item.length, static_cast<int32_t>(std::ceil(metresPerSecond))));
+    }
+    return std::max(metres, 1);
 }
 
 } // namespace
@@ -435,6 +458,7 @@ AdviceIteratorPtr Advisor::CreateAdvices(const PositionInfo& position, const Rou
     base.remainingDuration = base.remainingDuration - current.base.duration + static_cast<float>(toJunction.seconds);
     base.distance = toJunction.metres;
     base.duration = static_cast<float>(toJunction.seconds);
+    base.nowDistance = NowDistance(position, base.junctionIterator.Get(), vehicleItem.itemId);
     std::wstring side;
     base.rightHandTraffic = country_.GetDrivingSide(vehicleItem.itemId, side) && side == AdvisorWords::kRight ? 1 : 0;
     std::wstring country;
@@ -465,7 +489,12 @@ AdviceIteratorPtr Advisor::CreateAdvices(const PositionInfo& position, const Rou
         next.base.countryName = base.countryName;
         composed.AddAdvice(next);
     }
-    composer_->ComposeAdvice(composed, lanes, requested);
+    if (composer_->ComposeAdvice(composed, lanes, requested) && openingDue_ && !requested) {
+        openingDue_ = false;
+        Advice opening;
+        if (composed.GetAdvice(0, opening) && opening.text.empty())
+            composer_->ComposeAhead(composed);
+    }
 
     composed.GetAdvice(0, current);
     SelectJunctionView(vehicle, position, current.base.nextItemId);
@@ -681,6 +710,18 @@ int32_t AdvisorWrapper::EncodeNextAdvice(std::vector<uint8_t>& buffer)
 bool AdvisorWrapper::DecodeAdvices(const uint8_t* data, uint32_t length)
 {
     return advisor_ && advisor_->DecodeAdvices(data, length);
+}
+
+void Advisor::AnnounceAhead()
+{
+    CountedLockGuard guard(lock_);
+    openingDue_ = true;
+}
+
+void AdvisorWrapper::AnnounceAhead()
+{
+    if (advisor_)
+        advisor_->AnnounceAhead();
 }
 
 void AdvisorWrapper::UpdateGuidanceSettings(const GuidanceSettings& settings)

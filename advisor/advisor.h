@@ -40,6 +40,9 @@ public:
     virtual int32_t EncodeNextAdvice(std::vector<uint8_t>& buffer) = 0;
     virtual bool DecodeAdvices(const uint8_t* data, uint32_t length) = 0;
     virtual void UpdateGuidanceSettings(const GuidanceSettings& settings) = 0;
+    // The next advice at a position says the manoeuvre ahead at whatever distance it lies: the
+    // first advice of a guidance. Advisors without sentences ignore it.
+    virtual void AnnounceAhead() {}
 };
 using AdvisorPtr = six::RefCntPtr<IAdvisor>;
 
@@ -61,6 +64,7 @@ public:
     int32_t EncodeNextAdvice(std::vector<uint8_t>& buffer) override;
     bool DecodeAdvices(const uint8_t* data, uint32_t length) override;
     void UpdateGuidanceSettings(const GuidanceSettings& settings) override;
+    void AnnounceAhead() override;
 
     // Neither the route nor the configuration could be used.
     bool IsInert() const { return inert_; }
@@ -135,6 +139,7 @@ private:
     RouteItemSequencePtr vehicleIndexAt_; // where VehicleIndex last found the vehicle
     int32_t vehicleIndex_ = 0;
     bool inert_ = true;               // set once by the constructor
+    bool openingDue_ = false;         // guarded by lock_: AnnounceAhead's advice is still to come
     AdvisorConfigSnapshotPtr config_; // guarded by lock_ once built; null while inert
 };
 
@@ -156,6 +161,7 @@ public:
     int32_t EncodeNextAdvice(std::vector<uint8_t>& buffer) override;
     bool DecodeAdvices(const uint8_t* data, uint32_t length) override;
     void UpdateGuidanceSettings(const GuidanceSettings& settings) override;
+    void AnnounceAhead() override;
 
     Advisor* GetAdvisor() const { return advisor_.Get(); }
 

@@ -85,6 +85,13 @@ bool AdviceService::HasAdvisor()
     return static_cast<bool>(advisor_);
 }
 
+void AdviceService::AnnounceAhead()
+{
+    MutexGuard guard(lock_);
+    if (advisor_)
+        advisor_->AnnounceAhead();
+}
+
 void AdviceService::ClearRoute()
 {
     MutexGuard guard(lock_);

@@ -47,6 +47,8 @@ public:
     bool SetAdviceVariant(int32_t value);
     int32_t GetAdviceVariant();
     bool HasAdvisor();
+    // The current advisor's next advice says the manoeuvre ahead at any distance.
+    void AnnounceAhead();
     void ClearRoute();
 
 private:

@@ -233,6 +233,8 @@ void OnboardServer::CalculateRoute(RouteResult& out, const PositionInfo& start, 
     EnsureAdviceService();
     if (guidance_) {
         CalculateFirstGuidance(start, listener);
+        // The driver hears where the route goes at its start, however far its first manoeuvre.
+        advice_->AnnounceAhead();
         if (!advice_->HasAdvisor())
             Raise(kServerNoAdvisor);
         if (!StartRequestThread())
@@ -270,6 +272,7 @@ void OnboardServer::CalculateRouteThroughList(RouteResult& out, const PositionIn
     forwardOnly_ = forwardOnly;
     EnsureAdviceService();
     CalculateThroughListFrom(start, listener);
+    advice_->AnnounceAhead();
     out = currentRoute_;
 }
 

@@ -1,5 +1,6 @@
 #include "speech/speech_composer.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -228,7 +229,12 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
     } else {
         std::wstring* used = nullptr;
         const wchar_t* label = nullptr;
-        if (d <= distance3_) {
+        // The table's last distance bounds it; the advisor narrows it to the vehicle's speed
+        // and the last node before the junction. The arrival keeps the table's.
+        const int32_t now = cur.base.nowDistance > 0 && decisionKey != L"Destination"
+                                ? std::min(distance3_, cur.base.nowDistance)
+                                : distance3_;
+        if (d <= now) {
             used = &sentenceA3_;
             label = L"A3";
         } else if (distance2b_ != 0 && d <= distance2b_) {
@@ -269,6 +275,39 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
     }
 
     details.streetType = streetType;
+    cur.text = sentence;
+    advices.SetAdvice(0, cur);
+    return true;
+}
+
+bool CSpeechComposer::ComposeAhead(AdviceList& advices)
+{
+    Advice cur;
+    Advice next;
+    if (!advices.GetAdvice(0, cur) || cur.details.walkIndex != currentAdviceId_ || !cur.text.empty())
+        return false;
+    advices.GetAdvice(1, next);
+    // The middle phase's sentence at the present distance, else the far one's; neither is
+    // used up, so the manoeuvre's phases still come as it nears.
+    std::wstring sentence = sentenceA2a_;
+    const wchar_t* distanceKey = L"distance2";
+    const wchar_t* label = L"A2a";
+    if (sentence.empty()) {
+        sentence = sentenceA1_;
+        distanceKey = L"distance1";
+        label = L"A1";
+    }
+    if (sentence.empty())
+        return false;
+    Placeholders map = placeholders_;
+    if (const auto it = map.find(distanceKey); it != map.end())
+        it->second = std::to_wstring(std::max(cur.base.distance, 0));
+    ExpandTemplate(std::move(map), sentence);
+    const std::wstring decisionKey = cur.details.decisionKey.Get();
+    const std::wstring streetClass = StreetClassOf(cur.details.streetType.Get());
+    if (CombineWithNext(streetClass, cur.base.fromStreet.Get(), decisionKey, cur, next, sentence, label) &&
+        decisionKey != L"UTurn")
+        cur.base.combined = 1;
     cur.text = sentence;
     advices.SetAdvice(0, cur);
     return true;

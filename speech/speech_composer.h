@@ -30,6 +30,7 @@ public:
     void SetConfig(AdvisorConfigSnapshotPtr config) override { config_ = std::move(config); }
     void SetGuidanceSettings(const GuidanceSettings& settings) override { settings_ = settings; }
     bool ComposeAdvice(AdviceList& advices, const LaneInfo& laneInfo, bool requested) override;
+    bool ComposeAhead(AdviceList& advices) override;
     bool ComposeStaticAdvices(AdviceList& advices, const CCountrySpecifics& countrySpecifics) override;
     int32_t GetDistance2() const override { return distance2_; }
     int32_t GetDistance3() const override { return distance3_; }

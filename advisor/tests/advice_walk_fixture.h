@@ -25,6 +25,11 @@ public:
         advices.SetAdvice(0, first);
         return true;
     }
+    bool ComposeAhead(AdviceList&) override
+    {
+        ++aheads;
+        return false;
+    }
     bool ComposeStaticAdvices(AdviceList& advices, const CCountrySpecifics&) override
     {
         for (int32_t i = 0; i < advices.GetCount(); ++i) {
@@ -41,6 +46,7 @@ public:
     AdvisorConfigSnapshotPtr config;
     GuidanceSettings settings;
     int resets = 0;
+    int aheads = 0;
     bool lastRequested = false;
     int32_t lastCount = 0;
 };

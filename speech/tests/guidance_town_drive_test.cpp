@@ -3,6 +3,7 @@
 // composer over the English guidance data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -69,6 +70,17 @@ void Nearest(const std::vector<GeoPoint>& shape, const GeoPoint& p, int32_t inde
 }
 
 class GuidanceTownDrive : public GuidanceDataTest {
+public:
+    // An advice as the driver hears it: its text, the second of the drive it came at, and the
+    // car's distance along the route to the next turn of the route's shape (or its end).
+    struct Heard {
+        std::wstring text;
+        size_t second = 0;
+        double toTurn = 0;   // metres
+        double lastItem = 0; // metres: the length of the route item that ends at that turn
+        int16_t kmh = 0;
+    };
+
 protected:
     void SetUp() override
     {
@@ -98,26 +110,41 @@ protected:
         english.pedestrian = 0;
         return CreateAdvisor(six::IntfPtr<IRetrievalEngine>(maps), result, L"\\ConfigFiles\\Advisor.SFS", english);
     }
-    // The positions of the simulation file, in order.
-    std::vector<GeoPoint> Positions(const RouteResult& result)
+    struct Fix {
+        GeoPoint point;
+        int16_t kmh = 0;
+    };
+    // The positions of the simulation file, in order, a second apart, with their speeds.
+    std::vector<Fix> Positions(const RouteResult& result)
     {
         RouteSimulationWriter writer(L"\\Drive.gps", {result});
         EXPECT_EQ(writer.Write(), 0);
         std::ifstream in(Host(L"\\Drive.gps"));
-        std::vector<GeoPoint> out;
+        std::vector<Fix> out;
         for (std::string line; std::getline(in, line);) {
-            if (!line.starts_with("$GPGGA"))
-                continue;
             const std::vector<std::string> f = Fields(line);
-            if (f.size() < 6 || f[2].empty() || f[4].empty())
+            if (line.starts_with("$GPVTG") && f.size() > 7 && !out.empty()) {
+                out.back().kmh = static_cast<int16_t>(std::lround(std::stod(f[7])));
                 continue;
-            out.push_back(GeoPoint{static_cast<float>(FromNmea(f[4], f[5])), static_cast<float>(FromNmea(f[2], f[3]))});
+            }
+            if (!line.starts_with("$GPGGA") || f.size() < 6 || f[2].empty() || f[4].empty())
+                continue;
+            out.push_back(
+                {GeoPoint{static_cast<float>(FromNmea(f[4], f[5])), static_cast<float>(FromNmea(f[2], f[3]))}});
         }
         return out;
     }
+
     // The sentences spoken along the route, each new one once.
     // speech: the text handed to the voice instead of the one shown.
     std::vector<std::wstring> Drive(const AdvisorPtr& advisor, const RouteResult& result, bool speech = false)
+    {
+        std::vector<std::wstring> spoken;
+        for (const Heard& heard : DriveHeard(advisor, result, speech))
+            spoken.push_back(heard.text);
+        return spoken;
+    }
+    std::vector<Heard> DriveHeard(const AdvisorPtr& advisor, const RouteResult& result, bool speech = false)
     {
         std::vector<RouteItemSequencePtr> items;
         std::vector<std::vector<GeoPoint>> shapes;
@@ -128,9 +155,32 @@ protected:
             items.push_back(walk->Clone());
             shapes.push_back(std::move(shape));
         }
-        std::vector<std::wstring> spoken;
+        // Where each item starts along the route, and the turns of the route's shape: an item
+        // that leaves the one before it at more than 30 degrees.
+        std::vector<double> starts(1, 0.0);
+        for (const auto& shape : shapes) {
+            double length = 0;
+            for (size_t i = 1; i < shape.size(); ++i)
+                length += GeoDistance(shape[i - 1].x, shape[i - 1].y, shape[i].x, shape[i].y);
+            starts.push_back(starts.back() + length);
+        }
+        std::vector<size_t> turns; // the items that begin with a turn, and one past the last
+        for (size_t i = 1; i < shapes.size(); ++i) {
+            const auto& a = shapes[i - 1];
+            const auto& b = shapes[i];
+            if (a.size() < 2 || b.size() < 2)
+                continue;
+            double change = GeoBearing(b[0], b[1]) - GeoBearing(a[a.size() - 2], a.back());
+            change = std::fmod(change + 540.0, 360.0) - 180.0;
+            if (std::fabs(change) > 30.0)
+                turns.push_back(i);
+        }
+        turns.push_back(shapes.size());
+        std::vector<Heard> spoken;
         int32_t current = 0;
-        for (const GeoPoint& fix : Positions(result)) {
+        const std::vector<Fix> fixes = Positions(result);
+        for (size_t second = 0; second < fixes.size(); ++second) {
+            const GeoPoint fix = fixes[second].point;
             // The stand-in map matcher: the nearest of the next few route items.
             Matched best;
             for (int32_t i = current; i < std::min<int32_t>(current + 3, static_cast<int32_t>(items.size())); ++i)
@@ -141,13 +191,30 @@ protected:
             PositionInfo position;
             position.linkNumber = CurrentItemKey(*items[static_cast<size_t>(current)]).itemId;
             position.matchedPosition = best.point;
+            position.matchedSpeed = fixes[second].kmh;
             AdviceIteratorPtr advices =
                 advisor->CreateAdvices(position, items[static_cast<size_t>(current)]->Clone(), false);
             if (!advices || !advices->IsValid())
                 continue;
             const std::wstring text = speech ? advices->Get()->GetSpeechText() : advices->Get()->GetPlainText();
-            if (!text.empty() && (spoken.empty() || spoken.back() != text))
-                spoken.push_back(text);
+            if (text.empty() || (!spoken.empty() && spoken.back().text == text))
+                continue;
+            // The car along the route: its item's start and the way along the item's shape.
+            const auto& shape = shapes[static_cast<size_t>(current)];
+            double along = starts[static_cast<size_t>(current)];
+            for (size_t i = 1; i < shape.size(); ++i) {
+                const double piece = GeoDistance(shape[i - 1].x, shape[i - 1].y, shape[i].x, shape[i].y);
+                const double rest = GeoDistance(best.point.x, best.point.y, shape[i].x, shape[i].y);
+                const double done = GeoDistance(shape[i - 1].x, shape[i - 1].y, best.point.x, best.point.y);
+                if (std::fabs(done + rest - piece) < 0.5) {
+                    along += done;
+                    break;
+                }
+                along += piece;
+            }
+            const size_t turn =
+                *std::find_if(turns.begin(), turns.end(), [&](size_t t) { return t > size_t(current); });
+            spoken.push_back({text, second, starts[turn] - along, starts[turn] - starts[turn - 1], fixes[second].kmh});
         }
         return spoken;
     }
@@ -185,6 +252,48 @@ TEST_F(GuidanceTownDrive, ACalculatedRouteIsAnnouncedInEnglishInOrder)
         L"You have reached your destination@",
     };
     EXPECT_EQ(Drive(advisor, result), expected);
+}
+
+std::string Described(const std::vector<GuidanceTownDrive::Heard>& heard)
+{
+    std::string out;
+    for (const auto& h : heard)
+        out += std::to_string(h.second) + " s, " + std::to_string(std::lround(h.toTurn)) + " m to the turn, " +
+               std::to_string(h.kmh) + " km/h: " + plat::WideToUtf8(h.text) + "\n";
+    return out;
+}
+
+// Each advice against the car's distance to its turn when it is said, on routes across the
+// town: the first within two seconds of the start however far its manoeuvre, "Now ..." about
+// two seconds before the turn at the car's speed and never before the last junction ahead.
+TEST_F(GuidanceTownDrive, EachAdviceComesAtItsDistanceToTheTurn)
+{
+    GuidanceSettings english;
+    english.sentenceColumn = kEnglish;
+    english.textToSpeech = 1;
+    const std::pair<size_t, size_t> routes[] = {{0, 100}, {0, 30}, {5, 60}, {40, 2}, {70, 12}};
+    for (const auto& [from, to] : routes) {
+        const TownRoute route = CalculateTownRoute(maps, town, files, from, to, L"\\Town\\kwa\\Town.rd");
+        ASSERT_EQ(route.result.status, kRouteStatusUsable);
+        const AdvisorPtr advisor = MakeAdvisor(route.result, english);
+        advisor->AnnounceAhead();
+        const std::vector<Heard> heard = DriveHeard(advisor, route.result);
+        const std::string seen =
+            "road " + std::to_string(from) + " to " + std::to_string(to) + ":\n" + Described(heard);
+        ASSERT_FALSE(heard.empty()) << seen;
+        // Mended: nothing until the first manoeuvre's middle phase, 200 m ahead or less.
+        EXPECT_LE(heard.front().second, 2u) << seen;
+        EXPECT_EQ(heard.front().text.rfind(L"In ", 0), 0u) << seen;
+        for (const Heard& h : heard) {
+            if (h.text.rfind(L"Now ", 0) != 0)
+                continue;
+            // Mended: "Now ..." at 50 m in town (80 m on main roads), at the junction before.
+            const double window = std::max(20.0, h.kmh / 3.6 * 2.0);
+            EXPECT_GE(h.toTurn, 0.0) << seen;
+            EXPECT_LE(h.toTurn, window + 2.0) << seen;
+            EXPECT_LE(h.toTurn, std::max(h.lastItem, h.kmh / 3.6) + 2.0) << "before the last junction\n" << seen;
+        }
+    }
 }
 
 // Without text-to-speech the sentences come from the recorded tables: every token of them is

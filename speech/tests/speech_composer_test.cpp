@@ -48,6 +48,45 @@ TEST_F(SpeechComposer, ShortApproachSaysTheMiddleSentenceAtItsOwnLength)
     EXPECT_EQ(composer.GetDistance2b(), 0);
 }
 
+// Mended: a route whose first manoeuvre lay beyond its middle phase began in silence.
+TEST_F(SpeechComposer, TheFirstAdviceSaysTheManoeuvreAtAnyDistanceAndLeavesThePhases)
+{
+    UseTables(EnglishTables());
+    const Advice advice = MakeAdvice(L"TurnLeft", 1, 3000);
+    Advice first = advice;
+    ASSERT_TRUE(Compose(first, 1200));
+    ASSERT_EQ(first.text, L"");
+    AdviceList list;
+    list.AddAdvice(first);
+    ASSERT_TRUE(composer.ComposeAhead(list));
+    list.GetAdvice(0, first);
+    EXPECT_EQ(first.text, L"In one kilometre turn left");
+    // An advice that has its sentence keeps it.
+    EXPECT_FALSE(composer.ComposeAhead(list));
+    ExpectDrive(advice, {{800, L"In 800 metres turn left", -1, 0}, {100, L"Now turn left", -1, 100}});
+}
+
+// "Now ..." within the distance the advisor gives (the car's speed, the last node ahead) when
+// it is nearer than the table's; the arrival keeps the table's.
+TEST_F(SpeechComposer, NowComesWithinTheAdvisorsDistanceOfTheJunction)
+{
+    UseTables(EnglishTables());
+    Advice advice = MakeAdvice(L"TurnLeft", 1, 500);
+    advice.base.nowDistance = 25;
+    ExpectDrive(advice, {{500, L"In 500 metres turn left", -1, 0},
+                         {90, L"", -1, 100},
+                         {40, L"", -1, 100},
+                         {24, L"Now turn left", -1, 100}});
+    Advice far = MakeAdvice(L"TurnLeft", 2, 500);
+    far.base.nowDistance = 400;
+    EXPECT_EQ(SpokenAt(far, 500), L"In 500 metres turn left");
+    EXPECT_EQ(SpokenAt(far, 150), L"");
+    EXPECT_EQ(SpokenAt(far, 100), L"Now turn left");
+    Advice arrival = MakeAdvice(L"Destination", 3, 60);
+    arrival.base.nowDistance = 5;
+    EXPECT_NE(SpokenAt(arrival, 30), L"");
+}
+
 TEST_F(SpeechComposer, IdleSentenceOnceAfterTwoHundredMetresOfALongApproach)
 {
     UseTables(EnglishTables());
