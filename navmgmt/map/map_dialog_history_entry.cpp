@@ -251,8 +251,18 @@ bool CMapDialogHistoryEntry::Leave()
         GetDialogHistoryEntry(root, FindDialogHistoryIndexOfType(CDialogHistory::kRootDialog));
         return CreateHistorySwitchCommand(this, CDialogHistory::kRootDialog, root ? root->GetParameter() : 0);
     };
+    const auto askToStop = [&] {
+        mayLeave = false;
+        CGUICommand* stop = new CStopNavigationCmd(ClearRouteBlocking(new CDeleteRouteCmd(1, switchToRoot())), 1);
+        navmgmt::ShowQuestion(Localised(kTextLeaveWhileGuiding), kTwoButtons, Localised(kTextNo), ResumeMapDrawing(),
+                              Localised(kTextYes), stop, kMessageFlags);
+        PauseDrawing();
+    };
     if (GetSavedRouteRequestState() != kNoRouteRequest) {
         PauseDrawing();
+    } else if (guidance && session && session->IsSimulationActive()) {
+        // A simulated drive is guidance as well: Back asks before it ends it, as on the road.
+        askToStop();
     } else if (session && session->IsSimulationActive()) {
         Post(new CStopNavigationCmd(nullptr, 1));
         Post(ClearRouteBlocking(nullptr));
@@ -265,11 +275,7 @@ bool CMapDialogHistoryEntry::Leave()
             Post(new CDeleteRouteCmd(1, nullptr));
         PauseDrawing();
     } else if (guidance) {
-        mayLeave = false;
-        CGUICommand* stop = new CStopNavigationCmd(ClearRouteBlocking(new CDeleteRouteCmd(1, switchToRoot())), 1);
-        navmgmt::ShowQuestion(Localised(kTextLeaveWhileGuiding), kTwoButtons, Localised(kTextNo), ResumeMapDrawing(),
-                              Localised(kTextYes), stop, kMessageFlags);
-        PauseDrawing();
+        askToStop();
     } else if (session && session->IsCalculating()) {
         mayLeave = false;
         navmgmt::ShowQuestion(Localised(kTextLeaveWhileCalculating), kTwoButtons, Localised(kTextNo), nullptr,

@@ -384,6 +384,19 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
          .routing = {},
          .switches = {"clear blocking"},
          .points = 2},
+        // Mended: a guided simulation ended without the question, its route gone.
+        {.name = "guided simulation on the route map",
+         .simulation = true,
+         .guidance = true,
+         .calculating = false,
+         .intermediate = false,
+         .planning = false,
+         .state = 2,
+         .leaves = false,
+         .question = "question T361|T130|T129",
+         .routing = {},
+         .switches = {},
+         .points = 2},
         {.name = "guidance on the route map",
          .simulation = false,
          .guidance = true,
@@ -488,7 +501,8 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
         kit.Pump();
         EXPECT_EQ(routing->Take(), c.routing);
         EXPECT_EQ(g_switches, c.switches);
-        EXPECT_FALSE(session->IsSimulationActive()) << "a simulation is stopped";
+        if (c.leaves)
+            EXPECT_FALSE(session->IsSimulationActive()) << "a simulation is stopped";
         EXPECT_EQ(session->GetRouteManager()->GetCount(), c.points);
         session->SetSimulationActive(false);
         session->SetCalculating(false);

@@ -436,6 +436,30 @@ TEST_F(ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
     EXPECT_TRUE(HoldsRouteColour(shots[4])) << "the second route is not drawn";
 }
 
+// The town street's last house number, its arrival the first manoeuvre, some 500 m from the
+// parked car: the first advice comes at the start, and Back during the drive asks before it
+// stops guidance (the script answers No and drives on to the arrival).
+class ScriptDriveFar : public DriveRun {};
+
+TEST_F(ScriptDriveFar, SaysTheFirstAdviceAtTheStartAndAsksBeforeStoppingGuidance)
+{
+    const std::string town = HostText(kDemoRoot.parent_path() / "demo-town.txt");
+    const std::string text = HostText(fs::path(NAV_SCRIPTS_DIR) / "drive_far.script");
+    for (const std::string& line : Lines(town))
+        for (const char* key : {"town=", "street="})
+            if (line.rfind(key, 0) == 0)
+                EXPECT_NE(text.find("type \"" + line.substr(std::string(key).size()) + "\""), std::string::npos)
+                    << line;
+    ExpectCleanRun(Play("drive_far.script"));
+    // Mended: silence until the arrival's middle phase, "In 200 metres you reach ...".
+    const std::vector<std::string> lines = Lines(HostText(base_ / "speech.txt"));
+    ASSERT_FALSE(lines.empty());
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(lines.front(), first, std::regex(" In ([0-9]+) metres ")))
+        << "the first line spoken: " << lines.front();
+    EXPECT_GE(std::stoi(first[1].str()), 300) << "the first line spoken: " << lines.front();
+}
+
 // The same address without a GPS simulation: the wait-for-GPS box over the address input, whose
 // second button simulates the route from the town to the address.
 class ScriptNoGps : public DriveRun {};
@@ -512,8 +536,8 @@ TEST(DriveChecks, TheEndToEndScriptsParseAgainstTheInterfaceTables)
     uires::Tables tables;
     uires::Error error;
     ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error)) << error.Text();
-    for (const char* name : {"smoke.script", "drive.script", "no-gps.script", "wait_dialog_times_out.script",
-                             "region_smoke.script", "region_drive.script"}) {
+    for (const char* name : {"smoke.script", "drive.script", "drive_far.script", "no-gps.script",
+                             "wait_dialog_times_out.script", "region_smoke.script", "region_drive.script"}) {
         naviscript::Script script;
         std::string reason;
         EXPECT_TRUE(naviscript::ParseScript(HostText(fs::path(NAV_SCRIPTS_DIR) / name), tables.symbols, script, reason))
