@@ -252,7 +252,17 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
         if (used) {
             sentence = *used;
             used->clear();
-            ExpandTemplate(placeholders_, sentence);
+            // A phase first due well inside its distance (the manoeuvre became the current one
+            // late, after a close one or a new route) says where the car is, not the table's
+            // distance: "In 180 metres" is no advice 30 m before the turn.
+            Placeholders spoken = placeholders_;
+            const wchar_t* distanceKey = used == &sentenceA1_ ? L"distance1" : L"distance2";
+            if (const auto it = spoken.find(distanceKey); used != &sentenceA3_ && it != spoken.end()) {
+                const int64_t said = std::wcstoll(it->second.c_str(), nullptr, 10);
+                if (d >= 0 && d * 10 < said * 9)
+                    it->second = std::to_wstring(d);
+            }
+            ExpandTemplate(std::move(spoken), sentence);
             const std::wstring phase = label;
             if (phase == L"A3") {
                 cur.base.approachProgress = 100;

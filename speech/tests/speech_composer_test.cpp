@@ -87,6 +87,25 @@ TEST_F(SpeechComposer, NowComesWithinTheAdvisorsDistanceOfTheJunction)
     EXPECT_NE(SpokenAt(arrival, 30), L"");
 }
 
+// Mended: a phase first due well inside its distance said the table's distance or the
+// approach's length ("In 180 metres you reach your destination" 27 m before it).
+TEST_F(SpeechComposer, APhaseDueLateSaysTheDistanceTheCarIsAt)
+{
+    UseTables(EnglishTables());
+    struct Case {
+        int32_t approach, distance;
+        const wchar_t* text;
+    } cases[] = {
+        {3000, 1950, L"In two kilometres turn left"}, // within a tenth of the far distance
+        {3000, 1500, L""},                            // nothing due
+        {3000, 500, L"In 500 metres turn left"},      // the middle phase first due at 500 m
+        {500, 200, L"In 200 metres turn left"},       // the short approach's sentence at 200 m
+    };
+    int32_t walk = 10;
+    for (const Case& c : cases)
+        EXPECT_EQ(SpokenAt(MakeAdvice(L"TurnLeft", ++walk, c.approach), c.distance), c.text) << c.distance;
+}
+
 TEST_F(SpeechComposer, IdleSentenceOnceAfterTwoHundredMetresOfALongApproach)
 {
     UseTables(EnglishTables());
@@ -137,7 +156,8 @@ TEST_F(SpeechComposer, DestinationFollowingTheManoeuvreIsAnnouncedWithIt)
 TEST_F(SpeechComposer, ShortApproachIntoTheDestinationTakesItsCode)
 {
     UseTables(EnglishTables());
-    ExpectDrive(MakeAdvice(L"Destination", 1, 500), {{400, L"In 500 metres you reach your destination", -1, 25}});
+    // Within a tenth of the approach its length is said (well inside it, the car's distance).
+    ExpectDrive(MakeAdvice(L"Destination", 1, 500), {{480, L"In 500 metres you reach your destination", -1, 5}});
     // A middle sentence that ends at the destination ("@") takes the destination's code.
     UseTables(Plus(EnglishTables(), L"SOA.csv", Lines({"Via.A2a;you reach your destination@"})));
     Advice arrive = MakeAdvice(L"Destination", 2, 500);
