@@ -142,7 +142,7 @@ private:
         bool stepped = false;              // only while no sensor thread runs
         std::atomic<bool> stopping{false}; // a stop is under way: no sample waits
         std::atomic<bool> waitingForPass{false};
-        std::shared_ptr<plat::Event> doneEvent;  // manual reset, signalled while no thread runs
+        std::shared_ptr<plat::Event> doneEvent; // manual reset, signalled while no thread runs
         std::shared_ptr<plat::Thread> thread;
         std::shared_ptr<plat::Event> dataEvent;  // auto-reset
         std::shared_ptr<plat::Event> stateEvent; // auto-reset

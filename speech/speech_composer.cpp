@@ -272,7 +272,7 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
                 if (sentence.find(L'@') != std::wstring::npos)
                     cur.base.manoeuvreCode = 31;
                 cur.base.approachProgress =
-                    distance2b_ > distance3_ ? ApproachProgress(distance2b_, distance3_, d) : 100;
+                    distance2b_ > distance3_ ? ApproachProgress(distance2b_, distance3_, d) : int16_t{100};
             } else if (phase == L"A2a") {
                 cur.base.approachProgress = ApproachProgress(distance2_, distance3_, d);
             }
