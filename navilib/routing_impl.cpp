@@ -352,11 +352,15 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
     gps->Suspend(true);
     server->CalculateRoute(result, position, point, passThrough ? 1 : 0, progress, 1, allowUTurn ? 1 : 0,
                            useAvoidances ? 1 : 0);
+    // Active before the positions come again: the first advice may come with the first of them.
+    if (result.status == kRouteStatusUsable) {
+        guidanceEnded_ = false;
+        guidanceActive_ = true;
+    }
     gps->Suspend(false);
     destination->SetRouteResult(result, false);
 
     if (result.status == kRouteStatusUsable) {
-        guidanceActive_ = true;
         NotifyListeners(guidanceStateChanged, true);
         if (tmc && preferences_.GetRouteTypeWeight().flag)
             tmc->ApplyTrafficMode();
@@ -516,6 +520,7 @@ bool RoutingImpl::CalculateDetour(int32_t length, IRouteCalculationDrawer* progr
 void RoutingImpl::StopGuidance(bool synchronous)
 {
     guidanceActive_ = false;
+    guidanceEnded_ = true;
     if (synchronous)
         StopGuidanceJob();
     else
@@ -647,7 +652,9 @@ void RoutingImpl::OnPosition(const PositionInfo* position)
 
 void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
 {
-    if (!IsNaviLibOpen(GetContext()))
+    // Guidance ended (the arrival, a stop) while the server, whose stop is still queued, went
+    // on advising: a late advice would speak after the arrival and bring back the route box.
+    if (!IsNaviLibOpen(GetContext()) || guidanceEnded_)
         return;
     const AdviceFacts facts = ReadAdviceFacts(advice);
     if (!facts.valid)

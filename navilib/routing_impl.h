@@ -198,6 +198,8 @@ private:
 
     std::shared_ptr<IRoutingSpeech> speech_;
     std::atomic<bool> guidanceActive_{false};
+    // Set by a stop of guidance until the next start: the server's advices are late ones.
+    std::atomic<bool> guidanceEnded_{false};
     std::atomic<bool> simulationActive_{false};
     std::atomic<bool> stopSimulationWithGuidance_{true};
     std::atomic<bool> detourActive_{false};

@@ -443,6 +443,26 @@ TEST_F(RoutingOnTown, AdvicesAreSpokenUpToTheDestinationSignWhichEndsGuidance)
     EXPECT_EQ(routing->Worker().GetQueuedCount(), 0u);
 }
 
+// Mended: the arrival's stop runs on the worker; an advice the server gave meanwhile was
+// spoken after the arrival and brought the route box back over the ended guidance.
+TEST_F(RoutingOnTown, AnAdviceAfterTheArrivalIsDropped)
+{
+    RouteManagerPtr points = Points({0, LastRoad()});
+    const std::vector<RouteItem> items = Items(Guide(points));
+    ASSERT_GE(items.size(), 1u);
+    auto gate = plat::Event::Create(true, false);
+    routing->Worker().Post([gate] { plat::WaitForObject(gate.get(), plat::kInfinite); });
+    script.Set({L"You have arrived@", L"In 20 metres you arrive"});
+    positioning->Drive(OnItem(items[0], 0.3f));
+    const int mapObjects = events.mapObjects;
+    positioning->Drive(OnItem(items[0], 0.6f));
+    EXPECT_EQ(events.mapObjects, mapObjects);
+    gate->Set();
+    ASSERT_TRUE(WaitUntil([&] { return events.Get().size() >= 5; }));
+    EXPECT_EQ(events.Get(), (Events{"guidance on", "route", "advice", "final destination", "guidance off"}));
+    EXPECT_EQ(speech->Spoken(), (std::vector<std::wstring>{L"You have arrived"}));
+}
+
 TEST_F(RoutingOnTown, RequestedAdvicesRepeatTheWholeText)
 {
     RouteManagerPtr points = Points({0, LastRoad()});
