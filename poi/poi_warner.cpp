@@ -827,6 +827,11 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
 {
     if (!object || object->GetObjectId() == -1 || object->GetPointCount() <= 0)
         return false;
+    // The candidate may be a warning of an earlier pass, filled anew.
+    candidate.isTmc = false;
+    candidate.tmcRect = GeoRect();
+    candidate.text.clear();
+    candidate.tmcId = 0;
     PoiFacts& facts = FactsOf(object, entry);
     if (facts.points.empty())
         return false;
@@ -868,7 +873,11 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
             facts.warned = MakeResultItemPtr(poi);
             facts.warnedMetres = metres;
         }
-        candidate.resultItem = facts.warned;
+        // A copy of the pointer is a new holder: the same element stays as it is.
+        if (candidate.resultItem.Get() != facts.warned.Get())
+            candidate.resultItem = facts.warned;
+    } else {
+        candidate.resultItem.Reset();
     }
     candidate.distance = static_cast<float>(nearest);
     candidate.position = facts.points.back();
@@ -953,7 +962,11 @@ void POIWarnerImpl::ProcessPosition()
         if (config_.processTmc && core_)
             tmc = core_->GetTmcManager();
         ++pass_;
-        std::vector<PoiWarning>& found = *made.block; // in the order they are listed
+        // In the order they are listed. The block's warnings of two passes ago are filled
+        // anew in place: a POI in the same place keeps its element without another copy.
+        std::vector<PoiWarning>& found = *made.block;
+        size_t count = 0;
+        size_t met = 0; // facts marked by this pass
         IntRect needed;
         bool any = false;
         for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
@@ -979,7 +992,7 @@ void POIWarnerImpl::ProcessPosition()
             if (!area.used)
                 continue;
             ScanArea(area, engine.Get());
-            found.reserve(found.size() + area.found.size());
+            found.reserve(count + area.found.size());
             for (const MapObjectPtr& object : area.found) {
                 if (!active_)
                     return;
@@ -988,21 +1001,30 @@ void POIWarnerImpl::ProcessPosition()
                 if (facts.pass == pass_)
                     continue; // met in an area before
                 facts.pass = pass_;
-                PoiWarning evaluated;
-                if (!EvaluatePoi(object, facts, position, widthMetres, evaluated))
+                ++met;
+                if (count == found.size())
+                    found.emplace_back();
+                if (!EvaluatePoi(object, facts, position, widthMetres, found[count]))
                     continue;
                 if (!recentPois_.IsKnown(id)) {
                     recentPois_.Add(id);
                     poiNew = true;
                 }
-                found.push_back(std::move(evaluated));
+                ++count;
             }
-            if (!EvaluateTmc(area, position, tmc, found, tmcNew))
-                return;
+            if (config_.processTmc && tmc) {
+                found.resize(count); // the traffic warnings follow the listed ones
+                if (!EvaluateTmc(area, position, tmc, found, tmcNew))
+                    return;
+                count = found.size();
+            }
         }
+        found.resize(count);
         // What this pass did not meet is read anew when it comes back into view.
-        for (auto it = facts_.begin(); it != facts_.end();)
-            it = it->second.pass == pass_ ? std::next(it) : facts_.erase(it);
+        if (met != facts_.size()) {
+            for (auto it = facts_.begin(); it != facts_.end();)
+                it = it->second.pass == pass_ ? std::next(it) : facts_.erase(it);
+        }
         // One block holds the list's warnings, each pointer sharing its count: a pass makes
         // and the list's end frees one allocation, not one per warning.
         list->warnings.reserve(found.size());
@@ -1024,9 +1046,8 @@ POIWarnerImpl::MadeList& POIWarnerImpl::NextMadeList()
     } else {
         made.list = PoiWarningsPtr(new (std::nothrow) PoiWarnings);
     }
-    if (made.block && made.block.UseCount() == 1)
-        made.block->clear();
-    else
+    // Its warnings stay for the pass to fill in place.
+    if (!(made.block && made.block.UseCount() == 1))
         made.block = six::RefCntPtr<std::vector<PoiWarning>>(new (std::nothrow) std::vector<PoiWarning>);
     if (!made.block)
         made.list.Reset();
