@@ -779,14 +779,22 @@ void POIWarnerImpl::ScanArea(PoiScanArea& area, IRetrievalEngine* engine)
 
 POIWarnerImpl::PoiFacts& POIWarnerImpl::FactsOf(const MapObjectPtr& object, PoiFacts& facts)
 {
-    if (facts.read && facts.resolved == IsNaviLibOpen(GetContext()))
+    if (facts.read && (!facts.detailed || facts.resolved == IsNaviLibOpen(GetContext())))
         return facts;
-    const int32_t id = object->GetObjectId();
     const uint64_t pass = facts.pass;
     facts = PoiFacts();
     facts.pass = pass;
     facts.read = true;
     object->GetPoints(facts.points);
+    return facts;
+}
+
+void POIWarnerImpl::ReadDetails(const MapObjectPtr& object, PoiFacts& facts)
+{
+    if (facts.detailed)
+        return;
+    facts.detailed = true;
+    const int32_t id = object->GetObjectId();
     PoiDescriptionPtr description;
     object->GetPoiDescription(description);
     if (description) {
@@ -819,7 +827,6 @@ POIWarnerImpl::PoiFacts& POIWarnerImpl::FactsOf(const MapObjectPtr& object, PoiF
             }
         }
     }
-    return facts;
 }
 
 bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, const PositionInfo& position,
@@ -853,6 +860,8 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
                        linkWidthMetres);
     if (!(nearest < limit))
         return false;
+    // Its facing and address only for a POI ahead within the distance.
+    ReadDetails(object, facts);
     if (!PoiWarnerDirectionAccepts(course, facts.angle, facts.bothWays, config_.directionMarginCos))
         return false;
     if (facts.resolved) {
