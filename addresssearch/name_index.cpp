@@ -1,6 +1,7 @@
 #include "addresssearch/name_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -32,6 +33,19 @@ int32_t TableKindOfGrade(int32_t grade, bool umlaut)
     if (umlaut)
         return grade; // Exact, Umlaut, UmlautBase
     return grade == 2 ? static_cast<int32_t>(MatchKind::Base) : static_cast<int32_t>(MatchKind::Exact);
+}
+
+// A little-endian word as one load where the host is little-endian, so that the loops over
+// a bitmap's thousands of words become vector code.
+inline uint32_t LoadWordLE(const uint8_t* p)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    } else {
+        return byteorder::ReadLE32(p);
+    }
 }
 
 bool IsFull(const CharSet256& set)
@@ -726,8 +740,8 @@ bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number)
 {
     const bool ok = ForBitmap(number, [&](size_t at, const uint8_t* data, uint32_t length) {
         uint32_t* out = v.data() + at;
-        for (uint32_t i = 0; i < length; ++i)
-            out[i] |= ~byteorder::ReadLE32(data + 4 * i);
+        for (size_t i = 0; i < length; ++i)
+            out[i] |= ~LoadWordLE(data + 4 * i);
     });
     if (!ok)
         return false;
@@ -740,8 +754,8 @@ bool NameIndex::Admit(std::vector<uint32_t>& v, uint32_t number)
     // Buckets that have n are no longer excluded.
     const bool ok = ForBitmap(number, [&](size_t at, const uint8_t* data, uint32_t length) {
         uint32_t* out = v.data() + at;
-        for (uint32_t i = 0; i < length; ++i)
-            out[i] &= ~byteorder::ReadLE32(data + 4 * i);
+        for (size_t i = 0; i < length; ++i)
+            out[i] &= ~LoadWordLE(data + 4 * i);
     });
     if (!ok)
         return false;
