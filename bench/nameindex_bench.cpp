@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -93,12 +95,16 @@ std::vector<std::string> MakeNames()
     return names;
 }
 
-struct Fixture {
-    std::filesystem::path root;
-    std::vector<std::string> names;
+// An index and the sorted vector of its names.
+struct Searched {
     std::vector<std::pair<std::string, uint32_t>> sorted; // folded name, record
     NameIndex index;
     bool ready = false;
+};
+
+struct Fixture : Searched {
+    std::filesystem::path root;
+    std::vector<std::string> names;
 
     Fixture()
     {
@@ -146,11 +152,66 @@ Fixture& Shared()
     return fixture;
 }
 
+// With NAV_BENCH_REGION_ROOT naming a region's device root (./run.sh --region writes one),
+// its town and street indexes and the south-west town and street of the demo-region.txt
+// beside it; the sorted vectors hold the names the index gives for every first letter.
+struct RegionIndex : Searched {
+    std::string typed;
+    uint32_t groups = 0;
+
+    RegionIndex(const char* base, const char* key)
+    {
+        const char* rootText = std::getenv("NAV_BENCH_REGION_ROOT");
+        if (!rootText)
+            return;
+        InitCharTables();
+        const std::filesystem::path root(rootText);
+        std::ifstream addresses(root.parent_path() / "demo-region.txt");
+        for (std::string line; typed.empty() && std::getline(addresses, line);) {
+            if (line.rfind(key, 0) == 0)
+                typed = line.substr(std::strlen(key));
+        }
+        plat::SetDeviceRoot(root);
+        if (typed.empty() ||
+            !index.LoadPlain(std::wstring(L"\\Maps\\Town\\maps\\") + std::wstring(base, base + std::strlen(base))))
+            return;
+        groups = index.GetGroupCount();
+        index.SetMatchOptions(0, 0x001, 0);
+        std::vector<bool> seen;
+        for (uint32_t c = 1; c < 256; ++c) {
+            if (!index.StartSearch(std::wstring(1, static_cast<wchar_t>(c)), nullptr))
+                continue;
+            for (NameIndexCursorPtr cursor = index.TakeCursor(); cursor && cursor->IsValid(); cursor->Next()) {
+                const NameIndexHitPtr& hit = cursor->Current();
+                if (hit->groupRecord >= seen.size())
+                    seen.resize(hit->groupRecord + 1);
+                if (seen[hit->groupRecord])
+                    continue;
+                seen[hit->groupRecord] = true;
+                sorted.emplace_back(FoldQueryText(hit->name), hit->groupRecord);
+            }
+        }
+        std::sort(sorted.begin(), sorted.end());
+        ready = !sorted.empty();
+    }
+};
+
+RegionIndex& RegionTowns()
+{
+    static RegionIndex towns("Cities", "town=");
+    return towns;
+}
+RegionIndex& RegionStreets()
+{
+    static RegionIndex streets("CStreets", "street=");
+    return streets;
+}
+
 // The records of a keystroke, at most limit of them (a page of the list, or every hit).
 constexpr size_t kAll = static_cast<size_t>(-1);
 constexpr size_t kPage = 10;
 
-std::vector<uint32_t> IndexKeystroke(Fixture& f, const std::wstring& text, CharSet256& next, size_t limit)
+std::vector<uint32_t> IndexKeystroke(Searched& f, const std::wstring& text, CharSet256& next, size_t limit)
 {
     std::vector<uint32_t> records;
     next.Clear();
@@ -164,7 +225,7 @@ std::vector<uint32_t> IndexKeystroke(Fixture& f, const std::wstring& text, CharS
 
 // The sorted vector's next letters hop from one letter's names to the next one's, so a page
 // costs a few searches per letter offered; every hit is read only for the whole list.
-std::vector<uint32_t> SortedKeystroke(Fixture& f, const std::wstring& text, CharSet256& next, size_t limit)
+std::vector<uint32_t> SortedKeystroke(Searched& f, const std::wstring& text, CharSet256& next, size_t limit)
 {
     std::vector<uint32_t> records;
     next.Clear();
@@ -213,17 +274,19 @@ double CpuMicros()
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-template <class Search> void TypeLetterByLetter(benchmark::State& state, Search search, size_t limit)
+template <class Search>
+void TypeLetterByLetter(benchmark::State& state, Searched& f, const std::vector<std::string>& words, Search search,
+                        size_t limit)
 {
-    Fixture& f = Shared();
     if (!f.ready) {
-        state.SkipWithError("the name index could not be built");
+        state.SkipWithError("the name index could not be built or read");
         return;
     }
     std::vector<double> micros, cpu;
     double hits = 0, hitCpu = 0;
     for (auto _ : state) {
-        for (const char* typed : kTyped) {
+        for (const std::string& word : words) {
+            const char* typed = word.c_str();
             std::wstring text;
             for (const char* c = typed; *c; ++c) {
                 text += static_cast<wchar_t>(static_cast<uint8_t>(*c));
@@ -251,23 +314,47 @@ template <class Search> void TypeLetterByLetter(benchmark::State& state, Search 
         state.counters["cpu_ns_per_hit"] = hitCpu * 1000.0 / hits;
 }
 
+const std::vector<std::string> kWords(std::begin(kTyped), std::end(kTyped));
+
 // Every hit read, as a list that is counted or scrolled to its end.
 void BM_NameIndexKeystroke(benchmark::State& state)
 {
-    TypeLetterByLetter(state, IndexKeystroke, kAll);
+    TypeLetterByLetter(state, Shared(), kWords, IndexKeystroke, kAll);
 }
 void BM_SortedVectorKeystroke(benchmark::State& state)
 {
-    TypeLetterByLetter(state, SortedKeystroke, kAll);
+    TypeLetterByLetter(state, Shared(), kWords, SortedKeystroke, kAll);
 }
 // What the user waits for: the next letters and the list's first page.
 void BM_NameIndexLettersAndPage(benchmark::State& state)
 {
-    TypeLetterByLetter(state, IndexKeystroke, kPage);
+    TypeLetterByLetter(state, Shared(), kWords, IndexKeystroke, kPage);
 }
 void BM_SortedVectorLettersAndPage(benchmark::State& state)
 {
-    TypeLetterByLetter(state, SortedKeystroke, kPage);
+    TypeLetterByLetter(state, Shared(), kWords, SortedKeystroke, kPage);
+}
+
+// The region's town and street fields, letter by letter: state.range(0) 0 the towns, 1 the
+// streets; range(1) 1 the whole list.
+template <class Search> void RegionField(benchmark::State& state, Search search)
+{
+    RegionIndex& f = state.range(0) == 0 ? RegionTowns() : RegionStreets();
+    if (!std::getenv("NAV_BENCH_REGION_ROOT")) {
+        state.SkipWithError("NAV_BENCH_REGION_ROOT names no region root");
+        return;
+    }
+    TypeLetterByLetter(state, f, {f.typed}, search, state.range(1) ? kAll : kPage);
+    state.counters["names"] = static_cast<double>(f.sorted.size());
+    state.counters["groups"] = f.groups;
+}
+void BM_RegionNameIndexKeystroke(benchmark::State& state)
+{
+    RegionField(state, IndexKeystroke);
+}
+void BM_RegionSortedVectorKeystroke(benchmark::State& state)
+{
+    RegionField(state, SortedKeystroke);
 }
 
 // The letters as typed: the index offers a name's own letters ("-", "\xDF"), the sorted
@@ -315,6 +402,8 @@ BENCHMARK(BM_SortedVectorKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_NameIndexLettersAndPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortedVectorLettersAndPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ResultsAgree)->Iterations(1);
+BENCHMARK(BM_RegionNameIndexKeystroke)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(20);
+BENCHMARK(BM_RegionSortedVectorKeystroke)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(20);
 
 } // namespace
 
