@@ -1035,10 +1035,16 @@ void POIWarnerImpl::ProcessPosition()
                 it = it->second.pass == pass_ ? std::next(it) : facts_.erase(it);
         }
         // One block holds the list's warnings, each pointer sharing its count: a pass makes
-        // and the list's end frees one allocation, not one per warning.
-        list->warnings.reserve(found.size());
-        for (PoiWarning& warning : found)
-            list->warnings.push_back(PoiWarningPtr(made.block, &warning));
+        // and the list's end frees one allocation, not one per warning. The pointers of two
+        // passes ago still point at their places unless the block's warnings moved.
+        std::vector<PoiWarningPtr>& pointers = list->warnings;
+        if (!pointers.empty() && (found.empty() || pointers.front().Get() != found.data()))
+            pointers.clear();
+        if (pointers.size() > found.size())
+            pointers.resize(found.size());
+        pointers.reserve(found.size());
+        for (size_t i = pointers.size(); i < found.size(); ++i)
+            pointers.push_back(PoiWarningPtr(made.block, &found[i]));
     }
     NotifyWarnings(list, poiNew, tmcNew);
 }
@@ -1049,15 +1055,19 @@ POIWarnerImpl::MadeList& POIWarnerImpl::NextMadeList()
     MadeList& made = made_;
     // Only this warner holds what it made two passes ago once the list has been replaced and
     // no listener kept it: filled anew, it needs no new memory.
-    if (made.list && made.list.UseCount() == 1) {
-        made.list->warnings.clear();
+    const bool listFree = made.list && made.list.UseCount() == 1;
+    if (listFree)
         made.list->isNew = made.list->hasWarnings = false;
-    } else {
+    else
         made.list = PoiWarningsPtr(new (std::nothrow) PoiWarnings);
-    }
-    // Its warnings stay for the pass to fill in place.
-    if (!(made.block && made.block.UseCount() == 1))
+    // The block is free when nothing but the list above points into it. Its warnings stay for
+    // the pass to fill in place, and the list's pointers to them stay where they still point.
+    const size_t pointers = listFree ? made.list->warnings.size() : 0;
+    if (!(made.block && static_cast<size_t>(made.block.UseCount()) == 1 + pointers)) {
+        if (made.list)
+            made.list->warnings.clear();
         made.block = six::RefCntPtr<std::vector<PoiWarning>>(new (std::nothrow) std::vector<PoiWarning>);
+    }
     if (!made.block)
         made.list.Reset();
     return made;

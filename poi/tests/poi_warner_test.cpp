@@ -886,6 +886,8 @@ TEST_F(PoiWarnerDriveTest, WarningsFilledInPlaceKeepNothingOfAnEarlierTrafficMes
     core_->tmc = tmc;
     warner_->SetInterestingTMCEventIds(L"1477");
     bool metTraffic = false, replaced = false;
+    PoiWarningPtr held; // one warning kept without its list
+    PoiWarning heldAsItWas;
     std::vector<size_t> trafficAt; // by pass: the message's place in its list, or none
     const size_t none = static_cast<size_t>(-1);
     for (int i = 0; i <= 8; ++i) {
@@ -914,11 +916,19 @@ TEST_F(PoiWarnerDriveTest, WarningsFilledInPlaceKeepNothingOfAnEarlierTrafficMes
             }
             if (i >= 4)
                 ExpectSameWarnings(list, FreshPass(p));
+            if (i == 1 && !list->warnings.empty()) {
+                held = list->warnings.back();
+                heldAsItWas = *held;
+            }
         }
         sink_.LetGoOfEarlierLists();
     }
     EXPECT_TRUE(metTraffic);
     EXPECT_TRUE(replaced); // a traffic message's place took a POI's warning
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->isTmc, heldAsItWas.isTmc);
+    EXPECT_EQ(held->distance, heldAsItWas.distance);
+    EXPECT_EQ(held->resultItem.Get(), heldAsItWas.resultItem.Get());
 }
 
 TEST_F(PoiWarnerTownTest, TrafficMessagesAroundThePositionAreWarnedOfThroughTheTmcManager)
