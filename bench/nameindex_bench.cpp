@@ -1,7 +1,10 @@
 // Per-keystroke name index search: 300,000 street names typed letter by letter, each
-// keystroke starting a search, collecting the next letters and reading every hit; beside it a
-// sorted vector of folded names searched with lower_bound. With the exact name-prefix class
-// and no two-letter umlaut forms both give the same records, which each run checks.
+// keystroke starting a search and collecting the next letters, then reading the list's first
+// page (what the user waits for) or every hit; beside it a sorted vector of folded names
+// searched with lower_bound. With the exact name-prefix class and no two-letter umlaut forms
+// both give the same records and letters, which each run checks. The counters are percentiles
+// of the keystrokes in wall and thread CPU time, and the CPU time a hit takes in keystrokes of
+// many hits. NAV_BENCH_REGION_ROOT adds the region's town and street fields.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
