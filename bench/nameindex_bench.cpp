@@ -343,10 +343,6 @@ void BM_SortedVectorLettersAndPage(benchmark::State& state)
 template <class Search> void RegionField(benchmark::State& state, Search search)
 {
     RegionIndex& f = state.range(0) == 0 ? RegionTowns() : RegionStreets();
-    if (!std::getenv("NAV_BENCH_REGION_ROOT")) {
-        state.SkipWithError("NAV_BENCH_REGION_ROOT names no region root");
-        return;
-    }
     TypeLetterByLetter(state, f, {f.typed}, search, state.range(1) ? kAll : kPage);
     state.counters["names"] = static_cast<double>(f.sorted.size());
     state.counters["groups"] = f.groups;
@@ -405,8 +401,18 @@ BENCHMARK(BM_SortedVectorKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_NameIndexLettersAndPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SortedVectorLettersAndPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ResultsAgree)->Iterations(1);
-BENCHMARK(BM_RegionNameIndexKeystroke)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(20);
-BENCHMARK(BM_RegionSortedVectorKeystroke)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(20);
+// Only with a region root named.
+[[maybe_unused]] const bool kRegionRegistered = [] {
+    if (!std::getenv("NAV_BENCH_REGION_ROOT"))
+        return false;
+    benchmark::RegisterBenchmark("BM_RegionNameIndexKeystroke", BM_RegionNameIndexKeystroke)
+        ->ArgsProduct({{0, 1}, {0, 1}})
+        ->Iterations(20);
+    benchmark::RegisterBenchmark("BM_RegionSortedVectorKeystroke", BM_RegionSortedVectorKeystroke)
+        ->ArgsProduct({{0, 1}, {0, 1}})
+        ->Iterations(20);
+    return true;
+}();
 
 } // namespace
 
