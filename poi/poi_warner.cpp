@@ -250,6 +250,7 @@ void PoiScanAreaTable::SetLink(int index, int32_t id)
         area->mapId = id;
         area->queried = false;
         area->fixedRect = false;
+        area->foundBefore.swap(area->found);
         area->found.clear();
         area->used = true;
     }
@@ -262,6 +263,7 @@ void PoiScanAreaTable::SetFixedRect(int index, const GeoRect& rect)
         area->rect = rect;
         area->fixedRect = true;
         area->queried = false;
+        area->foundBefore.swap(area->found);
         area->found.clear();
         area->used = true;
     }
@@ -750,19 +752,30 @@ void POIWarnerImpl::ScanArea(PoiScanArea& area, IRetrievalEngine* engine)
     area.found.clear();
     area.queried = true;
     Normalise(area.rect);
-    if (!engine || IsZeroRect(area.rect))
+    if (!engine || IsZeroRect(area.rect)) {
+        area.foundBefore.clear();
         return;
+    }
     const std::vector<std::pair<int32_t, int32_t>> ranges = TypeRanges();
     const IntRect micro = DegreesToMicroDegrees(area.rect);
     if (keepPois_ && kept_.valid && kept_.engine == engine && Contains(kept_.rect, micro)) {
         // What the queries below would give: the kept POIs meeting the rectangle, range by range.
+        std::vector<MapObjectPtr>& before = area.foundBefore;
         for (uint32_t r = 0; r < ranges.size(); ++r) {
-            for (const KeptPoi& poi : kept_.pois)
-                if (poi.range == r && RectOverlaps(poi.rect, micro))
+            for (const KeptPoi& poi : kept_.pois) {
+                if (poi.range != r || !RectOverlaps(poi.rect, micro))
+                    continue;
+                const size_t k = area.found.size();
+                if (k < before.size() && before[k].Get() == poi.object.Get())
+                    area.found.push_back(std::move(before[k]));
+                else
                     area.found.push_back(poi.object);
+            }
         }
+        before.clear();
         return;
     }
+    area.foundBefore.clear();
     for (const auto& [first, end] : ranges) {
         if (first >= end)
             continue; // the engine would take it as every type

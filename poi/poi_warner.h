@@ -110,6 +110,9 @@ private:
 struct PoiScanArea {
     int32_t mapId = -1; // the link whose rectangle is scanned; -1 fixed rectangle or none
     std::vector<MapObjectPtr> found;
+    // What it found before it was set again, until it is scanned: the same objects found
+    // again are moved back, not counted anew.
+    std::vector<MapObjectPtr> foundBefore;
     GeoRect rect;
     bool used = false;
     bool queried = false;
