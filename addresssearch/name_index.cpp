@@ -1,6 +1,7 @@
 #include "addresssearch/name_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -32,6 +33,19 @@ int32_t TableKindOfGrade(int32_t grade, bool umlaut)
     if (umlaut)
         return grade; // Exact, Umlaut, UmlautBase
     return grade == 2 ? static_cast<int32_t>(MatchKind::Base) : static_cast<int32_t>(MatchKind::Exact);
+}
+
+// A little-endian word as one load where the host is little-endian, so that the loops over
+// a bitmap's thousands of words become vector code.
+inline uint32_t LoadWordLE(const uint8_t* p)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    } else {
+        return byteorder::ReadLE32(p);
+    }
 }
 
 bool IsFull(const CharSet256& set)
@@ -684,11 +698,9 @@ bool NameIndex::ReadBlockRun(uint32_t block, uint32_t file, uint32_t offset, uin
     return true;
 }
 
-bool NameIndex::ReadBitmap(uint32_t number, std::vector<uint32_t>& out)
+template <class Apply> bool NameIndex::ForBitmap(uint32_t number, Apply apply)
 {
     const NameIndexGroup& group = params_.groups[group_];
-    const uint32_t words = GroupBitmapWords(params_, group);
-    out.assign(words, 0);
     const uint32_t pw = params_.PageWords();
     for (uint32_t part = 0; part < GroupParts(params_, group); ++part) {
         uint32_t page = 0, word = 0, length = 0;
@@ -696,8 +708,7 @@ bool NameIndex::ReadBitmap(uint32_t number, std::vector<uint32_t>& out)
         const uint8_t* data = BitmapPage(bitmapArea_ / pw + page);
         if (!data)
             return false;
-        for (uint32_t i = 0; i < length; ++i)
-            out[part * pw + i] = byteorder::ReadLE32(data + 4 * (word + i));
+        apply(size_t{part} * pw, data + 4 * word, length);
     }
     return true;
 }
@@ -723,25 +734,31 @@ void NameIndex::ExcludeTail(std::vector<uint32_t>& v) const
         v.back() |= ~lastWordMask_;
 }
 
+// The slices are read where the kept pages hold them: a keystroke applies a few bitmaps of
+// thousands of words each.
 bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number)
 {
-    std::vector<uint32_t> bitmap;
-    if (!ReadBitmap(number, bitmap))
+    const bool ok = ForBitmap(number, [&](size_t at, const uint8_t* data, uint32_t length) {
+        uint32_t* out = v.data() + at;
+        for (size_t i = 0; i < length; ++i)
+            out[i] |= ~LoadWordLE(data + 4 * i);
+    });
+    if (!ok)
         return false;
-    for (size_t i = 0; i < bitmap.size(); ++i)
-        v[i] |= ~bitmap[i];
     ExcludeTail(v);
     return true;
 }
 
 bool NameIndex::Admit(std::vector<uint32_t>& v, uint32_t number)
 {
-    std::vector<uint32_t> bitmap;
-    if (!ReadBitmap(number, bitmap))
-        return false;
     // Buckets that have n are no longer excluded.
-    for (size_t i = 0; i < bitmap.size(); ++i)
-        v[i] &= ~bitmap[i];
+    const bool ok = ForBitmap(number, [&](size_t at, const uint8_t* data, uint32_t length) {
+        uint32_t* out = v.data() + at;
+        for (size_t i = 0; i < length; ++i)
+            out[i] &= ~LoadWordLE(data + 4 * i);
+    });
+    if (!ok)
+        return false;
     ExcludeTail(v);
     return true;
 }
@@ -1029,7 +1046,8 @@ void NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
     const size_t words = attributeVector_.size();
     excluded_.assign(attributeVector_.begin(), attributeVector_.end());
     const NameMatcherSet& set = *sets_[currentSet_];
-    std::vector<uint32_t> all(words, 0xFFFFFFFFu);
+    std::vector<uint32_t>& all = exclusionScratch_;
+    all.assign(words, 0xFFFFFFFFu);
     for (int32_t c : classes) {
         const int32_t g = set.ClassNeededGrade(c), level = set.ClassLevel(c);
         const auto& v = ngramVectors_[g];
@@ -1259,14 +1277,17 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
     return true;
 }
 
-void NameIndex::PutHit(uint32_t record, const char* name, size_t length)
+void NameIndex::PutHit(uint32_t record, const char* name, size_t length, uint32_t keptNameAt)
 {
     NameIndexHit& hit = ring_[writePos_];
     hit.groupRecord = record;
     hit.indexRecord = RecordsBefore(params_, group_) + record;
     hit.classIndex = static_cast<uint32_t>(classIndex_);
     hit.recordsTested = tested_;
-    if (keepFound_ && !hasSpecial_) {
+    if (keepFound_ && !hasSpecial_ && keptNameAt != kNoKeptName) {
+        // Narrowing: the name stays where the kept hits have it.
+        found_.push_back({record, keptNameAt, hit.kind, hit.region, hit.subregion, hit.flag, hit.reference});
+    } else if (keepFound_ && !hasSpecial_) {
         // Kept for the next keystroke, unless the hits grow past what is worth keeping.
         if (foundNames_.size() + length + 1 > kKeptHitBytes) {
             keepFound_ = false;
@@ -1312,7 +1333,7 @@ bool NameIndex::KeptHitStep()
         hit.special = 0;
         hit.reference = kept.reference;
         hit.blocksRead = blocks_;
-        PutHit(kept.record, name, length);
+        PutHit(kept.record, name, length, kept.nameAt);
         ++hits;
     }
     return scanRecord_ >= narrowTo_.size();
@@ -1443,7 +1464,9 @@ void NameIndex::KeepHitsForTypingOn()
     if (!std::is_sorted(found_.begin(), found_.end(), byRecord))
         std::sort(found_.begin(), found_.end(), byRecord);
     narrowTo_.swap(found_);
-    narrowNames_.swap(foundNames_);
+    // Hits of a narrowing search point into the names kept already.
+    if (!narrowing_)
+        narrowNames_.swap(foundNames_);
     found_.clear();
     foundNames_.clear();
     narrowText_ = lastText_;
@@ -1462,7 +1485,23 @@ bool NameIndex::NextHit(NameIndexHitPtr& hit)
     // no hit and no name per hit. One held elsewhere stays as it was.
     // The ring's slot takes the old hit in exchange: the scan writes every field of a slot.
     if (hit && hit.UseCount() == 1) {
-        std::swap(*hit, ring_[readPos_]);
+        // Field by field: the names trade buffers, the rest is copied (a whole swap of the
+        // hits cost more than reading the name).
+        NameIndexHit& slot = ring_[readPos_];
+        NameIndexHit& out = *hit;
+        out.name.swap(slot.name);
+        out.highlight = slot.highlight;
+        out.reference = slot.reference;
+        out.region = slot.region;
+        out.subregion = slot.subregion;
+        out.kind = slot.kind;
+        out.flag = slot.flag;
+        out.special = slot.special;
+        out.groupRecord = slot.groupRecord;
+        out.indexRecord = slot.indexRecord;
+        out.classIndex = slot.classIndex;
+        out.recordsTested = slot.recordsTested;
+        out.blocksRead = slot.blocksRead;
     } else {
         NameIndexHitPtr copy(new (std::nothrow) NameIndexHit);
         if (!copy) {

@@ -231,7 +231,8 @@ private:
     // Drops every kept block but the current one when bytes more would pass the budget.
     void MakeRoom(size_t bytes);
     void KeepBlock(uint32_t block, const uint8_t* bytes, uint32_t length);
-    bool ReadBitmap(uint32_t number, std::vector<uint32_t>& out);
+    // Calls apply(first word, slice bytes, words) for each slice of the group's bitmap.
+    template <class Apply> bool ForBitmap(uint32_t number, Apply apply);
     // Page of ".stb" (counted from its start) of the bitmap area, kept once read; null when it
     // reads short. Valid until the next call.
     const uint8_t* BitmapPage(uint32_t page);
@@ -253,7 +254,9 @@ private:
     void KeepHitsForTypingOn();
     // The hit of record in the next ring slot, whose name, highlight, attributes, flags and
     // reference the caller has set; kept for typing on.
-    void PutHit(uint32_t record, const char* name, size_t length);
+    // keptNameAt: where the name lies in the kept hits' names when it comes from there.
+    static constexpr uint32_t kNoKeptName = 0xFFFFFFFFu;
+    void PutHit(uint32_t record, const char* name, size_t length, uint32_t keptNameAt = kNoKeptName);
     // The running class over the kept hits: up to a block's worth of hits into the ring;
     // true once they are all tested.
     bool KeptHitStep();
@@ -311,6 +314,7 @@ private:
     std::unique_ptr<NameMatcherSet> sets_[2];
     int32_t currentSet_ = 1;
     std::vector<uint32_t> excluded_;
+    std::vector<uint32_t> exclusionScratch_;        // kept so a keystroke allocates none
     int32_t excludedSet_ = -1, excludedClass_ = -1; // whose buckets excluded_ holds; -1: none
     int32_t classIndex_ = 0;
     bool active_ = false;

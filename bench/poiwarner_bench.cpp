@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "addresssearch/street_index_engine.h"
 #include "base/geo.h"
 #include "base/tests/fake_component_context.h"
@@ -111,10 +113,19 @@ PositionInfo Car(const Town& town, float nudge)
     return p;
 }
 
-void Report(benchmark::State& state, double seconds, size_t passes, size_t warned)
+// The thread's CPU time: the machine may be shared while the benchmark runs.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+void Report(benchmark::State& state, double seconds, double cpuSeconds, size_t passes, size_t warned)
 {
     const double perPass = passes ? seconds / passes : 0.0;
     state.counters["ms_per_pass"] = perPass * 1000.0;
+    state.counters["cpu_ms_per_pass"] = passes ? cpuSeconds / passes * 1000.0 : 0.0;
     state.counters["period_share"] = perPass / 1.0;
     state.counters["warned"] = passes ? static_cast<double>(warned) / passes : 0.0;
 }
@@ -136,17 +147,22 @@ void WarnerPasses(benchmark::State& state, bool cold)
     warner.SetIssueVoiceWarnings(false);
     warner.SetActive(true);
     size_t passes = 0, warned = 0;
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     const auto pass = [&] {
         // Each pass a new position, as the warner skips one it has processed.
         PositionInfo car = Car(town, (passes % 2) * 1e-6f);
         warner.OnPosition(&car);
+        const double cpuBegin = CpuSeconds();
         const auto begin = std::chrono::steady_clock::now();
         warner.ProcessPosition();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        cpuSeconds += CpuSeconds() - cpuBegin;
+        return wall;
     };
-    if (!cold)
+    if (!cold) {
         pass();
+        cpuSeconds = 0;
+    }
     for (auto _ : state) {
         if (cold) {
             warner.SetActive(false); // forgets what it read
@@ -157,7 +173,7 @@ void WarnerPasses(benchmark::State& state, bool cold)
         if (PoiWarningsPtr list = warner.GetCurrentWarnings())
             warned += list->warnings.size();
     }
-    Report(state, seconds, passes, warned);
+    Report(state, seconds, cpuSeconds, passes, warned);
     town.context->open = false; // the warner goes without a thread to stop
 }
 
@@ -183,8 +199,9 @@ void BM_PlainDistanceAndHeadingLoop(benchmark::State& state)
     const PositionInfo car = Car(town, 0.0f);
     const float limit = std::max(car.matchedSpeed * 18.0f / 3.6f, 50.0f);
     size_t passes = 0, warned = 0;
-    double seconds = 0;
+    double seconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
+        const double cpuBegin = CpuSeconds();
         const auto begin = std::chrono::steady_clock::now();
         size_t accepted = 0;
         for (const GeoPoint& p : town.points) {
@@ -195,10 +212,11 @@ void BM_PlainDistanceAndHeadingLoop(benchmark::State& state)
         }
         benchmark::DoNotOptimize(accepted);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        cpuSeconds += CpuSeconds() - cpuBegin;
         ++passes;
         warned += accepted;
     }
-    Report(state, seconds, passes, warned);
+    Report(state, seconds, cpuSeconds, passes, warned);
 }
 BENCHMARK(BM_PlainDistanceAndHeadingLoop)->Unit(benchmark::kMillisecond);
 

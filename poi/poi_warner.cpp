@@ -250,6 +250,7 @@ void PoiScanAreaTable::SetLink(int index, int32_t id)
         area->mapId = id;
         area->queried = false;
         area->fixedRect = false;
+        area->foundBefore.swap(area->found);
         area->found.clear();
         area->used = true;
     }
@@ -262,6 +263,7 @@ void PoiScanAreaTable::SetFixedRect(int index, const GeoRect& rect)
         area->rect = rect;
         area->fixedRect = true;
         area->queried = false;
+        area->foundBefore.swap(area->found);
         area->found.clear();
         area->used = true;
     }
@@ -750,19 +752,30 @@ void POIWarnerImpl::ScanArea(PoiScanArea& area, IRetrievalEngine* engine)
     area.found.clear();
     area.queried = true;
     Normalise(area.rect);
-    if (!engine || IsZeroRect(area.rect))
+    if (!engine || IsZeroRect(area.rect)) {
+        area.foundBefore.clear();
         return;
+    }
     const std::vector<std::pair<int32_t, int32_t>> ranges = TypeRanges();
     const IntRect micro = DegreesToMicroDegrees(area.rect);
     if (keepPois_ && kept_.valid && kept_.engine == engine && Contains(kept_.rect, micro)) {
         // What the queries below would give: the kept POIs meeting the rectangle, range by range.
+        std::vector<MapObjectPtr>& before = area.foundBefore;
         for (uint32_t r = 0; r < ranges.size(); ++r) {
-            for (const KeptPoi& poi : kept_.pois)
-                if (poi.range == r && RectOverlaps(poi.rect, micro))
+            for (const KeptPoi& poi : kept_.pois) {
+                if (poi.range != r || !RectOverlaps(poi.rect, micro))
+                    continue;
+                const size_t k = area.found.size();
+                if (k < before.size() && before[k].Get() == poi.object.Get())
+                    area.found.push_back(std::move(before[k]));
+                else
                     area.found.push_back(poi.object);
+            }
         }
+        before.clear();
         return;
     }
+    area.foundBefore.clear();
     for (const auto& [first, end] : ranges) {
         if (first >= end)
             continue; // the engine would take it as every type
@@ -779,14 +792,22 @@ void POIWarnerImpl::ScanArea(PoiScanArea& area, IRetrievalEngine* engine)
 
 POIWarnerImpl::PoiFacts& POIWarnerImpl::FactsOf(const MapObjectPtr& object, PoiFacts& facts)
 {
-    if (facts.read && facts.resolved == IsNaviLibOpen(GetContext()))
+    if (facts.read && (!facts.detailed || facts.resolved == IsNaviLibOpen(GetContext())))
         return facts;
-    const int32_t id = object->GetObjectId();
     const uint64_t pass = facts.pass;
     facts = PoiFacts();
     facts.pass = pass;
     facts.read = true;
     object->GetPoints(facts.points);
+    return facts;
+}
+
+void POIWarnerImpl::ReadDetails(const MapObjectPtr& object, PoiFacts& facts)
+{
+    if (facts.detailed)
+        return;
+    facts.detailed = true;
+    const int32_t id = object->GetObjectId();
     PoiDescriptionPtr description;
     object->GetPoiDescription(description);
     if (description) {
@@ -819,7 +840,6 @@ POIWarnerImpl::PoiFacts& POIWarnerImpl::FactsOf(const MapObjectPtr& object, PoiF
             }
         }
     }
-    return facts;
 }
 
 bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, const PositionInfo& position,
@@ -827,6 +847,11 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
 {
     if (!object || object->GetObjectId() == -1 || object->GetPointCount() <= 0)
         return false;
+    // The candidate may be a warning of an earlier pass, filled anew.
+    candidate.isTmc = false;
+    candidate.tmcRect = GeoRect();
+    candidate.text.clear();
+    candidate.tmcId = 0;
     PoiFacts& facts = FactsOf(object, entry);
     if (facts.points.empty())
         return false;
@@ -848,6 +873,8 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
                        linkWidthMetres);
     if (!(nearest < limit))
         return false;
+    // Its facing and address only for a POI ahead within the distance.
+    ReadDetails(object, facts);
     if (!PoiWarnerDirectionAccepts(course, facts.angle, facts.bothWays, config_.directionMarginCos))
         return false;
     if (facts.resolved) {
@@ -868,7 +895,11 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
             facts.warned = MakeResultItemPtr(poi);
             facts.warnedMetres = metres;
         }
-        candidate.resultItem = facts.warned;
+        // A copy of the pointer is a new holder: the same element stays as it is.
+        if (candidate.resultItem.Get() != facts.warned.Get())
+            candidate.resultItem = facts.warned;
+    } else {
+        candidate.resultItem.Reset();
     }
     candidate.distance = static_cast<float>(nearest);
     candidate.position = facts.points.back();
@@ -953,7 +984,11 @@ void POIWarnerImpl::ProcessPosition()
         if (config_.processTmc && core_)
             tmc = core_->GetTmcManager();
         ++pass_;
-        std::vector<PoiWarning>& found = *made.block; // in the order they are listed
+        // In the order they are listed. The block's warnings of two passes ago are filled
+        // anew in place: a POI in the same place keeps its element without another copy.
+        std::vector<PoiWarning>& found = *made.block;
+        size_t count = 0;
+        size_t met = 0; // facts marked by this pass
         IntRect needed;
         bool any = false;
         for (int i = 0; i < PoiScanAreaTable::kCount; ++i) {
@@ -979,7 +1014,7 @@ void POIWarnerImpl::ProcessPosition()
             if (!area.used)
                 continue;
             ScanArea(area, engine.Get());
-            found.reserve(found.size() + area.found.size());
+            found.reserve(count + area.found.size());
             for (const MapObjectPtr& object : area.found) {
                 if (!active_)
                     return;
@@ -988,26 +1023,41 @@ void POIWarnerImpl::ProcessPosition()
                 if (facts.pass == pass_)
                     continue; // met in an area before
                 facts.pass = pass_;
-                PoiWarning evaluated;
-                if (!EvaluatePoi(object, facts, position, widthMetres, evaluated))
+                ++met;
+                if (count == found.size())
+                    found.emplace_back();
+                if (!EvaluatePoi(object, facts, position, widthMetres, found[count]))
                     continue;
                 if (!recentPois_.IsKnown(id)) {
                     recentPois_.Add(id);
                     poiNew = true;
                 }
-                found.push_back(std::move(evaluated));
+                ++count;
             }
-            if (!EvaluateTmc(area, position, tmc, found, tmcNew))
-                return;
+            if (config_.processTmc && tmc) {
+                found.resize(count); // the traffic warnings follow the listed ones
+                if (!EvaluateTmc(area, position, tmc, found, tmcNew))
+                    return;
+                count = found.size();
+            }
         }
+        found.resize(count);
         // What this pass did not meet is read anew when it comes back into view.
-        for (auto it = facts_.begin(); it != facts_.end();)
-            it = it->second.pass == pass_ ? std::next(it) : facts_.erase(it);
+        if (met != facts_.size()) {
+            for (auto it = facts_.begin(); it != facts_.end();)
+                it = it->second.pass == pass_ ? std::next(it) : facts_.erase(it);
+        }
         // One block holds the list's warnings, each pointer sharing its count: a pass makes
-        // and the list's end frees one allocation, not one per warning.
-        list->warnings.reserve(found.size());
-        for (PoiWarning& warning : found)
-            list->warnings.push_back(PoiWarningPtr(made.block, &warning));
+        // and the list's end frees one allocation, not one per warning. The pointers of two
+        // passes ago still point at their places unless the block's warnings moved.
+        std::vector<PoiWarningPtr>& pointers = list->warnings;
+        if (!pointers.empty() && (found.empty() || pointers.front().Get() != found.data()))
+            pointers.clear();
+        if (pointers.size() > found.size())
+            pointers.resize(found.size());
+        pointers.reserve(found.size());
+        for (size_t i = pointers.size(); i < found.size(); ++i)
+            pointers.push_back(PoiWarningPtr(made.block, &found[i]));
     }
     NotifyWarnings(list, poiNew, tmcNew);
 }
@@ -1018,16 +1068,19 @@ POIWarnerImpl::MadeList& POIWarnerImpl::NextMadeList()
     MadeList& made = made_;
     // Only this warner holds what it made two passes ago once the list has been replaced and
     // no listener kept it: filled anew, it needs no new memory.
-    if (made.list && made.list.UseCount() == 1) {
-        made.list->warnings.clear();
+    const bool listFree = made.list && made.list.UseCount() == 1;
+    if (listFree)
         made.list->isNew = made.list->hasWarnings = false;
-    } else {
-        made.list = PoiWarningsPtr(new (std::nothrow) PoiWarnings);
-    }
-    if (made.block && made.block.UseCount() == 1)
-        made.block->clear();
     else
+        made.list = PoiWarningsPtr(new (std::nothrow) PoiWarnings);
+    // The block is free when nothing but the list above points into it. Its warnings stay for
+    // the pass to fill in place, and the list's pointers to them stay where they still point.
+    const size_t pointers = listFree ? made.list->warnings.size() : 0;
+    if (!(made.block && static_cast<size_t>(made.block.UseCount()) == 1 + pointers)) {
+        if (made.list)
+            made.list->warnings.clear();
         made.block = six::RefCntPtr<std::vector<PoiWarning>>(new (std::nothrow) std::vector<PoiWarning>);
+    }
     if (!made.block)
         made.list.Reset();
     return made;

@@ -110,6 +110,9 @@ private:
 struct PoiScanArea {
     int32_t mapId = -1; // the link whose rectangle is scanned; -1 fixed rectangle or none
     std::vector<MapObjectPtr> found;
+    // What it found before it was set again, until it is scanned: the same objects found
+    // again are moved back, not counted anew.
+    std::vector<MapObjectPtr> foundBefore;
     GeoRect rect;
     bool used = false;
     bool queried = false;
@@ -249,13 +252,15 @@ private:
     // Appends the area's traffic warnings; false when the warner went inactive.
     bool EvaluateTmc(const PoiScanArea& area, const PositionInfo& position, const std::shared_ptr<ITmcManager>& tmc,
                      std::vector<PoiWarning>& list, bool& tmcNew);
-    // What a pass reads of a POI that does not change while it stays in view: its shape, its
-    // facing and its address element. Kept for the POIs of the last pass only.
+    // What a pass reads of a POI that does not change while it stays in view: its shape, and
+    // once it is ahead within the warning distance its facing and its address element. Kept
+    // for the POIs of the last pass only.
     struct PoiFacts {
         std::vector<GeoPoint> points;
+        bool read = false; // the shape was read
         bool bothWays = false;
         float angle = -1.0f;
-        bool read = false;                        // the fields above were read
+        bool detailed = false;                    // the facing and the address were read
         bool resolved = false;                    // the address was looked up (the library was open)
         six::RefCntPtr<ResultItemKind15> element; // without its distance; empty: no address
         // The warning element handed out last, with its distance in whole metres: a list
@@ -268,8 +273,11 @@ private:
         int32_t warnedBeforeMetres = -1;
         uint64_t pass = 0; // the last pass that met the POI
     };
-    // Reads the facts into facts unless they hold them already.
+    // Reads the shape into facts unless they hold it already (all anew when the library
+    // opened or closed since the details were read).
     PoiFacts& FactsOf(const MapObjectPtr& object, PoiFacts& facts);
+    // Reads the facing and the address once.
+    void ReadDetails(const MapObjectPtr& object, PoiFacts& facts);
     bool EvaluatePoi(const MapObjectPtr& object, PoiFacts& facts, const PositionInfo& position, float linkWidthMetres,
                      PoiWarning& candidate);
     // Metres (degrees when inDegrees) of the link's scan width; 0 for no link or no map.

@@ -871,6 +871,66 @@ TEST_F(PoiWarnerDriveTest, ListsLetGoOfAreFilledAnewAndHeldOnesStayAsTheyWere)
     }
 }
 
+// A pass fills the warnings of a list let go of in place: a POI's warning in the place of a
+// traffic message's keeps nothing of it, and the lists equal a new warner's.
+TEST_F(PoiWarnerDriveTest, WarningsFilledInPlaceKeepNothingOfAnEarlierTrafficMessage)
+{
+    const size_t road = StartWarner();
+    ASSERT_LT(road, town_.roads.size());
+    auto tmc = std::make_shared<FakeTmcManager>();
+    auto message = std::make_shared<TmcMessageInfo>();
+    message->messageId = 77;
+    message->rect = GeoRect{-180.0f, -90.0f, 180.0f, 90.0f};
+    message->eventText = L"Speed camera";
+    tmc->messages = {{1477, TmcMessageInfoPtr(message)}};
+    core_->tmc = tmc;
+    warner_->SetInterestingTMCEventIds(L"1477");
+    bool metTraffic = false, replaced = false;
+    PoiWarningPtr held; // one warning kept without its list
+    PoiWarning heldAsItWas;
+    std::vector<size_t> trafficAt; // by pass: the message's place in its list, or none
+    const size_t none = static_cast<size_t>(-1);
+    for (int i = 0; i <= 8; ++i) {
+        SCOPED_TRACE(i);
+        if (i == 4)
+            warner_->SetProcessTMC(false);
+        // Then back nearer the grid: more POIs than before, also where the message stood.
+        const PositionInfo p = i < 4 ? On(road, 0.4 + i / 64.0) : On(road, (i - 4) / 64.0);
+        {
+            PoiWarningsPtr list = Pass(p);
+            ASSERT_TRUE(list);
+            trafficAt.push_back(none);
+            // The list of two passes before is the one filled anew.
+            const size_t slot = i >= 2 ? trafficAt[i - 2] : none;
+            for (size_t k = 0; k < list->warnings.size(); ++k) {
+                const PoiWarningPtr& w = list->warnings[k];
+                if (w->isTmc) {
+                    metTraffic = true;
+                    trafficAt.back() = k;
+                    continue;
+                }
+                replaced = replaced || k == slot;
+                EXPECT_TRUE(w->text.empty());
+                EXPECT_EQ(w->tmcId, 0);
+                EXPECT_TRUE(w->resultItem);
+            }
+            if (i >= 4)
+                ExpectSameWarnings(list, FreshPass(p));
+            if (i == 1 && !list->warnings.empty()) {
+                held = list->warnings.back();
+                heldAsItWas = *held;
+            }
+        }
+        sink_.LetGoOfEarlierLists();
+    }
+    EXPECT_TRUE(metTraffic);
+    EXPECT_TRUE(replaced); // a traffic message's place took a POI's warning
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->isTmc, heldAsItWas.isTmc);
+    EXPECT_EQ(held->distance, heldAsItWas.distance);
+    EXPECT_EQ(held->resultItem.Get(), heldAsItWas.resultItem.Get());
+}
+
 TEST_F(PoiWarnerTownTest, TrafficMessagesAroundThePositionAreWarnedOfThroughTheTmcManager)
 {
     const size_t road = RoadOf(firstStreetPoi_);
