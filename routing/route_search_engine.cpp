@@ -138,6 +138,7 @@ void RouteSearchEngine::Reset()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     tree_.valid = false;
+    assembled_ = false;
     for (SearchNodeTable& t : tree_.tables)
         t.Clear();
     if (levels_) {
@@ -252,6 +253,7 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
     stoppingFactor_ = 1.2f;
     // A route of an earlier calculation is not this one's: type 0 would hand it out again.
     route_.items.clear();
+    assembled_ = false;
     startCandidates_.clear();
     settledCount_ = 0;
     if (listener_)

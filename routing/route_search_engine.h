@@ -256,6 +256,8 @@ private:
     CZoneSwitcher zones_;
     std::unique_ptr<SearchLevels> levels_;
     RouteVector route_;
+    // The route of the last calculation has been assembled (its search state is spent).
+    bool assembled_ = false;
     RouteVector buffer_;
     RouteVector scratch1_;
     RouteVector scratch2_;

@@ -711,4 +711,43 @@ TEST_F(RouteSearchOnLargeTownWithClock, ASecondRouteToTheSameDestinationReusesTh
     EXPECT_GT(clock.reads - before, reused);
 }
 
+// Mended: a second request that assembles (type 1, or type 0 after a kind that leaves the
+// route vector empty) walked the search again after assembly had cleared its level maps and
+// start candidates, and handed out a broken route.
+TEST_F(RouteSearchOnLargeTownWithClock, ALaterRouteRequestHandsOutTheAssembledRoute)
+{
+    ClockScope scope(&clock);
+    RoutePoint s, d;
+    size_t road = 0;
+    ASSERT_TRUE(FindClimbingPair(s, d, road));
+    // Over the levels, and on level 0 alone to a destination a few kilometres away.
+    RoutePoint close;
+    for (size_t r = 0; r < town_->roads.size(); ++r) {
+        close = Junction(r, true);
+        const double distance = FlatDistance(s.position, close.position.x, close.position.y);
+        if (distance > 2000 && distance < 5000)
+            break;
+    }
+    for (const RoutePoint& to : {d, close}) {
+        request.kind = 1;
+        ASSERT_EQ(engine->Calculate(s, to, request), kSearchFound);
+        const std::vector<uint32_t> first = Ids(engine->GetRoute(0, 1, 1));
+        const float length = engine->GetLength();
+        ASSERT_GT(first.size(), 2u);
+        EXPECT_EQ(Ids(engine->GetRoute(0, 1, 1)), first);
+        EXPECT_EQ(Ids(engine->GetRoute(0, 1, 0)), first);
+        EXPECT_EQ(engine->GetLength(), length);
+        // Kind 2 keeps its route in the buffer for type 6; a type 0 between leaves it whole.
+        request.kind = 2;
+        ASSERT_EQ(engine->Calculate(s, to, request), kSearchFound);
+        engine->GetRoute(0, 1, 5);
+        const std::vector<uint32_t> kept = Ids(engine->GetRoute(0, 1, 6));
+        ASSERT_EQ(engine->Calculate(s, to, request), kSearchFound);
+        engine->GetRoute(0, 1, 5);
+        engine->GetRoute(0, 1, 0);
+        EXPECT_EQ(Ids(engine->GetRoute(0, 1, 6)), kept);
+        EXPECT_FALSE(kept.empty());
+    }
+}
+
 } // namespace
