@@ -1,36 +1,57 @@
 #include "routing/link_index_cache.h"
 
 #include <bit>
+#include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr uint64_t kIndexMask = (uint64_t(1) << 24) - 1;
+constexpr float kUnread = std::numeric_limits<float>::quiet_NaN();
 
 uint64_t KeyOf(const LinkRef& ref)
 {
     return (uint64_t(ref.level & 0xFF) << 32) | (uint64_t(ref.page) << 16) | uint64_t(ref.offset);
 }
 
+GeoPoint PositionOf(const LinkRef& ref, RoutingNetwork& network)
+{
+    const RoutingLinkPtr link = network.GetLink(ref);
+    return link ? link->GetPosition() : GeoPoint{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+}
+
 } // namespace
 
-int32_t LinkIndexCache::IndexOf(const AdjacentLinkIterator& link)
+int32_t LinkIndexCache::Find(const AdjacentLinkIterator& link, RoutingNetwork* network, GeoPoint* position)
 {
-    const uint64_t key = KeyOf(link.GetLinkRef());
+    const LinkRef ref = link.GetLinkRef();
+    const uint64_t key = KeyOf(ref);
     if (!slots_.empty()) {
         const size_t mask = slots_.size() - 1;
         for (size_t i = Home(key);; i = (i + 1) & mask) {
             const uint64_t slot = slots_[i];
             if (slot == kEmpty)
                 break;
-            if ((slot >> 24) == key)
+            if ((slot >> 24) == key) {
+                if (position) {
+                    if (std::isnan(positions_[i].x) && network)
+                        positions_[i] = PositionOf(ref, *network);
+                    *position = positions_[i];
+                }
                 return int32_t(slot & kIndexMask);
+            }
         }
     }
     const int32_t index = link.GetLinkIndex();
+    const GeoPoint at = position && network ? PositionOf(ref, *network) : GeoPoint{kUnread, kUnread};
+    if (position)
+        *position = at;
     // -1 (no record read) is asked again next time rather than remembered; an index wider
     // than a record holds is not kept either.
     if (index < 0 || uint64_t(index) > kIndexMask)
         return index;
+    if (used_ + 1 > kMaxKept)
+        Clear();
     if (2 * (used_ + 1) > slots_.size())
         Grow();
     const size_t mask = slots_.size() - 1;
@@ -38,6 +59,7 @@ int32_t LinkIndexCache::IndexOf(const AdjacentLinkIterator& link)
     while (slots_[i] != kEmpty)
         i = (i + 1) & mask;
     slots_[i] = (key << 24) | uint64_t(index);
+    positions_[i] = at;
     ++used_;
     return index;
 }
@@ -45,18 +67,23 @@ int32_t LinkIndexCache::IndexOf(const AdjacentLinkIterator& link)
 void LinkIndexCache::Grow()
 {
     std::vector<uint64_t> old;
+    std::vector<GeoPoint> oldPositions;
     old.swap(slots_);
+    oldPositions.swap(positions_);
     const size_t size = old.empty() ? 4096 : old.size() * 2;
     slots_.assign(size, kEmpty);
+    positions_.assign(size, GeoPoint{kUnread, kUnread});
     shift_ = uint32_t(64 - std::countr_zero(size));
     const size_t mask = size - 1;
-    for (const uint64_t s : old) {
+    for (size_t k = 0; k < old.size(); ++k) {
+        const uint64_t s = old[k];
         if (s == kEmpty)
             continue;
         size_t i = Home(s >> 24);
         while (slots_[i] != kEmpty)
             i = (i + 1) & mask;
         slots_[i] = s;
+        positions_[i] = oldPositions[k];
     }
 }
 
@@ -64,6 +91,8 @@ void LinkIndexCache::Clear()
 {
     slots_.clear();
     slots_.shrink_to_fit();
+    positions_.clear();
+    positions_.shrink_to_fit();
     shift_ = 64;
     used_ = 0;
 }

@@ -10,9 +10,16 @@
 
 class LinkIndexCache {
 public:
+    // Links kept at most; beyond, the cache starts afresh, so it stays within a few megabytes.
+    static constexpr size_t kMaxKept = size_t(1) << 18;
+
     // The index of the link the iterator stands on: kept, or read from the data and kept.
-    int32_t IndexOf(const AdjacentLinkIterator& link);
+    int32_t IndexOf(const AdjacentLinkIterator& link) { return Find(link, nullptr, nullptr); }
+    // The same, and when position is given the link's position too, read once from the
+    // network and kept beside the index.
+    int32_t Find(const AdjacentLinkIterator& link, RoutingNetwork* network, GeoPoint* position);
     void Clear();
+    size_t GetBytes() const { return slots_.capacity() * sizeof(uint64_t) + positions_.capacity() * sizeof(GeoPoint); }
 
 private:
     // A slot holds level (8 bits), page and offset (16 each) over the 24-bit index.
@@ -21,6 +28,8 @@ private:
     size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
 
     std::vector<uint64_t> slots_; // open addressing; the size is 0 or a power of two
+    // By slot; x NaN where the position has not been read.
+    std::vector<GeoPoint> positions_;
     uint32_t shift_ = 64;
     size_t used_ = 0;
 };

@@ -246,6 +246,11 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
     if (!network_ || !levels_)
         return kSearchNoStartRoad;
     perLinkSpeed_ = request.perLinkSpeed;
+    if (!goalModel_ || !(*goalModel_ == costModel_) || goalPerLinkSpeed_ != perLinkSpeed_) {
+        goalModel_ = std::make_unique<RouteCostModel>(costModel_);
+        goalPerLinkSpeed_ = perLinkSpeed_;
+        goalPerMetre_ = LeastCostPerMetre();
+    }
     requestKind_ = request.kind;
     completion1_ = request.completion1;
     completion2_ = request.completion2;

@@ -236,6 +236,18 @@ private:
     {
         return keepIndexes_ ? linkIndexes_.IndexOf(link) : link.GetLinkIndex();
     }
+    // The index and the position of the link the iterator stands on.
+    int32_t TargetIndex(const AdjacentLinkIterator& link, GeoPoint& position);
+
+    // Goal direction on level 0 of a calculation that stays there: an open list orders by the
+    // cost plus a bound of the rest, the straight-line distance to the other end at the cost
+    // model's least cost per metre, so the search settles the links towards its goal first.
+    bool GoalDirected(uint32_t level) const { return levelCount_ == 0 && level == 0 && goalPerMetre_ > 0; }
+    // The open list's key of a cost at a link's position, searching in direction a. Forward,
+    // at a link the destination tree settled the rest is the tree's cost there.
+    float GoalKey(int a, float cost, const GeoPoint& position, int32_t linkIndex = -1) const;
+    // The least cost a metre of any link can have in the engine's cost model (0: none known).
+    float LeastCostPerMetre() const;
 
     std::shared_ptr<RoutingNetwork> network_;
     // Only an opened data set's indexes are kept: a graph held in memory belongs to its caller.
@@ -296,6 +308,14 @@ private:
     LinkRef connectingRef_;
     RouteLinkItem connectingItem_;
     int32_t pops_ = 0;
+    float goalPerMetre_ = 0;
+    // The cost model and per-link speed flag goalPerMetre_ was found for.
+    std::unique_ptr<RouteCostModel> goalModel_;
+    uint8_t goalPerLinkSpeed_ = 0;
+    // The seeds pushed are the start's (the forward search's).
+    bool seedingForward_ = false;
+    // The open list's key of the label being settled.
+    float currentKey_ = 0;
     // The largest cost of a link the forward search of a single level has relaxed.
     float largestStep_ = 0;
     // The start's seeds the forward search of a single level has not settled yet.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/clock.h"
@@ -10,6 +11,65 @@
 #include "routing/search_modes.h"
 
 using namespace search_internal;
+
+namespace {
+
+// The bound counts a little less than the straight line: link lengths are rounded to 5 m and
+// a route's ends lie on their links, off the junctions.
+constexpr float kGoalShare = 0.98f;
+constexpr float kGoalSlack = 10.0f; // metres
+
+bool IsPlace(const GeoPoint& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= 180.0f && std::fabs(p.y) <= 90.0f;
+}
+
+} // namespace
+
+float RouteSearchEngine::LeastCostPerMetre() const
+{
+    if (CostsByLength(costModel_.transportMode))
+        return 1.0f;
+    const float w = costModel_.GetDistanceWeight();
+    if (!(w >= 0.0f && w <= 1.0f))
+        return 0.0f;
+    // The fastest speed any link can have: the fastest class with its preferences, or a
+    // per-link speed byte (up to 254 km/h, or the class speed times 2.54).
+    float fastest = 0.0f;
+    for (uint32_t k = 0; k < RouteCostModel::kSpeedTableSize; ++k)
+        fastest = std::max(fastest, GetClassSpeed(costModel_, k, true));
+    if (perLinkSpeed_)
+        fastest = std::max(fastest * 2.54f, 254.0f);
+    if (!(fastest > 0.0f) || !std::isfinite(fastest))
+        return 0.0f;
+    return WeightedCost(w, fastest, 1.0f) * kGoalShare;
+}
+
+float RouteSearchEngine::GoalKey(int a, float cost, const GeoPoint& position, int32_t linkIndex) const
+{
+    if (a && linkIndex >= 0) {
+        // At the start's own links the tree's cost is a whole route's, from the start point:
+        // no bound of the rest there.
+        const NodeEntry* b = tree_.tables[0].Peek(uint32_t(linkIndex));
+        if (b && (b->flags & NodeEntry::kBackward) && !(b->flags & NodeEntry::kForward))
+            return AddCost(cost, b->GetSettledCost());
+    }
+    const GeoPoint& goal = a ? destination_.position : start_.position;
+    if (!IsPlace(position) || !IsPlace(goal))
+        return cost;
+    const float rest = std::max(0.0f, Distance(position, goal) - kGoalSlack) * goalPerMetre_;
+    return FlagCost(std::fabs(cost) + rest, IsFlaggedCost(cost));
+}
+
+int32_t RouteSearchEngine::TargetIndex(const AdjacentLinkIterator& link, GeoPoint& position)
+{
+    if (keepIndexes_)
+        return linkIndexes_.Find(link, network_.get(), &position);
+    const RoutingLinkPtr target = network_->GetLink(link.GetLinkRef());
+    position =
+        target ? target->GetPosition() : GeoPoint{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    return link.GetLinkIndex();
+}
 
 int32_t RouteSearchEngine::SettleNext(int a, uint32_t level)
 {
@@ -119,7 +179,9 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         h = FlagCost(std::fabs(h), IsAvoided(it->GetClass() & 31, int32_t(g), costModel_));
         if (std::fabs(h) > kUnusableCost || it->GetTurnCode() == 2)
             continue;
-        const int32_t index = TargetIndex(*it);
+        GeoPoint at;
+        const bool goal = GoalDirected(level);
+        const int32_t index = goal ? TargetIndex(*it, at) : TargetIndex(*it);
         NodeEntry* next = Entry(level, index);
         if (IsDummyEntry(next))
             return kSearchNoRoom;
@@ -160,6 +222,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         if (IsLiveLabel(label, index, uint16_t(level), heap)) {
             if (IsBetter(n, label->cost)) {
                 label->cost = n;
+                label->key = goal ? GoalKey(a, n, at, index) : n;
                 SetLabelHopCount(label, hopCount_[level] + 1);
                 maxHopCount_[level] = std::max(maxHopCount_[level], hopCount_[level] + 1);
                 next->SetEntrySlot(it->GetEntrySlot());
@@ -174,6 +237,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         label->link.level = uint16_t(level);
         label->linkIndex = uint32_t(index);
         label->cost = n;
+        label->key = goal ? GoalKey(a, n, at, index) : n;
         SetLabelHopCount(label, hopCount_[level] + 1);
         maxHopCount_[level] = std::max(maxHopCount_[level], hopCount_[level] + 1);
         next->SetLabel(label);
@@ -241,6 +305,7 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
     label->link = upper->GetLinkRef();
     label->linkIndex = uint32_t(upper->GetLinkIndex());
     label->cost = currentCost_;
+    label->key = currentCost_;
     SetLabelHopCount(label, 0);
     if (!(entry->flags & OtherBit(a)))
         entry->SetEntrySlot(ComputeUpperEntrySlot(*current_, *upper, level));

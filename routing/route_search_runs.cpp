@@ -164,6 +164,10 @@ bool RouteSearchEngine::MeetingMayImprove() const
     // seed the tree has not reached costs at least its radius.
     if (startSeedsLeft_ > 0)
         return true;
+    // With a goal every route not met yet runs through an open label, whose key bounds it
+    // from below, and no open key is below the one being settled.
+    if (GoalDirected(0))
+        return IsBetter(currentKey_, bestMeeting_);
     float bound = currentCost_;
     if (!IsFlaggedCost(currentCost_) && !IsFlaggedCost(tree_.radius)) {
         bound = currentCost_ + std::max(0.0f, tree_.radius - largestStep_);
@@ -197,6 +201,7 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
         SearchLabel* label = heap.PopTop();
         ++settledCount_;
         currentCost_ = label->cost;
+        currentKey_ = label->key;
         const LinkRef ref = label->link;
         const uint32_t index = label->linkIndex;
         const int32_t hops = GetLabelHopCount(label);

@@ -64,6 +64,7 @@ SearchLabel* NewLabel()
     label->link = LinkRef();
     label->linkIndex = 0;
     label->cost = 0.0f;
+    label->key = 0.0f;
     label->heapIndex = 0;
     label->useCount.store(0);
     label->owner = nullptr;
@@ -181,7 +182,7 @@ bool LabelHeap::Push(SearchLabel* label)
         return false;
     }
     uint32_t a = count_;
-    while (a > 1 && IsBetter(label->cost, slots_[a / 2]->cost)) {
+    while (a > 1 && IsBetter(label->key, slots_[a / 2]->key)) {
         Place(slots_[a / 2], a);
         a /= 2;
     }
@@ -197,8 +198,8 @@ SearchLabel* LabelHeap::PopTop()
     uint32_t a = 2;
     if (count_ > 2) {
         while (a < count_) {
-            const uint32_t child = IsNotWorse(slots_[a]->cost, slots_[a + 1]->cost) ? a : a + 1;
-            if (IsNotWorse(last->cost, slots_[child]->cost))
+            const uint32_t child = IsNotWorse(slots_[a]->key, slots_[a + 1]->key) ? a : a + 1;
+            if (IsNotWorse(last->key, slots_[child]->key))
                 break;
             Place(slots_[child], i);
             i = child;
@@ -220,7 +221,7 @@ void LabelHeap::Promote(uint32_t heapIndex)
         return;
     SearchLabel* label = slots_[a];
     const uint32_t start = a;
-    while (a > 1 && IsBetter(label->cost, slots_[a / 2]->cost)) {
+    while (a > 1 && IsBetter(label->key, slots_[a / 2]->key)) {
         Place(slots_[a / 2], a);
         a /= 2;
     }
