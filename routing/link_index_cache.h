@@ -11,7 +11,7 @@
 class LinkIndexCache {
 public:
     // Links kept at most; beyond, the cache starts afresh, so it stays within a few megabytes.
-    static constexpr size_t kMaxKept = size_t(1) << 18;
+    static constexpr size_t kMaxKept = size_t(1) << 17;
 
     // The index of the link the iterator stands on: kept, or read from the data and kept.
     int32_t IndexOf(const AdjacentLinkIterator& link) { return Find(link, nullptr, nullptr); }

@@ -111,7 +111,7 @@ void RouteSearchEngine::SetNetwork(std::shared_ptr<RoutingNetwork> network)
     current_.Reset();
     expandLinks_.Reset();
     climbLinks_.Reset();
-    linkIndexes_.Clear();
+    cache_.reset();
     sameRoads_.clear();
     for (RoutingLinkPtr& upper : upperLinks_)
         upper.Reset();
@@ -122,6 +122,16 @@ void RouteSearchEngine::SetNetwork(std::shared_ptr<RoutingNetwork> network)
             data->SetRouteFlagReversal(&ReverseAttributeWord);
     }
     tree_.rebuildNeeded = true;
+}
+
+size_t RouteSearchEngine::GetDecodedBytes() const
+{
+    if (!network_)
+        return 0;
+    std::unique_ptr<ExpansionCache> cache = network_->GetExpansionCaches().Borrow();
+    const size_t bytes = cache->GetBytes();
+    network_->GetExpansionCaches().GiveBack(std::move(cache));
+    return bytes;
 }
 
 void RouteSearchEngine::CostModelFromOptions(RouteCostModel& out, const RouteOptions& options)
@@ -250,7 +260,19 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
         goalModel_ = std::make_unique<RouteCostModel>(costModel_);
         goalPerLinkSpeed_ = perLinkSpeed_;
         goalPerMetre_ = LeastCostPerMetre();
+        costStamp_ = NewCostStamp();
     }
+    // The network's decoded links serve this calculation and go back for the next one.
+    struct CacheLoan {
+        RouteSearchEngine& engine;
+        ~CacheLoan()
+        {
+            if (engine.cache_ && engine.network_)
+                engine.network_->GetExpansionCaches().GiveBack(std::move(engine.cache_));
+        }
+    } loan{*this};
+    if (keepIndexes_ && !cache_)
+        cache_ = network_->GetExpansionCaches().Borrow();
     requestKind_ = request.kind;
     completion1_ = request.completion1;
     completion2_ = request.completion2;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "routing/cost_model.h"
-#include "routing/link_index_cache.h"
+#include "routing/expansion_cache.h"
 #include "routing/node_table.h"
 #include "routing/route_options.h"
 #include "routing/route_point.h"
@@ -105,6 +105,8 @@ public:
     virtual void CostModelFromOptions(RouteCostModel& out, const RouteOptions& options);
     virtual void OptionsFromCostModel(RouteOptions& out, const RouteCostModel& model);
     virtual void Reset();
+    // Bytes of the decoded links the network keeps for its searches (0 while one runs).
+    size_t GetDecodedBytes() const;
 
     // The share of the progress that the search reports (5 to 100); the rest is assembly's.
     int32_t GetSearchShare() const { return searchShare_; }
@@ -197,7 +199,14 @@ private:
     int32_t ExpandCurrent(int a, uint32_t level, bool checkMeetings);
     int32_t ClimbStep(int a, uint32_t level, uint32_t next);
     bool ShouldSwitchLevel(uint32_t level, bool afterTransition);
-    void CheckMeeting(uint32_t level, const AdjacentLinkIterator& adjacent);
+    void CheckMeeting(uint32_t level, ExpandedLink& adjacent);
+    // The signed cost of an expanded link in the engine's cost model (direction 1 forward, 2
+    // backward), kept with the link where it depends on nothing else.
+    float ExpandedCost(ExpandedLink& link, uint32_t direction, bool restricted,
+                       std::optional<uint32_t> predecessorClass);
+    ExpandedLink ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition);
+    // The data lists the same links at the link in the direction whatever way the search came.
+    bool ListsAlike(const RoutingLink& link, KwaDirection direction) const;
     bool IsTurnAllowed(const RoutingLink& link, uint32_t entrySlot, uint32_t exitSlot, uint32_t mode);
     uint32_t StartSideMode(int a, uint32_t level) const;
     uint32_t ComputeUpperEntrySlot(const RoutingLink& lower, const RoutingLink& upper, uint32_t level);
@@ -234,7 +243,7 @@ private:
     void ClearOpenLists();
     int32_t TargetIndex(const AdjacentLinkIterator& link)
     {
-        return keepIndexes_ ? linkIndexes_.IndexOf(link) : link.GetLinkIndex();
+        return keepIndexes_ && cache_ ? cache_->indexes.IndexOf(link) : link.GetLinkIndex();
     }
     // The index and the position of the link the iterator stands on.
     int32_t TargetIndex(const AdjacentLinkIterator& link, GeoPoint& position);
@@ -250,9 +259,16 @@ private:
     float LeastCostPerMetre() const;
 
     std::shared_ptr<RoutingNetwork> network_;
-    // Only an opened data set's indexes are kept: a graph held in memory belongs to its caller.
+    // Only what is read of an opened data set is kept: a graph held in memory belongs to its
+    // caller.
     bool keepIndexes_ = false;
-    LinkIndexCache linkIndexes_;
+    // The network's decoded links, borrowed for the length of a calculation.
+    std::unique_ptr<ExpansionCache> cache_;
+    // The links of one expansion read from the data, and whether each is a restricted manoeuvre.
+    std::vector<ExpandedLink> expanded_;
+    std::vector<uint8_t> restrictedLinks_;
+    // The stamp of the cost model's link costs kept in the cache.
+    uint32_t costStamp_ = 0;
     // Answers of the data set's road identity, kept like the indexes: the level switch asks
     // them for the same links again and again.
     std::unordered_map<uint64_t, bool> sameRoads_;

@@ -266,7 +266,7 @@ int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const R
     }
 
     const double k = double(Distance(startLink.GetPosition(), destLink.GetPosition())) * 0.001;
-    searchShare_ = std::clamp(100 - int32_t(std::sqrt(k) + 0.5), 5, 100);
+    searchShare_ = std::clamp(100 - int32_t(std::lround(std::sqrt(k))), 5, 100);
     if (retryLevel_ >= 0)
         levelCount_ = uint32_t(retryLevel_);
 

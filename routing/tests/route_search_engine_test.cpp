@@ -240,6 +240,39 @@ TEST_F(RouteSearchOnTown, TheSameRequestGivesTheSameRouteTwice)
     }
 }
 
+// The links a search decodes are kept on the network for the next search: routes found from
+// kept links equal those read afresh from the data, in both cost models.
+TEST_F(RouteSearchOnTown, RoutesFromKeptLinksEqualRoutesReadAfresh)
+{
+    std::mt19937 random(29);
+    std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
+    std::vector<std::pair<RoutePoint, RoutePoint>> pairs;
+    while (pairs.size() < 30) {
+        const size_t a = pick(random), b = pick(random);
+        if (a != b)
+            pairs.push_back({Junction(a, false), Junction(b, true)});
+    }
+    for (int32_t weightMode : {0, 1}) {
+        SCOPED_TRACE("weight mode " + std::to_string(weightMode));
+        engine->GetCostModel().weightMode = weightMode;
+        const auto route = [&](RouteSearchEngine& e, const std::pair<RoutePoint, RoutePoint>& p) {
+            const int32_t code = e.Calculate(p.first, p.second, request);
+            return std::make_pair(code, code == kSearchFound ? Ids(e.GetRoute(0, 1, 1)) : std::vector<uint32_t>());
+        };
+        std::vector<std::pair<int32_t, std::vector<uint32_t>>> afresh;
+        for (const auto& p : pairs) {
+            auto fresh = CreateRouteSearchEngine();
+            fresh->SetNetwork(std::make_shared<RoutingNetwork>(Open()));
+            fresh->SetCostModel(engine->GetCostModel());
+            afresh.push_back(route(*fresh, p));
+        }
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < pairs.size(); ++i)
+                EXPECT_EQ(route(*engine, pairs[i]), afresh[i]) << "pair " << i << " pass " << pass;
+    }
+    EXPECT_GT(engine->GetDecodedBytes(), 0u);
+}
+
 TEST_F(RouteSearchOnTown, EndsThatCannotBeUsedGiveTheirCodes)
 {
     const RoutePoint s = Junction(0, false);
