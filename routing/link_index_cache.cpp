@@ -29,16 +29,16 @@ int32_t LinkIndexCache::Find(const AdjacentLinkIterator& link, RoutingNetwork* n
     if (!slots_.empty()) {
         const size_t mask = slots_.size() - 1;
         for (size_t i = Home(key);; i = (i + 1) & mask) {
-            const uint64_t slot = slots_[i];
-            if (slot == kEmpty)
+            Slot& slot = slots_[i];
+            if (slot.packed == kEmpty)
                 break;
-            if ((slot >> 24) == key) {
+            if ((slot.packed >> 24) == key) {
                 if (position) {
-                    if (std::isnan(positions_[i].x) && network)
-                        positions_[i] = PositionOf(ref, *network);
-                    *position = positions_[i];
+                    if (std::isnan(slot.position.x) && network)
+                        slot.position = PositionOf(ref, *network);
+                    *position = slot.position;
                 }
-                return int32_t(slot & kIndexMask);
+                return int32_t(slot.packed & kIndexMask);
             }
         }
     }
@@ -56,34 +56,28 @@ int32_t LinkIndexCache::Find(const AdjacentLinkIterator& link, RoutingNetwork* n
         Grow();
     const size_t mask = slots_.size() - 1;
     size_t i = Home(key);
-    while (slots_[i] != kEmpty)
+    while (slots_[i].packed != kEmpty)
         i = (i + 1) & mask;
-    slots_[i] = (key << 24) | uint64_t(index);
-    positions_[i] = at;
+    slots_[i] = {(key << 24) | uint64_t(index), at};
     ++used_;
     return index;
 }
 
 void LinkIndexCache::Grow()
 {
-    std::vector<uint64_t> old;
-    std::vector<GeoPoint> oldPositions;
+    std::vector<Slot> old;
     old.swap(slots_);
-    oldPositions.swap(positions_);
     const size_t size = old.empty() ? 4096 : old.size() * 2;
-    slots_.assign(size, kEmpty);
-    positions_.assign(size, GeoPoint{kUnread, kUnread});
+    slots_.assign(size, Slot{kEmpty, GeoPoint{kUnread, kUnread}});
     shift_ = uint32_t(64 - std::countr_zero(size));
     const size_t mask = size - 1;
-    for (size_t k = 0; k < old.size(); ++k) {
-        const uint64_t s = old[k];
-        if (s == kEmpty)
+    for (const Slot& s : old) {
+        if (s.packed == kEmpty)
             continue;
-        size_t i = Home(s >> 24);
-        while (slots_[i] != kEmpty)
+        size_t i = Home(s.packed >> 24);
+        while (slots_[i].packed != kEmpty)
             i = (i + 1) & mask;
         slots_[i] = s;
-        positions_[i] = oldPositions[k];
     }
 }
 
@@ -91,8 +85,6 @@ void LinkIndexCache::Clear()
 {
     slots_.clear();
     slots_.shrink_to_fit();
-    positions_.clear();
-    positions_.shrink_to_fit();
     shift_ = 64;
     used_ = 0;
 }

@@ -19,7 +19,7 @@ public:
     // network and kept beside the index.
     int32_t Find(const AdjacentLinkIterator& link, RoutingNetwork* network, GeoPoint* position);
     void Clear();
-    size_t GetBytes() const { return slots_.capacity() * sizeof(uint64_t) + positions_.capacity() * sizeof(GeoPoint); }
+    size_t GetBytes() const { return slots_.capacity() * sizeof(Slot); }
 
 private:
     // A slot holds level (8 bits), page and offset (16 each) over the 24-bit index.
@@ -27,9 +27,11 @@ private:
     void Grow();
     size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
 
-    std::vector<uint64_t> slots_; // open addressing; the size is 0 or a power of two
-    // By slot; x NaN where the position has not been read.
-    std::vector<GeoPoint> positions_;
+    struct Slot {
+        uint64_t packed = kEmpty;
+        GeoPoint position; // x NaN where it has not been read
+    };
+    std::vector<Slot> slots_; // open addressing; the size is 0 or a power of two
     uint32_t shift_ = 64;
     size_t used_ = 0;
 };

@@ -111,6 +111,10 @@ void RouteSearchEngine::SetNetwork(std::shared_ptr<RoutingNetwork> network)
     current_.Reset();
     expandLinks_.Reset();
     climbLinks_.Reset();
+    lowerListing_.Reset();
+    upperListing_.Reset();
+    readThroughLink_.Reset();
+    readThroughLinks_.Reset();
     cache_.reset();
     sameRoads_.clear();
     for (RoutingLinkPtr& upper : upperLinks_)

@@ -211,6 +211,8 @@ private:
     uint32_t StartSideMode(int a, uint32_t level) const;
     uint32_t ComputeUpperEntrySlot(const RoutingLink& lower, const RoutingLink& upper, uint32_t level);
     uint32_t SlotReadThrough(const LinkRef& ref, uint32_t entrySlot);
+    // The held iterator restarted on the link at the slot (mode 0), or made when none is held.
+    static AdjacentLinkIteratorPtr& Listing(AdjacentLinkIteratorPtr& held, const RoutingLink& link, uint32_t slot);
     bool JunctionWalkDeclines(const RoutingLink& popped, uint32_t x, uint32_t y, uint32_t mode, uint32_t level);
 
     // Search runs.
@@ -281,6 +283,11 @@ private:
     AdjacentLinkIteratorPtr expandLinks_;
     // The level switch's look at the entry slot, likewise restarted.
     AdjacentLinkIteratorPtr climbLinks_;
+    // The upper entry slot's look at both levels, likewise.
+    AdjacentLinkIteratorPtr lowerListing_;
+    AdjacentLinkIteratorPtr upperListing_;
+    RoutingLinkPtr readThroughLink_;
+    AdjacentLinkIteratorPtr readThroughLinks_;
     CZoneSwitcher zones_;
     std::unique_ptr<SearchLevels> levels_;
     RouteVector route_;
@@ -351,6 +358,5 @@ private:
     LinkRef destinationFoundRef_;
     // The backward search's settled entries of the top level (flags and cost by link index):
     // the forward search writes into the same table, so they are kept apart and put back.
-    std::vector<std::pair<uint32_t, NodeEntry>> topEntries_;
-    std::map<uint32_t, float> topCosts_;
+    std::vector<std::pair<uint32_t, NodeEntry>> topEntries_; // by link index
 };
