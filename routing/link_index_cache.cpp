@@ -14,13 +14,18 @@ uint64_t KeyOf(const LinkRef& ref)
     return (uint64_t(ref.level & 0xFF) << 32) | (uint64_t(ref.page) << 16) | uint64_t(ref.offset);
 }
 
-GeoPoint PositionOf(const LinkRef& ref, RoutingNetwork& network)
-{
-    const RoutingLinkPtr link = network.GetLink(ref);
-    return link ? link->GetPosition() : GeoPoint{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-}
-
 } // namespace
+
+GeoPoint LinkIndexCache::PositionOf(const LinkRef& ref, RoutingNetwork& network)
+{
+    if (!positionLink_ || !positionLink_->SetLinkRef(ref))
+        positionLink_ = network.GetLink(ref);
+    if (!positionLink_ || !positionLink_->IsValid()) {
+        positionLink_.Reset();
+        return GeoPoint{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    }
+    return positionLink_->GetPosition();
+}
 
 int32_t LinkIndexCache::Find(const AdjacentLinkIterator& link, RoutingNetwork* network, GeoPoint* position)
 {
@@ -85,6 +90,7 @@ void LinkIndexCache::Clear()
 {
     slots_.clear();
     slots_.shrink_to_fit();
+    positionLink_.Reset();
     shift_ = 64;
     used_ = 0;
 }

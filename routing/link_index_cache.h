@@ -32,6 +32,9 @@ private:
         GeoPoint position; // x NaN where it has not been read
     };
     std::vector<Slot> slots_; // open addressing; the size is 0 or a power of two
+    // The handle positions are read through, moved rather than made anew.
+    RoutingLinkPtr positionLink_;
+    GeoPoint PositionOf(const LinkRef& ref, RoutingNetwork& network);
     uint32_t shift_ = 64;
     size_t used_ = 0;
 };

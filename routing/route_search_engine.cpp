@@ -344,6 +344,8 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
     tree_.start = start;
     start_ = start;
     destination_ = destination;
+    for (size_t i = 0; i < 2; ++i)
+        goalScale_[i] = std::cos(double((i ? destination : start).position.y) * kDegToRad) * kDegToRad * kEarthRadius;
     tree_.anchorElement = -1;
     retryLevel_ = -1;
     tree_.sameLink = false;

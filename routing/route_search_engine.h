@@ -332,6 +332,8 @@ private:
     RouteLinkItem connectingItem_;
     int32_t pops_ = 0;
     float goalPerMetre_ = 0;
+    // Metres per degree of longitude at the start (0) and the destination (1).
+    std::array<double, 2> goalScale_ = {};
     // The cost model and per-link speed flag goalPerMetre_ was found for.
     std::unique_ptr<RouteCostModel> goalModel_;
     uint8_t goalPerLinkSpeed_ = 0;

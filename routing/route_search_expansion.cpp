@@ -57,7 +57,11 @@ float RouteSearchEngine::GoalKey(int a, float cost, const GeoPoint& position, in
     const GeoPoint& goal = a ? destination_.position : start_.position;
     if (!IsPlace(position) || !IsPlace(goal))
         return cost;
-    const float rest = std::max(0.0f, Distance(position, goal) - kGoalSlack) * goalPerMetre_;
+    // The flat distance with the goal's scale of longitude: over the few kilometres of a
+    // search on level 0 it differs from the link's own by far less than the bound's margin.
+    const double dx = double(position.x - goal.x) * goalScale_[a ? 1 : 0];
+    const double dy = double(position.y - goal.y) * (kDegToRad * kEarthRadius);
+    const float rest = std::max(0.0f, float(std::sqrt(dx * dx + dy * dy)) - kGoalSlack) * goalPerMetre_;
     return FlagCost(std::fabs(cost) + rest, IsFlaggedCost(cost));
 }
 
@@ -221,10 +225,8 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             cursor->Place(currentRef);
         placed = true;
     };
-    if (level == 2 && !zones_.IsSwitchAllowed(currentRef.page)) {
-        place();
+    if (level == 2 && !zones_.IsSwitchAllowed(currentRef.page))
         return kSearchContinue;
-    }
     const uint32_t slot = currentEntry_->GetEntrySlot();
     std::optional<uint32_t> predecessorClass;
     if (costModel_.weightMode == 2 && slot != kNoSlot && !a) {
@@ -240,7 +242,9 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
     if (keep)
         span = cache_->Find(currentRef, direction, slot, g);
     if (!span.links) {
-        place();
+        // A listing that cannot depend on the way here never reads the cursor.
+        if (!keep)
+            place();
         if (expandLinks_)
             expandLinks_->RestartFiltered(*current_, direction, slot, g, cursor);
         else
@@ -248,7 +252,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         expanded_.clear();
         restrictedLinks_.clear();
         for (AdjacentLinkIteratorPtr& it = expandLinks_; it && it->IsValid(); it->Next()) {
-            expanded_.push_back(ReadExpandedLink(*it, a, goal || keep));
+            expanded_.push_back(ReadExpandedLink(*it, a, goal || (keep && level == 0)));
             restrictedLinks_.push_back(restrictions && IsRestrictedManoeuvre(*current_, int32_t(it->GetLinkId())));
         }
         if (keep)
