@@ -113,8 +113,9 @@ void RouteSearchEngine::SetNetwork(std::shared_ptr<RoutingNetwork> network)
     climbLinks_.Reset();
     lowerListing_.Reset();
     upperListing_.Reset();
-    readThroughLink_.Reset();
-    readThroughLinks_.Reset();
+    for (RoutingLinkPtr& link : readThroughLinks_)
+        link.Reset();
+    readThroughListing_.Reset();
     cache_.reset();
     sameRoads_.clear();
     for (RoutingLinkPtr& upper : upperLinks_)

@@ -286,8 +286,8 @@ private:
     // The upper entry slot's look at both levels, likewise.
     AdjacentLinkIteratorPtr lowerListing_;
     AdjacentLinkIteratorPtr upperListing_;
-    RoutingLinkPtr readThroughLink_;
-    AdjacentLinkIteratorPtr readThroughLinks_;
+    std::array<RoutingLinkPtr, SearchLevels::kLevels> readThroughLinks_;
+    AdjacentLinkIteratorPtr readThroughListing_;
     CZoneSwitcher zones_;
     std::unique_ptr<SearchLevels> levels_;
     RouteVector route_;

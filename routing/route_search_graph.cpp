@@ -120,13 +120,15 @@ AdjacentLinkIteratorPtr& RouteSearchEngine::Listing(AdjacentLinkIteratorPtr& hel
 
 uint32_t RouteSearchEngine::SlotReadThrough(const LinkRef& ref, uint32_t entrySlot)
 {
-    if (!readThroughLink_ || !readThroughLink_->SetLinkRef(ref))
-        readThroughLink_ = network_->GetLink(ref);
-    if (!readThroughLink_ || !readThroughLink_->IsValid()) {
-        readThroughLink_.Reset();
+    // One handle per level: a handle moved to another level makes its record cursor anew.
+    RoutingLinkPtr& link = readThroughLinks_[std::min<size_t>(ref.level, readThroughLinks_.size() - 1)];
+    if (!link || !link->SetLinkRef(ref))
+        link = network_->GetLink(ref);
+    if (!link || !link->IsValid()) {
+        link.Reset();
         return kNoSlot;
     }
-    const AdjacentLinkIteratorPtr& it = Listing(readThroughLinks_, *readThroughLink_, entrySlot);
+    const AdjacentLinkIteratorPtr& it = Listing(readThroughListing_, *link, entrySlot);
     return it && it->IsValid() ? it->GetEntrySlot() : kNoSlot;
 }
 
