@@ -26,6 +26,8 @@ struct Case {
     char destinationAt;
     Roads shortest; // the roads driven, without the ends' parts of no length
     Roads fastest;
+    // Turns the data bans: from the first road onto the second where they meet.
+    std::vector<std::pair<std::string, std::string>> bannedTurns = {};
 };
 
 const Case kCases[] = {
@@ -65,6 +67,16 @@ const Case kCases[] = {
      'B',
      {"AB"},
      {"AC", "CD", "BD"}},
+    // Straight on from S to B is banned at A: the route goes round the block.
+    {"BannedTurnIsDrivenRound",
+     {"S-A--B-T", "  |  |", "  C--D"},
+     "SA",
+     'S',
+     "BT",
+     'T',
+     {"SA", "AC", "CD", "BD", "BT"},
+     {"SA", "AC", "CD", "BD", "BT"},
+     {{"SA", "AB"}}},
 };
 
 class AsciiRoute : public testing::TestWithParam<Case> {
@@ -73,6 +85,11 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(map_.Parse(GetParam().map, &error)) << error;
+        for (const auto& [from, to] : GetParam().bannedTurns) {
+            const int32_t a = map_.Road(from[0], from[1]), b = map_.Road(to[0], to[1]);
+            ASSERT_TRUE(a >= 0 && b >= 0) << from << " " << to;
+            map_.network.turnBans.push_back({size_t(a), size_t(b)});
+        }
         root_.emplace("asciiroute");
         ASSERT_TRUE(
             mapgen::WriteTownFolder(map_.network, mapgen::WithRouting(), root_->Path() / "Town", files_, &error))
