@@ -7,6 +7,7 @@
 // records) is read from the data each time. The routing network holds one for the engines in
 // turn, so the next calculation, on any engine, finds what the last one decoded.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -17,7 +18,8 @@
 struct ExpandedLink {
     LinkRef ref;            // the link listed (its record's place; link index -1)
     int32_t linkIndex = -1; // its index, as the node tables count
-    GeoPoint position;      // its position; x NaN where not read
+    // Its position; NaN where not read.
+    GeoPoint position = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
     uint32_t linkId = 0;    // of the road between
     uint32_t classWord = 0; // class and street attributes
     uint32_t length = 0;    // metres

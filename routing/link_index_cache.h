@@ -18,6 +18,8 @@ public:
     // The same, and when position is given the link's position too, read once from the
     // network and kept beside the index.
     int32_t Find(const AdjacentLinkIterator& link, RoutingNetwork* network, GeoPoint* position);
+    // The position of the link read from the network (not kept).
+    GeoPoint PositionOf(const LinkRef& ref, RoutingNetwork& network);
     void Clear();
     size_t GetBytes() const { return slots_.capacity() * sizeof(Slot); }
 
@@ -34,7 +36,6 @@ private:
     std::vector<Slot> slots_; // open addressing; the size is 0 or a power of two
     // The handle positions are read through, moved rather than made anew.
     RoutingLinkPtr positionLink_;
-    GeoPoint PositionOf(const LinkRef& ref, RoutingNetwork& network);
     uint32_t shift_ = 64;
     size_t used_ = 0;
 };

@@ -252,7 +252,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         expanded_.clear();
         restrictedLinks_.clear();
         for (AdjacentLinkIteratorPtr& it = expandLinks_; it && it->IsValid(); it->Next()) {
-            expanded_.push_back(ReadExpandedLink(*it, a, goal || (keep && level == 0)));
+            expanded_.push_back(ReadExpandedLink(*it, a, goal));
             restrictedLinks_.push_back(restrictions && IsRestrictedManoeuvre(*current_, int32_t(it->GetLinkId())));
         }
         if (keep)
@@ -268,6 +268,9 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         if (std::fabs(h) > kUnusableCost || link.turnCode == 2)
             continue;
         const int32_t index = link.linkIndex;
+        // A kept link read by a search without a goal has no position yet.
+        if (goal && std::isnan(link.position.x) && cache_)
+            link.position = cache_->indexes.PositionOf(link.ref, *network_);
         const GeoPoint& at = link.position;
         NodeEntry* next = Entry(level, index);
         if (IsDummyEntry(next))
