@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <queue>
 #include <random>
@@ -63,8 +64,10 @@ class LevelZeroOracle {
 public:
     explicit LevelZeroOracle(RoutingNetwork& net) : net_(net) {}
 
-    // Shortest length from the record to the target record; -1 when unreachable.
-    double Shortest(const LinkRef& from, const LinkRef& to)
+    // Shortest length (or the cost the function gives each link) from the record to the
+    // target record; -1 when unreachable.
+    double Shortest(const LinkRef& from, const LinkRef& to,
+                    const std::function<double(const AdjacentLinkIterator&)>& linkCost = nullptr)
     {
         using State = std::pair<int32_t, uint32_t>;
         std::map<State, double> best;
@@ -94,7 +97,7 @@ public:
                     continue;
                 const State next{it->GetLinkIndex(), it->GetEntrySlot()};
                 if (!best.count(next))
-                    open.push({cost + it->GetLength(), {next, it->GetLinkRef()}});
+                    open.push({cost + (linkCost ? linkCost(*it) : it->GetLength()), {next, it->GetLinkRef()}});
             }
         }
         return -1;
@@ -220,6 +223,56 @@ TEST_F(RouteSearchOnTown, RoutesBetweenJunctionsComeCloseToTheShortest)
     }
     ASSERT_GT(found, 100);
     std::printf("route length / shortest over %d pairs: mean %.4f, worst %.4f\n", found, gapSum / found, worst);
+}
+
+// The goal's bound counts the fastest speed any link can have: with arterial roads faster than
+// every default class, routes in the fastest model stay within the search's margin of what a
+// plain Dijkstra finds (a bound from the default classes alone leaves several beyond it).
+TEST_F(RouteSearchOnTown, TheGoalBoundHoldsWithRoadsFasterThanEveryDefaultClass)
+{
+    RouteCostModel& model = engine->GetCostModel();
+    model.weightMode = 1;
+    model.classSpeeds[4] = 250.0f; // the town's arterial roads
+    BuildSpeedTable(model);
+    const RouteCostModel costs = model;
+    const LinkCostContext context{&costs, net.get(), false};
+    const auto linkCost = [&](const AdjacentLinkIterator& it) {
+        return double(std::fabs(GetLinkCost(context, it, 1)));
+    };
+    // The cost of each link by id, to cost the engine's route alike (end items by their share).
+    std::map<uint32_t, std::pair<double, double>> costOfLink; // cost, length
+    GeoRect rect = Open()->GetLevelRect(0);
+    InflateRect(rect, {1.0f, 1.0f});
+    auto data = net->GetData();
+    for (auto nodes = data->GetNodesInArea(rect, 0); nodes && nodes->IsValid(); nodes->Next())
+        if (RoutingLinkPtr link = net->GetLink(nodes->GetRef()))
+            for (auto it = GetAdjacentLinks(*link, KwaDirection::Leaving, 31, 2, nullptr); it && it->IsValid();
+                 it->Next())
+                costOfLink[it->GetLinkId()] = {linkCost(*it), double(it->GetLength())};
+    LevelZeroOracle oracle(*net);
+    std::mt19937 random(31);
+    std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
+    int found = 0;
+    for (int pair = 0; pair < 400 && found < 40; ++pair) {
+        const size_t a = pick(random), b = pick(random);
+        if (a == b || town_->roads[a].oneWay || town_->roads[b].oneWay)
+            continue;
+        LinkRef startFirst, startLast, destFirst, destLast;
+        if (!EndRecords(a, startFirst, startLast) || !EndRecords(b, destFirst, destLast))
+            continue;
+        const double best = oracle.Shortest(startFirst, destLast, linkCost);
+        if (best <= 0 || engine->Calculate(Junction(a, false), Junction(b, true), request) != kSearchFound)
+            continue;
+        double cost = 0;
+        for (const RouteLinkItem& item : engine->GetRoute(0, 1, 1).items) {
+            const auto known = costOfLink.find(item.linkId);
+            if (known != costOfLink.end() && known->second.second > 0)
+                cost += known->second.first * std::min(1.0, double(item.length) / known->second.second);
+        }
+        EXPECT_LE(cost, best * 1.03 + 0.01) << pair; // the search is held within 1.027 of the optimum
+        ++found;
+    }
+    EXPECT_GT(found, 20);
 }
 
 TEST_F(RouteSearchOnTown, TheSameRequestGivesTheSameRouteTwice)
