@@ -9,7 +9,9 @@
 // the routes beyond 1.01 times the optimum, "best_ratio" the least (below 1 only when the
 // benchmark costs a route wrongly), "settled" the links settled per query, "ns_per_settled"
 // the time per settled link and "table_peak_bytes" the most the search tables held after a
-// search. BM_RouteCorner times the route between the region's opposite corner towns.
+// search, "decoded_peak_bytes" the most the decoded links kept on the network held.
+// BM_RouteCorner times the route between the region's opposite corner towns, warm: the same
+// route again with the links its search decoded kept.
 #include <benchmark/benchmark.h>
 
 #include <boost/graph/adjacency_list.hpp>
@@ -359,7 +361,8 @@ void BM_RouteSearchEngine(benchmark::State& state)
     engine->SetCostModel(ModelOf(model));
     RouteSearchRequest request;
     size_t i = 0, climbed = 0, settled = 0, failed = 0;
-    uint32_t peakBlocks = 0;                            // the search tables' blocks in use after a search, at most
+    uint32_t peakBlocks = 0; // the search tables' blocks in use after a search, at most
+    size_t peakDecoded = 0;
     std::vector<double> ratios(town.pairs.size(), 0.0); // by query, once met
     for (auto _ : state) {
         const size_t query = i++ % town.pairs.size();
@@ -374,6 +377,7 @@ void BM_RouteSearchEngine(benchmark::State& state)
         climbed += engine->GetLevelCount() > 0 ? 1 : 0;
         peakBlocks = std::max(peakBlocks, BlockPoolInUse());
         state.PauseTiming();
+        peakDecoded = std::max(peakDecoded, engine->GetDecodedBytes());
         const double cost = town.RouteCost(route, model);
         state.ResumeTiming();
         if (cost > 0)
@@ -400,6 +404,7 @@ void BM_RouteSearchEngine(benchmark::State& state)
     state.counters["settled"] = state.iterations() ? double(settled) / double(state.iterations()) : 0.0;
     state.counters["table_peak_bytes"] =
         double(peakBlocks) * double(SearchNodeTable::kBlockEntries) * double(sizeof(NodeEntry));
+    state.counters["decoded_peak_bytes"] = double(peakDecoded);
     state.counters["ns_per_settled"] = benchmark::Counter(settled ? double(settled) * 1e-9 : 0.0,
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -55,6 +55,12 @@ public:
     void Init(uint32_t size, uint32_t linkCount);
     // The entry of the link index, or the dummy entry (beyond the index, or the budget spent).
     NodeEntry* GetEntry(uint32_t linkIndex);
+    // The entry when its block exists; null otherwise. Gives out no block.
+    const NodeEntry* Peek(uint32_t linkIndex) const
+    {
+        const uint32_t b = uint16_t(linkIndex >> 9);
+        return b < indexLength_ && index_[b] ? &index_[b][linkIndex & 0x1FF] : nullptr;
+    }
     // Gives every block back; link count and budget stay.
     void Clear();
     // Hands everything to the target and leaves this table empty.

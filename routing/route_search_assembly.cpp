@@ -250,6 +250,7 @@ const RouteVector& RouteSearchEngine::GetRoute(uint32_t, uint32_t completion, in
     std::lock_guard<std::recursive_mutex> guard(lock_);
     if (type == 4) {
         tree_.valid = false;
+        assembled_ = false;
         for (SearchNodeTable& t : tree_.tables)
             t.Clear();
         if (levels_) {
@@ -275,7 +276,9 @@ const RouteVector& RouteSearchEngine::GetRoute(uint32_t, uint32_t completion, in
         forwardMaps_.Clear();
         return route_;
     }
-    if (type == 0 && !route_.items.empty())
+    // The search's maps and start candidates are cleared once a route is assembled: a second
+    // assembly from them gives a broken route, so any later request hands out the first one.
+    if (assembled_ || (type == 0 && !route_.items.empty()))
         return route_;
     const auto withDestination = [&](RouteVector& v) {
         v.value1 = std::bit_cast<uint32_t>(destination_.position.x);
@@ -289,6 +292,7 @@ const RouteVector& RouteSearchEngine::GetRoute(uint32_t, uint32_t completion, in
         route_.items.push_back(std::move(item));
         withDestination(route_);
         route_.status = kRouteUsable;
+        assembled_ = true;
         ClearAfterAssembly();
         forwardMaps_.Clear();
         backwardMaps_.Clear();
@@ -300,6 +304,7 @@ const RouteVector& RouteSearchEngine::GetRoute(uint32_t, uint32_t completion, in
     buffer_.items.clear();
     buffer_.status = 0;
     AssembleRoute(buffer_);
+    assembled_ = true;
     const RoutePoint& s = tree_.start;
     const auto timeOf = [&](uint32_t length, uint32_t classWord) {
         const float speed = GetClassSpeed(costModel_, classWord, false);

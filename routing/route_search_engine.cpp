@@ -111,7 +111,12 @@ void RouteSearchEngine::SetNetwork(std::shared_ptr<RoutingNetwork> network)
     current_.Reset();
     expandLinks_.Reset();
     climbLinks_.Reset();
-    linkIndexes_.Clear();
+    lowerListing_.Reset();
+    upperListing_.Reset();
+    for (RoutingLinkPtr& link : readThroughLinks_)
+        link.Reset();
+    readThroughListing_.Reset();
+    cache_.reset();
     sameRoads_.clear();
     for (RoutingLinkPtr& upper : upperLinks_)
         upper.Reset();
@@ -122,6 +127,16 @@ void RouteSearchEngine::SetNetwork(std::shared_ptr<RoutingNetwork> network)
             data->SetRouteFlagReversal(&ReverseAttributeWord);
     }
     tree_.rebuildNeeded = true;
+}
+
+size_t RouteSearchEngine::GetDecodedBytes() const
+{
+    if (!network_)
+        return 0;
+    std::unique_ptr<ExpansionCache> cache = network_->GetExpansionCaches().Borrow();
+    const size_t bytes = cache->GetBytes();
+    network_->GetExpansionCaches().GiveBack(std::move(cache));
+    return bytes;
 }
 
 void RouteSearchEngine::CostModelFromOptions(RouteCostModel& out, const RouteOptions& options)
@@ -138,6 +153,7 @@ void RouteSearchEngine::Reset()
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     tree_.valid = false;
+    assembled_ = false;
     for (SearchNodeTable& t : tree_.tables)
         t.Clear();
     if (levels_) {
@@ -245,6 +261,23 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
     if (!network_ || !levels_)
         return kSearchNoStartRoad;
     perLinkSpeed_ = request.perLinkSpeed;
+    if (!goalModel_ || !(*goalModel_ == costModel_) || goalPerLinkSpeed_ != perLinkSpeed_) {
+        goalModel_ = std::make_unique<RouteCostModel>(costModel_);
+        goalPerLinkSpeed_ = perLinkSpeed_;
+        goalPerMetre_ = LeastCostPerMetre();
+        costStamp_ = NewCostStamp();
+    }
+    // The network's decoded links serve this calculation and go back for the next one.
+    struct CacheLoan {
+        RouteSearchEngine& engine;
+        ~CacheLoan()
+        {
+            if (engine.cache_ && engine.network_)
+                engine.network_->GetExpansionCaches().GiveBack(std::move(engine.cache_));
+        }
+    } loan{*this};
+    if (keepIndexes_ && !cache_)
+        cache_ = network_->GetExpansionCaches().Borrow();
     requestKind_ = request.kind;
     completion1_ = request.completion1;
     completion2_ = request.completion2;
@@ -252,6 +285,7 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
     stoppingFactor_ = 1.2f;
     // A route of an earlier calculation is not this one's: type 0 would hand it out again.
     route_.items.clear();
+    assembled_ = false;
     startCandidates_.clear();
     settledCount_ = 0;
     if (listener_)
@@ -311,6 +345,8 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
     tree_.start = start;
     start_ = start;
     destination_ = destination;
+    for (size_t i = 0; i < 2; ++i)
+        goalScale_[i] = std::cos(double((i ? destination : start).position.y) * kDegToRad) * kDegToRad * kEarthRadius;
     tree_.anchorElement = -1;
     retryLevel_ = -1;
     tree_.sameLink = false;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "routing/cost_model.h"
-#include "routing/link_index_cache.h"
+#include "routing/expansion_cache.h"
 #include "routing/node_table.h"
 #include "routing/route_options.h"
 #include "routing/route_point.h"
@@ -105,6 +105,8 @@ public:
     virtual void CostModelFromOptions(RouteCostModel& out, const RouteOptions& options);
     virtual void OptionsFromCostModel(RouteOptions& out, const RouteCostModel& model);
     virtual void Reset();
+    // Bytes of the decoded links the network keeps for its searches (0 while one runs).
+    size_t GetDecodedBytes() const;
 
     // The share of the progress that the search reports (5 to 100); the rest is assembly's.
     int32_t GetSearchShare() const { return searchShare_; }
@@ -197,11 +199,20 @@ private:
     int32_t ExpandCurrent(int a, uint32_t level, bool checkMeetings);
     int32_t ClimbStep(int a, uint32_t level, uint32_t next);
     bool ShouldSwitchLevel(uint32_t level, bool afterTransition);
-    void CheckMeeting(uint32_t level, const AdjacentLinkIterator& adjacent);
+    void CheckMeeting(uint32_t level, ExpandedLink& adjacent);
+    // The signed cost of an expanded link in the engine's cost model (direction 1 forward, 2
+    // backward), kept with the link where it depends on nothing else.
+    float ExpandedCost(ExpandedLink& link, uint32_t direction, bool restricted,
+                       std::optional<uint32_t> predecessorClass);
+    ExpandedLink ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition);
+    // The data lists the same links at the link in the direction whatever way the search came.
+    bool ListsAlike(const RoutingLink& link, KwaDirection direction) const;
     bool IsTurnAllowed(const RoutingLink& link, uint32_t entrySlot, uint32_t exitSlot, uint32_t mode);
     uint32_t StartSideMode(int a, uint32_t level) const;
     uint32_t ComputeUpperEntrySlot(const RoutingLink& lower, const RoutingLink& upper, uint32_t level);
     uint32_t SlotReadThrough(const LinkRef& ref, uint32_t entrySlot);
+    // The held iterator restarted on the link at the slot (mode 0), or made when none is held.
+    static AdjacentLinkIteratorPtr& Listing(AdjacentLinkIteratorPtr& held, const RoutingLink& link, uint32_t slot);
     bool JunctionWalkDeclines(const RoutingLink& popped, uint32_t x, uint32_t y, uint32_t mode, uint32_t level);
 
     // Search runs.
@@ -234,13 +245,32 @@ private:
     void ClearOpenLists();
     int32_t TargetIndex(const AdjacentLinkIterator& link)
     {
-        return keepIndexes_ ? linkIndexes_.IndexOf(link) : link.GetLinkIndex();
+        return keepIndexes_ && cache_ ? cache_->indexes.IndexOf(link) : link.GetLinkIndex();
     }
+    // The index and the position of the link the iterator stands on.
+    int32_t TargetIndex(const AdjacentLinkIterator& link, GeoPoint& position);
+
+    // Goal direction on level 0 of a calculation that stays there: an open list orders by the
+    // cost plus a bound of the rest, the straight-line distance to the other end at the cost
+    // model's least cost per metre, so the search settles the links towards its goal first.
+    bool GoalDirected(uint32_t level) const { return levelCount_ == 0 && level == 0 && goalPerMetre_ > 0; }
+    // The open list's key of a cost at a link's position, searching in direction a. Forward,
+    // at a link the destination tree settled the rest is the tree's cost there.
+    float GoalKey(int a, float cost, const GeoPoint& position, int32_t linkIndex = -1) const;
+    // The least cost a metre of any link can have in the engine's cost model (0: none known).
+    float LeastCostPerMetre() const;
 
     std::shared_ptr<RoutingNetwork> network_;
-    // Only an opened data set's indexes are kept: a graph held in memory belongs to its caller.
+    // Only what is read of an opened data set is kept: a graph held in memory belongs to its
+    // caller.
     bool keepIndexes_ = false;
-    LinkIndexCache linkIndexes_;
+    // The network's decoded links, borrowed for the length of a calculation.
+    std::unique_ptr<ExpansionCache> cache_;
+    // The links of one expansion read from the data, and whether each is a restricted manoeuvre.
+    std::vector<ExpandedLink> expanded_;
+    std::vector<uint8_t> restrictedLinks_;
+    // The stamp of the cost model's link costs kept in the cache.
+    uint32_t costStamp_ = 0;
     // Answers of the data set's road identity, kept like the indexes: the level switch asks
     // them for the same links again and again.
     std::unordered_map<uint64_t, bool> sameRoads_;
@@ -253,9 +283,16 @@ private:
     AdjacentLinkIteratorPtr expandLinks_;
     // The level switch's look at the entry slot, likewise restarted.
     AdjacentLinkIteratorPtr climbLinks_;
+    // The upper entry slot's look at both levels, likewise.
+    AdjacentLinkIteratorPtr lowerListing_;
+    AdjacentLinkIteratorPtr upperListing_;
+    std::array<RoutingLinkPtr, SearchLevels::kLevels> readThroughLinks_;
+    AdjacentLinkIteratorPtr readThroughListing_;
     CZoneSwitcher zones_;
     std::unique_ptr<SearchLevels> levels_;
     RouteVector route_;
+    // The route of the last calculation has been assembled (its search state is spent).
+    bool assembled_ = false;
     RouteVector buffer_;
     RouteVector scratch1_;
     RouteVector scratch2_;
@@ -294,6 +331,16 @@ private:
     LinkRef connectingRef_;
     RouteLinkItem connectingItem_;
     int32_t pops_ = 0;
+    float goalPerMetre_ = 0;
+    // Metres per degree of longitude at the start (0) and the destination (1).
+    std::array<double, 2> goalScale_ = {};
+    // The cost model and per-link speed flag goalPerMetre_ was found for.
+    std::unique_ptr<RouteCostModel> goalModel_;
+    uint8_t goalPerLinkSpeed_ = 0;
+    // The seeds pushed are the start's (the forward search's).
+    bool seedingForward_ = false;
+    // The open list's key of the label being settled.
+    float currentKey_ = 0;
     // The largest cost of a link the forward search of a single level has relaxed.
     float largestStep_ = 0;
     // The start's seeds the forward search of a single level has not settled yet.
@@ -313,6 +360,5 @@ private:
     LinkRef destinationFoundRef_;
     // The backward search's settled entries of the top level (flags and cost by link index):
     // the forward search writes into the same table, so they are kept apart and put back.
-    std::vector<std::pair<uint32_t, NodeEntry>> topEntries_;
-    std::map<uint32_t, float> topCosts_;
+    std::vector<std::pair<uint32_t, NodeEntry>> topEntries_; // by link index
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/clock.h"
@@ -10,6 +11,69 @@
 #include "routing/search_modes.h"
 
 using namespace search_internal;
+
+namespace {
+
+// The bound counts a little less than the straight line: link lengths are rounded to 5 m and
+// a route's ends lie on their links, off the junctions.
+constexpr float kGoalShare = 0.98f;
+constexpr float kGoalSlack = 10.0f; // metres
+
+bool IsPlace(const GeoPoint& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= 180.0f && std::fabs(p.y) <= 90.0f;
+}
+
+} // namespace
+
+float RouteSearchEngine::LeastCostPerMetre() const
+{
+    if (CostsByLength(costModel_.transportMode))
+        return 1.0f;
+    const float w = costModel_.GetDistanceWeight();
+    if (!(w >= 0.0f && w <= 1.0f))
+        return 0.0f;
+    // The fastest speed any link can have: the fastest class with its preferences, or a
+    // per-link speed byte (up to 254 km/h, or the class speed times 2.54).
+    float fastest = 0.0f;
+    for (uint32_t k = 0; k < RouteCostModel::kSpeedTableSize; ++k)
+        fastest = std::max(fastest, GetClassSpeed(costModel_, k, true));
+    if (perLinkSpeed_)
+        fastest = std::max(fastest * 2.54f, 254.0f);
+    if (!(fastest > 0.0f) || !std::isfinite(fastest))
+        return 0.0f;
+    return WeightedCost(w, fastest, 1.0f) * kGoalShare;
+}
+
+float RouteSearchEngine::GoalKey(int a, float cost, const GeoPoint& position, int32_t linkIndex) const
+{
+    if (a && linkIndex >= 0) {
+        // At the start's own links the tree's cost is a whole route's, from the start point:
+        // no bound of the rest there.
+        const NodeEntry* b = tree_.tables[0].Peek(uint32_t(linkIndex));
+        if (b && (b->flags & NodeEntry::kBackward) && !(b->flags & NodeEntry::kForward))
+            return AddCost(cost, b->GetSettledCost());
+    }
+    const GeoPoint& goal = a ? destination_.position : start_.position;
+    if (!IsPlace(position) || !IsPlace(goal))
+        return cost;
+    // The flat distance with the goal's scale of longitude: over the few kilometres of a
+    // search on level 0 it differs from the link's own by far less than the bound's margin.
+    const double dx = double(position.x - goal.x) * goalScale_[a ? 1 : 0];
+    const double dy = double(position.y - goal.y) * (kDegToRad * kEarthRadius);
+    const float rest = std::max(0.0f, float(std::sqrt(dx * dx + dy * dy)) - kGoalSlack) * goalPerMetre_;
+    return FlagCost(std::fabs(cost) + rest, IsFlaggedCost(cost));
+}
+
+int32_t RouteSearchEngine::TargetIndex(const AdjacentLinkIterator& link, GeoPoint& position)
+{
+    if (keepIndexes_ && cache_)
+        return cache_->indexes.Find(link, network_.get(), &position);
+    const RoutingLinkPtr target = network_->GetLink(link.GetLinkRef());
+    position =
+        target ? target->GetPosition() : GeoPoint{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    return link.GetLinkIndex();
+}
 
 int32_t RouteSearchEngine::SettleNext(int a, uint32_t level)
 {
@@ -52,23 +116,68 @@ uint32_t RouteSearchEngine::StartSideMode(int a, uint32_t level) const
     return uint32_t(costModel_.transportMode);
 }
 
-void RouteSearchEngine::CheckMeeting(uint32_t level, const AdjacentLinkIterator& adjacent)
+float RouteSearchEngine::ExpandedCost(ExpandedLink& link, uint32_t direction, bool restricted,
+                                      std::optional<uint32_t> predecessorClass)
 {
-    const NodeEntry* b = TreeTable(level).GetEntry(uint32_t(TargetIndex(adjacent)));
-    if (IsDummyEntry(b) || !(b->flags & NodeEntry::kBackward) || adjacent.GetEntrySlot() == b->GetEntrySlot())
+    // Without a restriction or a predecessor's class the cost depends on the link and the
+    // model alone: it is kept with the link for the model's stamp.
+    const bool plain = !restricted && !predecessorClass;
+    if (plain && costStamp_ != 0 && link.costStamp == costStamp_)
+        return link.cost;
+    LinkCostInput input;
+    input.classWord = link.classWord;
+    input.length = float(link.length);
+    if (perLinkSpeed_ && link.speedByte >= 0)
+        input.speedByte = uint8_t(link.speedByte);
+    input.restrictedManoeuvre = restricted;
+    input.predecessorClass = predecessorClass;
+    (void)direction;
+    const float cost = FlagCost(std::fabs(LinkCost(costModel_, input)),
+                                IsAvoided(link.classWord & 31, CollapsedMode(costModel_.transportMode), costModel_));
+    if (plain && costStamp_ != 0) {
+        link.cost = cost;
+        link.costStamp = costStamp_;
+    }
+    return cost;
+}
+
+ExpandedLink RouteSearchEngine::ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition)
+{
+    ExpandedLink link;
+    link.ref = it.GetLinkRef();
+    if (withPosition)
+        link.linkIndex = TargetIndex(it, link.position);
+    else
+        link.linkIndex = TargetIndex(it);
+    link.linkId = it.GetLinkId();
+    link.classWord = it.GetClass();
+    link.length = it.GetLength();
+    link.entrySlot = uint8_t(it.GetEntrySlot());
+    link.turnCode = uint8_t(it.GetTurnCode());
+    link.directionCode = uint8_t(it.GetDirectionCode());
+    if (perLinkSpeed_)
+        if (const auto byte = CostContext().SpeedByte(it, a ? 1 : 2))
+            link.speedByte = int16_t(*byte);
+    return link;
+}
+
+void RouteSearchEngine::CheckMeeting(uint32_t level, ExpandedLink& adjacent)
+{
+    const NodeEntry* b = TreeTable(level).GetEntry(uint32_t(adjacent.linkIndex));
+    if (IsDummyEntry(b) || !(b->flags & NodeEntry::kBackward) || adjacent.entrySlot == b->GetEntrySlot())
         return;
     if (b->flags & NodeEntry::kLabelled)
         destinationSeedReached_ = true;
     const uint32_t g = StartSideMode(1, level);
-    const float h = FlagCost(std::fabs(GetLinkCost(CostContext(), adjacent, 1)),
-                             IsAvoided(adjacent.GetClass() & 31, int32_t(g), costModel_));
+    const float h = FlagCost(std::fabs(ExpandedCost(adjacent, 1, false, std::nullopt)),
+                             IsAvoided(adjacent.classWord & 31, int32_t(g), costModel_));
     const float t = AddCost(AddCost(h, currentEntry_->GetSettledCost()), b->GetSettledCost());
     if (IsBetter(bestMeeting_, t))
         return;
-    RoutingLinkPtr other = network_->GetLink(adjacent.GetLinkRef());
+    RoutingLinkPtr other = network_->GetLink(adjacent.ref);
     if (!other)
         return;
-    const uint32_t x = adjacent.GetEntrySlot();
+    const uint32_t x = adjacent.entrySlot;
     const uint32_t y = b->GetEntrySlot();
     AdjacentLinkIteratorPtr in = GetAdjacentLinks(*other, x, 0);
     if (in && in->IsValid() && in->GetJunctionFlag() && y != kNoSlot) {
@@ -80,13 +189,28 @@ void RouteSearchEngine::CheckMeeting(uint32_t level, const AdjacentLinkIterator&
         return;
     bestMeeting_ = t;
     meetingLink_ = current_->GetLinkRef();
-    meetingAdjacentId_ = int32_t(adjacent.GetLinkId());
+    meetingAdjacentId_ = int32_t(adjacent.linkId);
     ++meetings_;
-    connectingRef_ = adjacent.GetLinkRef();
-    const float speed = GetLinkSpeed(CostContext(), adjacent, 1, false);
-    connectingItem_ = MakeRouteLinkItem(int32_t(adjacent.GetLinkId()), float(adjacent.GetLength()),
-                                        MakeAttributeRecord(adjacent.GetClass(), adjacent.GetDirectionCode()),
+    connectingRef_ = adjacent.ref;
+    const float speed = GetClassSpeed(costModel_, adjacent.classWord, false);
+    connectingItem_ = MakeRouteLinkItem(int32_t(adjacent.linkId), float(adjacent.length),
+                                        MakeAttributeRecord(adjacent.classWord, adjacent.directionCode),
                                         current_->GetPosition(), speed);
+}
+
+bool RouteSearchEngine::ListsAlike(const RoutingLink& link, KwaDirection direction) const
+{
+    // The listing depends on the search's way here only through manoeuvre records (the
+    // extension block) and, arriving, through links marked for the manoeuvre history.
+    if (!link.IsValid() || link.HasRestrictions() || perLinkSpeed_)
+        return false;
+    if (direction == KwaDirection::Arriving) {
+        const KwaNodeRecord& record = link.Node().Record();
+        for (uint32_t i = 0; i < record.GetLinkCount(); ++i)
+            if (record.GetAttributes(i) & 0x4)
+                return false;
+    }
+    return true;
 }
 
 int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetings)
@@ -94,8 +218,13 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
     const uint32_t g = SearchMode();
     NodeTableCursor* cursor = levels_->cursors[level].get();
     const LinkRef currentRef = current_->GetLinkRef();
-    if (cursor)
-        cursor->Place(currentRef);
+    // The cursor is read by the data's iterator only: placed when the links are read anew.
+    bool placed = false;
+    const auto place = [&] {
+        if (cursor && !placed)
+            cursor->Place(currentRef);
+        placed = true;
+    };
     if (level == 2 && !zones_.IsSwitchAllowed(currentRef.page))
         return kSearchContinue;
     const uint32_t slot = currentEntry_->GetEntrySlot();
@@ -105,31 +234,55 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         if (pred && pred->IsValid())
             predecessorClass = pred->GetClass();
     }
-    if (expandLinks_)
-        expandLinks_->RestartFiltered(*current_, DirectionOf(a), slot, g, cursor);
-    else
-        expandLinks_ = GetAdjacentLinks(*current_, DirectionOf(a), slot, g, cursor);
-    AdjacentLinkIteratorPtr& it = expandLinks_;
-    const LinkCostContext context = CostContext();
+    const KwaDirection direction = DirectionOf(a);
+    const bool goal = GoalDirected(level);
     const bool restrictions = current_->HasRestrictions() && !IgnoresRestrictedManoeuvres(costModel_.transportMode);
+    ExpansionCache::Span span;
+    const bool keep = cache_ && ListsAlike(*current_, direction);
+    if (keep)
+        span = cache_->Find(currentRef, direction, slot, g);
+    if (!span.links) {
+        // A listing that cannot depend on the way here never reads the cursor.
+        if (!keep)
+            place();
+        if (expandLinks_)
+            expandLinks_->RestartFiltered(*current_, direction, slot, g, cursor);
+        else
+            expandLinks_ = GetAdjacentLinks(*current_, direction, slot, g, cursor);
+        expanded_.clear();
+        restrictedLinks_.clear();
+        for (AdjacentLinkIteratorPtr& it = expandLinks_; it && it->IsValid(); it->Next()) {
+            expanded_.push_back(ReadExpandedLink(*it, a, goal));
+            restrictedLinks_.push_back(restrictions && IsRestrictedManoeuvre(*current_, int32_t(it->GetLinkId())));
+        }
+        if (keep)
+            span = cache_->Add(currentRef, direction, slot, g, expanded_);
+        if (!span.links)
+            span = {expanded_.data(), uint32_t(expanded_.size())};
+    }
     LabelHeap& heap = levels_->heaps[level];
-    for (; it && it->IsValid(); it->Next()) {
-        const bool restricted = restrictions && IsRestrictedManoeuvre(*current_, int32_t(it->GetLinkId()));
-        float h = GetLinkCost(context, *it, a ? 1 : 2, restricted, predecessorClass);
-        h = FlagCost(std::fabs(h), IsAvoided(it->GetClass() & 31, int32_t(g), costModel_));
-        if (std::fabs(h) > kUnusableCost || it->GetTurnCode() == 2)
+    for (uint32_t k = 0; k < span.count; ++k) {
+        ExpandedLink& link = span.links[k];
+        const bool restricted = !restrictedLinks_.empty() && span.links == expanded_.data() && restrictedLinks_[k];
+        const float h = ExpandedCost(link, a ? 1 : 2, restricted, predecessorClass);
+        if (std::fabs(h) > kUnusableCost || link.turnCode == 2)
             continue;
-        const int32_t index = TargetIndex(*it);
+        const int32_t index = link.linkIndex;
+        // A kept link read by a search without a goal has no position yet.
+        if (goal && std::isnan(link.position.x) && cache_)
+            link.position = cache_->indexes.PositionOf(link.ref, *network_);
+        const GeoPoint& at = link.position;
         NodeEntry* next = Entry(level, index);
         if (IsDummyEntry(next))
             return kSearchNoRoom;
         if (next->flags & OwnBit(a)) {
             if (checkMeetings)
-                CheckMeeting(level, *it);
+                CheckMeeting(level, link);
             continue;
         }
         if (levelCount_ > 0 && (next->flags & OtherBit(a))) {
-            AdjacentLinkIteratorPtr following = GetAdjacentLinks(*current_, DirectionOf(a), slot, g, cursor);
+            place();
+            AdjacentLinkIteratorPtr following = GetAdjacentLinks(*current_, direction, slot, g, cursor);
             for (; following && following->IsValid(); following->Next()) {
                 const int32_t id = int32_t(following->GetLinkId());
                 if ((tree_.start.link != -1 && id == tree_.start.link) ||
@@ -138,7 +291,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             }
         }
         float n = AddCost(currentCost_, h);
-        const LinkRef nextRef = it->GetLinkRef();
+        const LinkRef nextRef = link.ref;
         if (levelCount_ == 0 && (next->flags & OtherBit(a)) && tree_.start.link != -1) {
             const auto found =
                 std::find_if(startCandidates_.begin(), startCandidates_.end(), [&](const StartCandidate& c) {
@@ -147,7 +300,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             if (found != startCandidates_.end()) {
                 if (a) {
                     RoutingLinkPtr target = network_->GetLink(nextRef);
-                    if (target && target->IsTurnRestricted(found->slot, it->GetEntrySlot()))
+                    if (target && target->IsTurnRestricted(found->slot, link.entrySlot))
                         continue;
                 } else {
                     n = AddCost(n, StartPartialCost(nextRef, found->slot));
@@ -160,9 +313,10 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         if (IsLiveLabel(label, index, uint16_t(level), heap)) {
             if (IsBetter(n, label->cost)) {
                 label->cost = n;
+                label->key = goal ? GoalKey(a, n, at, index) : n;
                 SetLabelHopCount(label, hopCount_[level] + 1);
                 maxHopCount_[level] = std::max(maxHopCount_[level], hopCount_[level] + 1);
-                next->SetEntrySlot(it->GetEntrySlot());
+                next->SetEntrySlot(link.entrySlot);
                 heap.Promote(label->heapIndex);
             }
             continue;
@@ -174,10 +328,11 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         label->link.level = uint16_t(level);
         label->linkIndex = uint32_t(index);
         label->cost = n;
+        label->key = goal ? GoalKey(a, n, at, index) : n;
         SetLabelHopCount(label, hopCount_[level] + 1);
         maxHopCount_[level] = std::max(maxHopCount_[level], hopCount_[level] + 1);
         next->SetLabel(label);
-        next->SetEntrySlot(it->GetEntrySlot());
+        next->SetEntrySlot(link.entrySlot);
         if (!heap.Push(label)) {
             next->value = 0;
             ReleaseLabel(label);
@@ -241,6 +396,7 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
     label->link = upper->GetLinkRef();
     label->linkIndex = uint32_t(upper->GetLinkIndex());
     label->cost = currentCost_;
+    label->key = currentCost_;
     SetLabelHopCount(label, 0);
     if (!(entry->flags & OtherBit(a)))
         entry->SetEntrySlot(ComputeUpperEntrySlot(*current_, *upper, level));

@@ -106,12 +106,29 @@ bool RouteSearchEngine::IsTurnAllowed(const RoutingLink& link, uint32_t x, uint3
     return false;
 }
 
+// The handles and iterators below are moved and restarted rather than made anew: the level
+// switch asks for them at every link it climbs from.
+AdjacentLinkIteratorPtr& RouteSearchEngine::Listing(AdjacentLinkIteratorPtr& held, const RoutingLink& link,
+                                                    uint32_t slot)
+{
+    if (held)
+        held->Restart(link, slot, 0);
+    else
+        held = GetAdjacentLinks(link, slot, 0);
+    return held;
+}
+
 uint32_t RouteSearchEngine::SlotReadThrough(const LinkRef& ref, uint32_t entrySlot)
 {
-    RoutingLinkPtr handle = network_->GetLink(ref);
-    if (!handle)
+    // One handle per level: a handle moved to another level makes its record cursor anew.
+    RoutingLinkPtr& link = readThroughLinks_[std::min<size_t>(ref.level, readThroughLinks_.size() - 1)];
+    if (!link || !link->SetLinkRef(ref))
+        link = network_->GetLink(ref);
+    if (!link || !link->IsValid()) {
+        link.Reset();
         return kNoSlot;
-    AdjacentLinkIteratorPtr it = GetAdjacentLinks(*handle, entrySlot, 0);
+    }
+    const AdjacentLinkIteratorPtr& it = Listing(readThroughListing_, *link, entrySlot);
     return it && it->IsValid() ? it->GetEntrySlot() : kNoSlot;
 }
 
@@ -160,13 +177,13 @@ uint32_t RouteSearchEngine::ComputeUpperEntrySlot(const RoutingLink& lower, cons
     const uint32_t x = entry->GetEntrySlot();
     if (x == kNoSlot)
         return kNoSlot;
-    AdjacentLinkIteratorPtr p = GetAdjacentLinks(lower, x, 0);
+    const AdjacentLinkIteratorPtr& p = Listing(lowerListing_, lower, x);
     if (!p || !p->IsValid())
         return kNoSlot;
     const uint32_t pSlot = SlotReadThrough(p->GetLinkRef(), p->GetEntrySlot());
     uint32_t result = kNoSlot;
     bool matched = false;
-    for (AdjacentLinkIteratorPtr k = GetAdjacentLinks(upper, 0, 0); k && k->IsValid(); k->Next()) {
+    for (AdjacentLinkIteratorPtr& k = Listing(upperListing_, upper, 0); k && k->IsValid(); k->Next()) {
         if (!k->IsOutsideLevel() || p->IsOutsideLevel()) {
             if (k->GetClass() == p->GetClass() && k->GetDirectionCode() == p->GetDirectionCode() &&
                 k->GetLength() == p->GetLength() && (!matched || k->GetLinkId() == p->GetLinkId())) {

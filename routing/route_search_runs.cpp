@@ -94,15 +94,17 @@ bool RouteSearchEngine::SettleTopForMeeting(int a, uint32_t level)
         SearchLabel* label = heap.PopTop();
         label->heapIndex = 0;
         const uint32_t index = label->linkIndex;
-        const auto it = topCosts_.find(index);
+        const auto it = std::lower_bound(topEntries_.begin(), topEntries_.end(), index,
+                                         [](const auto& kept, uint32_t i) { return kept.first < i; });
+        const bool kept = it != topEntries_.end() && it->first == index;
         const NodeEntry* entry = Entry(level, int32_t(index));
         if (IsDummyEntry(entry)) {
             ReleaseLabel(label);
             heap.Clear();
             return false;
         }
-        if ((entry->flags & OtherBit(a)) && it != topCosts_.end()) {
-            const float t = AddCost(it->second, label->cost);
+        if ((entry->flags & OtherBit(a)) && kept) {
+            const float t = AddCost(it->second.GetSettledCost(), label->cost);
             if (IsBetter(t, best)) {
                 best = t;
                 meetingLink_ = label->link;
@@ -164,6 +166,10 @@ bool RouteSearchEngine::MeetingMayImprove() const
     // seed the tree has not reached costs at least its radius.
     if (startSeedsLeft_ > 0)
         return true;
+    // With a goal every route not met yet runs through an open label, whose key bounds it
+    // from below, and no open key is below the one being settled.
+    if (GoalDirected(0))
+        return IsBetter(currentKey_, bestMeeting_);
     float bound = currentCost_;
     if (!IsFlaggedCost(currentCost_) && !IsFlaggedCost(tree_.radius)) {
         bound = currentCost_ + std::max(0.0f, tree_.radius - largestStep_);
@@ -197,6 +203,7 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
         SearchLabel* label = heap.PopTop();
         ++settledCount_;
         currentCost_ = label->cost;
+        currentKey_ = label->key;
         const LinkRef ref = label->link;
         const uint32_t index = label->linkIndex;
         const int32_t hops = GetLabelHopCount(label);
@@ -319,19 +326,17 @@ void RouteSearchEngine::ResetDestinationTree(float distance)
 void RouteSearchEngine::KeepTopEntries()
 {
     topEntries_.clear();
-    topCosts_.clear();
     if (levelCount_ == 0)
         return;
-    SearchNodeTable& table = levels_->tables[levelCount_];
+    // Only blocks given out hold entries of the search, in the order of their link indexes.
+    const SearchNodeTable& table = levels_->tables[levelCount_];
     const uint32_t count = network_->GetLinkCount(uint16_t(levelCount_));
-    for (uint32_t i = 0; i < count; ++i) {
-        NodeEntry* e = table.GetEntry(i);
-        if (IsDummyEntry(e))
-            break;
-        if (e->flags & NodeEntry::kBackward) {
-            topEntries_.push_back({i, *e});
-            topCosts_[i] = e->GetSettledCost();
-        }
+    for (uint32_t first = 0; first < count; first += SearchNodeTable::kBlockEntries) {
+        if (!table.Peek(first))
+            continue;
+        for (uint32_t i = first; i < std::min(count, first + SearchNodeTable::kBlockEntries); ++i)
+            if (const NodeEntry* e = table.Peek(i); e->flags & NodeEntry::kBackward)
+                topEntries_.push_back({i, *e});
     }
 }
 

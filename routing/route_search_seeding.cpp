@@ -43,6 +43,10 @@ int32_t RouteSearchEngine::PushSeed(const LinkRef& ref, int32_t linkIndex, float
     label->link.level = level;
     label->linkIndex = uint32_t(linkIndex);
     label->cost = cost;
+    label->key = cost;
+    if (GoalDirected(level))
+        if (const RoutingLinkPtr seed = network_->GetLink(ref))
+            label->key = GoalKey(seedingForward_ ? 1 : 0, cost, seed->GetPosition(), linkIndex);
     SetLabelHopCount(label, 0);
     entry->flags = uint8_t((entry->flags & 3) | 4 | ((slot & 31) << 3) | extraBits);
     entry->SetLabel(label);
@@ -86,6 +90,7 @@ int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const R
                                            const RouteSearchRequest& request)
 {
     levels_->SizeNodeTables(retryLevel_ >= 0 ? uint32_t(retryLevel_) + 1 : levelCount_ + 1);
+    seedingForward_ = false;
     const uint32_t g = SearchMode();
     const int32_t mode = costModel_.transportMode;
     const LinkCostContext context = CostContext();
@@ -261,7 +266,7 @@ int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const R
     }
 
     const double k = double(Distance(startLink.GetPosition(), destLink.GetPosition())) * 0.001;
-    searchShare_ = std::clamp(100 - int32_t(std::sqrt(k) + 0.5), 5, 100);
+    searchShare_ = std::clamp(100 - int32_t(std::lround(std::sqrt(k))), 5, 100);
     if (retryLevel_ >= 0)
         levelCount_ = uint32_t(retryLevel_);
 
@@ -301,6 +306,7 @@ int32_t RouteSearchEngine::SeedStart(const RoutingLink& startLink, const RoutePo
                                      const RoutePoint& destination, const RouteSearchRequest& request)
 {
     ClearOpenLists();
+    seedingForward_ = true;
     const uint32_t top = levelCount_;
     for (uint32_t level = 0; level < std::max<uint32_t>(top, 1); ++level)
         levels_->tables[level].Init(levels_->sizes[level], network_->GetLinkCount(uint16_t(level)));

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "mapdata/kwa_engine_links.h"
+#include "routing/expansion_cache.h"
 
 GeoPoint RoutingLink::GetPosition() const
 {
@@ -41,9 +42,13 @@ AdjacentLinkIteratorPtr GetAdjacentLinks(const RoutingLink& link, KwaDirection d
     return Wrap(KwaCreateLinkIterator(link.Node(), direction, entrySlot, mode, cursor));
 }
 
-RoutingNetwork::RoutingNetwork(six::RefCntPtr<KwaDataset> data) : data_(std::move(data)), graph_(data_.Get()) {}
+RoutingNetwork::RoutingNetwork(six::RefCntPtr<KwaDataset> data)
+    : data_(std::move(data)), graph_(data_.Get()), expansions_(std::make_shared<ExpansionCacheLender>())
+{}
 
-RoutingNetwork::RoutingNetwork(KwaNetwork& graph) : graph_(&graph) {}
+RoutingNetwork::RoutingNetwork(KwaNetwork& graph)
+    : graph_(&graph), expansions_(std::make_shared<ExpansionCacheLender>())
+{}
 
 RoutingLinkPtr RoutingNetwork::GetLink(const LinkRef& ref) const
 {

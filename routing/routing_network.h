@@ -177,6 +177,8 @@ private:
 
 using RoutingNodePtr = std::shared_ptr<RoutingNode>;
 
+class ExpansionCacheLender;
+
 class RoutingNetwork {
 public:
     // Over an opened routing data set.
@@ -209,10 +211,13 @@ public:
     RoutingNodePtr FindNode(const GeoPoint& point, uint32_t linkId, float tolerance);
 
     KwaDataset* GetData() const { return data_.Get(); }
+    // What route searches decoded of this network, kept for the next one.
+    ExpansionCacheLender& GetExpansionCaches() const { return *expansions_; }
 
 private:
     six::RefCntPtr<KwaDataset> data_;
     KwaNetwork* graph_;
+    std::shared_ptr<ExpansionCacheLender> expansions_;
 };
 
 using RoutingNetworkPtr = std::shared_ptr<RoutingNetwork>;

@@ -15,18 +15,60 @@ constexpr uint32_t kChunkSize = 1u << kChunkBits;
 constexpr uint32_t kMaxChunks = 1u << 16;
 
 struct LabelPool {
-    std::mutex lock; // guards free, used, live and the growth of chunks
+    std::mutex lock; // guards free, used and the growth of chunks
     std::unique_ptr<SearchLabel[]> chunks[kMaxChunks];
     std::atomic<uint32_t> chunkCount{0};
     std::vector<uint32_t> free;
     uint32_t used = 1; // number 0 names no label
-    uint32_t live = 0;
+    std::atomic<uint32_t> live{0};
 };
 
 LabelPool& Pool()
 {
     static LabelPool* pool = new LabelPool; // outlives every engine, also at program exit
     return *pool;
+}
+
+// Numbers a thread gave back, taken again by the same thread without the pool's lock: a
+// search takes and gives back a label at every link it reaches. A thread that ends hands
+// them to the pool.
+constexpr size_t kLocalFree = 4096;
+// Set once the thread's list is gone (labels released by later destructors of the thread go
+// to the pool); a plain flag outlives every object of the thread.
+thread_local bool localGone = false;
+struct LocalFree {
+    std::vector<uint32_t> numbers;
+    ~LocalFree()
+    {
+        localGone = true;
+        LabelPool& pool = Pool();
+        std::lock_guard<std::mutex> guard(pool.lock);
+        pool.free.insert(pool.free.end(), numbers.begin(), numbers.end());
+    }
+};
+
+// Null once the thread's list is gone.
+std::vector<uint32_t>* LocalNumbers()
+{
+    if (localGone)
+        return nullptr;
+    thread_local LocalFree local;
+    return &local.numbers;
+}
+
+SearchLabel* Fresh(LabelPool& pool, uint32_t index)
+{
+    SearchLabel* label = &pool.chunks[index >> kChunkBits][index & (kChunkSize - 1)];
+    label->link = LinkRef();
+    label->linkIndex = 0;
+    label->cost = 0.0f;
+    label->key = 0.0f;
+    label->heapIndex = 0;
+    label->useCount.store(0);
+    label->owner = nullptr;
+    label->poolIndex = index;
+    ++pool.live;
+    return label;
 }
 
 // Hop counts by pool number, one table per thread: a count is seen only by the thread whose
@@ -43,6 +85,11 @@ std::vector<int32_t>& HopTable()
 SearchLabel* NewLabel()
 {
     LabelPool& pool = Pool();
+    if (std::vector<uint32_t>* local = LocalNumbers(); local && !local->empty()) {
+        const uint32_t index = local->back();
+        local->pop_back();
+        return Fresh(pool, index);
+    }
     std::lock_guard<std::mutex> guard(pool.lock);
     uint32_t index = 0;
     if (!pool.free.empty()) {
@@ -60,16 +107,7 @@ SearchLabel* NewLabel()
         }
         index = pool.used++;
     }
-    SearchLabel* label = &pool.chunks[index >> kChunkBits][index & (kChunkSize - 1)];
-    label->link = LinkRef();
-    label->linkIndex = 0;
-    label->cost = 0.0f;
-    label->heapIndex = 0;
-    label->useCount.store(0);
-    label->owner = nullptr;
-    label->poolIndex = index;
-    ++pool.live;
-    return label;
+    return Fresh(pool, index);
 }
 
 SearchLabel* LabelAt(uint32_t poolIndex)
@@ -83,9 +121,7 @@ SearchLabel* LabelAt(uint32_t poolIndex)
 
 uint32_t LiveLabelCount()
 {
-    LabelPool& pool = Pool();
-    std::lock_guard<std::mutex> guard(pool.lock);
-    return pool.live;
+    return Pool().live.load();
 }
 
 void SetLabelHopCount(const SearchLabel* label, int32_t hops)
@@ -123,10 +159,15 @@ void ReleaseLabel(SearchLabel* label)
     if (!label || label->poolIndex == 0)
         return;
     LabelPool& pool = Pool();
-    std::lock_guard<std::mutex> guard(pool.lock);
-    pool.free.push_back(label->poolIndex);
+    const uint32_t index = label->poolIndex;
     label->poolIndex = 0; // a second release finds nothing to give back
     --pool.live;
+    if (std::vector<uint32_t>* local = LocalNumbers(); local && local->size() < kLocalFree) {
+        local->push_back(index);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.free.push_back(index);
 }
 
 LabelHolder::LabelHolder(SearchLabel* label) : label_(label)
@@ -181,7 +222,7 @@ bool LabelHeap::Push(SearchLabel* label)
         return false;
     }
     uint32_t a = count_;
-    while (a > 1 && IsBetter(label->cost, slots_[a / 2]->cost)) {
+    while (a > 1 && IsBetter(label->key, slots_[a / 2]->key)) {
         Place(slots_[a / 2], a);
         a /= 2;
     }
@@ -197,8 +238,8 @@ SearchLabel* LabelHeap::PopTop()
     uint32_t a = 2;
     if (count_ > 2) {
         while (a < count_) {
-            const uint32_t child = IsNotWorse(slots_[a]->cost, slots_[a + 1]->cost) ? a : a + 1;
-            if (IsNotWorse(last->cost, slots_[child]->cost))
+            const uint32_t child = IsNotWorse(slots_[a]->key, slots_[a + 1]->key) ? a : a + 1;
+            if (IsNotWorse(last->key, slots_[child]->key))
                 break;
             Place(slots_[child], i);
             i = child;
@@ -220,7 +261,7 @@ void LabelHeap::Promote(uint32_t heapIndex)
         return;
     SearchLabel* label = slots_[a];
     const uint32_t start = a;
-    while (a > 1 && IsBetter(label->cost, slots_[a / 2]->cost)) {
+    while (a > 1 && IsBetter(label->key, slots_[a / 2]->key)) {
         Place(slots_[a / 2], a);
         a /= 2;
     }

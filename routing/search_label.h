@@ -1,6 +1,6 @@
 #pragma once
 // Labels of the route search, their per-thread hop counts and the open list (a binary
-// min-heap by signed cost) of one level.
+// min-heap by signed key) of one level.
 #include <atomic>
 #include <cstdint>
 
@@ -11,6 +11,9 @@ struct SearchLabel {
     LinkRef link;
     uint32_t linkIndex = 0; // in the level's node table
     float cost = 0.0f;      // signed cost
+    // The open list's order: the cost, or with a goal the cost and a bound of the rest (the
+    // cost's flag kept).
+    float key = 0.0f;
     uint32_t heapIndex = 0; // 0: not in an open list
     std::atomic<int32_t> useCount{0};
     SearchLabel* owner = nullptr; // set when the label leaves the open list

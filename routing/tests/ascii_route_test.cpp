@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "mapdata/kwa_dataset.h"
+#include "mapdata/map_dataset.h"
+#include "mapdata/map_file_cache.h"
 #include "platform/tests/temporary_device_root.h"
+#include "routing/route_planner.h"
 #include "routing/route_search_engine.h"
 #include "routing/tests/ascii_map.h"
 #include "tools/mapgen/town_folder.h"
@@ -26,6 +29,8 @@ struct Case {
     char destinationAt;
     Roads shortest; // the roads driven, without the ends' parts of no length
     Roads fastest;
+    // Turns the data bans: from the first road onto the second where they meet.
+    std::vector<std::pair<std::string, std::string>> bannedTurns = {};
 };
 
 const Case kCases[] = {
@@ -65,6 +70,16 @@ const Case kCases[] = {
      'B',
      {"AB"},
      {"AC", "CD", "BD"}},
+    // Straight on from S to B is banned at A: the route goes round the block.
+    {"BannedTurnIsDrivenRound",
+     {"S-A--B-T", "  |  |", "  C--D"},
+     "SA",
+     'S',
+     "BT",
+     'T',
+     {"SA", "AC", "CD", "BD", "BT"},
+     {"SA", "AC", "CD", "BD", "BT"},
+     {{"SA", "AB"}}},
 };
 
 class AsciiRoute : public testing::TestWithParam<Case> {
@@ -73,6 +88,11 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(map_.Parse(GetParam().map, &error)) << error;
+        for (const auto& [from, to] : GetParam().bannedTurns) {
+            const int32_t a = map_.Road(from[0], from[1]), b = map_.Road(to[0], to[1]);
+            ASSERT_TRUE(a >= 0 && b >= 0) << from << " " << to;
+            map_.network.turnBans.push_back({size_t(a), size_t(b)});
+        }
         root_.emplace("asciiroute");
         ASSERT_TRUE(
             mapgen::WriteTownFolder(map_.network, mapgen::WithRouting(), root_->Path() / "Town", files_, &error))
@@ -169,6 +189,118 @@ TEST_P(AsciiRoute, GivesItsRouteInEveryCostModel)
 
 INSTANTIATE_TEST_SUITE_P(Maps, AsciiRoute, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Cases the route planner calculates: a road avoided or a via point on the way, each with the
+// route it must give in every cost model. Route points lie in the middle of their roads.
+struct PlannedCase {
+    const char* name;
+    std::vector<std::string> map;
+    const char* start;
+    const char* destination;
+    Roads route;
+    std::vector<std::string> avoided = {};
+    std::vector<std::string> via = {};
+};
+
+const PlannedCase kPlannedCases[] = {
+    {"AvoidedStreetIsDrivenRound",
+     {"S-A--B-T", "  |  |", "  C--D"},
+     "SA",
+     "BT",
+     {"SA", "AC", "CD", "BD", "BT"},
+     {"AB"}},
+    {"ViaPointLeadsRoundTheBlock",
+     {"S-A--B-T", "  |  |", "  C--D"},
+     "SA",
+     "BT",
+     {"SA", "AC", "CD", "BD", "BT"},
+     {},
+     {"CD"}},
+    {"WithoutViaPointTheStreetLeadsStraight", {"S-A--B-T", "  |  |", "  C--D"}, "SA", "BT", {"SA", "AB", "BT"}},
+};
+
+class AsciiPlannedRoute : public testing::TestWithParam<PlannedCase> {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(map_.Parse(GetParam().map, &error)) << error;
+        root_.emplace("asciiplanned");
+        ASSERT_TRUE(
+            mapgen::WriteTownFolder(map_.network, mapgen::WithRouting(), root_->Path() / "Town", files_, &error))
+            << error;
+        maps_ = MapDataset::Create(MapFileCache::Create(1024));
+        ASSERT_TRUE(maps_->Open(L"\\Town\\Town.lvl", 0));
+        planner_ = CreateRoutePlanner(six::IntfPtr<IRetrievalEngine>(maps_));
+        ASSERT_TRUE(planner_ && planner_->Open(L"\\Town\\kwa\\Town.rd"));
+    }
+    void TearDown() override
+    {
+        planner_.reset();
+        maps_.Reset();
+    }
+    uint32_t IdOf(const std::string& road) const
+    {
+        const int32_t r = map_.Road(road[0], road[1]);
+        EXPECT_GE(r, 0) << road;
+        return r < 0 ? 0 : uint32_t(files_.roadIds[size_t(r)]);
+    }
+    // A point in the middle of the road.
+    RoutePointListPtr Middle(const std::string& road) const
+    {
+        const mapgen::Road& drawn = map_.network.roads[size_t(std::max(map_.Road(road[0], road[1]), 0))];
+        const GeoPoint a = MicroDegreesToDegrees(drawn.points.front()), b = MicroDegreesToDegrees(drawn.points.back());
+        return planner_->ProjectPointOnLink({(a.x + b.x) / 2, (a.y + b.y) / 2}, int32_t(IdOf(road)));
+    }
+    Roads Driven(const RouteResult& r) const
+    {
+        Roads out;
+        for (RouteItemSequencePtr s = r.GetObject(); s && s->IsValid(); s->Next()) {
+            std::string name = "?";
+            for (const auto& [letters, road] : map_.roads)
+                if (uint32_t(files_.roadIds[road]) == s->Current().linkId)
+                    name = letters;
+            if (name != "?" && (out.empty() || out.back() != name))
+                out.push_back(name);
+        }
+        return out;
+    }
+
+    AsciiMap map_;
+    std::optional<TemporaryDeviceRoot> root_;
+    mapgen::MapFiles files_;
+    MapDatasetPtr maps_;
+    RoutePlannerPtr planner_;
+};
+
+TEST_P(AsciiPlannedRoute, GivesItsRouteInEveryCostModel)
+{
+    const PlannedCase& c = GetParam();
+    std::vector<AvoidedLink> avoided;
+    for (const std::string& road : c.avoided)
+        avoided.push_back(AvoidedLink{IdOf(road) | 2u << 30, {-1, -1, -1}}); // both ways
+    if (!avoided.empty())
+        ASSERT_TRUE(planner_->AvoidLinks(avoided, 0)); // closed
+    for (int32_t weightMode : {0, 1, 2}) {
+        SCOPED_TRACE("weight mode " + std::to_string(weightMode));
+        planner_->GetRouteOptions()->weightMode = weightMode;
+        std::vector<RoutePointListPtr> points{Middle(c.start)};
+        for (const std::string& road : c.via)
+            points.push_back(Middle(road));
+        points.push_back(Middle(c.destination));
+        RouteResult r;
+        int32_t reached = 0;
+        if (c.via.empty())
+            planner_->CalculateRoute(r, points.front(), points.back(), nullptr);
+        else
+            planner_->CalculateViaRoute(r, points, reached, nullptr, 0);
+        ASSERT_EQ(r.status, kRouteStatusUsable);
+        EXPECT_EQ(Driven(r), c.route);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, AsciiPlannedRoute, testing::ValuesIn(kPlannedCases),
+                         [](const testing::TestParamInfo<PlannedCase>& info) { return std::string(info.param.name); });
 
 TEST(AsciiMap, ARoadEndingAtNoJunctionIsRefused)
 {

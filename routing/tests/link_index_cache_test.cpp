@@ -10,8 +10,9 @@ namespace {
 
 using LinkIndexCacheTest = TownRouting;
 
-// Every link reached from every record of every level gives the data's own index, whether
-// read the first time, kept from before, or read again after the cache was emptied.
+// Every link reached from every record of every level gives the data's own index and position,
+// whether read the first time, kept from before (an index kept before its position was asked
+// for included), or read again after the cache was emptied.
 TEST_F(LinkIndexCacheTest, KeptIndexesEqualTheDataSetsOnEveryLevel)
 {
     auto data = Open();
@@ -29,7 +30,16 @@ TEST_F(LinkIndexCacheTest, KeptIndexesEqualTheDataSetsOnEveryLevel)
                 RoutingLinkPtr link = net.GetLink(nodes->GetRef());
                 ASSERT_TRUE(link);
                 for (AdjacentLinkIteratorPtr it = GetAdjacentLinks(*link, 0, 0); it && it->IsValid(); it->Next()) {
-                    ASSERT_EQ(cache.IndexOf(*it), it->GetLinkIndex()) << "level " << level << " pass " << pass;
+                    if (pass == 0) {
+                        ASSERT_EQ(cache.IndexOf(*it), it->GetLinkIndex()) << "level " << level;
+                    } else {
+                        GeoPoint kept;
+                        ASSERT_EQ(cache.Find(*it, &net, &kept), it->GetLinkIndex())
+                            << "level " << level << " pass " << pass;
+                        const GeoPoint read = net.GetLink(it->GetLinkRef())->GetPosition();
+                        ASSERT_EQ(kept.x, read.x);
+                        ASSERT_EQ(kept.y, read.y);
+                    }
                     ++asked;
                 }
             }

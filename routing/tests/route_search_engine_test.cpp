@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <queue>
 #include <random>
@@ -63,8 +64,10 @@ class LevelZeroOracle {
 public:
     explicit LevelZeroOracle(RoutingNetwork& net) : net_(net) {}
 
-    // Shortest length from the record to the target record; -1 when unreachable.
-    double Shortest(const LinkRef& from, const LinkRef& to)
+    // Shortest length (or the cost the function gives each link) from the record to the
+    // target record; -1 when unreachable.
+    double Shortest(const LinkRef& from, const LinkRef& to,
+                    const std::function<double(const AdjacentLinkIterator&)>& linkCost = nullptr)
     {
         using State = std::pair<int32_t, uint32_t>;
         std::map<State, double> best;
@@ -94,7 +97,7 @@ public:
                     continue;
                 const State next{it->GetLinkIndex(), it->GetEntrySlot()};
                 if (!best.count(next))
-                    open.push({cost + it->GetLength(), {next, it->GetLinkRef()}});
+                    open.push({cost + (linkCost ? linkCost(*it) : it->GetLength()), {next, it->GetLinkRef()}});
             }
         }
         return -1;
@@ -222,6 +225,56 @@ TEST_F(RouteSearchOnTown, RoutesBetweenJunctionsComeCloseToTheShortest)
     std::printf("route length / shortest over %d pairs: mean %.4f, worst %.4f\n", found, gapSum / found, worst);
 }
 
+// The goal's bound counts the fastest speed any link can have: with arterial roads faster than
+// every default class, routes in the fastest model stay within the search's margin of what a
+// plain Dijkstra finds (a bound from the default classes alone leaves several beyond it).
+TEST_F(RouteSearchOnTown, TheGoalBoundHoldsWithRoadsFasterThanEveryDefaultClass)
+{
+    RouteCostModel& model = engine->GetCostModel();
+    model.weightMode = 1;
+    model.classSpeeds[4] = 250.0f; // the town's arterial roads
+    BuildSpeedTable(model);
+    const RouteCostModel costs = model;
+    const LinkCostContext context{&costs, net.get(), false};
+    const auto linkCost = [&](const AdjacentLinkIterator& it) {
+        return double(std::fabs(GetLinkCost(context, it, 1)));
+    };
+    // The cost of each link by id, to cost the engine's route alike (end items by their share).
+    std::map<uint32_t, std::pair<double, double>> costOfLink; // cost, length
+    GeoRect rect = Open()->GetLevelRect(0);
+    InflateRect(rect, {1.0f, 1.0f});
+    auto data = net->GetData();
+    for (auto nodes = data->GetNodesInArea(rect, 0); nodes && nodes->IsValid(); nodes->Next())
+        if (RoutingLinkPtr link = net->GetLink(nodes->GetRef()))
+            for (auto it = GetAdjacentLinks(*link, KwaDirection::Leaving, 31, 2, nullptr); it && it->IsValid();
+                 it->Next())
+                costOfLink[it->GetLinkId()] = {linkCost(*it), double(it->GetLength())};
+    LevelZeroOracle oracle(*net);
+    std::mt19937 random(31);
+    std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
+    int found = 0;
+    for (int pair = 0; pair < 400 && found < 40; ++pair) {
+        const size_t a = pick(random), b = pick(random);
+        if (a == b || town_->roads[a].oneWay || town_->roads[b].oneWay)
+            continue;
+        LinkRef startFirst, startLast, destFirst, destLast;
+        if (!EndRecords(a, startFirst, startLast) || !EndRecords(b, destFirst, destLast))
+            continue;
+        const double best = oracle.Shortest(startFirst, destLast, linkCost);
+        if (best <= 0 || engine->Calculate(Junction(a, false), Junction(b, true), request) != kSearchFound)
+            continue;
+        double cost = 0;
+        for (const RouteLinkItem& item : engine->GetRoute(0, 1, 1).items) {
+            const auto known = costOfLink.find(item.linkId);
+            if (known != costOfLink.end() && known->second.second > 0)
+                cost += known->second.first * std::min(1.0, double(item.length) / known->second.second);
+        }
+        EXPECT_LE(cost, best * 1.03 + 0.01) << pair; // the search is held within 1.027 of the optimum
+        ++found;
+    }
+    EXPECT_GT(found, 20);
+}
+
 TEST_F(RouteSearchOnTown, TheSameRequestGivesTheSameRouteTwice)
 {
     const RoutePoint s = Junction(3, false);
@@ -238,6 +291,39 @@ TEST_F(RouteSearchOnTown, TheSameRequestGivesTheSameRouteTwice)
         EXPECT_EQ(e->GetLength(), length);
         EXPECT_EQ(e->GetStoppingFactor(), 1.2f);
     }
+}
+
+// The links a search decodes are kept on the network for the next search: routes found from
+// kept links equal those read afresh from the data, in both cost models.
+TEST_F(RouteSearchOnTown, RoutesFromKeptLinksEqualRoutesReadAfresh)
+{
+    std::mt19937 random(29);
+    std::uniform_int_distribution<size_t> pick(0, town_->roads.size() - 1);
+    std::vector<std::pair<RoutePoint, RoutePoint>> pairs;
+    while (pairs.size() < 30) {
+        const size_t a = pick(random), b = pick(random);
+        if (a != b)
+            pairs.push_back({Junction(a, false), Junction(b, true)});
+    }
+    for (int32_t weightMode : {0, 1}) {
+        SCOPED_TRACE("weight mode " + std::to_string(weightMode));
+        engine->GetCostModel().weightMode = weightMode;
+        const auto route = [&](RouteSearchEngine& e, const std::pair<RoutePoint, RoutePoint>& p) {
+            const int32_t code = e.Calculate(p.first, p.second, request);
+            return std::make_pair(code, code == kSearchFound ? Ids(e.GetRoute(0, 1, 1)) : std::vector<uint32_t>());
+        };
+        std::vector<std::pair<int32_t, std::vector<uint32_t>>> afresh;
+        for (const auto& p : pairs) {
+            auto fresh = CreateRouteSearchEngine();
+            fresh->SetNetwork(std::make_shared<RoutingNetwork>(Open()));
+            fresh->SetCostModel(engine->GetCostModel());
+            afresh.push_back(route(*fresh, p));
+        }
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < pairs.size(); ++i)
+                EXPECT_EQ(route(*engine, pairs[i]), afresh[i]) << "pair " << i << " pass " << pass;
+    }
+    EXPECT_GT(engine->GetDecodedBytes(), 0u);
 }
 
 TEST_F(RouteSearchOnTown, EndsThatCannotBeUsedGiveTheirCodes)
@@ -709,6 +795,45 @@ TEST_F(RouteSearchOnLargeTownWithClock, ASecondRouteToTheSameDestinationReusesTh
     const uint64_t before = clock.reads;
     EXPECT_EQ(engine->Calculate(moved, d, request), kSearchFound);
     EXPECT_GT(clock.reads - before, reused);
+}
+
+// Mended: a second request that assembles (type 1, or type 0 after a kind that leaves the
+// route vector empty) walked the search again after assembly had cleared its level maps and
+// start candidates, and handed out a broken route.
+TEST_F(RouteSearchOnLargeTownWithClock, ALaterRouteRequestHandsOutTheAssembledRoute)
+{
+    ClockScope scope(&clock);
+    RoutePoint s, d;
+    size_t road = 0;
+    ASSERT_TRUE(FindClimbingPair(s, d, road));
+    // Over the levels, and on level 0 alone to a destination a few kilometres away.
+    RoutePoint close;
+    for (size_t r = 0; r < town_->roads.size(); ++r) {
+        close = Junction(r, true);
+        const double distance = FlatDistance(s.position, close.position.x, close.position.y);
+        if (distance > 2000 && distance < 5000)
+            break;
+    }
+    for (const RoutePoint& to : {d, close}) {
+        request.kind = 1;
+        ASSERT_EQ(engine->Calculate(s, to, request), kSearchFound);
+        const std::vector<uint32_t> first = Ids(engine->GetRoute(0, 1, 1));
+        const float length = engine->GetLength();
+        ASSERT_GT(first.size(), 2u);
+        EXPECT_EQ(Ids(engine->GetRoute(0, 1, 1)), first);
+        EXPECT_EQ(Ids(engine->GetRoute(0, 1, 0)), first);
+        EXPECT_EQ(engine->GetLength(), length);
+        // Kind 2 keeps its route in the buffer for type 6; a type 0 between leaves it whole.
+        request.kind = 2;
+        ASSERT_EQ(engine->Calculate(s, to, request), kSearchFound);
+        engine->GetRoute(0, 1, 5);
+        const std::vector<uint32_t> kept = Ids(engine->GetRoute(0, 1, 6));
+        ASSERT_EQ(engine->Calculate(s, to, request), kSearchFound);
+        engine->GetRoute(0, 1, 5);
+        engine->GetRoute(0, 1, 0);
+        EXPECT_EQ(Ids(engine->GetRoute(0, 1, 6)), kept);
+        EXPECT_FALSE(kept.empty());
+    }
 }
 
 } // namespace

@@ -49,7 +49,7 @@ protected:
     SearchLabel* Label(float cost)
     {
         SearchLabel* label = NewLabel();
-        label->cost = cost;
+        label->cost = label->key = cost; // no goal: the key is the cost
         return label;
     }
     std::vector<float> PopAll()
@@ -125,13 +125,13 @@ TEST_F(LabelHeapTest, PromoteMovesAnImprovedLabelUpAndKeepsHeapIndexes)
     for (float cost : {1.0f, 4.0f, 6.0f, 8.0f, 9.0f, 10.0f})
         labels.push_back(Label(cost)), heap.Push(labels.back());
     SearchLabel* improved = labels[5];
-    improved->cost = 0.5f;
+    improved->cost = improved->key = 0.5f;
     heap.Promote(improved->heapIndex);
     EXPECT_EQ(heap.At(1), improved);
     for (uint32_t i = 1; i <= heap.GetCount(); ++i)
         EXPECT_EQ(heap.At(i)->heapIndex, i);
     // a flagged improvement stays behind every plain cost
-    labels[4]->cost = -0.1f;
+    labels[4]->cost = labels[4]->key = -0.1f;
     heap.Promote(labels[4]->heapIndex);
     EXPECT_EQ(PopAll(), (std::vector<float>{0.5f, 1.0f, 4.0f, 6.0f, 8.0f, -0.1f}));
 }

@@ -130,6 +130,12 @@ struct AdasSpec {
     std::vector<std::pair<uint16_t, uint16_t>> signs;
     std::vector<uint16_t> signCodes;
 };
+// A turn the routing data bans on level 0: from one road onto another at a junction they share.
+struct TurnBan {
+    size_t fromRoad = 0; // indices into RoadNetwork::roads
+    size_t toRoad = 0;
+};
+
 struct RoadNetwork {
     std::string name = "Town";
     std::string mapId = "TOWN-1";
@@ -148,6 +154,7 @@ struct RoadNetwork {
     std::vector<LaneLink> laneLinks;
     std::vector<Signpost> signposts;
     std::vector<AdasSpec> adas;
+    std::vector<TurnBan> turnBans;
 
     // Of every road and POI point; all zero when there are none.
     IntRect Bounds() const;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <unordered_map>
 
 #include "base/byte_order.h"
@@ -321,6 +322,8 @@ bool BuildRoutingFiles(const RoadNetwork& network, const std::vector<int32_t>& r
                     nodes[n].node.upperNode = files[level + 1].level.positions[files[level + 1].place[up->second]];
             }
         }
+        // Level 0: each road's link index at each of its nodes, for the turn bans.
+        std::map<std::pair<size_t, uint32_t>, uint32_t> indexOfRoad;
         for (const PlanLink& link : plan.links) {
             const Road& first = network.roads[link.roads.front().road];
             double metres = 0;
@@ -342,7 +345,19 @@ bool BuildRoutingFiles(const RoadNetwork& network, const std::vector<int32_t>& r
                 kwawriter::LinkAttributes(first.oneWay ? 1 : 2, roadClass, indexAtTo, false, flag, code);
             nodes[link.to].node.links[indexAtTo].attributes =
                 kwawriter::LinkAttributes(first.oneWay ? 3 : 2, roadClass, indexAtFrom, false, flag, code);
+            if (level == 0 && link.roads.size() == 1) {
+                indexOfRoad[{link.roads.front().road, link.from}] = indexAtFrom;
+                indexOfRoad[{link.roads.front().road, link.to}] = indexAtTo;
+            }
         }
+        if (level == 0)
+            for (const TurnBan& ban : network.turnBans)
+                for (uint32_t n = 0; n < nodes.size(); ++n) {
+                    const auto from = indexOfRoad.find({ban.fromRoad, n});
+                    const auto to = indexOfRoad.find({ban.toRoad, n});
+                    if (from != indexOfRoad.end() && to != indexOfRoad.end())
+                        nodes[n].node.turnBans.push_back({uint8_t(from->second), uint8_t(to->second)});
+                }
         for (const auto& placed : nodes)
             if (placed.node.links.size() > 15)
                 return fail("a crossing has more than 15 roads");

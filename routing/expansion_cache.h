@@ -1,0 +1,84 @@
+#pragma once
+// The links the route search expands at a link, decoded once from the routing data and kept
+// across searches: for one direction, entry slot and mode, the links the data's iterator lists
+// with what the search reads of them (target, index, position, class, length, slots), and the
+// cost of each in the last cost model it was asked for. Only what the data answers the same
+// every time is kept: a link whose listing may depend on the way the search came (manoeuvre
+// records) is read from the data each time. The routing network holds one for the engines in
+// turn, so the next calculation, on any engine, finds what the last one decoded.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "routing/link_index_cache.h"
+#include "routing/routing_network.h"
+
+struct ExpandedLink {
+    LinkRef ref;            // the link listed (its record's place; link index -1)
+    int32_t linkIndex = -1; // its index, as the node tables count
+    // Its position; NaN where not read.
+    GeoPoint position = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    uint32_t linkId = 0;    // of the road between
+    uint32_t classWord = 0; // class and street attributes
+    uint32_t length = 0;    // metres
+    uint8_t entrySlot = 31; // its slot for the way back
+    uint8_t turnCode = 0;   // start access code
+    uint8_t directionCode = 0;
+    int16_t speedByte = -1; // the per-link speed byte in the direction; -1 none or not read
+    uint32_t costStamp = 0; // the cost model stamp cost belongs to; 0 none
+    float cost = 0;         // signed cost of the link
+};
+
+class ExpansionCache {
+public:
+    // Links kept at most: beyond, the cache starts afresh (about 6 MB).
+    static constexpr size_t kMaxLinks = size_t(1) << 17;
+
+    struct Span {
+        ExpandedLink* links = nullptr;
+        uint32_t count = 0;
+    };
+    // The kept listing; links null when there is none.
+    Span Find(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
+    // Keeps a listing; the span of the kept links (links null when nothing could be kept).
+    Span Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
+             const std::vector<ExpandedLink>& links);
+    void Clear();
+    // Bytes held by the kept listings, link indexes and positions.
+    size_t GetBytes() const;
+
+    // The link indexes and positions of the same data set.
+    LinkIndexCache indexes;
+
+private:
+    static uint64_t KeyOf(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
+    size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    void Grow();
+
+    struct Slot {
+        uint64_t key = ~uint64_t(0);
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+    std::vector<Slot> slots_; // open addressing; the size is 0 or a power of two
+    uint32_t shift_ = 64;
+    size_t used_ = 0;
+    std::vector<ExpandedLink> links_;
+};
+
+// The cache of one data set, lent to one engine at a time: an engine that finds it lent out
+// searches with a cache of its own.
+class ExpansionCacheLender {
+public:
+    std::unique_ptr<ExpansionCache> Borrow();
+    void GiveBack(std::unique_ptr<ExpansionCache> cache);
+
+private:
+    std::mutex lock_; // guards kept_
+    std::unique_ptr<ExpansionCache> kept_;
+};
+
+// A new stamp for the costs of a cost model not seen before; never 0.
+uint32_t NewCostStamp();
