@@ -174,10 +174,14 @@ bool LabelPlacer::Place(MapLabel label, int32_t minY, std::vector<std::wstring>*
                 return false;
         }
     }
+    // Two labels keep a little room between them: texts that touched ran into one another
+    // ("Ulquinley RingCorsalley Ring"), the halo and the glyphs reaching past the measured box.
+    MapLabel probe = label;
+    probe.SetGeometry(label.centre, label.width + 2 * kLabelGapX, label.height + 2 * kLabelGapY, label.angle);
     std::vector<size_t> removed;
     for (size_t i = 0; i < labels_.size(); ++i) {
         const MapLabel& placed = labels_[i];
-        if (!placed.Overlaps(label))
+        if (!placed.Overlaps(probe))
             continue;
         if (placed.priority <= label.priority) {
             if (blockedBySameText != nullptr)
@@ -366,7 +370,11 @@ void LabelPlacer::DrawAll(eRGL_Bitmap* target, bool halo)
         return;
     LabelCanvas canvas(target);
     const LabelCanvas::Pen replaced = canvas.SelectPen(LabelCanvas::Pen{});
+    // A label the frame's edge would cut is left out.
+    const LabelBox frame{0, 0, static_cast<int32_t>(target->width) * 100, static_cast<int32_t>(target->height) * 100};
     for (const MapLabel& label : labels_) {
+        if (!Inside(label.outerBox, frame))
+            continue;
         const GdiObjectRef old = canvas.SelectFont(fonts_.Get(label.fontId, FontAngle(label.angle)));
         DrawLabel(canvas, label, halo);
         canvas.SelectFont(old);
