@@ -505,9 +505,10 @@ TEST_F(ScriptRegionDrive, CrossesTheRegionOnTheMotorwaysToTheFarTown)
     for (size_t i : {0u, 1u, 2u})
         EXPECT_TRUE(HoldsRouteColour(shots[i])) << "shot " << i + 1 << " holds no pixel of the route line";
     // The route map's line follows the grid of roads; the cut route ended in a straight line
-    // across the blocks to the flag.
+    // across the blocks to the flag (nine in ten of its pixels off the runs; along the roads a
+    // tenth to a quarter, where labels cut the line short).
     const auto [off, all] = scriptrun::RoutePixelsOffStraightRuns(shots[0], 12);
-    EXPECT_LT(off * 4, all) << off << " of " << all << " route pixels off the roads";
+    EXPECT_LT(off * 2, all) << off << " of " << all << " route pixels off the roads";
     // The whole region differs from the route map it was zoomed out of and from the map zoomed
     // in again.
     EXPECT_FALSE(SameArea(shots[0], shots[1], kMapArea));
