@@ -370,11 +370,7 @@ void LabelPlacer::DrawAll(eRGL_Bitmap* target, bool halo)
         return;
     LabelCanvas canvas(target);
     const LabelCanvas::Pen replaced = canvas.SelectPen(LabelCanvas::Pen{});
-    // A label the frame's edge would cut is left out.
-    const LabelBox frame{0, 0, static_cast<int32_t>(target->width) * 100, static_cast<int32_t>(target->height) * 100};
     for (const MapLabel& label : labels_) {
-        if (!Inside(label.outerBox, frame))
-            continue;
         const GdiObjectRef old = canvas.SelectFont(fonts_.Get(label.fontId, FontAngle(label.angle)));
         DrawLabel(canvas, label, halo);
         canvas.SelectFont(old);

@@ -308,20 +308,4 @@ TEST_F(LabelPlacerTest, LabelsKeepRoomBetweenThemAlongAndAcross)
     }
 }
 
-// A label the frame's edge would cut ("ley Ring" at the left edge) is left out of the frame.
-TEST_F(LabelPlacerTest, LabelsCutByTheFrameEdgeAreNotDrawn)
-{
-    TestScreen screen(120, 60, {0, 0}, 1.0f);
-    screen.Screen()->Lock();
-    screen.Screen()->Clear(screen.Native(0x808080));
-    screen.Screen()->Unlock(0, 0, 119, 59);
-    ASSERT_TRUE(Text({500, 2500}, L"Ulquinley Ring", 1));
-    placer_.DrawAll(screen.Screen(), true);
-    EXPECT_EQ(screen.Count(0x3C3C3C), 0u);
-    placer_.Clear();
-    ASSERT_TRUE(Text({6000, 2500}, L"Ring", 1));
-    placer_.DrawAll(screen.Screen(), true);
-    EXPECT_GT(screen.Count(0x3C3C3C), 5u);
-}
-
 } // namespace
