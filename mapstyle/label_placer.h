@@ -69,6 +69,9 @@ public:
     // Offers of this priority or above are refused when an equal text in the same font is
     // already placed.
     static constexpr uint32_t kDuplicatePriority = 1000;
+    // The room kept free around a label (hundredths of a pixel), along its text and across it.
+    static constexpr int32_t kLabelGapX = 300;
+    static constexpr int32_t kLabelGapY = 100;
 
     struct BoxColours {
         uint32_t box = 0;

@@ -131,6 +131,13 @@ void MapControlImpl::OnPosition(const PositionInfo* position)
     PositionInfo previous;
     const bool first = !controller_.GetPosition(previous);
     controller_.SetPosition(copy);
+    // A position that shows as the last did (a parked car) draws no frame.
+    const auto same = [](const GeoPoint& a, const GeoPoint& b) { return a.x == b.x && a.y == b.y; };
+    const size_t last = PositionInfo::kInterpolatedCount - 1;
+    if (!first && same(previous.matchedPosition, copy.matchedPosition) &&
+        previous.matchedCourse == copy.matchedCourse && previous.matchedSpeed == copy.matchedSpeed &&
+        same(previous.interpolatedPoints[last], copy.interpolatedPoints[last]))
+        return;
     // Each position is a frame of the running drawing thread: the car moves and the view follows.
     // Without the thread (the route map) the first position draws once, so that the car shows
     // on a map drawn before it came.

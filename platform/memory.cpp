@@ -27,7 +27,29 @@ uint64_t ReadMemAvailable()
     return 0;
 }
 
+// The kilobytes of a "Name:   123 kB" line of a /proc status file.
+uint64_t KilobytesOf(const std::string& line, size_t nameLength)
+{
+    std::istringstream fields(line.substr(nameLength));
+    uint64_t kilobytes = 0;
+    return fields >> kilobytes ? kilobytes : 0;
+}
+
 } // namespace
+
+ResidentMemory ProcessResidentMemory()
+{
+    ResidentMemory memory;
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            memory.current = KilobytesOf(line, 6) * 1024;
+        else if (line.rfind("VmHWM:", 0) == 0)
+            memory.peak = KilobytesOf(line, 6) * 1024;
+    }
+    return memory;
+}
 
 uint64_t AvailableMemoryBytes()
 {

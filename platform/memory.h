@@ -13,4 +13,11 @@ uint64_t GetAvailableMemoryCap();
 // Replaces the machine's figure (tests); 0 goes back to reading it.
 void SetAvailableMemoryOverride(uint64_t bytes);
 
+// The process's resident memory now and at its peak (VmRSS, VmHWM); 0 when it cannot be read.
+struct ResidentMemory {
+    uint64_t current = 0;
+    uint64_t peak = 0;
+};
+ResidentMemory ProcessResidentMemory();
+
 } // namespace plat

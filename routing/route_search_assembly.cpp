@@ -347,9 +347,13 @@ const RouteVector& RouteSearchEngine::GetRoute(uint32_t, uint32_t completion, in
     }
     withDestination(buffer_);
     CompletionProgress progress(listener_);
+    // Every kind builds the whole route: the first guidance route, which is the one the route
+    // map shows before the drive, used to be cut after 31 items (a fraction of its length and a
+    // straight line to the flag until the background recalculation half a minute later).
+    constexpr bool kShortRoute = false;
     buffer_.status =
         network_->CompleteRoute(buffer_, listener_ ? &progress : nullptr, 98 * (requestKind_ != 2 || perLinkSpeed_),
-                                requestKind_ == 1, completion1_ != 0, completion2_ != 0);
+                                kShortRoute, completion1_ != 0, completion2_ != 0);
     (void)completion;
     // The walk's totals leave out the parts of the end links, so a route between adjacent
     // links would have no length: every kind that hands out the route takes its items' sums.

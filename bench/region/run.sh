@@ -1,14 +1,19 @@
 #!/bin/bash
 # The program on a region's device root, headless at 800x480 (not part of CI):
-#   bench/region/run.sh <build folder> <region root> [runs]
+#   bench/region/run.sh <build folder> <region root> [runs] [drive seconds]
 # Each script runs [runs] times (5 unless given) on one copy of the root, in a runtime folder
-# of its own; prints each run's wall time and peak resident memory and their medians, and the
-# machine's load. The region drive (tools/navi-script/scripts/region_smoke.script, with the street
-# of the demo-region.txt beside the root) goes last.
+# of its own; prints each script's median wall time and peak resident memory, and from the
+# drive's timing report (navi-script --timings) the medians of: the start to the first dialog,
+# a typed town's answer in the town list, the start press to the route shown, cold and warm
+# (the same destination again from the address input), a zoom key to its redrawn frame, the
+# frames a second while the simulation drives at 1x for [drive seconds] (600 unless given),
+# and the peak and the last resident memory over the whole run (the zoom's median over every
+# step of every run); and the machine's load.
 set -eu
 BUILD="$1"
 PRISTINE="$2"
 RUNS="${3:-5}"
+DRIVE="${4:-600}"
 HERE="$(cd "$(dirname "$0")" && pwd -P)"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -16,17 +21,48 @@ cp -a "$PRISTINE" "$WORK/root"
 mkdir -m 700 "$WORK/run"
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
-# The drive types the south-west street the region names beside its root.
-"$HERE/../../tools/navi-script/scripts/region_smoke_for.sh" "$(dirname "$PRISTINE")/demo-region.txt" >"$WORK/region_smoke.script"
-for script in "$HERE/start.script" "$HERE/town.script" "$WORK/region_smoke.script"; do
+"$HERE/drive_for.sh" "$(dirname "$PRISTINE")/demo-region.txt" "$DRIVE" >"$WORK/drive.script"
+# The figures of one timing report, one "name value" a line.
+figures() {
+    awk -F'\t' '
+        /^#/ { next }
+        { ms = $1; resident = $3; peak = $4; frames = $5; command = $6
+          if (peak > maxPeak) maxPeak = peak
+          lastResident = resident }
+        command ~ /^wait-dialog DLG_TARGET_SELECTION/ && start == "" { start = ms }
+        command ~ /^type / { typed = ms }
+        command ~ /^wait-result OBJ_CITY_LIST/ && key == "" { key = ms - typed }
+        command ~ /^click OBJ_ADDRESS_START_BUTTON/ { pressed = ms }
+        command ~ /^wait-text OBJ_ROUTE_PANEL_TRIP/ { routes[++nroutes] = ms - pressed }
+        command ~ /^hwkey zoom-/ { zoomed = ms }
+        command ~ /^wait-frame/ { zooms[++nzooms] = ms - zoomed }
+        command ~ /^wait-speech ""/ { driveMs = ms; driveFrames = frames }
+        command ~ /^sleep / && driveMs != "" && fps == "" && ms > driveMs { fps = (frames - driveFrames) * 1000 / (ms - driveMs) }
+        END {
+            print "start_ms", start; print "key_ms", key
+            print "route_cold_ms", routes[1]; print "route_warm_ms", routes[2]
+            for (i = 1; i <= nzooms; ++i) print "zoom_ms", zooms[i]
+            printf "drive_fps %.1f\n", fps
+            printf "peak_mb %.1f\n", maxPeak / 1024; printf "last_resident_mb %.1f\n", lastResident / 1024
+        }' "$1"
+}
+for script in "$HERE/start.script" "$HERE/town.script" "$WORK/drive.script"; do
     : >"$WORK/times"
+    : >"$WORK/figures"
     for _ in $(seq "$RUNS"); do
+        rm -f "$WORK/timings"
         XDG_RUNTIME_DIR="$WORK/run" /usr/bin/time -f "%e %M" -o "$WORK/time" "$BUILD/tools/navi-script/navi-script" \
             --root "$WORK/root" --size 800x480 --headless --sound none --report "$WORK/report" \
-            --script "$script" >"$WORK/out" 2>&1 || { echo "$(basename "$script") failed:" >&2; tail -n 3 "$WORK/out" >&2; }
+            --script "$script" --timings "$WORK/timings" >"$WORK/out" 2>&1 ||
+            { echo "$(basename "$script") failed:" >&2; tail -n 3 "$WORK/out" >&2; }
         cat "$WORK/time" >>"$WORK/times"
+        if [ "$script" = "$WORK/drive.script" ]; then figures "$WORK/timings" >>"$WORK/figures"; fi
     done
     printf '%-22s wall %6.2f s (median of %s)   peak resident %6.1f MB (median)\n' "$(basename "$script")" \
         "$(cut -d' ' -f1 "$WORK/times" | median)" "$RUNS" "$(cut -d' ' -f2 "$WORK/times" | median | awk '{ print $1 / 1024 }')"
+    for name in start_ms key_ms route_cold_ms route_warm_ms zoom_ms drive_fps peak_mb last_resident_mb; do
+        grep -q "^$name " "$WORK/figures" || continue
+        printf '  %-18s %8s (median)\n' "$name" "$(awk -v n="$name" '$1 == n { print $2 }' "$WORK/figures" | median)"
+    done
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -285,4 +285,27 @@ TEST_F(LabelPlacerTest, DrawnLabelsMatchTheSamePrimitivesDrawnByHand)
     EXPECT_EQ(differing, 0u);
 }
 
+// Labels that touched ran into one another ("Ulquinley RingCorsalley Ring"): each keeps a
+// little room free, along its text and across it.
+TEST_F(LabelPlacerTest, LabelsKeepRoomBetweenThemAlongAndAcross)
+{
+    const plat::TextExtent extent = placer_.MeasureText(L"Ulquinley Ring", 0);
+    const int32_t width = extent.cx * 100, height = extent.cy * 100;
+    struct Case {
+        int32_t dx, dy; // the second centre from the first, hundredths of a pixel
+        bool placed;
+    };
+    const Case cases[] = {
+        {width + 100, 0, false},                              // end to end, a pixel apart
+        {width + 2 * LabelPlacer::kLabelGapX + 100, 0, true}, // room enough
+        {0, height + 50, false},                              // row on row
+        {0, height + 2 * LabelPlacer::kLabelGapY + 100, true},
+    };
+    for (const Case& c : cases) {
+        placer_.Clear();
+        ASSERT_TRUE(Text({10000, 10000}, L"Ulquinley Ring", 5));
+        EXPECT_EQ(Text({10000 + c.dx, 10000 + c.dy}, L"Ulquinley Ring", 5), c.placed) << c.dx << " " << c.dy;
+    }
+}
+
 } // namespace

@@ -110,4 +110,20 @@ TEST_F(TownStyleTest, NightStyleIsTheLevelsOtherStyle)
     EXPECT_EQ(screen.Layer().Events().front(), "night");
 }
 
+// The largest zoom step of the application's settings is 20000, and an element shows only below
+// its limit: the rings and motorways, and the route on them, ended at 20000, so the largest zoom
+// showed no road.
+TEST_F(TownStyleTest, RingsAndTheRouteShowAtTheLargestZoomStep)
+{
+    constexpr float kLargestZoomStep = 20000.0f;
+    constexpr uint16_t kRing = 1010, kRouteLine = 1900;
+    MapStylePainterPtr painter;
+    ASSERT_TRUE(CreateMapStylePainter(painter));
+    ASSERT_TRUE(painter->Load(engine_->GetStyleFile(0.0f, false)));
+    const VisibilityTable& visibility = painter->GetVisibilityTable();
+    EXPECT_GT(visibility.maxScaleLimit, kLargestZoomStep);
+    for (uint16_t type : {kRing, kRouteLine})
+        EXPECT_GT(visibility.Get(type).scaleLimit, kLargestZoomStep) << type;
+}
+
 } // namespace

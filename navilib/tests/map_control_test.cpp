@@ -293,7 +293,7 @@ TEST_F(MapControlOnTown, ShowResultItemByModeAndElementType)
         EXPECT_EQ(control->GetHighlightedObjectId(), none);
         TargetPtr item = target(c.type);
         control->ShowResultItem(std::move(item), c.mode);
-        EXPECT_FALSE(item); // taken over
+        EXPECT_FALSE(item); // NOLINT(bugprone-use-after-move): taken over
         EXPECT_EQ(control->GetHighlightedObjectId(), c.highlighted ? id : none);
         EXPECT_EQ(control->GetAutoZoomMode(), c.shown ? 0 : 2);
         const IntPoint centre = control->GetController().GetCentre();
@@ -417,6 +417,16 @@ TEST_F(MapControlThreads, EachMatchedPositionWakesTheDrawingThread)
         control->OnPosition(&position);
         EXPECT_TRUE(Eventually([&] { return lists.Views() > before; })) << "position " << i;
     }
+    // A position that shows as the last did (a parked car, once a second) draws nothing: the
+    // next moving one is the only frame after the frames before it.
+    ASSERT_TRUE(Eventually([&] { return lists.Views() >= 4; }));
+    const size_t settled = lists.Views();
+    for (int i = 0; i < 3; ++i)
+        control->OnPosition(&position);
+    position = OnShape(shape, 0, 0.95f, 0);
+    control->OnPosition(&position);
+    ASSERT_TRUE(Eventually([&] { return lists.Views() > settled; }));
+    EXPECT_EQ(lists.Views(), settled + 1);
     control->EnableDrawingThread(false);
 }
 

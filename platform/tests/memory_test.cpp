@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/memory.h"
 
 TEST(Memory, MachineFigureIsCappedAndOverridable)
@@ -19,4 +21,15 @@ TEST(Memory, MachineFigureIsCappedAndOverridable)
     EXPECT_EQ(plat::AvailableMemoryBytes(), 100ull << 20);
     plat::SetAvailableMemoryOverride(0);
     plat::SetAvailableMemoryCap(oldCap);
+}
+
+TEST(Memory, ResidentMemoryOfTheProcessGrowsWithTouchedPages)
+{
+    const plat::ResidentMemory before = plat::ProcessResidentMemory();
+    ASSERT_GT(before.current, 0u);
+    EXPECT_GE(before.peak, before.current);
+    std::vector<char> block(32u << 20, 1);
+    const plat::ResidentMemory after = plat::ProcessResidentMemory();
+    EXPECT_GE(after.peak, after.current);
+    EXPECT_GE(after.current, before.current + (16u << 20)) << int(block[block.size() / 2]);
 }

@@ -189,6 +189,54 @@ TEST_F(RoutePlannerOnTown, RecalculationLeavesTheRouteReadersWalk)
     EXPECT_EQ(reader->Current().linkId, before[1]);
 }
 
+// The first calculation of a guidance is what the route map shows before the drive: it used
+// to build only its first 31 items, so a far destination showed a fraction of its length
+// and a straight line to the flag until a recalculation half a minute later.
+class RoutePlannerOnLargerTown : public RoutePlannerOnTown {
+protected:
+    static void SetUpTestSuite()
+    {
+        town_ = new mapgen::RoadNetwork(mapgen::MakeTown(3, 3000));
+        files_ = new mapgen::MapFiles;
+        std::string error;
+        ASSERT_TRUE(mapgen::BuildTownFiles(*town_, mapgen::WithRouting(), *files_, &error)) << error;
+    }
+};
+
+TEST_F(RoutePlannerOnLargerTown, FirstGuidanceRouteIsWhole)
+{
+    ASSERT_TRUE(planner->Open(RdPath()));
+    const auto& a = town_->roads[0].points;
+    PositionInfo position;
+    position.linkNumber = files_->roadIds[0];
+    position.linkObject = files_->roadIds[0];
+    position.segmentFirst = MicroDegreesToDegrees(a[0]);
+    position.segmentSecond = MicroDegreesToDegrees(a[1]);
+    position.matchedPosition = GeoPoint{(position.segmentFirst.x + position.segmentSecond.x) / 2,
+                                        (position.segmentFirst.y + position.segmentSecond.y) / 2};
+    position.onRoad = 1;
+    constexpr int32_t kOnRequest = 0, kFirstGuidance = 1;
+    // The farthest of every 50th road by the route's items.
+    RouteResult asked;
+    size_t far = 0;
+    for (size_t road = 0; road < town_->roads.size(); road += 50) {
+        RouteResult r;
+        planner->CalculateFromPosition(r, position, OnRoad(road), 0, nullptr, -1, kOnRequest, 0);
+        if (r.status == kRouteStatusUsable && Walk(r).size() > Walk(asked).size()) {
+            asked = r;
+            far = road;
+        }
+    }
+    RouteResult guided;
+    planner->CalculateFromPosition(guided, position, OnRoad(far), 0, nullptr, -1, kFirstGuidance, 0);
+    ASSERT_EQ(asked.status, kRouteStatusUsable);
+    ASSERT_EQ(guided.status, kRouteStatusUsable);
+    ASSERT_GT(Walk(asked).size(), 40u) << "the town's route is too short to show a cut";
+    EXPECT_EQ(Walk(guided), Walk(asked));
+    EXPECT_EQ(guided.length, asked.length);
+    EXPECT_EQ(guided.time, asked.time);
+}
+
 TEST_F(RoutePlannerOnTown, TwoThreadsCalculateAtOnce)
 {
     ASSERT_TRUE(planner->Open(RdPath()));

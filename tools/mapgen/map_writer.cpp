@@ -795,9 +795,40 @@ RoadNetwork GeneralisedNetwork(const RoadNetwork& network, const GeneralisedLeve
     out.types = network.types;
     out.cities = network.cities;
     out.streets = network.streets;
+    std::vector<const Road*> kept;
     for (const Road& road : network.roads)
-        if (std::find(level.roadTypes.begin(), level.roadTypes.end(), road.type) != level.roadTypes.end())
-            out.roads.push_back(road);
+        if (std::find(level.roadTypes.begin(), level.roadTypes.end(), road.type) != level.roadTypes.end() &&
+            road.points.size() >= 2)
+            kept.push_back(&road);
+    // Roads that continue one another (same type, street and direction rule) become one line:
+    // at a coarse level a road between two junctions is smaller than a pixel, and the drawing
+    // leaves out a line whose box is a single point, so a map of short roads showed none.
+    const auto key = [](const IntPoint& p) { return (static_cast<uint64_t>(uint32_t(p.x)) << 32) | uint32_t(p.y); };
+    std::multimap<uint64_t, size_t> starting;
+    for (size_t i = 0; i < kept.size(); ++i)
+        starting.emplace(key(kept[i]->points.front()), i);
+    std::vector<bool> used(kept.size(), false);
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (used[i])
+            continue;
+        used[i] = true;
+        Road joined = *kept[i];
+        for (bool grown = true; grown;) {
+            grown = false;
+            const auto [from, to] = starting.equal_range(key(joined.points.back()));
+            for (auto it = from; it != to; ++it) {
+                const Road& next = *kept[it->second];
+                if (used[it->second] || next.type != joined.type || next.street != joined.street ||
+                    next.oneWay != joined.oneWay)
+                    continue;
+                used[it->second] = true;
+                joined.points.insert(joined.points.end(), next.points.begin() + 1, next.points.end());
+                grown = true;
+                break;
+            }
+        }
+        out.roads.push_back(std::move(joined));
+    }
     return out;
 }
 

@@ -18,8 +18,11 @@ constexpr uint16_t kCityArea = 21;
 // The lines the map view draws the route and a detour with (mapview/route_draw_listener.h).
 constexpr uint16_t kRouteLine = 1900;
 constexpr uint16_t kDetourLine = 1901;
-// Route lines are shown as far out as the widest road.
-constexpr float kAlwaysShown = 20000.0f;
+// The rings and motorways, and the route lines with them, are shown at every zoom step: the
+// largest is 20000, and an element shows only below its limit. Their full width and labels
+// end at 10000 as before.
+constexpr float kAlwaysShown = 50000.0f;
+constexpr float kWidestDetail = 10000.0f;
 
 // Symbol pixels of this colour (0x00RRGGBB) are transparent when the symbol has no mask.
 constexpr uint32_t kKeyRgb = 0x808000;
@@ -33,7 +36,8 @@ struct Palette {
     uint32_t area;
 };
 
-Line Road(uint16_t id, int16_t width, uint32_t colour, uint32_t border, float scaleLimit)
+// The detail limit (full width and labels below it) is half the limit unless given.
+Line Road(uint16_t id, int16_t width, uint32_t colour, uint32_t border, float scaleLimit, float detailLimit = 0.0f)
 {
     Line line;
     line.id = id;
@@ -42,7 +46,7 @@ Line Road(uint16_t id, int16_t width, uint32_t colour, uint32_t border, float sc
     line.borderWidth = 1;
     line.borderColour = border;
     line.scaleLimit = scaleLimit;
-    line.detailScaleLimit = scaleLimit / 2;
+    line.detailScaleLimit = detailLimit > 0.0f ? detailLimit : scaleLimit / 2;
     return line;
 }
 
@@ -117,13 +121,13 @@ Style TownStyle(const Palette& p, const uint32_t roads[5], const uint32_t route[
     style.lines.defaultElement.width = 1;
     style.lines.defaultElement.colour = p.road;
     style.lines.elements = {
-        Road(kRing, 6, roads[0], p.border, 20000.0f),
+        Road(kRing, 6, roads[0], p.border, kAlwaysShown, kWidestDetail),
         Road(kArterial, 5, roads[1], p.border, 8000.0f),
         Road(kRamp, 3, roads[2], p.border, 4000.0f),
         Road(kRoundabout, 4, roads[3], p.border, 4000.0f),
         Road(kStreet, 3, roads[4], p.border, 1000.0f),
-        Road(kRouteLine, 6, route[0], p.border, kAlwaysShown),
-        Road(kDetourLine, 5, route[1], p.border, kAlwaysShown),
+        Road(kRouteLine, 6, route[0], p.border, kAlwaysShown, kWidestDetail),
+        Road(kDetourLine, 5, route[1], p.border, kAlwaysShown, kWidestDetail),
     };
     style.symbols.elements = {
         Poi(kFuel, 0x0000C0, 0, true),

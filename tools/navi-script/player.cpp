@@ -34,6 +34,7 @@
 #include "app/controls/settings_control.h"
 #include "platform/clock.h"
 #include "platform/device_listeners.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/window.h"
 #include "tools/imagewriter/image_writers.h"
@@ -124,8 +125,52 @@ bool WriteScreenshot(const plat::Window& window, const std::filesystem::path& fi
 } // namespace
 
 CScriptPlayer::CScriptPlayer(Script script, std::filesystem::path reportFolder, std::filesystem::path transcript)
-    : m_script(std::move(script)), m_reportFolder(std::move(reportFolder)), m_transcript(std::move(transcript))
+    : m_script(std::move(script)), m_reportFolder(std::move(reportFolder)), m_transcript(std::move(transcript)),
+      m_startTick(plat::GetTickCount64())
 {}
+
+bool CScriptPlayer::SetTimings(const std::filesystem::path& file)
+{
+    m_timings.open(file, std::ios::binary | std::ios::trunc);
+    if (!m_timings)
+        return false;
+    m_timings << "# ms\tline\tresident_kb\tpeak_kb\tframes\tcommand\n";
+    m_timings.flush();
+    return true;
+}
+
+uint64_t CScriptPlayer::PresentedFrames()
+{
+    CMyGUI* gui = Gui();
+    const plat::Window* window = gui ? gui->GetWindow() : nullptr;
+    return window ? window->PresentCount() : 0;
+}
+
+void CScriptPlayer::NoteCompletion(const Command& command, uint64_t now)
+{
+    m_framesAtLastEnd = PresentedFrames();
+    if (!m_timings.is_open())
+        return;
+    const plat::ResidentMemory memory = plat::ProcessResidentMemory();
+    m_timings << (now - m_startTick) << '\t' << command.line << '\t' << memory.current / 1024 << '\t'
+              << memory.peak / 1024 << '\t' << m_framesAtLastEnd << '\t' << command.source;
+    // What a wait-text found: the object's label, or the labels shown below it.
+    CMyGUI* gui = Gui();
+    CGUIObject* object = command.op == Op::WaitText && gui ? gui->GetObjectByID(command.number) : nullptr;
+    if (object) {
+        std::string seen = LabelOf(*object);
+        if (seen.empty()) {
+            std::vector<CGUIObject*> shown;
+            Walk(*object, shown);
+            for (CGUIObject* o : shown)
+                if (const std::string label = o != object ? LabelOf(*o) : std::string(); !label.empty())
+                    seen += (seen.empty() ? "" : " | ") + label;
+        }
+        m_timings << "\tseen \"" << seen << '"';
+    }
+    m_timings << '\n';
+    m_timings.flush();
+}
 
 CScriptPlayer::~CScriptPlayer()
 {
@@ -196,6 +241,7 @@ void CScriptPlayer::Step()
         }
         if (!Run(command, now))
             return;
+        NoteCompletion(command, plat::GetTickCount64());
         ++m_next;
         m_started = false;
     }
@@ -295,6 +341,7 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitText:
     case Op::WaitSpeech:
     case Op::WaitFix:
+    case Op::WaitFrame:
         if (Condition(command))
             return true;
         if (now - m_commandStart < command.withinMs)
@@ -515,6 +562,8 @@ bool CScriptPlayer::Condition(const Command& command)
         const GpsPositionPtr position = session->GetPosition();
         return position && position->GetFixClass() == kGpsValidFix;
     }
+    case Op::WaitFrame:
+        return PresentedFrames() > m_framesAtLastEnd;
     default:
         return true;
     }

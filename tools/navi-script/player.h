@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,11 @@ public:
         m_updateReferences = update;
     }
 
+    // Each command's completion goes to the file as a line: milliseconds since the player was
+    // made, the script line, the resident and peak resident memory (KB), the frames presented,
+    // the line itself and, for wait-text, the label found.
+    bool SetTimings(const std::filesystem::path& file);
+
     bool HasEnded() const { return m_ended; }
     bool HasFailed() const { return m_failed; }
     // What failed ("" while none did).
@@ -92,6 +98,8 @@ private:
     bool MeetReference(const std::string& name, std::vector<uint16_t> pixels, int32_t width, int32_t height,
                        uint64_t elapsed);
     void Push(const std::vector<plat::WindowEvent>& events);
+    static uint64_t PresentedFrames();
+    void NoteCompletion(const Command& command, uint64_t now);
     void Fail(const std::string& reason);
     void Finish(int status);
     void WriteReport(const std::string& reason);
@@ -114,6 +122,9 @@ private:
     bool m_failed = false;
     std::string m_failure;
     std::vector<std::string> m_unmet; // the expect lines that timed out, with their reasons
+    uint64_t m_startTick = 0;
+    uint64_t m_framesAtLastEnd = 0; // frames presented when the last command ended
+    std::ofstream m_timings;        // --timings: a line per command completed
 
     std::mutex m_reportLock;           // guards the two below: reports come from any thread
     std::deque<std::string> m_reports; // the last trace reports

@@ -70,7 +70,9 @@ public:
                  "the power-supply class folder the device reads (default: /sys/class/power_supply)", false},
                 {"serial-port", "PORT=DEVICE", "the host device a serial port stands for, as COM1=/dev/pts/3", false},
                 {"references", "FOLDER", "the reference pictures the named compare-redraw frames must match", false},
-                {"update-references", "", "keep the named frames as the reference pictures instead", false}};
+                {"update-references", "", "keep the named frames as the reference pictures instead", false},
+                {"timings", "FILE",
+                 "each command's completion: milliseconds from the start, resident memory, frames presented", false}};
     }
 
     int BeforeStart(const Options& options) override
@@ -128,6 +130,10 @@ public:
 
         HeldPlayer() = std::make_unique<naviscript::CScriptPlayer>(std::move(script), report, transcript);
         HeldPlayer()->SetReferences(option("references", ""), options.extra.count("update-references") != 0);
+        if (const std::string timings = option("timings", ""); !timings.empty() && !HeldPlayer()->SetTimings(timings)) {
+            std::fprintf(stderr, "navi-script: cannot write %s\n", timings.c_str());
+            return kExitStatusUsage;
+        }
         HeldPlayer()->SetArrowPictures(naviscript::ArrowPictures(option("symbols", NAV_UI_DATA_DIR)));
         CGUITrace::Instance().AddObserver(HeldPlayer().get());
         // The start's last step asks for the taskbar command: the window's input source exists

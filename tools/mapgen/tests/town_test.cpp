@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <numeric>
 #include <set>
@@ -130,6 +131,41 @@ TEST(RegionTest, TownsJoinedRingToRingIntoOneNetwork)
 
 // The towns' own seeds repeat city names and postal codes from town to town; the region
 // gives each of its cities its own, so an address names one place.
+// Zoomed out, a road between two junctions is smaller than a pixel and the drawing leaves a
+// line with a one-point box out: the coarse levels join the roads that continue one another,
+// so the rings and motorways of a region showed nothing at the largest zoom.
+TEST(RegionTest, CoarseLevelsJoinTheRoadsThatContinueOneAnother)
+{
+    const mapgen::RoadNetwork region = mapgen::MakeRegion(7, 2, 300);
+    const mapgen::GeneralisedLevel& coarsest = mapgen::GeneralisedLevels().back();
+    const mapgen::RoadNetwork coarse = mapgen::GeneralisedNetwork(region, coarsest);
+    // Every kept road's segments are there, in their direction, and nothing else.
+    using Segment = std::pair<std::pair<int32_t, int32_t>, std::pair<int32_t, int32_t>>;
+    const auto segments = [](const std::vector<mapgen::Road>& roads, int16_t type) {
+        std::multiset<Segment> out;
+        for (const mapgen::Road& road : roads)
+            if (road.type == type)
+                for (size_t i = 1; i < road.points.size(); ++i)
+                    out.insert({{road.points[i - 1].x, road.points[i - 1].y}, {road.points[i].x, road.points[i].y}});
+        return out;
+    };
+    size_t kept = 0;
+    for (int16_t type : coarsest.roadTypes) {
+        EXPECT_EQ(segments(coarse.roads, type), segments(region.roads, type)) << type;
+        kept += size_t(std::count_if(region.roads.begin(), region.roads.end(),
+                                     [type](const mapgen::Road& r) { return r.type == type; }));
+    }
+    ASSERT_GT(kept, 0u);
+    EXPECT_LT(coarse.roads.size() * 4, kept) << coarse.roads.size() << " lines of " << kept << " roads";
+    for (const mapgen::Road& road : coarse.roads)
+        for (const mapgen::Road& other : coarse.roads)
+            EXPECT_FALSE(&road != &other && road.type == other.type && road.street == other.street &&
+                         road.oneWay == other.oneWay && road.points.back().x == other.points.front().x &&
+                         road.points.back().y == other.points.front().y &&
+                         road.points.front().x != other.points.back().x)
+                << "a line that continues another was left apart";
+}
+
 TEST(RegionTest, EveryCityHasANameAndAPostalCodeOfItsOwn)
 {
     const mapgen::RoadNetwork region = mapgen::MakeRegion(11, 3, 2000);

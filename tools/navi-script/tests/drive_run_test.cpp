@@ -292,9 +292,10 @@ protected:
 
     // navi-script's exit status playing the script of scripts/ with its speech transcript; -1
     // when it did not exit.
-    int Play(const std::string& script)
+    int Play(const std::string& script, std::vector<std::string> extra = {})
     {
-        return ScriptRunOnDemoRoot::Play(script, {"--transcript", (base_ / "speech.txt").string()});
+        extra.insert(extra.begin(), {"--transcript", (base_ / "speech.txt").string()});
+        return ScriptRunOnDemoRoot::Play(script, extra);
     }
 
     // Status 0 (every error report allowed, every wait met) and no sanitizer report.
@@ -508,7 +509,16 @@ TEST_F(ScriptRegionDrive, CrossesTheRegionOnTheMotorwaysToTheFarTown)
     EXPECT_NE(text.find("\"" + town + "\""), std::string::npos) << town;
     EXPECT_NE(text.find("type \"" + street + "\""), std::string::npos) << street;
     // A clean run includes the whole region's frame compared with its redraw from scratch.
-    ExpectCleanRun(Play("region_drive.script"));
+    const fs::path timings = base_ / "timings.txt";
+    ExpectCleanRun(Play("region_drive.script", {"--timings", timings.string()}));
+    // The route map before the start shows the guided route's length: about 11 km over the
+    // motorways on this region (it used to show the first 31 items' 3.7 km).
+    const std::string timed = HostText(timings);
+    std::smatch trip;
+    ASSERT_TRUE(
+        std::regex_search(timed, trip, std::regex("wait-text OBJ_ROUTE_PANEL_TRIP[^\n]*seen \"[^\"\n]*?([0-9.]+) km")))
+        << timed;
+    EXPECT_GE(std::stod(trip[1].str()), 9.0) << timed;
     ExpectGuidanceSpoken();
     // The motorways' junctions and an exit are announced on the way.
     const std::string speech = HostText(base_ / "speech.txt");
@@ -518,6 +528,11 @@ TEST_F(ScriptRegionDrive, CrossesTheRegionOnTheMotorwaysToTheFarTown)
     ASSERT_EQ(shots.size(), 6u) << "the route map, the region, back in, the drive's start, the motorway, the end";
     for (size_t i : {0u, 1u, 2u})
         EXPECT_TRUE(HoldsRouteColour(shots[i])) << "shot " << i + 1 << " holds no pixel of the route line";
+    // The route map's line follows the grid of roads; the cut route ended in a straight line
+    // across the blocks to the flag (nine in ten of its pixels off the runs; along the roads a
+    // tenth to a quarter, where labels cut the line short).
+    const auto [off, all] = scriptrun::RoutePixelsOffStraightRuns(shots[0], 12);
+    EXPECT_LT(off * 2, all) << off << " of " << all << " route pixels off the roads";
     // The whole region differs from the route map it was zoomed out of and from the map zoomed
     // in again.
     EXPECT_FALSE(SameArea(shots[0], shots[1], kMapArea));

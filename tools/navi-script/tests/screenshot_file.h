@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/navi-script/tests/script_run_fixture.h"
@@ -77,6 +78,35 @@ constexpr uint32_t kRouteColour = 0xD04010;
 inline bool HoldsRouteColour(const Shot& shot)
 {
     return std::find(shot.pixels.begin(), shot.pixels.end(), StyleColourPixel(kRouteColour)) != shot.pixels.end();
+}
+
+// The route line's pixels that lie on no straight horizontal or vertical run of it of the
+// given length (gaps of a pixel, where a street crosses it, bridged): on a grid of roads the
+// line runs along them, a line across the blocks does not. Returns {off the runs, all route
+// pixels}.
+inline std::pair<size_t, size_t> RoutePixelsOffStraightRuns(const Shot& shot, int32_t run)
+{
+    const uint16_t route = StyleColourPixel(kRouteColour);
+    const auto on = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < shot.width && y < shot.height && shot.At(x, y) == route;
+    };
+    size_t off = 0, all = 0;
+    for (int32_t y = 0; y < shot.height; ++y)
+        for (int32_t x = 0; x < shot.width; ++x) {
+            if (!on(x, y))
+                continue;
+            ++all;
+            const auto reach = [&](int32_t dx, int32_t dy) {
+                int32_t d = 1;
+                while (on(x + dx * d, y + dy * d) || on(x + dx * (d + 1), y + dy * (d + 1)))
+                    d += on(x + dx * d, y + dy * d) ? 1 : 2;
+                return d - 1;
+            };
+            const int32_t across = 1 + reach(-1, 0) + reach(1, 0);
+            const int32_t down = 1 + reach(0, -1) + reach(0, 1);
+            off += across < run && down < run;
+        }
+    return {off, all};
 }
 
 // The pixels of one colour 0xRRGGBB in a rectangle of a frame compare-redraw kept (a 24-bit
