@@ -282,7 +282,12 @@ bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries, b
     return true;
 }
 
-ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring* damagedFile)
+namespace {
+
+// only: the one listed file to check, or with a closing "\\" the listed files of that
+// subfolder (upper case); kNoManifest when the list names none. The stamp keeps what it knew
+// of the others.
+ManifestCheck CheckFolder(const std::wstring& deviceFolder, std::wstring* damagedFile, const std::wstring* only)
 {
     const std::wstring listPath = deviceFolder + L"\\" + kManifestFileName;
     FileState listState;
@@ -305,10 +310,18 @@ ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring
     std::map<std::wstring, FileState> stamped = ReadStamp(stampPath, listState);
     const size_t stampedBefore = stamped.size();
     std::map<std::wstring, FileState> found;
+    bool named = false;
     const int64_t settled = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                 (std::filesystem::file_time_type::clock::now() - kSettleTime).time_since_epoch())
                                 .count();
     for (const ManifestEntry& e : entries) {
+        const std::wstring upper = only ? plat::ToUpperWide(e.name) : std::wstring();
+        if (only && (only->back() == L'\\' ? upper.rfind(*only, 0) != 0 : upper != *only)) {
+            if (const auto at = stamped.find(e.name); at != stamped.end())
+                found[e.name] = at->second;
+            continue;
+        }
+        named = true;
         const std::wstring path = deviceFolder + L"\\" + e.name;
         FileState state;
         std::wstring key;
@@ -341,7 +354,16 @@ ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring
     }
     if (found != stamped || stampedBefore != found.size())
         WriteStamp(stampPath, listState, found);
+    if (only && !named)
+        return ManifestCheck::kNoManifest;
     return oldList ? ManifestCheck::kOldList : ManifestCheck::kWhole;
+}
+
+} // namespace
+
+ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring* damagedFile)
+{
+    return CheckFolder(deviceFolder, damagedFile, nullptr);
 }
 
 namespace {
@@ -370,9 +392,23 @@ ManifestCheck CheckDataSetManifest(const std::wstring& deviceFolder, std::wstrin
 {
     ManifestCheck result = CheckFolderManifest(deviceFolder, damagedFile);
     const size_t up = deviceFolder.find_last_of(L"\\/");
-    if (result == ManifestCheck::kNoManifest && listAbove && up != std::wstring::npos)
-        result = CheckFolderManifest(deviceFolder.substr(0, up), damagedFile);
+    // Above, only the subfolder's own files: a missing routing file is no damage of the
+    // traffic tables beside it, nor the other way round.
+    if (result == ManifestCheck::kNoManifest && listAbove && up != std::wstring::npos) {
+        const std::wstring prefix = plat::ToUpperWide(deviceFolder.substr(up + 1)) + L"\\";
+        result = CheckFolder(deviceFolder.substr(0, up), damagedFile, &prefix);
+    }
     NoteCheck(deviceFolder, result);
+    return result;
+}
+
+ManifestCheck CheckArchiveManifest(const std::wstring& archivePath, std::wstring* damagedFile)
+{
+    const size_t cut = archivePath.find_last_of(L"\\/");
+    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : archivePath.substr(0, cut);
+    const std::wstring name = plat::ToUpperWide(cut == std::wstring::npos ? archivePath : archivePath.substr(cut + 1));
+    const ManifestCheck result = CheckFolder(folder, damagedFile, &name);
+    NoteCheck(archivePath, result);
     return result;
 }
 

@@ -44,11 +44,16 @@ enum class ManifestCheck {
 // failed (the list's own name for a damaged list).
 ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring* damagedFile = nullptr);
 // The list of a data set's subfolder ("kwa", "tmc") lies in it or, with listAbove, in the data
-// set folder above it; the folder is cut from the path at its last separator of either kind.
+// set folder above it, where only the subfolder's own files are checked; the folder is cut
+// from the path at its last separator of either kind.
 // The result is kept for the map's details (DataSetsWithoutList).
 ManifestCheck CheckDataSetManifest(const std::wstring& deviceFolder, std::wstring* damagedFile = nullptr,
                                    bool listAbove = true);
-// A data set opened with no check of its own (a mounted archive) counts as one without a list.
+// A map archive (".map", ".ovm") is one file of its folder's list, which its writer updates:
+// only its own line is checked, and kNoManifest when the folder's list does not name it. A
+// changed bit inside would otherwise pass the header's checksum and answer wrongly.
+ManifestCheck CheckArchiveManifest(const std::wstring& archivePath, std::wstring* damagedFile = nullptr);
+// A data set opened with no check of its own counts as one without a list.
 void NoteDataSetWithoutList(const std::wstring& devicePath);
 // The data sets whose last open found no list, or only an older writer's: their files were
 // read as they are, and damage a reader cannot tell by the values alone goes unseen.

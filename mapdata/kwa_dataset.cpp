@@ -96,6 +96,10 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
     int32_t archiveMode = 0;
 
     if (IsMapFile(path, false)) {
+        if (CheckArchiveManifest(path) == ManifestCheck::kDamaged) {
+            RaiseRoutingDataError(kRoutingErrorDamaged);
+            return false;
+        }
         if (!archives_.Mount(path)) {
             RaiseRoutingDataError(kRoutingErrorArchive);
             return false;
@@ -140,7 +144,6 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
         }
         description = folder + L"\\" + *rd;
         archiveMode = 1;
-        NoteDataSetWithoutList(path);
     } else {
         if (CheckDataSetManifest(folder) == ManifestCheck::kDamaged) {
             RaiseRoutingDataError(kRoutingErrorDamaged);

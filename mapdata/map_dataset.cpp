@@ -73,6 +73,11 @@ bool MapDataset::Open(const std::wstring& mapPath, int32_t profileNumber)
         MapArchiveMount mount;
         if ((HasExtension(mapPath, false, L"map") && IsMapFile(mapPath, true)) ||
             (HasExtension(mapPath, false, L"ovm") && IsOvmFile(mapPath, true))) {
+            std::wstring damaged;
+            if (CheckArchiveManifest(mapPath, &damaged) == ManifestCheck::kDamaged) {
+                RaiseMapDataError(kMapErrorDamagedFile, kSeverityError, damaged, __LINE__);
+                return false;
+            }
             if (!mount.Mount(mapPath)) {
                 RaiseMapDataError(kMapErrorArchiveMount, kSeverityError, L"", __LINE__);
                 return false;
@@ -114,9 +119,8 @@ bool MapDataset::OpenWith(const std::wstring& basePath, int32_t indexCacheBlocks
 
     // A folder data set with the writers' file list is opened only when every file is as
     // listed: a changed bit would otherwise answer wrongly with no word.
-    if (mount_.IsMounted()) {
-        NoteDataSetWithoutList(basePath);
-    } else if (slash != std::wstring::npos) {
+    // An archive was checked before it was mounted.
+    if (!mount_.IsMounted() && slash != std::wstring::npos) {
         std::wstring damaged;
         if (CheckDataSetManifest(path_.substr(0, slash), &damaged, false) == ManifestCheck::kDamaged) {
             RaiseMapDataError(kMapErrorDamagedFile, kSeverityError, damaged, __LINE__);

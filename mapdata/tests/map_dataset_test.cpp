@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "base/file_manifest.h"
 #include "mapdata/map_data_error.h"
 #include "platform/text.h"
 #include "mapdata/tests/map_file_fixture.h"
@@ -295,6 +296,38 @@ TEST_F(MapDatasetTest, SharedArchiveStaysMountedUntilTheLastDataSetCloses)
     EXPECT_EQ(MapArchiveMount::UserCount(L"\\Maps\\Town.map"), 0);
     EXPECT_FALSE(MapArchiveMount::AnyMounted());
     EXPECT_EQ(ReadMapInformation(L"\\Maps\\MapInfo.txt").name, L"");
+}
+
+// Mended: a map archive was checked by its header's checksum alone, so a changed bit in a
+// member answered wrongly. Its writer lists it in its folder's list, which the open checks.
+TEST_F(MapDatasetTest, AnArchiveThatDiffersFromItsFoldersListIsRefused)
+{
+    std::string error;
+    ASSERT_TRUE(mapgen::WriteMapArchive(Build(), Host(L"\\Maps\\Town.map"), &error)) << error;
+    MapDataset dataset(cache);
+    ASSERT_TRUE(dataset.Open(L"\\Maps\\Town.map", 0));
+    dataset.Close();
+    const auto& names = DataSetsWithoutList();
+    EXPECT_EQ(std::count(names.begin(), names.end(), L"\\Maps\\Town.map"), 0);
+
+    const std::filesystem::path file = Host(L"\\Maps\\Town.map");
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    std::string changed = bytes;
+    changed[changed.size() / 2] ^= 0x01;
+    std::ofstream(file, std::ios::binary) << changed;
+    ClearComponentError();
+    EXPECT_FALSE(dataset.Open(L"\\Maps\\Town.map", 0));
+    EXPECT_EQ(LastErrorCode(), kMapErrorDamagedFile);
+
+    // Without a list the archive opens on its header's word, and counts as one without a list.
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::filesystem::remove(Host(L"\\Maps\\MapFiles.sha1"));
+    ASSERT_TRUE(dataset.Open(L"\\Maps\\Town.map", 0));
+    dataset.Close();
+    const std::vector<std::wstring> unlisted = DataSetsWithoutList();
+    EXPECT_EQ(std::count(unlisted.begin(), unlisted.end(), L"\\Maps\\Town.map"), 1);
 }
 
 TEST_F(MapDatasetTest, VersionMismatchesCloseTheirTable)

@@ -124,7 +124,8 @@ TEST_F(ServerOnTown, OpensCalculatesAndCloses)
 }
 
 // The configuration names the routing set and the traffic tables with mixed separators
-// ("\Town/kwa\Town.rd", "\Town/tmc"); the database folder's list covers both.
+// ("\Town/kwa\Town.rd", "\Town/tmc"); the database folder's list covers both, each set
+// checked by its own files.
 TEST_F(ServerOnTown, DamagedRoutingAndTrafficFilesAreRefusedUnderTheConfiguredPaths)
 {
     mapgen::MapFiles database = *files_;
@@ -138,6 +139,7 @@ TEST_F(ServerOnTown, DamagedRoutingAndTrafficFilesAreRefusedUnderTheConfiguredPa
     ASSERT_TRUE(tables.Open(tmcFolder, L"", -1));
     for (const char* file : {"kwa/Town2.kwa", "kwa/S2O.fsr", "kwa/C2KWA.dat", "tmc/Locations.txt", "tmc/Events0.txt"}) {
         SCOPED_TRACE(file);
+        const bool routing = std::string(file).rfind("kwa/", 0) == 0;
         const std::filesystem::path path = root_ / "Town" / file;
         std::string bytes;
         {
@@ -149,11 +151,15 @@ TEST_F(ServerOnTown, DamagedRoutingAndTrafficFilesAreRefusedUnderTheConfiguredPa
         changed[bytes.size() / 2] ^= 0x04;
         std::ofstream(path, std::ios::binary) << changed;
         ClearComponentError();
-        EXPECT_FALSE(OpenKwaDataset(kwaPath, links_));
-        EXPECT_EQ(LastCode(), kRoutingErrorDamaged);
-        EXPECT_FALSE(tables.Open(tmcFolder, L"", -1));
-        const ComponentError* e = GetLastComponentError();
-        EXPECT_TRUE(e && e->GetComponent() == kTmcComponent && e->GetCode() == kTmcDamagedTables);
+        EXPECT_EQ(bool(OpenKwaDataset(kwaPath, links_)), !routing);
+        if (routing) {
+            EXPECT_EQ(LastCode(), kRoutingErrorDamaged);
+        }
+        EXPECT_EQ(tables.Open(tmcFolder, L"", -1), routing);
+        if (!routing) {
+            const ComponentError* e = GetLastComponentError();
+            EXPECT_TRUE(e && e->GetComponent() == kTmcComponent && e->GetCode() == kTmcDamagedTables);
+        }
         std::ofstream(path, std::ios::binary) << bytes;
     }
 }

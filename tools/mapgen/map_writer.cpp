@@ -870,9 +870,12 @@ bool ListWrittenFiles(const std::filesystem::path& hostFolder, const std::filesy
         return Fail(error, "the file list of " + hostFolder.string() + " is damaged");
     std::error_code ec;
     std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(hostFolder / subfolder, ec))
-        if (entry.is_regular_file())
-            found.push_back(entry.path());
+    if (std::filesystem::is_regular_file(hostFolder / subfolder, ec))
+        found.push_back(hostFolder / subfolder);
+    else
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(hostFolder / subfolder, ec))
+            if (entry.is_regular_file())
+                found.push_back(entry.path());
     if (ec)
         return Fail(error, "cannot read " + (hostFolder / subfolder).string());
     std::sort(found.begin(), found.end());
@@ -901,7 +904,8 @@ bool WriteMapArchive(const MapFiles& files, const std::filesystem::path& hostArc
     std::filesystem::create_directories(hostArchive.parent_path(), ec);
     if (!sfswriter::WriteHostFile(hostArchive, archive.bytes))
         return Fail(error, "cannot write " + hostArchive.string());
-    return true;
+    // The archive's own line in its folder's list: its header's checksum covers no member.
+    return ListWrittenFiles(hostArchive.parent_path(), hostArchive.filename(), error);
 }
 
 } // namespace mapgen
