@@ -528,6 +528,57 @@ TEST_F(MapDatasetTest, SecondTreeDamagedWhereItStartsIsLeftOut)
     }
 }
 
+// Mended: without a list, a changed bit in a compact record answered other numbers as sound.
+// What the values alone tell is refused: a number of the wrong kind in a range of even or of
+// odd numbers, an even range turned odd or an odd one even.
+TEST_F(MapDatasetTest, HouseNumbersThatContradictTheirSchemeAreRefused)
+{
+    MapFiles sound = Build();
+    size_t road = town.roads.size();
+    for (size_t r = 0; r < town.roads.size() && road == town.roads.size(); ++r) {
+        const mapgen::Road& candidate = town.roads[r];
+        const uint32_t top =
+            std::max({candidate.left.first, candidate.left.last, candidate.right.first, candidate.right.last});
+        if ((candidate.left.scheme == 2 || candidate.left.scheme == 3) && candidate.left.last > 1 && top < 0x100)
+            road = r;
+    }
+    ASSERT_LT(road, town.roads.size()) << "a road with a range of even or odd numbers in the one-byte file";
+    const int32_t id = sound.roadIds[road];
+    const size_t at = static_cast<size_t>(id - id / 128 - 127) * 5;
+    {
+        MapDataset dataset(cache);
+        ASSERT_TRUE(dataset.Open(WriteFolder(sound), 0));
+        HouseNumberQuery query;
+        ASSERT_TRUE(dataset.FindHouseNumbers(id, query, kSpan));
+    }
+    const struct {
+        const char* damage;
+        size_t byte;  // of the record: 0 the schemes, 2 the left side's last number
+        uint8_t flip; // the bits changed
+    } cases[] = {
+        {"the last number's lowest bit", 2, 0x01},
+        {"an even range turned odd, or odd even", 0, 0x01},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        MapFiles damaged = sound;
+        tablewriter::Bytes bytes = damaged.Find(L"Hn1Byte.dcr")->bytes;
+        ASSERT_LT(at + c.byte, bytes.size());
+        bytes[at + c.byte] ^= c.flip;
+        damaged.Set(L"Hn1Byte.dcr", bytes);
+        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        const std::wstring path = WriteFolder(damaged);
+        std::filesystem::remove(Host(L"\\Maps\\Town\\MapFiles.sha1"));
+        MapDataset dataset(cache);
+        ASSERT_TRUE(dataset.Open(path, 0));
+        HouseNumberQuery query;
+        EXPECT_FALSE(dataset.FindHouseNumbers(id, query, kSpan));
+        EXPECT_TRUE(query.leftNumbers.empty() && query.rightNumbers.empty());
+        dataset.Close();
+        cache->ClearAll();
+    }
+}
+
 // The compact house-number files of the town damaged one at a time. A file cut short or grown
 // leaves the data set without house numbers (bit clear, warning 19 on every lookup). Flipped
 // records of Hn2Byte.dcr behind records that Hn1Byte.dcr uses are records in two files, which
