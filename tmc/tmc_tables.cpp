@@ -5,6 +5,7 @@
 
 #include "base/component_error.h"
 #include "base/file_manifest.h"
+#include "base/path_functions.h"
 #include "platform/file.h"
 #include "platform/text.h"
 
@@ -311,8 +312,11 @@ bool TmcTables::Open(const std::wstring& tmcFolder, const std::wstring& programT
     std::wstring mapFolder = tmcFolder;
     while (!mapFolder.empty() && (mapFolder.back() == L'\\' || mapFolder.back() == L'/'))
         mapFolder.pop_back();
+    // A map archive's database path names the archive itself, its tables inside it.
     std::wstring damaged;
-    if (!mapFolder.empty() && CheckDataSetManifest(mapFolder, &damaged) == ManifestCheck::kDamaged) {
+    const bool archive = HasExtension(mapFolder, false, L"map");
+    if (!mapFolder.empty() && (archive ? CheckArchiveManifest(mapFolder, &damaged)
+                                       : CheckDataSetManifest(mapFolder, &damaged)) == ManifestCheck::kDamaged) {
         Raise(kTmcDamagedTables, plat::WideToUtf8(damaged));
         return false;
     }
