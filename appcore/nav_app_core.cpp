@@ -620,6 +620,8 @@ void CNavAppCore::ConnectHardwareListeners()
 {
     RenewHardwareKeyListener();
     six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance();
+    // Left by a capture a kill stopped, whether or not captures are on now.
+    ScreenshotService::Instance().RemoveUnfinishedShots();
     int32_t shotMode = 0;
     if (settings && settings->GetInt(kSettingsApplication, L"/Settings/ShotMode", shotMode) && shotMode == 1) {
         int32_t shotKey = 0;

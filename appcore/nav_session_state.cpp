@@ -20,6 +20,8 @@ namespace {
 
 // "The destination could not be stored."
 constexpr int32_t kTextRecentNotSaved = ui::TXT_FAVOURITE_NOT_STORED;
+// "The home address could not be stored.": the favourite may well be stored, its home mark not.
+constexpr int32_t kTextHomeNotSaved = ui::TXT_HOME_NOT_STORED;
 
 struct SessionAccessor {
     std::mutex lock;
@@ -510,7 +512,7 @@ void CNavSessionState::SetHomeTarget(const TargetPtr& target)
             favorites_->Insert(target->Clone(), kInsertAtEnd, kDuplicateRefuse);
         // The kinds changed inside the entries, which the storage does not see: written anyway.
         if (!favorites_->Save(true))
-            PostUserMessage(kTextRecentNotSaved); // the home would be gone at the next start
+            PostUserMessage(kTextHomeNotSaved); // the home would be gone at the next start
         std::wstring side;
         favorites_->Load(side);
     }

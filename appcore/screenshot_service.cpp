@@ -147,6 +147,17 @@ void ScreenshotService::OnHardwareKey(const plat::eHardwareKey& key)
         TakeScreenshot();
 }
 
+size_t ScreenshotService::RemoveUnfinishedShots()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    const std::wstring folder = ShotFolder();
+    size_t removed = 0;
+    for (const plat::FindEntry& entry : plat::FindFiles(folder + L"\\*.new"))
+        if ((entry.attributes & plat::kAttrDirectory) == 0 && plat::DeleteFile(folder + L"\\" + entry.name))
+            ++removed;
+    return removed;
+}
+
 bool ScreenshotService::TakeScreenshot()
 {
     // The draw lock first: the resolution change replaces the window under it and then

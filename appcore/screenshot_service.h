@@ -31,6 +31,9 @@ public:
     // Writes one file; false without a window or when the file cannot be written whole. Holds
     // the renderer's draw lock, then the service's lock, for the whole capture.
     bool TakeScreenshot();
+    // For the start: the files of captures stopped half-way (a kill, a power loss) go; each
+    // may be as large as a picture, and nothing else removes them. The number removed.
+    size_t RemoveUnfinishedShots();
 
 private:
     mutable std::mutex lock_; // guards everything below; held for a whole capture

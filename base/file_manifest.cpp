@@ -13,7 +13,12 @@
 
 namespace {
 
-constexpr std::string_view kManifestHeader = "files 1";
+// "files 2 <count>" heads a list that ends with "list <digest of every byte before that
+// line>": a list cut at a line end, or one of its header alone, is told from a whole one. The
+// lists of older writers ("files 1") have neither.
+constexpr std::string_view kManifestHeader = "files 2 ";
+constexpr std::string_view kOldManifestHeader = "files 1";
+constexpr std::string_view kManifestTrailer = "list ";
 constexpr std::string_view kStampHeader = "stamp 1";
 constexpr size_t kReadChunk = 1u << 20;
 constexpr std::chrono::seconds kSettleTime{2};
@@ -190,56 +195,99 @@ std::array<uint8_t, 20> Sha1Of(const uint8_t* data, size_t size)
     return digest;
 }
 
-std::string BuildManifest(const std::vector<ManifestEntry>& entries)
+namespace {
+
+void AppendHex(std::string& text, const std::array<uint8_t, 20>& digest)
 {
     static const char* hex = "0123456789abcdef";
+    for (uint8_t b : digest) {
+        text += hex[b >> 4];
+        text += hex[b & 15];
+    }
+}
+
+bool ParseHexDigest(std::string_view text, std::array<uint8_t, 20>& digest)
+{
+    if (text.size() != 40)
+        return false;
+    for (size_t k = 0; k < 20; ++k) {
+        const int high = HexValue(text[2 * k]), low = HexValue(text[2 * k + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        digest[k] = static_cast<uint8_t>(high << 4 | low);
+    }
+    return true;
+}
+
+bool ParseEntry(std::string_view line, ManifestEntry& e)
+{
+    const size_t space = line.find(' ', 41);
+    if (line.size() < 44 || line[40] != ' ' || space == std::string_view::npos ||
+        !ParseNumber(line.substr(41, space - 41), e.size) || space + 1 >= line.size() ||
+        !ParseHexDigest(line.substr(0, 40), e.digest))
+        return false;
+    e.name = plat::Utf8ToWide(line.substr(space + 1));
+    // A name leaving the folder is no name of this list.
+    return e.name.find(L"..") == std::wstring::npos && e.name.front() != L'\\' && e.name.front() != L'/';
+}
+
+} // namespace
+
+std::string BuildManifest(const std::vector<ManifestEntry>& entries)
+{
     std::string text(kManifestHeader);
-    text += '\n';
+    text += std::to_string(entries.size()) + "\n";
     for (const ManifestEntry& e : entries) {
-        for (uint8_t b : e.digest) {
-            text += hex[b >> 4];
-            text += hex[b & 15];
-        }
+        AppendHex(text, e.digest);
         text += " " + std::to_string(e.size) + " " + plat::WideToUtf8(e.name) + "\n";
     }
+    text += kManifestTrailer;
+    AppendHex(text, Sha1Of(reinterpret_cast<const uint8_t*>(text.data()), text.size() - kManifestTrailer.size()));
+    text += '\n';
     return text;
 }
 
-bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries)
+bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries, bool* oldList)
 {
     entries.clear();
+    if (oldList)
+        *oldList = false;
     std::vector<std::string_view> lines;
-    if (!SplitLines(text, lines) || lines.empty() || lines[0] != kManifestHeader)
+    if (!SplitLines(text, lines) || lines.size() < 2)
         return false;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        ManifestEntry e;
-        const size_t space = line.find(' ', 41);
-        if (line.size() < 44 || line[40] != ' ' || space == std::string_view::npos ||
-            !ParseNumber(line.substr(41, space - 41), e.size) || space + 1 >= line.size()) {
-            entries.clear();
+    const bool old = lines[0] == kOldManifestHeader;
+    size_t first = 1, end = lines.size();
+    if (!old) {
+        uint64_t count = 0;
+        std::array<uint8_t, 20> digest{};
+        const std::string_view last = lines.back();
+        const size_t listed = text.size() - last.size() - 1;
+        if (!lines[0].starts_with(kManifestHeader) || !ParseNumber(lines[0].substr(kManifestHeader.size()), count) ||
+            count == 0 || count != lines.size() - 2 || !last.starts_with(kManifestTrailer) ||
+            !ParseHexDigest(last.substr(kManifestTrailer.size()), digest) ||
+            Sha1Of(reinterpret_cast<const uint8_t*>(text.data()), listed) != digest)
             return false;
-        }
-        for (size_t k = 0; k < 20; ++k) {
-            const int high = HexValue(line[2 * k]), low = HexValue(line[2 * k + 1]);
-            if (high < 0 || low < 0) {
-                entries.clear();
-                return false;
-            }
-            e.digest[k] = static_cast<uint8_t>(high << 4 | low);
-        }
-        e.name = plat::Utf8ToWide(line.substr(space + 1));
-        // A name leaving the folder is no name of this list.
-        if (e.name.find(L"..") != std::wstring::npos || e.name.front() == L'\\' || e.name.front() == L'/') {
+        end = lines.size() - 1;
+    }
+    for (size_t i = first; i < end; ++i) {
+        ManifestEntry e;
+        if (!ParseEntry(lines[i], e)) {
             entries.clear();
             return false;
         }
         entries.push_back(std::move(e));
     }
+    if (oldList)
+        *oldList = old;
     return true;
 }
 
-ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring* damagedFile)
+namespace {
+
+// only: the one listed file to check, or with a closing "\\" the listed files of that
+// subfolder (upper case); kNoManifest when the list names none. The stamp keeps what it knew
+// of the others.
+ManifestCheck CheckFolder(const std::wstring& deviceFolder, std::wstring* damagedFile, const std::wstring* only)
 {
     const std::wstring listPath = deviceFolder + L"\\" + kManifestFileName;
     FileState listState;
@@ -247,19 +295,33 @@ ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring
         return ManifestCheck::kNoManifest;
     std::string text;
     std::vector<ManifestEntry> entries;
-    if (!ReadWhole(listPath, text, 16u << 20) || !ParseManifest(text, entries)) {
+    bool oldList = false;
+    if (!ReadWhole(listPath, text, 16u << 20) || !ParseManifest(text, entries, &oldList)) {
         if (damagedFile)
             *damagedFile = kManifestFileName;
         return ManifestCheck::kDamaged;
     }
     const std::wstring stampPath = deviceFolder + L"\\" + kManifestStampName;
+    // A stamp update a kill stopped leaves its file of its own: nothing else removes it. One
+    // another program is writing now costs it only its stamp.
+    for (const plat::FindEntry& entry : plat::FindFiles(stampPath + L".*.tmp"))
+        if ((entry.attributes & plat::kAttrDirectory) == 0)
+            plat::DeleteFile(deviceFolder + L"\\" + entry.name);
     std::map<std::wstring, FileState> stamped = ReadStamp(stampPath, listState);
     const size_t stampedBefore = stamped.size();
     std::map<std::wstring, FileState> found;
+    bool named = false;
     const int64_t settled = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                 (std::filesystem::file_time_type::clock::now() - kSettleTime).time_since_epoch())
                                 .count();
     for (const ManifestEntry& e : entries) {
+        const std::wstring upper = only ? plat::ToUpperWide(e.name) : std::wstring();
+        if (only && (only->back() == L'\\' ? upper.rfind(*only, 0) != 0 : upper != *only)) {
+            if (const auto at = stamped.find(e.name); at != stamped.end())
+                found[e.name] = at->second;
+            continue;
+        }
+        named = true;
         const std::wstring path = deviceFolder + L"\\" + e.name;
         FileState state;
         std::wstring key;
@@ -292,5 +354,75 @@ ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring
     }
     if (found != stamped || stampedBefore != found.size())
         WriteStamp(stampPath, listState, found);
-    return ManifestCheck::kWhole;
+    if (only && !named)
+        return ManifestCheck::kNoManifest;
+    return oldList ? ManifestCheck::kOldList : ManifestCheck::kWhole;
+}
+
+} // namespace
+
+ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring* damagedFile)
+{
+    return CheckFolder(deviceFolder, damagedFile, nullptr);
+}
+
+namespace {
+
+std::mutex& UncheckedLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+// The data sets by folder, true when their last check found no list to trust.
+std::map<std::wstring, bool>& Unchecked()
+{
+    static std::map<std::wstring, bool> sets;
+    return sets;
+}
+
+void NoteCheck(const std::wstring& devicePath, ManifestCheck result)
+{
+    std::lock_guard<std::mutex> guard(UncheckedLock());
+    Unchecked()[devicePath] = result == ManifestCheck::kNoManifest || result == ManifestCheck::kOldList;
+}
+
+} // namespace
+
+ManifestCheck CheckDataSetManifest(const std::wstring& deviceFolder, std::wstring* damagedFile, bool listAbove)
+{
+    ManifestCheck result = CheckFolderManifest(deviceFolder, damagedFile);
+    const size_t up = deviceFolder.find_last_of(L"\\/");
+    // Above, only the subfolder's own files: a missing routing file is no damage of the
+    // traffic tables beside it, nor the other way round.
+    if (result == ManifestCheck::kNoManifest && listAbove && up != std::wstring::npos) {
+        const std::wstring prefix = plat::ToUpperWide(deviceFolder.substr(up + 1)) + L"\\";
+        result = CheckFolder(deviceFolder.substr(0, up), damagedFile, &prefix);
+    }
+    NoteCheck(deviceFolder, result);
+    return result;
+}
+
+ManifestCheck CheckArchiveManifest(const std::wstring& archivePath, std::wstring* damagedFile)
+{
+    const size_t cut = archivePath.find_last_of(L"\\/");
+    const std::wstring folder = cut == std::wstring::npos ? std::wstring() : archivePath.substr(0, cut);
+    const std::wstring name = plat::ToUpperWide(cut == std::wstring::npos ? archivePath : archivePath.substr(cut + 1));
+    const ManifestCheck result = CheckFolder(folder, damagedFile, &name);
+    NoteCheck(archivePath, result);
+    return result;
+}
+
+void NoteDataSetWithoutList(const std::wstring& devicePath)
+{
+    NoteCheck(devicePath, ManifestCheck::kNoManifest);
+}
+
+std::vector<std::wstring> DataSetsWithoutList()
+{
+    std::lock_guard<std::mutex> guard(UncheckedLock());
+    std::vector<std::wstring> sets;
+    for (const auto& [path, unchecked] : Unchecked())
+        if (unchecked)
+            sets.push_back(path);
+    return sets;
 }

@@ -111,7 +111,14 @@ bool FinishOrUndoReset(const std::wstring& folder)
     for (const ResetDocument& d : kResetDocuments) {
         const std::wstring main = folder + L"/" + d.stem + L".xml";
         if (plat::FileExists(main + kResetSuffix)) {
-            if (committed)
+            // The backup holds the settings from before the reset: a damaged document would
+            // fall back to it and undo the reset for that document alone. Without it, the
+            // fallback is the factory default the reset wrote. A backup that stays keeps the
+            // commit file, and the next start tries again before anything is loaded.
+            const std::wstring backup = folder + L"/" + d.stem + L".old";
+            if (committed && plat::FileExists(backup) && !plat::DeleteFile(backup))
+                whole = false;
+            else if (committed)
                 whole = plat::ReplaceFile(main + kResetSuffix, main) && whole;
             else
                 plat::DeleteFile(main + kResetSuffix);
@@ -438,9 +445,12 @@ int32_t CSettingsManager::WriteUserSettings()
 bool CSettingsManager::SaveUserData()
 {
     std::lock_guard<plat::CriticalSection> lock(m_lock);
-    if (!m_loaded[kSettingsUserData])
-        return true;
-    return !WriteDocument(kSettingsUserData, kUserDataFile);
+    // Its callers go on without looking: the user must know that the last destination and
+    // position are not kept.
+    const bool notWritten = !m_loaded[kSettingsUserData] || !WriteDocument(kSettingsUserData, kUserDataFile);
+    if (notWritten)
+        PostUserMessage(kTextSettingsNotSaved);
+    return notWritten;
 }
 
 int32_t CSettingsManager::WriteDefaultsWhole()

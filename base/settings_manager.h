@@ -77,7 +77,8 @@ public:
     int32_t LoadOrientationSettings(); // 1 or -3
     bool CheckDocumentVersion(int32_t index);
     int32_t SaveUserSettings(); // 2, or -6, -1, -2, -3
-    // True when the document was NOT written (callers ignore it).
+    // True when the document was NOT written; the user is then told (message 659), since
+    // callers go on without looking.
     bool SaveUserData();
     // 1, or -1, -2, -3 for a missing default or a reset that could not be written whole
     // (nothing of it kept, the user told), -6 when "UserData.xml" could not be written.

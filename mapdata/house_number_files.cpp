@@ -63,6 +63,21 @@ bool PassesSpan(uint32_t scheme, const std::vector<HouseNumber>& list, uint32_t 
     return true;
 }
 
+// What the values alone tell of a side: a range of even or of odd numbers holds no number of
+// the other kind (0 stands for none). A changed lowest bit would otherwise answer other
+// numbers as sound; the other schemes' numbers say nothing of their own.
+bool SideFitsScheme(uint32_t scheme, uint32_t first, uint32_t last)
+{
+    switch (scheme > 11 ? scheme - 10 : scheme) {
+    case 2:
+        return first % 2 == 0 && last % 2 == 0;
+    case 3:
+        return (first == 0 || first % 2 == 1) && (last == 0 || last % 2 == 1);
+    default:
+        return true;
+    }
+}
+
 void Append(std::vector<HouseNumber>& list, uint32_t number, uint16_t letter, bool keepAll)
 {
     if (keepAll || number != 0)
@@ -206,6 +221,11 @@ bool HouseNumberFiles::Find(int32_t objectId, HouseNumberQuery& query, uint32_t 
     const uint32_t last2 = ReadLE(bytes + 1 + 3 * width, width);
     if (Distance(last1, first1) > maxSpan || Distance(last2, first2) > maxSpan) {
         query.Reset();
+        return false;
+    }
+    if (!SideFitsScheme(scheme1, first1, last1) || !SideFitsScheme(scheme2, first2, last2)) {
+        query.Reset();
+        RaiseMapDataError(kMapErrorHouseNumbersMissing, kSeverityWarning, L"", __LINE__);
         return false;
     }
     query.combinedScheme = 0;

@@ -88,12 +88,18 @@ bool KwaDataset::OpenTable(TableFile& table, const std::wstring& value, const st
 bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> engine)
 {
     CloseLevels();
-    const size_t slash = path.rfind(L'\\');
+    // The program's own path mixes separators ("\Maps\Town/kwa\Town.rd"): the folder ends
+    // at the last of either kind.
+    const size_t slash = path.find_last_of(L"\\/");
     std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
     std::wstring description = path;
     int32_t archiveMode = 0;
 
     if (IsMapFile(path, false)) {
+        if (CheckArchiveManifest(path) == ManifestCheck::kDamaged) {
+            RaiseRoutingDataError(kRoutingErrorDamaged);
+            return false;
+        }
         if (!archives_.Mount(path)) {
             RaiseRoutingDataError(kRoutingErrorArchive);
             return false;
@@ -139,12 +145,7 @@ bool KwaDataset::Open(const std::wstring& path, std::shared_ptr<KwaMapLinks> eng
         description = folder + L"\\" + *rd;
         archiveMode = 1;
     } else {
-        // The writers' file list lies in the folder or in the data set folder above it.
-        const size_t up = folder.rfind(L'\\');
-        ManifestCheck check = CheckFolderManifest(folder);
-        if (check == ManifestCheck::kNoManifest && up != std::wstring::npos)
-            check = CheckFolderManifest(folder.substr(0, up));
-        if (check == ManifestCheck::kDamaged) {
+        if (CheckDataSetManifest(folder) == ManifestCheck::kDamaged) {
             RaiseRoutingDataError(kRoutingErrorDamaged);
             return false;
         }

@@ -73,6 +73,11 @@ bool MapDataset::Open(const std::wstring& mapPath, int32_t profileNumber)
         MapArchiveMount mount;
         if ((HasExtension(mapPath, false, L"map") && IsMapFile(mapPath, true)) ||
             (HasExtension(mapPath, false, L"ovm") && IsOvmFile(mapPath, true))) {
+            std::wstring damaged;
+            if (CheckArchiveManifest(mapPath, &damaged) == ManifestCheck::kDamaged) {
+                RaiseMapDataError(kMapErrorDamagedFile, kSeverityError, damaged, __LINE__);
+                return false;
+            }
             if (!mount.Mount(mapPath)) {
                 RaiseMapDataError(kMapErrorArchiveMount, kSeverityError, L"", __LINE__);
                 return false;
@@ -107,16 +112,17 @@ bool MapDataset::OpenWith(const std::wstring& basePath, int32_t indexCacheBlocks
         mount_ = std::move(mount);
 
     path_ = basePath;
-    const size_t slash = path_.find_last_of(L'\\');
+    const size_t slash = path_.find_last_of(L"\\/");
     const size_t dot = path_.find_last_of(L'.');
     if (slash != std::wstring::npos && dot != std::wstring::npos && dot > slash)
         path_.resize(dot);
 
     // A folder data set with the writers' file list is opened only when every file is as
     // listed: a changed bit would otherwise answer wrongly with no word.
+    // An archive was checked before it was mounted.
     if (!mount_.IsMounted() && slash != std::wstring::npos) {
         std::wstring damaged;
-        if (CheckFolderManifest(path_.substr(0, slash), &damaged) == ManifestCheck::kDamaged) {
+        if (CheckDataSetManifest(path_.substr(0, slash), &damaged, false) == ManifestCheck::kDamaged) {
             RaiseMapDataError(kMapErrorDamagedFile, kSeverityError, damaged, __LINE__);
             CloseFiles();
             return false;

@@ -489,6 +489,8 @@ void LogFacilityImpl::SetLogFile(bool active, const std::wstring* path)
     }
     logPath_ = *path;
     CreateDirectoryPath(DirectoryOfPath(logPath_).c_str());
+    // A restore from an older backup copies the log: a copy a kill stopped leaves its file.
+    plat::RemoveStaleCopies(DirectoryOfPath(logPath_));
     // An append a stopped program left half done is settled now, not at the next entry, so
     // that the log reads whole in between.
     const std::wstring backup = BackupPath(logPath_);

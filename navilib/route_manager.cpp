@@ -385,6 +385,8 @@ int32_t RouteManagerImpl::Load(const wchar_t* folder, const wchar_t* name, Targe
         path = RouteFilePath(dir, name);
     }
     std::shared_ptr<ITargetStorage> storage = CreateTargetStorage(GetContext(), path, archive ? given : L"");
+    if (storage)
+        storage->SetChecked(true);
     std::wstring routeName;
     // A route with a cut or damaged line is refused whole: loaded without it, a destination
     // or the start would be missing with no word to the driver.

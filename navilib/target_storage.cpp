@@ -14,8 +14,10 @@
 namespace {
 
 constexpr const wchar_t* kSaveSuffix = L".tmp";
-// The last line of a checked file: this prefix and the SHA-1 of the UTF-16LE lines before it
-// in hexadecimal digits. A target's line starts with its bracket, never with this.
+// The first line of a checked file: this prefix and the SHA-1 of the UTF-16LE lines after it
+// in hexadecimal digits, so that a file cut at any line end, or one whose check line lost its
+// line end, no longer matches. Earlier writers put the same line last, over the lines before
+// it; such files are still read. A target's line starts with its bracket, never with this.
 constexpr std::wstring_view kCheckPrefix = L"#SHA1 ";
 
 std::wstring CheckLine(const std::wstring& lines)
@@ -303,11 +305,19 @@ bool TargetStorage::Read(std::wstring* sideText)
         entries_.clear();
         // The writer ends every line: text after the last line end is a cut one.
         whole_ = text.empty() || text.back() == L'\n';
-        // A check line ends the file: it must match what stands before it.
         const size_t lastLine = text.size() < 2 ? 0 : text.rfind(L'\n', text.size() - 2) + 1;
-        if (text.compare(lastLine, kCheckPrefix.size(), kCheckPrefix) == 0) {
+        if (text.compare(0, kCheckPrefix.size(), kCheckPrefix) == 0) {
+            const size_t firstEnd = std::min(text.find(L'\n'), text.size() - 1);
+            whole_ = whole_ && CheckLine(text.substr(firstEnd + 1)) == text.substr(0, firstEnd + 1);
+            text.erase(0, firstEnd + 1);
+        } else if (text.compare(lastLine, kCheckPrefix.size(), kCheckPrefix) == 0) {
+            // An earlier writer's check line ends the file: it must match what stands before it.
             whole_ = whole_ && CheckLine(text.substr(0, lastLine)) == text.substr(lastLine);
             text.resize(lastLine);
+        } else if (checked_ && text.find(kCheckPrefix, lastLine) != std::wstring::npos) {
+            // A route's last stop joined to an earlier writer's check line: read as a route
+            // stored before checks, it would move that stop.
+            whole_ = false;
         }
         size_t start = 0;
         while (start < text.size()) {
@@ -359,11 +369,9 @@ bool TargetStorage::Save(bool force)
             complete = false;
             continue;
         }
-        plat::AppendUtf16LE(bytes, line + L"\n");
         lines += line + L"\n";
     }
-    if (checked_)
-        plat::AppendUtf16LE(bytes, CheckLine(lines));
+    plat::AppendUtf16LE(bytes, checked_ ? CheckLine(lines) + lines : lines);
     // A new file replaces the old one only once it is complete.
     const std::wstring temporary = filePath_ + kSaveSuffix;
     bool written = false;

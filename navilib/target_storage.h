@@ -92,8 +92,9 @@ public:
     // False when the last load met a line that is cut, damaged or not as the writer makes it,
     // or a check line that does not match the lines before it.
     virtual bool IsWhole() { return true; }
-    // Saves end with a check line (a digest of the lines before it), as stored routes do: a
-    // changed stop, name or a lost last stop then reads as damaged, not as another route.
+    // Saves begin with a check line (a digest of the lines after it), as stored routes do: a
+    // changed stop, name or a lost last stop then reads as damaged, not as another route. Set
+    // before a load, a last line joined to an earlier writer's closing check line is damage.
     virtual void SetChecked(bool /*checked*/) {}
 };
 

@@ -6,6 +6,7 @@
 
 #include "base/geo.h"
 #include "base/ini_profile_reader.h"
+#include "base/path_functions.h"
 #include "base/services/navilib_core.h"
 #include "base/system.h"
 #include "platform/file.h"
@@ -325,6 +326,8 @@ bool GPSManagerImpl::StartSimulation(const std::wstring& path)
             ReinitTuner();
             // Device paths never leave the device root; a file that cannot be copied starts
             // no replay of an older recording.
+            // A copy a kill stopped earlier left its file beside the replay: only this copies there.
+            plat::RemoveStaleCopies(DirectoryOfPath(kRdsReplayPath));
             if (!plat::CopyFile(path, kRdsReplayPath, false))
                 return false;
         }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/component_error.h"
+#include "base/file_manifest.h"
+#include "base/path_functions.h"
 #include "platform/file.h"
 #include "platform/text.h"
 
@@ -305,6 +307,19 @@ std::wstring EventTableName(int32_t language)
 bool TmcTables::Open(const std::wstring& tmcFolder, const std::wstring& programTmcFolder, int32_t language)
 {
     Close();
+    // The map's tables are in its writers' file list, beside the routing files: a changed bit
+    // would otherwise place messages on other roads with no word.
+    std::wstring mapFolder = tmcFolder;
+    while (!mapFolder.empty() && (mapFolder.back() == L'\\' || mapFolder.back() == L'/'))
+        mapFolder.pop_back();
+    // A map archive's database path names the archive itself, its tables inside it.
+    std::wstring damaged;
+    const bool archive = HasExtension(mapFolder, false, L"map");
+    if (!mapFolder.empty() && (archive ? CheckArchiveManifest(mapFolder, &damaged)
+                                       : CheckDataSetManifest(mapFolder, &damaged)) == ManifestCheck::kDamaged) {
+        Raise(kTmcDamagedTables, plat::WideToUtf8(damaged));
+        return false;
+    }
     std::wstring versionPath, locationPath;
     // The version file and the location table belong together: both from the first folder
     // that holds the version file.

@@ -20,6 +20,7 @@ constexpr int32_t kTmcDamagedLocations = 3;
 constexpr int32_t kTmcNoEvents = 4; // no event table for the language or the default
 constexpr int32_t kTmcDamagedEvents = 5;
 constexpr int32_t kTmcNoRetrievalEngine = 6;
+constexpr int32_t kTmcDamagedTables = 7; // a file differs from the map's file list
 
 struct TmcVersionInfo {
     std::wstring version;

@@ -10,6 +10,7 @@
 #include "appcore/nav_session_state.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
+#include "base/file_manifest.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -73,7 +74,10 @@ CTextString ComposeSettingsInformation()
                           Text(ui::TXT_INFO_COPYRIGHT) + "\n" + Text(ui::TXT_INFO_LICENCE) + "\n";
     if (disclaimer.GetLength() > 0)
         message += disclaimer + "\n";
-    message += Text(ui::TXT_INFO_THANKS);
+    // Without a list of its files a data set is read as it is: the user should know that
+    // damage the readers cannot tell by the values alone goes unseen. The note takes the
+    // closing line's place: the box of the smallest screen holds no more lines.
+    message += Text(DataSetsWithoutList().empty() ? ui::TXT_INFO_THANKS : ui::TXT_INFO_MAP_UNCHECKED);
     return message;
 }
 

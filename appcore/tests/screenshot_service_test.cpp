@@ -193,6 +193,19 @@ TEST_F(ScreenshotTest, FailedWriteRemovesThePartialFileKeepsThePreviousAndReport
     EXPECT_EQ(StoredCounter(), 3u); // the number is used up all the same
 }
 
+// Mended: a capture killed half-way left its file, as large as a picture, at every kill.
+TEST_F(ScreenshotTest, TheStartRemovesCapturesStoppedHalfWay)
+{
+    fs::create_directories(Folder() / "Kept.new");
+    WriteHost(Folder() / "NaviShot001.bmp", {1, 2, 3});
+    WriteHost(Folder() / "NaviShot002.bmp.new", {4, 5});
+    WriteHost(Folder() / "ShotIndex.bin.new", {6});
+    EXPECT_EQ(service_.RemoveUnfinishedShots(), 2u);
+    EXPECT_TRUE(fs::exists(Folder() / "NaviShot001.bmp"));
+    EXPECT_TRUE(fs::exists(Folder() / "Kept.new"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 2);
+}
+
 // A full card at any step of a capture: the earlier picture stays as it was, the counter file
 // holds the old number or the new one, and a capture that did not land whole is reported.
 TEST_F(ScreenshotTest, ACaptureOnAFullCardIsReportedAndLosesNothing)

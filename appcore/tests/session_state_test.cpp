@@ -120,7 +120,7 @@ protected:
         for (const mapgen::Road& road : SharedTown().town.roads) {
             if (road.street < 0 || road.points.empty())
                 continue;
-            const GeoPoint at{road.points[0].x / 1e6f, road.points[0].y / 1e6f};
+            const GeoPoint at{static_cast<float>(road.points[0].x) / 1e6f, static_cast<float>(road.points[0].y) / 1e6f};
             if (where)
                 *where = at;
             const std::string& street = SharedTown().town.streets[static_cast<size_t>(road.street)].name;
@@ -456,7 +456,7 @@ TEST_F(SessionOnTown, AHomeThatCannotBeSavedIsReported)
         if (Names(*stored) == L"Work,Home*")
             EXPECT_TRUE(handler->posted.empty());
         else
-            EXPECT_EQ(handler->posted, std::vector<std::wstring>{L"message 680"});
+            EXPECT_EQ(handler->posted, std::vector<std::wstring>{L"message 651"}); // the home, not a destination
     }
     ServiceSlot<IGuiCommandHandler>::Clear();
     ServiceSlot<ICommandFactory>::Clear();

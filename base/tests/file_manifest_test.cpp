@@ -27,26 +27,46 @@ TEST_F(FileManifest, ListsReadBackAndDamagedListsAreRefused)
     const std::vector<ManifestEntry> entries = {{L"x.fsr", 12, Sha1Of(nullptr, 0)}, {L"Sub\\y z.bin", 0, {}}};
     const std::string text = BuildManifest(entries);
     std::vector<ManifestEntry> read;
-    ASSERT_TRUE(ParseManifest(text, read));
+    bool old = true;
+    ASSERT_TRUE(ParseManifest(text, read, &old));
+    EXPECT_FALSE(old);
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].name, L"x.fsr");
     EXPECT_EQ(read[0].size, 12u);
     EXPECT_EQ(read[0].digest, entries[0].digest);
     EXPECT_EQ(read[1].name, L"Sub\\y z.bin");
 
-    const std::string line = text.substr(text.find('\n') + 1);
-    for (const std::string& damaged : {
-             text.substr(0, text.size() - 1),                     // cut in its last line
-             "files 2\n" + line,                                  // another version
-             "files 1\n" + line.substr(1),                        // a digest one digit short
-             "files 1\nG" + line.substr(1),                       // not a hex digit
-             "files 1\n" + line.substr(0, 41) + "1x2 x.fsr\n",    // not a size
-             "files 1\n" + line.substr(0, 41) + "12 ..\\x.fsr\n", // outside the folder
-         }) {
+    const size_t firstEnd = text.find('\n') + 1;
+    const std::string line = text.substr(firstEnd, text.find('\n', firstEnd) + 1 - firstEnd);
+    std::vector<std::string> damages = {
+        text.substr(0, text.size() - 1),                                     // cut in its last line
+        text + line,                                                         // a line after its digest
+        BuildManifest({}),                                                   // a list of nothing checks nothing
+        "files 3 2" + text.substr(firstEnd - 1),                             // another version
+        "files 2 3" + text.substr(firstEnd - 1),                             // another count
+        "files 2 2\n" + line + line + "list " + std::string(40, '0') + "\n", // not its digest
+        "files 1\n",                                                         // an older writer's list of nothing
+        "files 1\n" + line.substr(1),                                        // a digest one digit short
+        "files 1\nG" + line.substr(1),                                       // not a hex digit
+        "files 1\n" + line.substr(0, 41) + "1x2 x.fsr\n",                    // not a size
+        "files 1\n" + line.substr(0, 41) + "12 ..\\x.fsr\n",                 // outside the folder
+    };
+    std::string changed = text;
+    changed[firstEnd + 3] = changed[firstEnd + 3] == 'a' ? 'b' : 'a'; // a changed digit of a file's digest
+    damages.push_back(changed);
+    // Cut at any line end, a list is no shorter list.
+    for (size_t end = text.find('\n'); end + 1 < text.size(); end = text.find('\n', end + 1))
+        damages.push_back(text.substr(0, end + 1));
+    for (const std::string& damaged : damages) {
         SCOPED_TRACE(damaged);
         EXPECT_FALSE(ParseManifest(damaged, read));
         EXPECT_TRUE(read.empty());
     }
+    // An older writer's list is read, and said to be one.
+    ASSERT_TRUE(ParseManifest("files 1\n" + line, read, &old));
+    EXPECT_TRUE(old);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].name, L"x.fsr");
 }
 
 TEST_F(FileManifest, FolderCheckNamesTheFirstFileThatDiffers)
@@ -65,6 +85,7 @@ TEST_F(FileManifest, FolderCheckNamesTheFirstFileThatDiffers)
         {"a changed byte", "Map/a.bin", "alphA", L"a.bin"},
         {"a file cut", "Map/Sub/b.bin", std::string(2999, 'b'), L"Sub\\b.bin"},
         {"a damaged list", "Map/MapFiles.sha1", "files 1\nabc", L"MapFiles.sha1"},
+        {"a list of its header alone", "Map/MapFiles.sha1", "files 2 0\n", L"MapFiles.sha1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,11 +95,36 @@ TEST_F(FileManifest, FolderCheckNamesTheFirstFileThatDiffers)
         EXPECT_EQ(CheckFolderManifest(L"\\Map", &damaged), ManifestCheck::kDamaged);
         EXPECT_EQ(damaged, c.named);
     }
+    // A stamp update a kill stopped is cleared away by the next check.
+    WriteListedFolder();
+    WriteHost("Map/MapFiles.stamp.123.tmp", "stamp 1\n");
+    EXPECT_EQ(CheckFolderManifest(L"\\Map", &damaged), ManifestCheck::kWhole);
+    EXPECT_FALSE(std::filesystem::exists(root_ / "Map/MapFiles.stamp.123.tmp"));
     // A missing file.
     WriteListedFolder();
     std::filesystem::remove(root_ / "Map/a.bin");
     EXPECT_EQ(CheckFolderManifest(L"\\Map", &damaged), ManifestCheck::kDamaged);
     EXPECT_EQ(damaged, L"a.bin");
+    // An older writer's list still checks its files, and says it is one.
+    WriteListedFolder();
+    std::string list = ReadHost("Map/MapFiles.sha1");
+    list = "files 1\n" + list.substr(list.find('\n') + 1, list.rfind("list ") - list.find('\n') - 1);
+    WriteHost("Map/MapFiles.sha1", list);
+    EXPECT_EQ(CheckFolderManifest(L"\\Map", &damaged), ManifestCheck::kOldList);
+    WriteHost("Map/a.bin", "alphA");
+    EXPECT_EQ(CheckFolderManifest(L"\\Map", &damaged), ManifestCheck::kDamaged);
+}
+
+// The list of a data set's subfolder lies in it or in the folder above, whichever separator
+// the path ends its folders with.
+TEST_F(FileManifest, DataSetFolderFindsTheListAboveUnderEitherSeparator)
+{
+    WriteListedFolder();
+    WriteHost("Map/Sub/b.bin", "changed");
+    for (const wchar_t* folder : {L"\\Map\\Sub", L"\\Map/Sub"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(CheckDataSetManifest(folder), ManifestCheck::kDamaged);
+    }
 }
 
 } // namespace

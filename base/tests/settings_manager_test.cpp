@@ -460,13 +460,16 @@ TEST_F(SettingsStoreTest, ASaveOnAFullCardIsReportedAndEachDocumentOldOrNew)
 
 TEST_F(SettingsStoreTest, UnwritableUserFolder)
 {
+    Services services;
     dir.Write("App/Settings/ApplicationSettingsPathes.xml", Doc("<UserSettings>./Missing/User</UserSettings>"));
     dir.Write("App/Missing", "a file where the folder should be");
     auto store = Start();
     EXPECT_EQ(store->LoadSettings(), -1);
     EXPECT_TRUE(store->IsDocumentLoaded(kSettingsUserData)); // rebuilt in memory
     EXPECT_EQ(store->SaveUserSettings(), kSettingsUserDataNotWritten);
-    EXPECT_TRUE(store->SaveUserData()); // true: not written
+    services.handler->posted.clear();
+    EXPECT_TRUE(store->SaveUserData()); // true: not written, and the user is told
+    EXPECT_EQ(services.handler->posted, std::vector<std::wstring>{L"message 659"});
 }
 
 TEST_F(SettingsStoreTest, RestoreDefaultsSavesAndPostsReset)
@@ -481,7 +484,8 @@ TEST_F(SettingsStoreTest, RestoreDefaultsSavesAndPostsReset)
     EXPECT_EQ(services.mapView->autoZoom, 1);
     EXPECT_EQ(services.handler->posted, std::vector<std::wstring>{L"reset"});
     EXPECT_TRUE(dir.Read("App/User/UserSettings.xml").find("user.default") != std::string::npos);
-    EXPECT_EQ(dir.Read("App/User/UserSettings.old"), Doc("<Tag>user.xml</Tag>"));
+    // No backup from before the reset is left to fall back on.
+    EXPECT_FALSE(dir.Exists("App/User/UserSettings.old"));
 
     // A missing default: nothing saved, no reset.
     std::filesystem::remove(dir.root / "App/User/UserSettingsOrientation.default");
@@ -491,15 +495,15 @@ TEST_F(SettingsStoreTest, RestoreDefaultsSavesAndPostsReset)
 
 // A full card or a kill at any step of a factory reset: after the next start the three
 // documents are all the defaults or all the user's. A reset that did not land is told and
-// does not reset the device; one that did leaves no file of its own behind.
+// does not reset the device; one that did leaves no file of its own behind, and no backup
+// from before it that a document damaged later would fall back to.
 TEST_F(SettingsStoreTest, AFactoryResetIsWholeOrNotAtAll)
 {
     Services services;
     auto restore = [&] {
         WriteUserFiles();
         WriteUserFiles(".default");
-        for (const char* stem : {"UserSettings", "UserSettingsLanguage", "UserSettingsOrientation"})
-            std::filesystem::remove(dir.root / "App" / "User" / (std::string(stem) + ".old"));
+        WriteUserFiles(".old");
         auto store = Start();
         EXPECT_EQ(store->LoadOrientationSettings(), 1);
         EXPECT_EQ(store->LoadSettings(), 1);
@@ -539,6 +543,25 @@ TEST_F(SettingsStoreTest, AFactoryResetIsWholeOrNotAtAll)
                 EXPECT_TRUE(name.find(".reset") == std::string::npos && name.find(".commit") == std::string::npos &&
                             name.find(".tmp") == std::string::npos && name.find(".copy.") == std::string::npos)
                     << name;
+            }
+            if (suffix != L".default")
+                continue;
+            const struct {
+                int32_t index;
+                const char* stem;
+                const wchar_t* tag;
+            } documents[] = {{kSettingsUser, "UserSettings", L"user.default"},
+                             {kSettingsLanguage, "UserSettingsLanguage", L"language.default"},
+                             {kSettingsOrientation, "UserSettingsOrientation", L"orientation.default"}};
+            for (const auto& d : documents) {
+                const std::string main = std::string("App/User/") + d.stem + ".xml";
+                const std::string kept = dir.Read(main);
+                dir.Write(main, kDamaged);
+                auto later = Start();
+                ASSERT_EQ(later->LoadOrientationSettings(), 1);
+                ASSERT_EQ(later->LoadSettings(), 1);
+                EXPECT_EQ(Tag(*later, d.index), d.tag) << d.stem;
+                dir.Write(main, kept);
             }
         }
     }

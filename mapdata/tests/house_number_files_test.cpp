@@ -69,7 +69,12 @@ TEST_F(HouseNumberFilesTest, CompactLookupCases)
 {
     // Record 910 of Hn2Byte.dcr starts at byte 8190 and crosses the first 8 KB block.
     WriteFile(1, 2000,
-              {{1, 0x21, {2, 8, 1, 9}}, {2, 0xAA, {0, 0, 4, 8}}, {3, 0x11, {0, 0, 4, 8}}, {4, 0x22, {1, 201, 3, 3}}});
+              {{1, 0x21, {2, 8, 2, 10}},
+               {2, 0xAA, {0, 0, 4, 8}},
+               {3, 0x11, {0, 0, 4, 8}},
+               {4, 0x22, {2, 202, 4, 4}},
+               {11, 0x32, {2, 8, 2, 10}},
+               {12, 0x23, {2, 8, 2, 10}}});
     WriteFile(2, 2000,
               {{5, 0x12, {1, 301, 2, 2}},
                {6, 0x11, {1, 301, 2, 2}},
@@ -88,10 +93,13 @@ TEST_F(HouseNumberFilesTest, CompactLookupCases)
         uint32_t scheme1, scheme2;
         Numbers left, right;
     } cases[] = {
-        {129, 1000, true, 1, 2, {{2, 0}, {8, 0}}, {{1, 0}, {9, 0}}},
+        {129, 1000, true, 1, 2, {{2, 0}, {8, 0}}, {{2, 0}, {10, 0}}},
         {IdOfRecord(2), 1000, true, 10, 10, {{0, 0}, {0, 0}}, {{4, 0}, {8, 0}}}, // scheme 10 keeps zeros
         {IdOfRecord(3), 1000, true, 1, 1, {}, {{4, 0}, {8, 0}}},
-        {IdOfRecord(4), 200, true, 2, 2, {{1, 0}, {201, 0}}, {{3, 0}, {3, 0}}},
+        {IdOfRecord(4), 200, true, 2, 2, {{2, 0}, {202, 0}}, {{4, 0}, {4, 0}}},
+        // Mended: a range of odd numbers holding even ones is damage, not numbers to answer.
+        {IdOfRecord(11), 1000, false, 0, 0, {}, {}},
+        {IdOfRecord(12), 1000, false, 0, 0, {}, {}},
         {IdOfRecord(5), 200, false, 0, 0, {}, {}}, // span of 300 over 200 (scheme 2)
         {IdOfRecord(6), 200, false, 0, 0, {}, {}}, // the same with scheme 1: both spans checked always
         {IdOfRecord(910), 200, true, 4, 3, {{1000, 0}, {1098, 0}}, {{2001, 0}, {2099, 0}}},

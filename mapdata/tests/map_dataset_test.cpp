@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "base/file_manifest.h"
 #include "mapdata/map_data_error.h"
 #include "platform/text.h"
 #include "mapdata/tests/map_file_fixture.h"
@@ -297,6 +298,38 @@ TEST_F(MapDatasetTest, SharedArchiveStaysMountedUntilTheLastDataSetCloses)
     EXPECT_EQ(ReadMapInformation(L"\\Maps\\MapInfo.txt").name, L"");
 }
 
+// Mended: a map archive was checked by its header's checksum alone, so a changed bit in a
+// member answered wrongly. Its writer lists it in its folder's list, which the open checks.
+TEST_F(MapDatasetTest, AnArchiveThatDiffersFromItsFoldersListIsRefused)
+{
+    std::string error;
+    ASSERT_TRUE(mapgen::WriteMapArchive(Build(), Host(L"\\Maps\\Town.map"), &error)) << error;
+    MapDataset dataset(cache);
+    ASSERT_TRUE(dataset.Open(L"\\Maps\\Town.map", 0));
+    dataset.Close();
+    const auto& names = DataSetsWithoutList();
+    EXPECT_EQ(std::count(names.begin(), names.end(), L"\\Maps\\Town.map"), 0);
+
+    const std::filesystem::path file = Host(L"\\Maps\\Town.map");
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    std::string changed = bytes;
+    changed[changed.size() / 2] ^= 0x01;
+    std::ofstream(file, std::ios::binary) << changed;
+    ClearComponentError();
+    EXPECT_FALSE(dataset.Open(L"\\Maps\\Town.map", 0));
+    EXPECT_EQ(LastErrorCode(), kMapErrorDamagedFile);
+
+    // Without a list the archive opens on its header's word, and counts as one without a list.
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::filesystem::remove(Host(L"\\Maps\\MapFiles.sha1"));
+    ASSERT_TRUE(dataset.Open(L"\\Maps\\Town.map", 0));
+    dataset.Close();
+    const std::vector<std::wstring> unlisted = DataSetsWithoutList();
+    EXPECT_EQ(std::count(unlisted.begin(), unlisted.end(), L"\\Maps\\Town.map"), 1);
+}
+
 TEST_F(MapDatasetTest, VersionMismatchesCloseTheirTable)
 {
     struct Case {
@@ -490,6 +523,57 @@ TEST_F(MapDatasetTest, SecondTreeDamagedWhereItStartsIsLeftOut)
         std::wstring name;
         dataset.GetAreaName(name, cityKey);
         EXPECT_EQ(name, plat::CodePageToWide(town.cities[0].name));
+        dataset.Close();
+        cache->ClearAll();
+    }
+}
+
+// Mended: without a list, a changed bit in a compact record answered other numbers as sound.
+// What the values alone tell is refused: a number of the wrong kind in a range of even or of
+// odd numbers, an even range turned odd or an odd one even.
+TEST_F(MapDatasetTest, HouseNumbersThatContradictTheirSchemeAreRefused)
+{
+    MapFiles sound = Build();
+    size_t road = town.roads.size();
+    for (size_t r = 0; r < town.roads.size() && road == town.roads.size(); ++r) {
+        const mapgen::Road& candidate = town.roads[r];
+        const uint32_t top =
+            std::max({candidate.left.first, candidate.left.last, candidate.right.first, candidate.right.last});
+        if ((candidate.left.scheme == 2 || candidate.left.scheme == 3) && candidate.left.last > 1 && top < 0x100)
+            road = r;
+    }
+    ASSERT_LT(road, town.roads.size()) << "a road with a range of even or odd numbers in the one-byte file";
+    const int32_t id = sound.roadIds[road];
+    const size_t at = static_cast<size_t>(id - id / 128 - 127) * 5;
+    {
+        MapDataset dataset(cache);
+        ASSERT_TRUE(dataset.Open(WriteFolder(sound), 0));
+        HouseNumberQuery query;
+        ASSERT_TRUE(dataset.FindHouseNumbers(id, query, kSpan));
+    }
+    const struct {
+        const char* damage;
+        size_t byte;  // of the record: 0 the schemes, 2 the left side's last number
+        uint8_t flip; // the bits changed
+    } cases[] = {
+        {"the last number's lowest bit", 2, 0x01},
+        {"an even range turned odd, or odd even", 0, 0x01},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        MapFiles damaged = sound;
+        tablewriter::Bytes bytes = damaged.Find(L"Hn1Byte.dcr")->bytes;
+        ASSERT_LT(at + c.byte, bytes.size());
+        bytes[at + c.byte] ^= c.flip;
+        damaged.Set(L"Hn1Byte.dcr", bytes);
+        std::filesystem::remove_all(Host(L"\\Maps\\Town"));
+        const std::wstring path = WriteFolder(damaged);
+        std::filesystem::remove(Host(L"\\Maps\\Town\\MapFiles.sha1"));
+        MapDataset dataset(cache);
+        ASSERT_TRUE(dataset.Open(path, 0));
+        HouseNumberQuery query;
+        EXPECT_FALSE(dataset.FindHouseNumbers(id, query, kSpan));
+        EXPECT_TRUE(query.leftNumbers.empty() && query.rightNumbers.empty());
         dataset.Close();
         cache->ClearAll();
     }

@@ -1,6 +1,7 @@
 #include "mapstyle/landmarks/landmark_list.h"
 
 #include "base/component_error.h"
+#include "base/file_manifest.h"
 #include "base/ini_file.h"
 #include "base/sfs.h"
 #include "mapstyle/map_renderer.h"
@@ -42,6 +43,12 @@ int32_t LandmarkList::Load(const std::wstring& mapPath, const std::wstring& file
     const std::wstring folder = mapPath.substr(0, separator + 1);
     const std::wstring ini = folder + fileName;
 
+    // The models and pictures are listed with the folder's files: a changed bit in one would
+    // draw a wrong building with no word.
+    if (CheckFolderManifest(mapPath.substr(0, separator)) == ManifestCheck::kDamaged) {
+        RaiseComponentError(kComponentMapStyles, kMapStyleFileFormat, kSeverityError, folder + kManifestFileName);
+        return 0;
+    }
     bool archive = false;
     if (!plat::FileExists(ini)) {
         if (!archives_->Mount(mapPath)) {

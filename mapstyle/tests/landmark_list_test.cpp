@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "base/component_error.h"
@@ -14,6 +15,7 @@
 #include "mapstyle/testsupport/tilted_view_renderer.h"
 #include "mapstyle/tests/painter_fixture.h"
 #include "tools/lmkwriter/lmk_writer.h"
+#include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/town_folder.h"
 #include "tools/sfs/sfs_writer.h"
 
@@ -307,6 +309,33 @@ TEST_F(LandmarkListTest, GeneratedTownWithItsLandmarksThroughTheEngine)
     EXPECT_TRUE(engine->DrawLandmarks(view));
     engine->Close();
     EXPECT_FALSE(engine->HasLandmarks()) << "closing the map drops its landmarks";
+}
+
+// Mended: the models and pictures, laid out by the landmark writer, were in no list, so a
+// changed bit drew a wrong building with no word. Listed, each one's damage refuses the list.
+TEST_F(LandmarkListTest, ADamagedListedLandmarkFileRefusesTheLandmarks)
+{
+    mapgen::MapFiles files;
+    const std::filesystem::path folder = root_ / "Maps" / "Town";
+    ASSERT_TRUE(mapgen::WriteTownFolder(mapgen::MakeTown(3, 200), {}, folder, files));
+    ASSERT_TRUE(lmk::WriteTownLandmarks(folder, 13000000, 52000000, 13000400, 52000000));
+    std::string error;
+    ASSERT_TRUE(mapgen::ListWrittenFiles(folder, "Lmk", &error)) << error;
+    ASSERT_GT(list_.Load(L"\\Maps\\Town\\Town.lvl", L"Landmarks.ini"), 0);
+    for (const char* file : {"tower.lmk", "block.lmk", "tower.bmp", "roof.bmp", "block_icon.bmp"}) {
+        SCOPED_TRACE(file);
+        const std::filesystem::path path = folder / "Lmk" / file;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        ASSERT_GT(bytes.size(), 8u);
+        std::string changed = bytes;
+        changed[bytes.size() - 2] ^= 0x10;
+        std::ofstream(path, std::ios::binary) << changed;
+        EXPECT_EQ(list_.Load(L"\\Maps\\Town\\Town.lvl", L"Landmarks.ini"), 0);
+        std::ofstream(path, std::ios::binary) << bytes;
+        EXPECT_GT(list_.Load(L"\\Maps\\Town\\Town.lvl", L"Landmarks.ini"), 0);
+    }
 }
 
 } // namespace

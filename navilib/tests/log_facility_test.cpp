@@ -484,6 +484,10 @@ TEST_F(LogFacilityTest, CrashDuringAnAppendLosesNoEarlierTrip)
     EXPECT_GT(std::filesystem::file_size(logFile), beforeCopy);
     EXPECT_EQ(Items().size(), 4u);
     EXPECT_FALSE(std::filesystem::exists(root_.Path() / "Logs" / "QX6DriversLog.bak"));
+    // Mended: that copy, stopped half-way, left its file for good; the next start removes it.
+    std::ofstream(root_.Path() / "Logs" / ".copy.Ab12Cd") << "part of a log";
+    log_->SetLogFile(true, &logPath_);
+    EXPECT_FALSE(std::filesystem::exists(root_.Path() / "Logs" / ".copy.Ab12Cd"));
 
     EXPECT_EQ(LogFacilityImpl::BackupPath(L"\\a.b\\log"), L"\\a.b\\log.bak");
     EXPECT_EQ(LogFacilityImpl::BackupPath(L"\\x\\log.bin"), L"\\x\\log.bak");

@@ -8,6 +8,8 @@
 #include "mapdata/tests/kwa_dataset_fixture.h"
 #include "navilib/onboard_server.h"
 #include "navilib/tests/town_database.h"
+#include "tmc/tmc_tables.h"
+#include "tools/mapgen/tmc_files.h"
 
 using namespace Onboard;
 
@@ -119,6 +121,47 @@ TEST_F(ServerOnTown, OpensCalculatesAndCloses)
     EXPECT_FALSE(tmc->open);
     EXPECT_EQ(s.GetCurrentRoute().status, kRouteStatusNone);
     EXPECT_FALSE(s.HasAdviceService());
+}
+
+// The configuration names the routing set and the traffic tables with mixed separators
+// ("\Town/kwa\Town.rd", "\Town/tmc"); the database folder's list covers both, each set
+// checked by its own files.
+TEST_F(ServerOnTown, DamagedRoutingAndTrafficFilesAreRefusedUnderTheConfiguredPaths)
+{
+    mapgen::MapFiles database = *files_;
+    mapgen::BuildTmcFiles(*town_, files_->roadIds, {}, database);
+    ASSERT_TRUE(mapgen::WriteMapFolder(database, root_ / "Town"));
+    const NavigationServerConfig& config = Make().Configuration();
+    const std::wstring kwaPath = config.GetKwaPath(), tmcFolder = config.GetTmcFolder();
+    ASSERT_NE(kwaPath.find(L'/'), std::wstring::npos);
+    ASSERT_TRUE(OpenKwaDataset(kwaPath, links_));
+    TmcTables tables;
+    ASSERT_TRUE(tables.Open(tmcFolder, L"", -1));
+    for (const char* file : {"kwa/Town2.kwa", "kwa/S2O.fsr", "kwa/C2KWA.dat", "tmc/Locations.txt", "tmc/Events0.txt"}) {
+        SCOPED_TRACE(file);
+        const bool routing = std::string(file).rfind("kwa/", 0) == 0;
+        const std::filesystem::path path = root_ / "Town" / file;
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_GT(bytes.size(), 40u);
+        std::string changed = bytes;
+        changed[bytes.size() / 2] ^= 0x04;
+        std::ofstream(path, std::ios::binary) << changed;
+        ClearComponentError();
+        EXPECT_EQ(bool(OpenKwaDataset(kwaPath, links_)), !routing);
+        if (routing) {
+            EXPECT_EQ(LastCode(), kRoutingErrorDamaged);
+        }
+        EXPECT_EQ(tables.Open(tmcFolder, L"", -1), routing);
+        if (!routing) {
+            const ComponentError* e = GetLastComponentError();
+            EXPECT_TRUE(e && e->GetComponent() == kTmcComponent && e->GetCode() == kTmcDamagedTables);
+        }
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
 }
 
 TEST_F(ServerOnTown, FailingStreetIndexFailsOpenButFailingTrafficTablesDoNot)

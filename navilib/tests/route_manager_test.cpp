@@ -403,11 +403,13 @@ TEST_F(RouteStorageTest, ADamagedRouteFileIsRefusedWhole)
     auto storage = CreateRouteStorage(context_, L"\\Routes");
     ASSERT_TRUE(storage->SaveRoute(Trip(), L"Trip", false));
     const std::filesystem::path file = Host(L"\\Routes\\Trip.rte");
-    const std::wstring good = FileText(file);
+    const std::wstring saved = FileText(file);
+    // The check line heads the file, over the stops' lines after it.
+    ASSERT_EQ(saved.compare(0, 6, L"#SHA1 "), 0);
+    const std::wstring head = saved.substr(0, saved.find(L'\n') + 1);
+    const std::wstring good = saved.substr(head.size());
     const size_t second = good.find(L'\n') + 1;
-    // The check line ends the file; the last stop's line stands before it.
-    const size_t check = good.rfind(L'\n', good.size() - 2) + 1;
-    ASSERT_EQ(good.compare(check, 6, L"#SHA1 "), 0);
+    const size_t check = good.size();
     const size_t last = good.rfind(L'\n', check - 2) + 1;
     ASSERT_GT(last, second);
     const struct {
@@ -458,15 +460,26 @@ TEST_F(RouteStorageTest, ADamagedRouteFileIsRefusedWhole)
     };
     std::shared_ptr<IRouteManager> loaded;
     TargetPtr failed;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        PutText(file, c.damage(good));
+    std::vector<std::pair<std::string, std::wstring>> damaged;
+    for (const auto& c : cases)
+        damaged.emplace_back(c.what, head + c.damage(good));
+    // Mended: cut at a line end, a route read as one stored before checks, short of its stops.
+    for (size_t end = saved.find(L'\n'); end + 1 < saved.size(); end = saved.find(L'\n', end + 1))
+        damaged.emplace_back("cut after " + std::to_string(end) + " characters", saved.substr(0, end + 1));
+    // Earlier writers closed the file with the check line. Mended: the last stop joined to it
+    // read as a route without a check, that stop moved.
+    damaged.emplace_back("the last stop joined to a closing check line", good.substr(0, check - 1) + head);
+    damaged.emplace_back("the last stop lost before a closing check line", good.substr(0, last) + head);
+    for (const auto& [what, text] : damaged) {
+        SCOPED_TRACE(what);
+        PutText(file, text);
         storage = CreateRouteStorage(context_, L"\\Routes");
         storage->LoadRoute(loaded, 0, failed);
         EXPECT_FALSE(loaded);
     }
-    // A route stored before routes carried their check reads as before.
-    for (const std::wstring& text : {good, good.substr(0, check)}) {
+    // A route stored before routes carried their check, or with the check line last, reads as
+    // before.
+    for (const std::wstring& text : {saved, good, good + head}) {
         PutText(file, text);
         storage = CreateRouteStorage(context_, L"\\Routes");
         storage->LoadRoute(loaded, 0, failed);

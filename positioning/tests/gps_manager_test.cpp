@@ -358,8 +358,11 @@ TEST_F(GpsManagerTest, AnRdsReplayCopiesItsFileAndItsStopRestoresTheReceiver)
     ASSERT_TRUE(manager->IsRunning());
 
     WriteHostFile("My Documents/Trip.RDS", "recorded stream");
+    // A copy a kill stopped before left its file; the next copy removes it.
+    WriteHostFile("My Documents/.copy.Xy12Zw", "part of a recording");
     ASSERT_TRUE(manager->StartSimulation(L"\\My Documents\\Trip.RDS"));
     EXPECT_EQ(ReadHostFile("My Documents/SIMULATE.RDS"), "recorded stream");
+    EXPECT_FALSE(std::filesystem::exists(root_ / "My Documents/.copy.Xy12Zw"));
     EXPECT_TRUE(*manager->GetPortSetting() == GpsPortSetting(kGpsConnectionTuner, 0, 0, 38400, L"COM"));
     ASSERT_FALSE(core_->tmc->opens.empty());
     EXPECT_EQ(core_->tmc->opens.back().port, 0) << "port 0 replays the copied file";

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "base/component_error.h"
+#include "base/file_manifest.h"
 #include "platform/tests/temporary_device_root.h"
 #include "tmc/tmc_tables.h"
 #include "tools/tmcwriter/tmc_writer.h"
@@ -160,6 +162,23 @@ TEST_F(TmcTablesOnDisk, MissingAndDamagedTablesRaiseErrorsAndKeepNothing)
     EXPECT_EQ(LastCode(), kTmcDamagedEvents);
     EXPECT_FALSE(tables.Open(L"\\Map\\tmc", L"", 2));
     EXPECT_EQ(LastCode(), kTmcNoEvents);
+}
+
+// A map archive's database path names the archive: its tables are checked by the archive's
+// line in its folder's list, and a listed archive does not count as a map without a list.
+TEST_F(TmcTablesOnDisk, AMapArchivePathIsCheckedByItsLineInTheFoldersList)
+{
+    const std::string archive = "an archive's bytes";
+    Write("Maps/Town.map", archive);
+    Write("Maps/MapFiles.sha1",
+          BuildManifest({{L"Town.map", archive.size(),
+                          Sha1Of(reinterpret_cast<const uint8_t*>(archive.data()), archive.size())}}));
+    tables.Open(L"\\Maps\\Town.map", L"\\Program\\tmc", 2);
+    const std::vector<std::wstring> unlisted = DataSetsWithoutList();
+    EXPECT_EQ(std::count(unlisted.begin(), unlisted.end(), L"\\Maps\\Town.map"), 0);
+    Write("Maps/Town.map", "an archive's byteZ");
+    EXPECT_FALSE(tables.Open(L"\\Maps\\Town.map", L"\\Program\\tmc", 2));
+    EXPECT_EQ(LastCode(), kTmcDamagedTables);
 }
 
 } // namespace

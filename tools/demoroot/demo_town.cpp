@@ -242,6 +242,10 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
         error = "cannot write the landmarks";
         return false;
     }
+    // The models and pictures in the folders' lists, checked as the map's own files are.
+    if (!mapgen::ListWrittenFiles(mapFolder, "Lmk", &error) ||
+        !mapgen::ListWrittenFiles(Under(root, L"\\Landmarks"), "Lmk", &error))
+        return false;
     const fs::path styles = Under(root, L"\\MapStyles");
     fs::create_directories(styles, made);
     if (!mplwriter::WriteMpl(mplwriter::TownDayStyle(), styles / "Town_Day.mpl", &error) ||

@@ -1,6 +1,7 @@
 #include "tools/mapgen/map_writer.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -845,6 +846,33 @@ bool BuildMapFiles(const RoadNetwork& network, const MapFileOptions& options, Ma
     return Writer(network, options, out, error).Run() && (options.kind != 2 || AddAddressFiles(network, out, error));
 }
 
+namespace {
+
+// Settings files (".ini", the routing description ".rd") are edited by hand by design.
+bool IsListed(const std::wstring& name)
+{
+    std::wstring lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), plat::ToLowerWide);
+    const auto endsIn = [&](const std::wstring& tail) {
+        return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return !endsIn(L".ini") && !endsIn(L".rd");
+}
+
+bool WriteList(const std::vector<ManifestEntry>& listed, const std::filesystem::path& hostFolder, std::string* error)
+{
+    const std::string list = BuildManifest(listed);
+    std::error_code ec;
+    std::filesystem::create_directories(hostFolder, ec);
+    if (!sfswriter::WriteHostFile(hostFolder / plat::WideToUtf8(kManifestFileName), Bytes(list.begin(), list.end())))
+        return Fail(error, "cannot write the file list of " + hostFolder.string());
+    // A stamp of files written before is of no use beside the new ones.
+    std::filesystem::remove(hostFolder / plat::WideToUtf8(kManifestStampName), ec);
+    return true;
+}
+
+} // namespace
+
 bool WriteMapFolder(const MapFiles& files, const std::filesystem::path& hostFolder, std::string* error)
 {
     // Beside the files, the list of their sizes and digests the program checks them against.
@@ -857,23 +885,42 @@ bool WriteMapFolder(const MapFiles& files, const std::filesystem::path& hostFold
         std::filesystem::create_directories(path.parent_path(), ec);
         if (!sfswriter::WriteHostFile(path, file.bytes))
             return Fail(error, "cannot write " + path.string());
-        // Settings files (".ini", the routing description ".rd") are edited by hand by design.
-        std::wstring lower = file.name;
-        std::transform(lower.begin(), lower.end(), lower.begin(), plat::ToLowerWide);
-        const auto endsIn = [&](const std::wstring& tail) {
-            return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
-        };
-        if (!endsIn(L".ini") && !endsIn(L".rd"))
+        if (IsListed(file.name))
             listed.push_back({file.name, file.bytes.size(), Sha1Of(file.bytes.data(), file.bytes.size())});
     }
-    const std::string list = BuildManifest(listed);
+    return WriteList(listed, hostFolder, error);
+}
+
+bool ListWrittenFiles(const std::filesystem::path& hostFolder, const std::filesystem::path& subfolder,
+                      std::string* error)
+{
+    std::vector<ManifestEntry> listed;
+    std::ifstream in(hostFolder / plat::WideToUtf8(kManifestFileName), std::ios::binary);
+    const std::string old((std::istreambuf_iterator<char>(in)), {});
+    if (in.is_open() && !ParseManifest(old, listed))
+        return Fail(error, "the file list of " + hostFolder.string() + " is damaged");
     std::error_code ec;
-    std::filesystem::create_directories(hostFolder, ec);
-    if (!sfswriter::WriteHostFile(hostFolder / plat::WideToUtf8(kManifestFileName), Bytes(list.begin(), list.end())))
-        return Fail(error, "cannot write the file list of " + hostFolder.string());
-    // A stamp of files written before is of no use beside the new ones.
-    std::filesystem::remove(hostFolder / plat::WideToUtf8(kManifestStampName), ec);
-    return true;
+    std::vector<std::filesystem::path> found;
+    if (std::filesystem::is_regular_file(hostFolder / subfolder, ec))
+        found.push_back(hostFolder / subfolder);
+    else
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(hostFolder / subfolder, ec))
+            if (entry.is_regular_file())
+                found.push_back(entry.path());
+    if (ec)
+        return Fail(error, "cannot read " + (hostFolder / subfolder).string());
+    std::sort(found.begin(), found.end());
+    for (const std::filesystem::path& path : found) {
+        std::wstring name = plat::Utf8ToWide(path.lexically_relative(hostFolder).generic_string());
+        std::replace(name.begin(), name.end(), L'/', L'\\');
+        if (!IsListed(name))
+            continue;
+        std::ifstream file(path, std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(file)), {});
+        std::erase_if(listed, [&](const ManifestEntry& e) { return e.name == name; });
+        listed.push_back({name, bytes.size(), Sha1Of(bytes.data(), bytes.size())});
+    }
+    return WriteList(listed, hostFolder, error);
 }
 
 bool WriteMapArchive(const MapFiles& files, const std::filesystem::path& hostArchive, std::string* error)
@@ -888,7 +935,8 @@ bool WriteMapArchive(const MapFiles& files, const std::filesystem::path& hostArc
     std::filesystem::create_directories(hostArchive.parent_path(), ec);
     if (!sfswriter::WriteHostFile(hostArchive, archive.bytes))
         return Fail(error, "cannot write " + hostArchive.string());
-    return true;
+    // The archive's own line in its folder's list: its header's checksum covers no member.
+    return ListWrittenFiles(hostArchive.parent_path(), hostArchive.filename(), error);
 }
 
 } // namespace mapgen

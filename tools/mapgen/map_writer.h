@@ -134,7 +134,12 @@ bool BuildMapFiles(const RoadNetwork& network, const MapFileOptions& options, Ma
                    std::string* error = nullptr);
 // Writes every file under the host folder (made when missing), each through a temporary file.
 bool WriteMapFolder(const MapFiles& files, const std::filesystem::path& hostFolder, std::string* error = nullptr);
-// Packs every file into one map archive (".map").
+// Adds the files another writer put under a subfolder of the host folder (the landmarks'
+// models and pictures), or the one file it names, to the folder's list of sizes and digests,
+// made when missing; settings files (".ini", ".rd") stay out of it as WriteMapFolder leaves them.
+bool ListWrittenFiles(const std::filesystem::path& hostFolder, const std::filesystem::path& subfolder,
+                      std::string* error = nullptr);
+// Packs every file into one map archive (".map") and lists it in its folder's file list.
 bool WriteMapArchive(const MapFiles& files, const std::filesystem::path& hostArchive, std::string* error = nullptr);
 
 // Object id of the object at that position of the object index's leaves (127 per leaf, leaves

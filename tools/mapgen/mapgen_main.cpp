@@ -93,6 +93,8 @@ int main(int argc, char** argv)
         ok = lmk::WriteTownLandmarks(folder, x, y, x + 400, y);
         if (!ok)
             error = "cannot write the landmarks";
+        else if (!archive)
+            ok = mapgen::ListWrittenFiles(folder, "Lmk", &error);
     }
     if (!ok) {
         std::fprintf(stderr, "mapgen: %s\n", error.c_str());

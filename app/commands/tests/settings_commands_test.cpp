@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "app/controls/generic_button.h"
 #include "app/controls/picture_animator.h"
 #include "app/controls/settings_control.h"
+#include "base/file_manifest.h"
+#include "platform/tests/temporary_device_root.h"
 #include "appcore/nav_session_state.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -113,6 +117,24 @@ TEST_F(SettingsCommandsTest, TheInformationBoxPutsText758ForAnEmptyProductNameAn
     const std::string tail = std::string(navmgmt::Localised(598).GetData()) + "\n" + navmgmt::Localised(599).GetData();
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << "no disclaimer line";
+}
+
+// A data set read without a list of its files: the map's details say that its damage goes
+// unseen, until it is opened with a list again.
+TEST_F(SettingsCommandsTest, TheInformationBoxSaysWhenAMapHasNoListOfItsFiles)
+{
+    // In place of the closing line, which the smallest screen's box has no room beside.
+    const std::string line = std::string("\n") + navmgmt::Localised(650).GetData();
+    NoteDataSetWithoutList(L"\\Maps\\Bought\\maps");
+    EXPECT_NE(std::string(ComposeSettingsInformation().GetData()).find(line), std::string::npos);
+
+    TemporaryDeviceRoot root("infolist");
+    std::filesystem::create_directories(root.Path() / "Maps/Bought/maps");
+    std::ofstream(root.Path() / "Maps/Bought/maps/Town.nam", std::ios::binary) << "names";
+    const std::string list = BuildManifest({{L"Town.nam", 5, Sha1Of(reinterpret_cast<const uint8_t*>("names"), 5)}});
+    std::ofstream(root.Path() / "Maps/Bought/maps/MapFiles.sha1", std::ios::binary) << list;
+    ASSERT_EQ(CheckDataSetManifest(L"\\Maps\\Bought\\maps", nullptr, false), ManifestCheck::kWhole);
+    EXPECT_EQ(std::string(ComposeSettingsInformation().GetData()).find(line), std::string::npos);
 }
 
 // The settings and TMC dialogs (their container as the dialog's root; the TMC dialog without

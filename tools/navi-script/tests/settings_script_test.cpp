@@ -167,6 +167,17 @@ TEST_F(ScriptMakerPicture, OpensFromTheSettingsAndCloses)
     EXPECT_EQ(Play("maker_picture.script"), 0) << ReportText();
 }
 
+// Mended: a map without a list of its files was read as it is with no word; the map's details
+// under Settings -> Information say so.
+class ScriptInformation : public SettingsScriptRun {};
+
+TEST_F(ScriptInformation, SaysWhenTheMapHasNoListOfItsFilesAtBothSizes)
+{
+    fs::remove(root() / "Maps" / "Town" / "maps" / "MapFiles.sha1");
+    for (const char* size : {"800x480", "480x272"})
+        EXPECT_EQ(Play("settings_information_unlisted.script", {"--size", size}), 0) << size << "\n" << ReportText();
+}
+
 class ScriptPin : public SettingsScriptRun {};
 
 TEST_F(ScriptPin, APinSetInTheSettingsIsAskedForAtTheNextStart)
