@@ -138,7 +138,7 @@ public:
     void RefillWhenPositionReturned();
 
 private:
-    CGUICommand* m_watch = nullptr;             // the hub's
+    CGUICommand* m_watch = nullptr; // the hub's
 };
 
 // The nearby dialog's watch: each GPS state event asks the dialog, when it is shown, for a
