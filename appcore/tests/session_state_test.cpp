@@ -120,7 +120,7 @@ protected:
         for (const mapgen::Road& road : SharedTown().town.roads) {
             if (road.street < 0 || road.points.empty())
                 continue;
-            const GeoPoint at{road.points[0].x / 1e6f, road.points[0].y / 1e6f};
+            const GeoPoint at{static_cast<float>(road.points[0].x) / 1e6f, static_cast<float>(road.points[0].y) / 1e6f};
             if (where)
                 *where = at;
             const std::string& street = SharedTown().town.streets[static_cast<size_t>(road.street)].name;
@@ -488,7 +488,7 @@ TEST(SessionStateJunctionView, DismissingFiresTheJunctionViewEvent)
     CommandLife life;
     CNavEventHub::Create();
     auto* command = new RecordingCommand(life);
-    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(23, command, 0));
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(HubEvent::JunctionView, command, 0));
     CGUICommandHandler::GetInstance()->Process();
     ASSERT_EQ(command->runs, 1); // the subscription's own run
 
