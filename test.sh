@@ -93,10 +93,12 @@ BUILD_DIR="${BUILD_DIR:-build-sanitize}"
 configure "$BUILD_DIR" -DNAV_SANITIZE=ON -DNAV_FUZZ=ON
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
-# The lines changed since the last commit's parent keep the house format (.clang-format), and
-# the changed .cpp files pass the lint (.clang-tidy) with this build's compile commands.
-stage "format and lint"
+# Every C++ file keeps the house format (.clang-format), the .cpp files changed since the last
+# commit's parent pass the lint (.clang-tidy) with this build's compile commands, and every path
+# the docs name exists.
+stage "format, lint and docs"
 tools/check-format.sh "${FORMAT_BASE:-HEAD~1}" "$BUILD_DIR"
+tools/check-docs.sh
 
 stage "tests"
 (

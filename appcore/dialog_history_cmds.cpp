@@ -150,7 +150,7 @@ void CInsertTargetInRoutePlanCmd::Do()
                 map->SetRoutePlan(plan);
         }
         if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
-            hub->Fire(26);
+            hub->Fire(HubEvent::RoutePlan);
     }
     Handler().RemoveCommand(this);
 }

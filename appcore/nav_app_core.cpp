@@ -71,7 +71,6 @@ constexpr int32_t kUsableFixClass = 2;
 constexpr int64_t kClockSyncSeconds = 300;
 // The map dialog's number in the dialog history.
 // Hub kind of the TMC question.
-constexpr int32_t kTmcQuestionEvent = 5;
 constexpr int32_t kTmcModeAutomatic = 1;
 constexpr int32_t kTmcModeAsk = 2;
 constexpr int32_t kTmcWithdrawn = 1;
@@ -574,7 +573,7 @@ void CNavAppCore::RaiseTmcQuestionLocked()
 {
     tmcQuestionRaised_ = true;
     if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
-        hub->Fire(kTmcQuestionEvent);
+        hub->Fire(HubEvent::TmcQuestion);
 }
 
 void CNavAppCore::PostTmcRecalculation()

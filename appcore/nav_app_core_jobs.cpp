@@ -34,12 +34,6 @@
 namespace {
 
 // Hub kinds that bracket and follow the calculations.
-constexpr int32_t kCalculationStarted = 8;
-constexpr int32_t kCalculationEnded = 9;
-constexpr int32_t kPlanCalculated = 17;
-constexpr int32_t kRouteReset = 12;
-constexpr int32_t kRoadReset = 19;
-constexpr int32_t kRerouted = 18;
 // Result codes without a message: nothing calculated, and a usable route.
 constexpr int32_t kCodeNothing = 0;
 constexpr int32_t kCodeUsable = 8;
@@ -83,7 +77,7 @@ std::shared_ptr<IAppCoreCommandFactory> Commands()
     return ServiceSlot<IAppCoreCommandFactory>::Get();
 }
 
-void Fire(int32_t kind)
+void Fire(HubEvent kind)
 {
     if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
         hub->Fire(kind);
@@ -145,7 +139,7 @@ struct JobParts {
     {
         if (session)
             session->SetCalculating(false);
-        Fire(kCalculationEnded);
+        Fire(HubEvent::CalculationEnded);
     }
     void PostViewMode(int32_t mode)
     {
@@ -287,7 +281,7 @@ void CNavAppCore::BeginCalculation()
 {
     if (std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance())
         session->SetCalculating(true);
-    Fire(kCalculationStarted);
+    Fire(HubEvent::CalculationStarted);
 }
 
 void CNavAppCore::StartRouteCalculation()
@@ -362,7 +356,7 @@ void CNavAppCore::StartJob(RouteJob job)
     if (job == RouteJob::Route || job == RouteJob::Plan || job == RouteJob::Simulation) {
         if (std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance())
             session->SetCalculating(false);
-        Fire(kCalculationEnded);
+        Fire(HubEvent::CalculationEnded);
     }
 }
 
@@ -491,7 +485,7 @@ void CNavAppCore::RoutePlanCalculationJob()
         parts.SetCalculationMode(false);
         parts.Redraw();
         parts.ResetDrawer();
-        Fire(kPlanCalculated);
+        Fire(HubEvent::MapView);
     }
     parts.EndCalculation();
 }
@@ -520,9 +514,9 @@ void CNavAppCore::DetourOrTmcJob(bool detour)
         parts.session->SetRoute(AdviceIteratorPtr());
         parts.session->SetCurrentRoad(MapObjectDescription());
     }
-    Fire(kRouteReset);
-    Fire(kRoadReset);
-    Fire(kRerouted);
+    Fire(HubEvent::Route);
+    Fire(HubEvent::CurrentRoad);
+    Fire(HubEvent::SchematicView);
     parts.ResetDrawer();
     parts.SetCalculationMode(false);
     parts.Redraw();

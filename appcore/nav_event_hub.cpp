@@ -32,9 +32,11 @@ constexpr bool kPostedAtOnce[CNavEventHub::kKindCount] = {
     false,                                                              // 30
 };
 
-bool IsKind(int32_t kind)
+// The kind's index in the tables; -1 for a number outside the kinds (a dialog file's, say).
+int32_t IndexOf(HubEvent kind)
 {
-    return kind >= 0 && kind < CNavEventHub::kKindCount;
+    const auto index = static_cast<int32_t>(kind);
+    return index >= 0 && index < CNavEventHub::kKindCount ? index : -1;
 }
 
 } // namespace
@@ -91,32 +93,35 @@ CNavEventHub::~CNavEventHub()
             handler->RemoveCommand(command);
 }
 
-bool CNavEventHub::IsPostedAtOnce(int32_t kind)
+bool CNavEventHub::IsPostedAtOnce(HubEvent kind)
 {
-    return IsKind(kind) && kPostedAtOnce[kind];
+    const int32_t index = IndexOf(kind);
+    return index >= 0 && kPostedAtOnce[index];
 }
 
-size_t CNavEventHub::GetSubscriberCount(int32_t kind)
+size_t CNavEventHub::GetSubscriberCount(HubEvent kind)
 {
-    if (!IsKind(kind))
+    const int32_t index = IndexOf(kind);
+    if (index < 0)
         return 0;
     MutexGuard guard(lock_);
-    return subscriptions_[kind].size();
+    return subscriptions_[index].size();
 }
 
-bool CNavEventHub::Subscribe(int32_t kind, CGUICommand* command, int32_t objectId)
+bool CNavEventHub::Subscribe(HubEvent kind, CGUICommand* command, int32_t objectId)
 {
-    if (!command || !IsKind(kind))
+    const int32_t index = IndexOf(kind);
+    if (!command || index < 0)
         return false;
     MutexGuard guard(lock_);
-    std::vector<Subscription>& list = subscriptions_[kind];
+    std::vector<Subscription>& list = subscriptions_[index];
     if (std::any_of(list.begin(), list.end(), [command](const Subscription& s) { return s.command == command; }))
         return false;
     list.push_back({command, objectId});
     if (objectId != 0)
         if (std::shared_ptr<IFillerPersistence> fillers = ServiceSlot<IFillerPersistence>::Get())
             fillers->SetPersistent(command, true);
-    if (kPostedAtOnce[kind])
+    if (kPostedAtOnce[index])
         if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
             handler->AddCommand(command);
     return true;
@@ -131,11 +136,12 @@ bool CNavEventHub::IsSubscribedLocked(const CGUICommand* command) const
     return false;
 }
 
-template <class Match> CNavEventHub::Removed CNavEventHub::TakeFirstMatchesLocked(int32_t kind, Match match)
+template <class Match> CNavEventHub::Removed CNavEventHub::TakeFirstMatchesLocked(HubEvent kind, Match match)
 {
     Removed removed;
-    const int32_t first = kind < 0 ? 0 : kind;
-    const int32_t last = kind < 0 ? kKindCount - 1 : kind;
+    const bool every = kind == HubEvent::Every;
+    const int32_t first = every ? 0 : IndexOf(kind);
+    const int32_t last = every ? kKindCount - 1 : IndexOf(kind);
     for (int32_t k = first; k <= last; ++k) {
         std::vector<Subscription>& list = subscriptions_[k];
         const auto found = std::find_if(list.begin(), list.end(), match);
@@ -154,7 +160,7 @@ void CNavEventHub::Drop(const Removed& removed, bool releaseSearchListeners)
         // model calls Unsubscribe under its own.
         std::shared_ptr<ISearchListenerRelease> searches = ServiceSlot<ISearchListenerRelease>::Get();
         for (const Taken& entry : removed)
-            if (entry.kind == kSearchListKind && searches)
+            if (entry.kind == static_cast<int32_t>(HubEvent::SearchList) && searches)
                 searches->ReleaseListener(entry.command);
     }
     MutexGuard guard(lock_);
@@ -170,9 +176,9 @@ void CNavEventHub::Drop(const Removed& removed, bool releaseSearchListeners)
     }
 }
 
-bool CNavEventHub::UnsubscribeObject(int32_t kind, int32_t objectId)
+bool CNavEventHub::UnsubscribeObject(HubEvent kind, int32_t objectId)
 {
-    if (objectId == 0 || kind < -1 || kind >= kKindCount)
+    if (objectId == 0 || (kind != HubEvent::Every && IndexOf(kind) < 0))
         return false;
     Removed removed;
     {
@@ -185,9 +191,9 @@ bool CNavEventHub::UnsubscribeObject(int32_t kind, int32_t objectId)
     return true;
 }
 
-bool CNavEventHub::UnsubscribeCommand(int32_t kind, CGUICommand* command)
+bool CNavEventHub::UnsubscribeCommand(HubEvent kind, CGUICommand* command)
 {
-    if (!command || kind < -1 || kind >= kKindCount)
+    if (!command || (kind != HubEvent::Every && IndexOf(kind) < 0))
         return false;
     Removed removed;
     {
@@ -227,20 +233,21 @@ void CNavEventHub::Purge()
         Drop(removed, true);
 }
 
-void CNavEventHub::Fire(int32_t kind)
+void CNavEventHub::Fire(HubEvent kind)
 {
-    if (!IsKind(kind))
+    const int32_t index = IndexOf(kind);
+    if (index < 0)
         return;
     MutexGuard guard(lock_);
     CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
     if (!handler)
         return;
     // A command already waiting is refused by the handler: several fires, one run.
-    for (const Subscription& entry : subscriptions_[kind])
+    for (const Subscription& entry : subscriptions_[index])
         handler->AddCommand(entry.command);
 }
 
 bool CNavEventHub::Unsubscribe(int32_t kind, ISearchResultCommand* command)
 {
-    return UnsubscribeCommand(kind, dynamic_cast<CGUICommand*>(command));
+    return UnsubscribeCommand(static_cast<HubEvent>(kind), dynamic_cast<CGUICommand*>(command));
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "appcore/hub_event.h"
 #include "base/listener_list.h"
 #include "navilib/advice_service.h"
 #include "navilib/road_attributes.h"
@@ -39,8 +40,7 @@ class CNavEventHub : public ISearchEventHub,
                      public plat::IResumeDeviceListener {
 public:
     static constexpr int32_t kKindCount = 31;
-    // The registry of the search lists' fillers; never fired.
-    static constexpr int32_t kSearchListKind = ISearchEventHub::kSearchEventKind;
+    static_assert(static_cast<int32_t>(HubEvent::SearchList) == ISearchEventHub::kSearchEventKind);
 
     // The process-wide hub, under the accessors' own lock. Create makes a new hub (a second
     // call replaces the first, which lives on in the holders handed out) and installs the
@@ -59,28 +59,28 @@ public:
     // False for a null command, a kind outside 0..30 or a command already subscribed to the
     // kind. An object id other than 0 names the object the command (a filler) fills; it is
     // made persistent. The kinds whose state a new subscriber needs at once post it at once.
-    bool Subscribe(int32_t kind, CGUICommand* command, int32_t objectId);
-    // Kind -1: every kind. In each kind the first entry of the object goes. False for object
+    bool Subscribe(HubEvent kind, CGUICommand* command, int32_t objectId);
+    // HubEvent::Every: every kind. In each kind the first entry of the object goes. False for object
     // id 0, a kind outside -1..30 or when nothing matched. An entry of the search list kind
     // is first released from the search session manager.
-    bool UnsubscribeObject(int32_t kind, int32_t objectId);
+    bool UnsubscribeObject(HubEvent kind, int32_t objectId);
     // As UnsubscribeObject, matching the command; false for a null command.
-    bool UnsubscribeCommand(int32_t kind, CGUICommand* command);
+    bool UnsubscribeCommand(HubEvent kind, CGUICommand* command);
     // Drops the entries whose object is no longer in the interface's tree; entries without an
     // object stay. Without an interface root nothing is dropped. A search list's filler is
     // released from the search session first, as with UnsubscribeObject.
     void Purge();
     // Posts every command subscribed to the kind, in subscription order; a kind outside 0..30
     // posts nothing.
-    void Fire(int32_t kind);
+    void Fire(HubEvent kind);
 
     // The search models' listeners are the search lists' fillers, which are interface
-    // commands; anything else is refused.
+    // commands; anything else is refused. The kind is the search models' number of the kind.
     bool Unsubscribe(int32_t kind, ISearchResultCommand* command) override;
 
     // Whether Subscribe posts a command of the kind at once.
-    static bool IsPostedAtOnce(int32_t kind);
-    size_t GetSubscriberCount(int32_t kind);
+    static bool IsPostedAtOnce(HubEvent kind);
+    size_t GetSubscriberCount(HubEvent kind);
 
     // Registers the handlers on the open navigation core's lists (making the components the
     // hub listens to), then on the device's listeners. Once per list, however often called.
@@ -132,7 +132,7 @@ private:
     // With lock_ held.
     bool IsSubscribedLocked(const CGUICommand* command) const;
     // Takes the first entry of each examined kind that matches out of the table.
-    template <class Match> Removed TakeFirstMatchesLocked(int32_t kind, Match match);
+    template <class Match> Removed TakeFirstMatchesLocked(HubEvent kind, Match match);
     // Releases the search list kind's commands from the search session manager (without the
     // lock), then hands each command that has no subscription left to RemoveCommand once.
     void Drop(const Removed& removed, bool releaseSearchListeners);

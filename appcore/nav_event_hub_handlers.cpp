@@ -21,33 +21,6 @@
 
 namespace {
 
-// The event kinds the handlers fire (their meanings belong to the subscriptions).
-enum HubKind : int32_t {
-    kTripStarted = 0,
-    kPosition = 1,
-    kGpsOrTmcState = 2,
-    kTmcStatus = 3,
-    kTmcStation = 4,
-    kGuidanceStarted = 6,
-    kGuidanceStopped = 7,
-    kRecalculationStarted = 10,
-    kRecalculationEnded = 11,
-    kRoute = 12,
-    kVolume = 13,
-    kPower = 14,
-    kScreenLock = 15,
-    kZoomStep = 16,
-    kMapView = 17,
-    kSchematicView = 18,
-    kCurrentRoad = 19,
-    kRoadInfo = 20,
-    kPoiWarnings = 21,
-    kCentreObject = 22,
-    kJunctionView = 23,
-    kBluetooth = 24,
-    kResume = 29,
-};
-
 // The "[Attention]" announcement.
 constexpr int32_t kSpeedWarningAnnouncement = 2;
 
@@ -193,8 +166,8 @@ void CNavEventHub::OnPosition(six::IntfPtr<IGPSPosition> position)
     if (std::shared_ptr<CNavSessionState> state = CNavSessionState::Instance())
         state->SetPosition(position);
     if (lastFixClass_.exchange(fixClass) != fixClass)
-        Fire(kGpsOrTmcState);
-    Fire(kPosition);
+        Fire(HubEvent::StatusIndicators);
+    Fire(HubEvent::Position);
 }
 
 void CNavEventHub::OnTmcStatus(const TmcStatusRecord* status)
@@ -202,13 +175,13 @@ void CNavEventHub::OnTmcStatus(const TmcStatusRecord* status)
     if (!status)
         return;
     if (lastTmcStatus_.exchange(status->status) != status->status)
-        Fire(kTmcStatus);
-    Fire(kGpsOrTmcState);
+        Fire(HubEvent::TmcStatus);
+    Fire(HubEvent::StatusIndicators);
 }
 
 void CNavEventHub::OnTmcStation(const TmcStationRecord*)
 {
-    Fire(kTmcStation);
+    Fire(HubEvent::TmcStation);
 }
 
 void CNavEventHub::OnRoute(const AdviceIteratorPtr& route)
@@ -218,36 +191,36 @@ void CNavEventHub::OnRoute(const AdviceIteratorPtr& route)
         return;
     if (state->IsRecalculating()) {
         state->SetRecalculating(false);
-        Fire(kRecalculationEnded);
+        Fire(HubEvent::RecalculationEnded);
     }
     state->SetRoute(route);
-    Fire(kRoute);
+    Fire(HubEvent::Route);
 }
 
 void CNavEventHub::OnGuidance(bool started)
 {
     if (started) {
-        Fire(kGuidanceStarted);
+        Fire(HubEvent::GuidanceStarted);
         return;
     }
     if (std::shared_ptr<CNavSessionState> state = CNavSessionState::Instance()) {
         if (state->GetRoute()) {
             state->SetRoute({});
-            Fire(kRoute);
+            Fire(HubEvent::Route);
         }
         if (HasRoad(*state)) {
             state->SetCurrentRoad(MapObjectDescription());
-            Fire(kCurrentRoad);
+            Fire(HubEvent::CurrentRoad);
         }
-        Fire(kSchematicView);
+        Fire(HubEvent::SchematicView);
         if (state->IsRecalculating()) {
             state->SetRecalculating(false);
-            Fire(kRecalculationEnded);
+            Fire(HubEvent::RecalculationEnded);
         }
     } else {
-        Fire(kSchematicView);
+        Fire(HubEvent::SchematicView);
     }
-    Fire(kGuidanceStopped);
+    Fire(HubEvent::GuidanceStopped);
 }
 
 void CNavEventHub::OnRecalculation(uint32_t)
@@ -256,17 +229,17 @@ void CNavEventHub::OnRecalculation(uint32_t)
     if (state) {
         if (state->GetRoute()) {
             state->SetRoute({});
-            Fire(kRoute);
+            Fire(HubEvent::Route);
         }
         if (HasRoad(*state)) {
             state->SetCurrentRoad(MapObjectDescription());
-            Fire(kCurrentRoad);
+            Fire(HubEvent::CurrentRoad);
         }
     }
-    Fire(kSchematicView);
+    Fire(HubEvent::SchematicView);
     if (state)
         state->SetRecalculating(true);
-    Fire(kRecalculationStarted);
+    Fire(HubEvent::RecalculationStarted);
 }
 
 void CNavEventHub::OnCurrentRoad(const MapObjectDescription* road)
@@ -275,7 +248,7 @@ void CNavEventHub::OnCurrentRoad(const MapObjectDescription* road)
     if (!road || !state || (road->objectId == -1 && !HasRoad(*state)))
         return;
     state->SetCurrentRoad(*road);
-    Fire(kCurrentRoad);
+    Fire(HubEvent::CurrentRoad);
 }
 
 void CNavEventHub::OnRoadAttributes(const RoadAttributes* attributes)
@@ -314,7 +287,7 @@ void CNavEventHub::OnRoadAttributes(const RoadAttributes* attributes)
         }
     }
     state->SetRoadInfo(info);
-    Fire(kRoadInfo);
+    Fire(HubEvent::RoadAttributes);
 }
 
 void CNavEventHub::OnPoiWarnings(const PoiWarningsPtr& warnings)
@@ -323,23 +296,23 @@ void CNavEventHub::OnPoiWarnings(const PoiWarningsPtr& warnings)
     if (!state || (!warnings && !state->GetPoiWarnings()))
         return;
     state->SetPoiWarnings(warnings);
-    Fire(kPoiWarnings);
+    Fire(HubEvent::PoiWarnings);
 }
 
 void CNavEventHub::OnVolume(int32_t)
 {
-    Fire(kVolume);
+    Fire(HubEvent::Volume);
 }
 
 void CNavEventHub::OnTrip(bool started)
 {
     if (started)
-        Fire(kTripStarted);
+        Fire(HubEvent::Trip);
 }
 
 void CNavEventHub::OnSchematicView(bool, bool)
 {
-    Fire(kSchematicView);
+    Fire(HubEvent::SchematicView);
 }
 
 void CNavEventHub::OnMapView()
@@ -349,16 +322,16 @@ void CNavEventHub::OnMapView()
     // On the drawing thread, inside the control's notification: nothing is made here.
     std::shared_ptr<MapControlImpl> control = core ? core->GetWholeMapControl(false) : nullptr;
     if (state && control) {
-        if (GetSubscriberCount(kCentreObject) > 0)
+        if (GetSubscriberCount(HubEvent::CentreObject) > 0)
             UpdateCentreObject();
         const int32_t current = state->GetZoomStep();
         const int32_t step = ComputeZoomStep(control->GetScale(), current);
         if (step != current) {
             state->SetZoomStep(step);
-            Fire(kZoomStep);
+            Fire(HubEvent::ZoomStep);
         }
     }
-    Fire(kMapView);
+    Fire(HubEvent::MapView);
 }
 
 void CNavEventHub::UpdateCentreObject()
@@ -387,7 +360,7 @@ void CNavEventHub::UpdateCentreObject()
                 host->NotifyCentreObject(target);
         }
     }
-    Fire(kCentreObject);
+    Fire(HubEvent::CentreObject);
 }
 
 int32_t CNavEventHub::ComputeZoomStep(double scale, int32_t current)
@@ -430,7 +403,7 @@ void CNavEventHub::OnJunctionView(bool pictureAvailable, bool junctionPresent)
         state->SetJunctionViewShown(junctionPresent);
         state->SetJunctionPictureAvailable(pictureAvailable);
         state->SetJunctionViewDismissed(false);
-        Fire(kJunctionView);
+        Fire(HubEvent::JunctionView);
     } else {
         state->SetJunctionViewShown(false);
     }
@@ -440,14 +413,14 @@ void CNavEventHub::OnPowerState(const plat::PowerState& power)
 {
     if (std::shared_ptr<CNavSessionState> state = CNavSessionState::Instance())
         state->SetPowerState(static_cast<int32_t>(power.batteryPercent), static_cast<int32_t>(power.externalPower));
-    Fire(kPower);
+    Fire(HubEvent::PowerState);
 }
 
 void CNavEventHub::OnBluetoothState(uint32_t bluetooth)
 {
     if (std::shared_ptr<CNavSessionState> state = CNavSessionState::Instance())
         state->SetBluetoothState(static_cast<int32_t>(bluetooth));
-    Fire(kBluetooth);
+    Fire(HubEvent::Bluetooth);
 }
 
 void CNavEventHub::OnHardwareKey(const plat::eHardwareKey& key)
@@ -458,11 +431,11 @@ void CNavEventHub::OnHardwareKey(const plat::eHardwareKey& key)
     const bool locked = state->IsScreenLocked();
     if ((locked && key == plat::HK_SCREENLOCK_OFF) || (!locked && key == plat::HK_SCREENLOCK_ON)) {
         state->SetScreenLocked(!locked);
-        Fire(kScreenLock);
+        Fire(HubEvent::ScreenLock);
     }
 }
 
 void CNavEventHub::OnResumeDevice()
 {
-    Fire(kResume);
+    Fire(HubEvent::DeviceResumed);
 }

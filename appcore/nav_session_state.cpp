@@ -8,6 +8,7 @@
 
 #include "appcore/nav_event_hub.h"
 #include "appcore/ui_names.h"
+#include "base/counted_mutex.h"
 #include "base/service_slot.h"
 #include "base/services/command_factory.h"
 #include "base/settings_manager.h"
@@ -39,7 +40,6 @@ constexpr const wchar_t* kLastGpsPositionKey = L"/Settings/LastGpsPosition";
 constexpr const wchar_t* kRecentMaxKey = L"/Settings/RecentTargets/MaxNumber";
 constexpr int32_t kDefaultRecentMax = 30;
 // Event kind of the junction view state.
-constexpr int32_t kJunctionViewEvent = 23;
 
 // The session state never makes the core: start-up does, and a store without it goes without.
 six::RefCntPtr<NaviLibCoreImpl> ExistingCore()
@@ -605,7 +605,7 @@ void CNavSessionState::SetJunctionViewDismissed(bool dismissed)
         return;
     // Under the session lock, which comes before the hub's.
     if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
-        hub->Fire(kJunctionViewEvent);
+        hub->Fire(HubEvent::JunctionView);
 }
 
 bool CNavSessionState::IsJunctionViewDismissed()

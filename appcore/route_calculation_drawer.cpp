@@ -19,7 +19,6 @@ namespace {
 // 0x00BBGGRR.
 constexpr uint32_t kLineBorder = 0x0061C3, kLine = 0x007CFF, kProgress = 0x0CBBF2;
 constexpr uint32_t kAntiAliased = 36;
-constexpr int32_t kRouteCalculationPictureKind = 17;
 
 bool WorldPoint(const TargetPtr& target, IntPoint& out)
 {
@@ -85,7 +84,7 @@ void CRouteCalculationDrawer::DrawProgress(int32_t overall)
     if (!Paint())
         return;
     if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
-        hub->Fire(kRouteCalculationPictureKind);
+        hub->Fire(HubEvent::MapView);
     plat::Sleep(1);
 }
 

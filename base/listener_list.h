@@ -17,91 +17,13 @@
 //   gone.
 // - A target must not be destroyed while one of its own members runs on the same thread,
 //   nor while it holds something that a member running on another thread waits for.
-#include <atomic>
 #include <cstdint>
 #include <list>
 #include <new>
 #include <type_traits>
-#include <utility>
 #include <vector>
+#include "base/counted_mutex.h"
 #include "base/ref_cnt_ptr.h"
-#include "platform/sync.h"
-
-// Recursive critical section with its nesting depth (kept for diagnosis only).
-class CountedMutex {
-public:
-    int32_t Enter()
-    {
-        section_.Enter();
-        return ++count_;
-    }
-    // False, and nothing held, while another thread holds it.
-    bool TryEnter()
-    {
-        if (!section_.TryEnter())
-            return false;
-        ++count_;
-        return true;
-    }
-    void Leave()
-    {
-        --count_;
-        section_.Leave();
-    }
-    int32_t Count() const { return count_.load(); }
-
-private:
-    plat::CriticalSection section_;
-    std::atomic<int32_t> count_{0};
-};
-
-// Scoped hold of a CountedMutex.
-class MutexGuard {
-public:
-    explicit MutexGuard(CountedMutex& mutex, bool lockNow = true) : mutex_(&mutex)
-    {
-        if (lockNow)
-            Lock();
-    }
-    ~MutexGuard() { Unlock(); }
-    MutexGuard(const MutexGuard&) = delete;
-    MutexGuard& operator=(const MutexGuard&) = delete;
-
-    // Returns the nesting depth; locking a held guard again does not nest.
-    int32_t Lock()
-    {
-        if (locked_)
-            return mutex_->Count();
-        locked_ = true;
-        return mutex_->Enter();
-    }
-    void Unlock()
-    {
-        if (!locked_)
-            return;
-        locked_ = false;
-        mutex_->Leave();
-    }
-    bool IsLocked() const { return locked_; }
-
-private:
-    CountedMutex* mutex_;
-    bool locked_ = false;
-};
-
-// A member read or written under its owner's lock: the getters and setters of state that
-// several threads share.
-template <class T> T LockedGet(CountedMutex& lock, const T& member)
-{
-    MutexGuard guard(lock);
-    return member;
-}
-
-template <class T, class U> void LockedSet(CountedMutex& lock, T& member, U&& value)
-{
-    MutexGuard guard(lock);
-    member = std::forward<U>(value);
-}
 
 // Lock handed to a notification pass; this plain form does nothing.
 class ILock {

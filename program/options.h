@@ -32,7 +32,7 @@ struct Options {
 
 // An option a build of the program adds (the script player's script): it takes a value.
 struct ExtraOption {
-    std::string name; // without "--"
+    std::string name;      // without "--"
     std::string valueName; // empty: a flag without a value
     std::string meaning;
     bool required = false;

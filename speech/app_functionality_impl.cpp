@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "base/counted_mutex.h"
 #include "base/system.h"
 #include "platform/file.h"
 

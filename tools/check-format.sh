@@ -1,9 +1,10 @@
 #!/bin/sh
 # Usage: tools/check-format.sh [base] [build folder]
-# Checks the C++ lines changed against the base (default: the last commit's parent, HEAD~1)
-# with clang-format, and runs the lint of .clang-tidy on the changed .cpp files with the
-# build folder's compile commands (default: build-sanitize). Nothing to check without a base.
-# Only changed lines are held to the format until the whole tree has been formatted once.
+# Holds every C++ file of the tree to the house format (clang-format, .clang-format), and runs
+# the lint of .clang-tidy on the .cpp files changed against the base (default: the last
+# commit's parent, HEAD~1; on a branch, give its fork point: `main`) with the build folder's
+# compile commands (default: build-sanitize). The format reads the whole tree, not a change, so
+# a file that a change before the base left off the format is still found.
 set -eu
 cd "$(dirname "$0")/.."
 BASE="${1:-HEAD~1}"
@@ -12,30 +13,26 @@ FORMAT="${CLANG_FORMAT:-clang-format-14}"
 TIDY="${CLANG_TIDY:-clang-tidy-14}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
+status=0
+# Tracked files and new ones not yet added; about 2,000 files, a few CPU seconds.
+ALL="$(mktemp)"
+git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' '*.cc' '*.hpp' |
+    while read -r file; do [ -f "$file" ] && echo "$file"; done >"$ALL"
+if ! xargs -r -P "$JOBS" -n 40 "$FORMAT" --dry-run -Werror --style=file <"$ALL"; then
+    status=1
+fi
+echo "check-format: $(wc -l <"$ALL") files checked against the house format"
+rm -f "$ALL"
+
 if ! git rev-parse --verify -q "$BASE^{commit}" >/dev/null 2>&1; then
-    echo "check-format: no commit $BASE to compare with, nothing to check"
-    exit 0
+    echo "check-format: no commit $BASE to compare with, lint skipped"
+    exit $status
 fi
 FILES="$(git diff --name-only --diff-filter=d "$BASE" -- '*.cpp' '*.h' '*.c' '*.cc' '*.hpp')"
 if [ -z "$FILES" ]; then
     echo "check-format: no C++ file changed against $BASE"
-    exit 0
+    exit $status
 fi
-
-status=0
-count=0
-for file in $FILES; do
-    # The new side's line ranges of the file's hunks; a hunk that only deletes has none.
-    ranges="$(git diff -U0 "$BASE" -- "$file" | sed -n 's/^@@ -[0-9,]* +\([0-9]*\)\(,\([0-9]*\)\)\{0,1\} @@.*/\1 \3/p' |
-        awk '{ n = ($2 == "") ? 1 : $2; if (n > 0) printf "--lines=%d:%d ", $1, $1 + n - 1 }')"
-    [ -n "$ranges" ] || continue
-    count=$((count + 1))
-    # shellcheck disable=SC2086 # one word per range
-    if ! "$FORMAT" --dry-run -Werror --style=file $ranges "$file"; then
-        status=1
-    fi
-done
-echo "check-format: changed lines of $count files checked against $BASE"
 
 CPPS="$(printf '%s\n' "$FILES" | grep '\.cpp$' || true)"
 if [ -z "$CPPS" ]; then

@@ -24,6 +24,7 @@
 #include "app/fillers/target_selection_fillers.h"
 #include "app/general_helper.h"
 #include "appcore/dialog_history_entries.h"
+#include "appcore/hub_event.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/post_command.h"
 #include "appcore/session_cmds.h"
@@ -50,10 +51,6 @@ namespace {
 constexpr int32_t kKeyboardLayouts[3] = {63, 64, 65};
 // Every trigger asks for ten results at a time.
 constexpr int32_t kResultLimit = 10;
-// The hub kinds of the GPS, TMC and logbook states.
-constexpr int32_t kGpsKind = 2;
-constexpr int32_t kTmcKind = 3;
-constexpr int32_t kLogbookKind = 0;
 // The list is fed by no keyboard.
 constexpr int32_t kNoSource = -1;
 
@@ -83,7 +80,7 @@ void Remove(CGUICommand* command)
         handler->RemoveCommand(command);
 }
 
-void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId)
+void Subscribe(HubEvent kind, CGUICommand* filler, int32_t objectId)
 {
     Post(new CSubscribeEventCmd(kind, filler, objectId));
 }
@@ -238,7 +235,7 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
         CDestinationSwitchBuilders& builders = GetDestinationSwitchBuilders();
         Post(builders.targetSelectionFiller(kContainerId));
         CGUICommand* persistent = builders.targetSelectionFiller(kContainerId);
-        for (int32_t kind : {kGpsKind, kTmcKind, kLogbookKind})
+        for (HubEvent kind : {HubEvent::StatusIndicators, HubEvent::TmcStatus, HubEvent::Trip})
             Subscribe(kind, persistent, kContainerId);
 
         // 7. The exit button shows as off until its filler decides.
@@ -267,7 +264,7 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
         Post(app.enterDestinationButtonFillerCmd(kEnterDestinationButtonId, close, toInput));
 
         // 10.
-        Subscribe(kGpsKind, builders.fastAccessFiller(kFastAccessId), kFastAccessId);
+        Subscribe(HubEvent::StatusIndicators, builders.fastAccessFiller(kFastAccessId), kFastAccessId);
 
         // 11, 12.
         if (busy)

@@ -12,6 +12,7 @@
 #include "app/fillers/gps_dialog_filler_cmd.h"
 #include "app/fillers/status_fillers.h"
 #include "app/general_helper.h"
+#include "appcore/hub_event.h"
 #include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -78,7 +79,7 @@ void CNavHandleGPSPopupCmd::Do()
         if (m_button == kFill) {
             CGUICommand* filler =
                 new CGPSDialogFillerCmd(kDataListId, std::make_unique<CGPSInfoFormatter>(kGpsDataAddressLines));
-            Post(new CSubscribeEventCmd(kHeadingEvent, filler, kDataListId));
+            Post(new CSubscribeEventCmd(HubEvent::Position, filler, kDataListId));
             close->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, m_fade, false, nullptr));
             // The portrait popup is too narrow for the one-line label of the landscape file.
             if (!IsLandscapeScreen())
@@ -208,7 +209,7 @@ void CNavHandleGPSSettingsPopupCmd::Do()
             if (!builders.settingsDialogFillerCmd.IsInstalled())
                 break;
             CGUICommand* filler = builders.settingsDialogFillerCmd(kSettingsListId, kGpsCategory);
-            Post(new CSubscribeEventCmd(kSettingsChangedEvent, filler, kSettingsListId));
+            Post(new CSubscribeEventCmd(HubEvent::SettingsCategory, filler, kSettingsListId));
             break;
         }
         case kApply:

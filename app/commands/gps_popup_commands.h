@@ -16,7 +16,6 @@ public:
     static constexpr int32_t kCloseButtonId = 364;
     static constexpr int32_t kStorePositionButtonId = 104;
     static constexpr int32_t kDataListId = 365;
-    static constexpr int32_t kHeadingEvent = 1;
     enum Button : int32_t { kFill = 0, kStorePosition = 1 };
 
     CNavHandleGPSPopupCmd() : CGUICommand(0) {}
@@ -78,7 +77,6 @@ public:
     static constexpr int32_t kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kGpsCategory = 7;
     static constexpr int32_t kPageTextId = ui::TXT_GPS_SETTINGS_TITLE;
-    static constexpr int32_t kSettingsChangedEvent = 28;
     enum Button : int32_t { kFill = 0, kApply = 1, kConfirm = 2, kClose = 3 };
 
     CNavHandleGPSSettingsPopupCmd() : CGUICommand(0) {}

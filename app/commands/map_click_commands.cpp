@@ -10,6 +10,7 @@
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
+#include "appcore/hub_event.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
@@ -208,7 +209,7 @@ void CNavOpenMapPopupAdditionalCommand::HandleCmds()
         case 0:
             bridge.UnsubscribeMapScreenFillers();
             bridge.PrepareMapInteraction();
-            Post(new CSubscribeEventCmd(12, builders.singleClickDlgFillerCmd(ui::OBJ_SINGLE_CLICK_POPUP),
+            Post(new CSubscribeEventCmd(HubEvent::Route, builders.singleClickDlgFillerCmd(ui::OBJ_SINGLE_CLICK_POPUP),
                                         ui::OBJ_SINGLE_CLICK_POPUP));
             PostEnterDestinationButtonFiller();
             break;
@@ -230,7 +231,8 @@ void CNavOpenMapPopupAdditionalCommand::HandleCmds()
             bridge.PrepareMapInteraction();
             break;
         case 7:
-            Post(new CSubscribeEventCmd(2, builders.mapSendPositionPopupFillerCmd(ui::OBJ_SEND_POSITION_POPUP),
+            Post(new CSubscribeEventCmd(HubEvent::StatusIndicators,
+                                        builders.mapSendPositionPopupFillerCmd(ui::OBJ_SEND_POSITION_POPUP),
                                         ui::OBJ_SEND_POSITION_POPUP));
             break;
         case 8:

@@ -6,6 +6,7 @@
 #include "app/dialog_table.h"
 #include "app/fillers/status_fillers.h"
 #include "app/commands/kept_object.h"
+#include "appcore/hub_event.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
@@ -20,7 +21,7 @@ namespace {
 
 using appcore::Post;
 
-void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId)
+void Subscribe(HubEvent kind, CGUICommand* filler, int32_t objectId)
 {
     Post(new CSubscribeEventCmd(kind, filler, objectId));
 }
@@ -76,14 +77,15 @@ void CNavSwitchToRoutePlanningDialogCommand::Do()
 
         CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
         CGUICommand* dialogFiller = builders.routePlanningDialogFiller(kContainerId);
-        // Also the stored routes' changes (27): the Load button stayed greyed after a route was
+        // Also the stored routes' changes: the Load button stayed greyed after a route was
         // stored until the GPS state changed.
-        for (int32_t kind : {26, 2, 3, 27})
+        for (HubEvent kind :
+             {HubEvent::RoutePlan, HubEvent::StatusIndicators, HubEvent::TmcStatus, HubEvent::StoredRoutes})
             Subscribe(kind, dialogFiller, kContainerId);
 
         // Entered from the stored routes the list shows the loaded route as it is.
         CGUICommand* listFiller = builders.routePlanningListFiller(kListId, GetSourceDialog() != kStoredRoutesDialog);
-        for (int32_t kind : {26, 1})
+        for (HubEvent kind : {HubEvent::RoutePlan, HubEvent::Position})
             Subscribe(kind, listFiller, kListId);
 
         CreateStatusFillers(kStatusBattery | kStatusDirection | kStatusGps | kStatusLogbook | kStatusTmc);

@@ -161,7 +161,7 @@ void CWaitForGPSDestructorCommand::Do()
         // The filler holds the cancel command, which goes with this run: it leaves the hub now,
         // before a GPS event or a next box with the same object id could post it.
         if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance(); hub && m_filler)
-            hub->UnsubscribeCommand(-1, m_filler);
+            hub->UnsubscribeCommand(HubEvent::Every, m_filler);
         if (m_cancel && GetChosenCommand() != m_cancel)
             Remove(m_followUp);
         m_cancel = nullptr;
@@ -237,7 +237,7 @@ void CWaitForGPSRequester::Do()
         CGUICommand* filler = GetRequesterBuilders().waitForGPSFillerCmd(kPopupObjectId, formatter.get(), cancel);
         (void)formatter.release();
         destructor->SetFiller(filler);
-        Post(new CSubscribeEventCmd(kGpsEventKind, filler, kPopupObjectId));
+        Post(new CSubscribeEventCmd(HubEvent::StatusIndicators, filler, kPopupObjectId));
     } catch (...) {
         CGUITrace::ReportError("ERROR: ", "CWaitForGPSRequester::Do: An exception was caught. The command failed.\n");
     }

@@ -93,7 +93,6 @@ private:
 class CWaitForGPSRequester : public CMessageBoxRequester {
 public:
     static constexpr int32_t kPopupObjectId = 599;
-    static constexpr int32_t kGpsEventKind = 2;
 
     // One button: text 586, icon 2, label 372 (the cancel command), fade, one-shot.
     explicit CWaitForGPSRequester(CGUICommand* followUp);

@@ -12,6 +12,7 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
+#include "appcore/hub_event.h"
 #include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -80,7 +81,7 @@ void CNavHandleSettingsPopupCmd::Do()
             if (!builders.settingsDialogFillerCmd.IsInstalled())
                 break;
             CGUICommand* filler = builders.settingsDialogFillerCmd(kSettingsListId, kCategories[m_button]);
-            Post(new CSubscribeEventCmd(kSettingsChangedKind, filler, kSettingsListId));
+            Post(new CSubscribeEventCmd(HubEvent::SettingsCategory, filler, kSettingsListId));
             break;
         }
         case 4:

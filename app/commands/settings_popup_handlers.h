@@ -18,7 +18,6 @@ public:
     static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
     static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
     static constexpr int32_t kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
-    static constexpr int32_t kSettingsChangedKind = 28;
 
     CNavHandleSettingsPopupCmd() : CGUICommand(0) {}
     // Buttons 0 to 3 fill the list with categories 1, 4, 2, 3; 4 applies, 5 reports changed.

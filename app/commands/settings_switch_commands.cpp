@@ -10,6 +10,7 @@
 #include "app/fillers/status_fillers.h"
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
+#include "appcore/hub_event.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gfx_wrap.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int32_t kSettingsBodyDialog = ui::DLG_STATUS_BAR;
-constexpr int32_t kGpsStateKind = 2;
 constexpr int32_t kTmcHeaderButtonId = ui::OBJ_TMC_HEADER;
 
 CGUIException Report(const char* text)
@@ -62,7 +62,7 @@ void CNavSwitchToSettingsDialogCommand::Do()
         CGUICommandHandler* handler = CGUICommandHandler::GetInstance();
         if (handler && builders.startIntroStateFillerCmd.IsInstalled()) {
             CGUICommand* filler = builders.startIntroStateFillerCmd(kStartStateId);
-            handler->AddCommand(new CSubscribeEventCmd(kGpsStateKind, filler, kStartStateId));
+            handler->AddCommand(new CSubscribeEventCmd(HubEvent::StatusIndicators, filler, kStartStateId));
         }
         GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd());
     });

@@ -17,6 +17,7 @@
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
+#include "appcore/hub_event.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
@@ -239,7 +240,7 @@ void CNavHandleTMCStatusPopupCmd::Do()
             if (!builders.tmcStatusPopupFillerCmd.IsInstalled())
                 break;
             // The status is shown again when the settings change and after each station scan.
-            for (int32_t kind : {kSettingsChangedEvent, kStationScanEvent})
+            for (HubEvent kind : {HubEvent::SettingsCategory, HubEvent::TmcStation})
                 Post(
                     new CSubscribeEventCmd(kind, builders.tmcStatusPopupFillerCmd(kStatusId, kTmcCategory), kStatusId));
             break;

@@ -98,8 +98,6 @@ public:
     static constexpr int32_t kSecondControlId = ui::OBJ_TMC_SECOND_OPTION;
     static constexpr int32_t kStatusId = ui::OBJ_TMC_STATUS;
     static constexpr int32_t kTmcCategory = 5;
-    static constexpr int32_t kSettingsChangedEvent = 28;
-    static constexpr int32_t kStationScanEvent = 4;
     enum Button : int32_t { kSetUp = 0, kApply = 1, kConfirm = 2, kNone = 3 };
 
     // The stream form does nothing until its record names a button.

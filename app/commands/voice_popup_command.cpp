@@ -9,6 +9,7 @@
 #include "app/commands/switch_dialog_command.h"
 #include "app/controls/countdown.h"
 #include "app/general_helper.h"
+#include "appcore/hub_event.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int32_t kAddressBookList = ui::OBJ_ADDRESS_BOOK_ROOT;
 constexpr int32_t kFadingParent = 14;
 constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
-constexpr int32_t kVoiceRecognitionEvent = 25;
 constexpr int32_t kRecordedCommandsList = 21;
 constexpr int32_t kTrainingText = 359;
 constexpr int32_t kRepeatButton = 354;
@@ -135,7 +135,7 @@ void CNavHandleVoicePopupCmd::Do()
             PostOnce(Load(kTrainingPopup, new CVoicePopupCmd(false)));
             const int32_t target = kTrainingText;
             Post(new CSubscribeEventCmd(
-                kVoiceRecognitionEvent,
+                HubEvent::VoiceRecognition,
                 new CVoiceCommandMatchedFillerCmd(target, std::make_unique<CVoiceMatchFormatter>()), kTrainingText));
             break;
         }
@@ -160,7 +160,7 @@ void CNavHandleVoicePopupCmd::Do()
             PostOnce(Load(kTrainingPopup, new CVoicePopupCmd(true)));
             const int32_t target = kTrainingText;
             Post(new CSubscribeEventCmd(
-                kVoiceRecognitionEvent,
+                HubEvent::VoiceRecognition,
                 new CVoiceTrainingFinishedFillerCmd(target, std::make_unique<CVoiceMatchFormatter>(), m_parentObjectId),
                 kTrainingText));
             break;

@@ -139,7 +139,7 @@ void CNavLoadRouteDialog::CreateFiller()
 {
     Fill(kTarget, std::make_unique<CRouteListItemRequester>(), kLoadRouteIds);
     if (m_filler)
-        Post(new CSubscribeEventCmd(kRefillEvent, m_filler, kTarget));
+        Post(new CSubscribeEventCmd(HubEvent::StoredRoutes, m_filler, kTarget));
 }
 
 void CNavLoadRouteDialog::ReadFromStream()
@@ -239,7 +239,7 @@ CNavNearbyDialog::~CNavNearbyDialog()
     // Removed by the hub, which hands it to the command handler.
     if (m_watch)
         if (const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
-            hub->UnsubscribeCommand(kGpsStateEvent, m_watch);
+            hub->UnsubscribeCommand(HubEvent::StatusIndicators, m_watch);
     m_watch = nullptr;
 }
 
@@ -252,7 +252,7 @@ void CNavNearbyDialog::CreateFiller()
     const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
     if (!m_watch && hub) {
         auto* watch = new CNavNearbyPositionWatchCmd;
-        if (hub->Subscribe(kGpsStateEvent, watch, 0))
+        if (hub->Subscribe(HubEvent::StatusIndicators, watch, 0))
             m_watch = watch;
         else if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
             handler->RemoveCommand(watch);

@@ -63,7 +63,6 @@ public:
 class CNavLoadRouteDialog : public CNavListDialogBase {
 public:
     static constexpr int32_t kTarget = ui::OBJ_LOAD_ROUTE_ROOT;
-    static constexpr int32_t kRefillEvent = 27;
     CNavLoadRouteDialog() = default;
     CNavLoadRouteDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                         CGUIBehaviour* behaviour, int32_t id);
@@ -127,7 +126,6 @@ public:
 class CNavNearbyDialog : public CNavListDialogBase {
 public:
     static constexpr int32_t kTarget = ui::OBJ_NEARBY_ROOT;
-    static constexpr int32_t kGpsStateEvent = 2;
     CNavNearbyDialog() = default;
     CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                      CGUIBehaviour* behaviour, int32_t id);
@@ -138,7 +136,7 @@ public:
     void RefillWhenPositionReturned();
 
 private:
-    CGUICommand* m_watch = nullptr;             // the hub's
+    CGUICommand* m_watch = nullptr; // the hub's
 };
 
 // The nearby dialog's watch: each GPS state event asks the dialog, when it is shown, for a

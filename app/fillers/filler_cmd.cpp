@@ -40,7 +40,7 @@ void CFillerCmd::Do()
     if (m_error && m_persistent) {
         // The hub takes it out of every kind and hands it to the handler's RemoveCommand.
         if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
-            hub->UnsubscribeCommand(-1, this);
+            hub->UnsubscribeCommand(HubEvent::Every, this);
     } else if (!m_persistent) {
         // Deleted by the handler once this Do has returned.
         if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())

@@ -54,7 +54,7 @@ void CListBoxFillerCmd::EndSubscription()
         searches->ReleaseListener(this);
     // The hub hands a command it held to the command handler's RemoveCommand.
     std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
-    if (hub && hub->UnsubscribeCommand(-1, this))
+    if (hub && hub->UnsubscribeCommand(HubEvent::Every, this))
         return;
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
         handler->RemoveCommand(this);

@@ -107,7 +107,7 @@ void CWaitForGPSFillerCmd::Do()
             // Its box has gone, with the cancel command: a box on screen now is another one.
             // The hub hands a subscribed command to the handler's RemoveCommand itself.
             std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
-            if (!hub || !hub->UnsubscribeCommand(-1, this))
+            if (!hub || !hub->UnsubscribeCommand(HubEvent::Every, this))
                 CGUICommandHandler::GetInstance()->RemoveCommand(this);
             return;
         }

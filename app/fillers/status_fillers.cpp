@@ -5,6 +5,7 @@
 #include "app/controls/image.h"
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/text_field.h"
+#include "appcore/hub_event.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -15,16 +16,6 @@
 #include "extcomp/gui/core/gui_trace.h"
 
 namespace {
-
-// Event hub kinds that move the indicators.
-enum Kind : int32_t {
-    kTripLogbook = 0,
-    kGpsPosition = 1,
-    kGpsState = 2,
-    kTmcState = 3,
-    kVolume = 13,
-    kPower = 14,
-};
 
 // The indicators in the status bar's row.
 enum Object : int32_t {
@@ -125,7 +116,7 @@ CNavDemoPlayer* FindDemoPlayer()
     return player;
 }
 
-template <class Filler, class Formatter> void Subscribe(CGUICommandHandler& handler, int32_t kind, int32_t objectId)
+template <class Filler, class Formatter> void Subscribe(CGUICommandHandler& handler, HubEvent kind, int32_t objectId)
 {
     auto* filler = new Filler(objectId, std::make_unique<Formatter>());
     handler.AddCommand(new CSubscribeEventCmd(kind, filler, filler->GetTargetID()));
@@ -358,17 +349,19 @@ void CreateStatusFillers(uint32_t members)
     if (!handler)
         return;
     if (members & kStatusBattery)
-        Subscribe<CStatusBatteryFillerCmd, CBatteryIndicatorFormatter>(*handler, kPower, kBatteryIndicator);
+        Subscribe<CStatusBatteryFillerCmd, CBatteryIndicatorFormatter>(*handler, HubEvent::PowerState,
+                                                                       kBatteryIndicator);
     if (members & kStatusDirection)
-        Subscribe<CStatusDirectionFillerCmd, CCompassIndicatorFormatter>(*handler, kGpsPosition, kDirectionIndicator);
+        Subscribe<CStatusDirectionFillerCmd, CCompassIndicatorFormatter>(*handler, HubEvent::Position,
+                                                                         kDirectionIndicator);
     if (members & kStatusGps)
-        Subscribe<CStatusGPSFillerCmd, CGPSIndicatorFormatter>(*handler, kGpsState, kGpsIndicator);
+        Subscribe<CStatusGPSFillerCmd, CGPSIndicatorFormatter>(*handler, HubEvent::StatusIndicators, kGpsIndicator);
     if (members & kStatusLogbook)
-        Subscribe<CStatusLogbookFillerCmd, CLogbookIndicatorFormatter>(*handler, kTripLogbook, kLogbookIndicator);
+        Subscribe<CStatusLogbookFillerCmd, CLogbookIndicatorFormatter>(*handler, HubEvent::Trip, kLogbookIndicator);
     if (members & kStatusTmc)
-        Subscribe<CStatusTMCFillerCmd, CTMCIndicatorFormatter>(*handler, kTmcState, kTmcIndicator);
+        Subscribe<CStatusTMCFillerCmd, CTMCIndicatorFormatter>(*handler, HubEvent::TmcStatus, kTmcIndicator);
     if (members & kStatusSound)
-        Subscribe<CStatusSoundFillerCmd, CVolumeIndicatorFormatter>(*handler, kVolume, kSoundIndicator);
+        Subscribe<CStatusSoundFillerCmd, CVolumeIndicatorFormatter>(*handler, HubEvent::Volume, kSoundIndicator);
 }
 
 namespace {

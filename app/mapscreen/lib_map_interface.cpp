@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/general_helper.h"
+#include "appcore/hub_event.h"
 #include "appcore/post_command.h"
 #include "base/ref_cnt_ptr.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -75,7 +76,7 @@ public:
 // The hub carries the commands out on the next processing pass; they remove themselves.
 class CNavCommandHub : public IMapScreenHub {
 public:
-    void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId) override
+    void Subscribe(HubEvent kind, CGUICommand* filler, int32_t objectId) override
     {
         Post(new CSubscribeEventCmd(kind, filler, objectId));
     }

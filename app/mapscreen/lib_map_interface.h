@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "appcore/hub_event.h"
 #include "mapview/screen_rect.h"
 
 class CGUICommand;
@@ -45,7 +46,7 @@ class IMapScreenHub {
 public:
     virtual ~IMapScreenHub() = default;
     // The filler stays the command handler's.
-    virtual void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId) = 0;
+    virtual void Subscribe(HubEvent kind, CGUICommand* filler, int32_t objectId) = 0;
     // Every subscription of the object, in every kind.
     virtual void UnsubscribeObject(int32_t objectId) = 0;
 };

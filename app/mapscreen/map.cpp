@@ -7,6 +7,7 @@
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/screen_blit.h"
+#include "appcore/hub_event.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/ui_names.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
@@ -27,8 +28,6 @@
 namespace {
 
 // Event hub kinds the route information fillers follow.
-constexpr int32_t kMapFrameEvent = 17;
-constexpr int32_t kRouteCalculationEndedEvent = 9;
 // A pan that stays within 5 pixels on both axes is a tap.
 constexpr int32_t kTapTolerance = 5 << 16;
 // The white selection outline lies 2 pixels off the black one, so one of them always shows.
@@ -160,15 +159,15 @@ void CNavMap::SubscribeRouteInfoFillers()
     if (!m_targetIndexFiller) {
         m_targetIndexFiller = builders.targetIndexFillerCmd(kTargetIndexWrapId);
         if (m_targetIndexFiller) {
-            Post(new CSubscribeEventCmd(kMapFrameEvent, m_targetIndexFiller, kTargetIndexWrapId));
-            Post(new CSubscribeEventCmd(kRouteCalculationEndedEvent, m_targetIndexFiller, kTargetIndexWrapId));
+            Post(new CSubscribeEventCmd(HubEvent::MapView, m_targetIndexFiller, kTargetIndexWrapId));
+            Post(new CSubscribeEventCmd(HubEvent::CalculationEnded, m_targetIndexFiller, kTargetIndexWrapId));
         }
     }
     if (!m_routeSectionFiller) {
         m_routeSectionFiller = builders.routeSectionInfoFillerCmd(kRouteSectionInfoWrapId);
         if (m_routeSectionFiller) {
-            Post(new CSubscribeEventCmd(kMapFrameEvent, m_routeSectionFiller, kRouteSectionInfoWrapId));
-            Post(new CSubscribeEventCmd(kRouteCalculationEndedEvent, m_routeSectionFiller, kRouteSectionInfoWrapId));
+            Post(new CSubscribeEventCmd(HubEvent::MapView, m_routeSectionFiller, kRouteSectionInfoWrapId));
+            Post(new CSubscribeEventCmd(HubEvent::CalculationEnded, m_routeSectionFiller, kRouteSectionInfoWrapId));
         }
     }
 }

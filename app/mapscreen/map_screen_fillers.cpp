@@ -5,6 +5,7 @@
 #include "app/builders.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
+#include "appcore/hub_event.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "navmgmt/mapscreen/header_formatter.h"
 #include "navmgmt/mapscreen/info_window_formatter.h"
@@ -16,27 +17,6 @@
 #include "navmgmt/mapscreen/trip_formatters.h"
 
 namespace {
-
-// Event hub kinds, by what fires them.
-enum Kind : int32_t {
-    kTripLogbook = 0,
-    kGpsPosition = 1,
-    kGpsState = 2,
-    kTmcState = 3,
-    kMainObjectState = 5,
-    kCalculationStarted = 8,
-    kCalculationEnded = 9,
-    kRouteUpdate = 12,
-    kVolume = 13,
-    kPower = 14,
-    kMapFrame = 17,
-    kSchematicUpdate = 18,
-    kGuidanceUpdate = 19,
-    kRouting = 20,
-    kPoiWarner = 21,
-    kSelectedObject = 22,
-    kJunctionView = 23,
-};
 
 // Objects of the map dialog the sets fill.
 enum Object : int32_t {
@@ -78,7 +58,8 @@ CGUICommand* Build(const CBuilder<CGUICommand*(int32_t, Formatter*)>& builder, i
 void SubscribeMapOptions(IMapScreenHub& hub, int32_t objectId)
 {
     CGUICommand* filler = Build(GetAppBuilders().mapOptionsFillerCmd, objectId);
-    for (int32_t kind : {kGpsState, kTmcState, kTripLogbook, kRouteUpdate, kCalculationStarted, kCalculationEnded})
+    for (HubEvent kind : {HubEvent::StatusIndicators, HubEvent::TmcStatus, HubEvent::Trip, HubEvent::Route,
+                          HubEvent::CalculationStarted, HubEvent::CalculationEnded})
         hub.Subscribe(kind, filler, objectId);
 }
 
@@ -101,26 +82,26 @@ void CNavLibMapInterface::CreateMapScreenFillers()
     CAppBuilders& builders = GetAppBuilders();
     IMapScreenHub& hub = GetHub();
     CGUICommand* header = Build(builders.headerFillerCmd, kHeader);
-    hub.Subscribe(kGuidanceUpdate, header, kHeader);
-    hub.Subscribe(kJunctionView, header, kHeader);
+    hub.Subscribe(HubEvent::CurrentRoad, header, kHeader);
+    hub.Subscribe(HubEvent::JunctionView, header, kHeader);
     CGUICommand* info = Build(builders.infoWindowFillerCmd, kInfoWindow);
-    hub.Subscribe(kGpsPosition, info, kInfoWindow);
+    hub.Subscribe(HubEvent::Position, info, kInfoWindow);
     CGUICommand* trip = Build(builders.tripIndicatorFillerCmd, kTripIndicator);
-    hub.Subscribe(kRouteUpdate, trip, kTripIndicator);
-    hub.Subscribe(kJunctionView, trip, kTripIndicator);
+    hub.Subscribe(HubEvent::Route, trip, kTripIndicator);
+    hub.Subscribe(HubEvent::JunctionView, trip, kTripIndicator);
     // The fixed order puts the info window's junction view kind after the trip indicator's.
-    hub.Subscribe(kJunctionView, info, kInfoWindow);
+    hub.Subscribe(HubEvent::JunctionView, info, kInfoWindow);
     CGUICommand* schematic = Build(builders.schematicFillerCmd, kSchematic);
-    hub.Subscribe(kSchematicUpdate, schematic, kSchematic);
-    hub.Subscribe(kRouteUpdate, schematic, kSchematic);
-    hub.Subscribe(kGpsPosition, Build(builders.fromStreetFooterFillerCmd, kFromStreet), kFromStreet);
-    hub.Subscribe(kRouteUpdate, Build(builders.toStreetFooterFillerCmd, kToStreet), kToStreet);
+    hub.Subscribe(HubEvent::SchematicView, schematic, kSchematic);
+    hub.Subscribe(HubEvent::Route, schematic, kSchematic);
+    hub.Subscribe(HubEvent::Position, Build(builders.fromStreetFooterFillerCmd, kFromStreet), kFromStreet);
+    hub.Subscribe(HubEvent::Route, Build(builders.toStreetFooterFillerCmd, kToStreet), kToStreet);
     CGUICommand* speedLimit = Build(builders.speedLimitFillerCmd, kSpeedLimit);
-    hub.Subscribe(kRouting, speedLimit, kSpeedLimit);
-    hub.Subscribe(kPoiWarner, speedLimit, kSpeedLimit);
-    hub.Subscribe(kJunctionView, speedLimit, kSpeedLimit);
-    hub.Subscribe(kJunctionView, Build(builders.mapJunctionViewFillerCmd, kMapControl), kMapControl);
-    hub.Subscribe(kMainObjectState, Build(builders.tmcNextManualCollisionFillerCmd, kNormalPanel), kNormalPanel);
+    hub.Subscribe(HubEvent::RoadAttributes, speedLimit, kSpeedLimit);
+    hub.Subscribe(HubEvent::PoiWarnings, speedLimit, kSpeedLimit);
+    hub.Subscribe(HubEvent::JunctionView, speedLimit, kSpeedLimit);
+    hub.Subscribe(HubEvent::JunctionView, Build(builders.mapJunctionViewFillerCmd, kMapControl), kMapControl);
+    hub.Subscribe(HubEvent::TmcQuestion, Build(builders.tmcNextManualCollisionFillerCmd, kNormalPanel), kNormalPanel);
     SubscribeMapOptions(hub, kNormalOptions);
     ReleasePointer();
 }
@@ -136,9 +117,11 @@ void CNavLibMapInterface::CreateScreenStatusFillers()
 {
     CAppBuilders& builders = GetAppBuilders();
     IMapScreenHub& hub = GetHub();
-    hub.Subscribe(kGpsState, Build(builders.centerGPSFillerCmd, kCentreGps), kCentreGps);
-    hub.Subscribe(kSelectedObject, Build(builders.onMapSelectedTargetFillerCmd, kSelectedTarget), kSelectedTarget);
-    hub.Subscribe(kMainObjectState, Build(builders.tmcNextManualCollisionFillerCmd, kScrollingPanel), kScrollingPanel);
+    hub.Subscribe(HubEvent::StatusIndicators, Build(builders.centerGPSFillerCmd, kCentreGps), kCentreGps);
+    hub.Subscribe(HubEvent::CentreObject, Build(builders.onMapSelectedTargetFillerCmd, kSelectedTarget),
+                  kSelectedTarget);
+    hub.Subscribe(HubEvent::TmcQuestion, Build(builders.tmcNextManualCollisionFillerCmd, kScrollingPanel),
+                  kScrollingPanel);
     SubscribeMapOptions(hub, kScrollingOptions);
     ReleasePointer();
 }
@@ -152,7 +135,7 @@ void CNavLibMapInterface::CreateCalculateRouteModeFillers()
 {
     IMapScreenHub& hub = GetHub();
     CGUICommand* panel = Build(GetAppBuilders().calculateRouteModeFillerCmd, kCalculateRoutePanel);
-    for (int32_t kind : {kGpsPosition, kCalculationStarted, kCalculationEnded})
+    for (HubEvent kind : {HubEvent::Position, HubEvent::CalculationStarted, HubEvent::CalculationEnded})
         hub.Subscribe(kind, panel, kCalculateRoutePanel);
     SubscribeMapOptions(hub, kCalculateRouteOptions);
     ReleasePointer();
@@ -168,26 +151,26 @@ void CNavLibMapInterface::CreateStatusBarFillers()
     CAppBuilders& builders = GetAppBuilders();
     IMapScreenHub& hub = GetHub();
     CGUICommand* battery = Build(builders.statusBatteryFillerCmd, kBatteryIndicator);
-    hub.Subscribe(kPower, battery, kBatteryIndicator);
+    hub.Subscribe(HubEvent::PowerState, battery, kBatteryIndicator);
     CGUICommand* direction = Build(builders.statusDirectionFillerCmd, kDirectionIndicator);
-    hub.Subscribe(kGpsPosition, direction, kDirectionIndicator);
+    hub.Subscribe(HubEvent::Position, direction, kDirectionIndicator);
     CGUICommand* gps = Build(builders.statusGPSFillerCmd, kGpsIndicator);
-    hub.Subscribe(kGpsState, gps, kGpsIndicator);
+    hub.Subscribe(HubEvent::StatusIndicators, gps, kGpsIndicator);
     // The indicators hide while a junction view covers the map: kind 23 tells.
-    hub.Subscribe(kJunctionView, battery, kBatteryIndicator);
-    hub.Subscribe(kJunctionView, direction, kDirectionIndicator);
-    hub.Subscribe(kJunctionView, gps, kGpsIndicator);
+    hub.Subscribe(HubEvent::JunctionView, battery, kBatteryIndicator);
+    hub.Subscribe(HubEvent::JunctionView, direction, kDirectionIndicator);
+    hub.Subscribe(HubEvent::JunctionView, gps, kGpsIndicator);
     CGUICommand* logbook = Build(builders.statusLogbookFillerCmd, kLogbookIndicator);
-    hub.Subscribe(kTripLogbook, logbook, kLogbookIndicator);
-    hub.Subscribe(kJunctionView, logbook, kLogbookIndicator);
+    hub.Subscribe(HubEvent::Trip, logbook, kLogbookIndicator);
+    hub.Subscribe(HubEvent::JunctionView, logbook, kLogbookIndicator);
     CGUICommand* tmc = Build(builders.statusTMCFillerCmd, kTmcIndicator);
-    hub.Subscribe(kTmcState, tmc, kTmcIndicator);
-    hub.Subscribe(kJunctionView, tmc, kTmcIndicator);
+    hub.Subscribe(HubEvent::TmcStatus, tmc, kTmcIndicator);
+    hub.Subscribe(HubEvent::JunctionView, tmc, kTmcIndicator);
     CGUICommand* sound = Build(builders.statusSoundFillerCmd, kSoundIndicator);
-    hub.Subscribe(kVolume, sound, kSoundIndicator);
-    hub.Subscribe(kJunctionView, sound, kSoundIndicator);
-    hub.Subscribe(kMapFrame, builders.mapCtrlFillerCmd(kMapControl), kMapControl);
-    hub.Subscribe(kVolume, Build(builders.volumeFillerCmd, kVolumeBar), kVolumeBar);
+    hub.Subscribe(HubEvent::Volume, sound, kSoundIndicator);
+    hub.Subscribe(HubEvent::JunctionView, sound, kSoundIndicator);
+    hub.Subscribe(HubEvent::MapView, builders.mapCtrlFillerCmd(kMapControl), kMapControl);
+    hub.Subscribe(HubEvent::Volume, Build(builders.volumeFillerCmd, kVolumeBar), kVolumeBar);
     CreateCheckCalculationFiller();
 }
 
@@ -203,8 +186,8 @@ void CNavLibMapInterface::CreateCheckCalculationFiller()
 {
     IMapScreenHub& hub = GetHub();
     CGUICommand* check = Build(GetAppBuilders().checkCalculationFillerCmd, kCalculationCheck);
-    hub.Subscribe(kCalculationStarted, check, kCalculationCheck);
-    hub.Subscribe(kCalculationEnded, check, kCalculationCheck);
+    hub.Subscribe(HubEvent::CalculationStarted, check, kCalculationCheck);
+    hub.Subscribe(HubEvent::CalculationEnded, check, kCalculationCheck);
 }
 
 void CNavLibMapInterface::UnsubscribeCheckCalculationFiller()

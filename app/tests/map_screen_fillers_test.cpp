@@ -51,12 +51,13 @@ private:
 // "object/kind class" per subscription, "drop object" per unsubscription.
 class RecordingHub : public IMapScreenHub {
 public:
-    void Subscribe(int32_t kind, CGUICommand* filler, int32_t objectId) override
+    void Subscribe(HubEvent kind, CGUICommand* filler, int32_t objectId) override
     {
         auto* recorded = dynamic_cast<RecordedFiller*>(filler);
         ASSERT_NE(recorded, nullptr);
         EXPECT_EQ(recorded->target, objectId) << recorded->name;
-        calls.push_back(std::to_string(objectId) + "/" + std::to_string(kind) + " " + recorded->name);
+        calls.push_back(std::to_string(objectId) + "/" + std::to_string(static_cast<int32_t>(kind)) + " " +
+                        recorded->name);
     }
     void UnsubscribeObject(int32_t objectId) override { calls.push_back("drop " + std::to_string(objectId)); }
     std::vector<std::string> calls;
@@ -139,7 +140,7 @@ protected:
     {
         runs.clear();
         for (int32_t kind = 0; kind < CNavEventHub::kKindCount; ++kind)
-            CNavEventHub::Instance()->Fire(kind);
+            CNavEventHub::Instance()->Fire(static_cast<HubEvent>(kind));
         Pump();
         std::set<int32_t> objects;
         for (const std::string& run : runs)
@@ -279,7 +280,7 @@ TEST_F(MapScreenFillersTest, NormalToScrollingModeKeepsOnlyTheJunctionViewFiller
     // The hub let the dropped ones go and the handler deleted them.
     EXPECT_EQ(RecordedFiller::alive, fillers - 9 + 4);
     runs.clear();
-    CNavEventHub::Instance()->Fire(23);
+    CNavEventHub::Instance()->Fire(HubEvent::JunctionView);
     Pump();
     EXPECT_EQ(runs, std::vector<std::string>{"CMapJunctionViewFillerCmd 160"});
 }
@@ -290,10 +291,10 @@ TEST_F(MapScreenFillersTest, ASetBuiltTwiceHoldsTwoFillersPerObjectEachRunOncePe
     bridge.CreateStatusBarFillers();
     bridge.CreateStatusBarFillers();
     Pump();
-    EXPECT_EQ(CNavEventHub::Instance()->GetSubscriberCount(17), 2u);
+    EXPECT_EQ(CNavEventHub::Instance()->GetSubscriberCount(HubEvent::MapView), 2u);
     for (int event = 0; event < 2; ++event) {
         runs.clear();
-        CNavEventHub::Instance()->Fire(17);
+        CNavEventHub::Instance()->Fire(HubEvent::MapView);
         Pump();
         EXPECT_EQ(runs, (std::vector<std::string>{"CMapCtrlFillerCmd 160", "CMapCtrlFillerCmd 160"})) << event;
     }
@@ -301,7 +302,7 @@ TEST_F(MapScreenFillersTest, ASetBuiltTwiceHoldsTwoFillersPerObjectEachRunOncePe
     bridge.UnsubscribeStatusBarFillers();
     Pump();
     runs.clear();
-    CNavEventHub::Instance()->Fire(17);
+    CNavEventHub::Instance()->Fire(HubEvent::MapView);
     Pump();
     EXPECT_EQ(runs, std::vector<std::string>{"CMapCtrlFillerCmd 160"});
     // The drop's list leaves out the sound indicator.

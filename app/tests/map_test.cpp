@@ -124,7 +124,10 @@ protected:
                 calls.push_back(call);
         return calls;
     }
-    size_t SubscriberCount(int32_t kind) { return CNavEventHub::Instance()->GetSubscriberCount(kind); }
+    size_t SubscriberCount(int32_t kind)
+    {
+        return CNavEventHub::Instance()->GetSubscriberCount(static_cast<HubEvent>(kind));
+    }
 
     FakeMapViewsScope fake;
     std::vector<std::string> posted;

@@ -243,32 +243,32 @@ TEST_F(SearchDialogTest, NearbyDialogIsFilledAgainWhenTheFixReturns)
         SearchDialogSettings record;
 
         // The info popup ends the subscriptions of the dialog's object, not the watch.
-        hub->UnsubscribeObject(-1, CNavNearbyDialog::kTarget);
-        EXPECT_EQ(hub->GetSubscriberCount(CNavNearbyDialog::kGpsStateEvent), 1u);
+        hub->UnsubscribeObject(HubEvent::Every, CNavNearbyDialog::kTarget);
+        EXPECT_EQ(hub->GetSubscriberCount(HubEvent::StatusIndicators), 1u);
 
         // Filled with the fix: the GPS state events leave the dialog alone.
         ASSERT_TRUE(filler.formatter->GetData(record));
-        hub->Fire(CNavNearbyDialog::kGpsStateEvent);
+        hub->Fire(HubEvent::StatusIndicators);
         Posted();
         EXPECT_EQ(filler.runs, runs);
 
         // Filled while the fix lapsed: nothing until it is back, then one refill.
         sources->fix = false;
         ASSERT_TRUE(filler.formatter->GetData(record));
-        hub->Fire(CNavNearbyDialog::kGpsStateEvent);
+        hub->Fire(HubEvent::StatusIndicators);
         Posted();
         EXPECT_EQ(filler.runs, runs);
         sources->fix = true;
-        hub->Fire(CNavNearbyDialog::kGpsStateEvent);
+        hub->Fire(HubEvent::StatusIndicators);
         Posted();
         EXPECT_EQ(filler.runs, runs + 1);
         ASSERT_TRUE(filler.formatter->GetData(record));
-        hub->Fire(CNavNearbyDialog::kGpsStateEvent);
+        hub->Fire(HubEvent::StatusIndicators);
         Posted();
         EXPECT_EQ(filler.runs, runs + 1);
     }
     // The dialog's going ends its watch.
-    EXPECT_EQ(hub->GetSubscriberCount(CNavNearbyDialog::kGpsStateEvent), 0u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::StatusIndicators), 0u);
     Posted();
     CNavEventHub::Release();
     ServiceSlot<IPoiSearchSources>::Clear();

@@ -84,7 +84,7 @@ protected:
         ServiceSlot<IHubMapView>::InstallObject(view);
         for (int32_t kind = 0; kind < CNavEventHub::kKindCount; ++kind) {
             commands[kind] = new KindCommand(life, kind, fired);
-            ASSERT_TRUE(hub->Subscribe(kind, commands[kind], 0));
+            ASSERT_TRUE(hub->Subscribe(static_cast<HubEvent>(kind), commands[kind], 0));
         }
         Fired();
         hub->Connect();
@@ -404,10 +404,10 @@ TEST_F(HubOnTown, ObjectUnderTheViewCentreIsPassedOnOnlyWhileKindTwentyTwoHasSub
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        if (s.subscribed && hub->GetSubscriberCount(22) == 0)
-            ASSERT_TRUE(hub->Subscribe(22, commands[22] = new KindCommand(life, 22, fired), 0));
-        if (!s.subscribed && hub->GetSubscriberCount(22) > 0)
-            ASSERT_TRUE(hub->UnsubscribeCommand(22, commands[22]));
+        if (s.subscribed && hub->GetSubscriberCount(HubEvent::CentreObject) == 0)
+            ASSERT_TRUE(hub->Subscribe(HubEvent::CentreObject, commands[22] = new KindCommand(life, 22, fired), 0));
+        if (!s.subscribed && hub->GetSubscriberCount(HubEvent::CentreObject) > 0)
+            ASSERT_TRUE(hub->UnsubscribeCommand(HubEvent::CentreObject, commands[22]));
         control->SetScale(s.scale);
         NotifyListeners(control->viewList);
         EXPECT_EQ(Fired(), s.kinds);

@@ -25,7 +25,7 @@ protected:
 TEST_F(EventHubTest, RefusedSubscriptionsChangeNothing)
 {
     RecordingCommand* command = Make();
-    ASSERT_TRUE(hub->Subscribe(4, command, 0));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcStation, command, 0));
     struct Case {
         const char* name;
         int32_t kind;
@@ -39,12 +39,12 @@ TEST_F(EventHubTest, RefusedSubscriptionsChangeNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(hub->Subscribe(c.kind, c.command, 0));
-        EXPECT_EQ(hub->GetSubscriberCount(4), 1u);
+        EXPECT_FALSE(hub->Subscribe(static_cast<HubEvent>(c.kind), c.command, 0));
+        EXPECT_EQ(hub->GetSubscriberCount(HubEvent::TmcStation), 1u);
     }
     // The same command on a second kind is another subscription.
-    EXPECT_TRUE(hub->Subscribe(5, command, 0));
-    EXPECT_EQ(hub->GetSubscriberCount(5), 1u);
+    EXPECT_TRUE(hub->Subscribe(HubEvent::TmcQuestion, command, 0));
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::TmcQuestion), 1u);
 }
 
 TEST_F(EventHubTest, KindsWithAStateToShowPostTheNewSubscriberAtOnce)
@@ -54,11 +54,11 @@ TEST_F(EventHubTest, KindsWithAStateToShowPostTheNewSubscriberAtOnce)
         SCOPED_TRACE(kind);
         const bool expected = std::find(atOnce.begin(), atOnce.end(), kind) != atOnce.end();
         RecordingCommand* command = Make();
-        ASSERT_TRUE(hub->Subscribe(kind, command, 0));
-        EXPECT_EQ(CNavEventHub::IsPostedAtOnce(kind), expected);
+        ASSERT_TRUE(hub->Subscribe(static_cast<HubEvent>(kind), command, 0));
+        EXPECT_EQ(CNavEventHub::IsPostedAtOnce(static_cast<HubEvent>(kind)), expected);
         RunQueue();
         EXPECT_EQ(command->runs, expected ? 1 : 0);
-        hub->Fire(kind);
+        hub->Fire(static_cast<HubEvent>(kind));
         RunQueue();
         EXPECT_EQ(command->runs, expected ? 2 : 1);
     }
@@ -67,17 +67,17 @@ TEST_F(EventHubTest, KindsWithAStateToShowPostTheNewSubscriberAtOnce)
 TEST_F(EventHubTest, FiresBeforeTheInterfaceRunsPostTheCommandOnce)
 {
     RecordingCommand* command = Make();
-    ASSERT_TRUE(hub->Subscribe(6, command, 0));
-    ASSERT_TRUE(hub->Subscribe(7, command, 0));
-    hub->Fire(6);
-    hub->Fire(7);
-    hub->Fire(6);
+    ASSERT_TRUE(hub->Subscribe(HubEvent::GuidanceStarted, command, 0));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::GuidanceStopped, command, 0));
+    hub->Fire(HubEvent::GuidanceStarted);
+    hub->Fire(HubEvent::GuidanceStopped);
+    hub->Fire(HubEvent::GuidanceStarted);
     RunQueue();
     EXPECT_EQ(command->runs, 1);
     // Kinds without subscribers and kinds out of range post nothing.
-    hub->Fire(8);
-    hub->Fire(-1);
-    hub->Fire(31);
+    hub->Fire(HubEvent::CalculationStarted);
+    hub->Fire(HubEvent::Every);
+    hub->Fire(static_cast<HubEvent>(31));
     RunQueue();
     EXPECT_EQ(command->runs, 1);
 }
@@ -92,8 +92,8 @@ TEST_F(EventHubTest, FiresPostInSubscriptionOrder)
         int id;
     };
     for (int id = 1; id <= 3; ++id)
-        ASSERT_TRUE(hub->Subscribe(9, new Ordered(order, id), 0));
-    hub->Fire(9);
+        ASSERT_TRUE(hub->Subscribe(HubEvent::CalculationEnded, new Ordered(order, id), 0));
+    hub->Fire(HubEvent::CalculationEnded);
     RunQueue();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
@@ -111,26 +111,28 @@ TEST_F(EventHubTest, ACommandLeavesTheQueueOnlyWithItsLastSubscription)
         SCOPED_TRACE(c.name);
         RecordingCommand* command = Make();
         const int32_t object = c.byObject ? 77 : 0;
-        ASSERT_TRUE(hub->Subscribe(4, command, object));
-        ASSERT_TRUE(hub->Subscribe(5, command, object));
-        EXPECT_TRUE(c.byObject ? hub->UnsubscribeObject(4, object) : hub->UnsubscribeCommand(4, command));
+        ASSERT_TRUE(hub->Subscribe(HubEvent::TmcStation, command, object));
+        ASSERT_TRUE(hub->Subscribe(HubEvent::TmcQuestion, command, object));
+        EXPECT_TRUE(c.byObject ? hub->UnsubscribeObject(HubEvent::TmcStation, object)
+                               : hub->UnsubscribeCommand(HubEvent::TmcStation, command));
         ASSERT_TRUE(life.IsAlive(command));
-        hub->Fire(4);
-        hub->Fire(5);
+        hub->Fire(HubEvent::TmcStation);
+        hub->Fire(HubEvent::TmcQuestion);
         RunQueue();
         EXPECT_EQ(command->runs, 1);
-        EXPECT_TRUE(c.byObject ? hub->UnsubscribeObject(5, object) : hub->UnsubscribeCommand(5, command));
+        EXPECT_TRUE(c.byObject ? hub->UnsubscribeObject(HubEvent::TmcQuestion, object)
+                               : hub->UnsubscribeCommand(HubEvent::TmcQuestion, command));
         EXPECT_FALSE(life.IsAlive(command));
-        EXPECT_EQ(hub->GetSubscriberCount(5), 0u);
+        EXPECT_EQ(hub->GetSubscriberCount(HubEvent::TmcQuestion), 0u);
     }
 }
 
 TEST_F(EventHubTest, AQueuedCommandUnsubscribedForGoodRunsOnceMoreAndIsThenDeleted)
 {
     RecordingCommand* command = Make();
-    ASSERT_TRUE(hub->Subscribe(10, command, 0));
-    hub->Fire(10);
-    ASSERT_TRUE(hub->UnsubscribeCommand(-1, command));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::RecalculationStarted, command, 0));
+    hub->Fire(HubEvent::RecalculationStarted);
+    ASSERT_TRUE(hub->UnsubscribeCommand(HubEvent::Every, command));
     EXPECT_TRUE(life.IsAlive(command));
     RunQueue();
     EXPECT_FALSE(life.IsAlive(command));
@@ -139,15 +141,15 @@ TEST_F(EventHubTest, AQueuedCommandUnsubscribedForGoodRunsOnceMoreAndIsThenDelet
 TEST_F(EventHubTest, RefusedUnsubscriptions)
 {
     RecordingCommand* command = Make();
-    ASSERT_TRUE(hub->Subscribe(4, command, 5));
-    EXPECT_FALSE(hub->UnsubscribeObject(4, 0));
-    EXPECT_FALSE(hub->UnsubscribeObject(-2, 5));
-    EXPECT_FALSE(hub->UnsubscribeObject(31, 5));
-    EXPECT_FALSE(hub->UnsubscribeObject(6, 5)); // nothing of it there
-    EXPECT_FALSE(hub->UnsubscribeCommand(4, nullptr));
-    EXPECT_FALSE(hub->UnsubscribeCommand(31, command));
-    EXPECT_FALSE(hub->UnsubscribeCommand(6, command));
-    EXPECT_EQ(hub->GetSubscriberCount(4), 1u);
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcStation, command, 5));
+    EXPECT_FALSE(hub->UnsubscribeObject(HubEvent::TmcStation, 0));
+    EXPECT_FALSE(hub->UnsubscribeObject(static_cast<HubEvent>(-2), 5));
+    EXPECT_FALSE(hub->UnsubscribeObject(static_cast<HubEvent>(31), 5));
+    EXPECT_FALSE(hub->UnsubscribeObject(HubEvent::GuidanceStarted, 5)); // nothing of it there
+    EXPECT_FALSE(hub->UnsubscribeCommand(HubEvent::TmcStation, nullptr));
+    EXPECT_FALSE(hub->UnsubscribeCommand(static_cast<HubEvent>(31), command));
+    EXPECT_FALSE(hub->UnsubscribeCommand(HubEvent::GuidanceStarted, command));
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::TmcStation), 1u);
     EXPECT_TRUE(life.IsAlive(command));
 }
 
@@ -156,33 +158,33 @@ TEST_F(EventHubTest, UnsubscribingAnObjectFromEveryKindTakesItsFirstEntryOfEachK
     RecordingCommand* first = Make();
     RecordingCommand* second = Make();
     RecordingCommand* other = Make();
-    ASSERT_TRUE(hub->Subscribe(4, first, 9));
-    ASSERT_TRUE(hub->Subscribe(4, second, 9));
-    ASSERT_TRUE(hub->Subscribe(26, first, 9));
-    ASSERT_TRUE(hub->Subscribe(26, other, 8));
-    EXPECT_TRUE(hub->UnsubscribeObject(-1, 9));
-    EXPECT_EQ(hub->GetSubscriberCount(4), 1u);
-    EXPECT_EQ(hub->GetSubscriberCount(26), 1u);
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcStation, first, 9));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcStation, second, 9));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::RoutePlan, first, 9));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::RoutePlan, other, 8));
+    EXPECT_TRUE(hub->UnsubscribeObject(HubEvent::Every, 9));
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::TmcStation), 1u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::RoutePlan), 1u);
     EXPECT_FALSE(life.IsAlive(first));
     EXPECT_TRUE(life.IsAlive(second));
-    hub->Fire(4);
-    hub->Fire(26);
+    hub->Fire(HubEvent::TmcStation);
+    hub->Fire(HubEvent::RoutePlan);
     RunQueue();
     EXPECT_EQ(second->runs, 1);
     EXPECT_EQ(other->runs, 1);
     // The second entry goes with the next call.
-    EXPECT_TRUE(hub->UnsubscribeObject(-1, 9));
+    EXPECT_TRUE(hub->UnsubscribeObject(HubEvent::Every, 9));
     EXPECT_FALSE(life.IsAlive(second));
-    EXPECT_FALSE(hub->UnsubscribeObject(-1, 9));
+    EXPECT_FALSE(hub->UnsubscribeObject(HubEvent::Every, 9));
 }
 
 TEST_F(EventHubTest, ASearchListFillerIsReleasedFromTheSearchSessionBeforeItGoes)
 {
     RecordingCommand* filler = Make();
     RecordingCommand* plain = Make();
-    ASSERT_TRUE(hub->Subscribe(30, filler, 12));
-    ASSERT_TRUE(hub->Subscribe(29, plain, 12));
-    EXPECT_TRUE(hub->UnsubscribeObject(-1, 12));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::SearchList, filler, 12));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::DeviceResumed, plain, 12));
+    EXPECT_TRUE(hub->UnsubscribeObject(HubEvent::Every, 12));
     ASSERT_EQ(services.searches->released, std::vector<CGUICommand*>{filler});
     EXPECT_TRUE(services.searches->aliveWhenReleased[0]);
     EXPECT_FALSE(life.IsAlive(filler));
@@ -190,8 +192,8 @@ TEST_F(EventHubTest, ASearchListFillerIsReleasedFromTheSearchSessionBeforeItGoes
 
     // By command there is no release: the search model itself unsubscribes that way.
     RecordingCommand* again = Make();
-    ASSERT_TRUE(hub->Subscribe(30, again, 12));
-    EXPECT_TRUE(hub->UnsubscribeCommand(30, again));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::SearchList, again, 12));
+    EXPECT_TRUE(hub->UnsubscribeCommand(HubEvent::SearchList, again));
     EXPECT_EQ(services.searches->released.size(), 1u);
 }
 
@@ -199,9 +201,9 @@ TEST_F(EventHubTest, FillersOfAnObjectAreMadePersistent)
 {
     RecordingCommand* filler = Make();
     RecordingCommand* plain = Make();
-    ASSERT_TRUE(hub->Subscribe(26, filler, 40));
-    ASSERT_TRUE(hub->Subscribe(26, plain, 0));
-    EXPECT_FALSE(hub->Subscribe(26, filler, 40));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::RoutePlan, filler, 40));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::RoutePlan, plain, 0));
+    EXPECT_FALSE(hub->Subscribe(HubEvent::RoutePlan, filler, 40));
     using Call = std::pair<CGUICommand*, bool>;
     EXPECT_EQ(services.fillers->calls, std::vector<Call>{Call(filler, true)});
 }
@@ -214,21 +216,21 @@ TEST_F(EventHubTest, PurgeDropsTheEntriesOfObjectsNoLongerInTheInterface)
     RecordingCommand* ofGone = Make();
     RecordingCommand* ofNone = Make();
     RecordingCommand* twice = Make(); // a gone object's filler, also subscribed without object
-    ASSERT_TRUE(hub->Subscribe(4, ofShown, 21));
-    ASSERT_TRUE(hub->Subscribe(4, ofGone, 22));
-    ASSERT_TRUE(hub->Subscribe(5, ofGone, 22));
-    ASSERT_TRUE(hub->Subscribe(4, ofNone, 0));
-    ASSERT_TRUE(hub->Subscribe(6, twice, 23));
-    ASSERT_TRUE(hub->Subscribe(7, twice, 0));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcStation, ofShown, 21));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcStation, ofGone, 22));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcQuestion, ofGone, 22));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcStation, ofNone, 0));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::GuidanceStarted, twice, 23));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::GuidanceStopped, twice, 0));
     hub->Purge();
-    EXPECT_EQ(hub->GetSubscriberCount(4), 2u);
-    EXPECT_EQ(hub->GetSubscriberCount(5), 0u);
-    EXPECT_EQ(hub->GetSubscriberCount(6), 0u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::TmcStation), 2u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::TmcQuestion), 0u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::GuidanceStarted), 0u);
     EXPECT_TRUE(life.IsAlive(ofShown));
     EXPECT_TRUE(life.IsAlive(ofNone));
     EXPECT_FALSE(life.IsAlive(ofGone));
     EXPECT_TRUE(life.IsAlive(twice));
-    hub->Fire(7);
+    hub->Fire(HubEvent::GuidanceStopped);
     RunQueue();
     EXPECT_EQ(twice->runs, 1);
 }
@@ -240,16 +242,16 @@ TEST_F(EventHubTest, PurgeReleasesAGoneSearchListsFillerFromTheSearchSessionBefo
     RecordingCommand* ofGone = Make();
     RecordingCommand* ofShown = Make();
     RecordingCommand* plain = Make();
-    ASSERT_TRUE(hub->Subscribe(30, ofGone, 32));
-    ASSERT_TRUE(hub->Subscribe(30, ofShown, 31));
-    ASSERT_TRUE(hub->Subscribe(29, plain, 32));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::SearchList, ofGone, 32));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::SearchList, ofShown, 31));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::DeviceResumed, plain, 32));
     hub->Purge();
     ASSERT_EQ(services.searches->released, std::vector<CGUICommand*>{ofGone});
     EXPECT_TRUE(services.searches->aliveWhenReleased[0]);
     EXPECT_FALSE(life.IsAlive(ofGone));
     EXPECT_FALSE(life.IsAlive(plain));
     EXPECT_TRUE(life.IsAlive(ofShown));
-    EXPECT_EQ(hub->GetSubscriberCount(30), 1u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::SearchList), 1u);
 }
 
 TEST_F(EventHubTest, TheHubHandsEachSubscribedCommandToTheQueueOnceWhenItGoes)
@@ -257,9 +259,9 @@ TEST_F(EventHubTest, TheHubHandsEachSubscribedCommandToTheQueueOnceWhenItGoes)
     RecordingCommand* many = Make();
     RecordingCommand* one = Make();
     for (int32_t kind : {4, 5, 26})
-        ASSERT_TRUE(hub->Subscribe(kind, many, 0));
-    ASSERT_TRUE(hub->Subscribe(27, one, 3));
-    hub->Fire(27);
+        ASSERT_TRUE(hub->Subscribe(static_cast<HubEvent>(kind), many, 0));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::StoredRoutes, one, 3));
+    hub->Fire(HubEvent::StoredRoutes);
     hub.reset();
     EXPECT_FALSE(life.IsAlive(many));
     EXPECT_TRUE(life.IsAlive(one)); // waiting: it runs once more
@@ -270,7 +272,7 @@ TEST_F(EventHubTest, TheHubHandsEachSubscribedCommandToTheQueueOnceWhenItGoes)
 TEST_F(EventHubTest, SearchModelsUnsubscribeTheirFillersThroughTheSearchHubInterface)
 {
     auto* filler = new RecordingFiller(life);
-    ASSERT_TRUE(hub->Subscribe(30, filler, 0));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::SearchList, filler, 0));
     ISearchEventHub& searchHub = *hub;
     struct NoCommand : ISearchResultCommand {
         IResultListener* GetFormatter() override { return nullptr; }
@@ -293,8 +295,8 @@ TEST(EventHubAccessors, EmptyBeforeCreateAndAfterReleaseWhileAHeldHubLivesOn)
     CNavEventHub::Release();
     EXPECT_FALSE(CNavEventHub::Instance());
     EXPECT_FALSE(ServiceSlot<ISearchEventHub>::Get());
-    EXPECT_EQ(held->GetSubscriberCount(4), 0u); // still usable
-    held->Fire(4);
+    EXPECT_EQ(held->GetSubscriberCount(HubEvent::TmcStation), 0u); // still usable
+    held->Fire(HubEvent::TmcStation);
     ServiceSlot<ISearchEventHub>::Clear();
 }
 

@@ -28,34 +28,34 @@ TEST(EventHubThreads, FiresFromSeveralThreadsMeetSubscribingAndPurgingOnTheInter
 
     // A command that stays subscribed throughout: every fire of its kinds may post it.
     auto* steady = new RecordingCommand(life);
-    ASSERT_TRUE(hub->Subscribe(4, steady, 0));
-    ASSERT_TRUE(hub->Subscribe(5, steady, 1));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcStation, steady, 0));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcQuestion, steady, 1));
 
     std::atomic<bool> stop{false};
     std::vector<std::thread> firing;
     for (int32_t t = 0; t < 3; ++t) {
         firing.emplace_back([&, t] {
             for (int32_t i = 0; !stop; ++i)
-                hub->Fire(4 + (i + t) % 4);
+                hub->Fire(static_cast<HubEvent>(4 + (i + t) % 4));
         });
     }
     for (int round = 0; round < 300; ++round) {
         auto* kept = new RecordingCommand(life);
         auto* purged = new RecordingCommand(life);
         auto* shared = new RecordingCommand(life);
-        ASSERT_TRUE(hub->Subscribe(6, kept, 1));
-        ASSERT_TRUE(hub->Subscribe(7, purged, 2));
-        ASSERT_TRUE(hub->Subscribe(6, shared, 0));
-        ASSERT_TRUE(hub->Subscribe(7, shared, 0));
+        ASSERT_TRUE(hub->Subscribe(HubEvent::GuidanceStarted, kept, 1));
+        ASSERT_TRUE(hub->Subscribe(HubEvent::GuidanceStopped, purged, 2));
+        ASSERT_TRUE(hub->Subscribe(HubEvent::GuidanceStarted, shared, 0));
+        ASSERT_TRUE(hub->Subscribe(HubEvent::GuidanceStopped, shared, 0));
         queue.Process();
         hub->Purge();
-        ASSERT_TRUE(hub->UnsubscribeCommand(6, shared));
+        ASSERT_TRUE(hub->UnsubscribeCommand(HubEvent::GuidanceStarted, shared));
         queue.Process();
-        ASSERT_TRUE(hub->UnsubscribeCommand(7, shared));
-        ASSERT_TRUE(hub->UnsubscribeObject(6, 1));
+        ASSERT_TRUE(hub->UnsubscribeCommand(HubEvent::GuidanceStopped, shared));
+        ASSERT_TRUE(hub->UnsubscribeObject(HubEvent::GuidanceStarted, 1));
         queue.Process();
-        ASSERT_EQ(hub->GetSubscriberCount(6), 0u);
-        ASSERT_EQ(hub->GetSubscriberCount(7), 0u);
+        ASSERT_EQ(hub->GetSubscriberCount(HubEvent::GuidanceStarted), 0u);
+        ASSERT_EQ(hub->GetSubscriberCount(HubEvent::GuidanceStopped), 0u);
     }
     // An optimised build can finish the rounds before a firing thread has started: the queue
     // runs on until the steady command has been posted and run at least once.
@@ -92,7 +92,7 @@ TEST(EventHubThreads, HandlersOnSeveralThreadsShareTheLastFixClassAndTmcStatus)
     CNavSessionState::Create();
     auto hub = std::make_unique<CNavEventHub>();
     auto* gpsState = new RecordingCommand(life);
-    ASSERT_TRUE(hub->Subscribe(2, gpsState, 0));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::StatusIndicators, gpsState, 0));
     CGUICommandHandler& queue = *CGUICommandHandler::GetInstance();
 
     std::atomic<bool> stop{false};

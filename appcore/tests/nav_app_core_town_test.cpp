@@ -12,6 +12,7 @@
 
 #include "appcore/app_services.h"
 #include "appcore/dialog_history.h"
+#include "appcore/hub_event.h"
 #include "appcore/plugin_host.h"
 #include "appcore/tests/hub_fakes.h"
 #include "appcore/tests/nav_app_core_fixture.h"
@@ -138,11 +139,11 @@ protected:
     void SetUp() override
     {
         AppCoreOnTown::SetUp();
-        CNavEventHub::Instance()->Subscribe(5, question = new RecordingCommand(life), 0);
+        CNavEventHub::Instance()->Subscribe(HubEvent::TmcQuestion, question = new RecordingCommand(life), 0);
     }
     void TearDown() override
     {
-        CNavEventHub::Instance()->UnsubscribeCommand(5, question);
+        CNavEventHub::Instance()->UnsubscribeCommand(HubEvent::TmcQuestion, question);
         RunQueue();
         AppCoreOnTown::TearDown();
     }

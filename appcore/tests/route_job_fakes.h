@@ -156,7 +156,8 @@ protected:
         AppCoreOnTown::SetUp();
         ASSERT_TRUE(naviCore->GetRouting(true));
         for (int32_t kind : kKinds)
-            CNavEventHub::Instance()->Subscribe(kind, recorders.emplace_back(new KindRecorder(kind, kinds)), 0);
+            CNavEventHub::Instance()->Subscribe(static_cast<HubEvent>(kind),
+                                                recorders.emplace_back(new KindRecorder(kind, kinds)), 0);
     }
     void TearDown() override
     {
@@ -164,7 +165,7 @@ protected:
             routing->Open();
         WaitForJobs();
         for (size_t i = 0; i < std::size(kKinds); ++i)
-            CNavEventHub::Instance()->UnsubscribeCommand(kKinds[i], recorders[i]);
+            CNavEventHub::Instance()->UnsubscribeCommand(static_cast<HubEvent>(kKinds[i]), recorders[i]);
         RunQueue();
         AppCoreOnTown::TearDown();
     }

@@ -488,7 +488,7 @@ TEST(SessionStateJunctionView, DismissingFiresTheJunctionViewEvent)
     CommandLife life;
     CNavEventHub::Create();
     auto* command = new RecordingCommand(life);
-    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(23, command, 0));
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(HubEvent::JunctionView, command, 0));
     CGUICommandHandler::GetInstance()->Process();
     ASSERT_EQ(command->runs, 1); // the subscription's own run
 

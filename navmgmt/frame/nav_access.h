@@ -36,7 +36,7 @@ inline std::shared_ptr<CNavEventHub> Hub()
 }
 
 // Nothing without a hub.
-inline void FireEvent(int32_t kind)
+inline void FireEvent(HubEvent kind)
 {
     if (const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
         hub->Fire(kind);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appcore/hub_event.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -84,11 +85,11 @@ void CRepeatAdviceCmd::Execute()
         return;
     if (session->IsJunctionViewShown() && session->IsJunctionViewDismissed()) {
         Post(new CSetJunctionViewHiddenCmd(false));
-        navmgmt::FireEvent(kJunctionViewHubEvent);
+        navmgmt::FireEvent(HubEvent::JunctionView);
         return;
     }
     if (session->GetCurrentRoad().objectId != -1)
-        navmgmt::FireEvent(kSelectedMapObjectEvent);
+        navmgmt::FireEvent(HubEvent::CurrentRoad);
 }
 
 void CShowTargetOnMapCmd::Execute()

@@ -8,8 +8,6 @@
 #include "navmgmt/frame/nav_command.h"
 
 // Hub kinds these commands fire.
-constexpr int32_t kSelectedMapObjectEvent = 19;
-constexpr int32_t kJunctionViewHubEvent = 23;
 
 // The zoom step before the current one; at the first step nothing changes but the redraw.
 class CZoomInMapCmd : public CNavCommand {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "appcore/hub_event.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/session_cmds.h"
 #include "appcore/settings_category.h"
@@ -33,11 +34,7 @@ bool HasCalculatedRoute(IRouteManager& plan)
 
 } // namespace navmgmt
 
-namespace {
-
-constexpr int32_t kSettingsAppliedEvent = 28;
-
-} // namespace
+namespace {} // namespace
 
 bool CMapStatusFormatter::GetData(MapStatusData& out)
 {
@@ -164,5 +161,5 @@ void CApplySettingsOptionsCmd::Execute()
     if (!category)
         return;
     category->TakeOptions(m_options);
-    FireEvent(kSettingsAppliedEvent);
+    FireEvent(HubEvent::SettingsCategory);
 }

@@ -4,6 +4,7 @@
 // the event hub kinds that move its indicator.
 #include <cstdint>
 
+#include "appcore/hub_event.h"
 #include "navmgmt/frame/nav_command.h"
 #include "navmgmt/frame/nav_formatter.h"
 
@@ -72,7 +73,7 @@ public:
 // Subscribes the command under the kind for the object; the command stays the caller's.
 class CSubscribeEventCmd : public CNavCommand {
 public:
-    CSubscribeEventCmd(int32_t kind, CGUICommand* command, int32_t objectId)
+    CSubscribeEventCmd(HubEvent kind, CGUICommand* command, int32_t objectId)
         : m_kind(kind), m_command(command), m_objectId(objectId)
     {}
 
@@ -80,7 +81,7 @@ protected:
     void Execute() override;
 
 private:
-    int32_t m_kind;
+    HubEvent m_kind;
     CGUICommand* m_command;
     int32_t m_objectId;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "appcore/hub_event.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr int32_t kNewRouteEvent = 12;
-constexpr int32_t kMapObjectEvent = 19;
-constexpr int32_t kRouteClearedEvent = 18;
 constexpr int32_t kTextTooFewPoints = ui::TXT_SIMULATION_ONE_POINT;
 constexpr int32_t kTextTooLongBefore = ui::TXT_SIMULATION_TOO_LONG;
 constexpr int32_t kTextTooLongAfter = ui::TXT_SIMULATION_TOO_LONG_END;
@@ -113,9 +111,9 @@ void CBlockRouteStretchesCmd::Execute()
                 run.session->SetRoute(AdviceIteratorPtr());
                 run.session->SetCurrentRoad(MapObjectDescription());
             }
-            navmgmt::FireEvent(kNewRouteEvent);
-            navmgmt::FireEvent(kMapObjectEvent);
-            navmgmt::FireEvent(kRouteClearedEvent);
+            navmgmt::FireEvent(HubEvent::Route);
+            navmgmt::FireEvent(HubEvent::CurrentRoad);
+            navmgmt::FireEvent(HubEvent::SchematicView);
             if (map)
                 map->PauseDrawing(false);
         }

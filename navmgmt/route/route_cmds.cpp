@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appcore/hub_event.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/plugin_module.h"
 #include "appcore/settings_category.h"
@@ -13,8 +14,6 @@
 #include "platform/device_services.h"
 
 namespace {
-
-constexpr int32_t kSettingsAppliedEvent = 28;
 
 std::shared_ptr<IRouting> Routing(NaviLibCoreImpl* core)
 {
@@ -166,5 +165,5 @@ void CSettingsCategoryNotifyCmd::Execute()
     const six::RefCntPtr<ISettingsCategory> current = settings->GetCurrentCategory();
     if (auto* category = dynamic_cast<SettingsCategory*>(current.Get()))
         category->HandleAction(m_value);
-    navmgmt::FireEvent(kSettingsAppliedEvent);
+    navmgmt::FireEvent(HubEvent::SettingsCategory);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appcore/application_cmds.h"
+#include "appcore/hub_event.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kRoutePlanChangedEvent = 26;
 constexpr int32_t kOneButton = 2;
 constexpr int32_t kTwoButtons = 3;
 constexpr int32_t kTextDeleteRoute = ui::TXT_DELETE_ROUTE;
@@ -97,7 +97,7 @@ void RefreshRoutePlan(bool liftBlocks)
     }
     if (const std::shared_ptr<MapControlImpl> map = core ? core->GetWholeMapControl(true) : nullptr)
         map->SetRoutePlan(Plan());
-    FireEvent(kRoutePlanChangedEvent);
+    FireEvent(HubEvent::RoutePlan);
 }
 
 } // namespace navmgmt

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appcore/application_cmds.h"
+#include "appcore/hub_event.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int32_t kRecentMode = 0;
 constexpr int32_t kFavouritesMode = 1;
-constexpr int32_t kRouteListChangedEvent = 27;
 constexpr int32_t kDeleteRouteQuestion = ui::TXT_DELETE_ROUTE;
 constexpr int32_t kYesText = ui::TXT_YES;
 constexpr int32_t kNoText = ui::TXT_NO;
@@ -132,7 +132,7 @@ void CDeleteStoredRouteCmd::Execute()
     if (m_deleteFollowUp)
         if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
             handler->AddCommand(m_deleteFollowUp);
-    navmgmt::FireEvent(kRouteListChangedEvent);
+    navmgmt::FireEvent(HubEvent::StoredRoutes);
 }
 
 bool CListDialogItemRequester::GetData(SearchDialogSettings& out)

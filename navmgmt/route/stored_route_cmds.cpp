@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <memory>
 
+#include "appcore/hub_event.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/route_manager.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int32_t kRecentMode = 0;
 constexpr int32_t kFavouritesMode = 1;
-constexpr int32_t kStoredDestinationsChangedEvent = 27;
 constexpr int32_t kTextNameExists = ui::TXT_ROUTE_EXISTS;
 constexpr int32_t kTextStoreFailed = ui::TXT_ROUTE_STORE_FAILED;
 constexpr int32_t kTextRenameFailed = ui::TXT_ROUTE_RENAME_FAILED;
@@ -77,7 +77,7 @@ void CStoreRouteCmd::Execute()
         return;
     if (storage->SaveRoute(plan, m_name.c_str(), m_overwrite)) {
         // What offers the stored routes (the planning dialog's Load) learns of the new one.
-        navmgmt::FireEvent(kStoredDestinationsChangedEvent);
+        navmgmt::FireEvent(HubEvent::StoredRoutes);
         return;
     }
     // Only a name in use is worth the question; a save that failed otherwise (a full card) says
@@ -101,7 +101,7 @@ void CRenameStoredRouteCmd::Execute()
     if (!storage)
         return;
     if (storage->RenameRoute(index - 1, m_name.c_str(), m_overwrite)) {
-        navmgmt::FireEvent(kStoredDestinationsChangedEvent);
+        navmgmt::FireEvent(HubEvent::StoredRoutes);
         manager->SetSelectedIndex(0);
         return;
     }

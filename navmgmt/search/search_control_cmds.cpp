@@ -1,5 +1,6 @@
 #include "navmgmt/search/search_control_cmds.h"
 
+#include "appcore/hub_event.h"
 #include "base/system.h"
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_access.h"
@@ -11,7 +12,7 @@ namespace {
 void SubscribeSearchListener(CGUICommand* listener)
 {
     if (const std::shared_ptr<CNavEventHub> hub = navmgmt::Hub())
-        hub->Subscribe(CNavEventHub::kSearchListKind, listener, navmgmt::GetTargetID(listener));
+        hub->Subscribe(HubEvent::SearchList, listener, navmgmt::GetTargetID(listener));
 }
 
 } // namespace
@@ -99,5 +100,5 @@ void CSetNearbySearchModeCmd::Execute()
 void CUnsubscribeEventsCmd::Execute()
 {
     if (const std::shared_ptr<CNavEventHub> hub = navmgmt::Hub())
-        hub->UnsubscribeObject(-1, m_objectId);
+        hub->UnsubscribeObject(HubEvent::Every, m_objectId);
 }

@@ -1,6 +1,7 @@
 #include "navmgmt/search/search_result_cmds.h"
 
 #include "appcore/dialog_history.h"
+#include "appcore/hub_event.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/map_control_impl.h"
@@ -27,7 +28,6 @@ constexpr int kMostPlacesListed = 6;
 // The selection runs in the search dialogs' own context: no message there.
 constexpr int32_t kSilentSearchContext = 1;
 constexpr int32_t kMessageButtons = 2;
-constexpr int32_t kRoutePlanChangedEvent = 26;
 
 using navmgmt::Localised;
 
@@ -246,5 +246,5 @@ void CAddTargetToRouteCmd::Execute()
             if (auto* full = dynamic_cast<IRouting*>(routing.Get()))
                 full->ClearAvoidances(false);
     }
-    navmgmt::FireEvent(kRoutePlanChangedEvent);
+    navmgmt::FireEvent(HubEvent::RoutePlan);
 }

@@ -6,6 +6,7 @@
 #include "appcore/app_core_services.h"
 #include "appcore/history_services.h"
 #include "appcore/poi_info_texts.h"
+#include "base/counted_mutex.h"
 #include "base/service_slot.h"
 #include "base/system.h"
 #include "extcomp/gui/core/gui_command.h"

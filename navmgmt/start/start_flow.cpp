@@ -10,6 +10,7 @@
 
 #include "appcore/app_core_services.h"
 #include "appcore/dialog_history_entries.h"
+#include "appcore/hub_event.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
@@ -33,8 +34,6 @@
 namespace {
 
 constexpr int32_t kTargetSelectionDialog = ui::DLG_TARGET_SELECTION;
-constexpr int32_t kPowerStateEvent = 14;
-constexpr int32_t kDeviceResumedEvent = 29;
 constexpr int32_t kIconKind = 2;
 constexpr int32_t kTextListButton = ui::TXT_SELECT;
 constexpr int32_t kTextDistanceUnitTitle = ui::TXT_OPTION_DISTANCE_UNIT;
@@ -166,7 +165,7 @@ CGUICommand* BuildChain()
     if (!warnings.empty()) {
         if (session)
             session->SetPowerWarnings(warnings);
-        battery = new CSubscribeEventCmd(kPowerStateEvent, new CPowerWarningCheckCmd(), 0);
+        battery = new CSubscribeEventCmd(HubEvent::PowerState, new CPowerWarningCheckCmd(), 0);
     }
 
     // 2. Start done, then the target selection's map-dependent functions.
@@ -208,8 +207,8 @@ CGUICommand* BuildChain()
 
     // 9. Resume reactions, subscribed at once.
     if (CGUICommand* pinCheck = commands ? commands->MakePinCheckOnResume() : nullptr)
-        Post(new CSubscribeEventCmd(kDeviceResumedEvent, pinCheck, 0));
-    Post(new CSubscribeEventCmd(kDeviceResumedEvent, new CRetuneTmcOnResumeCmd(), 0));
+        Post(new CSubscribeEventCmd(HubEvent::DeviceResumed, pinCheck, 0));
+    Post(new CSubscribeEventCmd(HubEvent::DeviceResumed, new CRetuneTmcOnResumeCmd(), 0));
 
     // 10. Language: the only voice language is taken at once; else asked when none is stored.
     const std::vector<std::wstring> languages = session ? session->GetVoiceLanguages() : std::vector<std::wstring>();

@@ -1,3 +1,4 @@
+#include "appcore/hub_event.h"
 #include "navmgmt/frame/nav_command.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST(NavAccessors, SessionStateAndHubAreEmptyBeforeCreateAndAfterReleaseAndClone
     CNavEventHub::Release();
     EXPECT_FALSE(navmgmt::Session());
     EXPECT_FALSE(navmgmt::Hub());
-    navmgmt::FireEvent(3); // nothing to fire on
+    navmgmt::FireEvent(HubEvent::TmcStatus); // nothing to fire on
 
     CNavSessionState::Create();
     CNavEventHub::Create();
@@ -135,7 +136,7 @@ TEST(NavAccessors, SessionStateAndHubAreEmptyBeforeCreateAndAfterReleaseAndClone
     EXPECT_FALSE(navmgmt::Hub());
     session->SetZoomStep(4);
     EXPECT_EQ(session->GetZoomStep(), 4);
-    EXPECT_EQ(hub->GetSubscriberCount(3), 0u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::TmcStatus), 0u);
 }
 
 TEST(NavInterfaceServices, CallsDoNothingUntilTheInterfaceInstallsItsSide)

@@ -164,7 +164,7 @@ protected:
         ASSERT_TRUE(session && app && routing);
         for (int32_t kind : kKinds) {
             recorders.push_back(new HubKindRecorder(kind, kinds));
-            CNavEventHub::Instance()->Subscribe(kind, recorders.back(), 0);
+            CNavEventHub::Instance()->Subscribe(static_cast<HubEvent>(kind), recorders.back(), 0);
         }
         kit.Pump();
         kinds.clear();
@@ -173,7 +173,7 @@ protected:
     {
         WaitForJobs();
         for (size_t i = 0; i < recorders.size(); ++i)
-            CNavEventHub::Instance()->UnsubscribeCommand(kKinds[i], recorders[i]);
+            CNavEventHub::Instance()->UnsubscribeCommand(static_cast<HubEvent>(kKinds[i]), recorders[i]);
         for (CGUICommand* recorder : recorders)
             kit.Handler().RemoveCommand(recorder);
         if (session)

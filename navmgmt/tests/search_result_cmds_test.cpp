@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "appcore/dialog_history.h"
+#include "appcore/hub_event.h"
 #include "appcore/nav_session_state.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -335,7 +336,7 @@ TEST_F(AddTargetToRoute, TheBlocksAreLiftedAndThePlanChangeFiredAlsoWhenTheInser
 {
     int changes = 0;
     // The hub's, as every subscribed command.
-    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(26, new FiredCounter(changes), 0));
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(HubEvent::RoutePlan, new FiredCounter(changes), 0));
     // Routing is made only by an open core (which opens without a map).
     ASSERT_TRUE(kit.core->Open());
     ASSERT_TRUE(kit.core->GetRouting(true));

@@ -1,3 +1,4 @@
+#include "appcore/hub_event.h"
 #include "navmgmt/search/search_session_manager.h"
 
 #include <string>
@@ -213,23 +214,23 @@ TEST_F(SearchSessionTest, RegisterToCurrentSearchSubscribesEvenWhenRefused)
     kit.Pump();
     ASSERT_TRUE(manager->HasCurrentSearch());
     const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
-    EXPECT_EQ(hub->GetSubscriberCount(CNavEventHub::kSearchListKind), 1u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::SearchList), 1u);
 
     // Already a listener: refused by the search, but subscribed again. A subscription of
     // another kind keeps the command alive while its kind-30 one is gone.
-    ASSERT_FALSE(CNavEventHub::IsPostedAtOnce(27));
-    hub->Subscribe(27, a, 0);
-    hub->UnsubscribeCommand(CNavEventHub::kSearchListKind, a);
-    ASSERT_EQ(hub->GetSubscriberCount(CNavEventHub::kSearchListKind), 0u);
+    ASSERT_FALSE(CNavEventHub::IsPostedAtOnce(HubEvent::StoredRoutes));
+    hub->Subscribe(HubEvent::StoredRoutes, a, 0);
+    hub->UnsubscribeCommand(HubEvent::SearchList, a);
+    ASSERT_EQ(hub->GetSubscriberCount(HubEvent::SearchList), 0u);
     kit.Handler().AddCommand(new NavigationManagement::CRegisterToCurSearchCmd(a));
     kit.Pump();
-    EXPECT_EQ(hub->GetSubscriberCount(CNavEventHub::kSearchListKind), 1u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::SearchList), 1u);
 
     // Dropping the dialog's subscriptions releases the listener from the search.
     kit.Handler().AddCommand(new CUnsubscribeEventsCmd(77));
     kit.Pump();
     EXPECT_FALSE(manager->HasCurrentSearch());
-    EXPECT_EQ(hub->GetSubscriberCount(CNavEventHub::kSearchListKind), 0u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::SearchList), 0u);
 }
 
 TEST_F(SearchSessionTest, StartSearchWithARefusedListenerRegistersNothing)
@@ -241,7 +242,7 @@ TEST_F(SearchSessionTest, StartSearchWithARefusedListenerRegistersNothing)
     kit.Pump();
     EXPECT_FALSE(manager->HasCurrentSearch());
     EXPECT_TRUE(journal.empty());
-    EXPECT_EQ(CNavEventHub::Instance()->GetSubscriberCount(CNavEventHub::kSearchListKind), 0u);
+    EXPECT_EQ(CNavEventHub::Instance()->GetSubscriberCount(HubEvent::SearchList), 0u);
 }
 
 // The session's filter is what a search's AddResult asks: a filtered item gets no handle.

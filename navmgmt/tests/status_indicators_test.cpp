@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "appcore/hub_event.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/mapscreen/status_indicator_formatters.h"
 #include "navmgmt/tests/mapscreen_fixture.h"
@@ -223,12 +224,12 @@ TEST_F(StatusIndicators, SubscribeEventCmdSubscribesTheFillerAndLeaves)
     const std::shared_ptr<int> runs = std::make_shared<int>(0);
     const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
     ASSERT_TRUE(hub);
-    ASSERT_EQ(hub->GetSubscriberCount(23), 0u);
-    ASSERT_TRUE(kit.Handler().AddCommand(new CSubscribeEventCmd(23, new Filler(runs), 0)));
+    ASSERT_EQ(hub->GetSubscriberCount(HubEvent::JunctionView), 0u);
+    ASSERT_TRUE(kit.Handler().AddCommand(new CSubscribeEventCmd(HubEvent::JunctionView, new Filler(runs), 0)));
     kit.Pump();
-    EXPECT_EQ(hub->GetSubscriberCount(23), 1u);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::JunctionView), 1u);
     const int before = *runs;
-    hub->Fire(23);
+    hub->Fire(HubEvent::JunctionView);
     kit.Pump();
     EXPECT_EQ(*runs, before + 1);
 }

@@ -200,7 +200,7 @@ TEST_F(StoredDestinationCmds, RouteDeletionAsksFirst)
     const std::filesystem::path folder = Routes(SessionRoutes(), {"Alpha", "Beta"});
     manager->SelectRouteStorage(0, L"");
     const std::shared_ptr<int> refreshed = std::make_shared<int>(0);
-    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(27, new CountingCommand(refreshed), 0));
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(HubEvent::StoredRoutes, new CountingCommand(refreshed), 0));
     const std::shared_ptr<int> followed = std::make_shared<int>(0);
 
     // No selection: no question, nothing deleted.

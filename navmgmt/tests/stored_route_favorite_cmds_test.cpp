@@ -201,7 +201,7 @@ TEST_F(StoredRouteCmds, StoreAsksBeforeReplacingAndReportsARefusalWithOverwrite)
 TEST_F(StoredRouteCmds, AStoredRouteIsAnnouncedAsAChangeOfTheStoredRoutes)
 {
     int changes = 0;
-    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(27, new FiredCounter(changes), 0));
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(HubEvent::StoredRoutes, new FiredCounter(changes), 0));
     Routes({"Work"});
     PlanOf(L"Harbour");
     Run(new CStoreRouteCmd(CTextString("Trip"), false));

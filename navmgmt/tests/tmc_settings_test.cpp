@@ -171,7 +171,7 @@ TEST_F(TmcSettingsTest, ScanModeOneStoresModeZeroFirstFlagsTheCategoryAndFiresTh
     ASSERT_EQ(ScanOptionIndex(d), 1u);
 
     const std::shared_ptr<int> runs = std::make_shared<int>(0);
-    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(kTmcStationScanEvent, new CountingCommand(runs), 0));
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(HubEvent::TmcStation, new CountingCommand(runs), 0));
     kit.Pump();
     const int before = *runs;
 

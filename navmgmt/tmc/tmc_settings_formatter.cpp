@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "appcore/hub_event.h"
 #include "appcore/tmc_settings_category.h"
 #include "appcore/ui_names.h"
 #include "base/settings_manager.h"
@@ -91,7 +92,7 @@ void CTmcStationScanCmd::Execute()
             store->SetInt(kSettingsUser, kScanKey, 0);
         tmc->ControlTuner(81, 1, -1);
         FlagTmcScanChange();
-        navmgmt::FireEvent(kTmcStationScanEvent);
+        navmgmt::FireEvent(HubEvent::TmcStation);
         break;
     case 2:
         tmc->ControlTuner(m_direction == 0 ? 17 : 16, 0, -1);

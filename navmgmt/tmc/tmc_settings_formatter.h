@@ -39,4 +39,3 @@ private:
 };
 
 // The hub event the station scan fires after searching in scan mode 1.
-constexpr int32_t kTmcStationScanEvent = 4;

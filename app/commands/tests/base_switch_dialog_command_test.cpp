@@ -131,12 +131,12 @@ TEST_F(BaseSwitchTest, FillersOfTheOldDialogArePurgedOthersKept)
     std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
     ASSERT_TRUE(hub);
     constexpr int32_t kKind = 5; // posted only when it fires
-    ASSERT_TRUE(hub->Subscribe(kKind, new Subscribed(), 91));
-    ASSERT_TRUE(hub->Subscribe(kKind, new Subscribed(), 77));
-    ASSERT_EQ(hub->GetSubscriberCount(kKind), 2u);
+    ASSERT_TRUE(hub->Subscribe(static_cast<HubEvent>(kKind), new Subscribed(), 91));
+    ASSERT_TRUE(hub->Subscribe(static_cast<HubEvent>(kKind), new Subscribed(), 77));
+    ASSERT_EQ(hub->GetSubscriberCount(static_cast<HubEvent>(kKind)), 2u);
     Switch(9, 12);
-    EXPECT_EQ(hub->GetSubscriberCount(kKind), 1u);
-    EXPECT_TRUE(hub->UnsubscribeObject(kKind, 77));
+    EXPECT_EQ(hub->GetSubscriberCount(static_cast<HubEvent>(kKind)), 1u);
+    EXPECT_TRUE(hub->UnsubscribeObject(static_cast<HubEvent>(kKind), 77));
 }
 
 // Issue of the demo player deleted with its dialog (a failed map switch deletes its dialog, a

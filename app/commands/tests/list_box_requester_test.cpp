@@ -128,25 +128,25 @@ TEST_F(ListBoxRequesterTest, TheListBoxShowsTheSearchAndAnswersTheChoice)
 TEST_F(ListBoxRequesterTest, ClosedWhileTheSearchStillDelivers)
 {
     std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
-    const size_t subscribers = hub->GetSubscriberCount(CNavEventHub::kSearchListKind);
+    const size_t subscribers = hub->GetSubscriberCount(HubEvent::SearchList);
     const uint32_t before = box.Registered();
     Show(true);
     six::RefCntPtr<CSearchResultModel> search = manager->GetCurrentSearch();
     ASSERT_TRUE(search);
     search->Resume(); // the base model starts inactive
-    EXPECT_EQ(hub->GetSubscriberCount(CNavEventHub::kSearchListKind), subscribers + 1);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::SearchList), subscribers + 1);
 
     // The popup's own button: the answer leaves without a choice.
     ListButton()->DoClick(-1, -1);
     search->Finish();
     kit.Pump();
     EXPECT_EQ(box.Popup(), nullptr);
-    EXPECT_EQ(hub->GetSubscriberCount(CNavEventHub::kSearchListKind), subscribers);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::SearchList), subscribers);
     EXPECT_EQ(box.Registered(), before);
 
     search->Reset();
     search->Finish();
-    hub->Fire(CNavEventHub::kSearchListKind);
+    hub->Fire(HubEvent::SearchList);
     kit.Pump();
     EXPECT_EQ(box.Registered(), before);
     EXPECT_EQ(box.log->events,

@@ -21,6 +21,7 @@
 #include "app/controls/roll_menu.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
+#include "appcore/hub_event.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -37,9 +38,9 @@
 
 class MapDialogHub : public IMapScreenHub {
 public:
-    void Subscribe(int32_t kind, CGUICommand*, int32_t objectId) override
+    void Subscribe(HubEvent kind, CGUICommand*, int32_t objectId) override
     {
-        calls.push_back(std::to_string(objectId) + "/" + std::to_string(kind));
+        calls.push_back(std::to_string(objectId) + "/" + std::to_string(static_cast<int32_t>(kind)));
     }
     void UnsubscribeObject(int32_t objectId) override { calls.push_back("drop " + std::to_string(objectId)); }
     bool Subscribed(int32_t objectId) const

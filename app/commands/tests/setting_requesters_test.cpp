@@ -83,14 +83,11 @@ protected:
         return box.Popup() ? dynamic_cast<CNavSettingsControl*>(box.Popup()->GetObjectByIndex(3)) : nullptr;
     }
 
-    size_t GpsSubscribers()
-    {
-        return CNavEventHub::Instance()->GetSubscriberCount(CWaitForGPSRequester::kGpsEventKind);
-    }
+    size_t GpsSubscribers() { return CNavEventHub::Instance()->GetSubscriberCount(HubEvent::StatusIndicators); }
 
     void FireGps()
     {
-        CNavEventHub::Instance()->Fire(CWaitForGPSRequester::kGpsEventKind);
+        CNavEventHub::Instance()->Fire(HubEvent::StatusIndicators);
         kit.Pump();
     }
 

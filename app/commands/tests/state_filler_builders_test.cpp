@@ -34,10 +34,7 @@ protected:
         GetSettingsFillerBuilders().startIntroStateFillerCmd.Install({});
         GetSettingsFillerBuilders().setAnimatedPopupImageIdCmd.Install({});
     }
-    size_t GpsSubscribers()
-    {
-        return CNavEventHub::Instance()->GetSubscriberCount(CWaitForGPSRequester::kGpsEventKind);
-    }
+    size_t GpsSubscribers() { return CNavEventHub::Instance()->GetSubscriberCount(HubEvent::StatusIndicators); }
 
     CommandTestKit kit;
     RequesterKit box{kit};
@@ -54,7 +51,7 @@ TEST_F(StateFillerBuilders, TheWaitBoxSubscribesItsRealFillerAndEndsItWhenClosed
         ASSERT_NE(box.Popup(), nullptr);
         EXPECT_EQ(GpsSubscribers(), subscribers + 1);
         // Without a position the state is not a fix: the box stays.
-        CNavEventHub::Instance()->Fire(CWaitForGPSRequester::kGpsEventKind);
+        CNavEventHub::Instance()->Fire(HubEvent::StatusIndicators);
         kit.Pump();
         ASSERT_NE(box.Popup(), nullptr);
         box.Click(0);

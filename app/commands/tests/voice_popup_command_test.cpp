@@ -180,12 +180,12 @@ TEST_F(VoicePopupTest, TheTrainingStatesSubscribeTheirFillerToVoiceRecognition)
     ASSERT_NE(hub, nullptr);
     for (int32_t state : {2, 8}) {
         SCOPED_TRACE(state);
-        const size_t before = hub->GetSubscriberCount(25);
+        const size_t before = hub->GetSubscriberCount(HubEvent::VoiceRecognition);
         kit.PostOnce(new CNavHandleVoicePopupCmd(state, 137));
         kit.fillers.Pass();
         kit.fillers.Pass();
-        EXPECT_EQ(hub->GetSubscriberCount(25), before + 1);
-        hub->Fire(25);
+        EXPECT_EQ(hub->GetSubscriberCount(HubEvent::VoiceRecognition), before + 1);
+        hub->Fire(HubEvent::VoiceRecognition);
         if (state == 2) {
             ASSERT_EQ(kit.fillers.WaitingOf<CVoiceCommandMatchedFillerCmd>().size(), 1u);
             EXPECT_EQ(kit.fillers.WaitingOf<CVoiceCommandMatchedFillerCmd>()[0]->GetTargetID(), 359);

@@ -73,15 +73,15 @@ protected:
     // Subscribed to kinds the hub does not post at once, as a switch subscribes its fillers.
     void Subscribe(ProbeFiller* filler)
     {
-        ASSERT_TRUE(hub()->Subscribe(5, filler, kTarget));
-        ASSERT_TRUE(hub()->Subscribe(7, filler, kTarget));
+        ASSERT_TRUE(Hub()->Subscribe(HubEvent::TmcQuestion, filler, kTarget));
+        ASSERT_TRUE(Hub()->Subscribe(HubEvent::GuidanceStopped, filler, kTarget));
     }
-    static std::shared_ptr<CNavEventHub> hub() { return CNavEventHub::Instance(); }
+    static std::shared_ptr<CNavEventHub> Hub() { return CNavEventHub::Instance(); }
     size_t Subscriptions()
     {
         size_t count = 0;
         for (int32_t kind = 0; kind < CNavEventHub::kKindCount; ++kind)
-            count += hub()->GetSubscriberCount(kind);
+            count += Hub()->GetSubscriberCount(static_cast<HubEvent>(kind));
         return count;
     }
 
@@ -119,7 +119,7 @@ TEST_F(FillerBase, FrameOfEveryRun)
         if (c.persistent) {
             Subscribe(filler);
             ASSERT_TRUE(filler->IsPersistent());
-            hub()->Fire(5);
+            Hub()->Fire(HubEvent::TmcQuestion);
         } else {
             kit.Post(filler);
         }
@@ -139,11 +139,11 @@ TEST_F(FillerBase, FrameOfEveryRun)
             if (!c.deletedAfterPass) {
                 EXPECT_FALSE(filler->HasError());
                 EXPECT_EQ(kit.Handler().GetIdleCount() + kit.Handler().GetCompletedCount(), 1u);
-                hub()->Fire(7);
+                Hub()->Fire(HubEvent::GuidanceStopped);
                 kit.Pass();
                 EXPECT_EQ(*runs, 2);
                 EXPECT_FALSE(*deleted);
-                hub()->UnsubscribeCommand(-1, filler);
+                Hub()->UnsubscribeCommand(HubEvent::Every, filler);
                 kit.Pass();
             }
         }

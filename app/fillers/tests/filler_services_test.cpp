@@ -35,14 +35,14 @@ TEST_F(FillerServices, TheHubMakesFillersPersistentOnlyForAnObject)
     auto* withoutObject = new CFillerCmd(13, nullptr);
     auto* plain = new Plain;
     const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
-    ASSERT_TRUE(hub->Subscribe(5, withObject, 12));
-    ASSERT_TRUE(hub->Subscribe(5, withoutObject, 0));
-    ASSERT_TRUE(hub->Subscribe(5, plain, 14));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcQuestion, withObject, 12));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcQuestion, withoutObject, 0));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::TmcQuestion, plain, 14));
     EXPECT_TRUE(withObject->IsPersistent());
     EXPECT_FALSE(withoutObject->IsPersistent());
-    hub->UnsubscribeCommand(-1, withObject);
-    hub->UnsubscribeCommand(-1, withoutObject);
-    hub->UnsubscribeCommand(-1, plain);
+    hub->UnsubscribeCommand(HubEvent::Every, withObject);
+    hub->UnsubscribeCommand(HubEvent::Every, withoutObject);
+    hub->UnsubscribeCommand(HubEvent::Every, plain);
 }
 
 TEST_F(FillerServices, ASearchModelReachesTheFormatterAndPostsItsFiller)

@@ -253,9 +253,9 @@ TEST_F(ListBoxFillerTest, FillerPostedAfterItsPopupWasDeletedTouchesNothingAndEn
     CListBoxFillerCmd* filler = Run(formatter);
     std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
     ASSERT_TRUE(hub);
-    const size_t subscribers = hub->GetSubscriberCount(CNavEventHub::kSearchListKind);
+    const size_t subscribers = hub->GetSubscriberCount(HubEvent::SearchList);
     // Without an object id, as the search start subscribes it: not made persistent.
-    ASSERT_TRUE(hub->Subscribe(CNavEventHub::kSearchListKind, filler, 0));
+    ASSERT_TRUE(hub->Subscribe(HubEvent::SearchList, filler, 0));
     EXPECT_FALSE(filler->IsPersistent());
     const int callsBefore = probe->calls;
 
@@ -268,7 +268,7 @@ TEST_F(ListBoxFillerTest, FillerPostedAfterItsPopupWasDeletedTouchesNothingAndEn
     kit.Pass();
     EXPECT_EQ(probe->calls, callsBefore);
     EXPECT_TRUE(probe->destroyed);
-    EXPECT_EQ(hub->GetSubscriberCount(CNavEventHub::kSearchListKind), subscribers);
+    EXPECT_EQ(hub->GetSubscriberCount(HubEvent::SearchList), subscribers);
     EXPECT_EQ(release->released, (std::vector<CGUICommand*>{filler}));
     EXPECT_TRUE(kit.trace.texts.empty());
 

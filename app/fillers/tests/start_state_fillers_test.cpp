@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kGpsEventKind = 2;
 constexpr int32_t kStartButton = 623;
 constexpr int32_t kWaitBox = 599;
 
@@ -69,7 +68,7 @@ protected:
         new CGUIButton(0, 0, 10 << 16, 10 << 16, 0, buttons, 600, new CountingCommand(leftRuns));
         return box;
     }
-    size_t Subscribers() { return CNavEventHub::Instance()->GetSubscriberCount(kGpsEventKind); }
+    size_t Subscribers() { return CNavEventHub::Instance()->GetSubscriberCount(HubEvent::StatusIndicators); }
 
     FillerTestKit kit;
 };
@@ -137,20 +136,20 @@ TEST_F(StartStateFillers, WaitBoxPressesItsLeftButtonOnceAtTheFirstFix)
     formatter->Then(Gps(1)).Then(Gps(1)).ThenFalse().Then(Gps(2)).Then(Gps(2));
     auto* filler =
         new CWaitForGPSFillerCmd(kWaitBox, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter), &cancel);
-    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(kGpsEventKind, filler, kWaitBox));
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(HubEvent::StatusIndicators, filler, kWaitBox));
     kit.Pump();
     for (int i = 0; i < 2; ++i) {
-        CNavEventHub::Instance()->Fire(kGpsEventKind);
+        CNavEventHub::Instance()->Fire(HubEvent::StatusIndicators);
         kit.Pump();
         EXPECT_EQ(cancel.runs, 0);
         EXPECT_EQ(leftRuns, 0);
     }
-    CNavEventHub::Instance()->Fire(kGpsEventKind);
+    CNavEventHub::Instance()->Fire(HubEvent::StatusIndicators);
     kit.Pump();
     EXPECT_EQ(cancel.runs, 1);
     EXPECT_EQ(leftRuns, 1);
     EXPECT_TRUE(kit.trace.texts.empty());
-    CNavEventHub::Instance()->UnsubscribeCommand(-1, filler);
+    CNavEventHub::Instance()->UnsubscribeCommand(HubEvent::Every, filler);
 }
 
 // The cancel command goes with its box; a next box reusing id 599 must not reach it.
@@ -164,7 +163,7 @@ TEST_F(StartStateFillers, OldWaitFillerLeavesANewBoxAndTheDeletedCancelAlone)
     formatter->Then(Gps(1)).Then(Gps(2));
     auto* filler = new CWaitForGPSFillerCmd(kWaitBox, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter),
                                             cancel.get());
-    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(kGpsEventKind, filler, kWaitBox));
+    ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(HubEvent::StatusIndicators, filler, kWaitBox));
     kit.Pump();
     // The box's destructor command deletes the box and its answers together.
     delete oldBox;
@@ -174,7 +173,7 @@ TEST_F(StartStateFillers, OldWaitFillerLeavesANewBoxAndTheDeletedCancelAlone)
     int newRuns = 0;
     AddWaitBox(&newRuns);
     const size_t before = Subscribers();
-    CNavEventHub::Instance()->Fire(kGpsEventKind);
+    CNavEventHub::Instance()->Fire(HubEvent::StatusIndicators);
     kit.Pump();
     EXPECT_EQ(newRuns, 0);
     EXPECT_EQ(probe->calls, 1); // only the subscription's own run

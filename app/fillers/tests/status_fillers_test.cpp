@@ -452,7 +452,7 @@ TEST_F(StatusFillers, TheStatusSetSubscribesInItsOrderAndEachFillerRunsAtOnce)
     const int32_t kinds[] = {14, 1, 2, 0, 3, 13};
     const int32_t targets[] = {324, 328, 326, 323, 325, 327};
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(hub->GetSubscriberCount(kinds[i]), 1u) << kinds[i];
+        EXPECT_EQ(hub->GetSubscriberCount(static_cast<HubEvent>(kinds[i])), 1u) << kinds[i];
         auto* filler = dynamic_cast<CFillerCmd*>(posted[i]);
         ASSERT_NE(filler, nullptr);
         EXPECT_EQ(filler->GetTargetID(), targets[i]);
@@ -464,7 +464,7 @@ TEST_F(StatusFillers, TheStatusSetSubscribesInItsOrderAndEachFillerRunsAtOnce)
     EXPECT_NE(dynamic_cast<CStatusGPSFillerCmd*>(posted[2])->GetLastState(), CStatusGPSFillerCmd::kInitialState);
     EXPECT_TRUE(kit.Waiting().empty());
 
-    hub->Fire(14);
+    hub->Fire(HubEvent::PowerState);
     EXPECT_EQ(kit.Waiting(), std::vector<CGUICommand*>{battery});
     kit.Pass();
 
@@ -473,7 +473,7 @@ TEST_F(StatusFillers, TheStatusSetSubscribesInItsOrderAndEachFillerRunsAtOnce)
     row = nullptr;
     hub->Purge();
     for (int32_t kind : kinds)
-        EXPECT_EQ(hub->GetSubscriberCount(kind), 0u) << kind;
+        EXPECT_EQ(hub->GetSubscriberCount(static_cast<HubEvent>(kind)), 0u) << kind;
 }
 
 TEST_F(StatusFillers, AStatusSetOfSomeMembersKeepsTheOrder)
@@ -490,7 +490,7 @@ TEST_F(StatusFillers, AStatusSetOfSomeMembersKeepsTheOrder)
     kit.Pump();
     const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
     for (int32_t kind : {14, 2, 3})
-        EXPECT_EQ(hub->GetSubscriberCount(kind), 0u) << kind;
+        EXPECT_EQ(hub->GetSubscriberCount(static_cast<HubEvent>(kind)), 0u) << kind;
 }
 
 TEST_F(StatusFillers, TheMapDialogsBuildersMakeTheseClasses)
