@@ -114,10 +114,12 @@ stage "tests"
 )
 
 # The threaded tests once more under ThreadSanitizer, which cannot share a build with
-# AddressSanitizer: its own folder, only the test files that hold them (nav_test's THREADED).
+# AddressSanitizer: its own folder, only the test files that hold them (nav_test's THREADED),
+# each target's files compiled several to a compile (NAV_UNITY; the sanitizer build above
+# compiles every file by itself).
 stage "ThreadSanitizer build and tests"
 TSAN_DIR="${TSAN_BUILD_DIR:-build-tsan}"
-configure "$TSAN_DIR" -DNAV_THREAD_SANITIZE=ON
+configure "$TSAN_DIR" -DNAV_THREAD_SANITIZE=ON -DNAV_UNITY=ON
 cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests ergl_tests guicore_tests mapview_tests navilib_tests poi_tests \
     positioning_tests advisor_tests appcore_tests platform_tests navmgmt_tests commands_tests
 tsan() {

@@ -19,6 +19,7 @@ function(nav_library name)
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
         nav_precompile_common(${name})
+        nav_unity(${name} ${srcs})
     endif()
     nav_record_layer(library ${name})
 endfunction()
@@ -66,6 +67,7 @@ function(nav_test name)
         target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/${header}")
     endforeach()
     nav_precompile_common(${name})
+    nav_unity(${name} ${srcs})
     if(NOT NAV_THREAD_SANITIZE)
         # A test program starts once per suite: without position independence the loader has no
         # relocations to apply, a third of an empty start. ThreadSanitizer wants its programs PIE.
@@ -95,6 +97,166 @@ function(nav_precompile_common name)
         list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
     endforeach()
     target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+# NAV_UNITY: a target compiles its files several to a compile, which parses the headers they
+# share once. Only test.sh's ThreadSanitizer build uses it, so the sanitizer build still compiles
+# every file by itself and shows an include a file lacks. A file that defines a file-local name
+# another file of its target defines too, or that a later file would meet, compiles alone
+# (NAV_UNITY_ALONE, paths from the source root).
+set(NAV_UNITY_ALONE
+    addresssearch/candidate_list.cpp
+    advisor/manoeuvre_pictogram.cpp
+    advisor/signpost_collector.cpp
+    app/commands/destroy_popup_cmd.cpp
+    app/commands/key_commands.cpp
+    app/commands/load_popup_cmd.cpp
+    app/commands/map_options_commands.cpp
+    app/commands/map_popup_handler.cpp
+    app/commands/navigation_view_commands.cpp
+    app/commands/pin_popup_command.cpp
+    app/commands/resolution_command.cpp
+    app/commands/roll_menu_commands.cpp
+    app/commands/route_plan_handlers.cpp
+    app/commands/save_target_popup_command.cpp
+    app/commands/setting_requesters.cpp
+    app/commands/settings_command_factory.cpp
+    app/commands/settings_switch_commands.cpp
+    app/commands/store_route_popups.cpp
+    app/commands/switch_dialog_command.cpp
+    app/commands/toggle_commands.cpp
+    app/commands/voice_popup_command.cpp
+    app/controls/animated_popup.cpp
+    app/controls/complex_list.cpp
+    app/controls/fade_rectangle.cpp
+    app/controls/horizontal_cyclic_control.cpp
+    app/controls/info.cpp
+    app/controls/pin_input_field.cpp
+    app/controls/roll_menu.cpp
+    app/controls/route_list_entry.cpp
+    app/controls/scrollable_list.cpp
+    app/controls/text_field3.cpp
+    app/controls/tmc_entry_control.cpp
+    app/controls/two_line_text_field_store.cpp
+    app/dialogs/search_dialogs.cpp
+    app/fillers/fast_access_fillers.cpp
+    app/fillers/list_box_filler_cmd.cpp
+    app/fillers/map_mode_fillers.cpp
+    app/fillers/map_options_fillers.cpp
+    app/fillers/map_popup_fillers.cpp
+    app/fillers/pin_popup_filler.cpp
+    app/fillers/search_dialog_filler_cmd.cpp
+    app/fillers/settings_dialog_filler.cpp
+    app/fillers/single_click_fillers.cpp
+    app/fillers/tmc_detail_filler.cpp
+    app/fillers/tmc_dialog_fillers.cpp
+    app/fillers/trip_info_fillers.cpp
+    app/mapscreen/map.cpp
+    app/mapscreen/schematic.cpp
+    app/my_gui.cpp
+    app/user_factory.cpp
+    appcore/nav_app_core.cpp
+    appcore/nav_app_core_jobs.cpp
+    appcore/nav_app_core_recalc.cpp
+    appcore/nav_session_state.cpp
+    appcore/plugin_host.cpp
+    appcore/poi_info_texts.cpp
+    base/ini_file.cpp
+    base/ini_profile_reader.cpp
+    base/text_file_reader.cpp
+    base/utf8.cpp
+    extcomp/ergl/comps/ergl/code/ergl_bitmap.cpp
+    extcomp/ergl/comps/ergl/code/ergl_math.cpp
+    extcomp/ergl/comps/ergl/code/ergl_polydraw.cpp
+    extcomp/ergl/comps/ergl/code/ergl_polyfill_aa.cpp
+    extcomp/ergl/comps/ergl/code/ergl_polyfill_tex.cpp
+    extcomp/ergl/comps/ergl/code/ergl_primdraw.cpp
+    extcomp/ergl/comps/ergl/code/ergl_primitive.cpp
+    extcomp/ergl/comps/ergl/code/ergl_stretch.cpp
+    extcomp/ergl/comps/ergl/code/ergl_texture.cpp
+    extcomp/gui/core/gfx_wrap_ergl_win.cpp
+    extcomp/gui/core/gui.cpp
+    extcomp/gui/core/gui_binary_stream_reader.cpp
+    extcomp/gui/core/gui_check_box.cpp
+    extcomp/gui/core/gui_event_handler.cpp
+    extcomp/gui/core/gui_hotkeys_behaviour.cpp
+    extcomp/gui/core/gui_properties.cpp
+    extcomp/gui/core/gui_resource_manager.cpp
+    extcomp/gui/core/gui_slider.cpp
+    extcomp/gui/core/gui_stream_records.cpp
+    extcomp/gui/core/gui_window.cpp
+    extcomp/gui/core/gui_xml_stream_reader.cpp
+    mapdata/house_number_files.cpp
+    mapdata/kwa_engine_links.cpp
+    navilib/avoided_sections.cpp
+    navilib/component_context_impl.cpp
+    navilib/core_log_facility.cpp
+    navilib/core_poi_warner.cpp
+    navilib/core_view_drawers.cpp
+    navilib/gps_target_maker.cpp
+    navilib/map_control_impl.cpp
+    navilib/map_object_description.cpp
+    navilib/road_attributes.cpp
+    navilib/route_description_legs.cpp
+    navilib/route_guidance.cpp
+    navilib/routing_advice.cpp
+    navilib/tests/fake_advisor.cpp
+    navilib/tests/map_control_test.cpp
+    navilib/tests/routing_impl_test.cpp
+    navilib/tests/scripted_advisor.cpp
+    navilib/tests/tmc_manager_test.cpp
+    navmgmt/device/pin_protection.cpp
+    navmgmt/frame/route_information_advice.cpp
+    navmgmt/info/info_popup_formatter.cpp
+    navmgmt/info/selection_state_formatters.cpp
+    navmgmt/map/map_view_cmds.cpp
+    navmgmt/map/map_view_manager.cpp
+    navmgmt/map/map_view_mode_cmds.cpp
+    navmgmt/mapscreen/schematic_formatter.cpp
+    navmgmt/route/favorite_cmds.cpp
+    navmgmt/route/result_target_cmds.cpp
+    navmgmt/route/route_blocking_cmds.cpp
+    navmgmt/route/route_calculation_cmds.cpp
+    navmgmt/route/route_cmds.cpp
+    navmgmt/route/route_list_formatters.cpp
+    navmgmt/route/route_plan_cmds.cpp
+    navmgmt/route/stored_destination_cmds.cpp
+    navmgmt/route/stored_route_cmds.cpp
+    navmgmt/search/favorite_poi_categories.cpp
+    navmgmt/search/poi_search_dialog_formatters.cpp
+    navmgmt/search/result_choice_command.cpp
+    navmgmt/search/search_item_requester.cpp
+    navmgmt/search/search_result_cmds.cpp
+    navmgmt/search/stored_target_texts.cpp
+    navmgmt/start/start_flow.cpp
+    navmgmt/start/start_up.cpp
+    navmgmt/tmc/tmc_message_formatter.cpp
+    poi/iterator_result_lists.cpp
+    poi/place_result_items.cpp
+    poi/result_resolver.cpp
+    poi/tests/search_threads_test.cpp
+    positioning/nmea_protocol.cpp
+    positioning/position_interpolator.cpp
+    positioning/segment_set.cpp
+    routing/link_length.cpp
+    routing/link_projection.cpp
+    routing/route_planner.cpp
+    routing/route_search_assembly.cpp
+    routing/route_sequence.cpp
+    speech/speech_composer.cpp
+    speech/svox_voice.cpp)
+function(nav_unity name)
+    if(NOT NAV_UNITY)
+        return()
+    endif()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+    foreach(src IN LISTS ARGN)
+        get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${src})
+        if(relative IN_LIST NAV_UNITY_ALONE)
+            set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
 endfunction()
 
 # Remembers a target and its folder for the layer graph; its links are read once every folder
