@@ -188,7 +188,8 @@ bool MapDrawingThread::DrawFrame(bool threadFrame)
         return false;
     MapVehicle vehicle;
     const double resolution = controller_.ApplyView(surface_->GetView(), vehicle);
-    listener_.BeginFrame(controller_.GetRouteDrawSet(), controller_.IsRouteCalculationMode(), controller_.IsNight());
+    surfaceRoute_ = controller_.GetRouteDrawSet();
+    listener_.BeginFrame(surfaceRoute_, controller_.IsRouteCalculationMode(), controller_.IsNight());
     drawer_.Draw(surface_->GetLayer(), static_cast<float>(resolution), &listener_);
     if (IMapOverlay* overlay = overlay_.load())
         overlay->Draw(*surface_, vehicle);
@@ -230,6 +231,7 @@ void MapDrawingThread::HandOver(bool wait)
 void MapDrawingThread::SwapLocked()
 {
     if (surface_->SwapPicture(finished_)) {
+        finishedRoute_ = surfaceRoute_;
         frameValid_ = true;
         pending_ = false;
         ++frames_;
@@ -248,6 +250,14 @@ void MapDrawingThread::GetCurrentBitmap(IBitmapContextFPtr& out)
     }
     ++lent_;
     out = frameValid_ ? finished_ : IBitmapContextFPtr();
+    std::lock_guard<std::mutex> guard(lentRouteLock_);
+    lentRoute_ = frameValid_ ? finishedRoute_ : nullptr;
+}
+
+std::shared_ptr<const RouteDrawSet> MapDrawingThread::GetLentFrameRoute() const
+{
+    std::lock_guard<std::mutex> guard(lentRouteLock_);
+    return lentRoute_;
 }
 
 void MapDrawingThread::ReleaseCurrentBitmap()

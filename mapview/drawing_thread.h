@@ -73,6 +73,9 @@ public:
     DrawingSurface& GetSurface() { return *surface_; }
     // Frames handed over so far.
     uint32_t GetFrameCount() const { return frames_.load(); }
+    // The route the frame last lent out was drawn with (null: none, or no frame lent yet):
+    // what the interface last put on the screen holds that route's line.
+    std::shared_ptr<const RouteDrawSet> GetLentFrameRoute() const;
 
 private:
     uint32_t Run();
@@ -104,6 +107,12 @@ private:
     // lock taken, hence atomic.
     std::atomic<bool> pending_{false};
     std::atomic<uint32_t> frames_{0};
+    // The route each picture was drawn with: the surface's (guarded by the surface lock), the
+    // finished one's (swapped with it under both locks), and the lent one's.
+    std::shared_ptr<const RouteDrawSet> surfaceRoute_;
+    std::shared_ptr<const RouteDrawSet> finishedRoute_;
+    mutable std::mutex lentRouteLock_;
+    std::shared_ptr<const RouteDrawSet> lentRoute_; // guarded by lentRouteLock_
 
     ListenerSlot clients_;
     ListenerSlot views_;

@@ -697,6 +697,13 @@ void MapControlImpl::ReleaseCurrentBitmap()
         view->ReleaseCurrentBitmap();
 }
 
+bool MapControlImpl::IsRouteShown() const
+{
+    MapDrawingThread* view = View();
+    const std::shared_ptr<const RouteDrawSet> route = controller_.GetRouteDrawSet();
+    return view && route && view->GetLentFrameRoute() == route;
+}
+
 // The interface side.
 
 void MapControlImpl::GetObjectAtPoint(MapDrawer::MapObjectPtr& out, const IntPoint& point)

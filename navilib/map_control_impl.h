@@ -143,6 +143,9 @@ public:
     }
     void GetCurrentBitmap(IBitmapContextFPtr& out);
     void ReleaseCurrentBitmap();
+    // The frame last lent out was drawn with the route the map draws now: the screen shows the
+    // route's line. False without a route.
+    bool IsRouteShown() const;
 
     // Interface side.
     // The map object at the view pixel, or empty.

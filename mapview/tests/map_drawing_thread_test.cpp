@@ -10,6 +10,7 @@
 #include "mapdata/map_drawer.h"
 #include "mapview/drawing_thread.h"
 #include "mapview/map_drawing_controller.h"
+#include "mapview/route_draw_set.h"
 
 namespace {
 
@@ -108,6 +109,30 @@ TEST_F(DrawingThreadsFrame, WithoutTheThreadARedrawRequestDrawsAtOnceUnlessPause
     thread_.Redraw(false);
     EXPECT_EQ(drawer_.passes.load(), 2u);
     EXPECT_EQ(thread_.GetFrameCount(), 2u);
+}
+
+// The route a lent frame was drawn with is what the screen shows: a route set after the frame,
+// or drawn into a frame not yet lent, is not on it.
+TEST_F(DrawingThreadsFrame, TheLentFrameNamesTheRouteItWasDrawnWith)
+{
+    const auto first = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
+    const auto second = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
+    const auto lend = [&] {
+        IBitmapContextFPtr frame;
+        thread_.GetCurrentBitmap(frame);
+        thread_.ReleaseCurrentBitmap();
+        return thread_.GetLentFrameRoute();
+    };
+    EXPECT_EQ(lend(), nullptr); // no frame yet
+    controller_.SetRouteDrawSet(first);
+    thread_.Redraw(false);
+    EXPECT_EQ(thread_.GetLentFrameRoute(), nullptr);
+    EXPECT_EQ(lend(), first);
+    controller_.SetRouteDrawSet(second);
+    EXPECT_EQ(lend(), first);
+    thread_.Redraw(false);
+    EXPECT_EQ(thread_.GetLentFrameRoute(), first);
+    EXPECT_EQ(lend(), second);
 }
 
 // After a pause the frame under way is waited for, and none starts after the wait, however

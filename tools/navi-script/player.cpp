@@ -23,6 +23,8 @@
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "navilib/map_control_impl.h"
+#include "navilib/navilib_core_impl.h"
 #include "app/controls/complex_list.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/generic_button.h"
@@ -295,6 +297,7 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitText:
     case Op::WaitSpeech:
     case Op::WaitFix:
+    case Op::WaitRouteDrawn:
         if (Condition(command))
             return true;
         if (now - m_commandStart < command.withinMs)
@@ -514,6 +517,15 @@ bool CScriptPlayer::Condition(const Command& command)
             return false;
         const GpsPositionPtr position = session->GetPosition();
         return position && position->GetFixClass() == kGpsValidFix;
+    }
+    case Op::WaitRouteDrawn: {
+        // The trip box shows the route's length before the drawing thread has drawn its line
+        // and the map has put that frame on the screen.
+        if (!IsNaviLibCoreCreated())
+            return false;
+        const six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
+        const std::shared_ptr<MapControlImpl> control = core ? core->GetWholeMapControl(true) : nullptr;
+        return control && control->IsRouteShown();
     }
     default:
         return true;

@@ -24,6 +24,8 @@
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
 //   wait-fix [within <ms>]       the position has a valid GPS fix (the start from the car's
 //                                position takes it without asking)
+//   wait-route-drawn [within <ms>]   the map's frame last put on the screen was drawn with
+//                                the route the map holds: a shot now shows the route's line
 //   compare-redraw ["<name>"] [within <ms>]   once the last change is drawn, the window as
 //                                shown against the whole window invalidated and drawn from
 //                                scratch: a pixel that differs (a leftover of an earlier screen)
@@ -68,6 +70,7 @@ enum class Op {
     WaitText,
     WaitSpeech,
     WaitFix,
+    WaitRouteDrawn,
     CompareRedraw,
     Sleep,
     Quit,

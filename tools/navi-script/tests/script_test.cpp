@@ -28,12 +28,13 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
                              "wait-result 52 within 700\n"
                              "sleep 250\n"
                              "wait-fix within 900\n"
+                             "wait-route-drawn within 800\n"
                              "quit\n";
     naviscript::Script script;
     std::string error;
     ASSERT_TRUE(naviscript::ParseScript(text, kSymbols, script, error)) << error;
     EXPECT_EQ(script.allowed, std::vector<std::string>{"ERROR: 1200"});
-    ASSERT_EQ(script.commands.size(), 15u);
+    ASSERT_EQ(script.commands.size(), 16u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].op, Op::WaitDialog);
     EXPECT_EQ(c[0].number, 9);
@@ -71,7 +72,9 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[12].number, 250);
     EXPECT_EQ(c[13].op, Op::WaitFix);
     EXPECT_EQ(c[13].withinMs, 900u);
-    EXPECT_EQ(c[14].op, Op::Quit);
+    EXPECT_EQ(c[14].op, Op::WaitRouteDrawn);
+    EXPECT_EQ(c[14].withinMs, 800u);
+    EXPECT_EQ(c[15].op, Op::Quit);
 }
 
 TEST(NaviScript, CompareRedrawTakesAnOptionalNameAndItsOwnTimeOut)
@@ -132,6 +135,7 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"sleep 1x", "line 1: sleep takes milliseconds"},
         {"quit now", "line 1: quit takes nothing"},
         {"wait-fix 5", "line 1: wait-fix takes nothing but a time (within <ms>)"},
+        {"wait-route-drawn 5", "line 1: wait-route-drawn takes nothing but a time (within <ms>)"},
         {"mask", "line 1: mask takes an object"},
         {"mask OBJ_NOWHERE", "line 1: unknown symbol OBJ_NOWHERE"},
         {"\"click\" 5", "line 1: a line starts with a command, not a text"},
