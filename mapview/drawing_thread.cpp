@@ -121,6 +121,11 @@ void MapDrawingThread::PauseDrawing(bool pause)
         resume_->Set();
 }
 
+bool MapDrawingThread::IsDrawingPaused() const
+{
+    return !resume_->IsSet();
+}
+
 bool MapDrawingThread::WaitForFrameEnd(uint32_t timeoutMs)
 {
     // Polled: the thread checker of our clang does not see timed locks.

@@ -50,6 +50,7 @@ public:
     bool IsDrawingThreadEnabled() const { return thread_ != nullptr; }
     // true: the thread waits after its current frame; false: it runs again.
     void PauseDrawing(bool pause);
+    bool IsDrawingPaused() const;
     // After a pause: waits at most timeoutMs (the platform clock) for the frame being drawn to
     // end; false when it had not ended by then. No frame of the thread starts after it.
     bool WaitForFrameEnd(uint32_t timeoutMs);

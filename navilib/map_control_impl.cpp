@@ -357,6 +357,12 @@ void MapControlImpl::PauseDrawing(bool pause)
         view->PauseDrawing(pause);
 }
 
+bool MapControlImpl::IsDrawingPaused() const
+{
+    MapDrawingThread* view = View();
+    return view && view->IsDrawingPaused();
+}
+
 bool MapControlImpl::WaitForFrameEnd(uint32_t timeoutMs)
 {
     MapDrawingThread* view = View();

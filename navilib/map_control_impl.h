@@ -85,6 +85,8 @@ public:
     bool IsActive() const { return active_.load(); }
     void EnableDrawingThread(bool on);
     void PauseDrawing(bool pause);
+    // False without a view.
+    bool IsDrawingPaused() const;
     // After a pause: the drawing thread's current frame ended within timeoutMs (true without a
     // view).
     bool WaitForFrameEnd(uint32_t timeoutMs);

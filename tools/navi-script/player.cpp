@@ -65,6 +65,14 @@ CMyGUI* Gui()
     return dynamic_cast<CMyGUI*>(CGUI::GetInstance());
 }
 
+std::shared_ptr<MapControlImpl> CoreMapControl()
+{
+    if (!IsNaviLibCoreCreated())
+        return nullptr;
+    const six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
+    return core ? core->GetWholeMapControl(true) : nullptr;
+}
+
 void Walk(CGUIObject& object, std::vector<CGUIObject*>& shown)
 {
     if (object.IsInvisible())
@@ -316,6 +324,25 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
 
 bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
 {
+    // The window drawn from scratch takes the map's newest frame: a moving map's drawing thread
+    // may hand over the next one between the pass that showed a frame and this check, and on
+    // a busy machine after every pass. Held for the check, the map shows the same frame twice.
+    if (!m_heldMap)
+        if (std::shared_ptr<MapControlImpl> control = CoreMapControl(); control && !control->IsDrawingPaused()) {
+            control->PauseDrawing(true);
+            m_heldMap = std::move(control);
+        }
+    const bool done = CompareHeld(command, now);
+    if ((done || m_failed) && m_heldMap) {
+        m_heldMap->PauseDrawing(false);
+        m_heldMap->Redraw(false);
+        m_heldMap.reset();
+    }
+    return done;
+}
+
+bool CScriptPlayer::CompareHeld(const Command& command, uint64_t now)
+{
     CMyGUI* gui = Gui();
     plat::Window* window = gui ? gui->GetWindow() : nullptr;
     CGfxWrap* gfx = CurrentGfxWrap;
@@ -521,10 +548,7 @@ bool CScriptPlayer::Condition(const Command& command)
     case Op::WaitRouteDrawn: {
         // The trip box shows the route's length before the drawing thread has drawn its line
         // and the map has put that frame on the screen.
-        if (!IsNaviLibCoreCreated())
-            return false;
-        const six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
-        const std::shared_ptr<MapControlImpl> control = core ? core->GetWholeMapControl(true) : nullptr;
+        const std::shared_ptr<MapControlImpl> control = CoreMapControl();
         return control && control->IsRouteShown();
     }
     default:

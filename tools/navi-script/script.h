@@ -28,9 +28,10 @@
 //                                the route the map holds: a shot now shows the route's line
 //   compare-redraw ["<name>"] [within <ms>]   once the last change is drawn, the window as
 //                                shown against the whole window invalidated and drawn from
-//                                scratch: a pixel that differs (a leftover of an earlier screen)
-//                                fails once the time (1000 ms unless given) is up; a pixel that
-//                                no object draws counts as differing. A name
+//                                scratch, the map's drawing held meanwhile so that both show
+//                                its same frame: a pixel that differs (a leftover of an earlier
+//                                screen) fails once the time (1000 ms unless given) is up; a
+//                                pixel that no object draws counts as differing. A name
 //                                (letters, digits, '-' and '_') keeps the frame as <name>.bmp
 //                                in the report folder; a failure keeps both frames there
 //   expect <a wait line but wait-speech>       the wait, whose time-out is noted and passed:
