@@ -87,10 +87,15 @@ configure() {
 }
 
 # The fuzz targets join this build (NAV_FUZZ): the libraries carry the fuzzer's coverage, so one
-# compile of the tree serves the tests and the short fuzz run.
+# compile of the tree serves the tests and the short fuzz run. On a CI machine (CI set) each
+# target's files compile several to a compile (NAV_UNITY), a third fewer CPU seconds cold; a
+# working tree compiles every file by itself, so an include a file lacks shows, an edit
+# compiles that file alone and a clone in another folder finds it in the compiler cache.
+# UNITY=ON or UNITY=OFF chooses either way.
 stage "sanitizer build"
 BUILD_DIR="${BUILD_DIR:-build-sanitize}"
-configure "$BUILD_DIR" -DNAV_SANITIZE=ON -DNAV_FUZZ=ON
+UNITY="${UNITY:-$([ -n "${CI:-}" ] && echo ON || echo OFF)}"
+configure "$BUILD_DIR" -DNAV_SANITIZE=ON -DNAV_FUZZ=ON -DNAV_UNITY="$UNITY"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 # The lines changed since the last commit's parent keep the house format (.clang-format), and
