@@ -74,8 +74,9 @@ public:
     DrawingSurface& GetSurface() { return *surface_; }
     // Frames handed over so far.
     uint32_t GetFrameCount() const { return frames_.load(); }
-    // The route the frame last lent out was drawn with (null: none, or no frame lent yet):
-    // what the interface last put on the screen holds that route's line.
+    // The route the frame last lent out was drawn with (null: none, drawn in the route
+    // calculation mode, or no frame lent yet): what the interface last put on the screen holds
+    // that route's line.
     std::shared_ptr<const RouteDrawSet> GetLentFrameRoute() const;
 
 private:

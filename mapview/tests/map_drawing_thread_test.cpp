@@ -112,7 +112,8 @@ TEST_F(DrawingThreadsFrame, WithoutTheThreadARedrawRequestDrawsAtOnceUnlessPause
 }
 
 // The route a lent frame was drawn with is what the screen shows: a route set after the frame,
-// or drawn into a frame not yet lent, is not on it.
+// drawn into a frame not yet lent, or held while the route calculation mode draws none, is not
+// on it.
 TEST_F(DrawingThreadsFrame, TheLentFrameNamesTheRouteItWasDrawnWith)
 {
     const auto first = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
@@ -132,6 +133,12 @@ TEST_F(DrawingThreadsFrame, TheLentFrameNamesTheRouteItWasDrawnWith)
     EXPECT_EQ(lend(), first);
     thread_.Redraw(false);
     EXPECT_EQ(thread_.GetLentFrameRoute(), first);
+    EXPECT_EQ(lend(), second);
+    controller_.SetRouteCalculationMode(true);
+    thread_.Redraw(false);
+    EXPECT_EQ(lend(), nullptr);
+    controller_.SetRouteCalculationMode(false);
+    thread_.Redraw(false);
     EXPECT_EQ(lend(), second);
 }
 
