@@ -9,6 +9,7 @@
 
 #include "app/dialog_table.h"
 #include "app/my_gui.h"
+#include "appcore/ui_names.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/screenshot_service.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
@@ -327,7 +328,9 @@ bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
     // The window drawn from scratch takes the map's newest frame: a moving map's drawing thread
     // may hand over the next one between the pass that showed a frame and this check, and on
     // a busy machine after every pass. Held for the check, the map shows the same frame twice.
-    if (!m_heldMap)
+    CMyGUI* gui = Gui();
+    CGUIObject* map = gui ? gui->GetObjectByID(ui::OBJ_MAP_CONTROL) : nullptr;
+    if (!m_heldMap && map && IsShown(*map))
         if (std::shared_ptr<MapControlImpl> control = CoreMapControl(); control && !control->IsDrawingPaused()) {
             control->PauseDrawing(true);
             m_heldMap = std::move(control);
