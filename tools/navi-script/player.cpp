@@ -330,13 +330,15 @@ bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
     // a busy machine after every pass. Held for the check, the map shows the same frame twice.
     CMyGUI* gui = Gui();
     CGUIObject* map = gui ? gui->GetObjectByID(ui::OBJ_MAP_CONTROL) : nullptr;
-    if (!m_heldMap && map && IsShown(*map))
+    if (!m_heldMap && !m_redrawMet && map && IsShown(*map))
         if (std::shared_ptr<MapControlImpl> control = CoreMapControl(); control && !control->IsDrawingPaused()) {
             control->PauseDrawing(true);
             m_heldMap = std::move(control);
         }
     const bool done = CompareHeld(command, now);
-    if ((done || m_failed) && m_heldMap) {
+    // Matched, the map draws on: its reference picture is met as drawn from scratch, and the
+    // frame it showed when held may be one it was still drawing towards.
+    if ((done || m_failed || m_redrawMet) && m_heldMap) {
         m_heldMap->PauseDrawing(false);
         m_heldMap->Redraw(false);
         m_heldMap.reset();
