@@ -193,12 +193,11 @@ bool MapDrawingThread::DrawFrame(bool threadFrame)
         return false;
     MapVehicle vehicle;
     const double resolution = controller_.ApplyView(surface_->GetView(), vehicle);
-    // The route calculation mode draws no route: its frame holds none.
-    const bool calculating = controller_.IsRouteCalculationMode();
-    std::shared_ptr<const RouteDrawSet> route = controller_.GetRouteDrawSet();
-    surfaceRoute_ = calculating ? nullptr : route;
-    listener_.BeginFrame(std::move(route), calculating, controller_.IsNight());
+    const std::shared_ptr<const RouteDrawSet> route = controller_.GetRouteDrawSet();
+    listener_.BeginFrame(route, controller_.IsRouteCalculationMode(), controller_.IsNight());
     drawer_.Draw(surface_->GetLayer(), static_cast<float>(resolution), &listener_);
+    // The route calculation mode draws no route, nor does a pass that drew nothing of the map.
+    surfaceRoute_ = listener_.HasDrawnRoute() ? route : nullptr;
     if (IMapOverlay* overlay = overlay_.load())
         overlay->Draw(*surface_, vehicle);
     const MapDrawingClientEvent event{surface_.get(), 0, 0};

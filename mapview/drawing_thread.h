@@ -74,9 +74,9 @@ public:
     DrawingSurface& GetSurface() { return *surface_; }
     // Frames handed over so far.
     uint32_t GetFrameCount() const { return frames_.load(); }
-    // The route the frame last lent out was drawn with (null: none, drawn in the route
-    // calculation mode, or no frame lent yet): what the interface last put on the screen holds
-    // that route's line.
+    // The route whose line the frame last lent out holds (null: none, drawn in the route
+    // calculation mode or by a pass that drew nothing of the map, or no frame lent yet): what
+    // the interface last put on the screen shows that line.
     std::shared_ptr<const RouteDrawSet> GetLentFrameRoute() const;
 
 private:

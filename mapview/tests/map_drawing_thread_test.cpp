@@ -31,6 +31,10 @@ public:
         if (++inside > 1)
             overlapped = true;
         listener->OnBegin(nullptr);
+        if (drawsMap) {
+            int32_t filter = 0;
+            listener->OnClass(nullptr, MapDrawListener::kClassKeyEnd, filter);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(passMs));
         --inside;
         ++passes;
@@ -51,6 +55,7 @@ public:
     std::atomic<bool> overlapped{false};
     std::atomic<uint32_t> passes{0};
     int passMs = 2;
+    bool drawsMap = true; // false: a pass that reaches no class of the map
 };
 
 // Polls until the condition holds or two seconds pass.
@@ -112,8 +117,8 @@ TEST_F(DrawingThreadsFrame, WithoutTheThreadARedrawRequestDrawsAtOnceUnlessPause
 }
 
 // The route a lent frame was drawn with is what the screen shows: a route set after the frame,
-// drawn into a frame not yet lent, or held while the route calculation mode draws none, is not
-// on it.
+// drawn into a frame not yet lent, held while the route calculation mode draws none, or given to
+// a pass that drew nothing of the map, is not on it.
 TEST_F(DrawingThreadsFrame, TheLentFrameNamesTheRouteItWasDrawnWith)
 {
     const auto first = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
@@ -140,6 +145,9 @@ TEST_F(DrawingThreadsFrame, TheLentFrameNamesTheRouteItWasDrawnWith)
     controller_.SetRouteCalculationMode(false);
     thread_.Redraw(false);
     EXPECT_EQ(lend(), second);
+    drawer_.drawsMap = false;
+    thread_.Redraw(false);
+    EXPECT_EQ(lend(), nullptr);
 }
 
 // After a pause the frame under way is waited for, and none starts after the wait, however
