@@ -87,10 +87,15 @@ configure() {
 }
 
 # The fuzz targets join this build (NAV_FUZZ): the libraries carry the fuzzer's coverage, so one
-# compile of the tree serves the tests and the short fuzz run.
+# compile of the tree serves the tests and the short fuzz run. On a CI machine (CI set) each
+# target's files compile several to a compile (NAV_UNITY), a third fewer CPU seconds cold; a
+# working tree compiles every file by itself, so an include a file lacks shows, an edit
+# compiles that file alone and a clone in another folder finds it in the compiler cache.
+# UNITY=ON or UNITY=OFF chooses either way.
 stage "sanitizer build"
 BUILD_DIR="${BUILD_DIR:-build-sanitize}"
-configure "$BUILD_DIR" -DNAV_SANITIZE=ON -DNAV_FUZZ=ON
+UNITY="${UNITY:-$([ -n "${CI:-}" ] && echo ON || echo OFF)}"
+configure "$BUILD_DIR" -DNAV_SANITIZE=ON -DNAV_FUZZ=ON -DNAV_UNITY="$UNITY"
 cmake --build "$BUILD_DIR" -j "$JOBS"
 
 # Every C++ file keeps the house format (.clang-format), the .cpp files changed since the last
@@ -116,10 +121,12 @@ stage "tests"
 )
 
 # The threaded tests once more under ThreadSanitizer, which cannot share a build with
-# AddressSanitizer: its own folder, only the test files that hold them (nav_test's THREADED).
+# AddressSanitizer: its own folder, only the test files that hold them (nav_test's THREADED),
+# each target's files compiled several to a compile (NAV_UNITY; the sanitizer build above
+# compiles every file by itself).
 stage "ThreadSanitizer build and tests"
 TSAN_DIR="${TSAN_BUILD_DIR:-build-tsan}"
-configure "$TSAN_DIR" -DNAV_THREAD_SANITIZE=ON
+configure "$TSAN_DIR" -DNAV_THREAD_SANITIZE=ON -DNAV_UNITY=ON
 cmake --build "$TSAN_DIR" -j "$JOBS" -t base_tests ergl_tests guicore_tests mapview_tests navilib_tests poi_tests \
     positioning_tests advisor_tests appcore_tests platform_tests navmgmt_tests commands_tests
 tsan() {

@@ -19,6 +19,7 @@ function(nav_library name)
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
         nav_precompile_common(${name})
+        nav_unity(${name} ${srcs})
     endif()
     nav_record_layer(library ${name})
 endfunction()
@@ -66,6 +67,7 @@ function(nav_test name)
         target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/${header}")
     endforeach()
     nav_precompile_common(${name})
+    nav_unity(${name} ${srcs})
     if(NOT NAV_THREAD_SANITIZE)
         # A test program starts once per suite: without position independence the loader has no
         # relocations to apply, a third of an empty start. ThreadSanitizer wants its programs PIE.
@@ -95,6 +97,262 @@ function(nav_precompile_common name)
         list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
     endforeach()
     target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+# NAV_UNITY: a target compiles its files several to a compile, which parses the headers they
+# share once. Only test.sh's ThreadSanitizer build uses it, so the sanitizer build still compiles
+# every file by itself and shows an include a file lacks. A file that defines a file-local name
+# another file of its target defines too, or that a later file would meet, compiles alone
+# (NAV_UNITY_ALONE, paths from the source root).
+set(NAV_UNITY_ALONE
+    addresssearch/candidate_list.cpp
+    addresssearch/tests/prefix_compare_test.cpp
+    advisor/manoeuvre_pictogram.cpp
+    advisor/signpost_collector.cpp
+    advisor/tests/signpost_collector_test.cpp
+    app/commands/destroy_popup_cmd.cpp
+    app/commands/key_commands.cpp
+    app/commands/load_popup_cmd.cpp
+    app/commands/map_options_commands.cpp
+    app/commands/map_popup_handler.cpp
+    app/commands/navigation_view_commands.cpp
+    app/commands/pin_popup_command.cpp
+    app/commands/resolution_command.cpp
+    app/commands/roll_menu_commands.cpp
+    app/commands/route_plan_handlers.cpp
+    app/commands/save_target_popup_command.cpp
+    app/commands/setting_requesters.cpp
+    app/commands/settings_command_factory.cpp
+    app/commands/settings_switch_commands.cpp
+    app/commands/store_route_popups.cpp
+    app/commands/switch_dialog_command.cpp
+    app/commands/tests/list_dialog_commands_test.cpp
+    app/commands/tests/map_popup_handler_test.cpp
+    app/commands/tests/pin_popup_command_test.cpp
+    app/commands/tests/pin_popup_filler_test.cpp
+    app/commands/tests/route_list_command_builders_test.cpp
+    app/commands/tests/route_manager_cmd_test.cpp
+    app/commands/tests/route_plan_handlers_test.cpp
+    app/commands/tests/route_planning_entry_commands_test.cpp
+    app/commands/tests/search_dialog_commands_test.cpp
+    app/commands/tests/voice_popup_command_test.cpp
+    app/commands/toggle_commands.cpp
+    app/commands/voice_popup_command.cpp
+    app/controls/animated_popup.cpp
+    app/controls/complex_list.cpp
+    app/controls/fade_rectangle.cpp
+    app/controls/horizontal_cyclic_control.cpp
+    app/controls/info.cpp
+    app/controls/pin_input_field.cpp
+    app/controls/roll_menu.cpp
+    app/controls/route_list_entry.cpp
+    app/controls/scrollable_list.cpp
+    app/controls/text_field3.cpp
+    app/controls/tmc_entry_control.cpp
+    app/controls/two_line_text_field_store.cpp
+    app/dialogs/search_dialogs.cpp
+    app/fillers/fast_access_fillers.cpp
+    app/fillers/list_box_filler_cmd.cpp
+    app/fillers/map_mode_fillers.cpp
+    app/fillers/map_options_fillers.cpp
+    app/fillers/map_popup_fillers.cpp
+    app/fillers/pin_popup_filler.cpp
+    app/fillers/search_dialog_filler_cmd.cpp
+    app/fillers/settings_dialog_filler.cpp
+    app/fillers/single_click_fillers.cpp
+    app/fillers/tests/add_ons_popup_filler_test.cpp
+    app/fillers/tests/demo_fillers_test.cpp
+    app/fillers/tests/fast_access_fillers_test.cpp
+    app/fillers/tests/gps_dialog_filler_test.cpp
+    app/fillers/tests/info_popup_body_filler_test.cpp
+    app/fillers/tests/info_popup_country_block_test.cpp
+    app/fillers/tests/info_popup_header_filler_test.cpp
+    app/fillers/tests/logbook_status_filler_test.cpp
+    app/fillers/tests/map_field_fillers_test.cpp
+    app/fillers/tests/map_mode_fillers_test.cpp
+    app/fillers/tests/pin_info_filler_test.cpp
+    app/fillers/tests/route_list_filler_test.cpp
+    app/fillers/tests/route_planning_dialog_filler_test.cpp
+    app/fillers/tests/route_planning_list_filler_test.cpp
+    app/fillers/tests/settings_dialog_filler_test.cpp
+    app/fillers/tests/single_click_fillers_test.cpp
+    app/fillers/tests/status_fillers_test.cpp
+    app/fillers/tests/target_selection_fillers_test.cpp
+    app/fillers/tests/tmc_detail_filler_test.cpp
+    app/fillers/tests/tmc_dialog_fillers_test.cpp
+    app/fillers/tests/tmc_status_filler_test.cpp
+    app/fillers/tests/trip_info_fillers_test.cpp
+    app/fillers/tests/voice_fillers_test.cpp
+    app/fillers/tmc_detail_filler.cpp
+    app/fillers/tmc_dialog_fillers.cpp
+    app/fillers/trip_info_fillers.cpp
+    app/mapscreen/map.cpp
+    app/mapscreen/schematic.cpp
+    app/my_gui.cpp
+    app/tests/demo_player_test.cpp
+    app/tests/generic_button_test.cpp
+    app/tests/horizontal_cyclic_control_test.cpp
+    app/tests/image_test.cpp
+    app/tests/intersection_test.cpp
+    app/tests/schematic_test.cpp
+    app/tests/scrollable_list_test.cpp
+    app/user_factory.cpp
+    appcore/nav_app_core.cpp
+    appcore/nav_app_core_jobs.cpp
+    appcore/nav_app_core_recalc.cpp
+    appcore/nav_session_state.cpp
+    appcore/plugin_host.cpp
+    appcore/poi_info_texts.cpp
+    appcore/tests/dialog_history_entries_test.cpp
+    appcore/tests/map_overlay_threads_test.cpp
+    appcore/tests/session_state_test.cpp
+    appcore/tests/settings_applier_test.cpp
+    appcore/tests/settings_category_test.cpp
+    appcore/tests/settings_option_test.cpp
+    appcore/tests/settings_pages_test.cpp
+    base/ini_file.cpp
+    base/ini_profile_reader.cpp
+    base/tests/ref_cnt_rep_pool_test.cpp
+    base/text_file_reader.cpp
+    base/utf8.cpp
+    extcomp/ergl/comps/ergl/code/ergl_bitmap.cpp
+    extcomp/ergl/comps/ergl/code/ergl_math.cpp
+    extcomp/ergl/comps/ergl/code/ergl_polydraw.cpp
+    extcomp/ergl/comps/ergl/code/ergl_polyfill_aa.cpp
+    extcomp/ergl/comps/ergl/code/ergl_polyfill_tex.cpp
+    extcomp/ergl/comps/ergl/code/ergl_primdraw.cpp
+    extcomp/ergl/comps/ergl/code/ergl_primitive.cpp
+    extcomp/ergl/comps/ergl/code/ergl_stretch.cpp
+    extcomp/ergl/comps/ergl/code/ergl_texture.cpp
+    extcomp/ergl/comps/ergl/code/tests/ergl_linedraw_test.cpp
+    extcomp/ergl/comps/ergl/code/tests/ergl_linerun_test.cpp
+    extcomp/ergl/comps/ergl/code/tests/ergl_polyfill_aa_test.cpp
+    extcomp/ergl/comps/ergl/code/tests/ergl_polyfill_test.cpp
+    extcomp/ergl/comps/ergl/code/tests/ergl_polyfill_tex_test.cpp
+    extcomp/ergl/comps/ergl/code/tests/ergl_primdraw_test.cpp
+    extcomp/ergl/comps/ergl/code/tests/ergl_primdraw_texture_test.cpp
+    extcomp/ergl/comps/ergl/code/tests/ergl_primitive_test.cpp
+    extcomp/ergl/comps/ergl/code/tests/ergl_rotate_test.cpp
+    extcomp/ergl/comps/ergl/code/tests/ergl_wideline_test.cpp
+    extcomp/ergl/comps/erimg/code/tests/erimg_png_test.cpp
+    extcomp/gui/core/gfx_wrap_ergl_win.cpp
+    extcomp/gui/core/gui.cpp
+    extcomp/gui/core/gui_binary_stream_reader.cpp
+    extcomp/gui/core/gui_check_box.cpp
+    extcomp/gui/core/gui_event_handler.cpp
+    extcomp/gui/core/gui_hotkeys_behaviour.cpp
+    extcomp/gui/core/gui_properties.cpp
+    extcomp/gui/core/gui_resource_manager.cpp
+    extcomp/gui/core/gui_slider.cpp
+    extcomp/gui/core/gui_stream_records.cpp
+    extcomp/gui/core/gui_window.cpp
+    extcomp/gui/core/gui_xml_stream_reader.cpp
+    extcomp/gui/core/tests/event_dispatch_test.cpp
+    extcomp/gui/core/tests/gfx_wrap_ergl_win_test.cpp
+    mapdata/house_number_files.cpp
+    mapdata/kwa_engine_links.cpp
+    mapdata/tests/area_tree_test.cpp
+    mapdata/tests/element_types_test.cpp
+    mapdata/tests/name_file_test.cpp
+    mapdata/tests/optimized_links_test.cpp
+    navilib/avoided_sections.cpp
+    navilib/component_context_impl.cpp
+    navilib/core_log_facility.cpp
+    navilib/core_poi_warner.cpp
+    navilib/core_view_drawers.cpp
+    navilib/gps_target_maker.cpp
+    navilib/map_control_impl.cpp
+    navilib/map_object_description.cpp
+    navilib/road_attributes.cpp
+    navilib/route_description_legs.cpp
+    navilib/route_guidance.cpp
+    navilib/routing_advice.cpp
+    navilib/tests/fake_advisor.cpp
+    navilib/tests/gps_target_maker_test.cpp
+    navilib/tests/map_control_test.cpp
+    navilib/tests/map_poi_category_test.cpp
+    navilib/tests/navilib_core_test.cpp
+    navilib/tests/onboard_server_test.cpp
+    navilib/tests/road_attributes_test.cpp
+    navilib/tests/route_calculation_drawer_test.cpp
+    navilib/tests/route_guidance_test.cpp
+    navilib/tests/route_manager_test.cpp
+    navilib/tests/routing_impl_test.cpp
+    navilib/tests/scripted_advisor.cpp
+    navilib/tests/speech_composer_switch.cpp
+    navilib/tests/target_storage_test.cpp
+    navilib/tests/target_test.cpp
+    navilib/tests/tmc_jobs_test.cpp
+    navilib/tests/tmc_manager_test.cpp
+    navilib/tests/tmc_parts_test.cpp
+    navilib/tests/town_destinations_test.cpp
+    navmgmt/device/pin_protection.cpp
+    navmgmt/frame/route_information_advice.cpp
+    navmgmt/info/info_popup_formatter.cpp
+    navmgmt/info/selection_state_formatters.cpp
+    navmgmt/map/map_view_cmds.cpp
+    navmgmt/map/map_view_manager.cpp
+    navmgmt/map/map_view_mode_cmds.cpp
+    navmgmt/mapscreen/schematic_formatter.cpp
+    navmgmt/route/favorite_cmds.cpp
+    navmgmt/route/result_target_cmds.cpp
+    navmgmt/route/route_blocking_cmds.cpp
+    navmgmt/route/route_calculation_cmds.cpp
+    navmgmt/route/route_cmds.cpp
+    navmgmt/route/route_list_formatters.cpp
+    navmgmt/route/route_plan_cmds.cpp
+    navmgmt/route/stored_destination_cmds.cpp
+    navmgmt/route/stored_route_cmds.cpp
+    navmgmt/search/favorite_poi_categories.cpp
+    navmgmt/search/poi_search_dialog_formatters.cpp
+    navmgmt/search/result_choice_command.cpp
+    navmgmt/search/search_item_requester.cpp
+    navmgmt/search/search_result_cmds.cpp
+    navmgmt/search/stored_target_texts.cpp
+    navmgmt/start/start_flow.cpp
+    navmgmt/start/start_up.cpp
+    navmgmt/tests/route_advice.cpp
+    navmgmt/tests/search_session_threads_test.cpp
+    navmgmt/tests/send_position_formatter_test.cpp
+    navmgmt/tests/stored_destination_cmds_test.cpp
+    navmgmt/tmc/tmc_message_formatter.cpp
+    platform/tests/flash_test.cpp
+    poi/iterator_result_lists.cpp
+    poi/place_result_items.cpp
+    poi/result_resolver.cpp
+    poi/tests/place_result_items_test.cpp
+    poi/tests/poi_overmap_demo_test.cpp
+    poi/tests/poi_overmap_documents_test.cpp
+    poi/tests/poi_page_reader_test.cpp
+    poi/tests/result_lists_test.cpp
+    poi/tests/result_resolver_test.cpp
+    poi/tests/result_text_test.cpp
+    poi/tests/search_threads_test.cpp
+    positioning/nmea_protocol.cpp
+    positioning/position_interpolator.cpp
+    positioning/segment_set.cpp
+    positioning/tests/nmea_parser_test.cpp
+    routing/link_length.cpp
+    routing/link_projection.cpp
+    routing/route_planner.cpp
+    routing/route_search_assembly.cpp
+    routing/route_sequence.cpp
+    speech/speech_composer.cpp
+    speech/svox_voice.cpp
+    tmc/tests/tmc_engine_test.cpp
+    tmc/tests/tmc_jobs_test.cpp)
+function(nav_unity name)
+    if(NOT NAV_UNITY)
+        return()
+    endif()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+    foreach(src IN LISTS ARGN)
+        get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${src})
+        if(relative IN_LIST NAV_UNITY_ALONE)
+            set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
 endfunction()
 
 # Remembers a target and its folder for the layer graph; its links are read once every folder

@@ -121,6 +121,11 @@ void MapDrawingThread::PauseDrawing(bool pause)
         resume_->Set();
 }
 
+bool MapDrawingThread::IsDrawingPaused() const
+{
+    return !resume_->IsSet();
+}
+
 bool MapDrawingThread::WaitForFrameEnd(uint32_t timeoutMs)
 {
     // Polled: the thread checker of our clang does not see timed locks.
@@ -188,8 +193,11 @@ bool MapDrawingThread::DrawFrame(bool threadFrame)
         return false;
     MapVehicle vehicle;
     const double resolution = controller_.ApplyView(surface_->GetView(), vehicle);
-    listener_.BeginFrame(controller_.GetRouteDrawSet(), controller_.IsRouteCalculationMode(), controller_.IsNight());
+    const std::shared_ptr<const RouteDrawSet> route = controller_.GetRouteDrawSet();
+    listener_.BeginFrame(route, controller_.IsRouteCalculationMode(), controller_.IsNight());
     drawer_.Draw(surface_->GetLayer(), static_cast<float>(resolution), &listener_);
+    // The route calculation mode draws no route, nor does a pass that drew nothing of the map.
+    surfaceRoute_ = listener_.HasDrawnRoute() ? route : nullptr;
     if (IMapOverlay* overlay = overlay_.load())
         overlay->Draw(*surface_, vehicle);
     const MapDrawingClientEvent event{surface_.get(), 0, 0};
@@ -230,6 +238,7 @@ void MapDrawingThread::HandOver(bool wait)
 void MapDrawingThread::SwapLocked()
 {
     if (surface_->SwapPicture(finished_)) {
+        finishedRoute_ = surfaceRoute_;
         frameValid_ = true;
         pending_ = false;
         ++frames_;
@@ -248,6 +257,14 @@ void MapDrawingThread::GetCurrentBitmap(IBitmapContextFPtr& out)
     }
     ++lent_;
     out = frameValid_ ? finished_ : IBitmapContextFPtr();
+    std::lock_guard<std::mutex> guard(lentRouteLock_);
+    lentRoute_ = frameValid_ ? finishedRoute_ : nullptr;
+}
+
+std::shared_ptr<const RouteDrawSet> MapDrawingThread::GetLentFrameRoute() const
+{
+    std::lock_guard<std::mutex> guard(lentRouteLock_);
+    return lentRoute_;
 }
 
 void MapDrawingThread::ReleaseCurrentBitmap()

@@ -50,6 +50,7 @@ public:
     bool IsDrawingThreadEnabled() const { return thread_ != nullptr; }
     // true: the thread waits after its current frame; false: it runs again.
     void PauseDrawing(bool pause);
+    bool IsDrawingPaused() const;
     // After a pause: waits at most timeoutMs (the platform clock) for the frame being drawn to
     // end; false when it had not ended by then. No frame of the thread starts after it.
     bool WaitForFrameEnd(uint32_t timeoutMs);
@@ -73,6 +74,10 @@ public:
     DrawingSurface& GetSurface() { return *surface_; }
     // Frames handed over so far.
     uint32_t GetFrameCount() const { return frames_.load(); }
+    // The route whose line the frame last lent out holds (null: none, drawn in the route
+    // calculation mode or by a pass that drew nothing of the map, or no frame lent yet): what
+    // the interface last put on the screen shows that line.
+    std::shared_ptr<const RouteDrawSet> GetLentFrameRoute() const;
 
 private:
     uint32_t Run();
@@ -104,6 +109,12 @@ private:
     // lock taken, hence atomic.
     std::atomic<bool> pending_{false};
     std::atomic<uint32_t> frames_{0};
+    // The route each picture was drawn with: the surface's (guarded by the surface lock), the
+    // finished one's (swapped with it under both locks), and the lent one's.
+    std::shared_ptr<const RouteDrawSet> surfaceRoute_;
+    std::shared_ptr<const RouteDrawSet> finishedRoute_;
+    mutable std::mutex lentRouteLock_;
+    std::shared_ptr<const RouteDrawSet> lentRoute_; // guarded by lentRouteLock_
 
     ListenerSlot clients_;
     ListenerSlot views_;

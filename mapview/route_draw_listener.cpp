@@ -44,6 +44,7 @@ void RouteDrawListener::ShowAllPois()
 void RouteDrawListener::BeginFrame(std::shared_ptr<const RouteDrawSet> route, bool calculating, bool night)
 {
     night_ = night;
+    routeDrawn_ = false;
     route_ = calculating ? nullptr : std::move(route);
     calculating_ = calculating;
     std::lock_guard<std::mutex> guard(lock_);

@@ -53,6 +53,9 @@ public:
     // frame is one of the route calculation (no route, detour or highlight then), and whether
     // the night colours are on.
     void BeginFrame(std::shared_ptr<const RouteDrawSet> route, bool calculating, bool night);
+    // The pass since BeginFrame drew a route's line: false in the route calculation mode, and
+    // where the drawer reached no class of the map (nothing of it drawn).
+    bool HasDrawnRoute() const { return routeDrawn_ && route_ != nullptr; }
 
     uint32_t OnBegin(MapLayer* layer) override;
     uint32_t OnClass(MapLayer* layer, uint32_t classKey, int32_t& filter) override;

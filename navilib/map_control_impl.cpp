@@ -364,6 +364,12 @@ void MapControlImpl::PauseDrawing(bool pause)
         view->PauseDrawing(pause);
 }
 
+bool MapControlImpl::IsDrawingPaused() const
+{
+    MapDrawingThread* view = View();
+    return view && view->IsDrawingPaused();
+}
+
 bool MapControlImpl::WaitForFrameEnd(uint32_t timeoutMs)
 {
     MapDrawingThread* view = View();
@@ -702,6 +708,13 @@ void MapControlImpl::ReleaseCurrentBitmap()
 {
     if (MapDrawingThread* view = View())
         view->ReleaseCurrentBitmap();
+}
+
+bool MapControlImpl::IsRouteShown() const
+{
+    MapDrawingThread* view = View();
+    const std::shared_ptr<const RouteDrawSet> route = controller_.GetRouteDrawSet();
+    return view && route && view->GetLentFrameRoute() == route;
 }
 
 // The interface side.

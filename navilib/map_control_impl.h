@@ -85,6 +85,8 @@ public:
     bool IsActive() const { return active_.load(); }
     void EnableDrawingThread(bool on);
     void PauseDrawing(bool pause);
+    // False without a view.
+    bool IsDrawingPaused() const;
     // After a pause: the drawing thread's current frame ended within timeoutMs (true without a
     // view).
     bool WaitForFrameEnd(uint32_t timeoutMs);
@@ -143,6 +145,9 @@ public:
     }
     void GetCurrentBitmap(IBitmapContextFPtr& out);
     void ReleaseCurrentBitmap();
+    // The frame last lent out was drawn with the route the map draws now: the screen shows the
+    // route's line. False without a route.
+    bool IsRouteShown() const;
 
     // Interface side.
     // The map object at the view pixel, or empty.

@@ -47,6 +47,25 @@ fi
 DB="$(mktemp -d)"
 trap 'rm -rf "$DB"' EXIT
 sed -e 's/-Xclang -include-pch -Xclang [^ ]* //g' "$BUILD/compile_commands.json" >"$DB/compile_commands.json"
+# A unity build (NAV_UNITY) compiles most files inside its unity sources: each such file gets
+# its unity source's command of its own, so the lint parses it by itself, as a build without
+# unity compiles it (an include the file lacks fails the lint).
+if grep -q '/Unity/unity_[0-9]*_cxx\.cxx"' "$DB/compile_commands.json"; then
+    python3 - "$DB/compile_commands.json" <<'PY'
+import json, re, sys
+path = sys.argv[1]
+entries = json.load(open(path))
+known = {e["file"] for e in entries}
+for entry in list(entries):
+    if not re.search(r"/Unity/unity_\d+_cxx\.cxx$", entry["file"]):
+        continue
+    for member in re.findall(r'^#include "([^"]+)"', open(entry["file"]).read(), re.M):
+        if member not in known:
+            known.add(member)
+            entries.append(dict(entry, file=member, command=entry["command"].replace(entry["file"], member)))
+json.dump(entries, open(path, "w"), indent=0)
+PY
+fi
 # Only what this build compiles: its compile commands know the file's flags.
 ROOT="$(pwd -P)"
 : >"$DB/files"

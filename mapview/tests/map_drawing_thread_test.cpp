@@ -10,6 +10,7 @@
 #include "mapdata/map_drawer.h"
 #include "mapview/drawing_thread.h"
 #include "mapview/map_drawing_controller.h"
+#include "mapview/route_draw_set.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ public:
         if (++inside > 1)
             overlapped = true;
         listener->OnBegin(nullptr);
+        if (drawsMap) {
+            int32_t filter = 0;
+            listener->OnClass(nullptr, MapDrawListener::kClassKeyEnd, filter);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(passMs));
         --inside;
         ++passes;
@@ -50,6 +55,7 @@ public:
     std::atomic<bool> overlapped{false};
     std::atomic<uint32_t> passes{0};
     int passMs = 2;
+    bool drawsMap = true; // false: a pass that reaches no class of the map
 };
 
 // Polls until the condition holds or two seconds pass.
@@ -108,6 +114,40 @@ TEST_F(DrawingThreadsFrame, WithoutTheThreadARedrawRequestDrawsAtOnceUnlessPause
     thread_.Redraw(false);
     EXPECT_EQ(drawer_.passes.load(), 2u);
     EXPECT_EQ(thread_.GetFrameCount(), 2u);
+}
+
+// The route a lent frame was drawn with is what the screen shows: a route set after the frame,
+// drawn into a frame not yet lent, held while the route calculation mode draws none, or given to
+// a pass that drew nothing of the map, is not on it.
+TEST_F(DrawingThreadsFrame, TheLentFrameNamesTheRouteItWasDrawnWith)
+{
+    const auto first = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
+    const auto second = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
+    const auto lend = [&] {
+        IBitmapContextFPtr frame;
+        thread_.GetCurrentBitmap(frame);
+        thread_.ReleaseCurrentBitmap();
+        return thread_.GetLentFrameRoute();
+    };
+    EXPECT_EQ(lend(), nullptr); // no frame yet
+    controller_.SetRouteDrawSet(first);
+    thread_.Redraw(false);
+    EXPECT_EQ(thread_.GetLentFrameRoute(), nullptr);
+    EXPECT_EQ(lend(), first);
+    controller_.SetRouteDrawSet(second);
+    EXPECT_EQ(lend(), first);
+    thread_.Redraw(false);
+    EXPECT_EQ(thread_.GetLentFrameRoute(), first);
+    EXPECT_EQ(lend(), second);
+    controller_.SetRouteCalculationMode(true);
+    thread_.Redraw(false);
+    EXPECT_EQ(lend(), nullptr);
+    controller_.SetRouteCalculationMode(false);
+    thread_.Redraw(false);
+    EXPECT_EQ(lend(), second);
+    drawer_.drawsMap = false;
+    thread_.Redraw(false);
+    EXPECT_EQ(lend(), nullptr);
 }
 
 // After a pause the frame under way is waited for, and none starts after the wait, however

@@ -9,6 +9,7 @@
 
 #include "app/dialog_table.h"
 #include "app/my_gui.h"
+#include "appcore/ui_names.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/screenshot_service.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
@@ -23,6 +24,8 @@
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "navilib/map_control_impl.h"
+#include "navilib/navilib_core_impl.h"
 #include "app/controls/complex_list.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/generic_button.h"
@@ -62,6 +65,14 @@ constexpr int32_t kDialogNumbers = 100;
 CMyGUI* Gui()
 {
     return dynamic_cast<CMyGUI*>(CGUI::GetInstance());
+}
+
+std::shared_ptr<MapControlImpl> CoreMapControl()
+{
+    if (!IsNaviLibCoreCreated())
+        return nullptr;
+    const six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
+    return core ? core->GetWholeMapControl(true) : nullptr;
 }
 
 void Walk(CGUIObject& object, std::vector<CGUIObject*>& shown)
@@ -342,6 +353,7 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitSpeech:
     case Op::WaitFix:
     case Op::WaitFrame:
+    case Op::WaitRouteDrawn:
         if (Condition(command))
             return true;
         if (now - m_commandStart < command.withinMs)
@@ -359,6 +371,29 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
 }
 
 bool CScriptPlayer::CompareRedraw(const Command& command, uint64_t now)
+{
+    // The window drawn from scratch takes the map's newest frame: a moving map's drawing thread
+    // may hand over the next one between the pass that showed a frame and this check, and on
+    // a busy machine after every pass. Held for the check, the map shows the same frame twice.
+    CMyGUI* gui = Gui();
+    CGUIObject* map = gui ? gui->GetObjectByID(ui::OBJ_MAP_CONTROL) : nullptr;
+    if (!m_heldMap && !m_redrawMet && map && IsShown(*map))
+        if (std::shared_ptr<MapControlImpl> control = CoreMapControl(); control && !control->IsDrawingPaused()) {
+            control->PauseDrawing(true);
+            m_heldMap = std::move(control);
+        }
+    const bool done = CompareHeld(command, now);
+    // Matched, the map draws on: its reference picture is met as drawn from scratch, and the
+    // frame it showed when held may be one it was still drawing towards.
+    if ((done || m_failed || m_redrawMet) && m_heldMap) {
+        m_heldMap->PauseDrawing(false);
+        m_heldMap->Redraw(false);
+        m_heldMap.reset();
+    }
+    return done;
+}
+
+bool CScriptPlayer::CompareHeld(const Command& command, uint64_t now)
 {
     CMyGUI* gui = Gui();
     plat::Window* window = gui ? gui->GetWindow() : nullptr;
@@ -564,6 +599,12 @@ bool CScriptPlayer::Condition(const Command& command)
     }
     case Op::WaitFrame:
         return PresentedFrames() > m_framesAtLastEnd;
+    case Op::WaitRouteDrawn: {
+        // The trip box shows the route's length before the drawing thread has drawn its line
+        // and the map has put that frame on the screen.
+        const std::shared_ptr<MapControlImpl> control = CoreMapControl();
+        return control && control->IsRouteShown();
+    }
     default:
         return true;
     }

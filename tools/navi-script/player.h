@@ -21,6 +21,7 @@
 #include "tools/navi-script/script.h"
 
 class CGUIObject;
+class MapControlImpl;
 
 namespace plat {
 struct WindowEvent;
@@ -91,8 +92,10 @@ private:
     // True when the command is done; false while it waits. A failure ends the run.
     bool Run(const Command& command, uint64_t now);
     bool Condition(const Command& command);
-    // compare-redraw: true when the frame shown equals the window drawn from scratch.
+    // compare-redraw: true when the frame shown equals the window drawn from scratch, the
+    // map's drawing held meanwhile.
     bool CompareRedraw(const Command& command, uint64_t now);
+    bool CompareHeld(const Command& command, uint64_t now);
     // The frame, its masked objects painted grey, against its reference picture (or kept as
     // the new one); false while it may still reach it, a difference at the end fails the run.
     bool MeetReference(const std::string& name, std::vector<uint16_t> pixels, int32_t width, int32_t height,
@@ -113,10 +116,11 @@ private:
     bool m_updateReferences = false;
     std::vector<int32_t> m_masked; // the objects of the mask lines played so far
     std::unique_ptr<CGUIInputSource> m_inner;
-    size_t m_next = 0;           // the command running
-    uint64_t m_commandStart = 0; // when it started, on the platform's clock
-    bool m_redrawMet = false;    // compare-redraw: the window has matched its redraw once
-    std::string m_lastTyped;     // the text of the last type line, UTF-8
+    size_t m_next = 0;                         // the command running
+    uint64_t m_commandStart = 0;               // when it started, on the platform's clock
+    bool m_redrawMet = false;                  // compare-redraw: the window has matched its redraw once
+    std::shared_ptr<MapControlImpl> m_heldMap; // compare-redraw: the map whose drawing it paused
+    std::string m_lastTyped;                   // the text of the last type line, UTF-8
     bool m_started = false;
     bool m_ended = false;
     bool m_failed = false;

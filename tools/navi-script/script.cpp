@@ -208,6 +208,10 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
         command.op = Op::WaitFrame;
         return within(1, "nothing but a time (within <ms>)");
     }
+    if (verb == "wait-route-drawn") {
+        command.op = Op::WaitRouteDrawn;
+        return within(1, "nothing but a time (within <ms>)");
+    }
     if (verb == "compare-redraw") {
         command.op = Op::CompareRedraw;
         command.withinMs = kRedrawWithinMs;

@@ -26,11 +26,14 @@
 //                                position takes it without asking)
 //   wait-frame [within <ms>]     a frame presented since the line before ended (a key's
 //                                redrawn map, for the timing report)
+//   wait-route-drawn [within <ms>]   the map's frame last put on the screen was drawn with
+//                                the route the map holds: a shot now shows the route's line
 //   compare-redraw ["<name>"] [within <ms>]   once the last change is drawn, the window as
 //                                shown against the whole window invalidated and drawn from
-//                                scratch: a pixel that differs (a leftover of an earlier screen)
-//                                fails once the time (1000 ms unless given) is up; a pixel that
-//                                no object draws counts as differing. A name
+//                                scratch, the map's drawing held meanwhile so that both show
+//                                its same frame: a pixel that differs (a leftover of an earlier
+//                                screen) fails once the time (1000 ms unless given) is up; a
+//                                pixel that no object draws counts as differing. A name
 //                                (letters, digits, '-' and '_') keeps the frame as <name>.bmp
 //                                in the report folder; a failure keeps both frames there
 //   expect <a wait line but wait-speech>       the wait, whose time-out is noted and passed:
@@ -71,6 +74,7 @@ enum class Op {
     WaitSpeech,
     WaitFix,
     WaitFrame,
+    WaitRouteDrawn,
     CompareRedraw,
     Sleep,
     Quit,

@@ -29,12 +29,13 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
                              "sleep 250\n"
                              "wait-fix within 900\n"
                              "wait-frame within 400\n"
+                             "wait-route-drawn within 800\n"
                              "quit\n";
     naviscript::Script script;
     std::string error;
     ASSERT_TRUE(naviscript::ParseScript(text, kSymbols, script, error)) << error;
     EXPECT_EQ(script.allowed, std::vector<std::string>{"ERROR: 1200"});
-    ASSERT_EQ(script.commands.size(), 16u);
+    ASSERT_EQ(script.commands.size(), 17u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].op, Op::WaitDialog);
     EXPECT_EQ(c[0].number, 9);
@@ -74,7 +75,9 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[13].withinMs, 900u);
     EXPECT_EQ(c[14].op, Op::WaitFrame);
     EXPECT_EQ(c[14].withinMs, 400u);
-    EXPECT_EQ(c[15].op, Op::Quit);
+    EXPECT_EQ(c[15].op, Op::WaitRouteDrawn);
+    EXPECT_EQ(c[15].withinMs, 800u);
+    EXPECT_EQ(c[16].op, Op::Quit);
 }
 
 TEST(NaviScript, CompareRedrawTakesAnOptionalNameAndItsOwnTimeOut)
@@ -136,6 +139,7 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"quit now", "line 1: quit takes nothing"},
         {"wait-fix 5", "line 1: wait-fix takes nothing but a time (within <ms>)"},
         {"wait-frame 5", "line 1: wait-frame takes nothing but a time (within <ms>)"},
+        {"wait-route-drawn 5", "line 1: wait-route-drawn takes nothing but a time (within <ms>)"},
         {"mask", "line 1: mask takes an object"},
         {"mask OBJ_NOWHERE", "line 1: unknown symbol OBJ_NOWHERE"},
         {"\"click\" 5", "line 1: a line starts with a command, not a text"},
