@@ -76,6 +76,16 @@ TEST_F(ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
     EXPECT_TRUE(scriptrun::HoldsRouteColour(shot)) << "no pixel of the route line in " << shots[0];
 }
 
+// Back on the recent destinations, which list what was stored, leads out on its first press;
+// it emptied the list and stayed, as on a search dialog with typed input.
+class ScriptRecentBack : public ScriptRunOnDemoRoot {};
+
+TEST_F(ScriptRecentBack, OnePressLeadsOutOfTheListedDestinations)
+{
+    ASSERT_EQ(Play("recent_store.script"), 0) << ReportText();
+    EXPECT_EQ(Play("recent_back.script"), 0) << ReportText();
+}
+
 // Mended: after a restart the recent entry of a house number at a junction was routed "90 m", to
 // a point half a block short of its flag on the crossing street, where the address typed by hand
 // is 140 m to the flag. Read back, it routes as it did when stored: the same length and the same

@@ -847,10 +847,11 @@ TEST_F(RequesterPopups, TheSettingBoxAddsItsControlWithBothChoices)
 
 } // namespace
 
-// What the destination dialogs stream: back clears their lists before its switch back, the
-// address input's start checks the result first, the country button toggles list 54, and the
-// dialogs that hold the keyboard open popup 26 without a keyboard of its own, whose handler
-// then leaves the dialog's keyboard alone.
+// What the destination dialogs stream: back clears their search lists before its switch back
+// (the stored lists have no typed search: their back leads out at once), the address input's
+// start checks the result first, the country button toggles list 54, and the dialogs that
+// hold the keyboard open popup 26 without a keyboard of its own, whose handler then leaves the
+// dialog's keyboard alone.
 TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
@@ -867,9 +868,9 @@ TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor
         {"dialogs/PoiInCity.dlg", 1, 132, 133, 9, {134, 125, 126, 127}, true, 121},
         {"dialogs/PoiInCountry.dlg", 2, 135, 136, 9, {125, 127}, true, 121},
         {"dialogs/Nearby.dlg", 4, 118, 119, 9, {125, 126, 127}, true, 121},
-        {"dialogs/AddressBook.dlg", 0, 137, 138, 9, {143}, false, 141},
-        {"dialogs/RecentTargets.dlg", 5, 336, 337, 9, {143}, false, 141},
-        {"dialogs/LoadRoute.dlg", 11, 479, 484, 6, {143}, false, 0},
+        {"dialogs/AddressBook.dlg", 0, 137, 138, 9, {}, false, 141},
+        {"dialogs/RecentTargets.dlg", 5, 336, 337, 9, {}, false, 141},
+        {"dialogs/LoadRoute.dlg", 11, 479, 484, 6, {}, false, 0},
     };
     for (const Dialog& d : dialogs) {
         SCOPED_TRACE(d.file);
