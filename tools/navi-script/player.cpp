@@ -85,6 +85,30 @@ CGUIObject* ShownLabelled(CGUIObject& object, const std::string& text)
     return nullptr;
 }
 
+// A settings row that shows its choices side by side (mode 1), holding one whose text is the
+// given one: the rectangle of that choice's text on the screen, where a tap chooses it.
+bool ShownChoice(CGUIObject& object, const std::string& text, CNavRect& rect)
+{
+    std::vector<CGUIObject*> shown;
+    Walk(object, shown);
+    for (CGUIObject* o : shown) {
+        auto* setting = dynamic_cast<CNavSettingsControl*>(o);
+        if (!setting || setting->GetMode() != 1 || !CScriptPlayer::IsShown(*o))
+            continue;
+        for (const CNavSettingsControl::Entry& entry : setting->GetEntries()) {
+            if (!entry.text || std::string(entry.text->GetText().GetData()) != text)
+                continue;
+            const CNavRect row = setting->GetScreenRect();
+            rect.x1 = row.x1 + entry.text->GetOffsetX();
+            rect.x2 = rect.x1 + entry.text->GetWidth();
+            rect.y1 = row.y1;
+            rect.y2 = row.y2;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string TextOf(const CGUIText* text)
 {
     return text ? std::string(text->GetText().GetData()) : std::string();
@@ -212,12 +236,14 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
             return false;
         }
         CGUIObject* target = command.text.empty() ? object : ShownLabelled(*object, command.text);
+        CNavRect rect;
+        const bool choice = !target && !command.text.empty() && ShownChoice(*object, command.text, rect);
         // The press goes once no running command blocks input: one that came sooner would be
         // dropped, as a busy machine makes a fixed sleep too short. A hidden or greyed target
         // is pressed where it lies (a script may show that the press does nothing).
-        if ((!target || InputBlocked()) && now - m_commandStart < command.withinMs)
+        if (((!target && !choice) || InputBlocked()) && now - m_commandStart < command.withinMs)
             return false;
-        if (!target) {
+        if (!target && !choice) {
             Fail("nothing shown below " + std::to_string(command.number) + " is labelled \"" + command.text + "\"");
             return false;
         }
@@ -225,7 +251,8 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
             Fail("no press after " + std::to_string(command.withinMs) + " ms (input-blocked)");
             return false;
         }
-        const CNavRect rect = target->GetScreenRect();
+        if (target)
+            rect = target->GetScreenRect();
         Push(ClickEvents(rect.x1, rect.y1, rect.x2, rect.y2));
         return true;
     }
@@ -726,7 +753,10 @@ void CScriptPlayer::WriteReport(const std::string& reason)
             const std::string label = LabelOf(*object);
             if (!label.empty())
                 out << " \"" << label << '"';
-            out << '\n';
+            // Where it lies on the screen, in whole pixels: a press meant for it lands there.
+            const CNavRect rect = object->GetScreenRect();
+            out << " at " << (rect.x1 >> 16) << ',' << (rect.y1 >> 16) << ' ' << ((rect.x2 - rect.x1) >> 16) << 'x'
+                << ((rect.y2 - rect.y1) >> 16) << '\n';
         }
     }
     out << "last trace reports:\n";

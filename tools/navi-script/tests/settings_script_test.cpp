@@ -51,6 +51,23 @@ TEST_F(ScriptSettingsCategories, AChangedValueIsStoredAndKeptOverTheNextStart)
     EXPECT_EQ(HostText(settings), changed);
 }
 
+// Mended: a tap on a side-by-side choice stepped to the next one (from "Shortest" a tap on
+// "Fastest" stored "Economic"). Each tap takes its choice; Fastest is stored as 0.
+class ScriptSettingsChoiceTap : public SettingsScriptRun {};
+
+TEST_F(ScriptSettingsChoiceTap, ATapOnAShownChoiceTakesThatChoiceAtBothSizes)
+{
+    const fs::path settings = root() / "Settings" / "UserSettings.xml";
+    const std::string shipped = HostText(settings);
+    ASSERT_NE(shipped.find("<RouteType>1</RouteType>"), std::string::npos);
+    for (const char* size : {"800x480", "480x272"}) {
+        WriteHostText(settings, shipped);
+        ASSERT_EQ(Play("settings_choice_tap.script", {"--size", size}), 0) << size << "\n" << ReportText();
+        EXPECT_NE(HostText(settings).find("<RouteType>0</RouteType>"), std::string::npos) << size;
+        fs::remove_all(report());
+    }
+}
+
 // Mended: the choice shown as "24 hours" stored the 12-hour clock, whose format code "%I" then
 // reached the screen, and "12 hours (am/pm)" showed times without AM or PM. The stored 24-hour
 // clock shows as "24 hours"; the other choice stores 0 and the route box's arrival shows AM or PM.
