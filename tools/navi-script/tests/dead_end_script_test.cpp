@@ -33,6 +33,19 @@ TEST_F(ScriptMapBlockCancel, CancelOnTheBlockDistancesGivesTheMapBackAtBothSizes
     }
 }
 
+// Mended: after Save as favourite -> Store the address input's options stayed out, dimmed under
+// a bright keyboard, and Show on map took no tap until Close. The options close before the
+// popup opens; after Store they open again and lead to the map.
+class ScriptAddressFavouriteStore : public DeadEndScript {};
+
+TEST_F(ScriptAddressFavouriteStore, TheDialogComesBackAsItWasAndItsOptionsWorkAtBothSizes)
+{
+    for (const char* size : {"800x480", "480x272"}) {
+        EXPECT_EQ(Play("address_favourite_store.script", {"--size", size}), 0) << size << "\n" << ReportText();
+        scriptrun::fs::remove_all(report());
+    }
+}
+
 class ScriptTmcOnTheMap : public DeadEndScript {};
 
 TEST_F(ScriptTmcOnTheMap, TheMapTakesInputAndBackReturnsToTheMessages)
