@@ -24,6 +24,7 @@
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui_trace.h"
 #include "app/controls/complex_list.h"
+#include "app/controls/countdown.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
@@ -691,6 +692,9 @@ std::string CScriptPlayer::LabelOf(CGUIObject& object)
     // The lines of the search lists' headers and entries.
     if (auto* input = dynamic_cast<CGUIInputField*>(&object))
         return TextOf(input->GetContent());
+    // A countdown's "Closes in 5 s".
+    if (auto* countdown = dynamic_cast<CNavCountdown*>(&object))
+        return TextOf(countdown->GetText());
     // A value and its unit, such as the route's length in the map's trip box.
     if (auto* info = dynamic_cast<CNavTextInfo*>(&object)) {
         const std::string value = TextOf(info->GetFirstText()), unit = TextOf(info->GetSecondText());
