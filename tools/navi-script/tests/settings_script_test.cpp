@@ -111,10 +111,11 @@ TEST_F(ScriptLogbookTrip, StartsUpdatesAndEndsATripFromTheMapOptions)
     const fs::path popup = report() / "logbook-start.bmp";
     EXPECT_EQ(scriptrun::FrameColourCount(popup, 0x303030, 12, 0, 250, 6), 0);
     EXPECT_GT(scriptrun::FrameColourCount(popup, 0x303030, 12, 6, 250, 25), 100);
-    // The trip's lines as typed: the start with its comment and mileage, the update's comment,
-    // the end; and the workbook made from them at the end.
+    // The trip's lines as typed: the start with its comment, mileage and the purpose chosen
+    // (a tap on the purpose did nothing, so it stayed Business), the update's comment, the
+    // end; and the workbook made from them at the end.
     const std::string trip = HostText(root() / "LogBook.xls.tmp");
-    const size_t start = trip.find("\nStart\tVisit\t12345\t");
+    const size_t start = trip.find("\nStart\tVisit\t12345\tPrivate\t");
     const size_t update = trip.find("\nIntermediate point\tBack home\t12345\t");
     const size_t end = trip.find("\nEnd\t\t12345\t");
     ASSERT_NE(start, std::string::npos) << trip;
