@@ -325,7 +325,11 @@ TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
     }
     auto* store = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(105));
     ASSERT_NE(store, nullptr);
-    auto* load = dynamic_cast<CNavLoadPopupCmd*>(store->GetCommand());
+    // The options (42) close first, so that they open again with Load route offered.
+    auto* closeOptions = dynamic_cast<CNavCloseRollMenuCommand*>(store->GetCommand());
+    ASSERT_NE(closeOptions, nullptr);
+    EXPECT_EQ(closeOptions->GetMenuId(), 42);
+    auto* load = dynamic_cast<CNavLoadPopupCmd*>(closeOptions->GetFollowUpCommand());
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load->GetDialogNumber(), 31);
     EXPECT_TRUE(load->GetLoadKeyboard());
