@@ -184,6 +184,14 @@ if [ ! -e "$RUN_ROOT" ] && [ -d "$RUN_ROOT.old" ]; then
 fi
 if [ "$RESET" -eq 1 ] || [ ! -d "$RUN_ROOT" ]; then
     copy_demo_root "$RUN_ROOT"
+    # A fresh run folder starts as a new device does: it asks for the distance unit (and for
+    # the language when the pack has more than one voice). The pristine root stores both, so
+    # that the scripted runs start at the safety notice.
+    for settings in "$RUN_ROOT/Settings/UserSettingsLanguage.xml" "$RUN_ROOT/Settings/UserSettingsLanguage.default"; do
+        if [ -f "$settings" ]; then
+            sed -i -e 's#<DistanceUnit>[0-9]*</DistanceUnit>##' -e 's#<Language>[0-9]*</Language>##' "$settings"
+        fi
+    done
 fi
 
 # The program's error output is shown as it comes and kept, to tell a window SDL could not
