@@ -184,6 +184,14 @@ if [ ! -e "$RUN_ROOT" ] && [ -d "$RUN_ROOT.old" ]; then
 fi
 if [ "$RESET" -eq 1 ] || [ ! -d "$RUN_ROOT" ]; then
     copy_demo_root "$RUN_ROOT"
+    # A fresh run folder starts as a new device does: it asks for the distance unit (and for
+    # the language when the pack has more than one voice). The pristine root stores both, so
+    # that the scripted runs start at the safety notice.
+    for settings in "$RUN_ROOT/Settings/UserSettingsLanguage.xml" "$RUN_ROOT/Settings/UserSettingsLanguage.default"; do
+        if [ -f "$settings" ]; then
+            sed -i -e 's#<DistanceUnit>[0-9]*</DistanceUnit>##' -e 's#<Language>[0-9]*</Language>##' "$settings"
+        fi
+    done
 fi
 
 # The program's error output is shown as it comes and kept, to tell a window SDL could not
@@ -193,8 +201,19 @@ ERRORS="$BUILD/navi-stderr.txt"
 # nothing (the console's, or none) and the program would run unseen.
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-x11,wayland}"
 exec 3>&1
-"$BUILD/program/navi" --root "$RUN_ROOT" --size "$SIZE" ${PASS[@]+"${PASS[@]}"} 2>&1 >&3 3>&- | tee "$ERRORS" >&2
-status=${PIPESTATUS[0]}
+# Status 75 is the device's reset (the factory settings' Yes among others): the device starts
+# again, and so does the program, on the same root. A program that asks for it at every start
+# ends the run with it after three starts again.
+restarts=0
+while :; do
+    "$BUILD/program/navi" --root "$RUN_ROOT" --size "$SIZE" ${PASS[@]+"${PASS[@]}"} 2>&1 >&3 3>&- | tee "$ERRORS" >&2
+    status=${PIPESTATUS[0]}
+    if [ "$status" -ne 75 ] || [ "$restarts" -ge 3 ]; then
+        break
+    fi
+    restarts=$((restarts + 1))
+    echo "$NAME: the device was reset (status 75); starting the program again." >&2
+done
 exec 3>&-
 # The main window is the one part of the interface's start that fails this way.
 if [ "$status" -ne 0 ] && grep -qE "CreateWindow: No window|CMyGUI::Init: Could not initialize application" "$ERRORS" 2>/dev/null; then

@@ -218,7 +218,10 @@ void CNavHandleSettingsControlCommands::Do()
         load->SetModalDialog(true);
         GetGeneralHelper().ExecuteCommand(load);
     } else if (kind == 1 || kind == 2) {
-        m_control->SetCurrentEntry(current + 1 >= count ? 0 : current + 1);
+        // A tap on a shown choice takes that choice; a tap beside them, or Enter, the next one.
+        const int32_t clicked = m_control->TakeClickedEntry();
+        const int32_t next = current + 1 >= count ? 0 : current + 1;
+        m_control->SetCurrentEntry(clicked >= 0 && clicked < count ? clicked : next);
         m_control->UpdateEntries();
     }
 }

@@ -79,8 +79,8 @@ public:
     void SetControl(CNavSettingsControl* control);
 
     void ReadFromStream() override;
-    // Kind 0 opens the choice popup, kinds 1 and 2 step to the next entry; a control with at
-    // most one entry, or none found, is left alone.
+    // Kind 0 opens the choice popup; kinds 1 and 2 take the entry or step the click landed on,
+    // else the next one. A control with at most one entry, or none found, is left alone.
     void Do() override;
     int32_t GetControlId() const { return m_controlId; }
 

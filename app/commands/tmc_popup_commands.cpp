@@ -9,6 +9,7 @@
 #include "app/commands/power_popup_commands.h"
 #include "app/commands/requester.h"
 #include "app/commands/settings_command_builders.h"
+#include "app/commands/settings_commands.h"
 #include "app/commands/start_flow_commands.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/controls/scrollable_list.h"
@@ -233,9 +234,17 @@ void CNavHandleTMCStatusPopupCmd::Do()
             up->SetCommand(new CTmcStationScanCmd(1));
             changed->SetCommand(new CNavHandleTMCStatusPopupCmd(kConfirm, m_context, m_fade));
             apply->SetCommand(new CNavHandleTMCStatusPopupCmd(kApply, m_context, m_fade));
-            first->SetParentObjectID(m_context);
-            if (second)
-                second->SetParentObjectID(m_context);
+            // Each control changes its value on a tap, as the settings dialog's do; without a
+            // command a tap only took the focus. A choice popup needs a context to lie over:
+            // the traffic dialog gives none, and then it is this popup.
+            for (CNavSettingsControl* control : {first, second}) {
+                if (!control)
+                    continue;
+                control->SetParentObjectID(m_context != 0 ? m_context : int32_t{ui::OBJ_TMC_STATUS_POPUP_ROOT});
+                auto* step = new CNavHandleSettingsControlCommands();
+                step->SetControl(control);
+                control->SetCommand(step);
+            }
             CTmcPopupFillerBuilders& builders = GetTmcPopupFillerBuilders();
             if (!builders.tmcStatusPopupFillerCmd.IsInstalled())
                 break;

@@ -88,6 +88,10 @@ void CNavCountdown::Reset()
 {
     Stop();
     m_remaining = static_cast<uint32_t>(m_startSeconds) * kSecond;
+    // The restarted count shows at once: the number left by the last expiry read "Closes in
+    // 0 s" for a second on a popup that had just opened again.
+    ShowSeconds(static_cast<uint32_t>(m_startSeconds));
+    InvalidateArea();
 }
 
 void CNavCountdown::StartOneSecondTimer()

@@ -27,7 +27,7 @@ public:
     // A countdown without its text is refused: reading, ticking and drawing all use it.
     void ReadFromStream() override;
 
-    // Stops and goes back to the start seconds; the text keeps its number until the next tick.
+    // Stops and goes back to the start seconds, which the text shows at once.
     void Reset();
     void StartOneSecondTimer();
     void Stop();

@@ -28,6 +28,8 @@ namespace {
 
 constexpr int32_t kOne = 0x10000; // one pixel, or one timer interval, in 16.16
 constexpr int32_t kAnimationProperty = 2;
+// How far a tap's release may lie from its press, as the map counts a tap (16.16).
+constexpr int64_t kTapTolerance = int64_t{5} << 16;
 
 void SetGrayed(CGUIObject* button, bool grayed)
 {
@@ -766,9 +768,27 @@ bool CNavScrollableList::DoLongClick(int32_t x, int32_t y)
     return false;
 }
 
-bool CNavScrollableList::DoButtonUp(int32_t /*x*/, int32_t /*y*/)
+bool CNavScrollableList::DoButtonDown(int32_t x, int32_t y)
+{
+    const CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
+    CGUIObject* picked = handler ? handler->GetPickedObject() : nullptr;
+    m_entryPressed = picked && !(m_scrollBar && m_scrollBar->ContainsObject(picked)) && GetIndexOf(picked) >= 0;
+    m_pressX = x;
+    m_pressY = y;
+    return false;
+}
+
+bool CNavScrollableList::DoButtonUp(int32_t x, int32_t y)
 {
     EndRepetition();
+    CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
+    CGUIObject* pressed = handler ? handler->GetPressedObject() : nullptr;
+    // A pointer that moved off its entry (beyond a tap's few pixels) lets it go, as anywhere.
+    const int64_t dx = int64_t{x} - m_pressX, dy = int64_t{y} - m_pressY;
+    const bool stayed = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy) <= kTapTolerance;
+    if (std::exchange(m_entryPressed, false) && stayed && pressed && GetIndexOf(pressed) >= 0 &&
+        !(m_scrollBar && m_scrollBar->ContainsObject(pressed)))
+        handler->TakeReleaseAsClick();
     return true;
 }
 

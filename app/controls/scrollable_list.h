@@ -115,6 +115,11 @@ public:
     void FindNearestInDir(int32_t direction) override;
     bool DoClick(int32_t x, int32_t y) override;
     bool DoLongClick(int32_t x, int32_t y) override;
+    // Notes where a press on an entry landed, unconsumed.
+    bool DoButtonDown(int32_t x, int32_t y) override;
+    // Ends a held button's repetition. A release where an entry was pressed, over another one
+    // because entries arrived or moved meanwhile, is that entry's click: a tap chooses the
+    // entry that was under it when pressed.
     bool DoButtonUp(int32_t x, int32_t y) override;
     bool DoFocusPrevious(CGUIObject* child, bool forward) override;
     bool DoFocusNext(CGUIObject* child, bool forward) override;
@@ -164,4 +169,7 @@ private:
     int32_t m_layoutMode = 0;
     int32_t m_headerTextId = 0;
     int32_t m_autoScroll = 0;
+    bool m_entryPressed = false; // the last press landed on an entry, at the point below (16.16)
+    int32_t m_pressX = 0;
+    int32_t m_pressY = 0;
 };

@@ -401,6 +401,43 @@ CNavSettingsControl::Area CNavSettingsControl::GetBarArea() const
     return area;
 }
 
+int32_t CNavSettingsControl::EntryAt(int32_t x, int32_t y) const
+{
+    // A click by key carries no point.
+    if (x < 0 || y < 0)
+        return -1;
+    const int64_t rx = int64_t{x} - (int64_t{GetScreenOffsetX()} + m_x);
+    const int64_t ry = int64_t{y} - (int64_t{GetScreenOffsetY()} + m_y);
+    if (ry < 0 || ry >= m_height || rx < 0 || rx >= m_width)
+        return -1;
+    if (m_mode == 1) {
+        // Each entry owns half the gap on either side, so a tap between two picks the nearer.
+        const int64_t half = (int64_t{m_entrySpacing} << 16) / 2;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            const CGUIText& text = *m_entries[i].text;
+            const int64_t left = int64_t{text.GetOffsetX()} - half;
+            const int64_t right = int64_t{text.GetOffsetX()} + text.GetWidth() + half;
+            if (rx >= left && rx < right)
+                return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
+    if (m_mode == 2) {
+        const Area bar = GetBarArea();
+        const int64_t step = bar.width > 0 ? SegmentStep() : 0;
+        if (step <= 0 || rx < bar.x || rx >= int64_t{bar.x} + bar.width)
+            return -1;
+        return static_cast<int32_t>(std::min<int64_t>((rx - bar.x) / step, m_entryCount - 1));
+    }
+    return -1;
+}
+
+bool CNavSettingsControl::DoClick(int32_t x, int32_t y)
+{
+    m_clickedEntry = EntryAt(x, y);
+    return CGUIImageButton::DoClick(x, y);
+}
+
 void CNavSettingsControl::DrawBar()
 {
     if (m_entryCount < 1 || !CurrentGfxWrap)

@@ -114,6 +114,18 @@ public:
         int32_t x = 0, y = 0, width = 0, height = 0;
     };
     Area GetBarArea() const;
+    // The side-by-side entry (mode 1) or the bar's step (mode 2) under a point (screen 16.16):
+    // a tap there chooses it. -1 elsewhere, and always in mode 0, whose choices a popup lists.
+    int32_t EntryAt(int32_t x, int32_t y) const;
+    // The entry or step the last click landed on, once; -1 for a click beside them or a key's.
+    int32_t TakeClickedEntry()
+    {
+        const int32_t clicked = m_clickedEntry;
+        m_clickedEntry = -1;
+        return clicked;
+    }
+    // Notes the entry under the click, then the image button's click posts the command.
+    bool DoClick(int32_t x, int32_t y) override;
 
     bool DoDraw() override;
     // Version, the image button part, then the fields the mode calls for; a count beyond the
@@ -160,4 +172,5 @@ private:
     int32_t m_optionIndex = 0;
     bool m_writeBack = false;
     bool m_secondState = false;
+    int32_t m_clickedEntry = -1;
 };

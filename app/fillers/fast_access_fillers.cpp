@@ -80,6 +80,25 @@ void ImageSize(int32_t imageId, int32_t& width, int32_t& height)
         resources->FreeImageResource(imageId);
 }
 
+// The entry template itself, never one of its copies: they keep its id, and the list that
+// holds them comes before the template's holder. A copy made from a copy in the list is a
+// child of the list already, which then leaves it where it lies, over the first entry.
+CNavGenericButtonExt* FindTemplate(CGUIObject* popup, const CGUIObject* list, int32_t templateId)
+{
+    auto* composite = dynamic_cast<CGUICompositeObject*>(popup);
+    if (!composite)
+        return nullptr;
+    for (uint32_t i = 0; i < composite->GetNumberOfObjects(); ++i) {
+        CGUIObject* child = composite->GetObjectByIndex(i);
+        if (!child || child == list)
+            continue;
+        CGUIObject* found = child->GetID() == templateId ? child : child->GetObjectByID(templateId);
+        if (auto* templ = dynamic_cast<CNavGenericButtonExt*>(found))
+            return templ;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // --- the category buttons
@@ -184,7 +203,7 @@ void CFastAccessPopupFillerCmd::AddEntry(CNavScrollableList* list, CNavGenericBu
     if (!list)
         throw Report("CFastAccessPopupFillerCmd::Do: The ScrollableList pointer is NULL. \n");
     if (!templ)
-        templ = dynamic_cast<CNavGenericButtonExt*>(FindInRoot(kTemplateId));
+        templ = FindTemplate(GetTarget(), list, kTemplateId);
     if (!templ)
         throw Report("CFastAccessPopupFillerCmd::Do: The template pointer is NULL. \n");
     // The copy lies beside its template until the list takes it: deleted if anything fails before.

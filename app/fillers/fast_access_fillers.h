@@ -47,8 +47,8 @@ public:
     void Do() override;
 
 private:
-    // The template is looked up on the first entry of a run and kept for the others (the
-    // copies keep its id, so a later lookup could find one of them).
+    // The template is looked up outside the list on the first entry of a run and kept for the
+    // others (the copies in the list keep its id).
     void AddEntry(CNavScrollableList* list, CNavGenericButtonExt*& templ, const CListEntryData& entry);
 };
 

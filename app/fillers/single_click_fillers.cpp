@@ -156,7 +156,9 @@ void CSingleClickDlgFillerCmd::SetBlockButton(CNavGenericButton& button, int32_t
             return builders.navCloseAnimatePopupCommand(kDialogId, 0, 0, followUp);
         });
         button.SetCommand(close);
-        button.SetLabel(ui::TXT_MORE);
+        // It says what it opens, as the dialog's own label does: "More" (the route list's word
+        // for its menu) named neither the block nor the road ahead.
+        button.SetLabel(ui::TXT_MAP_POPUP_BLOCK);
         button.SetImages(ui::IMG_BLOCK_BUTTON_1, ui::IMG_BLOCK_BUTTON_3, ui::IMG_BLOCK_BUTTON_1, ui::IMG_BLOCK_BUTTON_2,
                          ui::IMG_BLOCK_BUTTON_1);
     }

@@ -47,8 +47,9 @@ TEST_F(CountdownTest, FiveSecondsEndAfterFiveTicksWithOnePostOfTheCommand)
     Tick(3000);
     EXPECT_EQ(command->runs, 1);
     EXPECT_EQ(Text(*countdown), "Yes 0 No");
-    // Still its own: the next expiry posts it again.
+    // Still its own: the next expiry posts it again. The restart shows its seconds at once.
     countdown->Reset();
+    EXPECT_EQ(Text(*countdown), "Yes 5 No");
     countdown->StartOneSecondTimer();
     Tick(5000);
     EXPECT_EQ(command->runs, 2);
@@ -69,7 +70,9 @@ TEST_F(CountdownTest, ATickOfAsManySecondsAsRemainEndsAtOnceAndPartsOfASecondDoN
     EXPECT_EQ(command->runs, 1);
 }
 
-TEST_F(CountdownTest, AResetWhileRunningStopsAndKeepsTheShownNumber)
+// Changed from keeping the old number until the next tick: a reset after the expiry showed
+// "Closes in 0 s" on the volume popup opened again. A reset shows the start seconds at once.
+TEST_F(CountdownTest, AResetWhileRunningStopsAndShowsTheStartSecondsAtOnce)
 {
     auto countdown = Make(5);
     countdown->StartOneSecondTimer();
@@ -77,8 +80,9 @@ TEST_F(CountdownTest, AResetWhileRunningStopsAndKeepsTheShownNumber)
     EXPECT_EQ(Text(*countdown), "Yes 3 No");
     countdown->Reset();
     EXPECT_EQ(countdown->GetRemaining(), 5000u);
+    EXPECT_EQ(Text(*countdown), "Yes 5 No");
     Tick(4000);
-    EXPECT_EQ(Text(*countdown), "Yes 3 No");
+    EXPECT_EQ(Text(*countdown), "Yes 5 No");
     EXPECT_EQ(countdown->GetRemaining(), 5000u);
     countdown->StartOneSecondTimer();
     Tick(1000);

@@ -10,7 +10,9 @@
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
 #include "app/tests/control_fixture.h"
+#include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
+#include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_timer.h"
@@ -440,6 +442,60 @@ TEST_F(NavScrollableListTest, AClickSelectsAmongTheSelectionControls)
     CNavScrollableList* plain = MakeList(1);
     plain->SelectObject(plain->GetEntry(0));
     EXPECT_EQ(trace.texts.back(), "ERROR: No NavSelection object !!!! \n");
+}
+
+// A press lands on the second entry; before the release a result arrives above it, or two
+// entries exchange places, so the release's point lies over another entry. The tap is the
+// pressed entry's click, as when nothing changed; a pointer that moved off it clicks nothing.
+TEST_F(NavScrollableListTest, ATapChoosesTheEntryUnderThePressWhileTheListChanges)
+{
+    enum Change { kNone, kInsertAbove, kSwap };
+    struct Case {
+        Change change = kNone;
+        int32_t releaseDy = 0; // pixels from the press
+        bool clicked = true;
+    };
+    for (const Case& c : {Case{}, Case{.change = kInsertAbove}, Case{.change = kSwap},
+                          Case{.change = kInsertAbove, .releaseDy = -kPitch, .clicked = false}}) {
+        SCOPED_TRACE(std::to_string(c.change) + " " + std::to_string(c.releaseDy));
+        CNavScrollableList* list = MakeList(0);
+        std::vector<CGUIButton*> entries;
+        for (int32_t n = 0; n < 3; ++n) {
+            entries.push_back(
+                new CGUIButton(0, 0, Px(80), Px(20), CTextString(""), nullptr, 200 + n, new CountingCommand()));
+            entries.back()->SetFocusable(true);
+            list->AddEntry(entries.back(), -1);
+        }
+        list->StartOpen(0);
+        tree->Draw();
+        const CNavRect at = entries[1]->GetDrawnScreenRect();
+        const int32_t x = ((at.x1 + at.x2) / 2) >> 16, y = ((at.y1 + at.y2) / 2) >> 16;
+        CGUIPointerEvent down(CGUIEvent::kLeftButtonDown, x, y);
+        tree->handler->HandleEvent(&down);
+        ASSERT_EQ(tree->handler->GetPressedObject(), entries[1]);
+        if (c.change == kInsertAbove)
+            list->AddEntry(new CGUIButton(0, 0, Px(80), Px(20), CTextString(""), nullptr, 300, new CountingCommand()),
+                           0);
+        if (c.change == kSwap)
+            list->SwapEntries(1, 2);
+        tree->Draw();
+        CGUICommandHandler& commands = *CGUICommandHandler::GetInstance();
+        const std::vector<CGUICommand*> before = commands.GetWaitingCommands();
+        CGUIPointerEvent up(CGUIEvent::kLeftButtonUp, x, y + c.releaseDy);
+        tree->handler->HandleEvent(&up);
+        std::vector<CGUICommand*> posted = commands.GetWaitingCommands();
+        std::erase_if(posted, [&](CGUICommand* command) {
+            return std::find(before.begin(), before.end(), command) != before.end();
+        });
+        if (c.clicked) {
+            ASSERT_EQ(posted.size(), 1u);
+            EXPECT_EQ(posted[0], entries[1]->GetCommand());
+            EXPECT_EQ(tree->handler->GetFocusedObject(), entries[1]);
+        } else {
+            EXPECT_TRUE(posted.empty());
+        }
+        delete list;
+    }
 }
 
 TEST_F(NavScrollableListTest, ReachingTheEndAsksTheSearchForMore)

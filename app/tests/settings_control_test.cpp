@@ -81,6 +81,44 @@ TEST_F(SettingsControlTest, ProvisionalEntriesStaySideBySideWhileTheyFitTheLabel
     EXPECT_EQ(Uses(51), 0u);
 }
 
+// A tap takes the choice it lands on: each side-by-side entry owns its text and half the gap
+// on either side, each bar step its segment and the spacing after it. A tap beside them, one
+// on a control that shows one choice at a time, and Enter's click name none.
+TEST_F(SettingsControlTest, AClickNamesTheShownChoiceOrStepUnderIt)
+{
+    tree->gfx.SetImageSize(61, 6, 10);
+    tree->gfx.SetImageSize(62, 8, 10);
+    struct Case {
+        std::vector<std::string> texts; // none: a bar of five steps from x 10, 10 pixels apart
+        int32_t x, y;                   // pixels; -1, -1 is Enter's click
+        int32_t entry;
+    };
+    const std::vector<std::string> three = {"ab", "cd", "efgh"}; // at 10, 30 and 50
+    const Case cases[] = {
+        {three, 18, 10, 0},  {three, 27, 10, 0},  {three, 28, 10, 1},
+        {three, 60, 2, 2},   {three, 5, 10, -1},  {three, 84, 10, -1},
+        {three, 18, 25, -1}, {three, -1, -1, -1}, {{"ab", "cd", "efghijklmn"}, 12, 10, -1},
+        {{}, 35, 10, 2},     {{}, 55, 10, 4},     {{}, 8, 10, -1},
+        {{}, 57, 10, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.texts.size()) + " at " + std::to_string(k.x));
+        std::unique_ptr<CNavSettingsControl> c(Make());
+        if (k.texts.empty()) {
+            c->SetBar(5, 61, 62);
+            c->SetSpacing(2, false);
+            c->SetBarOrigin(Px(10), Px(4));
+        }
+        for (const std::string& text : k.texts)
+            c->AddEntry(CTextString(text.c_str()), false, 0);
+        const int32_t x = k.x < 0 ? -1 : Px(k.x), y = k.y < 0 ? -1 : Px(k.y);
+        EXPECT_EQ(c->EntryAt(x, y), k.entry);
+        c->DoClick(x, y);
+        EXPECT_EQ(c->TakeClickedEntry(), k.entry);
+        EXPECT_EQ(c->TakeClickedEntry(), -1) << "taken once";
+    }
+}
+
 TEST_F(SettingsControlTest, ACurrentEntryBeyondTheEntriesOrStepsChangesNothing)
 {
     std::unique_ptr<CNavSettingsControl> c(Make());

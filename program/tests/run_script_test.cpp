@@ -264,6 +264,8 @@ TEST_F(RunScriptTest, DecisionsFromTheMachineAndTheArguments)
          .logHas = {},
          .logHasNot = {"apt-get", "cmake", "navi --root"},
          .errHas = {"pkg-two", "sudo"}},
+        // The device's reset (75) starts the program again, as the device does; one that asks
+        // for it at every start ends the run with it.
         {.name = "the program's status is passed through",
          .arguments = "",
          .display = true,
@@ -276,7 +278,7 @@ TEST_F(RunScriptTest, DecisionsFromTheMachineAndTheArguments)
          .status = 75,
          .logHas = {"navi --root"},
          .logHasNot = {},
-         .errHas = {}},
+         .errHas = {"the device was reset (status 75); starting the program again"}},
         {.name = "further options go to the program after the run folder and size",
          .arguments = "--sound none -Tx",
          .display = true,

@@ -27,6 +27,7 @@
 #include "navilib/map_control_impl.h"
 #include "navilib/navilib_core_impl.h"
 #include "app/controls/complex_list.h"
+#include "app/controls/countdown.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/generic_button_toggle.h"
@@ -95,6 +96,30 @@ CGUIObject* ShownLabelled(CGUIObject& object, const std::string& text)
         if (o != &object && CScriptPlayer::LabelOf(*o).find(text) != std::string::npos && CScriptPlayer::IsShown(*o))
             return o;
     return nullptr;
+}
+
+// A settings row that shows its choices side by side (mode 1), holding one whose text is the
+// given one: the rectangle of that choice's text on the screen, where a tap chooses it.
+bool ShownChoice(CGUIObject& object, const std::string& text, CNavRect& rect)
+{
+    std::vector<CGUIObject*> shown;
+    Walk(object, shown);
+    for (CGUIObject* o : shown) {
+        auto* setting = dynamic_cast<CNavSettingsControl*>(o);
+        if (!setting || setting->GetMode() != 1 || !CScriptPlayer::IsShown(*o))
+            continue;
+        for (const CNavSettingsControl::Entry& entry : setting->GetEntries()) {
+            if (!entry.text || std::string(entry.text->GetText().GetData()) != text)
+                continue;
+            const CNavRect row = setting->GetScreenRect();
+            rect.x1 = row.x1 + entry.text->GetOffsetX();
+            rect.x2 = rect.x1 + entry.text->GetWidth();
+            rect.y1 = row.y1;
+            rect.y2 = row.y2;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string TextOf(const CGUIText* text)
@@ -269,12 +294,14 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
             return false;
         }
         CGUIObject* target = command.text.empty() ? object : ShownLabelled(*object, command.text);
+        CNavRect rect;
+        const bool choice = !target && !command.text.empty() && ShownChoice(*object, command.text, rect);
         // The press goes once no running command blocks input: one that came sooner would be
         // dropped, as a busy machine makes a fixed sleep too short. A hidden or greyed target
         // is pressed where it lies (a script may show that the press does nothing).
-        if ((!target || InputBlocked()) && now - m_commandStart < command.withinMs)
+        if (((!target && !choice) || InputBlocked()) && now - m_commandStart < command.withinMs)
             return false;
-        if (!target) {
+        if (!target && !choice) {
             Fail("nothing shown below " + std::to_string(command.number) + " is labelled \"" + command.text + "\"");
             return false;
         }
@@ -282,7 +309,8 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
             Fail("no press after " + std::to_string(command.withinMs) + " ms (input-blocked)");
             return false;
         }
-        const CNavRect rect = target->GetScreenRect();
+        if (target)
+            rect = target->GetScreenRect();
         Push(ClickEvents(rect.x1, rect.y1, rect.x2, rect.y2));
         return true;
     }
@@ -754,6 +782,9 @@ std::string CScriptPlayer::LabelOf(CGUIObject& object)
     // The lines of the search lists' headers and entries.
     if (auto* input = dynamic_cast<CGUIInputField*>(&object))
         return TextOf(input->GetContent());
+    // A countdown's "Closes in 5 s".
+    if (auto* countdown = dynamic_cast<CNavCountdown*>(&object))
+        return TextOf(countdown->GetText());
     // A value and its unit, such as the route's length in the map's trip box.
     if (auto* info = dynamic_cast<CNavTextInfo*>(&object)) {
         const std::string value = TextOf(info->GetFirstText()), unit = TextOf(info->GetSecondText());
@@ -816,7 +847,10 @@ void CScriptPlayer::WriteReport(const std::string& reason)
             const std::string label = LabelOf(*object);
             if (!label.empty())
                 out << " \"" << label << '"';
-            out << '\n';
+            // Where it lies on the screen, in whole pixels: a press meant for it lands there.
+            const CNavRect rect = object->GetScreenRect();
+            out << " at " << (rect.x1 >> 16) << ',' << (rect.y1 >> 16) << ' ' << ((rect.x2 - rect.x1) >> 16) << 'x'
+                << ((rect.y2 - rect.y1) >> 16) << '\n';
         }
     }
     out << "last trace reports:\n";

@@ -5,7 +5,9 @@
 //
 //   click <object>               a press and a release at the object's centre
 //   click <object> "<text>"      the same on the first shown object below it whose label
-//                                holds the text (a list's entries have no ids)
+//                                holds the text (a list's entries have no ids); failing
+//                                that, a settings row's side-by-side choice of that text,
+//                                pressed at the choice
 //   key <enter|escape|left|up|right|down|f1|backspace|delete>
 //   type "<text>"                the characters, as typed
 //   hwkey <back|zoom-in|zoom-out|info|screenshot>   through the device's hardware key map;

@@ -287,9 +287,15 @@ TEST_F(FastAccessPopup, AThreadsResultsFillTheListAndOnlyTheFirstTakesTheFocus)
     // The first record gave the back button the popup's closing, then the search's end.
     EXPECT_EQ(Describe(back->GetCommand()), "close 507 2 0 -> fast 0 11 0");
 
-    // A later run appends; the focus stays where the user left it.
-    Feed(*formatter, filler, {13});
-    ASSERT_EQ(list->GetEntryCount(), 3);
+    // A later run appends below the others, copied from the template itself: a copy looked up
+    // by the template's id among the entries was made inside the list, so the list kept it
+    // where the first entry lies, all of a later run's entries over the first one, and a tap
+    // on the entry it meant hit another.
+    Feed(*formatter, filler, {13, 14});
+    ASSERT_EQ(list->GetEntryCount(), 4);
+    for (int32_t i = 1; i < 4; ++i)
+        EXPECT_EQ(Entry(i)->GetY(), Entry(i - 1)->GetY() + Entry(i - 1)->GetHeight()) << i;
+    EXPECT_EQ(Label(3), "R14");
     EXPECT_TRUE(Entry(0)->HasFocus());
     EXPECT_FALSE(Entry(2)->HasFocus());
     EXPECT_EQ(Describe(back->GetCommand()), "close 507 2 0 -> fast 0 13 0");

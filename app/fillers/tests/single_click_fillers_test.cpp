@@ -196,6 +196,8 @@ protected:
     RecordedCmd* old = nullptr;
 };
 
+// The unblocked block button is labelled with text 723 ("Block road"), as the dialog labels it,
+// in place of text 120 ("More"), which named neither the block nor the road ahead.
 TEST_F(SingleClickDialog, MapStatesSetPicturesGreyStatesAndTheBlockButton)
 {
     using Five = std::array<int32_t, 5>;
@@ -232,7 +234,7 @@ TEST_F(SingleClickDialog, MapStatesSetPicturesGreyStatesAndTheBlockButton)
          .favouritesGrey = false,
          .homeGrey = false,
          .blockCommand = "close 161 0 0 -> open 183 0 owned -> map popup open 1",
-         .blockLabel = "T120",
+         .blockLabel = "T723",
          .blockImages = {344, 346, 344, 345, 344}},
         {.name = "toggles 1, an active block",
          .state = Guiding(1, 1, 0),
@@ -283,7 +285,7 @@ TEST_F(SingleClickDialog, MapStatesSetPicturesGreyStatesAndTheBlockButton)
          .favouritesGrey = true,
          .homeGrey = false,
          .blockCommand = "close 161 0 0 -> open 183 0 owned -> map popup open 1",
-         .blockLabel = "T120",
+         .blockLabel = "T723",
          .blockImages = {344, 346, 344, 345, 344}},
         {.name = "a block state other than 0 or 1",
          .state = Guiding(0, 0, 5),

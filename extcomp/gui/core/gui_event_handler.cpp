@@ -1,6 +1,7 @@
 #include "extcomp/gui/core/gui_event_handler.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_behaviour.h"
@@ -332,7 +333,17 @@ void CGUIEventHandler::HandleLeftButtonUp(int32_t x, int32_t y)
                 picked->SetFocus();
         }
     } else if (picked && m_pressed && IsInsideModal(m_pressed) && m_pressed->IsReachable()) {
-        Walk(m_pressed, [&](CGUIEventReceiver& r) { return r.DoButtonUp(fx, fy); });
+        CGUIObject* pressed = m_pressed;
+        m_releaseIsClick = false;
+        Walk(pressed, [&](CGUIEventReceiver& r) { return r.DoButtonUp(fx, fy); });
+        // A receiver destroyed with its walk has cleared the pressed object.
+        if (std::exchange(m_releaseIsClick, false) && m_pressed == pressed && IsInsideModal(pressed) &&
+            pressed->IsReachable()) {
+            m_picked = pressed;
+            Walk(pressed, [&](CGUIEventReceiver& r) { return r.DoClick(fx, fy); });
+            if (m_picked == pressed)
+                pressed->SetFocus();
+        }
     }
     m_pressed = nullptr;
 }

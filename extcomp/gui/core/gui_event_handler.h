@@ -71,6 +71,10 @@ public:
     // Set by the application while dialogs are replaced or animated: every event is dropped.
     bool IsInputLocked() const { return m_inputLock; }
     void SetInputLock(bool value) { m_inputLock = value; }
+    // For a DoButtonUp receiver: this release over another object is the pressed object's click
+    // after all, as its content moved under a pointer that stayed (a list that re-sorts between
+    // press and release). The click follows the walk while the pressed object still exists.
+    void TakeReleaseAsClick() { m_releaseIsClick = true; }
     bool IsLeftButtonHeld() const { return m_leftButtonHeld; }
     void SetLeftButtonHeld(bool value) { m_leftButtonHeld = value; }
     // Pixels.
@@ -111,6 +115,7 @@ private:
     CGUIObject* m_picked = nullptr;
     CGUIList<CGUIObject*> m_modalStack; // the last one is the modal dialog
     bool m_leftButtonHeld = false;
+    bool m_releaseIsClick = false; // asked for during the current release's DoButtonUp walk
     int32_t m_lastX = 0;
     int32_t m_lastY = 0;
     bool m_pointerMode = true;

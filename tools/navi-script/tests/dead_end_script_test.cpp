@@ -20,6 +20,32 @@ TEST_F(ScriptFastAccessChoice, ThePlaceChosenIsRoutedToOnAMapThatTakesInput)
     EXPECT_EQ(Play("fast_access_choice.script"), 0) << ReportText();
 }
 
+// Mended: the block distances' buttons, Cancel among them, closed their popup without the fade
+// the map popup had left, so the map stayed dimmed and took no input; the button that opens
+// them was labelled "More".
+class ScriptMapBlockCancel : public DeadEndScript {};
+
+TEST_F(ScriptMapBlockCancel, CancelOnTheBlockDistancesGivesTheMapBackAtBothSizes)
+{
+    for (const char* size : {"800x480", "480x272"}) {
+        EXPECT_EQ(Play("map_block_cancel.script", {"--size", size}), 0) << size << "\n" << ReportText();
+        scriptrun::fs::remove_all(report());
+    }
+}
+
+// Mended: after Save as favourite -> Store the address input's options stayed out, dimmed under
+// a bright keyboard, and Show on map took no tap until Close. The options close before the
+// popup opens; after Store they open again and lead to the map.
+class ScriptAddressFavouriteStore : public DeadEndScript {};
+
+TEST_F(ScriptAddressFavouriteStore, TheDialogComesBackAsItWasAndItsOptionsWorkAtBothSizes)
+{
+    for (const char* size : {"800x480", "480x272"}) {
+        EXPECT_EQ(Play("address_favourite_store.script", {"--size", size}), 0) << size << "\n" << ReportText();
+        scriptrun::fs::remove_all(report());
+    }
+}
+
 class ScriptTmcOnTheMap : public DeadEndScript {};
 
 TEST_F(ScriptTmcOnTheMap, TheMapTakesInputAndBackReturnsToTheMessages)

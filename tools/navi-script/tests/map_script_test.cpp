@@ -134,6 +134,15 @@ TEST_F(ScriptMapVolume, TheVolumeBarOpensCountsDownAndClosesItself)
     PlayShowingTheTown("map_volume.script", 1);
 }
 
+// Mended: opened again after it had closed itself, the bar read "Closes in 0 s" until its
+// countdown's first tick.
+class ScriptMapVolumeReopen : public MapScript {};
+
+TEST_F(ScriptMapVolumeReopen, TheCountdownStartsOverWhenTheBarOpensAgain)
+{
+    EXPECT_EQ(PlayOnTheMap("map_volume_reopen.script"), 0) << ReportText();
+}
+
 class ScriptVolumeLevel : public MapScript {};
 
 // The segments lie in the bar's trough, between its louder and quieter buttons (at 480x272

@@ -2,6 +2,7 @@
 // plan built, edited and calculated, its route list, abstract route and storage, the TMC
 // dialogs with the demo's replayed messages, and route mode's picture.
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,26 @@ TEST_F(ScriptTmc, ListStatusPopupAndMessageOnTheMap)
     EXPECT_EQ(Play("tmc.script"), 0) << ReportText();
 }
 
+// Mended: the status popup's two settings rows had no command, so a tap only took the focus.
+// Each now opens its choices; what is chosen shows in the row and is stored (scan 2 keeps the
+// station, recalculation 1 is on).
+class ScriptTmcStatusTaps : public ScriptRunOnDemoRoot {};
+
+TEST_F(ScriptTmcStatusTaps, EachRowChangesItsValueOnATapAtBothSizes)
+{
+    const path settings = root() / "Settings" / "UserSettings.xml";
+    const std::string shipped = scriptrun::HostText(settings);
+    ASSERT_NE(shipped.find("<RadioStationScan>0</RadioStationScan>"), std::string::npos);
+    for (const char* size : {"800x480", "480x272"}) {
+        std::ofstream(settings, std::ios::binary) << shipped;
+        ASSERT_EQ(Play("tmc_status_taps.script", {"--size", size}), 0) << size << "\n" << ReportText();
+        const std::string stored = scriptrun::HostText(settings);
+        EXPECT_NE(stored.find("<RadioStationScan>2</RadioStationScan>"), std::string::npos) << size;
+        EXPECT_NE(stored.find("<AutoRecalculation>1</AutoRecalculation>"), std::string::npos) << size;
+        scriptrun::fs::remove_all(report());
+    }
+}
+
 // The route of a plan of two numbers on the parked car's street.
 class ScriptRouteMode : public ScriptRunOnDemoRoot {};
 
@@ -74,6 +95,16 @@ TEST_F(ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
     const scriptrun::Shot shot = scriptrun::ReadShot(shots[0]);
     ASSERT_EQ(shot.error, "") << shots[0];
     EXPECT_TRUE(scriptrun::HoldsRouteColour(shot)) << "no pixel of the route line in " << shots[0];
+}
+
+// Back on the recent destinations, which list what was stored, leads out on its first press;
+// it emptied the list and stayed, as on a search dialog with typed input.
+class ScriptRecentBack : public ScriptRunOnDemoRoot {};
+
+TEST_F(ScriptRecentBack, OnePressLeadsOutOfTheListedDestinations)
+{
+    ASSERT_EQ(Play("recent_store.script"), 0) << ReportText();
+    EXPECT_EQ(Play("recent_back.script"), 0) << ReportText();
 }
 
 // Mended: after a restart the recent entry of a house number at a junction was routed "90 m", to

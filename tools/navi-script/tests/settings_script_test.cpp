@@ -51,6 +51,23 @@ TEST_F(ScriptSettingsCategories, AChangedValueIsStoredAndKeptOverTheNextStart)
     EXPECT_EQ(HostText(settings), changed);
 }
 
+// Mended: a tap on a side-by-side choice stepped to the next one (from "Shortest" a tap on
+// "Fastest" stored "Economic"). Each tap takes its choice; Fastest is stored as 0.
+class ScriptSettingsChoiceTap : public SettingsScriptRun {};
+
+TEST_F(ScriptSettingsChoiceTap, ATapOnAShownChoiceTakesThatChoiceAtBothSizes)
+{
+    const fs::path settings = root() / "Settings" / "UserSettings.xml";
+    const std::string shipped = HostText(settings);
+    ASSERT_NE(shipped.find("<RouteType>1</RouteType>"), std::string::npos);
+    for (const char* size : {"800x480", "480x272"}) {
+        WriteHostText(settings, shipped);
+        ASSERT_EQ(Play("settings_choice_tap.script", {"--size", size}), 0) << size << "\n" << ReportText();
+        EXPECT_NE(HostText(settings).find("<RouteType>0</RouteType>"), std::string::npos) << size;
+        fs::remove_all(report());
+    }
+}
+
 // Mended: the choice shown as "24 hours" stored the 12-hour clock, whose format code "%I" then
 // reached the screen, and "12 hours (am/pm)" showed times without AM or PM. The stored 24-hour
 // clock shows as "24 hours"; the other choice stores 0 and the route box's arrival shows AM or PM.
@@ -94,10 +111,11 @@ TEST_F(ScriptLogbookTrip, StartsUpdatesAndEndsATripFromTheMapOptions)
     const fs::path popup = report() / "logbook-start.bmp";
     EXPECT_EQ(scriptrun::FrameColourCount(popup, 0x303030, 12, 0, 250, 6), 0);
     EXPECT_GT(scriptrun::FrameColourCount(popup, 0x303030, 12, 6, 250, 25), 100);
-    // The trip's lines as typed: the start with its comment and mileage, the update's comment,
-    // the end; and the workbook made from them at the end.
+    // The trip's lines as typed: the start with its comment, mileage and the purpose chosen
+    // (a tap on the purpose did nothing, so it stayed Business), the update's comment, the
+    // end; and the workbook made from them at the end.
     const std::string trip = HostText(root() / "LogBook.xls.tmp");
-    const size_t start = trip.find("\nStart\tVisit\t12345\t");
+    const size_t start = trip.find("\nStart\tVisit\t12345\tPrivate\t");
     const size_t update = trip.find("\nIntermediate point\tBack home\t12345\t");
     const size_t end = trip.find("\nEnd\t\t12345\t");
     ASSERT_NE(start, std::string::npos) << trip;

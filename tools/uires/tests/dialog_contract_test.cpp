@@ -325,7 +325,11 @@ TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
     }
     auto* store = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(105));
     ASSERT_NE(store, nullptr);
-    auto* load = dynamic_cast<CNavLoadPopupCmd*>(store->GetCommand());
+    // The options (42) close first, so that they open again with Load route offered.
+    auto* closeOptions = dynamic_cast<CNavCloseRollMenuCommand*>(store->GetCommand());
+    ASSERT_NE(closeOptions, nullptr);
+    EXPECT_EQ(closeOptions->GetMenuId(), 42);
+    auto* load = dynamic_cast<CNavLoadPopupCmd*>(closeOptions->GetFollowUpCommand());
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load->GetDialogNumber(), 31);
     EXPECT_TRUE(load->GetLoadKeyboard());
@@ -847,10 +851,11 @@ TEST_F(RequesterPopups, TheSettingBoxAddsItsControlWithBothChoices)
 
 } // namespace
 
-// What the destination dialogs stream: back clears their lists before its switch back, the
-// address input's start checks the result first, the country button toggles list 54, and the
-// dialogs that hold the keyboard open popup 26 without a keyboard of its own, whose handler
-// then leaves the dialog's keyboard alone.
+// What the destination dialogs stream: back clears their search lists before its switch back
+// (the stored lists have no typed search: their back leads out at once), the address input's
+// start checks the result first, the country button toggles list 54, and the dialogs that
+// hold the keyboard open popup 26 without a keyboard of its own, whose handler then leaves the
+// dialog's keyboard alone; the address input closes its options (329) before.
 TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
@@ -859,17 +864,18 @@ TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor
         int32_t number, root, back, backTarget;
         std::vector<int32_t> lists;
         bool country;
-        int32_t saveEntry; // 0: none
+        int32_t saveEntry;      // 0: none
+        int32_t closedMenu = 0; // the options the save entry closes first; 0: none
     };
     const Dialog dialogs[] = {
-        {"dialogs/AddressInputCity.dlg", 7, 48, 50, 9, {134, 51, 52, 53}, true, 121},
-        {"dialogs/AddressInputStreet.dlg", 7, 48, 50, 9, {51, 52, 53, 134}, true, 121},
+        {"dialogs/AddressInputCity.dlg", 7, 48, 50, 9, {134, 51, 52, 53}, true, 121, 329},
+        {"dialogs/AddressInputStreet.dlg", 7, 48, 50, 9, {51, 52, 53, 134}, true, 121, 329},
         {"dialogs/PoiInCity.dlg", 1, 132, 133, 9, {134, 125, 126, 127}, true, 121},
         {"dialogs/PoiInCountry.dlg", 2, 135, 136, 9, {125, 127}, true, 121},
         {"dialogs/Nearby.dlg", 4, 118, 119, 9, {125, 126, 127}, true, 121},
-        {"dialogs/AddressBook.dlg", 0, 137, 138, 9, {143}, false, 141},
-        {"dialogs/RecentTargets.dlg", 5, 336, 337, 9, {143}, false, 141},
-        {"dialogs/LoadRoute.dlg", 11, 479, 484, 6, {143}, false, 0},
+        {"dialogs/AddressBook.dlg", 0, 137, 138, 9, {}, false, 141},
+        {"dialogs/RecentTargets.dlg", 5, 336, 337, 9, {}, false, 141},
+        {"dialogs/LoadRoute.dlg", 11, 479, 484, 6, {}, false, 0},
     };
     for (const Dialog& d : dialogs) {
         SCOPED_TRACE(d.file);
@@ -905,7 +911,14 @@ TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor
             continue;
         auto* entry = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(d.saveEntry));
         ASSERT_NE(entry, nullptr);
-        auto* load = dynamic_cast<CNavLoadPopupCmd*>(entry->GetCommand());
+        CGUICommand* command = entry->GetCommand();
+        if (auto* close = dynamic_cast<CNavCloseRollMenuCommand*>(command)) {
+            EXPECT_EQ(close->GetMenuId(), d.closedMenu);
+            command = close->GetFollowUpCommand();
+        } else {
+            EXPECT_EQ(d.closedMenu, 0);
+        }
+        auto* load = dynamic_cast<CNavLoadPopupCmd*>(command);
         ASSERT_NE(load, nullptr);
         EXPECT_EQ(load->GetDialogNumber(), 26);
         EXPECT_EQ(load->GetParentObjectId(), d.root);
