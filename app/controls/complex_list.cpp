@@ -1034,6 +1034,10 @@ void CNavComplexList::AddResultEntry(const CTextString& upper, const CTextString
     auto* entry = new CNavExtended3LineTextField(m_entryX, 0, m_entryWidth, m_entryHeight, 0, m_entryWidth, m_iconWidth,
                                                  this, 0, m_lineCount, iconImageId);
     entry->SetBehaviour(new CNavComplexListHeaderBehaviour(entry, this));
+    // The icon keeps the header's square, centred on the entry's height: over the full height
+    // a round category picture was drawn as an oval.
+    if (CGUIImage* icon = entry->GetIcon())
+        icon->Reposition(0, (m_entryHeight - m_iconHeight) / 2, m_iconWidth, m_iconHeight, nullptr);
     if (m_lineCount == 3)
         SetText(entry->GetLine(2), third);
     entry->SetData(handle);

@@ -158,9 +158,20 @@ void CTMCDialogFillerCmd::FillEntry(const TmcMessageListEntry& message, int32_t 
     auto* control = dynamic_cast<CNavTMCEntryControl*>(entry.GetObjectByIndex(0));
     if (!control)
         throw Report("CTMCDialogFillerCmd::Do: The pointer to the TMC entry control is NULL.\n");
-    control->SetLabelText(message.distanceValue);
-    control->SetSecondLabelText(message.distanceUnit);
-    control->SetThirdLabelText(message.countryCode);
+    if (message.eventText.GetLength() == 0) {
+        control->SetLabelText(message.distanceValue);
+        control->SetSecondLabelText(message.distanceUnit);
+        control->SetThirdLabelText(message.countryCode);
+    } else {
+        // What happened and where lead the row; the distance follows when there is one (an
+        // empty unit: the value is only the row's place in the list).
+        control->SetLabelText(message.eventText);
+        control->SetSecondLabelText(message.locationText);
+        CTextString distance;
+        if (message.distanceUnit.GetLength() != 0)
+            distance = message.distanceValue + " " + message.distanceUnit;
+        control->SetThirdLabelText(distance);
+    }
     control->SetBoxText(message.roadNumber);
     control->m_boxColour = message.background;
     control->InvalidateArea();

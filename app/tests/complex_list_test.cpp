@@ -675,6 +675,25 @@ TEST_F(ComplexListTest, FirstResultMovesIntoTheHeader)
     EXPECT_EQ(posted.front(), "index");
 }
 
+// Mended: an entry's icon took the entry's whole height, drawing a round category picture as an
+// oval. It keeps the icon size of the stream, centred on the entry.
+TEST_F(ComplexListTest, AnEntrysIconKeepsItsSquareCentredOnTheEntry)
+{
+    CNavComplexList* list = Make();
+    list->SetFocus();
+    Type(list, 'F');
+    Posted();
+    Pour(list, {{"Fuel", 11, 1, "", 21}, {"Food", 12, 1, "", 22}});
+    for (int32_t i = 0; i < list->GetList()->GetEntryCount(); ++i) {
+        auto* entry = static_cast<CNavExtended3LineTextField*>(list->GetList()->GetEntry(i));
+        CGUIImage* icon = entry->GetIcon();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetWidth(), Px(20)) << i;
+        EXPECT_EQ(icon->GetHeight(), Px(20)) << i;
+        EXPECT_EQ(icon->GetY(), Px(6)) << i;
+    }
+}
+
 TEST_F(ComplexListTest, DownAndUpStepThroughTheResults)
 {
     struct Case {

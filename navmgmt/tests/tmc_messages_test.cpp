@@ -257,6 +257,25 @@ TEST_F(TmcMessagesTest, ListDistancesMetricImperialAndListPositions)
     SetImperial(false);
 }
 
+// The list's rows name what happened and where, as the details do; a free-text message its text.
+TEST_F(TmcMessagesTest, ListEntriesCarryTheEventAndLocationTexts)
+{
+    const auto message = Message(1, 0, 1500);
+    message->eventText = L"stationary traffic";
+    message->locationText = L"Stuttgart - Ulm";
+    message->freeText = L"free";
+    TmcMessageListData d;
+    ASSERT_TRUE(CTMCMessageFormatter().GetData(d));
+    ASSERT_EQ(d.messages.size(), 1u);
+    EXPECT_EQ(Narrow(d.messages[0].eventText), "stationary traffic");
+    EXPECT_EQ(Narrow(d.messages[0].locationText), "Stuttgart - Ulm");
+
+    message->textKind = kFreeTextOnly;
+    ASSERT_TRUE(CTMCMessageFormatter().GetData(d));
+    EXPECT_EQ(Narrow(d.messages[0].eventText), "free");
+    EXPECT_EQ(Narrow(d.messages[0].locationText), "");
+}
+
 TEST_F(TmcMessagesTest, ListTitlesGroupsAndCounts)
 {
     Message(1, 0, 100, 1);

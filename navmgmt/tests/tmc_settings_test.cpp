@@ -77,15 +77,15 @@ TEST_F(TmcSettingsTest, ReceiverStateByStatusQualityFrequencyAndName)
         const char* station;
     };
     const Case cases[] = {
-        {2, 875, 9, L"Radio", 1, "87,5 Mhz", "Radio"},
-        {1, 1017, 5, L"SWR3", 2, "101,7 Mhz", "SWR3"},
+        {2, 875, 9, L"Radio", 1, "87.5 MHz", "Radio"},
+        {1, 1017, 5, L"SWR3", 2, "101.7 MHz", "SWR3"},
         {2, 0, 4, L"A", 0, "before", "A"},       // no frequency: the text stays
-        {2, 1017, 0, L"A", 3, "101,7 Mhz", "A"}, // no signal reads as no tuner
-        {2, 1017, 1, L"A", 0, "101,7 Mhz", "A"},
-        {2, 1017, 7, L"A", 2, "101,7 Mhz", "A"},
-        {2, 1017, 10, L"A", 1, "101,7 Mhz", "A"},
-        {2, 1017, 11, L"A", 9, "101,7 Mhz", "A"}, // beyond the scale: the caller's value
-        {2, 1017, 8, L"", 1, "101,7 Mhz", "..."},
+        {2, 1017, 0, L"A", 3, "101.7 MHz", "A"}, // no signal reads as no tuner
+        {2, 1017, 1, L"A", 0, "101.7 MHz", "A"},
+        {2, 1017, 7, L"A", 2, "101.7 MHz", "A"},
+        {2, 1017, 10, L"A", 1, "101.7 MHz", "A"},
+        {2, 1017, 11, L"A", 9, "101.7 MHz", "A"}, // beyond the scale: the caller's value
+        {2, 1017, 8, L"", 1, "101.7 MHz", "..."},
         {0, 1017, 8, L"A", 3, "", "T691"},
         {3, 1017, 8, L"A", 9, "before", "before"}, // an unknown status touches none
     };

@@ -25,6 +25,9 @@ PreciseDistanceValue ImperialPlainDistance(int32_t metres);
 
 constexpr int kSignPictureSlots = 4;
 
+// Text kind of a message that has only its free text.
+constexpr int32_t kFreeTextOnly = 2;
+
 // The picture ids of the first four sign pictures found under the base folder's
 // "tmc\Signs\", in list order; names without a picture are skipped, the remaining slots 0.
 // The names come from the TMC tables, yet a name that could leave that folder (a separator

@@ -6,9 +6,6 @@
 
 namespace {
 
-// Text kind of a message that has only its free text.
-constexpr int32_t kFreeTextOnly = 2;
-
 CTextString Text(const std::wstring& text)
 {
     return CTextString(text.c_str());

@@ -75,6 +75,12 @@ bool CTMCMessageFormatter::GetData(TmcMessageListData& d)
 
         entry.countryCode = Text(message->countryCode);
         entry.roadNumber = Text(message->roadNumber);
+        if (message->textKind == kFreeTextOnly) {
+            entry.eventText = Text(message->freeText);
+        } else {
+            entry.eventText = Text(message->eventText);
+            entry.locationText = Text(message->locationText);
+        }
         const SignPostColours colours = GetSignPostColours(message->country, message->roadClass);
         entry.background = colours.background;
         entry.foreground = colours.foreground;

@@ -15,6 +15,10 @@ struct TmcMessageListEntry {
     CTextString distanceUnit;  // empty when no distance is shown
     CTextString countryCode;
     CTextString roadNumber;
+    // What happened and where, as the message's details name them: a row of bare numbers and
+    // codes tells a driver nothing. A free-text message has only its text, in the event line.
+    CTextString eventText;
+    CTextString locationText;
     uint32_t background = 0;
     uint32_t foreground = 0;
     uint32_t pictures[kSignPictureSlots] = {};

@@ -52,11 +52,12 @@ bool CTmcSettingsFormatter::GetData(TmcSettingsData& d)
             d.reception = 2;
         else if (quality >= 8 && quality <= 10)
             d.reception = 1;
-        // Units of 100 kHz: the last digit is the tenth of a megahertz.
+        // Units of 100 kHz: the last digit is the tenth of a megahertz. The point and the unit's
+        // symbol as every other number of the interface shows them, never "101,7 Mhz".
         if (frequency != 0) {
             std::string text = std::to_string(frequency);
-            text.insert(text.size() - 1, 1, ',');
-            d.frequency = CTextString((text + " Mhz").c_str());
+            text.insert(text.size() - 1, 1, '.');
+            d.frequency = CTextString((text + " MHz").c_str());
         }
         d.station = name.empty() ? CTextString("...") : CTextString(name.c_str());
     }

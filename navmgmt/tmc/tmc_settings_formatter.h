@@ -10,7 +10,7 @@
 // The settings page's record (its changed flag untouched) and the receiver's state.
 struct TmcSettingsData : SettingsDialogData {
     int32_t reception = 3; // 3 no tuner or no signal, 0 weak, 2 medium, 1 good
-    CTextString frequency; // "101,7 Mhz"
+    CTextString frequency; // "101.7 MHz"
     CTextString station;
 };
 

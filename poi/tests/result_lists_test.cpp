@@ -204,7 +204,7 @@ protected:
 TEST_F(ResultListTownTest, CountryListFindsTheMapsCountryOnceLoaded)
 {
     six::RefCntPtr<IResultList> list;
-    CreateResultListC(list, L"test", 4, -1);
+    CreateResultListC(list, L"united", 4, -1);
     std::vector<ResultItemPtr> results = Run(list);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(NameOf(results[0]), Wide(town_.country));

@@ -30,8 +30,8 @@ bool WriteTownLandmarks(const std::filesystem::path& mapFolder, int32_t towerX, 
         for (uint32_t x = 6; x < 10; ++x)
             icon[y * 16 + x] = 0x404040;
     const std::vector<IniEntry> entries = {
-        {"Lmk\\tower.lmk", "Lmk\\tower_icon.bmp", towerX, towerY, "Testland", "Town", "Town Tower"},
-        {"Lmk\\block.lmk", "Lmk\\block_icon.bmp", blockX, blockY, "Testland", "Town", "Town Hall"},
+        {"Lmk\\tower.lmk", "Lmk\\tower_icon.bmp", towerX, towerY, "United States", "Town", "Town Tower"},
+        {"Lmk\\block.lmk", "Lmk\\block_icon.bmp", blockX, blockY, "United States", "Town", "Town Hall"},
     };
     const std::string ini = WriteLandmarksIni(entries, 40.0);
     return WriteFile(lmk / "tower.lmk", WriteLmk(tower)) && WriteFile(lmk / "block.lmk", WriteLmk(block)) &&

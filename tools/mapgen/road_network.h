@@ -139,9 +139,9 @@ struct TurnBan {
 struct RoadNetwork {
     std::string name = "Town";
     std::string mapId = "TOWN-1";
-    std::string country = "Testland";
+    std::string country = "United States";
     uint16_t countryNumber = 49;
-    std::string state = "Teststate";
+    std::string state = "Aldermoor";
     uint16_t stateNumber = 1;
     // The state as the states table and the area tree know it: the country's number times 256
     // plus the state's own.

@@ -226,6 +226,35 @@ TEST(TmcDialogFiller, AnEntryShowsTheMessagesTextsRoadNumberAndColours)
     EXPECT_EQ(control->GetOutlineColour(), 0xABCDEFu);
 }
 
+// Mended: the rows showed only "1", "B1" and "D". A message's event and location lead its row,
+// the distance below them when it is known.
+TEST(TmcDialogFiller, AMessageWithItsTextsShowsWhatHappenedWhereAndHowFar)
+{
+    struct Case {
+        const char* unit = "km";
+        const char* location = "Main St, between Oak Ave and Elm St";
+        const char* third = "d100 km";
+    };
+    const Case cases[] = {
+        {},
+        {.unit = "", .third = ""}, // the value is only the list position
+        {.location = "", .third = "d100 km"},
+    };
+    for (const Case& c : cases) {
+        TmcDialogScene scene;
+        TmcMessageListData record = List({1});
+        record.messages[0].eventText = CTextString("Stationary traffic");
+        record.messages[0].locationText = CTextString(c.location);
+        record.messages[0].distanceUnit = CTextString(c.unit);
+        scene.Run(record);
+        CNavTMCEntryControl* control = scene.Control(0);
+        EXPECT_EQ(Str(control->GetLabel()), "Stationary traffic") << c.unit;
+        EXPECT_EQ(Str(control->GetSecondLabel()), c.location);
+        EXPECT_EQ(Str(control->GetThirdLabel()), c.third) << c.unit;
+        EXPECT_EQ(Str(control->GetBoxText()), "A100");
+    }
+}
+
 TEST(TmcDialogFiller, ScreensOf320Or640PixelsWidthShowTwoIconsOthersFourAndIdsOutsideThePackAreSkipped)
 {
     struct Case {

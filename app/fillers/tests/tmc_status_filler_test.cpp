@@ -49,7 +49,7 @@ TmcSettingsData Status(std::vector<six::RefCntPtr<CSettingsOption>> options, int
     TmcSettingsData record;
     record.options.options = std::move(options);
     record.reception = reception;
-    record.frequency = CTextString("101,7 Mhz");
+    record.frequency = CTextString("101.7 MHz");
     record.station = CTextString("Radio Traffic");
     return record;
 }
@@ -198,7 +198,7 @@ TEST_F(TmcStatusFiller, FirstRunConfiguresBothControls)
     Filler().Then(Status(BothOptions()));
     Run();
     ExpectNoReport();
-    EXPECT_EQ(Label(CTMCStatusPopupFillerCmd::kFrequencyId), "101,7 Mhz");
+    EXPECT_EQ(Label(CTMCStatusPopupFillerCmd::kFrequencyId), "101.7 MHz");
     EXPECT_EQ(Label(CTMCStatusPopupFillerCmd::kStationId), "Radio Traffic");
     ASSERT_EQ(CNavSettingsControl::GetOptions().options.size(), 2u);
 
@@ -272,7 +272,7 @@ TEST_F(TmcStatusFiller, AControlWithoutItsOptionIsLeftAndReported)
         options.resize(c.options);
         Filler().Then(Status(options, 0)).Then(Status(options, 3));
         Run();
-        EXPECT_EQ(Label(CTMCStatusPopupFillerCmd::kFrequencyId), "101,7 Mhz");
+        EXPECT_EQ(Label(CTMCStatusPopupFillerCmd::kFrequencyId), "101.7 MHz");
         EXPECT_EQ(Label(CTMCStatusPopupFillerCmd::kStationId), "Radio Traffic");
         EXPECT_EQ(Images(), (std::vector<int32_t>{514, 521, 519, 517}));
         EXPECT_EQ(scan->GetEntryCount(), c.options > 0 ? 3 : 0);

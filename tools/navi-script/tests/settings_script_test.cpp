@@ -47,6 +47,9 @@ TEST_F(ScriptSettingsCategories, AChangedValueIsStoredAndKeptOverTheNextStart)
     ASSERT_EQ(Play("settings_categories.script"), 0) << ReportText();
     const std::string changed = HostText(settings);
     EXPECT_NE(changed, before);
+    // "Degrees, minutes, seconds" is the value that prints them (the row named the decimal
+    // value so).
+    EXPECT_NE(changed.find("<CoordinatesFormat>1</CoordinatesFormat>"), std::string::npos);
     ASSERT_EQ(Play("start_again.script"), 0) << ReportText();
     EXPECT_EQ(HostText(settings), changed);
 }
