@@ -196,6 +196,20 @@ protected:
         return route;
     }
 
+    // A simulation system over the town's drive, written as the route simulation file; empty
+    // when the file could not be written.
+    PositioningSystemPtr SimulatedDrive(RouteResult& route, std::set<int32_t>& links)
+    {
+        WriteIni(kGgaVtgFormat);
+        route = Drive(links);
+        RouteSimulationWriter writer(L"\\My Documents\\SimTemp.gps", {route});
+        if (writer.Write() != 0) {
+            ADD_FAILURE() << "the route simulation file was not written";
+            return {};
+        }
+        return Make(kSensorSimulation, L"\\My Documents\\SimTemp.gps");
+    }
+
     static size_t OnRouteCount(const std::vector<PositionInfo>& positions, const std::set<int32_t>& links)
     {
         size_t n = 0;
@@ -212,14 +226,10 @@ private:
 
 TEST_F(PositioningSystemTest, TheRouteSimulationFileDrivesMatchedPositionsToTheListeners)
 {
-    WriteIni(kGgaVtgFormat);
     std::set<int32_t> links;
-    const RouteResult route = Drive(links);
-    {
-        RouteSimulationWriter writer(L"\\My Documents\\SimTemp.gps", {route});
-        ASSERT_EQ(writer.Write(), 0);
-    }
-    PositioningSystemPtr system = Make(kSensorSimulation, L"\\My Documents\\SimTemp.gps");
+    RouteResult route;
+    PositioningSystemPtr system = SimulatedDrive(route, links);
+    ASSERT_TRUE(system);
     // The one format given: no detection to wait for.
     ParserConfig parser;
     parser.autoDetectEnabled.Set(0);
@@ -265,14 +275,10 @@ TEST_F(PositioningSystemTest, TheRouteSimulationFileDrivesMatchedPositionsToTheL
 // replay has queued two more fixes or waits for the pass, as it does now.
 TEST_F(PositioningSystemTest, AReplayHandsOnOneFixAPassHoweverLongThePassTakes)
 {
-    WriteIni(kGgaVtgFormat);
     std::set<int32_t> links;
-    const RouteResult route = Drive(links);
-    {
-        RouteSimulationWriter writer(L"\\My Documents\\SimTemp.gps", {route});
-        ASSERT_EQ(writer.Write(), 0);
-    }
-    PositioningSystemPtr system = Make(kSensorSimulation, L"\\My Documents\\SimTemp.gps");
+    RouteResult route;
+    PositioningSystemPtr system = SimulatedDrive(route, links);
+    ASSERT_TRUE(system);
     SimulationConfig fast;
     fast.speed.Set(1000.0f);
     ASSERT_TRUE(system->GetConfiguration()->Set(fast));

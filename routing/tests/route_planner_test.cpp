@@ -73,6 +73,20 @@ protected:
         return planner->ProjectPointOnLink(MicroDegreesToDegrees(p[p.size() / 2]), files_->roadIds[road]);
     }
     RoutePointListPtr Nowhere() const { return planner->ProjectLinkSequence({}); }
+    // A matched position in the middle of the first road's first segment.
+    static PositionInfo OnFirstRoadsFirstSegment()
+    {
+        const auto& a = town_->roads[0].points;
+        PositionInfo position;
+        position.linkNumber = files_->roadIds[0];
+        position.linkObject = files_->roadIds[0];
+        position.segmentFirst = MicroDegreesToDegrees(a[0]);
+        position.segmentSecond = MicroDegreesToDegrees(a[1]);
+        position.matchedPosition = GeoPoint{(position.segmentFirst.x + position.segmentSecond.x) / 2,
+                                            (position.segmentFirst.y + position.segmentSecond.y) / 2};
+        position.onRoad = 1;
+        return position;
+    }
     static void SetConfig(const wchar_t* key, int32_t value)
     {
         ASSERT_TRUE(IniSetInt(L"General", key, value, RdPath()));
@@ -166,15 +180,7 @@ TEST_F(RoutePlannerOnTown, RouteLogOnlyForValueOne)
 TEST_F(RoutePlannerOnTown, RecalculationLeavesTheRouteReadersWalk)
 {
     ASSERT_TRUE(planner->Open(RdPath()));
-    const auto& a = town_->roads[0].points;
-    PositionInfo position;
-    position.linkNumber = files_->roadIds[0];
-    position.linkObject = files_->roadIds[0];
-    position.segmentFirst = MicroDegreesToDegrees(a[0]);
-    position.segmentSecond = MicroDegreesToDegrees(a[1]);
-    position.matchedPosition = GeoPoint{(position.segmentFirst.x + position.segmentSecond.x) / 2,
-                                        (position.segmentFirst.y + position.segmentSecond.y) / 2};
-    position.onRoad = 1;
+    const PositionInfo position = OnFirstRoadsFirstSegment();
     RouteResult first, second;
     planner->CalculateFromPosition(first, position, OnRoad(town_->roads.size() - 1), 1, nullptr, -1, 0, 0);
     ASSERT_EQ(first.status, kRouteStatusUsable);
@@ -206,15 +212,7 @@ protected:
 TEST_F(RoutePlannerOnLargerTown, FirstGuidanceRouteIsWhole)
 {
     ASSERT_TRUE(planner->Open(RdPath()));
-    const auto& a = town_->roads[0].points;
-    PositionInfo position;
-    position.linkNumber = files_->roadIds[0];
-    position.linkObject = files_->roadIds[0];
-    position.segmentFirst = MicroDegreesToDegrees(a[0]);
-    position.segmentSecond = MicroDegreesToDegrees(a[1]);
-    position.matchedPosition = GeoPoint{(position.segmentFirst.x + position.segmentSecond.x) / 2,
-                                        (position.segmentFirst.y + position.segmentSecond.y) / 2};
-    position.onRoad = 1;
+    const PositionInfo position = OnFirstRoadsFirstSegment();
     constexpr int32_t kOnRequest = 0, kFirstGuidance = 1;
     // The farthest of every 50th road by the route's items.
     RouteResult asked;
