@@ -36,6 +36,7 @@
 #include "app/controls/image.h"
 #include "app/controls/scrollable_list.h"
 #include "app/controls/settings_control.h"
+#include "app/controls/volume.h"
 #include "platform/clock.h"
 #include "platform/device_listeners.h"
 #include "platform/memory.h"
@@ -785,6 +786,10 @@ std::string CScriptPlayer::LabelOf(CGUIObject& object)
     // A countdown's "Closes in 5 s".
     if (auto* countdown = dynamic_cast<CNavCountdown*>(&object))
         return TextOf(countdown->GetText());
+    // The volume bar's lit segments ("level 4 of 7"): what a step changed before its frame is
+    // kept.
+    if (auto* volume = dynamic_cast<CNavVolume*>(&object))
+        return "level " + std::to_string(volume->GetLevel()) + " of " + std::to_string(volume->GetSteps());
     // A value and its unit, such as the route's length in the map's trip box.
     if (auto* info = dynamic_cast<CNavTextInfo*>(&object)) {
         const std::string value = TextOf(info->GetFirstText()), unit = TextOf(info->GetSecondText());
