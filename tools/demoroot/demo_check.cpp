@@ -10,6 +10,7 @@
 
 #include "base/component_error.h"
 #include "base/file_base.h"
+#include "base/file_manifest.h"
 #include "base/ini_file.h"
 #include "base/path_functions.h"
 #include "base/settings_manager.h"
@@ -331,9 +332,16 @@ void CheckSettings(const fs::path& copy, std::vector<std::string>& problems)
 // The town's data files are the same bytes at every build, and many damages of them still
 // open and read (a name, an object or a house number changed in place gives wrong answers with
 // no error): each file is compared with the one the tool writes for the town. Made once per
-// process.
+// process. A folder whose list holds every file with its digest is checked by the list
+// instead, which tells the same damage of any map our writers made (a region's too, whose
+// files are not the town's).
 void CheckTownData(std::vector<std::string>& problems)
 {
+    const std::wstring database = kDatabaseFolder;
+    const std::wstring folderNames[] = {database, database + L"\\maps"};
+    if (std::all_of(std::begin(folderNames), std::end(folderNames),
+                    [](const std::wstring& folder) { return CheckFolderManifest(folder) == ManifestCheck::kWhole; }))
+        return;
     static const std::optional<TownDataFiles> town = []() -> std::optional<TownDataFiles> {
         TownDataFiles files;
         std::string error;
@@ -345,7 +353,6 @@ void CheckTownData(std::vector<std::string>& problems)
         problems.push_back(plat::WideToUtf8(kDatabaseFolder) + ": the town cannot be made to compare with");
         return;
     }
-    const std::wstring database = kDatabaseFolder;
     const std::pair<std::wstring, const mapgen::MapFiles*> folders[] = {{database, &town->database},
                                                                         {database + L"\\maps", &town->map}};
     for (const auto& [folder, files] : folders) {

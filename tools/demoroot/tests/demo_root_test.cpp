@@ -364,6 +364,29 @@ TEST_F(DemoRootTest, TheCheckNamesTheDamagedFileOfACopy)
     }
 }
 
+// A region's map is not the town's, byte for byte: its folders' lists tell whether its files
+// are whole, and a changed byte is still named.
+TEST_F(DemoRootTest, ARegionRootPassesTheCheckByItsFileListsAndADamagedOneIsNamed)
+{
+    demoroot::BuildOptions options = Options();
+    options.regionTowns = 2;
+    options.regionTownSegments = 300;
+    const fs::path root = folder_->Path() / "region" / "demo-root";
+    demoroot::TownFacts facts;
+    std::string error;
+    ASSERT_TRUE(demoroot::BuildDemoRoot(options, root, facts, error)) << error;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(demoroot::CheckDemoRoot(root, problems)) << (problems.empty() ? "" : problems.front());
+
+    const fs::path dat = root / "Maps" / "Town" / "maps" / "Town.dat";
+    ASSERT_TRUE(fs::is_regular_file(dat));
+    std::string bytes = HostText(dat);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes[bytes.size() / 2] ^= 0x01;
+    std::ofstream(dat, std::ios::binary) << bytes;
+    EXPECT_NE(Problems(root).find("Town.dat"), std::string::npos);
+}
+
 TEST_F(DemoRootTest, ARootThereIsRefusedUnlessReplacedAndAFailedBuildKeepsIt)
 {
     const fs::path root = folder_->Path() / "kept" / "demo-root";
