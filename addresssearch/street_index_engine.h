@@ -32,7 +32,7 @@
 #include "mapdata/address_entries.h"
 #include "mapdata/address_tables.h"
 #include "mapdata/server_street_index.h"
-#include "mapdata/street_index_engine.h"
+#include "mapdata/street_index_engine_interface.h"
 #include "mapdata/table_record_reader.h"
 
 class MapDataset;

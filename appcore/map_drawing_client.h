@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "base/listener_list.h"
-#include "mapview/map_overlay.h"
+#include "mapview/map_overlay_interface.h"
 
 class DrawingSurface;
 class MapControlImpl;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/ref_cnt_ptr.h"
-#include "mapview/map_overlay.h"
+#include "mapview/map_overlay_interface.h"
 
 class IOverlaySource;
 class PoiPicture;

@@ -17,7 +17,7 @@
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_subject.h"
 #include "navilib/route_storage.h"
-#include "poi/poi_info_texts.h"
+#include "poi/poi_info_texts_interface.h"
 #include "poi/poi_overmap_documents.h"
 #include "poi/poi_page_reader.h"
 

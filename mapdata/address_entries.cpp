@@ -4,7 +4,7 @@
 #include <new>
 
 #include "base/byte_order.h"
-#include "mapdata/street_index_engine.h"
+#include "mapdata/street_index_engine_interface.h"
 #include "base/component_error.h"
 #include "mapdata/address_tables.h"
 #include "mapdata/char_tables.h"

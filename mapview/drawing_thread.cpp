@@ -2,7 +2,7 @@
 
 #include "mapdata/map_drawer.h"
 #include "mapview/map_drawing_controller.h"
-#include "mapview/map_overlay.h"
+#include "mapview/map_overlay_interface.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"

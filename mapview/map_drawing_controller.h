@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/geo.h"
-#include "mapview/map_overlay.h"
+#include "mapview/map_overlay_interface.h"
 #include "mapview/zoom_step_table.h"
 #include "routing/position_info.h"
 

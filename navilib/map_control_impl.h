@@ -24,7 +24,7 @@
 #include "mapdata/map_drawer.h"
 #include "mapstyle/bitmap_context.h"
 #include "mapview/map_drawing_controller.h"
-#include "mapview/map_overlay.h"
+#include "mapview/map_overlay_interface.h"
 #include "mapview/screen_rect.h"
 #include "mapview/zoom_step_table.h"
 #include "navilib/core_components.h"

@@ -1,6 +1,6 @@
 #include "navilib/route_calculation_drawer.h"
 
-#include "mapview/map_overlay.h"
+#include "mapview/map_overlay_interface.h"
 #include "navilib/map_control_impl.h"
 
 using Guard = std::lock_guard<std::recursive_mutex>;

@@ -8,7 +8,7 @@
 
 #include "base/xml_path.h"
 #include "platform/text.h"
-#include "poi/poi_info_texts.h"
+#include "poi/poi_info_texts_interface.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "mapdata/map_level_profile.h"
-#include "poi/poi_info_texts.h"
+#include "poi/poi_info_texts_interface.h"
 #include "poi/poi_overmap_documents.h"
 
 namespace {

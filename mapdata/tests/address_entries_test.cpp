@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mapdata/street_index_engine.h"
+#include "mapdata/street_index_engine_interface.h"
 #include "base/component_error.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_object.h"

@@ -24,7 +24,7 @@
 #include "extcomp/ergl/comps/erimg/code/erimg.h"
 #include "platform/file.h"
 #include "platform/tests/temporary_device_root.h"
-#include "poi/poi_info_texts.h"
+#include "poi/poi_info_texts_interface.h"
 #include "poi/tests/support/archive_poi_texts.h"
 #include "poi/poi_overmap_data.h"
 #include "poi/poi_overmap_documents.h"

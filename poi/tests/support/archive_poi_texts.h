@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "poi/poi_info_texts.h"
+#include "poi/poi_info_texts_interface.h"
 
 class ArchivePoiInfoTexts : public IPoiInfoTexts {
 public:
