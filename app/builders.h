@@ -9,6 +9,7 @@
 #include <functional>
 #include <utility>
 
+#include "appcore/message_box_style.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_trace.h"
 
@@ -297,9 +298,9 @@ struct CAppBuilders {
     // The avoid or ignore toggle of one entry of the traffic message list: (message id).
     CBuilder<CGUICommand*(int32_t)> navToggleTMCMessageModeCmd{"CNavToggleTMCMessageModeCmd"};
     // A message box with one button, as code builds it from text ids: (message text id, icon
-    // kind, button label text id, button command taken over (may be null), fade, scrollable,
-    // one-shot). Registered, not posted.
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*, bool, bool, bool)> messageBoxRequester{
+    // kind, button label text id, button command taken over (may be null), style). Registered,
+    // not posted.
+    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*, MessageBoxStyle)> messageBoxRequester{
         "CMessageBoxRequester"};
     // The power warning popup's handler as code builds it: (button, warning state, warning
     // text, fade rectangle id); the application services open the popup with button 0.

@@ -44,13 +44,14 @@ public:
     virtual CGUICommand* MakeMapModeChange(int32_t mode) = 0;
     // Waits for a GPS fix, then posts the command.
     virtual CGUICommand* MakeWaitForGps(CGUICommand* command) = 0;
-    // A message box (popup dialog 58) with one button arrangement and no follow-up; the
-    // requester's flags are always true, false, true. The text is given or a language text.
-    virtual CGUICommand* MakeMessageBox(const std::wstring& text, int32_t buttons, int32_t buttonText) = 0;
-    virtual CGUICommand* MakeMessageBoxOfText(int32_t textId, int32_t buttons, int32_t buttonText) = 0;
+    // A message box (popup dialog 58) with one button and no follow-up; the requester's flags
+    // are always true, false, true. The text is given or a language text; the icon kind is a
+    // MessageBoxIcon.
+    virtual CGUICommand* MakeMessageBox(const std::wstring& text, int32_t iconKind, int32_t buttonText) = 0;
+    virtual CGUICommand* MakeMessageBoxOfText(int32_t textId, int32_t iconKind, int32_t buttonText) = 0;
     // A question (popup dialog 59) of the text with the two button texts; the first button only
     // closes the box, the command runs on the second. Flags as above.
-    virtual CGUICommand* MakeQuestionBox(int32_t textId, int32_t buttons, int32_t closeText, int32_t confirmText,
+    virtual CGUICommand* MakeQuestionBox(int32_t textId, int32_t iconKind, int32_t closeText, int32_t confirmText,
                                          CGUICommand* command) = 0;
 };
 

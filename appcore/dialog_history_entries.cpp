@@ -1,4 +1,5 @@
 #include "appcore/dialog_history_entries.h"
+#include "appcore/message_box_style.h"
 
 #include <cstdio>
 #include <cstring>
@@ -312,7 +313,8 @@ bool CTargetSelectionHistoryEntry::Leave()
             auto* choose = new CChooseOneOfTwoCmd(CreateHistorySwitchCommand(this, 7, 20),
                                                   CreateHistorySwitchCommand(this, 0, 20));
             // The button that goes on reads "Select" (31), the one that only closes "Close" (116).
-            commands->PostSettingRequester({584, 585}, 3, 116, nullptr, 31, choose, {587, 7, 16});
+            commands->PostSettingRequester({584, 585}, MessageBoxIcon::kWarning, 116, nullptr, 31, choose,
+                                           {587, 7, 16});
         } else {
             commands->PostMessageBox({584, 315}, 3, 116, nullptr, 31, CreateHistorySwitchCommand(this, 7, 20));
         }

@@ -1,4 +1,5 @@
 #include "appcore/map_setting_change_cmd.h"
+#include "appcore/message_box_style.h"
 
 #include <memory>
 #include <string>
@@ -74,7 +75,7 @@ void CMapSettingChangeCmd::Do()
             CGUICommand* stop = commands->MakeStopNavigationCommand(next);
             if (!stop)
                 handler->RemoveCommand(next);
-            CGUICommand* box = commands->MakeMessageBox(361, 3, 129, stop, 130, nullptr);
+            CGUICommand* box = commands->MakeMessageBox(361, MessageBoxIcon::kWarning, 129, stop, 130, nullptr);
             if (box)
                 Post(handler, box);
             else if (stop)

@@ -10,6 +10,7 @@
 
 #include "appcore/app_core_services.h"
 #include "appcore/dialog_history.h"
+#include "appcore/message_box_style.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/nav_session_state.h"
@@ -45,8 +46,6 @@ constexpr int32_t kCurrentPosition = 2;
 // The plain map's route request state.
 constexpr int32_t kPlainMap = 1;
 // Language texts and button arrangements of the messages.
-constexpr int32_t kRouteErrorButtons = 2;
-constexpr int32_t kQuestionButtons = 3;
 constexpr int32_t kTargetFailedText = ui::TXT_ROUTE_ERROR_TARGET;
 constexpr int32_t kUnknownCodeText = ui::TXT_ROUTE_ERROR_OTHER;
 constexpr int32_t kSimulationFailedText = ui::TXT_SIMULATION_ONE_POINT;
@@ -555,7 +554,8 @@ void CNavAppCore::RouteSimulationJob()
         }
     } else {
         if (parts.commands)
-            PostCommand(parts.commands->MakeMessageBoxOfText(kSimulationFailedText, kQuestionButtons, ui::TXT_OK));
+            PostCommand(
+                parts.commands->MakeMessageBoxOfText(kSimulationFailedText, MessageBoxIcon::kWarning, ui::TXT_OK));
         if (parts.gps)
             parts.gps->StopSimulation();
         if (parts.session)
@@ -695,7 +695,7 @@ bool CNavAppCore::ShowRouteError(int32_t code, TargetPtr target)
     else
         message = text(kUnknownCodeText);
     if (std::shared_ptr<IAppCoreCommandFactory> commands = Commands())
-        PostCommand(commands->MakeMessageBox(message, kRouteErrorButtons, ui::TXT_OK));
+        PostCommand(commands->MakeMessageBox(message, MessageBoxIcon::kInformation, ui::TXT_OK));
     return false;
 }
 
@@ -745,7 +745,7 @@ void CNavAppCore::OnRouteEvent(bool finalDestination)
             else
                 PostCommand(commands->MakeWaitForGps(calculate));
         } else {
-            PostCommand(commands->MakeQuestionBox(kNextTargetText, kQuestionButtons, ui::TXT_NO, ui::TXT_YES,
+            PostCommand(commands->MakeQuestionBox(kNextTargetText, MessageBoxIcon::kWarning, ui::TXT_NO, ui::TXT_YES,
                                                   commands->MakeWaitForGps(nextCalculation())));
         }
         return;
@@ -756,6 +756,6 @@ void CNavAppCore::OnRouteEvent(bool finalDestination)
         plan->Clear();
     session->SetDestinationReached(true);
     if (commands && TripActive(core.Get()))
-        PostCommand(commands->MakeQuestionBox(kFinishTripText, kQuestionButtons, ui::TXT_NO, ui::TXT_YES,
+        PostCommand(commands->MakeQuestionBox(kFinishTripText, MessageBoxIcon::kWarning, ui::TXT_NO, ui::TXT_YES,
                                               commands->MakeFinishLogbookTrip()));
 }

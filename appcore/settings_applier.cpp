@@ -1,4 +1,5 @@
 #include "appcore/settings_applier.h"
+#include "appcore/message_box_style.h"
 
 #include <algorithm>
 #include <array>
@@ -520,7 +521,8 @@ bool CSettingsApplier::Save()
             if (handler && commands) {
                 auto* accept = new CPoiWarnerAnswerCmd(true);
                 auto* decline = new CPoiWarnerAnswerCmd(false);
-                CGUICommand* question = commands->MakeMessageBox(686, 3, kOnText, accept, kOffText, decline);
+                CGUICommand* question =
+                    commands->MakeMessageBox(686, MessageBoxIcon::kWarning, kOnText, accept, kOffText, decline);
                 if (question) {
                     PostGuiCommand(*handler, question);
                 } else {

@@ -54,21 +54,21 @@ public:
     CGUICommand* MakeFinishLogbookTrip() override { return new CFinishLogbookTripCmd(); }
     CGUICommand* MakeMapModeChange(int32_t mode) override { return new CNavMapModeChangeCommand(mode); }
     CGUICommand* MakeWaitForGps(CGUICommand* command) override { return new CWaitForGPSRequester(command); }
-    CGUICommand* MakeMessageBox(const std::wstring& text, int32_t buttons, int32_t buttonText) override
+    CGUICommand* MakeMessageBox(const std::wstring& text, int32_t iconKind, int32_t buttonText) override
     {
-        return new CMessageBoxRequester(CTextString(text.c_str()), buttons, navmgmt::Localised(buttonText), nullptr,
+        return new CMessageBoxRequester(CTextString(text.c_str()), iconKind, navmgmt::Localised(buttonText), nullptr,
                                         {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }
-    CGUICommand* MakeMessageBoxOfText(int32_t textId, int32_t buttons, int32_t buttonText) override
+    CGUICommand* MakeMessageBoxOfText(int32_t textId, int32_t iconKind, int32_t buttonText) override
     {
-        return new CMessageBoxRequester(ui::TextId(textId), buttons, ui::TextId(buttonText), nullptr,
+        return new CMessageBoxRequester(ui::TextId(textId), iconKind, ui::TextId(buttonText), nullptr,
                                         {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }
     // The first button only closes the box; the second runs the command.
-    CGUICommand* MakeQuestionBox(int32_t textId, int32_t buttons, int32_t closeText, int32_t confirmText,
+    CGUICommand* MakeQuestionBox(int32_t textId, int32_t iconKind, int32_t closeText, int32_t confirmText,
                                  CGUICommand* command) override
     {
-        return new CMessageBoxRequester(ui::TextId(textId), buttons, ui::TextId(closeText), nullptr,
+        return new CMessageBoxRequester(ui::TextId(textId), iconKind, ui::TextId(closeText), nullptr,
                                         ui::TextId(confirmText), command,
                                         {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }

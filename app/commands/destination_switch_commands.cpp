@@ -424,8 +424,9 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
                     new CNavSwitchDialogCommand(ui::DLG_ADDRESS_INPUT_CITY, row.target, kStartButton, nullptr, true);
                 // Kept by its owner and shown on every invalid confirmation, so not one-shot.
                 auto* refill = new CNavExecSearchDiaFillerCmd(kAddressInputRoot, false);
-                auto* invalid = new CMessageBoxRequester(ui::TXT_ADDRESS_INVALID, 2, ui::TXT_OK, refill,
-                                                         {.fade = true, .scrollable = false, .oneShot = false});
+                auto* invalid =
+                    new CMessageBoxRequester(ui::TXT_ADDRESS_INVALID, MessageBoxIcon::kInformation, ui::TXT_OK, refill,
+                                             {.fade = true, .scrollable = false, .oneShot = false});
                 start->SetCommand(new CNavValidateIntermediateSearchResultStreamableCmd(valid, invalid));
                 return;
             }

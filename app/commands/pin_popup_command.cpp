@@ -48,7 +48,6 @@ constexpr ui::TextId kTextUnlock = ui::TXT_PIN_UNLOCK;
 constexpr ui::TextId kTextChangePin = ui::TXT_PIN_CHANGE;
 constexpr ui::TextId kTextWrongPin = ui::TXT_PIN_WRONG;
 constexpr ui::TextId kTextOk = ui::TXT_OK;
-constexpr int32_t kMessageButtonSet = 2;
 // Shown by the information popup: 1 returns to the PIN popup to start again, 2 to attach.
 constexpr int32_t kInfoAfterWrongPins = 1;
 constexpr int32_t kInfoOnRequest = 2;
@@ -483,10 +482,8 @@ void CNavHandlePinProtectionPopupCmd::Check()
         GetGeneralHelper().ExecuteCommand(LoadInfoPopup(parent->GetID(), filler));
         return;
     }
-    const bool fade = true, scrollable = false, oneShot = true;
-    Post(new CMessageBoxRequester(kTextWrongPin, kMessageButtonSet, kTextOk,
-                                  new CNavHandlePinProtectionPopupCmd(kEntryPopup, kContinue, nullptr),
-                                  {.fade = fade, .scrollable = scrollable, .oneShot = oneShot}));
+    Post(new CMessageBoxRequester(kTextWrongPin, MessageBoxIcon::kInformation, kTextOk,
+                                  new CNavHandlePinProtectionPopupCmd(kEntryPopup, kContinue, nullptr), {}));
     Clear();
 }
 

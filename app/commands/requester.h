@@ -12,6 +12,7 @@
 
 #include "app/builders.h"
 #include "app/fillers/user_action_reporting_command.h"
+#include "appcore/message_box_style.h"
 #include "appcore/ui_names.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_command.h"
@@ -129,14 +130,6 @@ struct CRequesterText {
     bool HasTextID() const { return textId >= 0; }
 };
 using CRequesterTextPtr = std::unique_ptr<CRequesterText>;
-
-// How a message box shows and lives: over the dimmed screen (fade), with a scrollable
-// message, and removed after its first answer (oneShot) or kept with its answers.
-struct MessageBoxStyle {
-    bool fade = true;
-    bool scrollable = false;
-    bool oneShot = true;
-};
 
 class CMessageBoxRequester : public CRequester {
 public:

@@ -179,9 +179,8 @@ public:
     {
         return std::make_unique<CPostOnInterfaceThread>(
             [](int32_t text) -> CGUICommand* {
-                constexpr int32_t kOneButton = 2;
-                constexpr ui::TextId kTextOk = ui::TXT_OK;
-                return GetAppBuilders().messageBoxRequester(text, kOneButton, kTextOk, nullptr, false, false, true);
+                return GetAppBuilders().messageBoxRequester(text, MessageBoxIcon::kInformation, ui::TXT_OK, nullptr,
+                                                            {.fade = false});
             },
             textId);
     }
@@ -225,7 +224,7 @@ void CNavChangeResolutionCmd::Do()
             Rebuild(before);
         else
             // A desktop window keeps the orientation it has: say so rather than nothing.
-            Post(new CMessageBoxRequester(kRotationNotHereText, 2, kOkText, nullptr,
+            Post(new CMessageBoxRequester(kRotationNotHereText, MessageBoxIcon::kInformation, kOkText, nullptr,
                                           {.fade = true, .scrollable = false, .oneShot = true}));
     } catch (...) {
         SetFinished(true);

@@ -39,7 +39,6 @@ constexpr int32_t kRouteListId = ui::OBJ_ROUTE_LIST_LIST;
 constexpr ui::TextId kLeaveQuestionText = ui::TXT_ROUTE_LIST_BACK;
 constexpr ui::TextId kYesText = ui::TXT_YES;
 constexpr ui::TextId kNoText = ui::TXT_NO;
-constexpr int32_t kQuestionIcon = 3;
 constexpr int32_t kListSearchMode = 4;
 // The program's text for the refresh and back commands' failures names a filler.
 constexpr const char* kRefreshCaught = "CRefreshRouteListFillerCmd::Do: Caught an exception.\n";
@@ -134,8 +133,9 @@ void CNavShowRouteListBackCmd::Do()
         const bool anyFlagged = std::any_of(flags.begin(), flags.end(), [](uint8_t flag) { return flag != 0; });
         if (anyFlagged && m_mode == kAsk) {
             const bool fade = true, scrollable = false, oneShot = true;
-            Post(new CMessageBoxRequester(kLeaveQuestionText, kQuestionIcon, kYesText, NewSwitchBack(), kNoText,
-                                          nullptr, {.fade = fade, .scrollable = scrollable, .oneShot = oneShot}));
+            Post(new CMessageBoxRequester(kLeaveQuestionText, MessageBoxIcon::kWarning, kYesText, NewSwitchBack(),
+                                          kNoText, nullptr,
+                                          {.fade = fade, .scrollable = scrollable, .oneShot = oneShot}));
             return;
         }
         if (m_mode == kApply)

@@ -27,7 +27,6 @@ void Remove(CGUICommand* command)
 
 constexpr ui::TextId kWaitMessage = ui::TXT_WAITING_FOR_GPS;
 constexpr ui::TextId kWaitButton = ui::TXT_CANCEL;
-constexpr int32_t kWaitIcon = 2;
 constexpr bool kFade = true;
 constexpr bool kNotScrollable = false;
 constexpr bool kOneShot = true;
@@ -177,7 +176,7 @@ void CWaitForGPSDestructorCommand::Do()
 // CWaitForGPSRequester
 
 CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp)
-    : CMessageBoxRequester(kWaitMessage, kWaitIcon, kWaitButton, nullptr,
+    : CMessageBoxRequester(kWaitMessage, MessageBoxIcon::kInformation, kWaitButton, nullptr,
                            {.fade = kFade, .scrollable = kNotScrollable, .oneShot = kOneShot}),
       m_followUp(followUp)
 {
@@ -185,7 +184,7 @@ CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp)
 }
 
 CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp, ui::TextId rightLabel, CGUICommand* rightCommand)
-    : CMessageBoxRequester(kWaitMessage, kWaitIcon, kWaitButton, nullptr, rightLabel, rightCommand,
+    : CMessageBoxRequester(kWaitMessage, MessageBoxIcon::kInformation, kWaitButton, nullptr, rightLabel, rightCommand,
                            {.fade = kFade, .scrollable = kNotScrollable, .oneShot = kOneShot}),
       m_followUp(followUp)
 {

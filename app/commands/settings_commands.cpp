@@ -91,8 +91,8 @@ void CNavHandleSettingsOptionsCmd::Do()
 {
     switch (m_option) {
     case kInformation:
-        Post(new CMessageBoxRequester(ComposeSettingsInformation(), 2, Text(ui::TXT_OK), nullptr,
-                                      {.fade = true, .scrollable = false, .oneShot = true}));
+        Post(new CMessageBoxRequester(ComposeSettingsInformation(), MessageBoxIcon::kInformation, Text(ui::TXT_OK),
+                                      nullptr, {.fade = true, .scrollable = false, .oneShot = true}));
         break;
     case kPinProtection: {
         CSettingsFillerBuilders& builders = GetSettingsFillerBuilders();
@@ -103,11 +103,11 @@ void CNavHandleSettingsOptionsCmd::Do()
     case kCalibrate:
         // The call is recorded and changes nothing on a desktop: say so rather than nothing.
         plat::CalibrateTouchscreen();
-        Post(new CMessageBoxRequester(Text(kCalibrationNotHereText), 2, Text(ui::TXT_OK), nullptr,
-                                      {.fade = true, .scrollable = false, .oneShot = true}));
+        Post(new CMessageBoxRequester(Text(kCalibrationNotHereText), MessageBoxIcon::kInformation, Text(ui::TXT_OK),
+                                      nullptr, {.fade = true, .scrollable = false, .oneShot = true}));
         break;
     case kConfirmReset:
-        Post(new CMessageBoxRequester(ui::TXT_CONFIRM_RESET, 3, ui::TXT_NO, nullptr, ui::TXT_YES,
+        Post(new CMessageBoxRequester(ui::TXT_CONFIRM_RESET, MessageBoxIcon::kWarning, ui::TXT_NO, nullptr, ui::TXT_YES,
                                       new CNavHandleSettingsOptionsCmd(kReset),
                                       {.fade = true, .scrollable = false, .oneShot = true}));
         break;
@@ -228,7 +228,7 @@ void CNavHandleSettingsControlCommands::Do()
 
 void CNavSettingsOptionNoteCmd::Do()
 {
-    Post(new CMessageBoxRequester(ui::TextId(m_note), 5, ui::TXT_OK, nullptr,
+    Post(new CMessageBoxRequester(ui::TextId(m_note), MessageBoxIcon::kNote, ui::TXT_OK, nullptr,
                                   {.fade = true, .scrollable = false, .oneShot = true}));
     Post(new CSettingsCategoryNotifyCmd(m_note));
 }

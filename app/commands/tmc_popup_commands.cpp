@@ -44,7 +44,6 @@ CTmcPopupFillerBuilders& GetTmcPopupFillerBuilders()
 namespace {
 
 constexpr ui::TextId kGoneText = ui::TXT_TMC_NO_MESSAGE;
-constexpr int32_t kGoneIcon = 2;
 constexpr ui::TextId kGoneButtonText = ui::TXT_CLOSE;
 
 [[noreturn]] void Fail(const CTextString& text)
@@ -150,8 +149,7 @@ void CNavTmcPopupActionCmd::TellMessageGone()
     CGUICommand* answer = nullptr;
     if (CGUIObject* top = TopmostDialog())
         answer = top->GetID() == kMapDialogId ? new CApplyTMCSelectionCmd() : MakeTmcListFiller();
-    auto* box = new CMessageBoxRequester(kGoneText, kGoneIcon, kGoneButtonText, answer,
-                                         {.fade = true, .scrollable = false, .oneShot = true});
+    auto* box = new CMessageBoxRequester(kGoneText, MessageBoxIcon::kInformation, kGoneButtonText, answer, {});
     GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, box));
 }
 

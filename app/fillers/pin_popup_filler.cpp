@@ -25,7 +25,6 @@ constexpr int32_t kTextWrongPin = ui::TXT_PIN_WRONG;
 constexpr int32_t kTextUnreadablePin = ui::TXT_PIN_UNREADABLE;
 constexpr int32_t kTextPinsDiffer = 858;
 constexpr int32_t kTextOk = ui::TXT_OK;
-constexpr int32_t kMessageButtonSet = 2;
 constexpr int32_t kHandlerStartAgain = 8;
 constexpr int32_t kHandlerAskBeforeChange = 2;
 constexpr int32_t kHandlerNewPin = 3;
@@ -311,7 +310,8 @@ CGUICommand* CPopUpPinFillerCmd::MakeWrongPinCommand(CGUIObject& popup, bool res
     const int32_t dialog = GetDialogTable().GetDialogIDByObjectHandle(m_popupId);
     CGUICommand* again = builders.navHandlePinProtectionPopupCmd(dialog, kHandlerStartAgain);
     try {
-        return builders.messageBoxRequester(kTextWrongPin, kMessageButtonSet, kTextOk, again, false, false, true);
+        return builders.messageBoxRequester(kTextWrongPin, MessageBoxIcon::kInformation, kTextOk, again,
+                                            {.fade = false});
     } catch (...) {
         Discard(again);
         throw;
@@ -343,8 +343,8 @@ void CPopUpPinFillerCmd::NewPin(CGUIObject& popup, CGUIButton* ok)
         CGUICommand* again = builders.navHandlePinProtectionPopupCmd(dialog, kHandlerStartAgain);
         CGUICommand* message = nullptr;
         try {
-            message =
-                builders.messageBoxRequester(kTextPinsDiffer, kMessageButtonSet, kTextOk, again, false, false, true);
+            message = builders.messageBoxRequester(kTextPinsDiffer, MessageBoxIcon::kInformation, kTextOk, again,
+                                                   {.fade = false});
         } catch (...) {
             Discard(again);
             throw;
@@ -361,7 +361,7 @@ void CPopUpPinFillerCmd::OpenPopup()
     if (!CPinProtection().IsPinSet(&isSet)) {
         // A one-shot box: it removes itself after its run.
         CGUICommand* box =
-            builders.messageBoxRequester(kTextUnreadablePin, kMessageButtonSet, kTextOk, nullptr, true, false, true);
+            builders.messageBoxRequester(kTextUnreadablePin, MessageBoxIcon::kInformation, kTextOk, nullptr, {});
         if (CGUICommandHandler* commands = CGUICommandHandler::GetInstance())
             commands->AddCommand(box);
         throw Report(kUnreadablePinOpening);

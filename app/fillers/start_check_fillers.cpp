@@ -3,6 +3,7 @@
 #include "app/builders.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/map.h"
+#include "appcore/message_box_style.h"
 #include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -38,8 +39,6 @@ public:
 private:
     std::unique_ptr<CGPSIndicatorFormatter> m_formatter;
 };
-
-constexpr int32_t kWarningIcon = 2;
 
 using appcore::Post;
 
@@ -83,7 +82,7 @@ void CCheckSimulationFillerCmd::Do()
         INavRequesters::Flags flags;
         flags.values[0] = 1;
         flags.values[2] = 1;
-        navmgmt::ShowMessage(reason, kWarningIcon, CTextString("Ok"), nullptr, flags);
+        navmgmt::ShowMessage(reason, MessageBoxIcon::kInformation, CTextString("Ok"), nullptr, flags);
     } catch (...) {
         ReportCaught("CCheckSimulationFillerCmd::Do: Caught an exception.\n");
     }

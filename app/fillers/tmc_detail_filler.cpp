@@ -172,7 +172,7 @@ void CTMCDetailFillerCmd::CloseGoneMessage()
     CAppBuilders& builders = GetAppBuilders();
     CGUICommand* box = nullptr;
     try {
-        box = builders.messageBoxRequester(kGoneText, kGoneIcon, kGoneButtonText, reopen, true, false, true);
+        box = builders.messageBoxRequester(kGoneText, MessageBoxIcon::kInformation, kGoneButtonText, reopen, {});
     } catch (...) {
         Drop(reopen);
         throw;

@@ -44,7 +44,6 @@ public:
     static constexpr int32_t kMapDialogId = ui::OBJ_MAP_ROOT;
     // The gone message's box: text, icon kind and button label.
     static constexpr int32_t kGoneText = ui::TXT_TMC_NO_MESSAGE;
-    static constexpr int32_t kGoneIcon = 2;
     static constexpr int32_t kGoneButtonText = ui::TXT_CLOSE;
 
     CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SignPostInfoData>> formatter);

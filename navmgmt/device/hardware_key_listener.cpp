@@ -8,6 +8,7 @@
 #include "appcore/app_core_services.h"
 #include "appcore/dialog_history.h"
 #include "appcore/dialog_history_back_cmd.h"
+#include "appcore/message_box_style.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "base/service_slot.h"
@@ -191,8 +192,8 @@ void CHardwareKeyCmd::Execute()
         }
         // The second button ends guidance first and then opens the destination selection.
         CGUICommand* stop = new CStopNavigationCmd(toDestination, 0);
-        navmgmt::ShowQuestion(Localised(kTextStopGuidance), 3, Localised(kTextNo), nullptr, Localised(kTextYes), stop,
-                              INavRequesters::Flags{{1, 0, 1}});
+        navmgmt::ShowQuestion(Localised(kTextStopGuidance), MessageBoxIcon::kWarning, Localised(kTextNo), nullptr,
+                              Localised(kTextYes), stop, INavRequesters::Flags{{1, 0, 1}});
         return;
     }
     case plat::HK_LOUDER:

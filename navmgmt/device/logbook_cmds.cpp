@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "appcore/message_box_style.h"
 #include "appcore/ui_names.h"
 #include "base/xml_path.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
@@ -113,7 +114,8 @@ void CStartLogbookTripCmd::Execute()
     const std::shared_ptr<CNavSessionState> session = navmgmt::Session();
     const GpsPositionPtr position = session ? session->GetPosition() : GpsPositionPtr();
     if (!position || position->GetFixClass() != kValidFix)
-        navmgmt::ShowMessage(Localised(kTextNoFix), 3, Localised(kTextOk), nullptr, INavRequesters::Flags{{1, 0, 1}});
+        navmgmt::ShowMessage(Localised(kTextNoFix), MessageBoxIcon::kWarning, Localised(kTextOk), nullptr,
+                             INavRequesters::Flags{{1, 0, 1}});
 }
 
 void CLogbookEntryCmd::Execute()

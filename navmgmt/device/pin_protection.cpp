@@ -1,4 +1,5 @@
 #include "navmgmt/device/pin_protection.h"
+#include "appcore/message_box_style.h"
 #include "appcore/ui_names.h"
 #include "base/secure_wipe.h"
 
@@ -18,7 +19,6 @@ namespace {
 constexpr uint32_t kRecordOffset = 0;
 constexpr int32_t kTextPinNotStored = ui::TXT_PIN_NOT_STORED;
 constexpr int32_t kTextOk = ui::TXT_OK;
-constexpr int32_t kOneButton = 2;
 constexpr size_t kBlockSize = 8;
 constexpr size_t kRecordSize = 2 * kBlockSize;
 static_assert(kRecordSize == plat::kFlashSize);
@@ -209,8 +209,8 @@ void CSetPinCmd::Execute()
     if (!written) {
         Trace("CSetPinCmd: the flash record cannot be written; the previous one stays.\n");
         // The dialog stays where it is; the driver must know the PIN did not change.
-        navmgmt::ShowMessage(navmgmt::Localised(kTextPinNotStored), kOneButton, navmgmt::Localised(kTextOk), nullptr,
-                             INavRequesters::Flags{{1, 0, 1}});
+        navmgmt::ShowMessage(navmgmt::Localised(kTextPinNotStored), MessageBoxIcon::kInformation,
+                             navmgmt::Localised(kTextOk), nullptr, INavRequesters::Flags{{1, 0, 1}});
         return;
     }
     Trace(m_mode == 1 ? "CSetPinCmd: PIN stored.\n" : "CSetPinCmd: PIN removed.\n");

@@ -8,18 +8,18 @@
 
 namespace navmgmt {
 
-void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,
+void ShowMessage(const CTextString& first, int32_t iconKind, const CTextString& second, CGUICommand* command,
                  INavRequesters::Flags flags)
 {
     if (const auto requesters = ServiceSlot<INavRequesters>::Get())
-        requesters->ShowMessage(first, buttons, second, command, flags);
+        requesters->ShowMessage(first, iconKind, second, command, flags);
 }
 
-void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA, CGUICommand* commandA,
+void ShowQuestion(const CTextString& message, int32_t iconKind, const CTextString& textA, CGUICommand* commandA,
                   const CTextString& textB, CGUICommand* commandB, INavRequesters::Flags flags)
 {
     if (const auto requesters = ServiceSlot<INavRequesters>::Get())
-        requesters->ShowQuestion(message, buttons, textA, commandA, textB, commandB, flags);
+        requesters->ShowQuestion(message, iconKind, textA, commandA, textB, commandB, flags);
 }
 
 void ShowList(const CTextString& title, const CTextString& text, const CTextString& third, CGUICommand* resultCommand,

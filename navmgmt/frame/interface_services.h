@@ -25,9 +25,9 @@ public:
         bool focusSecond = false;
     };
     // Posts the message box; the chosen button posts its command (null: none).
-    virtual void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,
-                             Flags flags) = 0;
-    virtual void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA,
+    virtual void ShowMessage(const CTextString& first, int32_t iconKind, const CTextString& second,
+                             CGUICommand* command, Flags flags) = 0;
+    virtual void ShowQuestion(const CTextString& message, int32_t iconKind, const CTextString& textA,
                               CGUICommand* commandA, const CTextString& textB, CGUICommand* commandB, Flags flags) = 0;
     // The popup takes over the formatter and the model, lists the model's results through the
     // formatter and hands the choice or the cancellation to the result command.
@@ -79,9 +79,9 @@ namespace navmgmt {
 
 constexpr int32_t kWaitAnimationObject = ui::OBJ_BUSY_ANIMATION_ROOT;
 
-void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,
+void ShowMessage(const CTextString& first, int32_t iconKind, const CTextString& second, CGUICommand* command,
                  INavRequesters::Flags flags = {});
-void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA, CGUICommand* commandA,
+void ShowQuestion(const CTextString& message, int32_t iconKind, const CTextString& textA, CGUICommand* commandA,
                   const CTextString& textB, CGUICommand* commandB, INavRequesters::Flags flags = {});
 // Without the service the formatter and the model are deleted here.
 void ShowList(const CTextString& title, const CTextString& text, const CTextString& third, CGUICommand* resultCommand,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "appcore/dialog_history_cmds.h"
+#include "appcore/message_box_style.h"
 #include "appcore/nav_command_factory.h"
 #include "appcore/plugin_module.h"
 #include "appcore/post_command.h"
@@ -45,7 +46,6 @@ constexpr int32_t kTextWaitButton = ui::TXT_CANCEL;
 constexpr int32_t kTextSimulateButton = ui::TXT_WITHOUT_GPS;
 constexpr int32_t kTextYes = ui::TXT_YES;
 constexpr int32_t kTextNo = ui::TXT_NO;
-constexpr int32_t kTwoButtons = 3;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 
 // The nearby search around a destination without a fix: POIs in a ring of 3 to 8 km.
@@ -254,8 +254,8 @@ bool CMapDialogHistoryEntry::Leave()
     const auto askToStop = [&] {
         mayLeave = false;
         CGUICommand* stop = new CStopNavigationCmd(ClearRouteBlocking(new CDeleteRouteCmd(1, switchToRoot())), 1);
-        navmgmt::ShowQuestion(Localised(kTextLeaveWhileGuiding), kTwoButtons, Localised(kTextNo), ResumeMapDrawing(),
-                              Localised(kTextYes), stop, kMessageFlags);
+        navmgmt::ShowQuestion(Localised(kTextLeaveWhileGuiding), MessageBoxIcon::kWarning, Localised(kTextNo),
+                              ResumeMapDrawing(), Localised(kTextYes), stop, kMessageFlags);
         PauseDrawing();
     };
     if (GetSavedRouteRequestState() != kNoRouteRequest) {
@@ -278,8 +278,8 @@ bool CMapDialogHistoryEntry::Leave()
         askToStop();
     } else if (session && session->IsCalculating()) {
         mayLeave = false;
-        navmgmt::ShowQuestion(Localised(kTextLeaveWhileCalculating), kTwoButtons, Localised(kTextNo), nullptr,
-                              Localised(kTextYes), new CCancelRouteCalculationCmd(), kMessageFlags);
+        navmgmt::ShowQuestion(Localised(kTextLeaveWhileCalculating), MessageBoxIcon::kWarning, Localised(kTextNo),
+                              nullptr, Localised(kTextYes), new CCancelRouteCalculationCmd(), kMessageFlags);
     } else if (session && session->IsDestinationReached()) {
         // Guidance halted at an intermediate target: the session's closest flag.
         mayLeave = false;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "appcore/hub_event.h"
+#include "appcore/message_box_style.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int32_t kTextNoTarget = ui::TXT_NO_TARGET;
 constexpr int32_t kTextOk = ui::TXT_OK;
-constexpr int32_t kMessageKind = 3;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 // ShowResultItem's mode that accepts every element type.
 constexpr int32_t kShowAnyElement = 6;
@@ -97,7 +97,8 @@ void CShowTargetOnMapCmd::Execute()
     const std::shared_ptr<CNavSessionState> session = navmgmt::Session();
     const TargetPtr target = session ? session->GetTarget() : TargetPtr();
     if (!target) {
-        navmgmt::ShowMessage(Localised(kTextNoTarget), kMessageKind, Localised(kTextOk), nullptr, kMessageFlags);
+        navmgmt::ShowMessage(Localised(kTextNoTarget), MessageBoxIcon::kWarning, Localised(kTextOk), nullptr,
+                             kMessageFlags);
         return;
     }
     const std::shared_ptr<IMapViewTarget> map = navmgmt::MapViewTarget();

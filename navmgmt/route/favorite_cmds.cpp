@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appcore/message_box_style.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/target_storage.h"
@@ -16,9 +17,7 @@ constexpr int32_t kRecentMode = 0;
 constexpr int32_t kFavouritesMode = 1;
 constexpr int32_t kTextFavouritesFull = ui::TXT_FAVOURITES_FULL;
 constexpr int32_t kTextOk = ui::TXT_OK;
-constexpr int32_t kFullMessageKind = 3;
 constexpr int32_t kTextFavouriteNotStored = ui::TXT_FAVOURITE_NOT_STORED;
-constexpr int32_t kOneButton = 2;
 const INavRequesters::Flags kPopupFlags{{1, 0, 1}};
 
 using navmgmt::Localised;
@@ -43,7 +42,8 @@ bool navmgmt::SaveFavourites(ITargetStorage& favourites)
 {
     if (favourites.Save(false))
         return true;
-    navmgmt::ShowMessage(Localised(kTextFavouriteNotStored), kOneButton, Localised(kTextOk), nullptr, kPopupFlags);
+    navmgmt::ShowMessage(Localised(kTextFavouriteNotStored), MessageBoxIcon::kInformation, Localised(kTextOk), nullptr,
+                         kPopupFlags);
     return false;
 }
 
@@ -52,7 +52,8 @@ bool navmgmt::RoomForOneMoreFavourite(ITargetStorage& favourites)
     const int32_t limit = FavouritesLimit();
     if (limit < 1 || favourites.GetCount() < limit)
         return true;
-    navmgmt::ShowMessage(Localised(kTextFavouritesFull), kFullMessageKind, Localised(kTextOk), nullptr, kPopupFlags);
+    navmgmt::ShowMessage(Localised(kTextFavouritesFull), MessageBoxIcon::kWarning, Localised(kTextOk), nullptr,
+                         kPopupFlags);
     return false;
 }
 

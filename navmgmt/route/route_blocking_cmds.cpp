@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "appcore/message_box_style.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int32_t kTextTooFewPoints = ui::TXT_NEED_TWO_POINTS;
 constexpr int32_t kTextOk = ui::TXT_OK;
-constexpr int32_t kMessageKind = 3;
 const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 
 using navmgmt::Localised;
@@ -74,7 +74,8 @@ void CCalculateRoutePlanCmd::Execute()
     if (!plan)
         return;
     if (plan->GetCount() < 2) {
-        navmgmt::ShowMessage(Localised(kTextTooFewPoints), kMessageKind, Localised(kTextOk), nullptr, kMessageFlags);
+        navmgmt::ShowMessage(Localised(kTextTooFewPoints), MessageBoxIcon::kWarning, Localised(kTextOk), nullptr,
+                             kMessageFlags);
         return;
     }
     if (m_restart) {

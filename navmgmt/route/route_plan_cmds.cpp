@@ -5,6 +5,7 @@
 
 #include "appcore/application_cmds.h"
 #include "appcore/hub_event.h"
+#include "appcore/message_box_style.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int32_t kOneButton = 2;
-constexpr int32_t kTwoButtons = 3;
 constexpr int32_t kTextDeleteRoute = ui::TXT_DELETE_ROUTE;
 constexpr int32_t kTextNoHome = ui::TXT_NO_GPS_POSITION;
 constexpr int32_t kTextNoPosition = ui::TXT_NO_LAST_POSITION;
@@ -37,14 +36,15 @@ const INavRequesters::Flags kMessageFlags{{1, 0, 1}};
 
 using navmgmt::Localised;
 
-void Tell(int32_t text, int32_t buttons)
+void Tell(int32_t text, int32_t iconKind)
 {
-    navmgmt::ShowMessage(Localised(text), buttons, Localised(kTextOk), nullptr, kMessageFlags);
+    navmgmt::ShowMessage(Localised(text), iconKind, Localised(kTextOk), nullptr, kMessageFlags);
 }
 
 void Ask(const CTextString& message, CGUICommand* yes, CGUICommand* no)
 {
-    navmgmt::ShowQuestion(message, kTwoButtons, Localised(kTextYes), yes, Localised(kTextNo), no, kMessageFlags);
+    navmgmt::ShowQuestion(message, MessageBoxIcon::kWarning, Localised(kTextYes), yes, Localised(kTextNo), no,
+                          kMessageFlags);
 }
 
 using appcore::Post;
@@ -65,7 +65,7 @@ TargetPtr HomePoint(NaviLibCoreImpl& core, CNavSessionState& session)
 {
     const TargetPtr home = session.GetHomeTarget();
     if (!home) {
-        Tell(kTextNoHome, kTwoButtons);
+        Tell(kTextNoHome, MessageBoxIcon::kWarning);
         return {};
     }
     TargetPtr point = ::CreateTarget(core.GetContext());
@@ -160,7 +160,7 @@ void CReplaceRoutePointCmd::Execute()
         if (m_confirmed == 1 || fix) {
             point = PositionPoint(*core, last);
         } else if (IsUnknown(last)) {
-            Tell(kTextNoPosition, kOneButton);
+            Tell(kTextNoPosition, MessageBoxIcon::kInformation);
         } else {
             Ask(Localised(kTextNoPosition) + Localised(kTextUseLastPosition),
                 new CReplaceRoutePointCmd(m_index, m_source, 1), nullptr);
@@ -213,7 +213,7 @@ void CLoadStoredRouteCmd::Execute()
         storage->LoadRoute(loaded, index - 1, failed);
     const std::shared_ptr<CNavSessionState> session = navmgmt::Session();
     if (!loaded) {
-        Tell(kTextStoredRouteUnreadable, kOneButton);
+        Tell(kTextStoredRouteUnreadable, MessageBoxIcon::kInformation);
     } else if (session) {
         session->SetRouteManager(loaded);
         const GeoPoint last = session->GetLastGpsPosition();
@@ -225,14 +225,14 @@ void CLoadStoredRouteCmd::Execute()
             if (point->GetKind() == kTargetByChainKeepName) {
                 const TargetPtr home = session->GetHomeTarget();
                 if (!home) {
-                    Tell(kTextStoredRouteNoHome, kOneButton);
+                    Tell(kTextStoredRouteNoHome, MessageBoxIcon::kInformation);
                     loaded->Clear();
                     return;
                 }
                 point->SetResultChain(home->GetResultChain(true));
             } else if (point->GetKind() == kTargetCurrentPosition) {
                 if (IsUnknown(last)) {
-                    Tell(kTextStoredRouteNoPosition, kOneButton);
+                    Tell(kTextStoredRouteNoPosition, MessageBoxIcon::kInformation);
                     loaded->Clear();
                     return;
                 }

@@ -5,6 +5,7 @@
 
 #include "appcore/application_cmds.h"
 #include "appcore/hub_event.h"
+#include "appcore/message_box_style.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
@@ -26,8 +27,6 @@ constexpr int32_t kYesText = ui::TXT_YES;
 constexpr int32_t kNoText = ui::TXT_NO;
 constexpr int32_t kUnresolvedTargetText = ui::TXT_UNUSABLE_DESTINATION;
 constexpr int32_t kOkText = ui::TXT_OK;
-constexpr int32_t kMessageButtons = 2;
-constexpr int32_t kQuestionButtons = 3;
 // The storage of routes the user stored for a tour: the only one whose entries may be edited.
 constexpr int32_t kTourRouteStorage = 1;
 
@@ -116,7 +115,7 @@ void CDeleteStoredRouteCmd::Execute()
     const int32_t index = manager->GetSelectedIndex();
     if (m_mode == kAsk && index != 0) {
         CGUICommand* discard = m_deleteFollowUp ? new CRemoveCommandCmd(m_deleteFollowUp) : nullptr;
-        navmgmt::ShowQuestion(Localised(kDeleteRouteQuestion), kQuestionButtons, Localised(kNoText), discard,
+        navmgmt::ShowQuestion(Localised(kDeleteRouteQuestion), MessageBoxIcon::kWarning, Localised(kNoText), discard,
                               Localised(kYesText), new CDeleteStoredRouteCmd(kDelete, m_deleteFollowUp), PopupFlags());
         return;
     }
@@ -159,8 +158,8 @@ bool CListDialogItemRequester::GetData(SearchDialogSettings& out)
         out.startState = kStartUsable;
         SetOptions(out, false);
     } else {
-        navmgmt::ShowMessage(Localised(kUnresolvedTargetText), kMessageButtons, Localised(kOkText), nullptr,
-                             PopupFlags());
+        navmgmt::ShowMessage(Localised(kUnresolvedTargetText), MessageBoxIcon::kInformation, Localised(kOkText),
+                             nullptr, PopupFlags());
     }
     return true;
 }

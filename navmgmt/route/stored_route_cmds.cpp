@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "appcore/hub_event.h"
+#include "appcore/message_box_style.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/route_manager.h"
@@ -24,8 +25,6 @@ constexpr int32_t kTextRenameFailed = ui::TXT_ROUTE_RENAME_FAILED;
 constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kTextYes = ui::TXT_YES;
 constexpr int32_t kTextNo = ui::TXT_NO;
-constexpr int32_t kOneButton = 2;
-constexpr int32_t kTwoButtons = 3;
 const INavRequesters::Flags kPopupFlags{{1, 0, 1}};
 
 using navmgmt::Localised;
@@ -34,11 +33,12 @@ using navmgmt::Localised;
 void ReportRefusal(bool overwrite, int32_t failedText, CGUICommand* retry)
 {
     if (overwrite) {
-        navmgmt::ShowMessage(Localised(failedText), kOneButton, Localised(kTextOk), nullptr, kPopupFlags);
+        navmgmt::ShowMessage(Localised(failedText), MessageBoxIcon::kInformation, Localised(kTextOk), nullptr,
+                             kPopupFlags);
         return;
     }
-    navmgmt::ShowQuestion(Localised(kTextNameExists), kTwoButtons, Localised(kTextYes), retry, Localised(kTextNo),
-                          nullptr, kPopupFlags);
+    navmgmt::ShowQuestion(Localised(kTextNameExists), MessageBoxIcon::kWarning, Localised(kTextYes), retry,
+                          Localised(kTextNo), nullptr, kPopupFlags);
 }
 
 // Whether a stored route has this name (the extension and case aside), as the storage lists it.

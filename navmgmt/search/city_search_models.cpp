@@ -1,6 +1,7 @@
 #include "navmgmt/search/city_search_models.h"
 
 #include "appcore/dialog_history.h"
+#include "appcore/message_box_style.h"
 #include "appcore/ui_names.h"
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_command.h"
@@ -108,8 +109,9 @@ bool CCitySearchModel::BuildResultList()
             INavRequesters::Flags flags;
             flags.values[0] = 1;
             flags.values[2] = 1;
-            navmgmt::ShowMessage(Text(kPostalCodeInStateText), 2, Text(kPostalCodeInStateButton),
-                                 new CRefillSearchDialogCmd(CurrentDialogHandle(), 0), flags);
+            navmgmt::ShowMessage(Text(kPostalCodeInStateText), MessageBoxIcon::kInformation,
+                                 Text(kPostalCodeInStateButton), new CRefillSearchDialogCmd(CurrentDialogHandle(), 0),
+                                 flags);
         } else {
             list_ = lists->PlacesByName(CloneOf(selected), GetName().c_str(), kSearchListKind, shortText);
         }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "appcore/dialog_history.h"
+#include "appcore/message_box_style.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/frame/interface_services.h"
 #include "navmgmt/frame/nav_command.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr int32_t kFirstOptions = 3;
-constexpr int32_t kMessageButtons = 2;
 
 // The notice's button: runs the search dialog's fillers again.
 class CRefillDestinationDialogCmd : public CNavCommand {
@@ -151,7 +151,7 @@ void ShowRefillNotice(int32_t textId, int32_t buttonTextId)
     INavRequesters::Flags flags;
     flags.values[0] = 1;
     flags.values[2] = 1;
-    ShowMessage(Localised(textId), kMessageButtons, Localised(buttonTextId),
+    ShowMessage(Localised(textId), MessageBoxIcon::kInformation, Localised(buttonTextId),
                 new CRefillDestinationDialogCmd(ShownDialogHandle()), flags);
 }
 

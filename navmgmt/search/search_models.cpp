@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "appcore/message_box_style.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/ui_names.h"
 #include "base/service_slot.h"
@@ -145,7 +146,7 @@ void CAddressSearchModel::ShowNothingFound()
     INavRequesters::Flags flags;
     flags.values[0] = 1;
     flags.values[2] = 1;
-    navmgmt::ShowMessage(Text(kNothingFoundText), 2, Text(kOkText), nullptr, flags);
+    navmgmt::ShowMessage(Text(kNothingFoundText), MessageBoxIcon::kInformation, Text(kOkText), nullptr, flags);
 }
 
 // --- crossings
@@ -376,7 +377,7 @@ bool CPoiSearchModel::Resume()
 bool CPoiSearchModel::Cancel()
 {
     cancelled_ = true;
-    CSearchResultModel::Stop();
+    CSearchResultModel::Stop(); // NOLINT(bugprone-parent-virtual-call): the cancel ends the search, no pause first
     return CAddressSearchModel::Cancel();
 }
 

@@ -2,6 +2,7 @@
 
 #include "appcore/dialog_history.h"
 #include "appcore/hub_event.h"
+#include "appcore/message_box_style.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navilib/map_control_impl.h"
@@ -27,7 +28,6 @@ constexpr uint32_t kPlaceListLimit = 30;
 constexpr int kMostPlacesListed = 6;
 // The selection runs in the search dialogs' own context: no message there.
 constexpr int32_t kSilentSearchContext = 1;
-constexpr int32_t kMessageButtons = 2;
 
 using navmgmt::Localised;
 
@@ -210,8 +210,9 @@ void CSelectSearchResultCmd::ResolvePlaceFirst(int32_t type)
     INavRequesters::Flags flags;
     flags.values[0] = 1;
     flags.values[2] = 1;
-    navmgmt::ShowMessage(CTextString(message.c_str()), kMessageButtons, Localised(kAddressNotFoundButtonText),
-                         new CRefillSearchDialogCmd(SearchDialogHandle()), flags);
+    navmgmt::ShowMessage(CTextString(message.c_str()), MessageBoxIcon::kInformation,
+                         Localised(kAddressNotFoundButtonText), new CRefillSearchDialogCmd(SearchDialogHandle()),
+                         flags);
 }
 
 void CSetSelectedResultAsTargetCmd::Execute()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "appcore/app_core_services.h"
+#include "appcore/message_box_style.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int32_t kFastAccessObject = ui::OBJ_FAST_ACCESS_MENU;
 constexpr int32_t kFavoritePoisMode = 3;
-constexpr int32_t kIconKind = 2;
 constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kTextNoMap = ui::TXT_NO_MAP;
 constexpr int32_t kTextMapFailed = ui::TXT_MAP_NOT_SELECTED;
@@ -75,7 +75,7 @@ void TellMapFailed(const std::wstring& path, CGUICommand* command)
     text += CTextString(L"\n' ");
     text += CTextString(CMapViewManager::GetMapDisplayName(path).c_str());
     text += CTextString(L" '");
-    navmgmt::ShowMessage(text, kIconKind, Localised(kTextOk), command, kMessageFlags);
+    navmgmt::ShowMessage(text, MessageBoxIcon::kInformation, Localised(kTextOk), command, kMessageFlags);
 }
 
 } // namespace
@@ -105,7 +105,8 @@ void CCheckMapCmd::Execute()
     std::vector<std::wstring> list;
     manager->GetMapList(list, true);
     if (list.empty()) {
-        navmgmt::ShowMessage(Localised(kTextNoMap), kIconKind, Localised(kTextOk), quit, kMessageFlags);
+        navmgmt::ShowMessage(Localised(kTextNoMap), MessageBoxIcon::kInformation, Localised(kTextOk), quit,
+                             kMessageFlags);
     } else if (list.size() == 1) {
         if (manager->SelectMapByPath(list.front())) {
             StoreCurrentMap(list.front());

@@ -11,6 +11,7 @@
 #include "appcore/app_core_services.h"
 #include "appcore/dialog_history_entries.h"
 #include "appcore/hub_event.h"
+#include "appcore/message_box_style.h"
 #include "appcore/nav_app_core.h"
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
@@ -34,7 +35,6 @@
 namespace {
 
 constexpr int32_t kTargetSelectionDialog = ui::DLG_TARGET_SELECTION;
-constexpr int32_t kIconKind = 2;
 constexpr int32_t kTextListButton = ui::TXT_SELECT;
 constexpr int32_t kTextDistanceUnitTitle = ui::TXT_OPTION_DISTANCE_UNIT;
 constexpr int32_t kTextOk = ui::TXT_OK;
@@ -87,7 +87,7 @@ private:
 CGUICommand* MessageLink(int32_t text, CGUICommand* command)
 {
     return new CShowPopupCmd([text, command] {
-        navmgmt::ShowMessage(Localised(text), kIconKind, Localised(kTextOk), command, kMessageFlags);
+        navmgmt::ShowMessage(Localised(text), MessageBoxIcon::kInformation, Localised(kTextOk), command, kMessageFlags);
     });
 }
 
@@ -184,8 +184,8 @@ CGUICommand* BuildChain()
         CGUICommand* accept = new CConnectHardwareListenersCmd(chain);
         CGUICommand* decline = navmgmt::MakeQuitProgram();
         chain = new CShowPopupCmd([accept, decline] {
-            navmgmt::ShowQuestion(Localised(kTextSafetyNotice), kIconKind, Localised(kTextDecline), decline,
-                                  Localised(kTextOk), accept, kNoticeFlags);
+            navmgmt::ShowQuestion(Localised(kTextSafetyNotice), MessageBoxIcon::kInformation, Localised(kTextDecline),
+                                  decline, Localised(kTextOk), accept, kNoticeFlags);
         });
     }
 
@@ -259,7 +259,8 @@ void CCheckSettingsWritableCmd::Execute()
     if (SettingsWritable())
         Post(followUp);
     else if (quit)
-        navmgmt::ShowMessage(Localised(kTextSettingsNotWritable), kIconKind, Localised(kTextOk), quit, kMessageFlags);
+        navmgmt::ShowMessage(Localised(kTextSettingsNotWritable), MessageBoxIcon::kInformation, Localised(kTextOk),
+                             quit, kMessageFlags);
 }
 
 void CConnectHardwareListenersCmd::Execute()

@@ -104,11 +104,10 @@ protected:
         });
         InstallPinPopupCommandBuilders();
         InstallPinPopupFillerBuilders();
-        GetAppBuilders().messageBoxRequester.Install([](int32_t text, int32_t icon, int32_t label, CGUICommand* command,
-                                                        bool fade, bool scrollable, bool oneShot) -> CGUICommand* {
-            return new CMessageBoxRequester(ui::TextId(text), icon, ui::TextId(label), command,
-                                            {.fade = fade, .scrollable = scrollable, .oneShot = oneShot});
-        });
+        GetAppBuilders().messageBoxRequester.Install(
+            [](int32_t text, int32_t icon, int32_t label, CGUICommand* command, MessageBoxStyle style) -> CGUICommand* {
+                return new CMessageBoxRequester(ui::TextId(text), icon, ui::TextId(label), command, style);
+            });
         StorePin();
     }
     ~PinFillerTest() override

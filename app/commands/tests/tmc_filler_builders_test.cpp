@@ -51,7 +51,7 @@ TEST_F(TmcFillerBuilders, TheListFillerAndTheToggleAreTheRealOnes)
 TEST_F(TmcFillerBuilders, TheOneButtonBoxShowsItsTextIdsAndRunsItsCommandAfterClosing)
 {
     auto* answer = new LoggedAnswer(box.log, "reopen");
-    kit.Handler().AddCommand(GetAppBuilders().messageBoxRequester(256, 2, 116, answer, true, false, true));
+    kit.Handler().AddCommand(GetAppBuilders().messageBoxRequester(256, MessageBoxIcon::kInformation, 116, answer, {}));
     kit.Pump();
     ASSERT_NE(box.Popup(), nullptr);
     auto* content = dynamic_cast<CNavTextFieldAutoFontSize*>(box.Popup()->GetObjectByID(RequesterKit::kContentId));

@@ -80,8 +80,9 @@ struct RecordingBuilders {
             [](int32_t button, uint32_t messageId) { return new ActionNote(button, messageId); });
         builders.navToggleTMCMessageModeCmd.Install([](int32_t messageId) { return new ToggleNote(messageId); });
         builders.messageBoxRequester.Install(
-            [](int32_t text, int32_t icon, int32_t label, CGUICommand* command, bool fade, bool scrollable,
-               bool oneShot) { return new BoxNote(text, icon, label, command, fade, scrollable, oneShot); });
+            [](int32_t text, int32_t icon, int32_t label, CGUICommand* command, MessageBoxStyle style) {
+                return new BoxNote(text, icon, label, command, style.fade, style.scrollable, style.oneShot);
+            });
         builders.navDestroyPopupCmd.Install([](int32_t popup, int32_t fade, bool keyboard, CGUICommand* followUp) {
             return new DestroyNote(popup, fade, keyboard, followUp);
         });

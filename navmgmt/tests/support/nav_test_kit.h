@@ -41,9 +41,9 @@ private:
 
 class RecordingRequesters : public INavRequesters {
 public:
-    void ShowMessage(const CTextString& first, int32_t buttons, const CTextString& second, CGUICommand* command,
+    void ShowMessage(const CTextString& first, int32_t iconKind, const CTextString& second, CGUICommand* command,
                      Flags flags) override;
-    void ShowQuestion(const CTextString& message, int32_t buttons, const CTextString& textA, CGUICommand* commandA,
+    void ShowQuestion(const CTextString& message, int32_t iconKind, const CTextString& textA, CGUICommand* commandA,
                       const CTextString& textB, CGUICommand* commandB, Flags flags) override;
     void ShowList(const CTextString& title, const CTextString& text, const CTextString& third,
                   CGUICommand* resultCommand, std::unique_ptr<CNavFormatter> formatter,
