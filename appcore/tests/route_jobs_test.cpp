@@ -277,104 +277,56 @@ TEST_F(RouteEvents, ReachedTargetsAsTheDriveIsRealOrSimulated)
     enum class Drive { Real, Simulated, ReplayOnly };
     struct Case {
         const char* name;
-        Drive drive;
-        bool finalDestination;
-        bool autoContinue;
-        int32_t requestState;
-        std::vector<std::string> made;
-        size_t targetsLeft;
-        bool destinationReached;
-        bool endsDetour;
-        bool replayAfter, simulationAfter;
+        Drive drive = Drive::Real;
+        bool finalDestination = false;
+        bool autoContinue = true;
+        int32_t requestState = 0;
+        std::vector<std::string> made = {"calculate 0", "wait for gps"};
+        size_t targetsLeft = 2;
+        bool destinationReached = false;
+        bool endsDetour = false;
+        bool replayAfter = false;
+        bool simulationAfter = false;
     } cases[] = {
-        {.name = "intermediate, continue, no fix",
-         .drive = Drive::Real,
-         .finalDestination = false,
-         .autoContinue = true,
-         .requestState = 0,
-         .made = {"calculate 0", "wait for gps"},
-         .targetsLeft = 2,
-         .destinationReached = false,
-         .endsDetour = false,
-         .replayAfter = false,
-         .simulationAfter = false},
+        {.name = "intermediate, continue, no fix"},
         {.name = "intermediate, ask, plain map",
-         .drive = Drive::Real,
-         .finalDestination = false,
          .autoContinue = false,
          .requestState = 1,
-         .made = {"calculate 0", "wait for gps", "question 615"},
-         .targetsLeft = 2,
-         .destinationReached = false,
-         .endsDetour = false,
-         .replayAfter = false,
-         .simulationAfter = false},
+         .made = {"calculate 0", "wait for gps", "question 615"}},
         {.name = "intermediate, ask, route map",
-         .drive = Drive::Real,
-         .finalDestination = false,
          .autoContinue = false,
          .requestState = 2,
-         .made = {"calculate 0", "view mode 2 then", "wait for gps", "question 615"},
-         .targetsLeft = 2,
-         .destinationReached = false,
-         .endsDetour = false,
-         .replayAfter = false,
-         .simulationAfter = false},
+         .made = {"calculate 0", "view mode 2 then", "wait for gps", "question 615"}},
         {.name = "destination without a trip",
-         .drive = Drive::Real,
          .finalDestination = true,
-         .autoContinue = true,
-         .requestState = 0,
          .made = {},
          .targetsLeft = 0,
          .destinationReached = true,
-         .endsDetour = true,
-         .replayAfter = false,
-         .simulationAfter = false},
+         .endsDetour = true},
         {.name = "simulated intermediate, plain map",
          .drive = Drive::Simulated,
-         .finalDestination = false,
          .autoContinue = false,
          .requestState = 1,
          .made = {"calculate 0"},
          .targetsLeft = 3,
-         .destinationReached = false,
-         .endsDetour = false,
          .replayAfter = true,
          .simulationAfter = true},
         {.name = "simulated intermediate, route map",
          .drive = Drive::Simulated,
-         .finalDestination = false,
-         .autoContinue = true,
          .requestState = 2,
          .made = {"calculate 0", "view mode 2 then"},
          .targetsLeft = 3,
-         .destinationReached = false,
-         .endsDetour = false,
          .replayAfter = true,
          .simulationAfter = true},
         {.name = "simulated destination stops the simulation",
          .drive = Drive::Simulated,
          .finalDestination = true,
-         .autoContinue = true,
-         .requestState = 0,
          .made = {},
          .targetsLeft = 3,
-         .destinationReached = false,
-         .endsDetour = true,
-         .replayAfter = false,
-         .simulationAfter = false},
+         .endsDetour = true},
         {.name = "a replay without the session's simulation is a real drive",
          .drive = Drive::ReplayOnly,
-         .finalDestination = false,
-         .autoContinue = true,
-         .requestState = 0,
-         .made = {"calculate 0", "wait for gps"},
-         .targetsLeft = 2,
-         .destinationReached = false,
-         .endsDetour = false,
-         .replayAfter = true,
-         .simulationAfter = false},
+         .replayAfter = true},
     };
     std::shared_ptr<IRouteManager> plan = CNavSessionState::Instance()->GetRouteManager();
     six::RefCntPtr<GPSManagerImpl> gps = naviCore->GetGPSManager(false);

@@ -279,41 +279,25 @@ TEST_F(MapDialogHistoryEntry, RouteMapWithoutFixWaitsByTheSelectedResult)
     ServiceSlot<ISearchModelLists>::InstallObject(lists);
     const struct {
         const char* name;
-        ResultItemPtr selected;
+        ResultItemPtr selected = Element(kResultCity, true);
         std::vector<ResultItemPtr> nearby; // what the search around the target finds
-        std::string popup;
-        bool simulate; // the second button simulates from a result
+        std::string popup = "wait T586|T372";
+        bool simulate = false; // the second button simulates from a result
         std::vector<std::string> animation;
         std::vector<std::string> searched;
     } cases[] = {
-        {.name = "unresolved target",
-         .selected = Element(kResultCity, false),
-         .nearby = {},
-         .popup = "wait T586|T372",
-         .simulate = false,
-         .animation = {},
-         .searched = {}},
+        {.name = "unresolved target", .selected = Element(kResultCity, false)},
         {.name = "a city under another top",
          .selected = Element(kResultObject, true, Element(kResultCity, false)),
-         .nearby = {},
          .popup = "wait T586|T372|T824",
-         .simulate = true,
-         .animation = {},
-         .searched = {}},
+         .simulate = true},
         {.name = "nearby search with a result",
-         .selected = Element(kResultCity, true),
          .nearby = {Element(kResultPoi, false)},
          .popup = "wait T586|T372|T824",
          .simulate = true,
          .animation = {"start", "stop"},
          .searched = {"H3000-8000||-|11,48"}},
-        {.name = "nearby search without a result",
-         .selected = Element(kResultCity, true),
-         .nearby = {},
-         .popup = "wait T586|T372",
-         .simulate = false,
-         .animation = {"start", "stop"},
-         .searched = {"H3000-8000||-|11,48"}},
+        {.name = "nearby search without a result", .animation = {"start", "stop"}, .searched = {"H3000-8000||-|11,48"}},
     };
     Plan(1);
     for (const auto& c : cases) {
@@ -352,123 +336,37 @@ TEST_F(MapDialogHistoryEntry, LeavingByBackInEachCase)
     ServiceSlot<IMapEntryCommandMaker>::InstallObject(maker);
     const struct {
         const char* name;
-        bool simulation, guidance, calculating, intermediate, planning;
-        int32_t state;
-        bool leaves;
-        std::string question;
+        bool simulation = false;
+        bool guidance = false;
+        bool calculating = false;
+        bool intermediate = false;
+        bool planning = false;
+        int32_t state = 1;
+        bool leaves = true;
+        std::string question = "";
         std::vector<std::string> routing;  // Routing's calls once the posted commands ran
         std::vector<std::string> switches; // the maker's commands that ran
-        int points;                        // left in the plan
+        int points = 2;                    // left in the plan
     } cases[] = {
-        {.name = "simulation",
-         .simulation = true,
-         .guidance = false,
-         .calculating = false,
-         .intermediate = false,
-         .planning = false,
-         .state = 1,
-         .leaves = true,
-         .question = "",
-         .routing = {},
-         .switches = {"clear blocking"},
-         .points = 0},
-        {.name = "simulation with planning",
-         .simulation = true,
-         .guidance = false,
-         .calculating = false,
-         .intermediate = false,
-         .planning = true,
-         .state = 1,
-         .leaves = true,
-         .question = "",
-         .routing = {},
-         .switches = {"clear blocking"},
-         .points = 2},
+        {.name = "simulation", .simulation = true, .switches = {"clear blocking"}, .points = 0},
+        {.name = "simulation with planning", .simulation = true, .planning = true, .switches = {"clear blocking"}},
         // Mended: a guided simulation ended without the question, its route gone.
         {.name = "guided simulation on the route map",
          .simulation = true,
          .guidance = true,
-         .calculating = false,
-         .intermediate = false,
-         .planning = false,
          .state = 2,
          .leaves = false,
-         .question = "question T361|T130|T129",
-         .routing = {},
-         .switches = {},
-         .points = 2},
+         .question = "question T361|T130|T129"},
         {.name = "guidance on the route map",
-         .simulation = false,
          .guidance = true,
-         .calculating = false,
-         .intermediate = false,
-         .planning = false,
          .state = 2,
-         .leaves = true,
-         .question = "",
          .routing = {"stop guidance 0", "clear avoidances"},
-         .switches = {},
          .points = 0},
-        {.name = "guidance",
-         .simulation = false,
-         .guidance = true,
-         .calculating = false,
-         .intermediate = false,
-         .planning = false,
-         .state = 0,
-         .leaves = false,
-         .question = "question T361|T130|T129",
-         .routing = {},
-         .switches = {},
-         .points = 2},
-        {.name = "calculating",
-         .simulation = false,
-         .guidance = false,
-         .calculating = true,
-         .intermediate = false,
-         .planning = false,
-         .state = 1,
-         .leaves = false,
-         .question = "question T589|T130|T129",
-         .routing = {},
-         .switches = {},
-         .points = 2},
-        {.name = "intermediate target",
-         .simulation = false,
-         .guidance = false,
-         .calculating = false,
-         .intermediate = true,
-         .planning = false,
-         .state = 1,
-         .leaves = false,
-         .question = "",
-         .routing = {},
-         .switches = {"clear blocking"},
-         .points = 2},
-        {.name = "otherwise",
-         .simulation = false,
-         .guidance = false,
-         .calculating = false,
-         .intermediate = false,
-         .planning = false,
-         .state = 1,
-         .leaves = true,
-         .question = "",
-         .routing = {},
-         .switches = {},
-         .points = 0},
-        {.name = "otherwise with planning",
-         .simulation = false,
-         .guidance = false,
-         .calculating = false,
-         .intermediate = false,
-         .planning = true,
-         .state = 1,
-         .leaves = true,
-         .question = "",
-         .routing = {},
-         .switches = {},
-         .points = 2},
+        {.name = "guidance", .guidance = true, .state = 0, .leaves = false, .question = "question T361|T130|T129"},
+        {.name = "calculating", .calculating = true, .leaves = false, .question = "question T589|T130|T129"},
+        {.name = "intermediate target", .intermediate = true, .leaves = false, .switches = {"clear blocking"}},
+        {.name = "otherwise", .points = 0},
+        {.name = "otherwise with planning", .planning = true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -205,12 +205,21 @@ TEST_F(SingleClickDialog, MapStatesSetPicturesGreyStatesAndTheBlockButton)
     struct Case {
         const char* name;
         MapPopupState state;
-        bool favouritesPresent, homeSet;
-        Five firstIcons, firstExtended, secondIcons, secondExtended;
-        bool stopoverGrey, nextGrey, blockGrey, guideGrey, favouritesGrey, homeGrey;
-        const char* blockCommand;
-        const char* blockLabel;
-        Five blockImages;
+        bool favouritesPresent = true;
+        bool homeSet = true;
+        Five firstIcons = {325, 326, 325, 325, 325};
+        Five firstExtended = {331, 332, 331, 331, 331};
+        Five secondIcons = {339, 340, 339, 339, 339};
+        Five secondExtended = {333, 334, 333, 333, 333};
+        bool stopoverGrey = false;
+        bool nextGrey = false;
+        bool blockGrey = false;
+        bool guideGrey = false;
+        bool favouritesGrey = false;
+        bool homeGrey = false;
+        const char* blockCommand = "close 161 0 0 -> open 183 0 owned -> map popup open 1";
+        const char* blockLabel = "T723";
+        Five blockImages = {344, 346, 344, 345, 344};
     };
     MapPopupState noGuidance; // every greyed flag set, as the formatter gives it without guidance
     noGuidance.not3D = 7;
@@ -219,37 +228,13 @@ TEST_F(SingleClickDialog, MapStatesSetPicturesGreyStatesAndTheBlockButton)
     lastPoint.noFurtherTarget = 1;
     lastPoint.noRouteInfo = 1;
     const Case cases[] = {
-        {.name = "toggles 0, guidance, no block",
-         .state = Guiding(0, 0, 1),
-         .favouritesPresent = true,
-         .homeSet = true,
-         .firstIcons = {325, 326, 325, 325, 325},
-         .firstExtended = {331, 332, 331, 331, 331},
-         .secondIcons = {339, 340, 339, 339, 339},
-         .secondExtended = {333, 334, 333, 333, 333},
-         .stopoverGrey = false,
-         .nextGrey = false,
-         .blockGrey = false,
-         .guideGrey = false,
-         .favouritesGrey = false,
-         .homeGrey = false,
-         .blockCommand = "close 161 0 0 -> open 183 0 owned -> map popup open 1",
-         .blockLabel = "T723",
-         .blockImages = {344, 346, 344, 345, 344}},
+        {.name = "toggles 0, guidance, no block", .state = Guiding(0, 0, 1)},
         {.name = "toggles 1, an active block",
          .state = Guiding(1, 1, 0),
-         .favouritesPresent = true,
-         .homeSet = true,
          .firstIcons = {327, 328, 327, 327, 327},
          .firstExtended = {329, 330, 329, 329, 329},
          .secondIcons = {337, 338, 337, 337, 337},
          .secondExtended = {335, 336, 335, 335, 335},
-         .stopoverGrey = false,
-         .nextGrey = false,
-         .blockGrey = false,
-         .guideGrey = false,
-         .favouritesGrey = false,
-         .homeGrey = false,
          .blockCommand = "close 161 2 0 -> map popup handler 3",
          .blockLabel = "T121",
          .blockImages = {602, 630, 602, 603, 602}},
@@ -273,33 +258,14 @@ TEST_F(SingleClickDialog, MapStatesSetPicturesGreyStatesAndTheBlockButton)
         {.name = "last point, no route, home only",
          .state = lastPoint,
          .favouritesPresent = false,
-         .homeSet = true,
          .firstIcons = {327, 328, 327, 327, 327},
          .firstExtended = {329, 330, 329, 329, 329},
-         .secondIcons = {339, 340, 339, 339, 339},
-         .secondExtended = {333, 334, 333, 333, 333},
-         .stopoverGrey = false,
          .nextGrey = true,
-         .blockGrey = false,
          .guideGrey = true,
-         .favouritesGrey = true,
-         .homeGrey = false,
-         .blockCommand = "close 161 0 0 -> open 183 0 owned -> map popup open 1",
-         .blockLabel = "T723",
-         .blockImages = {344, 346, 344, 345, 344}},
+         .favouritesGrey = true},
         {.name = "a block state other than 0 or 1",
          .state = Guiding(0, 0, 5),
-         .favouritesPresent = true,
          .homeSet = false,
-         .firstIcons = {325, 326, 325, 325, 325},
-         .firstExtended = {331, 332, 331, 331, 331},
-         .secondIcons = {339, 340, 339, 339, 339},
-         .secondExtended = {333, 334, 333, 333, 333},
-         .stopoverGrey = false,
-         .nextGrey = false,
-         .blockGrey = false,
-         .guideGrey = false,
-         .favouritesGrey = false,
          .homeGrey = true,
          .blockCommand = "old",
          .blockLabel = "-",
