@@ -66,8 +66,9 @@ void CNavCheckPinProtectionCmd::Do()
         CGUICommand* handler = builders.navHandlePinProtectionPopupCmd(kEntryPopup, kHandlerUnlock);
         CGUICommand* popup = nullptr;
         try {
-            popup = builders.navLoadPopupCmdSetUp(kEntryPopup, topId, kFadeRectangle, true, handler, false, true, true,
-                                                  true, false);
+            popup = builders.navLoadPopupCmdSetUp(
+                kEntryPopup, topId, kFadeRectangle, handler,
+                {.loadKeyboard = true, .stopWaitCursor = true, .popUpDiaIsParent = true}, true, false);
         } catch (...) {
             Discard(handler);
             throw;

@@ -99,8 +99,8 @@ CGUICommand* CGeneralHelper::LoadPopup(int32_t parentObjectId, int32_t fadeRecta
     const int32_t sourceDialog = GetDialogTable().GetDialogIDByObjectHandle(parentObjectId);
     CGUICommand* followUp = builders.navHandleSaveTargetPopupCmd(0, sourceDialog, fadeRectangleId, true, origin);
     return WrapFollowUp(followUp, [&](CGUICommand* next) {
-        return builders.navLoadPopupCmd(ui::DLG_SAVE_TARGET_POPUP, parentObjectId, fadeRectangleId, true, next, false,
-                                        false, false);
+        return builders.navLoadPopupCmd(ui::DLG_SAVE_TARGET_POPUP, parentObjectId, fadeRectangleId, next,
+                                        {.loadKeyboard = true});
     });
 }
 
@@ -109,8 +109,8 @@ CGUICommand* CGeneralHelper::LoadStoreRoutePopup(int32_t parentObjectId, int32_t
     CAppBuilders& builders = GetAppBuilders();
     CGUICommand* followUp = builders.navHandleStoreRoutePopupCmd(0, 0, 2, true);
     return WrapFollowUp(followUp, [&](CGUICommand* next) {
-        return builders.navLoadPopupCmd(ui::DLG_STORE_ROUTE_POPUP, parentObjectId, fadeRectangleId, true, next, false,
-                                        false, false);
+        return builders.navLoadPopupCmd(ui::DLG_STORE_ROUTE_POPUP, parentObjectId, fadeRectangleId, next,
+                                        {.loadKeyboard = true});
     });
 }
 

@@ -38,9 +38,7 @@ public:
     {
         auto* handler = new CNavHandleInfoPopupCmd(kBorderPopupDialog, kMapDialogObject, kFadeRectangle,
                                                    CNavHandleInfoPopupCmd::kFill, kBorderSearchMode, kNoEntry);
-        const bool keyboard = false, invisible = false, stopWait = false, popupIsParent = false;
-        return new CNavLoadPopupCmd(kBorderPopupDialog, kMapDialogObject, kFadeRectangle, keyboard, handler, invisible,
-                                    stopWait, popupIsParent);
+        return new CNavLoadPopupCmd(kBorderPopupDialog, kMapDialogObject, kFadeRectangle, handler, {});
     }
     CGUICommand* MakeSetMapViewMode(int32_t mode) override { return new CSetMapViewModeCmd(mode, nullptr); }
     CGUICommand* MakeSetMapViewModeThen(int32_t mode, CGUICommand* followUp) override

@@ -51,7 +51,7 @@ int32_t TopmostDialogId()
 
 CGUICommand* LoadPopup(int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp)
 {
-    return new CNavLoadPopupCmd(dialog, parent, fade, false, followUp, false, false, false);
+    return new CNavLoadPopupCmd(dialog, parent, fade, followUp, {});
 }
 
 CTextString Localised(int32_t textId)
@@ -149,8 +149,8 @@ void CNavHandleGPSDetectionPopupCmd::Load(int32_t fillButton)
     const int32_t parent = TopmostDialogId();
     if (parent == 0)
         Fail("CNavHandleGPSDetectionPopupCmd::Do: Did not find the Ask for Autodetect pop-up pointer.\n");
-    auto* load = new CNavLoadPopupCmd(kPopupDialog, parent, m_fade, false,
-                                      new CNavHandleGPSDetectionPopupCmd(fillButton, 0), false, false, false);
+    auto* load =
+        new CNavLoadPopupCmd(kPopupDialog, parent, m_fade, new CNavHandleGPSDetectionPopupCmd(fillButton, 0), {});
     load->SetModalDialog(true);
     GetGeneralHelper().ExecuteCommand(load);
 }

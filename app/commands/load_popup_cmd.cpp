@@ -67,13 +67,12 @@ void BringToFront(CGUIObject* object)
 
 CNavLoadPopupCmd::CNavLoadPopupCmd() : CGUICommand(0) {}
 
-CNavLoadPopupCmd::CNavLoadPopupCmd(const int32_t& dialogNumber, const int32_t& parentObjectId,
-                                   const int32_t& fadeRectangleId, const bool& loadKeyboard, CGUICommand* followUp,
-                                   const bool& setPopupInvisible, const bool& stopWaitCursor,
-                                   const bool& popUpDiaIsParent)
+CNavLoadPopupCmd::CNavLoadPopupCmd(int32_t dialogNumber, int32_t parentObjectId, int32_t fadeRectangleId,
+                                   CGUICommand* followUp, const PopupLoadOptions& options)
     : CGUICommand(0), m_dialogNumber(dialogNumber), m_parentObjectId(parentObjectId),
-      m_fadeRectangleId(fadeRectangleId), m_loadKeyboard(loadKeyboard), m_followUp(followUp),
-      m_setPopupInvisible(setPopupInvisible), m_stopWaitCursor(stopWaitCursor), m_popUpDiaIsParent(popUpDiaIsParent)
+      m_fadeRectangleId(fadeRectangleId), m_loadKeyboard(options.loadKeyboard), m_followUp(followUp),
+      m_setPopupInvisible(options.setPopupInvisible), m_stopWaitCursor(options.stopWaitCursor),
+      m_popUpDiaIsParent(options.popUpDiaIsParent)
 {}
 
 CNavLoadPopupCmd::~CNavLoadPopupCmd()

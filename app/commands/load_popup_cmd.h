@@ -8,6 +8,7 @@
 // started, so that neither input nor a streamed instance stays stuck after a failure.
 #include <cstdint>
 
+#include "app/popup_load_options.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavKeyboard;
@@ -18,9 +19,8 @@ public:
     // The stream form: nothing started, no open animation.
     CNavLoadPopupCmd();
     // SetModalDialog starts false: creators that want a modal popup set it afterwards.
-    CNavLoadPopupCmd(const int32_t& dialogNumber, const int32_t& parentObjectId, const int32_t& fadeRectangleId,
-                     const bool& loadKeyboard, CGUICommand* followUp, const bool& setPopupInvisible,
-                     const bool& stopWaitCursor, const bool& popUpDiaIsParent);
+    CNavLoadPopupCmd(int32_t dialogNumber, int32_t parentObjectId, int32_t fadeRectangleId, CGUICommand* followUp,
+                     const PopupLoadOptions& options);
     // Removes the follow-up from the handler.
     ~CNavLoadPopupCmd() override;
 

@@ -137,7 +137,7 @@ void CNavClickedMapCtrlCommand::Do()
         case 7: {
             CGUICommand* handler = GetMapClickBuilders().navHandleSettingsPopupCmd(209, 3, 2);
             ExecuteOnce(GetAppBuilders().navLoadPopupCmd(ui::DLG_SETTINGS_CATEGORY_POPUP, ui::OBJ_MAP_ROOT,
-                                                         ui::OBJ_FADE_RECTANGLE, false, handler, false, false, false));
+                                                         ui::OBJ_FADE_RECTANGLE, handler, {}));
             break;
         }
         case 8:

@@ -73,9 +73,8 @@ void CNavHandleMapOptionsCmd::LoadOptionPopup(int32_t dialog, bool loadKeyboard,
 {
     CGUICommand* load = nullptr;
     try {
-        const bool invisible = false, stopWait = false, popupIsParent = false;
-        load = GetAppBuilders().navLoadPopupCmd(dialog, kParentId, kFadeRectangleId, loadKeyboard, followUp, invisible,
-                                                stopWait, popupIsParent);
+        load = GetAppBuilders().navLoadPopupCmd(dialog, kParentId, kFadeRectangleId, followUp,
+                                                {.loadKeyboard = loadKeyboard});
     } catch (...) {
         // Registered but never handed over: it would stay with the handler for good.
         if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())

@@ -92,9 +92,7 @@ void LoadInfoPopup()
                                                           Self::kFadeRectangleId, button, kInfoSearchMode, entryIndex);
     CGUICommand* load = nullptr;
     try {
-        const bool keyboard = false, invisible = false, stopWait = false, popupIsParent = false;
-        load = builders.navLoadPopupCmd(kInfoPopupDialog, Self::kPopupParentId, Self::kFadeRectangleId, keyboard,
-                                        handler, invisible, stopWait, popupIsParent);
+        load = builders.navLoadPopupCmd(kInfoPopupDialog, Self::kPopupParentId, Self::kFadeRectangleId, handler, {});
     } catch (...) {
         // Registered but never handed over: it would stay with the handler for good.
         CGUICommandHandler::GetInstance()->RemoveCommand(handler);

@@ -137,9 +137,8 @@ void SetLabelTextId(CGUIButton& button, int32_t textId)
 
 CGUICommand* LoadInfoPopup(int32_t parentObjectId, CGUICommand* filler)
 {
-    const bool loadKeyboard = false, invisible = false, stopWaitCursor = false, popupIsParent = false;
-    auto* load = new CNavLoadPopupCmd(CNavHandlePinProtectionPopupCmd::kInfoPopup, parentObjectId, kFadeRectangle,
-                                      loadKeyboard, filler, invisible, stopWaitCursor, popupIsParent);
+    auto* load =
+        new CNavLoadPopupCmd(CNavHandlePinProtectionPopupCmd::kInfoPopup, parentObjectId, kFadeRectangle, filler, {});
     load->SetModalDialog(true);
     return load;
 }

@@ -20,27 +20,23 @@ void InstallPopupCommandBuilders()
     streamed.navManualFourWayFocusCmd.Install([] { return new CNavManualFourWayFocusCmd(); });
     streamed.naviBackKeyCommand.Install([] { return new CNaviBackKeyCommand(); });
 
-    builders.navLoadPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                        CGUICommand* followUp, bool invisible, bool stopWait, bool popupIsParent) {
-        return new CNavLoadPopupCmd(dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
-    });
-    builders.navLoadPopupCmdSetUp.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                             CGUICommand* followUp, bool invisible, bool stopWait, bool popupIsParent,
-                                             bool modal, bool started) {
-        auto* command =
-            new CNavLoadPopupCmd(dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
+    builders.navLoadPopupCmd.Install(
+        [](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions options) {
+            return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
+        });
+    builders.navLoadPopupCmdSetUp.Install([](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
+                                             PopupLoadOptions options, bool modal, bool started) {
+        auto* command = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         command->SetModalDialog(modal);
         command->SetStarted(started);
         return command;
     });
-    builders.navLoadShownPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                             CGUICommand* followUp, bool invisible, bool stopWait, bool popupIsParent,
-                                             bool loaded) {
-        auto* command =
-            new CNavLoadPopupCmd(dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
-        command->SetStarted(loaded);
-        return command;
-    });
+    builders.navLoadShownPopupCmd.Install(
+        [](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions options, bool loaded) {
+            auto* command = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
+            command->SetStarted(loaded);
+            return command;
+        });
     builders.navDestroyPopupCmd.Install([](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* followUp) {
         return new CNavDestroyPopupCmd(dialog, fade, keyboard, followUp);
     });

@@ -77,9 +77,8 @@ void CNavHandlePowerWarningPopupCmd::Open()
     CGUIObject* top = count > 0 ? root->GetObjectByIndex(count - 1) : nullptr;
     if (!top)
         return;
-    auto* load =
-        new CNavLoadPopupCmd(kPopupDialog, top->GetID(), m_fade, false,
-                             new CNavHandlePowerWarningPopupCmd(kShowState, m_state, m_text, 0), false, false, false);
+    auto* load = new CNavLoadPopupCmd(kPopupDialog, top->GetID(), m_fade,
+                                      new CNavHandlePowerWarningPopupCmd(kShowState, m_state, m_text, 0), {});
     load->SetModalDialog(true);
     // Released by the state step, or by the load when the popup cannot be loaded.
     if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())

@@ -161,8 +161,8 @@ void CNavOpenLogbookCmd::Do()
         CGUI* root = CGUI::GetInstance();
         const uint32_t count = root ? root->GetNumberOfObjects() : 0;
         if (CGUIObject* topmost = count > 0 ? root->GetObjectByIndex(count - 1) : nullptr) {
-            auto* load = new CNavLoadPopupCmd(dialog, topmost->GetID(), kFadeRectangleId, keyboard, nullptr, false,
-                                              false, false);
+            auto* load =
+                new CNavLoadPopupCmd(dialog, topmost->GetID(), kFadeRectangleId, nullptr, {.loadKeyboard = keyboard});
             CProgramCommandBuilders& builders = GetProgramCommandBuilders();
             // Posted before its follow-up is built: a failing builder still leaves the popup's load.
             GetGeneralHelper().ExecuteCommand(load);

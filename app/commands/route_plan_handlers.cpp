@@ -263,9 +263,7 @@ void CNavInitRoutePlanningInfoButtonCmd::Arm()
     const int32_t noFade = 0, fill = 0;
     auto* handler =
         new CNavHandleInfoPopupCmd(kInfoPopupDialog, kInfoPopupParentId, noFade, fill, kListSearchMode, index);
-    const bool keyboard = false, invisible = false, stopWait = false, popupIsParent = false;
-    auto* load = new CNavLoadPopupCmd(kInfoPopupDialog, kInfoPopupParentId, noFade, keyboard, handler, invisible,
-                                      stopWait, popupIsParent);
+    auto* load = new CNavLoadPopupCmd(kInfoPopupDialog, kInfoPopupParentId, noFade, handler, {});
     button->SetCommand(
         new CNavCloseRollMenuCommand(kRollMenuOldButtonId, kRollMenuId, kRollMenuNewButtonId, kFadeRectangleId, load));
 }

@@ -152,9 +152,7 @@ void CNavHandleSaveTargetPopupCmd::ClosePopup(CGUICommand* followUp) const
 CGUICommand* CNavHandleSaveTargetPopupCmd::NewGpsPopupLoad(int32_t parentId, bool modal) const
 {
     CGUICommand* handler = GetMapOptionsBuilders().navHandleGPSPopupCmd(0, kGpsFadeRectangleId);
-    const bool keyboard = false, invisible = false, stopWait = false, popupIsParent = false;
-    auto* load = new CNavLoadPopupCmd(ui::DLG_GPS_POPUP, parentId, kGpsFadeRectangleId, keyboard, handler, invisible,
-                                      stopWait, popupIsParent);
+    auto* load = new CNavLoadPopupCmd(ui::DLG_GPS_POPUP, parentId, kGpsFadeRectangleId, handler, {});
     load->SetModalDialog(modal);
     return load;
 }

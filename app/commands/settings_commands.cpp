@@ -129,8 +129,7 @@ void CNavHandleSettingsOptionsCmd::Do()
                                               "instantiate CNavSetAnimatedPopupImageIdCmd!");
             return;
         }
-        GetGeneralHelper().ExecuteCommand(
-            new CNavLoadPopupCmd(kMakerPopupDialog, kContainerId, 2, false, filler, false, false, false));
+        GetGeneralHelper().ExecuteCommand(new CNavLoadPopupCmd(kMakerPopupDialog, kContainerId, 2, filler, {}));
         break;
     }
     default:
@@ -213,8 +212,9 @@ void CNavHandleSettingsControlCommands::Do()
                                                         "Please set the object ID of the parent!!! \n");
             m_control->SetParentObjectID(top);
         }
-        auto* load = new CNavLoadPopupCmd(kChoicePopupDialog, m_control->GetParentObjectID(), 0, false,
-                                          new CNavHandleSettings2PopupCmd(m_controlId, 0, 0), true, false, false);
+        auto* load =
+            new CNavLoadPopupCmd(kChoicePopupDialog, m_control->GetParentObjectID(), 0,
+                                 new CNavHandleSettings2PopupCmd(m_controlId, 0, 0), {.setPopupInvisible = true});
         load->SetModalDialog(true);
         GetGeneralHelper().ExecuteCommand(load);
     } else if (kind == 1 || kind == 2) {

@@ -35,9 +35,9 @@ public:
         // the right PIN.
         auto* handler = new CNavHandlePinProtectionPopupCmd(CNavHandlePinProtectionPopupCmd::kEntryPopup,
                                                             CNavHandlePinProtectionPopupCmd::kUnlock, followUp);
-        const bool loadKeyboard = true, invisible = false, stopWaitCursor = true, popupIsParent = true;
-        auto* load = new CNavLoadPopupCmd(CNavHandlePinProtectionPopupCmd::kEntryPopup, parentObjectId, kFadeRectangle,
-                                          loadKeyboard, handler, invisible, stopWaitCursor, popupIsParent);
+        auto* load =
+            new CNavLoadPopupCmd(CNavHandlePinProtectionPopupCmd::kEntryPopup, parentObjectId, kFadeRectangle, handler,
+                                 {.loadKeyboard = true, .stopWaitCursor = true, .popUpDiaIsParent = true});
         load->SetModalDialog(true);
         return load;
     }

@@ -176,10 +176,9 @@ void CNavHandleWaitForSearchPopupCmd::Do()
                 // builder serves where the set-up one is not installed (the popup then not modal).
                 CAppBuilders& builders = GetAppBuilders();
                 if (builders.navLoadPopupCmdSetUp.IsInstalled())
-                    return builders.navLoadPopupCmdSetUp(kPopup, kWaitPopupParent, m_fadeRectangle, false, fill, false,
-                                                         false, false, true, false);
-                return builders.navLoadPopupCmd(kPopup, kWaitPopupParent, m_fadeRectangle, false, fill, false, false,
-                                                false);
+                    return builders.navLoadPopupCmdSetUp(kPopup, kWaitPopupParent, m_fadeRectangle, fill, {}, true,
+                                                         false);
+                return builders.navLoadPopupCmd(kPopup, kWaitPopupParent, m_fadeRectangle, fill, {});
             }));
             break;
         }

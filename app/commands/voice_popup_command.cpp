@@ -108,9 +108,7 @@ int32_t CNavHandleVoicePopupCmd::GetFadeRectangle() const
 
 CGUICommand* CNavHandleVoicePopupCmd::Load(int32_t dialog, CGUICommand* followUp) const
 {
-    const bool loadKeyboard = false, invisible = false, stopWaitCursor = false, popupIsParent = false;
-    auto* load = new CNavLoadPopupCmd(dialog, m_parentObjectId, GetFadeRectangle(), loadKeyboard, followUp, invisible,
-                                      stopWaitCursor, popupIsParent);
+    auto* load = new CNavLoadPopupCmd(dialog, m_parentObjectId, GetFadeRectangle(), followUp, {});
     load->SetModalDialog(true);
     return load;
 }

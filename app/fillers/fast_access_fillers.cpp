@@ -138,8 +138,7 @@ void CFastAccessFillerCmd::Do()
         auto category = record.entries.GetFirst();
         for (CNavGenericButton* button : buttons) {
             CGUICommand* start = builders.navHandleFastAccessPopupCmd(2, category->index, kFadeRectangleId);
-            button->SetCommand(builders.navLoadPopupCmd(kPopupDialog, kPopupParentId, kFadeRectangleId, false, start,
-                                                        false, false, false));
+            button->SetCommand(builders.navLoadPopupCmd(kPopupDialog, kPopupParentId, kFadeRectangleId, start, {}));
             const int32_t icon = category->picture;
             if (icon < 0 || icon > kLastImageId)
                 throw Report("CFastAccessFillerCmd::Do: Invalid icon image ID was supplied by the formatter.\n");

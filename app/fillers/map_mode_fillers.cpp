@@ -237,8 +237,7 @@ void CTMCNextManualCollisionFillerCmd::Do()
         CGUICommand* load = nullptr;
         try {
             // The popup already shows: the command works on it instead of loading it again.
-            load = builders.navLoadShownPopupCmd(kTmcMessagePopup, kMapDialog, 0, false, action, false, false, false,
-                                                 true);
+            load = builders.navLoadShownPopupCmd(kTmcMessagePopup, kMapDialog, 0, action, {}, true);
         } catch (...) {
             CGUICommandHandler::GetInstance()->RemoveCommand(action);
             throw;

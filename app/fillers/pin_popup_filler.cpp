@@ -260,8 +260,8 @@ void CPopUpPinFillerCmd::AskBeforeChange(CGUIObject& popup, CGUIButton* ok, CGUI
         CGUICommand* handler = builders.navHandlePinProtectionPopupCmd(kNewPinPopup, kHandlerNewPinWithKeyboard);
         CGUICommand* load = nullptr;
         try {
-            load = builders.navLoadPopupCmd(kNewPinPopup, parent ? parent->GetID() : 0, kFadeRectangle, true, handler,
-                                            false, false, false);
+            load = builders.navLoadPopupCmd(kNewPinPopup, parent ? parent->GetID() : 0, kFadeRectangle, handler,
+                                            {.loadKeyboard = true});
         } catch (...) {
             Discard(handler);
             throw;
@@ -300,8 +300,7 @@ CGUICommand* CPopUpPinFillerCmd::MakeWrongPinCommand(CGUIObject& popup, bool res
         info->SetPersistent(true);
         CGUIObject* parent = popup.GetParent();
         try {
-            return builders.navLoadPopupCmd(kInfoPopup, parent ? parent->GetID() : 0, kNoFadeRectangle, false, info,
-                                            false, false, false);
+            return builders.navLoadPopupCmd(kInfoPopup, parent ? parent->GetID() : 0, kNoFadeRectangle, info, {});
         } catch (...) {
             Discard(info);
             throw;
@@ -371,7 +370,8 @@ void CPopUpPinFillerCmd::OpenPopup()
         builders.navHandlePinProtectionPopupCmd(popup, isSet ? kHandlerAskBeforeChange : kHandlerNewPin);
     CGUICommand* load = nullptr;
     try {
-        load = builders.navLoadPopupCmd(popup, m_popupId, kFadeRectangle, true, handler, false, isSet, isSet);
+        load = builders.navLoadPopupCmd(popup, m_popupId, kFadeRectangle, handler,
+                                        {.loadKeyboard = true, .stopWaitCursor = isSet, .popUpDiaIsParent = isSet});
     } catch (...) {
         Discard(handler);
         throw;

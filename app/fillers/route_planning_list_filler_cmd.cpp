@@ -192,8 +192,7 @@ void CRoutePlanningListFillerCmd::CreateScrollListEntry(bool isLast, CNavScrolla
                 builders.navHandleInfoPopupCmd(kInfoPopup, kRoutePlanningDialog, 0, 0, kInfoSearchMode, index);
             CGUICommand* load = nullptr;
             try {
-                load =
-                    builders.navLoadPopupCmd(kInfoPopup, kRoutePlanningDialog, 0, false, followUp, false, false, false);
+                load = builders.navLoadPopupCmd(kInfoPopup, kRoutePlanningDialog, 0, followUp, {});
             } catch (...) {
                 CGUICommandHandler::GetInstance()->RemoveCommand(followUp);
                 throw;

@@ -205,7 +205,7 @@ void CTMCDialogFillerCmd::FillEntry(const TmcMessageListEntry& message, int32_t 
     CGUICommand* action = builders.navTmcPopupActionCmd(0, message.messageId);
     CGUICommand* load = nullptr;
     try {
-        load = builders.navLoadPopupCmd(kMessagePopup, kTmcDialogObject, 0, false, action, false, false, false);
+        load = builders.navLoadPopupCmd(kMessagePopup, kTmcDialogObject, 0, action, {});
     } catch (...) {
         Drop(action);
         throw;

@@ -55,14 +55,15 @@ protected:
     void InstallRecorders()
     {
         CAppBuilders& builders = GetAppBuilders();
-        builders.navLoadPopupCmd.Install([this](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                                CGUICommand* followUp, bool invisible, bool stopWait, bool isParent) {
-            calls.push_back("load " + std::to_string(dialog) + " " + std::to_string(parent) + " " +
-                            std::to_string(fade) + " " + std::to_string(keyboard) + " " + std::to_string(invisible) +
-                            std::to_string(stopWait) + std::to_string(isParent));
-            followUps.push_back(followUp);
-            return static_cast<CGUICommand*>(new CountingCommand(1, log, "load"));
-        });
+        builders.navLoadPopupCmd.Install(
+            [this](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions options) {
+                const auto [keyboard, invisible, stopWait, isParent] = options;
+                calls.push_back("load " + std::to_string(dialog) + " " + std::to_string(parent) + " " +
+                                std::to_string(fade) + " " + std::to_string(keyboard) + " " +
+                                std::to_string(invisible) + std::to_string(stopWait) + std::to_string(isParent));
+                followUps.push_back(followUp);
+                return static_cast<CGUICommand*>(new CountingCommand(1, log, "load"));
+            });
         builders.navHandleSaveTargetPopupCmd.Install(
             [this](int32_t button, int32_t source, int32_t fade, bool destroyKeyboard, int32_t origin) {
                 calls.push_back("save " + std::to_string(button) + " " + std::to_string(source) + " " +
@@ -227,7 +228,7 @@ TEST_F(GeneralHelperTest, AnEmptyBuilderThrowsAndTheFollowUpBuiltBeforeGoesAgain
 
     // A load builder that cannot build: none returned, the follow-up removed.
     builders.navLoadPopupCmd.Install(
-        [](int32_t, int32_t, int32_t, bool, CGUICommand*, bool, bool, bool) -> CGUICommand* { return nullptr; });
+        [](int32_t, int32_t, int32_t, CGUICommand*, PopupLoadOptions) -> CGUICommand* { return nullptr; });
     EXPECT_EQ(helper.LoadPopup(1, 2, 0), nullptr);
     EXPECT_EQ(log.back(), "save deleted");
     EXPECT_EQ(Handler().GetIdleCount(), 0u);

@@ -677,8 +677,8 @@ TEST_F(DestinationSwitchTest, TheWaitPopupOpensModal)
         int32_t dialog = 0, parent = 0, fade = 0;
         bool modal = false, started = true;
     } load;
-    GetAppBuilders().navLoadPopupCmdSetUp.Install([&](int32_t dialog, int32_t parent, int32_t fade, bool,
-                                                      CGUICommand* followUp, bool, bool, bool, bool modal,
+    GetAppBuilders().navLoadPopupCmdSetUp.Install([&](int32_t dialog, int32_t parent, int32_t fade,
+                                                      CGUICommand* followUp, PopupLoadOptions, bool modal,
                                                       bool started) {
         load = {dialog, parent, fade, modal, started};
         held.push_back(followUp);

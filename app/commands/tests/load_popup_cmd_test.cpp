@@ -35,7 +35,9 @@ protected:
     CNavLoadPopupCmd* Load(int32_t dialog, bool keyboard = false, CGUICommand* followUp = nullptr,
                            bool invisible = false, bool popupIsParent = false)
     {
-        return new CNavLoadPopupCmd(dialog, 90, 2, keyboard, followUp, invisible, false, popupIsParent);
+        return new CNavLoadPopupCmd(
+            dialog, 90, 2, followUp,
+            {.loadKeyboard = keyboard, .setPopupInvisible = invisible, .popUpDiaIsParent = popupIsParent});
     }
     // Runs the load to the pass that finishes it: its follow-up and keyboard command still wait.
     void RunToOpen(CNavLoadPopupCmd* load)
@@ -185,8 +187,7 @@ TEST_F(LoadPopupTest, AFailedLoadPostsNoFollowUpAndLeavesInputUnblocked)
         SCOPED_TRACE(c.name);
         Events().SetInputLock(true); // as an opener does before posting the load
         int runs = 0;
-        kit.PostOnce(
-            new CNavLoadPopupCmd(c.dialog, c.parent, 2, false, new CountingCommand(&runs), false, false, false));
+        kit.PostOnce(new CNavLoadPopupCmd(c.dialog, c.parent, 2, new CountingCommand(&runs), {}));
         kit.Pass();
         if (c.deleteWhileOpening) {
             kit.Pass();
@@ -218,8 +219,8 @@ TEST_F(LoadPopupTest, APresetStartedFlagWorksOnThePopupOnScreen)
     const uint32_t children = static_cast<CGUICompositeObject*>(main)->GetNumberOfObjects();
 
     int runs = 0;
-    auto* load = static_cast<CNavLoadPopupCmd*>(GetAppBuilders().navLoadPopupCmdSetUp(
-        30, 90, 0, false, new CountingCommand(&runs), false, false, false, true, true));
+    auto* load = static_cast<CNavLoadPopupCmd*>(
+        GetAppBuilders().navLoadPopupCmdSetUp(30, 90, 0, new CountingCommand(&runs), {}, true, true));
     EXPECT_TRUE(load->GetSetModalDialog());
     kit.PostOnce(load);
     kit.Pump();
@@ -281,7 +282,7 @@ protected:
 TEST_F(LoadWithoutKeySetsTest, AFailureAfterTheOpeningLeavesNoModalPopup)
 {
     int runs = 0;
-    auto* load = new CNavLoadPopupCmd(30, 90, 2, true, new CountingCommand(&runs), false, false, false);
+    auto* load = new CNavLoadPopupCmd(30, 90, 2, new CountingCommand(&runs), {.loadKeyboard = true});
     load->SetModalDialog(true);
     kit.PostOnce(load);
     EXPECT_FALSE(BlockedAfterPump());

@@ -255,15 +255,15 @@ TEST_F(MapClickCommandsTest, PopupValuesPostTheirFillersAndTheSettingsPopupLoads
     b.navHandleSettingsPopupCmd.Install([this](int32_t page, int32_t button, int32_t fade) {
         return Make("settings " + std::to_string(page) + " " + std::to_string(button) + " " + std::to_string(fade));
     });
-    GetAppBuilders().navLoadPopupCmd.Install([&](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                                 CGUICommand* followUp, bool invisible, bool stopWait,
-                                                 bool popupParent) {
-        auto* handler = dynamic_cast<StandIn*>(followUp);
-        load = std::to_string(dialog) + " " + std::to_string(parent) + " " + std::to_string(fade) +
-               (keyboard || invisible || stopWait || popupParent ? " flag" : "") + " " +
-               (handler ? handler->name : "none");
-        return Make("load popup");
-    });
+    GetAppBuilders().navLoadPopupCmd.Install(
+        [&](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions options) {
+            const auto [keyboard, invisible, stopWait, popupParent] = options;
+            auto* handler = dynamic_cast<StandIn*>(followUp);
+            load = std::to_string(dialog) + " " + std::to_string(parent) + " " + std::to_string(fade) +
+                   (keyboard || invisible || stopWait || popupParent ? " flag" : "") + " " +
+                   (handler ? handler->name : "none");
+            return Make("load popup");
+        });
     kit.PostOnce(new CNavClickedMapCtrlCommand(7));
     kit.Pump();
     EXPECT_EQ(load, "32 150 2 settings 209 3 2");

@@ -100,8 +100,9 @@ public:
             GetNavLibMapInterface().SetBlockMeter(i, 100 * static_cast<int32_t>(i + 1));
 
         CAppBuilders& b = GetAppBuilders();
-        b.navLoadPopupCmd.Install([this](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                         CGUICommand* followUp, bool invisible, bool stopWait, bool popupParent) {
+        b.navLoadPopupCmd.Install([this](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
+                                         PopupLoadOptions options) {
+            const auto [keyboard, invisible, stopWait, popupParent] = options;
             std::string name = "load " + std::to_string(dialog) + " " + std::to_string(parent) + " " +
                                std::to_string(fade) + (keyboard ? " keyboard" : "") +
                                (invisible || stopWait || popupParent ? " flag" : "") + " then " + Describe(followUp);

@@ -145,8 +145,8 @@ protected:
     void Open(int32_t dialog, int32_t mode)
     {
         auto* load = new CNavLoadPopupCmd(
-            dialog, kMain, 2, false,
-            new CNavHandlePinProtectionPopupCmd(dialog, mode, new CountingCommand(&followUpRuns)), false, true, true);
+            dialog, kMain, 2, new CNavHandlePinProtectionPopupCmd(dialog, mode, new CountingCommand(&followUpRuns)),
+            {.stopWaitCursor = true, .popUpDiaIsParent = true});
         load->SetModalDialog(true);
         kit.PostOnce(load);
         kit.Pump();

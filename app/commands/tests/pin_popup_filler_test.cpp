@@ -94,10 +94,9 @@ protected:
         box.AddMessageBoxDialogs(false);
         kit.dialogs.Install();
         // Only the two the filler builds: the kit's requester animations stay.
-        GetAppBuilders().navLoadPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                                    CGUICommand* followUp, bool invisible, bool stopWait,
-                                                    bool popupIsParent) -> CGUICommand* {
-            return new CNavLoadPopupCmd(dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
+        GetAppBuilders().navLoadPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
+                                                    PopupLoadOptions options) -> CGUICommand* {
+            return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         });
         GetAppBuilders().navDestroyPopupCmd.Install([](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* next) {
             return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
@@ -135,8 +134,8 @@ protected:
     // The popup loaded under the main dialog with its handler in the mode, as the settings do.
     void Open(int32_t dialog, int32_t mode)
     {
-        auto* load = new CNavLoadPopupCmd(
-            dialog, kMain, 2, false, new CNavHandlePinProtectionPopupCmd(dialog, mode, nullptr), false, false, false);
+        auto* load =
+            new CNavLoadPopupCmd(dialog, kMain, 2, new CNavHandlePinProtectionPopupCmd(dialog, mode, nullptr), {});
         kit.PostOnce(load);
         kit.Pump();
         ASSERT_NE(kit.Object(dialog * 10), nullptr);
@@ -349,9 +348,9 @@ TEST_F(PinFillerTest, OpeningFromTheSettingsPicksThePopupAndLeavesNoFillerBehind
 {
     std::vector<std::string> loads;
     int loadRuns = 0;
-    GetAppBuilders().navLoadPopupCmd.Install([&](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                                 CGUICommand* followUp, bool invisible, bool stopWait,
-                                                 bool popupIsParent) -> CGUICommand* {
+    GetAppBuilders().navLoadPopupCmd.Install([&](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
+                                                 PopupLoadOptions options) -> CGUICommand* {
+        const auto [keyboard, invisible, stopWait, popupIsParent] = options;
         auto* handler = dynamic_cast<CNavHandlePinProtectionPopupCmd*>(followUp);
         loads.push_back(std::to_string(dialog) + " " + std::to_string(parent) + " " + std::to_string(fade) + " " +
                         std::to_string(keyboard) + std::to_string(invisible) + std::to_string(stopWait) +

@@ -39,9 +39,10 @@ protected:
         builders.navHandlePinProtectionPopupCmd.Install([this](int32_t popup, int32_t mode) -> CGUICommand* {
             return Record("handler " + std::to_string(popup) + " " + std::to_string(mode), nullptr);
         });
-        builders.navLoadPopupCmdSetUp.Install([this](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                                     CGUICommand* followUp, bool invisible, bool stopWait,
-                                                     bool popupIsParent, bool modal, bool started) -> CGUICommand* {
+        builders.navLoadPopupCmdSetUp.Install([this](int32_t dialog, int32_t parent, int32_t fade,
+                                                     CGUICommand* followUp, PopupLoadOptions options, bool modal,
+                                                     bool started) -> CGUICommand* {
+            const auto [keyboard, invisible, stopWait, popupIsParent] = options;
             return Record("load " + std::to_string(dialog) + " " + std::to_string(parent) + " " + std::to_string(fade) +
                               " " + std::to_string(keyboard) + std::to_string(invisible) + std::to_string(stopWait) +
                               std::to_string(popupIsParent) + std::to_string(modal) + std::to_string(started),

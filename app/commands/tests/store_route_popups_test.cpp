@@ -63,7 +63,7 @@ protected:
             return new Idle;
         });
         builders.navLoadPopupCmd.Install(
-            [this](int32_t dialog, int32_t parent, int32_t fade, bool, CGUICommand* followUp, bool, bool, bool) {
+            [this](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions) {
                 calls.push_back(
                     {"load " + std::to_string(dialog) + " " + std::to_string(parent) + " " + std::to_string(fade),
                      Name(followUp)});

@@ -63,8 +63,9 @@ public:
     RecordingBuilders()
     {
         CAppBuilders& b = GetAppBuilders();
-        b.navLoadPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard, CGUICommand* followUp,
-                                     bool invisible, bool stopWait, bool parentDialog) {
+        b.navLoadPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
+                                     PopupLoadOptions options) {
+            const auto [keyboard, invisible, stopWait, parentDialog] = options;
             return new RecordedCmd("load " + Args({dialog, parent, fade, keyboard, invisible, stopWait, parentDialog}),
                                    followUp);
         });

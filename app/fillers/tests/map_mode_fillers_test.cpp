@@ -457,9 +457,9 @@ TEST_F(ScrollingPanel, CollisionQueueShowsEachMessageThenAppliesTheSelection)
     std::vector<Load> loads;
     std::vector<std::pair<int32_t, uint32_t>> actions;
     CAppBuilders& builders = GetAppBuilders();
-    builders.navLoadShownPopupCmd.Install([&](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                              CGUICommand* followUp, bool invisible, bool stopWait, bool popupParent,
-                                              bool loaded) {
+    builders.navLoadShownPopupCmd.Install([&](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
+                                              PopupLoadOptions options, bool loaded) {
+        const auto [keyboard, invisible, stopWait, popupParent] = options;
         loads.push_back({dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupParent, loaded});
         return new NoteCommand("load");
     });

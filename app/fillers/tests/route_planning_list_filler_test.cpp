@@ -146,8 +146,8 @@ protected:
         builders.navHandleInfoPopupCmd.Install([](int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
             return new InfoNote({a, b, c, d, e, f});
         });
-        builders.navLoadPopupCmd.Install([](int32_t popup, int32_t parent, int32_t, bool, CGUICommand* followUp, bool,
-                                            bool, bool) { return new LoadNote(popup, parent, followUp); });
+        builders.navLoadPopupCmd.Install([](int32_t popup, int32_t parent, int32_t, CGUICommand* followUp,
+                                            PopupLoadOptions) { return new LoadNote(popup, parent, followUp); });
     }
     void TearDown() override
     {

@@ -72,10 +72,11 @@ struct RecordingBuilders {
     RecordingBuilders()
     {
         CAppBuilders& builders = GetAppBuilders();
-        builders.navLoadPopupCmd.Install([](int32_t popup, int32_t parent, int32_t fade, bool keyboard,
-                                            CGUICommand* followUp, bool invisible, bool stopWait, bool popupIsParent) {
-            return new LoadNote(popup, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
-        });
+        builders.navLoadPopupCmd.Install(
+            [](int32_t popup, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions options) {
+                const auto [keyboard, invisible, stopWait, popupIsParent] = options;
+                return new LoadNote(popup, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
+            });
         builders.navTmcPopupActionCmd.Install(
             [](int32_t button, uint32_t messageId) { return new ActionNote(button, messageId); });
         builders.navToggleTMCMessageModeCmd.Install([](int32_t messageId) { return new ToggleNote(messageId); });
