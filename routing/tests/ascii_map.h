@@ -7,9 +7,11 @@
 //   A---B        A street from A to B, a one-way street from B down to C
 //       v
 //       C
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/geo.h"
@@ -22,6 +24,21 @@ struct AsciiMap {
     std::map<char, IntPoint> junctions;
     // Each road by the letters of its ends, in drawing order ("AB", "BC").
     std::map<std::string, size_t> roads;
+
+    // The drawing's rows, one a line; a line break that starts the drawing is not a row, so a
+    // raw string can begin on the line after its quote.
+    bool Parse(std::string_view drawing, std::string* error)
+    {
+        if (!drawing.empty() && drawing.front() == '\n')
+            drawing.remove_prefix(1);
+        std::vector<std::string> rows;
+        for (size_t start = 0; start <= drawing.size();) {
+            const size_t end = std::min(drawing.find('\n', start), drawing.size());
+            rows.emplace_back(drawing.substr(start, end - start));
+            start = end + 1;
+        }
+        return Parse(rows, error);
+    }
 
     // False with the reason when a run does not end at a letter.
     bool Parse(const std::vector<std::string>& rows, std::string* error)

@@ -22,7 +22,7 @@ using Roads = std::vector<std::string>;
 
 struct Case {
     const char* name;
-    std::vector<std::string> map;
+    const char* map;   // drawn as a raw string, its first line break not part of it
     const char* start; // road and the junction on it where the route starts ("SA", 'A')
     char startAt;
     const char* destination; // likewise
@@ -34,9 +34,22 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"TwoWayStreetIsDrivenBack", {"S-A--B-T", "  |  |", "  C--D"}, "BT", 'B', "SA", 'A', {"AB"}, {"AB"}},
+    {"TwoWayStreetIsDrivenBack",
+     R"(
+S-A--B-T
+  |  |
+  C--D)",
+     "BT",
+     'B',
+     "SA",
+     'A',
+     {"AB"},
+     {"AB"}},
     {"OneWayStreetIsNotDrivenAgainst",
-     {"S-A->B-T", "  |  |", "  C--D"},
+     R"(
+S-A->B-T
+  |  |
+  C--D)",
      "BT",
      'B',
      "SA",
@@ -44,16 +57,32 @@ const Case kCases[] = {
      {"BD", "CD", "AC"},
      {"BD", "CD", "AC"}},
     {"OneWayRingIsDrivenRoundItsWay",
-     {"S-A>B-T", "  ^ v", "  C<D"},
+     R"(
+S-A>B-T
+  ^ v
+  C<D)",
      "BT",
      'B',
      "SA",
      'A',
      {"BD", "CD", "AC"},
      {"BD", "CD", "AC"}},
-    {"OneWayRingLeadsStraightAlongItsWay", {"S-A>B-T", "  ^ v", "  C<D"}, "SA", 'A', "BT", 'B', {"AB"}, {"AB"}},
+    {"OneWayRingLeadsStraightAlongItsWay",
+     R"(
+S-A>B-T
+  ^ v
+  C<D)",
+     "SA",
+     'A',
+     "BT",
+     'B',
+     {"AB"},
+     {"AB"}},
     {"RingTakesTheShorterSide",
-     {"S-A--------B-T", "  |        |", "  C--------D"},
+     R"(
+S-A--------B-T
+  |        |
+  C--------D)",
      "SA",
      'A',
      "BT",
@@ -62,8 +91,11 @@ const Case kCases[] = {
      {"AB"}},
     // 600 m of street against 160 m of street and 600 m of arterial road.
     {"FastestTakesTheArterialDetour",
-     {"S-A------------------------------B-T", "  |                              |",
-      "  |                              |", "  C==============================D"},
+     R"(
+S-A------------------------------B-T
+  |                              |
+  |                              |
+  C==============================D)",
      "SA",
      'A',
      "BT",
@@ -72,7 +104,10 @@ const Case kCases[] = {
      {"AC", "CD", "BD"}},
     // Straight on from S to B is banned at A: the route goes round the block.
     {"BannedTurnIsDrivenRound",
-     {"S-A--B-T", "  |  |", "  C--D"},
+     R"(
+S-A--B-T
+  |  |
+  C--D)",
      "SA",
      'S',
      "BT",
@@ -194,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Maps, AsciiRoute, testing::ValuesIn(kCases),
 // route it must give in every cost model. Route points lie in the middle of their roads.
 struct PlannedCase {
     const char* name;
-    std::vector<std::string> map;
+    const char* map; // drawn as a raw string, its first line break not part of it
     const char* start;
     const char* destination;
     Roads route;
@@ -204,19 +239,32 @@ struct PlannedCase {
 
 const PlannedCase kPlannedCases[] = {
     {"AvoidedStreetIsDrivenRound",
-     {"S-A--B-T", "  |  |", "  C--D"},
+     R"(
+S-A--B-T
+  |  |
+  C--D)",
      "SA",
      "BT",
      {"SA", "AC", "CD", "BD", "BT"},
      {"AB"}},
     {"ViaPointLeadsRoundTheBlock",
-     {"S-A--B-T", "  |  |", "  C--D"},
+     R"(
+S-A--B-T
+  |  |
+  C--D)",
      "SA",
      "BT",
      {"SA", "AC", "CD", "BD", "BT"},
      {},
      {"CD"}},
-    {"WithoutViaPointTheStreetLeadsStraight", {"S-A--B-T", "  |  |", "  C--D"}, "SA", "BT", {"SA", "AB", "BT"}},
+    {"WithoutViaPointTheStreetLeadsStraight",
+     R"(
+S-A--B-T
+  |  |
+  C--D)",
+     "SA",
+     "BT",
+     {"SA", "AB", "BT"}},
 };
 
 class AsciiPlannedRoute : public testing::TestWithParam<PlannedCase> {
@@ -306,9 +354,14 @@ TEST(AsciiMap, ARoadEndingAtNoJunctionIsRefused)
 {
     AsciiMap map;
     std::string error;
-    EXPECT_FALSE(map.Parse({"A---"}, &error));
+    EXPECT_FALSE(map.Parse("A---", &error));
     EXPECT_NE(error.find("A"), std::string::npos);
-    ASSERT_TRUE(map.Parse({"A->B", "|", "C"}, &error)) << error;
+    ASSERT_TRUE(map.Parse(R"(
+A->B
+|
+C)",
+                          &error))
+        << error;
     ASSERT_GE(map.Road('A', 'B'), 0);
     EXPECT_TRUE(map.network.roads[size_t(map.Road('A', 'B'))].oneWay);
     EXPECT_FALSE(map.network.roads[size_t(map.Road('A', 'C'))].oneWay);
