@@ -261,7 +261,7 @@ bool AddressDataReader::RestrictionList(uint32_t kind, const StreetRef& first, c
     switch (kind) {
     case 2:
         if (links.crossings != 0)
-            ok = ReadPackedList(*cross_, links.crossings, *made) && KeysWithinGroups(*streets_, *made);
+            ok = ReadKeyList(*cross_, links.crossings, *made) && KeysWithinGroups(*streets_, *made);
         break;
     case 4:
         if (links.areas != 0)

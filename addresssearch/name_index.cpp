@@ -7,6 +7,7 @@
 
 #include "addresssearch/address_error.h"
 #include "addresssearch/prefix_compare.h"
+#include "mapdata/char_tables.h"
 #include "base/byte_order.h"
 #include "base/csfs_file.h"
 #include "base/win32_file.h"
@@ -1143,6 +1144,41 @@ bool NameIndex::RecordPasses(uint32_t r, int32_t cls) const
            used_.set2.Test(subregion);
 }
 
+bool NameIndex::AttributesKnown(uint32_t r, uint32_t inBlock) const
+{
+    if (params_.bitmapMode != 0)
+        return true;
+    // The code tables list every value the records' attribute bytes hold, and the flag word
+    // has no bit for a record the block does not hold.
+    const uint8_t* b = block_;
+    if (codes_.attributeMap[0][b[3 * r]] < 0 || codes_.attributeMap[1][b[3 * r + 1]] < 0 ||
+        codes_.attributeMap[2][b[3 * r + 2]] < 0)
+        return false;
+    const uint32_t flags = byteorder::ReadLE32(b + params_.blockRecords * 3);
+    return r + 1 != inBlock || inBlock >= 32 || (flags >> inBlock) == 0;
+}
+
+bool NameIndex::BigramsKnown(const uint8_t* name, uint32_t length) const
+{
+    // A text's bigram the index does not know finds no name, so the exact table knows every
+    // bigram inside a word of every name it holds: a letter changed by damage mostly makes one
+    // it does not. An index without bigrams tells nothing.
+    const BigramTable& t = codes_.tables[0];
+    if (t.matrix.empty() || length == 0)
+        return true;
+    // Folded as a typed text is (FoldQueryText), a character at a time.
+    uint8_t a = FoldUpperTable[name[0]];
+    for (uint32_t i = 1; i < length; ++i) {
+        const uint8_t b = FoldUpperTable[name[i]];
+        if (a != ' ' && b != ' ' &&
+            (t.row[a] >= t.rows || t.column[b] >= t.columns ||
+             t.matrix[t.row[a] * t.columns + t.column[b]] == kNoBitmap))
+            return false;
+        a = b;
+    }
+    return true;
+}
+
 bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes)
 {
     const NameIndexGroup& group = params_.groups[group_];
@@ -1192,8 +1228,11 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
             starts.push_back(position);
             position = ReadBlockName(block_, blockLength_, position, nameBuffer_.data(), 0, ok);
             // The name limit is the index's longest name: a longer one is damage, and would be
-            // read cut to the limit.
-            if (!ok || position - start - (block_[start] == 0 ? 5u : 1u) > params_.nameLimit) {
+            // read cut to the limit. A name holds no character 0, which would cut it short.
+            const uint32_t text = start + (block_[start] == 0 ? 5u : 1u);
+            if (!ok || position - text > params_.nameLimit ||
+                std::memchr(block_ + text, 0, position - text) != nullptr || !AttributesKnown(r, inBlock) ||
+                !BigramsKnown(block_ + text, position - text)) {
                 currentBlock_ = -1;
                 return Fail(kAddressErrorFile);
             }

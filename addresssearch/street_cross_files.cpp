@@ -109,20 +109,26 @@ bool CrossRepsReader::Read(Form form, uint32_t offset, uint32_t firstKey, uint32
     for (uint32_t item = 0; item < n; ++item) {
         const uint32_t w = cursor.Read(4);
         const uint32_t step = cursor.Read((w >> 30) + 1);
-        const ObjectPair pair{w & 0x0FFFFFFFu, (w & 0x0FFFFFFFu) + step};
+        const ObjectPair pair{w & kObjectMask, (w & kObjectMask) + step};
+        // Both objects are map objects, whose ids have 28 bits, and the areas are area keys of
+        // 26 bits: a step or an area beyond them is damage.
+        bool outside = pair.second > kObjectMask;
         ids.clear();
         if (inlineAreas) {
             for (;;) {
                 const uint32_t word = cursor.Read(4);
                 if (!cursor.Ok())
                     break;
-                if (word != 0xFFFFFFFFu && ids.size() < kAreaLimit)
-                    ids.push_back(word & 0x7FFFFFFFu);
+                if (word != 0xFFFFFFFFu) {
+                    outside = outside || (word & 0x7FFFFFFFu) > AreaTable::kKeyMask;
+                    if (ids.size() < kAreaLimit)
+                        ids.push_back(word & 0x7FFFFFFFu);
+                }
                 if (word & 0x80000000u)
                     break;
             }
         }
-        if (!cursor.Ok()) {
+        if (!cursor.Ok() || outside) {
             RaiseAddressError(kAddressErrorFile);
             return false;
         }

@@ -45,7 +45,8 @@ private:
 
 class CrossRepsReader : public BlockFileReader {
 public:
-    static constexpr uint32_t kAreaLimit = 64; // area ids kept per item
+    static constexpr uint32_t kAreaLimit = 64;           // area ids kept per item
+    static constexpr uint32_t kObjectMask = 0x0FFFFFFFu; // map object ids have 28 bits
 
     // Neither is owned; the source may be null (records without area lists then give none).
     CrossRepsReader(IObjectAreaSource* source, AreaTable* table) : source_(source), table_(table) {}

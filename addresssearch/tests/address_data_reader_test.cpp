@@ -8,6 +8,7 @@
 #include "addresssearch/address_data_reader.h"
 #include "addresssearch/block_file_reader.h"
 #include "addresssearch/index_table_reader.h"
+#include "addresssearch/prefix_compare.h"
 #include "addresssearch/tests/record_file_fixture.h"
 #include "tools/address/name_index_writer.h"
 #include "tools/mapgen/address_files.h"
@@ -360,6 +361,11 @@ TEST_F(TownAddressReader, DamagedCrossingFilesAreRefused)
     for (const addresswriter::StreetNumbering::Group& group : numbering_.groups)
         largest = std::max(largest, group.end - group.first);
     ASSERT_GE((uint64_t{1} << (8 * baseWidth)) - 1, largest);
+    // Centred keys with a lower delta: the first one set past the base makes a key below 0.
+    ASSERT_EQ(header >> 6, 1);
+    ASSERT_EQ((header >> 4) & 3u, 1u);
+    ASSERT_GE(cross->bytes[links.crossings + 1], 2u);
+    const uint32_t deltaAt = baseAt + baseWidth, deltaWidth = ((header >> 2) & 3u) + 1;
 
     using Damage = std::function<void(std::vector<uint8_t> & cross, std::vector<uint8_t> & reps)>;
     const struct {
@@ -370,6 +376,8 @@ TEST_F(TownAddressReader, DamagedCrossingFilesAreRefused)
         {"undamaged", [](auto&, auto&) {}, false, false},
         {"a crossing street's key past every group of streets",
          [&](auto& c, auto&) { std::fill_n(c.begin() + baseAt, baseWidth, 0xFF); }, true, false},
+        {"crossing streets' keys that do not ascend",
+         [&](auto& c, auto&) { std::fill_n(c.begin() + deltaAt, deltaWidth, 0xFF); }, true, true},
         {"the crossing record's count beyond its block", // the inline bit kept
          [&](auto&, auto& r) {
              r[record] = 0xFF;
@@ -429,11 +437,32 @@ TEST_F(TownAddressReader, DamagedCityNamesGiveNoCutName)
     const size_t firstLength = static_cast<size_t>(firstName - sound->bytes.begin()) - 1;
     ASSERT_EQ(sound->bytes[firstLength], first.size());
 
+    // The block starts with the attribute bytes of its records and their flag word.
+    NameIndex index;
+    ASSERT_TRUE(index.Load(L"\\Town\\Cities"));
+    const uint32_t blockStart = static_cast<uint32_t>(firstLength) - index.Parameters().attributeAreaSize;
+    uint32_t unknownRegion = 0;
+    while (index.CodeTables().attributeMap[1][unknownRegion] >= 0)
+        ++unknownRegion;
+    // A letter for the first name's second one that makes a bigram no name has.
+    char odd = 'a';
+    for (; odd <= 'z'; ++odd) {
+        const std::string folded = FoldQueryText(first.substr(0, 1) + odd);
+        if (index.CodeTables().PairNumber(folded[0], folded[1], 0) == kNoBitmap)
+            break;
+    }
+    ASSERT_LE(odd, 'z');
+
     const struct {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> damage;
     } cases[] = {
         {"a name's length one short", [&](std::vector<uint8_t>& b) { --b[firstLength]; }},
+        {"a region the code tables do not know",
+         [&](std::vector<uint8_t>& b) { b[blockStart + 1] = static_cast<uint8_t>(unknownRegion); }},
+        {"a flag for a record the block does not hold", [&](std::vector<uint8_t>& b) { b[firstLength - 1] |= 0x80; }},
+        {"a name holding character 0", [&](std::vector<uint8_t>& b) { b[firstLength + 2] = 0; }},
+        {"a letter that makes a bigram no name has", [&](std::vector<uint8_t>& b) { b[firstLength + 2] = odd; }},
         {"cut to half", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
         {"second half flipped",
          [](std::vector<uint8_t>& b) {
