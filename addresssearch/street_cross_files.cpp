@@ -4,8 +4,20 @@
 #include <new>
 
 #include "addresssearch/address_error.h"
+#include "addresssearch/index_table_reader.h"
 #include "addresssearch/record_cursor.h"
 #include "mapdata/map_dataset.h"
+
+bool ListsStreetBack(IndexTableReader& index, StreetCrossListReader& cross, uint32_t secondNumber, uint32_t firstKey,
+                     bool& listed)
+{
+    listed = false;
+    StreetRecordLinks links;
+    if (!index.ReadRecord(secondNumber, links))
+        return false;
+    uint32_t value = 0;
+    return links.crossings == 0 || KeyedList::Find(cross, links.crossings, firstKey, value, listed);
+}
 
 int32_t MapDatasetAreaSource::GetObjectArea(uint32_t objectId)
 {

@@ -372,12 +372,18 @@ TEST_F(TownAddressReader, DamagedCrossingFilesAreRefused)
         const char* what;
         Damage damage;
         bool streetsRefused, citiesRefused;
+        bool otherListed = true;
     } cases[] = {
         {"undamaged", [](auto&, auto&) {}, false, false},
+        // The lookup of the other street's key misses it, and the other's list names the first.
         {"a crossing street's key past every group of streets",
-         [&](auto& c, auto&) { std::fill_n(c.begin() + baseAt, baseWidth, 0xFF); }, true, false},
+         [&](auto& c, auto&) { std::fill_n(c.begin() + baseAt, baseWidth, 0xFF); }, true, true},
         {"crossing streets' keys that do not ascend",
          [&](auto& c, auto&) { std::fill_n(c.begin() + deltaAt, deltaWidth, 0xFF); }, true, true},
+        // The other street's list still names the first: crossing is mutual.
+        {"the other street left out of the first's list",
+         [&](auto& c, auto&) { ASSERT_TRUE(MoveKeyAside(c, links.crossings, numbering_.inGroup[sb])); }, false, true,
+         false},
         {"the crossing record's count beyond its block", // the inline bit kept
          [&](auto&, auto& r) {
              r[record] = 0xFF;
@@ -405,16 +411,14 @@ TEST_F(TownAddressReader, DamagedCrossingFilesAreRefused)
             const uint32_t* ref = streets->Current()->GetReference();
             found = found || StreetRef{{ref[0], ref[1]}} == Ref(sb);
         }
-        EXPECT_EQ(found, !c.streetsRefused);
+        EXPECT_EQ(found, !c.streetsRefused && c.otherListed);
 
         ClearComponentError();
         uint32_t count = 0;
         AddressHitIteratorPtr cities = reader.FindCitiesOfCrossing(Ref(sa), Ref(sb), L"", count, nullptr);
         EXPECT_EQ(!cities, c.citiesRefused);
         EXPECT_EQ(LastCode(), c.citiesRefused ? 18 : 0);
-        // A damaged key is only missed by the lookup of the other street's key, which reads no
-        // other key of the list.
-        if (!c.citiesRefused && !c.streetsRefused) {
+        if (!c.citiesRefused) {
             EXPECT_GE(count, 1u);
         }
     }

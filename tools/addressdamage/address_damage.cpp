@@ -4,14 +4,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <set>
 #include <optional>
 
 #include "addresssearch/address_data_reader.h"
+#include "addresssearch/address_detail_reader.h"
+#include "addresssearch/candidate_list.h"
+#include "addresssearch/lstreet_file.h"
 #include "addresssearch/block_file_reader.h"
 #include "addresssearch/index_table_reader.h"
+#include "addresssearch/map_dataset_street_access.h"
 #include "addresssearch/street_cross_files.h"
 #include "base/component_error.h"
 #include "base/sfs.h"
+#include "mapdata/map_dataset.h"
+#include "mapdata/map_file_cache.h"
 #include "platform/file.h"
 #include "tools/mapgen/address_files.h"
 #include "tools/mapgen/town_folder.h"
@@ -64,38 +73,70 @@ Answer Hits(AddressHitIteratorPtr it, bool streets, const uint32_t* count = null
     return answer;
 }
 
-// The crossings of two streets as the detail reader places them: the object pairs.
-Answer Pairs(const std::wstring& folder, const StreetRef& a, const StreetRef& b)
+// What the detail reader needs of the street index engine: the map.
+class TownEngine : public IStreetEngineState {
+public:
+    explicit TownEngine(MapDataset* dataset) : map_(dataset) {}
+    IStreetMapAccess* GetMap() override { return &map_; }
+    LStreetFile* GetLStreetFile() override { return &lstreet_; }
+    int32_t GetRelatedStreetMode() override { return 1; }
+    const StreetFileIndex& GetStreetFileIndex() override { return index_; }
+    const ICodeTable* GetCodeTable() override { return nullptr; }
+    CandidateList& GetCandidateList() override { return list_; }
+    void ClearCandidates(CandidateList& l) override { l.Clear(); }
+    std::unique_ptr<IRelatedStreetFinder> MakeRelatedStreetFinder(std::set<uint32_t>*, int32_t) override
+    {
+        return nullptr;
+    }
+
+private:
+    MapDatasetStreetAccess map_;
+    LStreetFile lstreet_;
+    StreetFileIndex index_;
+    CandidateList list_;
+};
+
+StreetHit HitOf(const StreetRef& street, const std::wstring& name)
+{
+    NameIndexHit hit;
+    hit.name = name;
+    hit.groupRecord = street.words[0];
+    hit.indexRecord = street.words[1];
+    return StreetHit(hit);
+}
+
+// The crossings of two streets as the user is shown them: the detail reader's points.
+Answer Crossings(IStreetEngineState& engine, const StreetHit& a, const StreetHit& b)
 {
     Answer answer;
-    IndexTableReader index;
-    StreetCrossListReader cross;
-    CrossRepsReader reps(nullptr, nullptr);
-    StreetRecordLinks links;
-    uint32_t offset = 0;
-    bool found = false;
-    std::vector<ObjectPair> pairs;
-    if (!index.Open(folder + L"CStreets") || !cross.Open(folder + L"CStreetCross.lst") ||
-        !reps.Open(folder + L"CStreetCrossReps.bin") || !index.ReadRecord(a.words[1], links) ||
-        !KeyedList::Find(cross, links.crossings, b.words[0], offset, found) ||
-        (found && !reps.ReadCrossing(offset, a.words[0], b.words[0], pairs))) {
+    AddressDetailReader reader(L"\\Town", &engine);
+    std::vector<CrossingHitPtr> hits;
+    uint8_t found = 0;
+    if (!reader.FindCrossings(a, b, hits, found)) {
         answer.error = true;
         return answer;
     }
-    for (const ObjectPair& pair : pairs)
-        answer.text += std::to_string(pair.first) + "-" + std::to_string(pair.second) + ";";
+    answer.text = std::to_string(found) + ":";
+    for (const CrossingHitPtr& hit : hits)
+        answer.text += std::to_string(hit->GetFirstObject()) + "-" + std::to_string(hit->GetSecondObject()) + "@" +
+                       std::to_string(hit->GetPoint().x) + "," + std::to_string(hit->GetPoint().y) + " " +
+                       Narrow(hit->GetText()) + ";";
     return answer;
 }
 
 class Queries {
 public:
-    Queries(const mapgen::RoadNetwork& town, const addresswriter::StreetNumbering& numbering)
+    Queries(const mapgen::RoadNetwork& town, const addresswriter::StreetNumbering& numbering,
+            IStreetEngineState& engine)
+        : engine_(engine)
     {
         filter_.region = town.countryNumber;
         filter_.regionKey = numbering.groups[0].key;
         filter_.option2 = 0x001;
-        for (size_t s = 0; s < town.streets.size(); ++s)
+        for (size_t s = 0; s < town.streets.size(); ++s) {
             streets_.push_back(StreetRef{{numbering.inGroup[s], numbering.number[s]}});
+            names_[numbering.number[s]] = std::wstring(town.streets[s].name.begin(), town.streets[s].name.end());
+        }
     }
     // Every query once on a fresh reader; the crossings asked are those of the undamaged files.
     std::vector<Answer> Ask()
@@ -125,13 +166,15 @@ public:
             ClearComponentError();
             out.push_back(Hits(reader.FindCitiesOfCrossing(a, b, L"", count, nullptr), false, &count));
             ClearComponentError();
-            out.push_back(Pairs(kFolder + std::wstring(L"\\"), a, b));
+            out.push_back(Crossings(engine_, HitOf(a, names_[a.words[1]]), HitOf(b, names_[b.words[1]])));
         }
         return out;
     }
 
 private:
     static constexpr const wchar_t* kFolder = L"\\Town";
+    IStreetEngineState& engine_;
+    std::map<uint32_t, std::wstring> names_; // by street number
     AddressFilter filter_;
     std::vector<StreetRef> streets_;
     std::vector<std::pair<StreetRef, StreetRef>> crossings_;
@@ -193,7 +236,14 @@ bool WalkDamage(const WalkOptions& options, std::vector<FileFigures>& out, std::
             *error = "the town has no streets";
         return false;
     }
-    Queries queries(town, numbering);
+    const MapDatasetPtr dataset = MapDataset::Create(MapFileCache::Create(1024));
+    if (!dataset || !dataset->Open(L"\\Town\\Town.lvl", 0)) {
+        if (error)
+            *error = "the town's map does not open";
+        return false;
+    }
+    TownEngine engine(dataset.Get());
+    Queries queries(town, numbering, engine);
     const std::vector<Answer> baseline = queries.Ask();
     for (const Answer& answer : baseline) {
         if (answer.error) {
