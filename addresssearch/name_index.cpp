@@ -1161,20 +1161,45 @@ bool NameIndex::AttributesKnown(uint32_t r, uint32_t inBlock) const
 bool NameIndex::BigramsKnown(const uint8_t* name, uint32_t length) const
 {
     // A text's bigram the index does not know finds no name, so the exact table knows every
-    // bigram inside a word of every name it holds: a letter changed by damage mostly makes one
-    // it does not. An index without bigrams tells nothing.
+    // bigram that a name's own text makes when it is typed (the pairs of AddNgrams): a letter
+    // changed by damage mostly makes one it does not. An index without bigrams tells nothing.
     const BigramTable& t = codes_.tables[0];
     if (t.matrix.empty() || length == 0)
         return true;
+    const auto known = [&t](uint8_t a, uint8_t b) {
+        return t.row[a] < t.rows && t.column[b] < t.columns &&
+               t.matrix[t.row[a] * t.columns + t.column[b]] != kNoBitmap;
+    };
     // Folded as a typed text is (FoldQueryText), a character at a time.
-    uint8_t a = FoldUpperTable[name[0]];
-    for (uint32_t i = 1; i < length; ++i) {
-        const uint8_t b = FoldUpperTable[name[i]];
-        if (a != ' ' && b != ' ' &&
-            (t.row[a] >= t.rows || t.column[b] >= t.columns ||
-             t.matrix[t.row[a] * t.columns + t.column[b]] == kNoBitmap))
+    const auto at = [&](uint32_t k) -> uint8_t { return k < length ? FoldUpperTable[name[k]] : 0; };
+    if (!known(0, at(0)))
+        return false;
+    uint8_t p = 0;
+    uint32_t i = 0;
+    while (i < length && at(i) == ' ') {
+        if (!known(p, ' '))
             return false;
-        a = b;
+        p = ' ';
+        ++i;
+    }
+    while (i < length) {
+        uint32_t j = i;
+        while (j < length && at(j) != ' ')
+            ++j;
+        if (!known(' ', at(i)))
+            return false;
+        for (uint32_t k = i; k + 1 < j; ++k)
+            if (!known(at(k), at(k + 1)))
+                return false;
+        uint8_t a = at(j - 1);
+        uint32_t k = j;
+        while (k < length && at(k) == ' ') {
+            if (!known(a, ' '))
+                return false;
+            a = ' ';
+            ++k;
+        }
+        i = k;
     }
     return true;
 }

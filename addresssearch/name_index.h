@@ -253,7 +253,7 @@ private:
     // Whether record r of the current block, which holds inBlock records, has attribute bytes
     // the code tables know (and, for the last record, no flag beyond the block's records).
     bool AttributesKnown(uint32_t r, uint32_t inBlock) const;
-    // Whether the exact table knows every bigram inside the words of the stored name.
+    // Whether the exact table knows every bigram the stored name's text makes when typed.
     bool BigramsKnown(const uint8_t* name, uint32_t length) const;
     // At the end of a search: its hits become the records the next, longer text scans.
     void KeepHitsForTypingOn();

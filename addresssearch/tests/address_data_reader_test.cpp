@@ -456,6 +456,10 @@ TEST_F(TownAddressReader, DamagedCityNamesGiveNoCutName)
             break;
     }
     ASSERT_LE(odd, 'z');
+    // A separator for that letter ends a word after the first letter, which no name's word does.
+    const std::string cut = FoldQueryText(first.substr(0, 1) + ",");
+    ASSERT_EQ(cut[1], ' ');
+    ASSERT_EQ(index.CodeTables().PairNumber(cut[0], ' ', 0), kNoBitmap);
 
     const struct {
         const char* what;
@@ -467,6 +471,8 @@ TEST_F(TownAddressReader, DamagedCityNamesGiveNoCutName)
         {"a flag for a record the block does not hold", [&](std::vector<uint8_t>& b) { b[firstLength - 1] |= 0x80; }},
         {"a name holding character 0", [&](std::vector<uint8_t>& b) { b[firstLength + 2] = 0; }},
         {"a letter that makes a bigram no name has", [&](std::vector<uint8_t>& b) { b[firstLength + 2] = odd; }},
+        {"a separator that ends a word as no name's word ends",
+         [&](std::vector<uint8_t>& b) { b[firstLength + 2] = ','; }},
         {"cut to half", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
         {"second half flipped",
          [](std::vector<uint8_t>& b) {
