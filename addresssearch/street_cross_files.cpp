@@ -94,8 +94,10 @@ bool CrossRepsReader::Read(Form form, uint32_t offset, uint32_t firstKey, uint32
     const uint32_t n = head & 0x7FFFu;
     const bool inlineAreas = (head & 0x8000u) != 0;
     // Every item takes at least its word and one step byte (and an area word when inline):
-    // a count that cannot fit its block is damage, not a reason to take memory.
-    if (!cursor.Fits(static_cast<uint64_t>(n) * (inlineAreas ? 9 : 5))) {
+    // a count that cannot fit its block is damage, not a reason to take memory. A crossing is
+    // where objects meet, so a record of none is no crossing: a damaged link mostly lands on
+    // the zero bytes inside the records' words, which read so.
+    if (n == 0 || !cursor.Fits(static_cast<uint64_t>(n) * (inlineAreas ? 9 : 5))) {
         RaiseAddressError(kAddressErrorFile);
         return false;
     }

@@ -171,6 +171,8 @@ TEST_F(CrossingFiles, WrittenRecordsReadBack)
     EXPECT_EQ(count, 3u);
     Bytes bytes;
     EXPECT_FALSE(addresswriter::CrossingRecord({{1u << 28, 0, true, false, {}}}, true, bytes));
+    EXPECT_FALSE(addresswriter::CrossingRecord({{10, 1u << 28, true, false, {}}}, true, bytes));
+    EXPECT_FALSE(addresswriter::CrossingRecord({}, true, bytes));
 }
 
 TEST_F(CrossingFiles, RecordsRunningPastTheirBlockAreRefused)
@@ -198,14 +200,17 @@ TEST_F(CrossingFiles, RecordsRunningPastTheirBlockAreRefused)
     }
 }
 
-// Map object ids have 28 bits and area keys 26: an item naming one beyond them is damage in
-// every form of the read, not a pair or a city to answer with.
-TEST_F(CrossingFiles, ItemsBeyondTheIdsTheFormatHoldsAreRefused)
+// Map object ids have 28 bits and area keys 26, and a crossing has objects that meet: an item
+// naming an id beyond them, or a record of no items, is damage in every form of the read, not
+// a pair or a city to answer with.
+TEST_F(CrossingFiles, RecordsTheFormatCannotHoldAreRefused)
 {
     const struct {
         const char* what;
         Bytes record;
     } cases[] = {
+        {"no items", {0, 0}},
+        {"no items, with area lists", {0, 0x80}},
         {"a step past the 28 bits of an object id",
          Cat({{1, 0x80}, Word(0x0FFFFFF0u, true, false, 1), {0x20}, {5, 0, 0, 0x80}})},
         {"an area past the 26 bits of an area key", Cat({{1, 0x80}, Word(10, true, false, 1), {2}, {5, 0, 0, 0x84}})},
