@@ -238,6 +238,16 @@ bool KeysWithinGroups(const NameIndex& streets, const std::vector<uint32_t>& key
 
 } // namespace
 
+bool AddressDataReader::CrossingListedBack(const StreetRef& first, const StreetRef& second)
+{
+    bool listed = false;
+    if (!ListsStreetBack(*indexTable_, *cross_, second.words[1], first.words[0], listed))
+        return true;
+    if (listed)
+        RaiseAddressError(kAddressErrorFile);
+    return listed;
+}
+
 bool AddressDataReader::RestrictionList(uint32_t kind, const StreetRef& first, const StreetRef* second, uint32_t number,
                                         uint32_t& count, const std::vector<uint32_t>*& list)
 {
@@ -258,10 +268,11 @@ bool AddressDataReader::RestrictionList(uint32_t kind, const StreetRef& first, c
     }
     uint32_t reported = count;
     bool ok = true;
+    bool found = false;
     switch (kind) {
     case 2:
         if (links.crossings != 0)
-            ok = ReadPackedList(*cross_, links.crossings, *made) && KeysWithinGroups(*streets_, *made);
+            ok = ReadKeyList(*cross_, links.crossings, *made) && KeysWithinGroups(*streets_, *made);
         break;
     case 4:
         if (links.areas != 0)
@@ -274,11 +285,12 @@ bool AddressDataReader::RestrictionList(uint32_t kind, const StreetRef& first, c
     case 5:
         if (links.crossings != 0) {
             uint32_t value = 0;
-            bool found = false;
             ok = KeyedList::Find(*cross_, links.crossings, second->words[0], value, found);
             if (ok && found)
                 ok = crossReps_->ReadCrossing(value, first.words[0], second->words[0], *made, reported);
         }
+        if (ok && !found)
+            ok = !CrossingListedBack(first, *second);
         break;
     default:
         break;

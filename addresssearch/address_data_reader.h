@@ -218,6 +218,9 @@ private:
     bool RestrictionList(uint32_t kind, const StreetRef& first, const StreetRef* second, uint32_t number,
                          uint32_t& count, const std::vector<uint32_t>*& list);
     void RememberQuery(uint32_t kind, const StreetRef* street);
+    // True (the error raised) when the second street's crossing list names the first while the
+    // first street's list lacks the second, or when that cannot be read.
+    bool CrossingListedBack(const StreetRef& first, const StreetRef& second);
     AddressHitIteratorPtr SearchStreets(const std::vector<uint32_t>* list, const std::wstring& text, CharSet256* next);
     AddressHitIteratorPtr SearchCities(const std::vector<uint32_t>* list, const std::wstring& text, CharSet256* next);
 

@@ -247,14 +247,19 @@ bool AddressDetailReader::CollectCrossings(const StreetRef& a, const std::wstrin
     StreetRecordLinks links;
     if (!indexTable_->ReadRecord(a.words[1], links))
         return false;
-    if (links.crossings == 0)
-        return true;
     uint32_t value = 0;
     bool listed = false;
-    if (!KeyedList::Find(*cross_, links.crossings, b.words[0], value, listed))
+    if (links.crossings != 0 && !KeyedList::Find(*cross_, links.crossings, b.words[0], value, listed))
         return false;
-    if (!listed)
-        return true;
+    if (!listed) {
+        // Crossing is mutual: B's list naming A shows A's list damaged.
+        bool back = false;
+        if (!ListsStreetBack(*indexTable_, *cross_, b.words[1], a.words[0], back))
+            return false;
+        if (back)
+            RaiseAddressError(kAddressErrorFile);
+        return !back;
+    }
     std::vector<ObjectPair> pairs;
     const uint32_t keyA = a.words[0];
     const uint32_t keyB = b.words[0];
@@ -274,8 +279,15 @@ bool AddressDetailReader::CollectCrossings(const StreetRef& a, const std::wstrin
     };
     for (const ObjectPair& pair : pairs) {
         GeoPoint pFirst, pLast, qFirst, qLast;
-        if (!EndPoints(map_, pair.first, pFirst, pLast) || !EndPoints(map_, pair.second, qFirst, qLast))
-            continue;
+        if (!EndPoints(map_, pair.first, pFirst, pLast) || !EndPoints(map_, pair.second, qFirst, qLast)) {
+            if (!map_)
+                continue;
+            // A crossing names objects of the map: one the map does not hold is damage.
+            out.clear();
+            found = 0;
+            RaiseAddressError(kAddressErrorFile);
+            return false;
+        }
         const std::wstring pName = FirstName(map_, pair.first);
         const std::wstring qName = FirstName(map_, pair.second);
         std::wstring pa, pb, qa, qb;

@@ -115,6 +115,11 @@ bool StreetAreaListReader::ReadAreas(uint32_t offset, std::vector<uint32_t>& ref
         RaiseAddressError(outOfMemory ? kAddressErrorAllocation : kAddressErrorFile);
         return false;
     }
+    // Area keys have 26 bits and a key list ascends: anything else is damage.
+    if (!KeysAscend(keys) || (!keys.empty() && keys.back() > AreaTable::kKeyMask)) {
+        RaiseAddressError(kAddressErrorFile);
+        return false;
+    }
     try {
         references.reserve(1024);
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,8 @@
 #include "addresssearch/block_file_reader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -114,6 +116,47 @@ bool ReadPackedValues(RecordCursor& cursor, const PackedListHead& head, std::vec
 
 namespace {
 
+// Whether the keys of a list, whose deltas lie in the block from deltas on, each lie above the
+// one before, without running below 0 or past 2^32 - 1 (arithmetic on the file's numbers is
+// modulo 2^32, so a damaged delta would otherwise wrap into another key).
+bool KeyDeltasAscend(const uint8_t* block, uint32_t deltas, const PackedListHead& head)
+{
+    RecordCursor cursor(block, BlockFileReader::kBlockSize, deltas);
+    const uint32_t w = head.deltaWidth;
+    uint64_t previous = 0;
+    bool first = true;
+    const auto next = [&](uint64_t key) {
+        const bool ok = first || key > previous;
+        previous = key;
+        first = false;
+        return ok;
+    };
+    if (head.Coding() == kPackedAscending) {
+        uint64_t key = head.base;
+        next(key);
+        for (uint32_t i = 1; i < head.count; ++i) {
+            key += cursor.Read(w);
+            if (key > 0xFFFFFFFFu || !next(key))
+                return false;
+        }
+        return cursor.Ok();
+    }
+    const uint32_t k = head.count / 2;
+    for (uint32_t i = 0; i < k; ++i) {
+        const uint32_t d = cursor.Read(w);
+        if (d > head.base || !next(uint64_t{head.base} - d))
+            return false;
+    }
+    if (head.count % 2 && !next(head.base))
+        return false;
+    for (uint32_t i = 0; i < k; ++i) {
+        const uint64_t key = uint64_t{head.base} + cursor.Read(w);
+        if (key > 0xFFFFFFFFu || !next(key))
+            return false;
+    }
+    return cursor.Ok();
+}
+
 bool ReadList(BlockFileReader& reader, uint32_t offset, std::vector<uint32_t>& values, const uint32_t* forcedCount)
 {
     values.clear();
@@ -138,6 +181,23 @@ bool ReadList(BlockFileReader& reader, uint32_t offset, std::vector<uint32_t>& v
 bool ReadPackedList(BlockFileReader& reader, uint32_t offset, std::vector<uint32_t>& values)
 {
     return ReadList(reader, offset, values, nullptr);
+}
+
+bool KeysAscend(const std::vector<uint32_t>& keys)
+{
+    return std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<uint32_t>()) == keys.end();
+}
+
+bool ReadKeyList(BlockFileReader& reader, uint32_t offset, std::vector<uint32_t>& keys)
+{
+    if (!ReadPackedList(reader, offset, keys))
+        return false;
+    if (!KeysAscend(keys)) {
+        keys.clear();
+        RaiseAddressError(kAddressErrorFile);
+        return false;
+    }
+    return true;
 }
 
 bool ReadSingleValueList(BlockFileReader& reader, uint32_t offset, std::vector<uint32_t>& values)
@@ -222,6 +282,10 @@ bool KeyedList::Find(BlockFileReader& reader, uint32_t offset, uint32_t key, uin
         return false;
     }
     const uint32_t deltas = cursor.Position();
+    if (!KeyDeltasAscend(block, deltas, head)) {
+        RaiseAddressError(kAddressErrorFile);
+        return false;
+    }
     const uint32_t valueList = deltas + head.DeltaCount() * w;
     const auto valueAt = [&](uint32_t index) {
         found = true;

@@ -68,14 +68,19 @@ bool ValueAt(const uint8_t* buffer, uint32_t bufferSize, uint32_t position, uint
 // Reads the list at the offset (values cleared first). A count width of 0 gives no values.
 // Errors 17 and 18; a list running past its block is error 18.
 bool ReadPackedList(BlockFileReader& reader, uint32_t offset, std::vector<uint32_t>& values);
+// As ReadPackedList for a list of keys, which are stored each once in ascending order: a list
+// whose keys do not ascend is damaged (error 18).
+bool ReadKeyList(BlockFileReader& reader, uint32_t offset, std::vector<uint32_t>& keys);
+// Whether every key is above the one before it.
+bool KeysAscend(const std::vector<uint32_t>& keys);
 // As ReadPackedList, but a list of exactly one value (its base) whatever its count says.
 bool ReadSingleValueList(BlockFileReader& reader, uint32_t offset, std::vector<uint32_t>& values);
 
 namespace KeyedList {
 // The value of key in the keyed list at the offset: a packed key list followed by a count-less
 // value list. found false (result true) when the key is absent or the coding holds no
-// values. Errors 18 (not located, or a list running past its block) and 22 (no keys); false
-// without a report for an unreadable value list.
+// values. Errors 18 (not located, a list running past its block, or keys that do not ascend)
+// and 22 (no keys); false without a report for an unreadable value list.
 bool Find(BlockFileReader& reader, uint32_t offset, uint32_t key, uint32_t& value, bool& found);
 } // namespace KeyedList
 

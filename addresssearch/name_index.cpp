@@ -7,6 +7,7 @@
 
 #include "addresssearch/address_error.h"
 #include "addresssearch/prefix_compare.h"
+#include "mapdata/char_tables.h"
 #include "base/byte_order.h"
 #include "base/csfs_file.h"
 #include "base/win32_file.h"
@@ -1143,6 +1144,66 @@ bool NameIndex::RecordPasses(uint32_t r, int32_t cls) const
            used_.set2.Test(subregion);
 }
 
+bool NameIndex::AttributesKnown(uint32_t r, uint32_t inBlock) const
+{
+    if (params_.bitmapMode != 0)
+        return true;
+    // The code tables list every value the records' attribute bytes hold, and the flag word
+    // has no bit for a record the block does not hold.
+    const uint8_t* b = block_;
+    if (codes_.attributeMap[0][b[3 * r]] < 0 || codes_.attributeMap[1][b[3 * r + 1]] < 0 ||
+        codes_.attributeMap[2][b[3 * r + 2]] < 0)
+        return false;
+    const uint32_t flags = byteorder::ReadLE32(b + params_.blockRecords * 3);
+    return r + 1 != inBlock || inBlock >= 32 || (flags >> inBlock) == 0;
+}
+
+bool NameIndex::BigramsKnown(const uint8_t* name, uint32_t length) const
+{
+    // A text's bigram the index does not know finds no name, so the exact table knows every
+    // bigram that a name's own text makes when it is typed (the pairs of AddNgrams): a letter
+    // changed by damage mostly makes one it does not. An index without bigrams tells nothing.
+    const BigramTable& t = codes_.tables[0];
+    if (t.matrix.empty() || length == 0)
+        return true;
+    const auto known = [&t](uint8_t a, uint8_t b) {
+        return t.row[a] < t.rows && t.column[b] < t.columns &&
+               t.matrix[t.row[a] * t.columns + t.column[b]] != kNoBitmap;
+    };
+    // Folded as a typed text is (FoldQueryText), a character at a time.
+    const auto at = [&](uint32_t k) -> uint8_t { return k < length ? FoldUpperTable[name[k]] : 0; };
+    if (!known(0, at(0)))
+        return false;
+    uint8_t p = 0;
+    uint32_t i = 0;
+    while (i < length && at(i) == ' ') {
+        if (!known(p, ' '))
+            return false;
+        p = ' ';
+        ++i;
+    }
+    while (i < length) {
+        uint32_t j = i;
+        while (j < length && at(j) != ' ')
+            ++j;
+        if (!known(' ', at(i)))
+            return false;
+        for (uint32_t k = i; k + 1 < j; ++k)
+            if (!known(at(k), at(k + 1)))
+                return false;
+        uint8_t a = at(j - 1);
+        uint32_t k = j;
+        while (k < length && at(k) == ' ') {
+            if (!known(a, ' '))
+                return false;
+            a = ' ';
+            ++k;
+        }
+        i = k;
+    }
+    return true;
+}
+
 bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes)
 {
     const NameIndexGroup& group = params_.groups[group_];
@@ -1192,8 +1253,11 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
             starts.push_back(position);
             position = ReadBlockName(block_, blockLength_, position, nameBuffer_.data(), 0, ok);
             // The name limit is the index's longest name: a longer one is damage, and would be
-            // read cut to the limit.
-            if (!ok || position - start - (block_[start] == 0 ? 5u : 1u) > params_.nameLimit) {
+            // read cut to the limit. A name holds no character 0, which would cut it short.
+            const uint32_t text = start + (block_[start] == 0 ? 5u : 1u);
+            if (!ok || position - text > params_.nameLimit ||
+                std::memchr(block_ + text, 0, position - text) != nullptr || !AttributesKnown(r, inBlock) ||
+                !BigramsKnown(block_ + text, position - text)) {
                 currentBlock_ = -1;
                 return Fail(kAddressErrorFile);
             }

@@ -250,6 +250,11 @@ private:
     uint32_t NextOpenBucket(uint32_t bucket) const;
     bool HitStep();
     bool ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes);
+    // Whether record r of the current block, which holds inBlock records, has attribute bytes
+    // the code tables know (and, for the last record, no flag beyond the block's records).
+    bool AttributesKnown(uint32_t r, uint32_t inBlock) const;
+    // Whether the exact table knows every bigram the stored name's text makes when typed.
+    bool BigramsKnown(const uint8_t* name, uint32_t length) const;
     // At the end of a search: its hits become the records the next, longer text scans.
     void KeepHitsForTypingOn();
     // The hit of record in the next ring slot, whose name, highlight, attributes, flags and

@@ -4,8 +4,20 @@
 #include <new>
 
 #include "addresssearch/address_error.h"
+#include "addresssearch/index_table_reader.h"
 #include "addresssearch/record_cursor.h"
 #include "mapdata/map_dataset.h"
+
+bool ListsStreetBack(IndexTableReader& index, StreetCrossListReader& cross, uint32_t secondNumber, uint32_t firstKey,
+                     bool& listed)
+{
+    listed = false;
+    StreetRecordLinks links;
+    if (!index.ReadRecord(secondNumber, links))
+        return false;
+    uint32_t value = 0;
+    return links.crossings == 0 || KeyedList::Find(cross, links.crossings, firstKey, value, listed);
+}
 
 int32_t MapDatasetAreaSource::GetObjectArea(uint32_t objectId)
 {
@@ -82,8 +94,10 @@ bool CrossRepsReader::Read(Form form, uint32_t offset, uint32_t firstKey, uint32
     const uint32_t n = head & 0x7FFFu;
     const bool inlineAreas = (head & 0x8000u) != 0;
     // Every item takes at least its word and one step byte (and an area word when inline):
-    // a count that cannot fit its block is damage, not a reason to take memory.
-    if (!cursor.Fits(static_cast<uint64_t>(n) * (inlineAreas ? 9 : 5))) {
+    // a count that cannot fit its block is damage, not a reason to take memory. A crossing is
+    // where objects meet, so a record of none is no crossing: a damaged link mostly lands on
+    // the zero bytes inside the records' words, which read so.
+    if (n == 0 || !cursor.Fits(static_cast<uint64_t>(n) * (inlineAreas ? 9 : 5))) {
         RaiseAddressError(kAddressErrorFile);
         return false;
     }
@@ -109,20 +123,26 @@ bool CrossRepsReader::Read(Form form, uint32_t offset, uint32_t firstKey, uint32
     for (uint32_t item = 0; item < n; ++item) {
         const uint32_t w = cursor.Read(4);
         const uint32_t step = cursor.Read((w >> 30) + 1);
-        const ObjectPair pair{w & 0x0FFFFFFFu, (w & 0x0FFFFFFFu) + step};
+        const ObjectPair pair{w & kObjectMask, (w & kObjectMask) + step};
+        // Both objects are map objects, whose ids have 28 bits, and the areas are area keys of
+        // 26 bits: a step or an area beyond them is damage.
+        bool outside = pair.second > kObjectMask;
         ids.clear();
         if (inlineAreas) {
             for (;;) {
                 const uint32_t word = cursor.Read(4);
                 if (!cursor.Ok())
                     break;
-                if (word != 0xFFFFFFFFu && ids.size() < kAreaLimit)
-                    ids.push_back(word & 0x7FFFFFFFu);
+                if (word != 0xFFFFFFFFu) {
+                    outside = outside || (word & 0x7FFFFFFFu) > AreaTable::kKeyMask;
+                    if (ids.size() < kAreaLimit)
+                        ids.push_back(word & 0x7FFFFFFFu);
+                }
                 if (word & 0x80000000u)
                     break;
             }
         }
-        if (!cursor.Ok()) {
+        if (!cursor.Ok() || outside) {
             RaiseAddressError(kAddressErrorFile);
             return false;
         }

@@ -11,9 +11,17 @@
 
 class MapDataset;
 
-// The key list at a street's link is read with ReadPackedList, a crossing looked up with
+// The key list at a street's link is read with ReadKeyList, a crossing looked up with
 // KeyedList::Find.
 using StreetCrossListReader = BlockFileReader;
+class IndexTableReader;
+
+// Crossing is mutual: when the first street's list lacks the second, a second street whose
+// own list names the first (its key firstKey) shows the first list damaged. True when the
+// second street's list names the first; false with the error raised when its links or list
+// cannot be read.
+bool ListsStreetBack(IndexTableReader& index, StreetCrossListReader& cross, uint32_t secondNumber, uint32_t firstKey,
+                     bool& listed);
 
 struct ObjectPair {
     uint32_t first = 0;  // map object of the first street
@@ -45,7 +53,8 @@ private:
 
 class CrossRepsReader : public BlockFileReader {
 public:
-    static constexpr uint32_t kAreaLimit = 64; // area ids kept per item
+    static constexpr uint32_t kAreaLimit = 64;           // area ids kept per item
+    static constexpr uint32_t kObjectMask = 0x0FFFFFFFu; // map object ids have 28 bits
 
     // Neither is owned; the source may be null (records without area lists then give none).
     CrossRepsReader(IObjectAreaSource* source, AreaTable* table) : source_(source), table_(table) {}

@@ -8,6 +8,7 @@
 #include "addresssearch/address_data_reader.h"
 #include "addresssearch/block_file_reader.h"
 #include "addresssearch/index_table_reader.h"
+#include "addresssearch/prefix_compare.h"
 #include "addresssearch/tests/record_file_fixture.h"
 #include "tools/address/name_index_writer.h"
 #include "tools/mapgen/address_files.h"
@@ -360,16 +361,29 @@ TEST_F(TownAddressReader, DamagedCrossingFilesAreRefused)
     for (const addresswriter::StreetNumbering::Group& group : numbering_.groups)
         largest = std::max(largest, group.end - group.first);
     ASSERT_GE((uint64_t{1} << (8 * baseWidth)) - 1, largest);
+    // Centred keys with a lower delta: the first one set past the base makes a key below 0.
+    ASSERT_EQ(header >> 6, 1);
+    ASSERT_EQ((header >> 4) & 3u, 1u);
+    ASSERT_GE(cross->bytes[links.crossings + 1], 2u);
+    const uint32_t deltaAt = baseAt + baseWidth, deltaWidth = ((header >> 2) & 3u) + 1;
 
     using Damage = std::function<void(std::vector<uint8_t> & cross, std::vector<uint8_t> & reps)>;
     const struct {
         const char* what;
         Damage damage;
         bool streetsRefused, citiesRefused;
+        bool otherListed = true;
     } cases[] = {
         {"undamaged", [](auto&, auto&) {}, false, false},
+        // The lookup of the other street's key misses it, and the other's list names the first.
         {"a crossing street's key past every group of streets",
-         [&](auto& c, auto&) { std::fill_n(c.begin() + baseAt, baseWidth, 0xFF); }, true, false},
+         [&](auto& c, auto&) { std::fill_n(c.begin() + baseAt, baseWidth, 0xFF); }, true, true},
+        {"crossing streets' keys that do not ascend",
+         [&](auto& c, auto&) { std::fill_n(c.begin() + deltaAt, deltaWidth, 0xFF); }, true, true},
+        // The other street's list still names the first: crossing is mutual.
+        {"the other street left out of the first's list",
+         [&](auto& c, auto&) { ASSERT_TRUE(MoveKeyAside(c, links.crossings, numbering_.inGroup[sb])); }, false, true,
+         false},
         {"the crossing record's count beyond its block", // the inline bit kept
          [&](auto&, auto& r) {
              r[record] = 0xFF;
@@ -397,16 +411,14 @@ TEST_F(TownAddressReader, DamagedCrossingFilesAreRefused)
             const uint32_t* ref = streets->Current()->GetReference();
             found = found || StreetRef{{ref[0], ref[1]}} == Ref(sb);
         }
-        EXPECT_EQ(found, !c.streetsRefused);
+        EXPECT_EQ(found, !c.streetsRefused && c.otherListed);
 
         ClearComponentError();
         uint32_t count = 0;
         AddressHitIteratorPtr cities = reader.FindCitiesOfCrossing(Ref(sa), Ref(sb), L"", count, nullptr);
         EXPECT_EQ(!cities, c.citiesRefused);
         EXPECT_EQ(LastCode(), c.citiesRefused ? 18 : 0);
-        // A damaged key is only missed by the lookup of the other street's key, which reads no
-        // other key of the list.
-        if (!c.citiesRefused && !c.streetsRefused) {
+        if (!c.citiesRefused) {
             EXPECT_GE(count, 1u);
         }
     }
@@ -429,11 +441,38 @@ TEST_F(TownAddressReader, DamagedCityNamesGiveNoCutName)
     const size_t firstLength = static_cast<size_t>(firstName - sound->bytes.begin()) - 1;
     ASSERT_EQ(sound->bytes[firstLength], first.size());
 
+    // The block starts with the attribute bytes of its records and their flag word.
+    NameIndex index;
+    ASSERT_TRUE(index.Load(L"\\Town\\Cities"));
+    const uint32_t blockStart = static_cast<uint32_t>(firstLength) - index.Parameters().attributeAreaSize;
+    uint32_t unknownRegion = 0;
+    while (index.CodeTables().attributeMap[1][unknownRegion] >= 0)
+        ++unknownRegion;
+    // A letter for the first name's second one that makes a bigram no name has.
+    char odd = 'a';
+    for (; odd <= 'z'; ++odd) {
+        const std::string folded = FoldQueryText(first.substr(0, 1) + odd);
+        if (index.CodeTables().PairNumber(folded[0], folded[1], 0) == kNoBitmap)
+            break;
+    }
+    ASSERT_LE(odd, 'z');
+    // A separator for that letter ends a word after the first letter, which no name's word does.
+    const std::string cut = FoldQueryText(first.substr(0, 1) + ",");
+    ASSERT_EQ(cut[1], ' ');
+    ASSERT_EQ(index.CodeTables().PairNumber(cut[0], ' ', 0), kNoBitmap);
+
     const struct {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> damage;
     } cases[] = {
         {"a name's length one short", [&](std::vector<uint8_t>& b) { --b[firstLength]; }},
+        {"a region the code tables do not know",
+         [&](std::vector<uint8_t>& b) { b[blockStart + 1] = static_cast<uint8_t>(unknownRegion); }},
+        {"a flag for a record the block does not hold", [&](std::vector<uint8_t>& b) { b[firstLength - 1] |= 0x80; }},
+        {"a name holding character 0", [&](std::vector<uint8_t>& b) { b[firstLength + 2] = 0; }},
+        {"a letter that makes a bigram no name has", [&](std::vector<uint8_t>& b) { b[firstLength + 2] = odd; }},
+        {"a separator that ends a word as no name's word ends",
+         [&](std::vector<uint8_t>& b) { b[firstLength + 2] = ','; }},
         {"cut to half", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
         {"second half flipped",
          [](std::vector<uint8_t>& b) {

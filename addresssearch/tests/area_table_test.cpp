@@ -69,6 +69,26 @@ TEST_F(AreaFiles, StreetAreaListsExpandTheirKeys)
     EXPECT_EQ(LastCode(), 18);
 }
 
+// A street's area keys ascend and have 26 bits: a list that breaks either is damage, not a
+// list of other cities.
+TEST_F(AreaFiles, StreetAreaListsOutsideTheFormatAreRefused)
+{
+    AreaTable table;
+    ASSERT_TRUE(table.Load(PutTable()));
+    const Bytes repeated = {0x50, 3, 12, 0, 7, 0x40, 1, 1, 1};                       // 12, 12, 19
+    const Bytes wide = {0x9F, 2, 5, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x03, 0x40, 1, 1, 1}; // 5, 2^26 + 4
+    std::vector<uint32_t> offsets;
+    StreetAreaListReader reader(&table);
+    ASSERT_TRUE(reader.Open(PutRecords("CStreetAreas.lst", {repeated, wide}, offsets, 0)));
+    for (uint32_t offset : offsets) {
+        std::vector<uint32_t> references;
+        uint32_t count = 0;
+        ClearComponentError();
+        EXPECT_FALSE(reader.ReadAreas(offset, references, count)) << offset;
+        EXPECT_EQ(LastCode(), 18) << offset;
+    }
+}
+
 TEST_F(AreaFiles, RepresentativesFollowTheFormatByte)
 {
     const Bytes counted = {0x91, 7, 0x34, 0x12, 1, 1, 1, 1, 1, 1};

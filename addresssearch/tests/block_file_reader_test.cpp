@@ -191,6 +191,63 @@ TEST_F(BlockFiles, KeyedListEdgeCases)
     }
 }
 
+// Keys are stored each once in ascending order, so a key list that does not ascend is damage:
+// read as keys or searched it is refused, while the same bytes still read as plain values.
+TEST_F(BlockFiles, KeyListsThatDoNotAscendAreRefused)
+{
+    const struct {
+        const char* what;
+        Bytes bytes;
+        uint32_t key; // a key the damaged list still finds
+        std::vector<uint32_t> values;
+    } cases[] = {
+        {"centred, a lower delta of 0 repeats the base", {0x50, 3, 10, 0, 5, 0x40, 1, 1, 1}, 15, {10, 10, 15}},
+        {"centred, lower deltas that grow",
+         {0x50, 5, 100, 3, 7, 2, 9, 0x40, 1, 1, 1, 1, 1},
+         109,
+         {97, 93, 100, 102, 109}},
+        {"centred, upper deltas that shrink",
+         {0x50, 5, 100, 7, 3, 9, 2, 0x40, 1, 1, 1, 1, 1},
+         93,
+         {93, 97, 100, 109, 102}},
+        {"centred, a lower delta below 0", {0x50, 3, 5, 9, 1, 0x40, 1, 1, 1}, 5, {0xFFFFFFFCu, 5, 6}},
+        {"centred, an upper delta past 2^32",
+         {0x53, 3, 0xFE, 0xFF, 0xFF, 0xFF, 1, 9, 0x40, 1, 1, 1},
+         0xFFFFFFFEu,
+         {0xFFFFFFFDu, 0xFFFFFFFEu, 7}},
+        {"ascending, a delta of 0", {0x90, 3, 1, 1, 0, 0x80, 10, 5, 0, 3}, 1, {1, 2, 2}},
+    };
+    std::vector<Bytes> records;
+    for (const auto& c : cases)
+        records.push_back(c.bytes);
+    std::vector<uint32_t> offsets;
+    BlockFileReader reader;
+    ASSERT_TRUE(reader.Open(PutRecords("unordered-keys.bin", records, offsets)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        std::vector<uint32_t> values;
+        EXPECT_TRUE(ReadPackedList(reader, offsets[i], values));
+        EXPECT_EQ(values, cases[i].values);
+        ClearComponentError();
+        EXPECT_FALSE(ReadKeyList(reader, offsets[i], values));
+        EXPECT_TRUE(values.empty());
+        EXPECT_EQ(LastCode(), 18);
+        ClearComponentError();
+        uint32_t value = 0;
+        bool found = false;
+        EXPECT_FALSE(KeyedList::Find(reader, offsets[i], cases[i].key, value, found));
+        EXPECT_EQ(LastCode(), 18);
+    }
+    // The same keys in order are read.
+    Bytes sound;
+    ASSERT_TRUE(addresswriter::KeyedList({{93, 1}, {97, 2}, {100, 3}, {102, 4}, {109, 5}},
+                                         addresswriter::Coding::kCentred, addresswriter::ValueCoding::kCentred, sound));
+    ASSERT_TRUE(reader.Open(PutRecords("ordered-keys.bin", {sound}, offsets)));
+    std::vector<uint32_t> keys;
+    EXPECT_TRUE(ReadKeyList(reader, offsets[0], keys));
+    EXPECT_EQ(keys, (std::vector<uint32_t>{93, 97, 100, 102, 109}));
+}
+
 TEST_F(BlockFiles, ListsRunningPastTheirBlockAreRefused)
 {
     // Records placed at the end of block 0: each claims more than the block holds.

@@ -171,6 +171,8 @@ TEST_F(CrossingFiles, WrittenRecordsReadBack)
     EXPECT_EQ(count, 3u);
     Bytes bytes;
     EXPECT_FALSE(addresswriter::CrossingRecord({{1u << 28, 0, true, false, {}}}, true, bytes));
+    EXPECT_FALSE(addresswriter::CrossingRecord({{10, 1u << 28, true, false, {}}}, true, bytes));
+    EXPECT_FALSE(addresswriter::CrossingRecord({}, true, bytes));
 }
 
 TEST_F(CrossingFiles, RecordsRunningPastTheirBlockAreRefused)
@@ -196,6 +198,58 @@ TEST_F(CrossingFiles, RecordsRunningPastTheirBlockAreRefused)
         EXPECT_FALSE(reader.ReadCrossing(offset, 1, 2, references, count)) << offset;
         EXPECT_EQ(LastCode(), 18) << offset;
     }
+}
+
+// Map object ids have 28 bits and area keys 26, and a crossing has objects that meet: an item
+// naming an id beyond them, or a record of no items, is damage in every form of the read, not
+// a pair or a city to answer with.
+TEST_F(CrossingFiles, RecordsTheFormatCannotHoldAreRefused)
+{
+    const struct {
+        const char* what;
+        Bytes record;
+    } cases[] = {
+        {"no items", {0, 0}},
+        {"no items, with area lists", {0, 0x80}},
+        {"a step past the 28 bits of an object id",
+         Cat({{1, 0x80}, Word(0x0FFFFFF0u, true, false, 1), {0x20}, {5, 0, 0, 0x80}})},
+        {"an area past the 26 bits of an area key", Cat({{1, 0x80}, Word(10, true, false, 1), {2}, {5, 0, 0, 0x84}})},
+        {"such an area behind the 64 kept",
+         [] {
+             Bytes r = Cat({{1, 0x80}, Word(10, true, false, 1), {2}});
+             for (int i = 0; i < 64; ++i)
+                 r = Cat({r, {5, 0, 0, 0}});
+             return Cat({r, {0, 0, 0, 0x8C}});
+         }()},
+    };
+    std::vector<Bytes> records;
+    for (const auto& c : cases)
+        records.push_back(c.record);
+    std::vector<uint32_t> offsets;
+    CrossRepsReader reader(&source_, &table_);
+    ASSERT_TRUE(reader.Open(PutRecords("outside.bin", records, offsets)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        Pairs pairs;
+        ClearComponentError();
+        EXPECT_FALSE(reader.ReadCrossing(offsets[i], 1, 2, pairs));
+        EXPECT_EQ(LastCode(), 18);
+        ClearComponentError();
+        EXPECT_FALSE(reader.ReadCrossing(offsets[i], 1, 2, 5, pairs));
+        EXPECT_EQ(LastCode(), 18);
+        std::vector<uint32_t> references;
+        uint32_t count = 0;
+        ClearComponentError();
+        EXPECT_FALSE(reader.ReadCrossing(offsets[i], 1, 2, references, count));
+        EXPECT_EQ(LastCode(), 18);
+    }
+    // The largest ids the format holds are read.
+    ASSERT_TRUE(reader.Open(
+        PutRecords("largest.bin",
+                   {Cat({{1, 0x80}, Word(0x0FFFFFF0u, true, false, 1), {0x0F}, {0xFF, 0xFF, 0xFF, 0x83}})}, offsets)));
+    Pairs pairs;
+    EXPECT_TRUE(reader.ReadCrossing(offsets[0], 1, 2, 0x03FFFFFFu, pairs));
+    EXPECT_EQ(pairs, (Pairs{{0x0FFFFFF0u, 0x0FFFFFFFu}}));
 }
 
 class DatasetAreas : public OpenTownTest {};

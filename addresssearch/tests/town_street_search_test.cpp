@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "addresssearch/address_detail_reader.h"
+#include "addresssearch/block_file_reader.h"
 #include "addresssearch/candidate_collector.h"
+#include "addresssearch/index_table_reader.h"
 #include "addresssearch/lstreet_file.h"
 #include "addresssearch/map_dataset_street_access.h"
 #include "addresssearch/map_street_element.h"
 #include "addresssearch/street_name_iterators.h"
 #include "addresssearch/table_code_table.h"
+#include "addresssearch/tests/record_file_fixture.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_drawer.h"
 #include "mapdata/map_drawer_impl.h"
@@ -251,6 +255,77 @@ TEST_F(TownStreetSearch, DetailReaderFindsStreetObjectsAndCrossings)
         }
     }
     EXPECT_EQ(checked, 20u);
+}
+
+// A crossing whose record names an object the map does not hold, or that the first street's
+// list leaves out while the other's names it, is damage: the detail reader refuses it instead
+// of answering with fewer crossings or none.
+TEST_F(TownStreetSearch, DetailReaderRefusesCrossingsTheFilesContradict)
+{
+    const addresswriter::StreetNumbering numbering = addresswriter::NumberStreets(mapgen::StreetIndexKeys(town_));
+    auto street = [&](int32_t s) {
+        NameIndexHit hit;
+        hit.name = Wide(town_.streets[s].name);
+        hit.groupRecord = numbering.inGroup[s];
+        hit.indexRecord = numbering.number[s];
+        return StreetHit(hit);
+    };
+    // Two streets whose roads share an end point.
+    int32_t sa = -1, sb = -1;
+    std::map<std::pair<int32_t, int32_t>, int32_t> streetAt;
+    for (const mapgen::Road& road : town_.roads)
+        for (const IntPoint& p : {road.points.front(), road.points.back()})
+            if (road.street >= 0 && sb < 0) {
+                const auto [at, added] = streetAt.insert({{p.x, p.y}, road.street});
+                if (!added && at->second != road.street) {
+                    sa = at->second;
+                    sb = road.street;
+                }
+            }
+    ASSERT_GE(sb, 0);
+    StreetRecordLinks links;
+    uint32_t record = 0;
+    {
+        IndexTableReader table;
+        BlockFileReader cross;
+        bool listed = false;
+        ASSERT_TRUE(table.Open(L"\\Maps\\Town\\CStreets") && table.ReadRecord(numbering.number[sa], links));
+        ASSERT_TRUE(cross.Open(L"\\Maps\\Town\\CStreetCross.lst"));
+        ASSERT_TRUE(KeyedList::Find(cross, links.crossings, numbering.inGroup[sb], record, listed) && listed);
+    }
+    const mapgen::MapFile* cross = files_.Find(L"CStreetCross.lst");
+    const mapgen::MapFile* reps = files_.Find(L"CStreetCrossReps.bin");
+    ASSERT_TRUE(cross && reps);
+    const struct {
+        const char* what;
+        std::function<void(std::vector<uint8_t>& cross, std::vector<uint8_t>& reps)> damage;
+    } cases[] = {
+        // The first item's first object becomes 0x00FFFF00, far past the town's objects.
+        {"an object the map does not hold",
+         [&](auto&, auto& r) {
+             r[record + 2] = 0x00;
+             r[record + 3] = 0xFF;
+             r[record + 4] = 0xFF;
+             r[record + 5] &= 0xF0;
+         }},
+        {"the other street left out of the first's list",
+         [&](auto& c, auto&) { ASSERT_TRUE(MoveKeyAside(c, links.crossings, numbering.inGroup[sb])); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> crossBytes = cross->bytes, repsBytes = reps->bytes;
+        c.damage(crossBytes, repsBytes);
+        Put(L"\\Maps\\Town\\CStreetCross.lst", crossBytes);
+        Put(L"\\Maps\\Town\\CStreetCrossReps.bin", repsBytes);
+        AddressDetailReader reader(L"\\Maps\\Town", engine_.get());
+        std::vector<CrossingHitPtr> hits;
+        uint8_t found = 1;
+        ClearComponentError();
+        EXPECT_FALSE(reader.FindCrossings(street(sa), street(sb), hits, found));
+        EXPECT_TRUE(hits.empty());
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(LastErrorCode(), 18);
+    }
 }
 
 namespace {

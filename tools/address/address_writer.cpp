@@ -310,11 +310,14 @@ bool HouseNumberRecord(const std::vector<NumberEntry>& entries, Bytes& out, std:
 bool CrossingRecord(const std::vector<CrossingItem>& items, bool inlineAreas, Bytes& out, std::string* error)
 {
     out.clear();
+    // The reader takes a record of no items for damage: a crossing has objects that meet.
+    if (items.empty())
+        return Fail(error, "crossing: no objects that meet");
     if (items.size() > 0x7FFF)
         return Fail(error, "crossing: too many items");
     PutLe(out, static_cast<uint32_t>(items.size()) | (inlineAreas ? 0x8000u : 0u), 2);
     for (const CrossingItem& item : items) {
-        if (item.first >= (1u << 28))
+        if (item.first >= (1u << 28) || item.second >= (1u << 28))
             return Fail(error, "crossing: object id beyond 28 bits");
         const uint32_t step = item.second - item.first;
         const uint32_t stepWidth = WidthOf(step);

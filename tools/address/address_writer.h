@@ -86,7 +86,8 @@ struct CrossingItem {
     bool whenGreaterOrEqual = false;
     std::vector<uint32_t> areas; // ids below 0x7FFFFFFF
 };
-// A record of "CStreetCrossReps.bin"; without inline areas the item areas are not written.
+// A record of "CStreetCrossReps.bin" of at least one item; without inline areas the item
+// areas are not written.
 bool CrossingRecord(const std::vector<CrossingItem>& items, bool inlineAreas, Bytes& out, std::string* error = nullptr);
 
 // Street numbering of the CStreets name index. Streets are grouped by region key, groups in
