@@ -18,6 +18,14 @@
 
 namespace {
 
+std::wstring TrimmedBlanks(std::wstring text)
+{
+    const size_t first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(L' ') - first + 1);
+}
+
 // A composer that says nothing: the advices keep their sentence keys.
 class SilentComposer : public IAdviceComposer {
 public:
@@ -317,8 +325,18 @@ void Advisor::FillAdvice(Advice& advice, const DecisionResult& decision, std::ws
     int32_t signpostLanguage = -1;
     classifier_.FindSignposts(signpost, signpostLanguage);
     advice.SetSignpost(signpost, signpostLanguage);
-    if (signpost.found && signpost.routeNumber.Get() != routeNumber)
-        base.toStreet.Set(signpost.routeNumber.Get() + L" " + voiceName);
+    if (signpost.found) {
+        std::wstring name = toName;
+        if (signpost.routeNumber.Get() != routeNumber)
+            name = signpost.routeNumber.Get() + L" " + voiceName;
+        // A road without a name of its own (a ramp) is named by where its sign leads, and an
+        // exit's number follows in brackets, which the screen's street line shows as its exit.
+        if (voiceName.empty() && !signpost.text.IsEmpty())
+            name = TrimmedBlanks(name) + L" " + signpost.text.Get();
+        if (!signpost.exitNumber.IsEmpty())
+            name += L" [" + signpost.exitNumber.Get() + L"]";
+        base.toStreet.Set(TrimmedBlanks(name));
+    }
 
     const std::wstring nextDirection = classifier_.GetAdviceValue(walk, L"NextDirection");
     details.nextDirection.Set(nextDirection);

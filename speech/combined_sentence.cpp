@@ -12,6 +12,14 @@ bool HasFoundSignpost(const Advice& advice)
     return advice.base.signpostRef && advice.base.signpostRef->found != 0;
 }
 
+// The turn just after an exit ramp is handed the exit's own sign: it is no sign of its own.
+bool SameSign(const Advice& a, const Advice& b)
+{
+    const AdviceSignpost* x = a.base.signpostRef.Get();
+    const AdviceSignpost* y = b.base.signpostRef.Get();
+    return x && y && x->id == y->id && x->text.Get() == y->text.Get() && x->exitNumber.Get() == y->exitNumber.Get();
+}
+
 void EraseFirst(std::wstring& text, const std::wstring& part)
 {
     if (part.empty())
@@ -92,7 +100,7 @@ bool CSpeechComposer::CombineWithNext(const std::wstring& class1, const std::wst
 
     EraseFirst(sentence, di1);
     if (!si1.empty() && ((!si2.empty() && si2 == si1) || !HasFoundSignpost(current) || taken ||
-                         (HasFoundSignpost(next) && leaving && !nextLeaving)))
+                         (HasFoundSignpost(next) && leaving && !nextLeaving && !SameSign(current, next))))
         EraseFirst(sentence, si1);
 
     std::wstring di2 = ValueOf(nextPlaceholders, L"DI");
@@ -109,6 +117,9 @@ bool CSpeechComposer::CombineWithNext(const std::wstring& class1, const std::wst
             (decisionKey == L"HighwayCrossings1" && !si1.empty() && si1 != si2))
             si2.clear();
     }
+    // The exit's own sign handed on to the turn after its ramp is said once, with the exit.
+    if (leaving && SameSign(current, next))
+        si2.clear();
     if (IsTextToSpeech() && !HasFoundSignpost(next)) {
         const std::wstring nextFrom = next.base.fromStreet.Get();
         if (fromStreet != nextFrom && nextFrom != next.base.toStreet.Get())

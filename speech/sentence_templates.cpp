@@ -273,6 +273,20 @@ std::wstring CSpeechComposer::SignSentence(const Advice& advice, const Advice* n
     return si;
 }
 
+std::wstring CSpeechComposer::RecordedExitSentence(const Advice& advice) const
+{
+    if (advice.signpost.found == 0 || (settings_.streetNameOptions & (1u | 2u)) == 0 ||
+        advice.details.decisionKey.Get() != L"LeavingHighway")
+        return {};
+    // The number keeps its "#" marks: the advice's words say it digit by digit.
+    std::wstring si = Sentence(L"SI_Exit_No");
+    if (!ReplaceTag(si, L"<HwyExitNo>", advice.signpost.exitNumber.Get(), false, false, advice.base.countryName.Get(),
+                    settings_.sentenceColumn))
+        return {};
+    // A row that also names the sign cannot be said with recordings.
+    return si.find(L"#<") == std::wstring::npos ? si : std::wstring();
+}
+
 void CSpeechComposer::FillPlaceholders(Placeholders& map, const Advice& advice, const Advice* nextAdvice) const
 {
     map.clear();
@@ -305,9 +319,7 @@ void CSpeechComposer::FillPlaceholders(Placeholders& map, const Advice& advice, 
     if (!rn.empty())
         di = Sentence(rn != details.previousRouteNumber.Get() ? L"DI_onto" : L"DI_stay");
 
-    std::wstring si;
-    if (IsTextToSpeech())
-        si = SignSentence(advice, nextAdvice, rn);
+    const std::wstring si = IsTextToSpeech() ? SignSentence(advice, nextAdvice, rn) : RecordedExitSentence(advice);
 
     const std::wstring side = details.destinationSide.Get();
     const std::wstring ds = Sentence(side == L"DestLeft"    ? L"Destination.Left"

@@ -83,6 +83,9 @@ private:
     bool IsTextToSpeech() const { return (settings_.textToSpeech & 0xFFu) != 0; }
     // The signpost sentence "SI"; rn may become the to-street text.
     std::wstring SignSentence(const Advice& advice, const Advice* nextAdvice, std::wstring& rn) const;
+    // The recorded voice's "SI": the exit number of a motorway exit, which its digits can say;
+    // the sign's names have no recordings.
+    std::wstring RecordedExitSentence(const Advice& advice) const;
 
     AdvisorConfigSnapshotPtr config_; // the tables read; null until the advisor gives them
     int32_t currentAdviceId_ = -1;    // walk index of the manoeuvre loaded; -1 none

@@ -78,6 +78,31 @@ TEST_F(AdviceWalkTest, TurnsBecomeAdvicesUpToTheCrossingsLimitAndTheNextCallAppe
     EXPECT_EQ(a->GetAdviceList().GetCount(), 3);
 }
 
+// The sign at a junction names the street turned into for the screen: an exit's number in
+// brackets after the street's own name, and the sign's destination for a road without a name.
+TEST_F(AdviceWalkTest, TheSignOfAJunctionNamesItsExitAndAnUnnamedRoad)
+{
+    struct Case {
+        const char* route;
+        const char* sign;
+        const wchar_t* expected;
+    } const cases[] = {
+        {"route A R\n", "", L""}, // first: a map written later leaves the sign table of the last
+        {"route A L L2 E E2\n", "sign A L exits=3 dest=\"1;NorthtownXXXX;\"\n", L"Lima [3]"},
+        {"route A R\n", "sign A R exits=3 dest=\"1;NorthtownXXXX;\"\n", L"Northtown [3]"},
+        {"route A R\n", "sign A R dest=\"1;NorthtownXXXX;\"\n", L"Northtown"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = kTwoTurns;
+        Load(text.substr(0, text.find("route ")) + c.sign + c.route);
+        PutConfig(General(2), Tables());
+        const AdvisorPtr advisor = MakeAdvisor();
+        const std::vector<Advice> advices = AdvicesOf(Of(advisor)->GetAdviceList());
+        ASSERT_FALSE(advices.empty()) << c.route << c.sign;
+        EXPECT_EQ(advices[0].base.toStreet.Get(), c.expected) << c.route << c.sign;
+    }
+}
+
 // A junction the decision tables have no module for still takes its place in the decision
 // list, so the turns after it are announced (the list used to stay one entry short).
 TEST_F(AdviceWalkTest, AnUndecidableJunctionInTheMiddleKeepsTheLaterAdvices)

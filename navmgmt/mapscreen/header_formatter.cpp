@@ -1,6 +1,7 @@
 #include "navmgmt/mapscreen/header_formatter.h"
 
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/mapscreen/street_footer_formatters.h"
 #include "navmgmt/tmc/sign_post.h"
 
 using namespace navmgmt;
@@ -36,7 +37,15 @@ bool CHeaderFormatter::GetData(HeaderSignData& out)
     out.objectText = CTextString(road.secondaryText.c_str());
     std::wstring name = road.primaryText;
     if (!road.names.empty())
-        name += L" " + road.names.front();
+        name += (name.empty() ? L"" : L" ") + road.names.front();
+    // An exit's number in brackets is shown with the exit word, as on the street line.
+    CStreetFooterFormatter::LocaliseExitWord(name);
+    // A road without a name, number or place (an unsigned ramp) shows no blank sign.
+    const auto blank = [](const std::wstring& text) { return text.find_first_not_of(L' ') == std::wstring::npos; };
+    if (blank(name) && blank(road.secondaryText)) {
+        out.hidden = 1;
+        return true;
+    }
     out.nameLine = CTextString(name.c_str());
     return true;
 }

@@ -213,7 +213,7 @@ CGUICommand* BuildChain()
     // 10. Language: the only voice language is taken at once; else asked when none is stored.
     const std::vector<std::wstring> languages = session ? session->GetVoiceLanguages() : std::vector<std::wstring>();
     if (languages.size() == 1) {
-        navmgmt::ApplyLanguage(XmlPath::ParseInt(languages.front()));
+        navmgmt::ApplyLanguage(XmlPath::ParseInt(languages.front()), true);
         navmgmt::ApplySoundSettings();
     } else {
         int32_t language = 0;

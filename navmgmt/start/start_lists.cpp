@@ -18,6 +18,7 @@
 #include "extcomp/gui/core/gui_localisation_handler.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/frame/localised_text.h"
+#include "platform/text.h"
 #include "speech/app_functionality_impl.h"
 
 namespace {
@@ -180,13 +181,24 @@ void CSelectDistanceUnitResultCmd::Apply(int32_t value)
 
 namespace navmgmt {
 
-void ApplyLanguage(int32_t languageId)
+void ApplyLanguage(int32_t languageId, bool keepStoredVoice)
 {
     VoiceSelection selection;
     selection.language = languageId;
     selection.textLanguage = languageId;
     selection.voiceName = L"standard";
     selection.options = {0, 2, 2};
+    // The voice chosen on the settings page, of this same language, stays on every start.
+    const six::RefCntPtr<CSettingsManager> store = Settings();
+    int32_t storedLanguage = -1;
+    if (keepStoredVoice && store && store->GetInt(kSettingsLanguage, L"/Settings/Language", storedLanguage) &&
+        storedLanguage == languageId) {
+        std::wstring name, type;
+        if (store->GetString(kSettingsLanguage, L"/Settings/SfsSound/Sound", name) && !name.empty())
+            selection.voiceName = name;
+        store->GetString(kSettingsLanguage, L"/Settings/SfsSound/Type", type);
+        selection.options[0] = plat::CompareNoCase(type, L"tts") == 0 ? 1 : 0;
+    }
     if (const std::shared_ptr<CNavAppCore> app = CNavAppCore::Instance())
         app->SetLanguage(selection);
     if (const six::RefCntPtr<CSettingsManager> settings = Settings()) {

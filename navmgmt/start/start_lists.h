@@ -90,8 +90,9 @@ protected:
 
 namespace navmgmt {
 
-// Loads the language with its standard voice and stores it in the user settings.
-void ApplyLanguage(int32_t languageId);
+// Loads the language with its standard voice and stores it in the user settings; with
+// keepStoredVoice, the voice stored for the language already stored (a start's only language).
+void ApplyLanguage(int32_t languageId, bool keepStoredVoice = false);
 // Hands the stored output mode, volume, speed-dependent volume and mute to the speech output.
 void ApplySoundSettings();
 // Redraws the target selection dialog (object 14) when it exists.

@@ -68,10 +68,10 @@ protected:
         EXPECT_TRUE(CSpeedLimitFormatter().GetData(data));
         return data;
     }
-    void Road(int32_t kind, std::vector<std::wstring> names, int32_t objectId = 12)
+    void Road(int32_t kind, std::vector<std::wstring> names, int32_t objectId = 12, const wchar_t* number = L"A9")
     {
         MapObjectDescription road;
-        road.primaryText = L"A9";
+        road.primaryText = number;
         road.secondaryText = L"Nuremberg";
         road.names = std::move(names);
         road.objectId = objectId;
@@ -242,6 +242,19 @@ TEST_F(MapScreenFields, HeaderTextsAndHiding)
     EXPECT_EQ(Narrow(header.objectText), "Nuremberg");
     Road(0, {});
     EXPECT_EQ(Narrow(Header().nameLine), "A9");
+    // An exit ramp without a number: the sign's destination without a leading blank, and the
+    // exit's number behind the exit word, as the street line shows it.
+    Road(0, {L"Northtown [3]"}, 12, L"");
+    EXPECT_EQ(Narrow(Header().nameLine), "Northtown T614 3");
+    // A ramp without name, number, place or sign shows no blank sign.
+    MapObjectDescription ramp;
+    ramp.names = {L""};
+    ramp.objectId = 13;
+    session->SetCurrentRoad(ramp);
+    EXPECT_EQ(Header().hidden, 1);
+    ramp.secondaryText = L"Nuremberg";
+    session->SetCurrentRoad(ramp);
+    EXPECT_EQ(Header().hidden, 0) << "the place alone";
 
     // The junction view with its picture hides the sign unless the user dismissed it.
     session->SetJunctionPictureAvailable(true);

@@ -27,6 +27,7 @@
 #include "navmgmt/tests/tmc_fixture.h"
 #include "platform/clock.h"
 #include "platform/nav_time.h"
+#include "platform/text.h"
 #include "speech/app_functionality_impl.h"
 #include "tools/mapgen/map_writer.h"
 #include "tools/mapgen/town_folder.h"
@@ -264,6 +265,30 @@ TEST_F(StartFlowTest, TheOnlyVoiceLanguageIsStoredEvenOverAStoredOne)
     EXPECT_TRUE(kit->settings->GetInt(kSettingsLanguage, L"/Settings/Language", language));
     EXPECT_EQ(language, 3);
     EXPECT_EQ(kit->requesters->calls, std::vector<std::string>{"message T611|T371"});
+}
+
+// The text-to-speech voice stored on the settings page speaks from the start (the start used
+// to put the standard recorded voice in its place until the page was confirmed); the only
+// language being another than the stored one takes that language's standard recorded voice.
+TEST_F(StartFlowTest, TheOnlyVoiceLanguageKeepsTheVoiceStoredForIt)
+{
+    struct Case {
+        const wchar_t* onlyLanguage;
+        const wchar_t* storedType;
+        uint8_t textToSpeech;
+    } const cases[] = {{L"1", L"tts", 1}, {L"1", L"sound", 0}, {L"3", L"tts", 0}};
+    for (const Case& c : cases) {
+        Start(Options());
+        StoreChoices();
+        kit->settings->SetString(kSettingsLanguage, L"/Settings/SfsSound/Sound", L"standard");
+        kit->settings->SetString(kSettingsLanguage, L"/Settings/SfsSound/Type", c.storedType);
+        navmgmt::Session()->AddVoiceLanguage(c.onlyLanguage);
+        Activate();
+        const std::shared_ptr<AppFunctionalityImpl> speech = navmgmt::AppFunctionality();
+        ASSERT_TRUE(speech);
+        EXPECT_EQ(speech->GetGuidanceSettings().textToSpeech, c.textToSpeech)
+            << plat::WideToUtf8(c.onlyLanguage) << " " << plat::WideToUtf8(c.storedType);
+    }
 }
 
 TEST_F(StartFlowTest, BatteryWarningOncePerLevel)

@@ -82,11 +82,12 @@ public:
     };
 
 protected:
+    virtual mapgen::RoadNetwork MakeNetwork() { return mapgen::MakeTown(3, 400); }
     void SetUp() override
     {
         GuidanceDataTest::SetUp();
         InstallSpeechComposer();
-        town = mapgen::MakeTown(3, 400);
+        town = MakeNetwork();
         std::string error;
         ASSERT_TRUE(mapgen::WriteTownFolder(town, mapgen::WithRouting(), Host(L"\\Town"), files, &error)) << error;
         maps = MapDataset::Create(MapFileCache::Create(1024));
@@ -332,6 +333,73 @@ TEST_F(GuidanceTownDrive, TheRecordedFormSpeaksOnlyRecordedTokens)
             rest.erase(open, close - open + 1);
         }
         EXPECT_EQ(rest.find_first_not_of(L' '), std::wstring::npos) << plat::WideToUtf8(sentence);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The test build's small region (3 x 3 towns of 500 segments, the demo region's seed), the
+// exits signed.
+class GuidanceRegionDrive : public GuidanceTownDrive {
+protected:
+    mapgen::RoadNetwork MakeNetwork() override
+    {
+        mapgen::RoadNetwork region = mapgen::MakeRegion(11, 3, 500);
+        mapgen::AddExitSignposts(region);
+        return region;
+    }
+    // The first street of the first town, and a street of the named city.
+    std::pair<size_t, size_t> Across(const std::string& city, const std::string& street) const
+    {
+        size_t first = town.roads.size(), to = 0;
+        for (size_t r = 0; r < town.roads.size(); ++r) {
+            const mapgen::Road& road = town.roads[r];
+            if (road.type == mapgen::kTypeStreet)
+                first = std::min(first, r);
+            if (road.street >= 0 && town.streets[size_t(road.street)].name == street &&
+                town.cities[size_t(town.streets[size_t(road.street)].city)].name == city)
+                to = r;
+        }
+        return {first, to};
+    }
+};
+
+// The exit off the ring into the far town says its number with either voice, and its sign's
+// destination with text-to-speech, in every phase: the turn just after the ramp, which is
+// handed the exit's sign, used to take the exit's phrase away ("In 400 metres take the exit on
+// the left, then immediately turn right towards ...", "Now take the exit on the left").
+TEST_F(GuidanceRegionDrive, TheExitIntoTheFarTownSaysItsNumberInEachPhase)
+{
+    const auto [from, to] = Across("Wilverfield", "Corbelton Street");
+    ASSERT_NE(to, 0u);
+    const TownRoute route = CalculateTownRoute(maps, town, files, from, to, L"\\Town\\kwa\\Town.rd");
+    ASSERT_EQ(route.result.status, kRouteStatusUsable);
+    GuidanceSettings voice;
+    voice.sentenceColumn = kEnglish;
+    voice.streetNameOptions = 2 + 8; // the start's choice: names only in the voice's language
+    for (const bool tts : {false, true}) {
+        voice.textToSpeech = tts ? 1 : 0;
+        const AdvisorPtr advisor = MakeAdvisor(route.result, voice);
+        const std::vector<Heard> heard = DriveHeard(advisor, route.result, !tts);
+        const std::string seen = Described(heard);
+        const std::wstring exit = tts ? L"take the exit" : L"[take] [the] [exit]";
+        const std::wstring number = tts ? L" at exit " : L"[at] [exit]  [";
+        size_t exits = 0;
+        for (const Heard& h : heard) {
+            const size_t at = h.text.find(exit);
+            if (at == std::wstring::npos)
+                continue;
+            ++exits;
+            EXPECT_NE(h.text.find(number, at), std::wstring::npos) << seen;
+            // The sign's town once, with the exit.
+            const size_t towards = h.text.find(L" towards ");
+            EXPECT_EQ(towards != std::wstring::npos, tts) << seen;
+            if (towards != std::wstring::npos)
+                EXPECT_EQ(h.text.find(L" towards ", towards + 1), std::wstring::npos) << seen;
+        }
+        EXPECT_GE(exits, 3u) << seen;
     }
 }
 

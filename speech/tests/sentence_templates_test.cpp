@@ -197,6 +197,40 @@ TEST_F(SentenceTemplates, ExitSentenceWithoutExitNumberFallsBackToTheExit)
     EXPECT_EQ(map[L"SI"], L"");
 }
 
+// The recorded voice has no recordings of the sign's names, but its digits say a motorway
+// exit's number: "SI" holds the recorded row's exit phrase (it used to stay empty without
+// text-to-speech).
+TEST_F(SentenceTemplates, TheRecordedVoiceSaysTheNumberOfAMotorwayExit)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* decision = L"LeavingHighway";
+        const wchar_t* exitNumber = L"12";
+        uint32_t options = 1;
+        const char* row = "SI_Exit_No; [at] [exit] #<HwyExitNo>#";
+        const wchar_t* expected = L"";
+    } const cases[] = {
+        {.what = "an exit with its number", .expected = L" [at] [exit] #12#"},
+        {.what = "signposts only in the voice's language", .options = 2, .expected = L" [at] [exit] #12#"},
+        {.what = "an exit without a number", .exitNumber = L""},
+        {.what = "a junction that is no exit", .decision = L"TurnLeft"},
+        {.what = "signposts not spoken", .options = 4},
+        {.what = "a row that names the sign", .row = "SI_Exit_No; [at] [exit] #<HwyExitNo># [towards] #<Sign>#"},
+    };
+    for (const Case& c : cases) {
+        GuidanceSettings recorded;
+        recorded.streetNameOptions = c.options;
+        UseTables(Plus(EnglishTables(), L"SOA.csv", Lines({c.row})), recorded);
+        Advice advice = MakeAdvice(c.decision, 1, 500);
+        advice.signpost.found = 1;
+        advice.signpost.text.Set(L"Northtown");
+        advice.signpost.exitNumber.Set(c.exitNumber);
+        CSpeechComposer::Placeholders map;
+        composer.FillPlaceholders(map, advice, nullptr);
+        EXPECT_EQ(map[L"SI"], c.expected) << c.what;
+    }
+}
+
 TEST_F(SentenceTemplates, StreetDirectionPatternsFirstMatchInFileOrder)
 {
     UseTables(EnglishTables(), TextToSpeech(4));

@@ -174,7 +174,8 @@ RoadNetwork MakeTown(uint32_t seed, uint32_t segments);
 // (seeds seed, seed + 1, ...) side by side, each ring road joined to the rings of its east
 // and north neighbours by a road of the ring's class.
 RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPerTown);
-// Signposts on every exit of the ring road towards the city it leads into.
+// Signposts on every exit of a ring road, numbered along the ring, towards the city it leads
+// into, and at the start of every highway between rings towards the far ring's city.
 void AddExitSignposts(RoadNetwork& network);
 // House numbers placed along their roads, as a real map has them: each side's scheme becomes
 // its keep-all form (12 even, 13 odd, 14 all), so a number lies where its place in the range

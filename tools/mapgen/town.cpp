@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
+#include <set>
 
 #include "tools/mapgen/road_network.h"
 
@@ -417,13 +419,68 @@ RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPe
 
 void AddExitSignposts(RoadNetwork& network)
 {
+    // Destinations in the advisor's form: the map's language code (1, English), the name and
+    // four characters that are not part of it.
+    const auto destination = [](const std::string& name) { return "1;" + name + "    ;"; };
+    // The ring links (and joining highways) that meet at a point, the lowest index first: a
+    // town's own ring comes before the highways between the rings.
+    std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> ringEnds;
     for (size_t r = 0; r < network.roads.size(); ++r) {
         const Road& road = network.roads[r];
-        if (road.type != kTypeRamp)
+        if (road.type != kTypeRing || road.points.empty())
             continue;
-        const std::string& city = network.cities[road.city].name;
-        network.signposts.push_back(
-            {static_cast<int32_t>(r), static_cast<uint32_t>(network.signposts.size() + 1), 1, "Exit", "Ring", city});
+        for (const IntPoint& end : {road.points.front(), road.points.back()})
+            ringEnds[{end.x, end.y}].push_back(static_cast<int32_t>(r));
+    }
+    const auto ringLinksAt = [&](const IntPoint& at) {
+        const auto found = ringEnds.find({at.x, at.y});
+        return found == ringEnds.end() ? std::vector<int32_t>() : found->second;
+    };
+    const auto sign = [&](int32_t branch, int32_t to, const std::string& exitNumber, const std::string& name) {
+        Signpost post;
+        post.road = branch;
+        post.segment = 1;
+        post.shortText2 = exitNumber;
+        post.text = destination(name);
+        post.toRoad = to;
+        network.signposts.push_back(post);
+    };
+    // Each ring's exits numbered in the order they were laid, signed on both ring links at the
+    // ramp towards the city it leads into.
+    std::map<int32_t, int> exitsOfRing;
+    for (size_t r = 0; r < network.roads.size(); ++r) {
+        const Road& ramp = network.roads[r];
+        if (ramp.type != kTypeRamp || ramp.points.empty())
+            continue;
+        const std::vector<int32_t> links = ringLinksAt(ramp.points.front());
+        if (links.empty())
+            continue;
+        const std::string number = std::to_string(++exitsOfRing[network.roads[links.front()].street]);
+        for (int32_t link : links)
+            sign(link, static_cast<int32_t>(r), number, network.cities[ramp.city].name);
+    }
+    // A highway between two rings is signed on the links where it starts towards the far
+    // ring's city.
+    std::set<int32_t> ringStreets;
+    for (const auto& entry : exitsOfRing)
+        ringStreets.insert(entry.first);
+    for (size_t r = 0; r < network.roads.size(); ++r) {
+        const Road& highway = network.roads[r];
+        if (highway.type != kTypeRing || highway.points.empty() || ringStreets.count(highway.street) != 0)
+            continue;
+        const auto self = static_cast<int32_t>(r);
+        for (const auto& [from, to] : {std::pair(highway.points.front(), highway.points.back()),
+                                       std::pair(highway.points.back(), highway.points.front())}) {
+            std::string farCity;
+            for (int32_t link : ringLinksAt(to))
+                if (link != self && ringStreets.count(network.roads[link].street) != 0)
+                    farCity = network.cities[network.roads[link].city].name;
+            if (farCity.empty())
+                continue;
+            for (int32_t link : ringLinksAt(from))
+                if (link != self)
+                    sign(link, self, std::string(), farCity);
+        }
     }
 }
 

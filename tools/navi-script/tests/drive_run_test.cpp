@@ -524,8 +524,13 @@ TEST_F(ScriptRegionDrive, CrossesTheRegionOnTheMotorwaysToTheFarTown)
     const std::string speech = HostText(base_ / "speech.txt");
     EXPECT_NE(speech.find("keep"), std::string::npos) << speech;
     EXPECT_NE(speech.find("exit"), std::string::npos) << speech;
+    // The exit says its number and where its sign leads (it used to say neither).
+    EXPECT_TRUE(
+        std::regex_search(speech, std::regex("take the exit on the (left|right) at exit [0-9]+ +towards [a-z]")))
+        << speech;
     const std::vector<Shot> shots = Shots();
-    ASSERT_EQ(shots.size(), 6u) << "the route map, the region, back in, the drive's start, the motorway, the end";
+    ASSERT_EQ(shots.size(), 7u) << "the route map, the region, back in, the drive's start, the motorway, the exit, "
+                                   "the end";
     for (size_t i : {0u, 1u, 2u})
         EXPECT_TRUE(HoldsRouteColour(shots[i])) << "shot " << i + 1 << " holds no pixel of the route line";
     // The route map's line follows the grid of roads; the cut route ended in a straight line
