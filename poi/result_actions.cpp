@@ -238,7 +238,9 @@ bool EnsureLevelElement(const six::IntfPtr<IComponentContext>& context, ResultIt
     if (name.empty())
         return false;
     element->SetName(name.c_str());
-    element->SetText(object->GetName().c_str());
+    // The object's text is its second text, the postcode; its name text holds the name parts
+    // with their separators, which no line shows.
+    element->SetText(object->GetPostalCode().c_str());
     if (made)
         AttachResultChain(chain, made);
     return true;

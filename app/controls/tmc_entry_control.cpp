@@ -95,11 +95,15 @@ bool CNavTMCEntryControl::DoDraw()
     const int32_t right = left + ScaledWidth(kept);
     const int32_t bottom = top + ScaledHeight(kept);
     if (m_boxText && m_boxText->GetText().GetLength() > 0) {
-        gfx.SetForegroundColor(m_boxColour);
-        gfx.FillRect(left, top, right, bottom);
-        gfx.SetForegroundColor(m_outlineColour);
-        gfx.SetLineWidth(m_lineWidth);
-        gfx.DrawRect(left + m_boxInset, top + m_boxInset, right - m_boxInset, bottom - m_boxInset);
+        // Without a third image the box has no room: its inset outline would be a dark nub at
+        // the row's corner.
+        if (right - left > 2 * m_boxInset && bottom - top > 2 * m_boxInset) {
+            gfx.SetForegroundColor(m_boxColour);
+            gfx.FillRect(left, top, right, bottom);
+            gfx.SetForegroundColor(m_outlineColour);
+            gfx.SetLineWidth(m_lineWidth);
+            gfx.DrawRect(left + m_boxInset, top + m_boxInset, right - m_boxInset, bottom - m_boxInset);
+        }
         m_boxText->Draw();
         BlitAtImageScale(kept, left, top);
     }

@@ -175,6 +175,18 @@ void CStatusDirectionFillerCmd::Do()
         CGUIText* label = LabelOf(target);
         if (!label)
             throw CGUITrace::ReportError("ERROR: ", "CStatusDirectionFillerCmd::Do: Can't get label of parent.\n");
+        // The letter follows the map's day and night colours, whether or not the heading moved.
+        if (!m_dialogColoursKept) {
+            label->GetColors(m_dialogColours[0], m_dialogColours[1], m_dialogColours[2], m_dialogColours[3]);
+            m_dialogColoursKept = true;
+        }
+        uint32_t colours[4] = {};
+        label->GetColors(colours[0], colours[1], colours[2], colours[3]);
+        const uint32_t normal = navmgmt::CompassLetterColour(m_dialogColours[0]);
+        if (normal != colours[0]) {
+            label->SetColors(normal, m_dialogColours[1], m_dialogColours[2], m_dialogColours[3]);
+            target.InvalidateArea();
+        }
         if (!StateChanged(m_lastState, state))
             return;
         ShowAgain(target, *parent, state, kHiddenState);

@@ -50,6 +50,11 @@ public:
     CStatusDirectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
     CStatusDirectionFillerCmd(int32_t targetId, std::unique_ptr<CCompassIndicatorFormatter> formatter);
     void Do() override;
+
+private:
+    // The letter's colours as the dialog gives them, kept at the first run.
+    bool m_dialogColoursKept = false;
+    uint32_t m_dialogColours[4] = {}; // normal, focused, grayed, pressed
 };
 
 class CStatusGPSFillerCmd : public CStatusIndicatorFillerCmd<GpsIndicatorData> {

@@ -252,6 +252,15 @@ TEST_F(TmcEntryTest, AnEmptyBoxTextShowsNeitherBoxNorThirdImage)
     EXPECT_EQ(std::vector<std::string>(fill - 1, fill + 3), expected);
 }
 
+TEST_F(TmcEntryTest, ABoxWithoutAThirdImageHasNoRoomAndDrawsNoOutline)
+{
+    auto entry = std::make_unique<CNavTMCEntryControl>(Px(10), Px(20), 0, 0, 0, 0, Px(200), Px(40), CTextString("Main"),
+                                                       CTextString("Second"), tree->root, 9, nullptr, false, Px(4),
+                                                       Px(2), Px(1));
+    entry->SetBoxText(CTextString("B1"));
+    EXPECT_TRUE(Calls(*entry, {"FillRect", "DrawRect"}).empty());
+}
+
 TEST_F(TmcEntryTest, AnOutlineColourSetBeforeTheBoxTextColoursOnlyTheOutlineUntilTheNextCall)
 {
     auto entry = Make();

@@ -226,7 +226,12 @@ bool CInfoPageFormatter::FillPage(const ResultItemPtr& chain, InfoPageData& out)
     if (type == kResultPoi)
         out.picture = PictureOfPoi(chain);
     out.pageText = CTextString(name.c_str());
-    if (const ResultItemPtr next = chain->GetNext())
+    // An address point is named by the house number below it: the subtitle names the street
+    // instead of the same number again.
+    ResultItemPtr next = chain->GetNext();
+    while (next && next->GetNext() && NameOf(next) == name)
+        next = next->GetNext();
+    if (next)
         out.subtitle = CTextString(NameOf(next).c_str());
     return true;
 }

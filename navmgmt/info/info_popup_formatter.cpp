@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "appcore/dialog_history.h"
 #include "appcore/target_formatter.h"
@@ -231,22 +232,30 @@ bool CInfoPopupFormatter::FillElementTexts(const ResultItemPtr& chain, InfoPopup
 {
     out.kind = InfoPopupData::kElementTexts;
     bool addressPointNamed = false;
+    std::vector<std::wstring> lines; // from the top element down
     for (ResultItemPtr element = chain; element; element = element->GetNext()) {
         std::wstring line = NameOf(element);
         switch (element->GetType()) {
         case kResultCity:
             // A city shows the first text of the chain before its name (the district's).
+            // A district named as its city is named once ("Rostorford Rostorford").
             for (ResultItemPtr walk = chain; walk; walk = walk->GetNext()) {
                 if (const wchar_t* text = walk->GetText()) {
-                    if (*text)
+                    if (*text && line != text)
                         line = std::wstring(text) + L" " + line;
                     break;
                 }
             }
             break;
-        case kResultAddressPoint:
+        case kResultAddressPoint: {
+            // An address point named by its house number names no place of its own: the
+            // house number below says it, and the street stays.
+            const ResultItemPtr below = element->GetNext();
+            if (below && below->GetType() == kResultHouseNumber && NameOf(below) == line)
+                continue;
             addressPointNamed = addressPointNamed || !line.empty();
             break;
+        }
         case kResultObject:
         case kResultStreet:
             if (addressPointNamed)
@@ -265,8 +274,12 @@ bool CInfoPopupFormatter::FillElementTexts(const ResultItemPtr& chain, InfoPopup
         default:
             break;
         }
-        out.elementTexts.PushFront(CTextString(line.c_str()));
+        lines.push_back(std::move(line));
     }
+    // An area named as the element below it (the town's area of the town) shows once.
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (i + 1 == lines.size() || lines[i] != lines[i + 1])
+            out.elementTexts.PushFront(CTextString(lines[i].c_str()));
     return true;
 }
 

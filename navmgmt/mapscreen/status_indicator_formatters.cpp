@@ -1,8 +1,12 @@
 #include "navmgmt/mapscreen/status_indicator_formatters.h"
 
 #include <cwchar>
+#include <memory>
 
+#include "appcore/dialog_history.h"
+#include "appcore/ui_names.h"
 #include "navilib/log_facility.h"
+#include "navmgmt/map/map_view_target.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/tmc/sign_post.h"
 
@@ -25,6 +29,16 @@ bool JunctionViewScreenSwitch(const wchar_t* name)
     if (!store->GetBool(kSettingsApplication, key, on))
         return true;
     return on;
+}
+
+uint32_t CompassLetterColour(uint32_t dialogColour)
+{
+    constexpr uint32_t kNightLetter = 0xE8E8E8;
+    const std::shared_ptr<CDialogHistory> history = CDialogHistory::Instance();
+    if (!history || history->GetCurrentIndex() != ui::DLG_MAP)
+        return dialogColour;
+    const std::shared_ptr<IMapViewTarget> map = MapViewTarget();
+    return map && map->IsNightMode() ? kNightLetter : dialogColour;
 }
 
 bool AreStatusIndicatorsHidden()

@@ -17,6 +17,9 @@ namespace navmgmt {
 bool JunctionViewScreenSwitch(const wchar_t* name);
 // The indicators' shared hiding rule: the "StatusIndicators" switch above reads false.
 bool AreStatusIndicatorsHidden();
+// The colour of the compass letter (RRGGBB): over the map drawn in its night colours a light
+// one, since the dialog's dark letter vanishes on the dark map; otherwise the dialog's own.
+uint32_t CompassLetterColour(uint32_t dialogColour);
 } // namespace navmgmt
 
 struct GpsIndicatorData {

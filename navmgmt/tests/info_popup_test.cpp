@@ -80,6 +80,19 @@ TEST_F(InfoPages, SingleItemKindsGiveOnePageThenTheEndPage)
     }
 }
 
+TEST_F(InfoPages, AnAddressPointNamedByItsHouseNumberIsSubtitledWithItsStreet)
+{
+    const ResultItemPtr street = Element(kResultStreet, L"Rosashton Avenue", Element(kResultCity, L"Rostorford"));
+    CSearchSessionManager::Instance()->SetSelectedResult(
+        Element(kResultAddressPoint, L"10", Element(kResultHouseNumber, L"10", street)));
+    CInfoPageFormatter formatter(3, 0);
+    bool last = false;
+    const std::vector<Page> pages = Walk(formatter, last);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].text, "10");
+    EXPECT_EQ(pages[0].subtitle, "Rosashton Avenue");
+}
+
 TEST_F(InfoPages, FixedPagesThenTheEndPage)
 {
     CInfoPageFormatter formatter(7, 0);
@@ -257,6 +270,29 @@ TEST_F(InfoBody, ElementTextsFromTheCountryUp)
     InfoPopupData twice;
     ASSERT_TRUE(CInfoPopupFormatter(0, 0, 3).GetData(twice));
     EXPECT_EQ(Lines(twice.elementTexts), (std::vector<std::string>{"Deutschland", "Lindau", "Weg"}));
+}
+
+TEST_F(InfoBody, ElementTextsNameEachPlaceOnce)
+{
+    // A house number found in its town: the address point is named by the house number, its
+    // text is the town, and the town's area has the town's name.
+    const ResultItemPtr street =
+        Element(kResultStreet, L"Rosashton Avenue",
+                Element(kResultCity, L"Rostorford",
+                        Element(kResultArea3, L"Rostorford", Element(kResultFederalState, L"Aldermoor"))));
+    CSearchSessionManager::Instance()->SetSelectedResult(
+        Element(kResultAddressPoint, L"10", Element(kResultHouseNumber, L"10", street), L"Rostorford"));
+    InfoPopupData found;
+    ASSERT_TRUE(CInfoPopupFormatter(0, 0, 3).GetData(found));
+    EXPECT_EQ(Lines(found.elementTexts),
+              (std::vector<std::string>{"Aldermoor", "Rostorford", "Rosashton Avenue", "10"}));
+
+    // A district of another name still heads its town's line.
+    CSearchSessionManager::Instance()->SetSelectedResult(
+        Element(kResultStreet, L"Weg", Element(kResultCity, L"Lindau", Country(L"Deutschland", 1)), L"Aeschach"));
+    InfoPopupData district;
+    ASSERT_TRUE(CInfoPopupFormatter(0, 0, 3).GetData(district));
+    EXPECT_EQ(Lines(district.elementTexts), (std::vector<std::string>{"Deutschland", "Aeschach Lindau", "Weg"}));
 }
 
 TEST_F(InfoBody, CountryInformationFromTheSettings)

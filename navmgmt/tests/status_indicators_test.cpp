@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "appcore/dialog_history.h"
 #include "appcore/hub_event.h"
+#include "appcore/ui_names.h"
+#include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/mapscreen/status_indicator_formatters.h"
+#include "navmgmt/tests/map_view_fixture.h"
 #include "navmgmt/tests/mapscreen_fixture.h"
 
 namespace {
@@ -232,4 +236,30 @@ TEST_F(StatusIndicators, SubscribeEventCmdSubscribesTheFillerAndLeaves)
     hub->Fire(HubEvent::JunctionView);
     kit.Pump();
     EXPECT_EQ(*runs, before + 1);
+}
+
+TEST_F(StatusIndicators, TheCompassLetterTurnsLightOverTheNightMapOnly)
+{
+    auto map = std::make_shared<RecordingMapTarget>();
+    ServiceSlot<IMapViewTarget>::InstallObject(map);
+    const std::shared_ptr<CDialogHistory> history = CDialogHistory::Instance();
+    ASSERT_TRUE(history);
+    const int32_t before = history->GetCurrentIndex();
+    struct Case {
+        int32_t dialog = ui::DLG_MAP;
+        bool night = true;
+        uint32_t colour = 0xE8E8E8;
+    };
+    const Case cases[] = {
+        {},
+        {.night = false, .colour = 0x303030},
+        {.dialog = ui::DLG_TARGET_SELECTION, .colour = 0x303030}, // a light dialog of its own
+    };
+    for (const Case& c : cases) {
+        history->SetCurrentIndex(c.dialog);
+        map->night = c.night;
+        EXPECT_EQ(navmgmt::CompassLetterColour(0x303030), c.colour) << c.dialog << " " << c.night;
+    }
+    history->SetCurrentIndex(before);
+    ServiceSlot<IMapViewTarget>::Clear();
 }

@@ -61,6 +61,32 @@ TEST_F(ResultResolverTest, AStreetResultIsLocatedAndCompletedForRouting)
     EXPECT_TRUE(area->GetName());
 }
 
+TEST_F(ResultResolverTest, APositionOnARoadIsNamedByTheRoadWithItsPostcodeAsText)
+{
+    GeoPoint at;
+    std::wstring name;
+    const size_t road = NamedStreet(at, name);
+    MapObjectPtr object;
+    raw_->dataset->GetObject(object, files_.roadIds[road]);
+    ASSERT_TRUE(object);
+    auto position = Make<CoordinateResultItem>();
+    position->SetFilter(context_);
+    position->SetMapObjectWithPosition(object);
+    position->SetName(name.c_str());
+    ResultItemPtr chain = MakeResultItemPtr(position);
+    ResultResolver resolver(context_);
+    ASSERT_TRUE(resolver.Resolve(chain));
+    const ResultItemPtr street = FindResultItemOfType(chain, kResultObject);
+    ASSERT_TRUE(street);
+    EXPECT_EQ(std::wstring(street->GetName()), name);
+    // The line under the street shows the text: the postcode, never the name text with its
+    // separators ("~Quinashton Street").
+    const std::wstring postcode = object->GetPostalCode();
+    ASSERT_FALSE(postcode.empty());
+    ASSERT_TRUE(street->GetText());
+    EXPECT_EQ(std::wstring(street->GetText()), postcode);
+}
+
 TEST_F(ResultResolverTest, ResultsWithoutPositionOrMapObjectAreNotResolved)
 {
     ResultResolver resolver(context_);
