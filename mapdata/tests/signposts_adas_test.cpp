@@ -299,7 +299,8 @@ TEST_F(SignpostsAdasTest, GeneratedExitsAreSignposted)
             std::vector<SignpostInfo> signs;
             ASSERT_TRUE(Road(sign.road)->GetSignposts(signs));
             ASSERT_EQ(signs.size(), 1u);
-            EXPECT_EQ(signs[0].number, sign.number);
+            // A sign that leads onto a road carries that road's object id as its number.
+            EXPECT_EQ(signs[0].number, sign.toRoad >= 0 ? files.roadIds[size_t(sign.toRoad)] : sign.number);
             EXPECT_EQ(signs[0].segment, numSegm == 0 ? 0u : sign.segment);
             EXPECT_EQ(signs[0].text, std::wstring(sign.text.begin(), sign.text.end()));
         }
