@@ -949,7 +949,7 @@ void POIWarnerImpl::ReadDetails(const MapObjectPtr& object, PoiFacts& facts)
 }
 
 bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, const PositionInfo& position,
-                                float linkWidthMetres, PoiWarning& candidate)
+                                const GeoFromPoint& from, float linkWidthMetres, PoiWarning& candidate)
 {
     if (!object || object->GetObjectId() == -1 || object->GetPointCount() <= 0)
         return false;
@@ -961,14 +961,16 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
     PoiFacts& facts = FactsOf(object, entry);
     if (facts.points.empty())
         return false;
-    const GeoPoint at = position.matchedPosition;
-    const float bearing = static_cast<float>(GeoBearing(at, facts.points.front()));
     double nearest = -1.0;
+    double first = 0.0;
     for (const GeoPoint& p : facts.points) {
-        const double d = std::fabs(FlatDistance(at, p.x, p.y));
-        if (nearest < 0.0 || d < nearest)
-            nearest = d;
+        const double d = from.Distance(p.x, p.y);
+        if (&p == &facts.points.front())
+            first = d;
+        if (nearest < 0.0 || std::fabs(d) < nearest)
+            nearest = std::fabs(d);
     }
+    const float bearing = static_cast<float>(from.Bearing(facts.points.front(), first));
     const float course = static_cast<float>(position.matchedCourse);
     if (!PoiWarnerHeadingAccepts(course, config_.courseDifference, bearing))
         return false;
@@ -1093,6 +1095,7 @@ void POIWarnerImpl::ProcessPosition()
         // In the order they are listed. The block's warnings of two passes ago are filled
         // anew in place: a POI in the same place keeps its element without another copy.
         std::vector<PoiWarning>& found = *made.block;
+        const GeoFromPoint from(position.matchedPosition); // the distances and bearings of the POIs
         size_t count = 0;
         size_t met = 0; // facts marked by this pass
         IntRect needed;
@@ -1132,7 +1135,7 @@ void POIWarnerImpl::ProcessPosition()
                 ++met;
                 if (count == found.size())
                     found.emplace_back();
-                if (!EvaluatePoi(object, facts, position, widthMetres, found[count]))
+                if (!EvaluatePoi(object, facts, position, from, widthMetres, found[count]))
                     continue;
                 if (!recentPois_.IsKnown(id)) {
                     recentPois_.Add(id);

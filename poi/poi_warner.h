@@ -307,8 +307,9 @@ private:
     PoiFacts& FactsOf(const MapObjectPtr& object, PoiFacts& facts);
     // Reads the facing once, and whether the POI has an address.
     void ReadDetails(const MapObjectPtr& object, PoiFacts& facts);
-    bool EvaluatePoi(const MapObjectPtr& object, PoiFacts& facts, const PositionInfo& position, float linkWidthMetres,
-                     PoiWarning& candidate);
+    // from: the matched position.
+    bool EvaluatePoi(const MapObjectPtr& object, PoiFacts& facts, const PositionInfo& position,
+                     const GeoFromPoint& from, float linkWidthMetres, PoiWarning& candidate);
     // Metres (degrees when inDegrees) of the link's scan width; 0 for no link or no map.
     float LinkScanWidth(int32_t link, bool inDegrees);
     void NotifyWarnings(const PoiWarningsPtr& list, bool poiNew, bool tmcNew);
