@@ -1045,29 +1045,64 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
 void NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
 {
     const size_t words = attributeVector_.size();
-    excluded_.assign(attributeVector_.begin(), attributeVector_.end());
     const NameMatcherSet& set = *sets_[currentSet_];
+    // Whole words, list by list, so that the loops run as vector code: a keystroke goes over
+    // every bucket here, for each class.
+    if (classes.size() == 1) {
+        // One class, whose lists cover every bucket: one pass. A list read twice changes
+        // nothing, so the unread places take the first one.
+        const int32_t g = set.ClassNeededGrade(classes[0]), level = set.ClassLevel(classes[0]);
+        const int32_t read[] = {kInner, level == 0 ? kTextStart : kInner, level <= 1 ? kWordEnd : kInner,
+                                level <= 2 ? kWordStart : kInner};
+        const uint32_t* in[4];
+        bool whole = true;
+        for (int i = 0; i < 4; ++i) {
+            const std::vector<uint32_t>& v = ngramVectors_[g][read[i]];
+            whole = whole && v.size() >= words;
+            in[i] = v.data();
+        }
+        if (whole) {
+            excluded_.resize(words);
+            uint32_t* out = excluded_.data();
+            const uint32_t* attributes = attributeVector_.data();
+            for (size_t w = 0; w < words; ++w)
+                out[w] = attributes[w] | (in[0][w] | in[1][w] | in[2][w] | in[3][w]);
+            return;
+        }
+    }
+    excluded_.assign(attributeVector_.begin(), attributeVector_.end());
+    if (classes.empty())
+        return;
     std::vector<uint32_t>& all = exclusionScratch_;
+    std::vector<uint32_t>& any = exclusionClassScratch_;
     all.assign(words, 0xFFFFFFFFu);
     for (int32_t c : classes) {
         const int32_t g = set.ClassNeededGrade(c), level = set.ClassLevel(c);
-        const auto& v = ngramVectors_[g];
-        auto at = [&](int32_t list, size_t w) { return w < v[list].size() ? v[list][w] : 0u; };
-        for (size_t w = 0; w < words; ++w) {
-            uint32_t out = at(kInner, w);
-            if (level == 0)
-                out |= at(kTextStart, w);
-            if (level <= 1)
-                out |= at(kWordEnd, w);
-            if (level <= 2)
-                out |= at(kWordStart, w);
-            all[w] &= out;
+        const struct {
+            int32_t list;
+            bool read;
+        } lists[] = {{kInner, true}, {kTextStart, level == 0}, {kWordEnd, level <= 1}, {kWordStart, level <= 2}};
+        any.assign(words, 0);
+        for (const auto& l : lists) {
+            const std::vector<uint32_t>& v = ngramVectors_[g][l.list];
+            if (!l.read)
+                continue;
+            // A list shorter than the buckets excludes none of those behind its end.
+            const size_t n = std::min(words, v.size());
+            uint32_t* out = any.data();
+            const uint32_t* in = v.data();
+            for (size_t w = 0; w < n; ++w)
+                out[w] |= in[w];
         }
-    }
-    if (!classes.empty()) {
+        uint32_t* out = all.data();
+        const uint32_t* in = any.data();
         for (size_t w = 0; w < words; ++w)
-            excluded_[w] |= all[w];
+            out[w] &= in[w];
     }
+    uint32_t* out = excluded_.data();
+    const uint32_t* in = all.data();
+    for (size_t w = 0; w < words; ++w)
+        out[w] |= in[w];
 }
 
 uint32_t NameIndex::NextOpenBucket(uint32_t bucket) const

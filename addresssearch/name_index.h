@@ -320,6 +320,7 @@ private:
     int32_t currentSet_ = 1;
     std::vector<uint32_t> excluded_;
     std::vector<uint32_t> exclusionScratch_;        // kept so a keystroke allocates none
+    std::vector<uint32_t> exclusionClassScratch_;   // the same
     int32_t excludedSet_ = -1, excludedClass_ = -1; // whose buckets excluded_ holds; -1: none
     int32_t classIndex_ = 0;
     bool active_ = false;

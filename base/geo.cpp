@@ -172,17 +172,31 @@ double GeoDistanceHalfAngle(double lon1, double lat1, double lon2, double lat2)
     return ArcMetres(c);
 }
 
+GeoFromPoint::GeoFromPoint(const GeoPoint& from)
+    : from_(from), cosine_(std::cos(static_cast<double>(from.y * kDegToRadF)))
+{}
+
+double GeoFromPoint::Distance(float lon, float lat) const
+{
+    const double dx = static_cast<double>(lon - from_.x) * kDegToRad * cosine_ * kEarthRadius;
+    const double dy = static_cast<double>(lat - from_.y) * kDegToRad * kEarthRadius;
+    return std::sqrt(dy * dy + dx * dx);
+}
+
 double FlatDistance(const GeoPoint& p, float lon, float lat)
 {
-    const double k = std::cos(static_cast<double>(p.y * kDegToRadF));
-    const double dx = static_cast<double>(lon - p.x) * kDegToRad * k * kEarthRadius;
-    const double dy = static_cast<double>(lat - p.y) * kDegToRad * kEarthRadius;
-    return std::sqrt(dy * dy + dx * dx);
+    return GeoFromPoint(p).Distance(lon, lat);
 }
 
 double GeoBearing(const GeoPoint& from, const GeoPoint& to)
 {
-    const double dist = FlatDistance(from, to.x, to.y);
+    const GeoFromPoint at(from);
+    return at.Bearing(to, at.Distance(to.x, to.y));
+}
+
+double GeoFromPoint::Bearing(const GeoPoint& to, double dist) const
+{
+    const GeoPoint& from = from_;
     if (dist == 0)
         return 0.0;
     const float dLat = to.y - from.y;

@@ -74,6 +74,19 @@ double GeoDistanceHalfAngle(double lon1, double lat1, double lon2, double lat2);
 double FlatDistance(const GeoPoint& p, float lon, float lat);
 // Degrees clockwise from north.
 double GeoBearing(const GeoPoint& from, const GeoPoint& to);
+// FlatDistance and GeoBearing from one point to many, the cosine of its latitude taken once;
+// their results exactly.
+class GeoFromPoint {
+public:
+    explicit GeoFromPoint(const GeoPoint& from);
+    double Distance(float lon, float lat) const;
+    // To a point at the distance Distance gave for it.
+    double Bearing(const GeoPoint& to, double distance) const;
+
+private:
+    GeoPoint from_;
+    double cosine_;
+};
 
 void OffsetPositionByMetres(float lon, float lat, int32_t dx, int32_t dy, float& outLon, float& outLat);
 void OffsetPointByMetres(const GeoPoint& point, int32_t dx, int32_t dy, float& outLon, float& outLat);

@@ -1,6 +1,8 @@
 #include "mapdata/fsx_table.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "base/ifile.h"
 #include "mapdata/table_common.h"
@@ -57,6 +59,11 @@ void FsxIterator::Next()
 
 // --- table ---
 
+struct FsxTable::PageIndex {
+    bool walk = false;             // walked record by record
+    std::vector<uint16_t> offsets; // of each record's length word, in page order
+};
+
 FsxTable::FsxTable() = default;
 
 FsxTable::FsxTable(const MapFileCachePtr& cache) : cache_(cache) {}
@@ -68,6 +75,11 @@ FsxTable::~FsxTable()
 
 void FsxTable::Reset()
 {
+    for (size_t page = 0; pageIndex_ && page < pageIndexSize_; ++page)
+        delete pageIndex_[page].load();
+    pageIndex_.reset();
+    pageIndexSize_ = 0;
+    keyEnd_ = 0;
     fields_.Reset();
     full_.Reset();
     prefix_.Reset();
@@ -119,8 +131,27 @@ bool FsxTable::ReadHeader(IFile& file)
         return TableFail(kTableErrorNoMemory);
     if (recordCount_ == 0)
         return true;
-    return directory_.Load(file, static_cast<uint64_t>(pageSize_) * (static_cast<uint64_t>(pageCount_) + 1), entrySize,
-                           pageCount_, false);
+    if (!directory_.Load(file, static_cast<uint64_t>(pageSize_) * (static_cast<uint64_t>(pageCount_) + 1), entrySize,
+                         pageCount_, false))
+        return false;
+    uint32_t keyEnd = 0;
+    for (const KeyComparatorEntry& e : full_->entries) {
+        if (e.comparator && e.kind == KeyCompareKind::Virtual) {
+            keyEnd = 0;
+            break;
+        }
+        keyEnd = std::max(keyEnd, e.offset + e.size);
+    }
+    if (keyEnd > 0) {
+        // Data pages are 1 to the page count, which the directory behind them bounds by the
+        // file's size; the offsets fit the 16-bit page size.
+        pageIndexSize_ = static_cast<size_t>(pageCount_) + 1;
+        pageIndex_.reset(new (std::nothrow) std::atomic<PageIndex*>[pageIndexSize_]());
+        if (!pageIndex_)
+            pageIndexSize_ = 0;
+        keyEnd_ = pageIndex_ ? keyEnd : 0;
+    }
+    return true;
 }
 
 bool FsxTable::OpenWith(const std::wstring& path, bool direct)
@@ -138,6 +169,47 @@ bool FsxTable::OpenWith(const std::wstring& path, bool direct)
     return true;
 }
 
+const FsxTable::PageIndex* FsxTable::IndexOf(uint32_t page, const uint8_t* bytes, uint32_t size) const
+{
+    std::atomic<PageIndex*>& slot = pageIndex_[page];
+    if (PageIndex* index = slot.load(std::memory_order_acquire))
+        return index->walk ? nullptr : index;
+    auto* made = new (std::nothrow) PageIndex;
+    if (!made)
+        return nullptr;
+    try {
+        const uint8_t* previous = nullptr;
+        uint32_t previousLength = 0;
+        for (uint32_t offset = 0; offset <= size && size - offset >= 4;) {
+            const uint32_t length = TableRead32(bytes + offset);
+            if (length == 0)
+                break;
+            const uint8_t* record = bytes + offset + 4;
+            // The walk raises what it meets; a record cut short compares equal to any key.
+            if (length > size - offset - 4 || length < keyEnd_ ||
+                (previous && CompareKey(*full_, previous, previousLength, record, length) > 0)) {
+                made->walk = true;
+                break;
+            }
+            made->offsets.push_back(static_cast<uint16_t>(offset));
+            previous = record;
+            previousLength = length;
+            offset += 4 + length;
+        }
+    } catch (const std::bad_alloc&) {
+        delete made;
+        return nullptr;
+    }
+    if (made->walk)
+        made->offsets = std::vector<uint16_t>();
+    PageIndex* expected = nullptr;
+    if (!slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+        delete made; // another thread's is the same
+        made = expected;
+    }
+    return made->walk ? nullptr : made;
+}
+
 FsxIterator FsxTable::Find(const uint8_t* key, size_t keyLength, bool prefix) const
 {
     FsxIterator it;
@@ -153,6 +225,26 @@ FsxIterator FsxTable::Find(const uint8_t* key, size_t keyLength, bool prefix) co
         if (it.cursor_.IsEmpty())
             return FsxIterator();
         it.offset_ = 0;
+        if (const PageIndex* index =
+                !prefix && keyEnd_ ? IndexOf(page, it.cursor_.GetPagePointer(), it.cursor_.GetPageSize()) : nullptr) {
+            // The records are in key order: the first one not before the key is the first
+            // equal to it, if any is.
+            const uint8_t* bytes = it.cursor_.GetPagePointer();
+            const auto before = [&](uint16_t offset) {
+                return CompareKey(*list, key, keyLength, bytes + offset + 4, TableRead32(bytes + offset)) > 0;
+            };
+            const auto at = std::partition_point(index->offsets.begin(), index->offsets.end(), before);
+            if (at == index->offsets.end() ||
+                CompareKey(*list, key, keyLength, bytes + *at + 4, TableRead32(bytes + *at)) != 0)
+                continue;
+            it.offset_ = *at;
+            it.ReadRecord();
+            if (!it.key_.Assign(key, keyLength))
+                return FsxIterator();
+            it.comparator_ = list;
+            it.lastPage_ = pageCount_;
+            return it;
+        }
         FsxIterator::ReadResult result;
         while ((result = it.ReadRecord()) == FsxIterator::ReadResult::Record) {
             if (CompareKey(*list, key, keyLength, it.record_, it.length_) == 0) {

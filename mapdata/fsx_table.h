@@ -2,8 +2,10 @@
 // Reader of a variable-length record table (.fsx): a header page, data pages of records
 // each prefixed by its 32-bit length (a length of 0 ends a page's records) in key order,
 // and a key directory with the first key bytes of every data page.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "mapdata/key_comparator.h"
@@ -75,9 +77,14 @@ public:
     const TableFieldListPtr& GetFieldList() const { return fields_; }
 
 private:
+    // Where each record of a data page starts, for a binary search of a full key.
+    struct PageIndex;
     bool OpenWith(const std::wstring& path, bool direct);
     bool ReadHeader(IFile& file);
     void Reset();
+    // The page's index, made on its first full-key lookup; null when the page is to be walked
+    // record by record (out of memory, a record damaged, too short for the key or out of order).
+    const PageIndex* IndexOf(uint32_t page, const uint8_t* bytes, uint32_t size) const;
 
     uint32_t pageSize_ = 0;
     uint32_t pageCount_ = 0;
@@ -89,4 +96,10 @@ private:
     KeyDirectory directory_;
     MapFileCachePtr cache_;
     MapFilePtr file_;
+    // Bytes the full key's fields take; 0 when a field is no whole integer, whose order a
+    // binary search could not be sure of (the pages are then walked).
+    uint32_t keyEnd_ = 0;
+    // By data page; a page's index stays while the table is open, as its bytes do not change.
+    mutable std::unique_ptr<std::atomic<PageIndex*>[]> pageIndex_;
+    size_t pageIndexSize_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
+#include <mutex>
 
 #include "addresssearch/street_index_engine.h"
 #include "base/comma_list.h"
@@ -790,6 +791,123 @@ void POIWarnerImpl::ScanArea(PoiScanArea& area, IRetrievalEngine* engine)
     }
 }
 
+// Warning elements.
+
+// What the elements of one POI are made from, for all its distances: its address element is
+// looked up once.
+class PoiWarningElement::Source {
+public:
+    // undescribed: the POI has no description; otherwise its text is the element's value 7.
+    Source(MapObjectPtr object, six::IntfPtr<IComponentContext> context, std::wstring infoText, bool undescribed)
+        : object_(std::move(object)), context_(std::move(context)), infoText_(std::move(infoText)),
+          undescribed_(undescribed)
+    {}
+    const std::wstring& InfoText() const { return infoText_; }
+    // Without its distance; empty when it cannot be made.
+    six::RefCntPtr<ResultItemKind15> Element();
+
+private:
+    const MapObjectPtr object_;
+    const six::IntfPtr<IComponentContext> context_;
+    const std::wstring infoText_;
+    const bool undescribed_;
+    std::mutex lock_;
+    bool made_ = false;
+    six::RefCntPtr<ResultItemKind15> element_;
+};
+
+six::RefCntPtr<ResultItemKind15> PoiWarningElement::Source::Element()
+{
+    std::lock_guard guard(lock_);
+    if (made_)
+        return element_;
+    made_ = true;
+    // The map the POI was found on may have closed since.
+    if (!IsNaviLibOpen(context_) || !object_->IsCurrent())
+        return element_;
+    six::RefCntPtr<StreetIndexEngine> index;
+    context_->GetStreetIndex(index);
+    if (!index)
+        return element_;
+    const std::wstring name = object_->GetName();
+    StreetElementPtr address = index->GetStreetOfObject(static_cast<uint32_t>(object_->GetObjectId()), name, -1, -1);
+    if (!address)
+        return element_;
+    six::RefCntPtr<ResultItemKind15> poi(new (std::nothrow) ResultItemKind15());
+    if (!poi)
+        return element_;
+    poi->SetFilter(context_);
+    poi->SetPoiObject(address);
+    poi->SetPoiType(object_->GetTypeCode());
+    // The element stands where the POI is, for the map and the demo drawing, and carries the
+    // POI's own text: the address may be keyed by a neighbour of the same name.
+    poi->SetMapObjectWithPosition(object_);
+    if (undescribed_)
+        poi->Values().Remove(ResultAttributeExtended);
+    else
+        poi->Values().SetText(ResultAttributeExtended, infoText_);
+    if (poi->Name().empty())
+        poi->SetName(name.c_str());
+    poi->GetPayload(); // reads what it reads on first use once, not in every copy
+    element_ = poi;
+    return element_;
+}
+
+// One element of a POI at a distance.
+class PoiWarningElement::Maker {
+public:
+    Maker(six::RefCntPtr<Source> source, int32_t metres) : source_(std::move(source)), metres_(metres) {}
+    explicit Maker(const ResultItemPtr& item) : item_(item) { made_ = true; }
+    const six::RefCntPtr<Source>& GetSource() const { return source_; }
+    ResultItemPtr Get()
+    {
+        if (made_.load(std::memory_order_acquire))
+            return item_;
+        std::lock_guard guard(lock_);
+        if (!made_.load(std::memory_order_relaxed)) {
+            if (six::RefCntPtr<ResultItemKind15> element =
+                    source_ ? source_->Element() : six::RefCntPtr<ResultItemKind15>())
+                if (six::RefCntPtr<ResultItemImpl> poi = element->Clone()) {
+                    poi->Values().SetNumber(kValuePoiValue, metres_);
+                    item_ = MakeResultItemPtr(poi);
+                }
+            made_.store(true, std::memory_order_release);
+        }
+        return item_;
+    }
+
+private:
+    const six::RefCntPtr<Source> source_;
+    const int32_t metres_ = 0;
+    std::mutex lock_;
+    std::atomic<bool> made_{false};
+    ResultItemPtr item_; // written once, before made_
+};
+
+PoiWarningElement::PoiWarningElement(const ResultItemPtr& item)
+{
+    if (item)
+        maker_ = six::RefCntPtr<Maker>(new (std::nothrow) Maker(item));
+}
+
+ResultItemPtr PoiWarningElement::Get() const
+{
+    return maker_ ? maker_->Get() : ResultItemPtr();
+}
+
+std::wstring PoiWarningElement::InfoText() const
+{
+    if (!maker_)
+        return {};
+    if (const six::RefCntPtr<Source>& source = maker_->GetSource())
+        return source->InfoText();
+    std::wstring text;
+    if (const ResultItemPtr item = maker_->Get())
+        if (six::IntfPtr<IResultValues> values = item->GetPayload())
+            values->GetText(ResultAttributeExtended, text);
+    return text;
+}
+
 POIWarnerImpl::PoiFacts& POIWarnerImpl::FactsOf(const MapObjectPtr& object, PoiFacts& facts)
 {
     if (facts.read && (!facts.detailed || facts.resolved == IsNaviLibOpen(GetContext())))
@@ -807,11 +925,10 @@ void POIWarnerImpl::ReadDetails(const MapObjectPtr& object, PoiFacts& facts)
     if (facts.detailed)
         return;
     facts.detailed = true;
-    const int32_t id = object->GetObjectId();
     PoiDescriptionPtr description;
     object->GetPoiDescription(description);
+    std::wstring text;
     if (description) {
-        std::wstring text;
         description->GetText(text);
         facts.bothWays = FindSectionValue(text, L"POIWarner", L"Direction", L"", L'~') == L"1";
         const std::wstring value = FindSectionValue(text, L"POIWarner", L"Angle", L"", L'~');
@@ -822,28 +939,17 @@ void POIWarnerImpl::ReadDetails(const MapObjectPtr& object, PoiFacts& facts)
         facts.resolved = true;
         six::RefCntPtr<StreetIndexEngine> index;
         GetContext()->GetStreetIndex(index);
-        const std::wstring name = index ? object->GetName() : std::wstring();
-        StreetElementPtr address =
-            index ? index->GetStreetOfObject(static_cast<uint32_t>(id), name, -1, -1) : StreetElementPtr();
-        if (address) {
-            six::RefCntPtr<ResultItemKind15> poi(new (std::nothrow) ResultItemKind15());
-            if (poi) {
-                poi->SetFilter(GetContext());
-                poi->SetPoiObject(address);
-                poi->SetPoiType(object->GetTypeCode());
-                // The element stands where the POI is, for the map and the demo drawing.
-                poi->SetMapObjectWithPosition(object);
-                if (poi->Name().empty())
-                    poi->SetName(name.c_str());
-                poi->GetPayload(); // reads what it reads on first use once, not in every copy
-                facts.element = poi;
-            }
-        }
+        // The street index gives every id it takes an address; the element is made from it
+        // when a reader first asks.
+        const auto id = static_cast<uint32_t>(object->GetObjectId());
+        if (index && id != 0 && id != 0xFFFFFFFFu)
+            facts.element = six::RefCntPtr<PoiWarningElement::Source>(new (std::nothrow) PoiWarningElement::Source(
+                object, GetContext(), description ? std::move(text) : std::wstring(), description.IsEmpty()));
     }
 }
 
 bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, const PositionInfo& position,
-                                float linkWidthMetres, PoiWarning& candidate)
+                                const GeoFromPoint& from, float linkWidthMetres, PoiWarning& candidate)
 {
     if (!object || object->GetObjectId() == -1 || object->GetPointCount() <= 0)
         return false;
@@ -855,14 +961,16 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
     PoiFacts& facts = FactsOf(object, entry);
     if (facts.points.empty())
         return false;
-    const GeoPoint at = position.matchedPosition;
-    const float bearing = static_cast<float>(GeoBearing(at, facts.points.front()));
     double nearest = -1.0;
+    double first = 0.0;
     for (const GeoPoint& p : facts.points) {
-        const double d = std::fabs(FlatDistance(at, p.x, p.y));
-        if (nearest < 0.0 || d < nearest)
-            nearest = d;
+        const double d = from.Distance(p.x, p.y);
+        if (&p == &facts.points.front())
+            first = d;
+        if (nearest < 0.0 || std::fabs(d) < nearest)
+            nearest = std::fabs(d);
     }
+    const float bearing = static_cast<float>(from.Bearing(facts.points.front(), first));
     const float course = static_cast<float>(position.matchedCourse);
     if (!PoiWarnerHeadingAccepts(course, config_.courseDifference, bearing))
         return false;
@@ -882,21 +990,21 @@ bool POIWarnerImpl::EvaluatePoi(const MapObjectPtr& object, PoiFacts& entry, con
         if (!facts.element)
             return false;
         const int32_t metres = static_cast<int32_t>(nearest);
-        if (facts.warnedBefore && facts.warnedBeforeMetres == metres && facts.warnedMetres != metres) {
+        if (facts.warnedBeforeMetres == metres && facts.warnedMetres != metres) {
             std::swap(facts.warned, facts.warnedBefore);
             std::swap(facts.warnedMetres, facts.warnedBeforeMetres);
-        } else if (!facts.warned || facts.warnedMetres != metres) {
-            six::RefCntPtr<ResultItemImpl> poi = facts.element->Clone();
-            if (!poi)
+        } else if (facts.warnedMetres != metres) {
+            six::RefCntPtr<PoiWarningElement::Maker> maker(new (std::nothrow)
+                                                               PoiWarningElement::Maker(facts.element, metres));
+            if (!maker)
                 return false;
-            poi->Values().SetNumber(kValuePoiValue, metres);
             facts.warnedBefore = facts.warned;
             facts.warnedBeforeMetres = facts.warnedMetres;
-            facts.warned = MakeResultItemPtr(poi);
+            facts.warned = PoiWarningElement(std::move(maker));
             facts.warnedMetres = metres;
         }
         // A copy of the pointer is a new holder: the same element stays as it is.
-        if (candidate.resultItem.Get() != facts.warned.Get())
+        if (!candidate.resultItem.IsSameAs(facts.warned))
             candidate.resultItem = facts.warned;
     } else {
         candidate.resultItem.Reset();
@@ -987,6 +1095,7 @@ void POIWarnerImpl::ProcessPosition()
         // In the order they are listed. The block's warnings of two passes ago are filled
         // anew in place: a POI in the same place keeps its element without another copy.
         std::vector<PoiWarning>& found = *made.block;
+        const GeoFromPoint from(position.matchedPosition); // the distances and bearings of the POIs
         size_t count = 0;
         size_t met = 0; // facts marked by this pass
         IntRect needed;
@@ -1026,7 +1135,7 @@ void POIWarnerImpl::ProcessPosition()
                 ++met;
                 if (count == found.size())
                     found.emplace_back();
-                if (!EvaluatePoi(object, facts, position, widthMetres, found[count]))
+                if (!EvaluatePoi(object, facts, position, from, widthMetres, found[count]))
                     continue;
                 if (!recentPois_.IsKnown(id)) {
                     recentPois_.Add(id);
@@ -1116,9 +1225,10 @@ void POIWarnerImpl::OnDrawMap(DrawingSurface* canvas)
     for (const PoiWarningPtr& warning : warnings->warnings) {
         canvas->SetColour(255);
         canvas->SetOutlineColour(0);
-        if (!warning->resultItem)
+        const ResultItemPtr poi = warning->resultItem.Get();
+        if (!poi)
             continue;
-        six::IntfPtr<IResultValues> values = warning->resultItem->GetPayload();
+        six::IntfPtr<IResultValues> values = poi->GetPayload();
         GeoPoint at;
         if (values && values->GetPoint(ResultAttributePosition, at.x, at.y))
             canvas->DrawSymbol(

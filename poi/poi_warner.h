@@ -32,7 +32,6 @@
 #include "routing/route_item_sequence.h"
 
 class DrawingSurface;
-class ResultItemKind15;
 class IMapControl;
 class IRetrievalEngine;
 class ITmcManager;
@@ -141,11 +140,40 @@ private:
     PoiScanArea areas_[kCount];
 };
 
+// A warned POI's element: the POI as a type 15 element with its distance and address, made
+// the first time it is read. Looking the address up costs more than the pass that found the
+// POI, and a list may hold thousands of warnings of which a reader shows few. Any thread may
+// read it first; copies share what was made.
+class PoiWarningElement {
+public:
+    class Source;
+    class Maker;
+
+    PoiWarningElement() = default;
+    // An element made already.
+    PoiWarningElement(const ResultItemPtr& item); // NOLINT(google-explicit-constructor)
+    explicit PoiWarningElement(six::RefCntPtr<Maker> maker) : maker_(std::move(maker)) {}
+
+    // Made on the first call. Empty for traffic messages, without the library, when out of
+    // memory, and once the map the POI was found on has closed.
+    ResultItemPtr Get() const;
+    // Whether there is an element to make (or one made); makes nothing.
+    explicit operator bool() const { return static_cast<bool>(maker_); }
+    // The POI's extended attribute text, the element's value 7, without making the element.
+    std::wstring InfoText() const;
+    // Whether both are the same element, made or not.
+    bool IsSameAs(const PoiWarningElement& other) const { return maker_.Get() == other.maker_.Get(); }
+    void Reset() { maker_.Reset(); }
+
+private:
+    six::RefCntPtr<Maker> maker_;
+};
+
 class PoiWarning {
 public:
-    ResultItemPtr resultItem; // the POI as a type 15 element; empty for traffic messages
-    float distance = 0.0f;    // metres to the nearest point of the POI
-    GeoPoint position;        // the last point of the POI
+    PoiWarningElement resultItem; // empty for traffic messages
+    float distance = 0.0f;        // metres to the nearest point of the POI
+    GeoPoint position;            // the last point of the POI
     bool isTmc = false;
     GeoRect tmcRect;
     std::wstring text;
@@ -253,33 +281,35 @@ private:
     bool EvaluateTmc(const PoiScanArea& area, const PositionInfo& position, const std::shared_ptr<ITmcManager>& tmc,
                      std::vector<PoiWarning>& list, bool& tmcNew);
     // What a pass reads of a POI that does not change while it stays in view: its shape, and
-    // once it is ahead within the warning distance its facing and its address element. Kept
-    // for the POIs of the last pass only.
+    // once it is ahead within the warning distance its facing and what its address element is
+    // made from. Kept for the POIs of the last pass only.
     struct PoiFacts {
         std::vector<GeoPoint> points;
         bool read = false; // the shape was read
         bool bothWays = false;
         float angle = -1.0f;
-        bool detailed = false;                    // the facing and the address were read
-        bool resolved = false;                    // the address was looked up (the library was open)
-        six::RefCntPtr<ResultItemKind15> element; // without its distance; empty: no address
+        bool detailed = false; // the facing and the address were read
+        bool resolved = false; // the address was looked up (the library was open)
+        // What its elements are made from; empty: no address.
+        six::RefCntPtr<PoiWarningElement::Source> element;
         // The warning element handed out last, with its distance in whole metres: a list
         // keeps it as it was handed out, so the next warning at the same distance shares it.
-        ResultItemPtr warned;
+        PoiWarningElement warned;
         int32_t warnedMetres = -1;
         // The one handed out before it: a distance that wavers between two metres (a car
         // creeping, a position jittering) shares both.
-        ResultItemPtr warnedBefore;
+        PoiWarningElement warnedBefore;
         int32_t warnedBeforeMetres = -1;
         uint64_t pass = 0; // the last pass that met the POI
     };
     // Reads the shape into facts unless they hold it already (all anew when the library
     // opened or closed since the details were read).
     PoiFacts& FactsOf(const MapObjectPtr& object, PoiFacts& facts);
-    // Reads the facing and the address once.
+    // Reads the facing once, and whether the POI has an address.
     void ReadDetails(const MapObjectPtr& object, PoiFacts& facts);
-    bool EvaluatePoi(const MapObjectPtr& object, PoiFacts& facts, const PositionInfo& position, float linkWidthMetres,
-                     PoiWarning& candidate);
+    // from: the matched position.
+    bool EvaluatePoi(const MapObjectPtr& object, PoiFacts& facts, const PositionInfo& position,
+                     const GeoFromPoint& from, float linkWidthMetres, PoiWarning& candidate);
     // Metres (degrees when inDegrees) of the link's scan width; 0 for no link or no map.
     float LinkScanWidth(int32_t link, bool inDegrees);
     void NotifyWarnings(const PoiWarningsPtr& list, bool poiNew, bool tmcNew);

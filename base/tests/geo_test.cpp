@@ -159,12 +159,16 @@ TEST(GeoTest, BearingKeepsItsSinglePrecisionLatitudeStep)
         {{11, 50}, 90.0, 0.0}, {{9, 50}, 270.0, 0.0},  {{10, 51}, 0.0071316, 1e-6}, {{10, 49}, 179.9928684, 1e-6},
         {{10, 50}, 0.0, 0.0},  {{11, 51}, 32.73, 0.1}, {{9, 49}, 212.73, 0.1},      {{9, 51}, 327.27, 0.1},
     };
+    const GeoFromPoint many(from); // one point to many gives the same, to the bit
     for (const Case& c : cases) {
         const double bearing = GeoBearing(from, c.to);
         if (c.tolerance == 0)
             EXPECT_EQ(bearing, c.expected) << c.to.x << "," << c.to.y;
         else
             EXPECT_NEAR(bearing, c.expected, c.tolerance) << c.to.x << "," << c.to.y;
+        const double distance = many.Distance(c.to.x, c.to.y);
+        EXPECT_EQ(distance, FlatDistance(from, c.to.x, c.to.y));
+        EXPECT_EQ(many.Bearing(c.to, distance), bearing);
     }
 }
 

@@ -250,3 +250,41 @@ TEST_F(FsxTableTest, PageFilledToItsLastByte)
     EXPECT_EQ(Run(table, 2), (std::vector<uint32_t>{2}));
     EXPECT_EQ(Run(table, 3), (std::vector<uint32_t>{2}));
 }
+
+TEST_F(FsxTableTest, APageOutOfKeyOrderOrWithARecordShorterThanItsKeyIsWalked)
+{
+    // 9 records a page: ids 0 to 8 on data page 1, 9 to 17 on page 2, ...
+    std::vector<Bytes> records;
+    for (uint32_t n = 0; n < 27; ++n)
+        records.push_back(Record(n, 96));
+    Bytes bytes = Build(kIdField, records);
+    // Page 1: ids 0 and 5 exchanged. Page 2: its fourth record cut to two bytes, shorter
+    // than its id; the records behind it move up.
+    Put32(bytes, 1024 + 4, 5);
+    Put32(bytes, 1024 + 5 * 104 + 4, 0);
+    const size_t cut = 2048 + 3 * 104;
+    Put32(bytes, cut, 2);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(cut + 6),
+                bytes.begin() + static_cast<std::ptrdiff_t>(cut + 104));
+    bytes.insert(bytes.begin() + 3072 - 98, 98, 0);
+    FsxTable table(cache);
+    ASSERT_TRUE(table.Open(Write(L"Unordered.fsx", bytes)));
+    ClearComponentError();
+    for (uint32_t id : {5u, 0u, 3u, 8u, 9u, 11u, 20u}) {
+        SCOPED_TRACE(id);
+        const Bytes key = Key32(id);
+        FsxIterator it = table.Find(key.data(), key.size(), false);
+        ASSERT_TRUE(it.IsValid());
+        ASSERT_EQ(it.GetRecordLength(), 100u);
+        EXPECT_EQ(IdOf(it.GetRecord()), id);
+    }
+    // The cut record's two bytes compare equal to any key: the walk of page 2 meets it before
+    // the records behind it.
+    for (uint32_t id : {12u, 13u, 17u}) {
+        const Bytes key = Key32(id);
+        FsxIterator it = table.Find(key.data(), key.size(), false);
+        ASSERT_TRUE(it.IsValid()) << id;
+        EXPECT_EQ(it.GetRecordLength(), 2u) << id;
+    }
+    EXPECT_EQ(GetLastComponentError(), nullptr);
+}

@@ -29,10 +29,11 @@ int32_t PositionCountry(CNavSessionState& session)
     return road ? road->countryNumber : 0;
 }
 
-int32_t WarnerValue(const ResultItemPtr& poi, const wchar_t* key, const wchar_t* defaultValue)
+// From the POI's info text, which the warning carries: its element, with the address, is made
+// only for a reader that shows it.
+int32_t WarnerValue(const std::wstring& infoText, const wchar_t* key, const wchar_t* defaultValue)
 {
-    std::wstring text;
-    BuildResultTextList(text, poi, L"PoiWarner", key, defaultValue, kInfoRecordSeparator);
+    const std::wstring text = FindSectionValue(infoText, L"PoiWarner", key, defaultValue, kInfoRecordSeparator, true);
     // The value is map data: a long digit string saturates instead of wrapping.
     return ReadSaturatedDecimal(text);
 }
@@ -70,10 +71,11 @@ bool CSpeedLimitFormatter::GetData(SpeedLimitData& out)
             // A traffic message carries no POI text and never sets the sign.
             if (!warning || warning->isTmc)
                 continue;
-            const int32_t type = WarnerValue(warning->resultItem, L"Type", L"0");
+            const std::wstring info = warning->resultItem.InfoText();
+            const int32_t type = WarnerValue(info, L"Type", L"0");
             if (type == 1) {
                 camera = true;
-                const int32_t speed = WarnerValue(warning->resultItem, L"Speed", L"-1");
+                const int32_t speed = WarnerValue(info, L"Speed", L"-1");
                 if (speed > 0 && (smallest < 0 || speed < smallest))
                     smallest = speed;
             } else if (type == 2) {

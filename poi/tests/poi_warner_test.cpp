@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -400,7 +401,7 @@ protected:
         for (const PoiWarningPtr& w : list->warnings) {
             if (!w->resultItem)
                 continue;
-            ResultItemImpl* item = AsResultItemImpl(w->resultItem);
+            ResultItemImpl* item = AsResultItemImpl(w->resultItem.Get());
             if (item && item->GetMapObject() && item->GetMapObject()->GetObjectId() == poiId)
                 return w.Get();
         }
@@ -460,11 +461,11 @@ TEST_F(PoiWarnerTownTest, ADriveListsThePoiAheadOnEveryPassAndAnnouncesItOncePer
     for (const PoiWarningsPtr& list : lists) {
         bool fresh = false;
         for (const PoiWarningPtr& w : list->warnings) {
-            ASSERT_TRUE(w->resultItem);
-            EXPECT_EQ(w->resultItem->GetType(), kResultPoi);
-            fresh = ids.insert(AsResultItemImpl(w->resultItem)->GetMapObject()->GetObjectId()).second || fresh;
+            ASSERT_TRUE(w->resultItem.Get());
+            EXPECT_EQ(w->resultItem.Get()->GetType(), kResultPoi);
+            fresh = ids.insert(AsResultItemImpl(w->resultItem.Get())->GetMapObject()->GetObjectId()).second || fresh;
             int32_t metres = -1;
-            EXPECT_TRUE(w->resultItem->GetPayload()->GetNumber(kValuePoiValue, metres));
+            EXPECT_TRUE(w->resultItem.Get()->GetPayload()->GetNumber(kValuePoiValue, metres));
             EXPECT_EQ(metres, static_cast<int32_t>(w->distance));
             EXPECT_FALSE(w->isTmc);
         }
@@ -719,6 +720,8 @@ protected:
                 if ((i + j) % 3 == 0)
                     poi.description = "Open~section=POIWarner~Angle=" + std::to_string((i * 40 + 360) % 360) +
                                       ((j % 2) ? "~Direction=1" : "~Direction=0");
+                else if ((i + j) % 3 == 1) // a camera, facing any way
+                    poi.description = "section=PoiWarner~Type=1~Speed=" + std::to_string(30 + 10 * (i + 4)) + "~";
                 poi.entryPoints = {poi.at};
                 town.pois.push_back(poi);
             }
@@ -752,15 +755,20 @@ protected:
             EXPECT_EQ(a.distance, b.distance) << i;
             EXPECT_EQ(a.position.x, b.position.x) << i;
             EXPECT_EQ(a.position.y, b.position.y) << i;
-            ASSERT_TRUE(a.resultItem && b.resultItem) << i;
-            ResultItemImpl* x = AsResultItemImpl(a.resultItem);
-            ResultItemImpl* y = AsResultItemImpl(b.resultItem);
+            ASSERT_TRUE(a.resultItem.Get() && b.resultItem.Get()) << i;
+            ResultItemImpl* x = AsResultItemImpl(a.resultItem.Get());
+            ResultItemImpl* y = AsResultItemImpl(b.resultItem.Get());
             EXPECT_EQ(x->GetMapObject()->GetObjectId(), y->GetMapObject()->GetObjectId()) << i;
             EXPECT_EQ(x->Name(), y->Name()) << i;
             int32_t m = -1, n = -2;
-            EXPECT_TRUE(a.resultItem->GetPayload()->GetNumber(kValuePoiValue, m));
-            EXPECT_TRUE(b.resultItem->GetPayload()->GetNumber(kValuePoiValue, n));
+            EXPECT_TRUE(a.resultItem.Get()->GetPayload()->GetNumber(kValuePoiValue, m));
+            EXPECT_TRUE(b.resultItem.Get()->GetPayload()->GetNumber(kValuePoiValue, n));
             EXPECT_EQ(m, n) << i;
+            // The text a reader takes without the element is the element's own.
+            std::wstring text;
+            a.resultItem.Get()->GetPayload()->GetText(ResultAttributeExtended, text);
+            EXPECT_EQ(a.resultItem.InfoText(), text) << i;
+            EXPECT_EQ(a.resultItem.InfoText(), b.resultItem.InfoText()) << i;
         }
     }
 
@@ -815,11 +823,11 @@ void PoiWarnerDriveTest::Drive(float keptMarginMetres)
         std::vector<int32_t> metres;
         for (const PoiWarningPtr& w : list->warnings) {
             int32_t m = -1;
-            w->resultItem->GetPayload()->GetNumber(kValuePoiValue, m);
+            w->resultItem.Get()->GetPayload()->GetNumber(kValuePoiValue, m);
             metres.push_back(m);
             if (!lists.empty())
                 for (const PoiWarningPtr& before : lists.back()->warnings)
-                    shared += before->resultItem.Get() == w->resultItem.Get();
+                    shared += before->resultItem.Get().Get() == w->resultItem.Get().Get();
         }
         lists.push_back(list);
         handedOut.push_back(metres);
@@ -834,9 +842,38 @@ void PoiWarnerDriveTest::Drive(float keptMarginMetres)
     for (size_t k = 0; k < lists.size(); ++k)
         for (size_t i = 0; i < lists[k]->warnings.size(); ++i) {
             int32_t m = -1;
-            lists[k]->warnings[i]->resultItem->GetPayload()->GetNumber(kValuePoiValue, m);
+            lists[k]->warnings[i]->resultItem.Get()->GetPayload()->GetNumber(kValuePoiValue, m);
             EXPECT_EQ(m, handedOut[k][i]) << k << " " << i;
         }
+}
+
+// A warning's element is made when it is first read, from whichever thread reads it first: the
+// drawing and the interface thread each get the one element, equal to a new warner's.
+TEST_F(PoiWarnerDriveTest, ElementsAreMadeOnceWhicheverThreadReadsThemFirst)
+{
+    const size_t road = StartWarner();
+    ASSERT_LT(road, town_.roads.size());
+    const PositionInfo at = On(road, 0.25);
+    const PoiWarningsPtr list = Pass(at);
+    ASSERT_TRUE(list && list->warnings.size() > 1);
+    EXPECT_TRUE(std::any_of(list->warnings.begin(), list->warnings.end(),
+                            [](const PoiWarningPtr& w) { return !w->resultItem.InfoText().empty(); }));
+    std::vector<const IResultItem*> seen[2];
+    std::atomic<int> ready{0};
+    const auto read = [&](std::vector<const IResultItem*>& out) {
+        ++ready;
+        while (ready.load() < 2) {
+        }
+        for (const PoiWarningPtr& w : list->warnings)
+            out.push_back(w->resultItem.Get().Get());
+    };
+    std::thread drawing(read, std::ref(seen[0]));
+    read(seen[1]);
+    drawing.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    for (const IResultItem* item : seen[0])
+        EXPECT_NE(item, nullptr);
+    ExpectSameWarnings(list, FreshPass(at));
 }
 
 // The lists and warnings of passes nobody holds any more are filled anew by later passes; a
@@ -912,7 +949,7 @@ TEST_F(PoiWarnerDriveTest, WarningsFilledInPlaceKeepNothingOfAnEarlierTrafficMes
                 replaced = replaced || k == slot;
                 EXPECT_TRUE(w->text.empty());
                 EXPECT_EQ(w->tmcId, 0);
-                EXPECT_TRUE(w->resultItem);
+                EXPECT_TRUE(w->resultItem.Get());
             }
             if (i >= 4)
                 ExpectSameWarnings(list, FreshPass(p));
@@ -928,7 +965,7 @@ TEST_F(PoiWarnerDriveTest, WarningsFilledInPlaceKeepNothingOfAnEarlierTrafficMes
     ASSERT_TRUE(held);
     EXPECT_EQ(held->isTmc, heldAsItWas.isTmc);
     EXPECT_EQ(held->distance, heldAsItWas.distance);
-    EXPECT_EQ(held->resultItem.Get(), heldAsItWas.resultItem.Get());
+    EXPECT_EQ(held->resultItem.Get().Get(), heldAsItWas.resultItem.Get().Get());
 }
 
 TEST_F(PoiWarnerTownTest, TrafficMessagesAroundThePositionAreWarnedOfThroughTheTmcManager)
