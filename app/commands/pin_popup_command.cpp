@@ -48,9 +48,8 @@ constexpr ui::TextId kTextUnlock = ui::TXT_PIN_UNLOCK;
 constexpr ui::TextId kTextChangePin = ui::TXT_PIN_CHANGE;
 constexpr ui::TextId kTextWrongPin = ui::TXT_PIN_WRONG;
 constexpr ui::TextId kTextOk = ui::TXT_OK;
-// Shown by the information popup: 1 returns to the PIN popup to start again, 2 to attach.
+// Shown by the information popup: 1 returns to the PIN popup to start again.
 constexpr int32_t kInfoAfterWrongPins = 1;
-constexpr int32_t kInfoOnRequest = 2;
 constexpr int32_t kWrongEntriesForResetCode = 3;
 
 const char* const kMissingButton = "CNavHandlePinProtectionPopupCmd::Do:  pButton cannot be found.\n";
@@ -221,6 +220,7 @@ void CNavHandlePinProtectionPopupCmd::Do()
             break;
         case kNewPinGreyTarget:
             GreyKeyboardTarget();
+            BindKeypadOk();
             PrepareNewPin();
             Focus();
             break;
@@ -307,13 +307,10 @@ void CNavHandlePinProtectionPopupCmd::KeyboardInfo()
     CNavKeyboard* keyboard = Keyboard(true);
     if (!keyboard)
         return;
-    CGUIObject* popup = Popup();
-    CGUIObject* parent = popup ? popup->GetParent() : nullptr;
-    auto* filler = new CShowPinInfoFillerCmd(GetDialogTable().GetDialogObjectHandle(m_popup),
-                                             std::make_unique<CPinResetCodeFormatter>(), kInfoOnRequest);
-    // The keyboard's OK posts the same load, and with it this filler, at every press.
-    filler->SetPersistent(true);
-    keyboard->SetOkCommand(LoadInfoPopup(parent ? parent->GetID() : 0, filler));
+    // The keypad's OK confirms the entry: bound to the reset code's popup, a press after the
+    // PIN showed the code instead of unlocking. The code shows after three wrong PINs, and
+    // when a new PIN is stored.
+    keyboard->SetOkCommand(new CNavPinKeypadOkCmd(m_popup));
     keyboard->SetInvisibleRecursively(false, false);
     keyboard->SetPassiveRecursively(false, false);
     // Shown whole, the letters and the symbols lay over the digits and the switches took
@@ -325,6 +322,28 @@ void CNavHandlePinProtectionPopupCmd::KeyboardInfo()
         if (CGUIObject* button = keyboard->GetLayoutButton(layout))
             button->SetInvisible(true);
     keyboard->InvalidateArea();
+}
+
+void CNavHandlePinProtectionPopupCmd::BindKeypadOk()
+{
+    if (CNavKeyboard* keyboard = Keyboard(true))
+        keyboard->SetOkCommand(new CNavPinKeypadOkCmd(m_popup));
+}
+
+void CNavPinKeypadOkCmd::Do()
+{
+    CGUI* root = CGUI::GetInstance();
+    CGUIObject* popup = root ? root->GetObjectByID(GetDialogTable().GetDialogObjectHandle(m_popup)) : nullptr;
+    if (!popup)
+        return;
+    for (int32_t id : {kOkButton, kNewPinOkButton}) {
+        auto* ok = dynamic_cast<CGUIButton*>(popup->GetObjectByID(id));
+        if (!ok || ok->IsInvisible() || ok->IsGrayedOut())
+            continue;
+        ok->SetFocus();
+        ok->DoClick(-1, -1);
+        return;
+    }
 }
 
 void CNavHandlePinProtectionPopupCmd::GreyKeyboardTarget()

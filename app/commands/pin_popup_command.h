@@ -79,6 +79,8 @@ private:
     void Clear();
     void Focus();
     void KeyboardInfo();
+    // The keypad's OK confirms as the popup's OK does.
+    void BindKeypadOk();
     void GreyKeyboardTarget();
     void ShowFirstField();
     void AttachFiller(int32_t mode, int32_t okButton, int32_t lastField, bool bothGroups);
@@ -92,6 +94,17 @@ private:
     CGUICommand* m_followUp = nullptr; // owned through the handler until handed on
     std::array<int32_t, 8> m_fields;
     int32_t m_wrongEntries = 0;
+};
+
+// The PIN keypad's OK: a press confirms what was typed as the popup's own OK (681 or 684) does,
+// once that one is usable; before, it does nothing. Bound by the handler to the keyboard.
+class CNavPinKeypadOkCmd : public CGUICommand {
+public:
+    explicit CNavPinKeypadOkCmd(int32_t popup) : CGUICommand(0), m_popup(popup) {}
+    void Do() override;
+
+private:
+    int32_t m_popup;
 };
 
 // The handler's stream slot (75) and the application's builder for code (dialog, mode).

@@ -74,15 +74,18 @@ void CShowPinInfoFillerCmd::Do()
         auto* ok = dynamic_cast<CGUIButton*>(root->GetObjectByID(kOkButton));
         if (!ok)
             throw CGUITrace::ReportError("ERROR: ", "CShowPinInfoFillerCmd::Do: One of the pointers is NULL.\n");
-        const int32_t pinDialog = GetDialogTable().GetDialogIDByObjectHandle(m_dialogObjectHandle);
         CAppBuilders& builders = GetAppBuilders();
-        CGUICommand* back =
-            builders.navHandlePinProtectionPopupCmd(pinDialog, m_mode == 1 ? kButtonStartAgain : kButtonAttachInfo);
+        CGUICommand* back = nullptr;
+        if (m_mode != kAfterNewPin) {
+            const int32_t pinDialog = GetDialogTable().GetDialogIDByObjectHandle(m_dialogObjectHandle);
+            back =
+                builders.navHandlePinProtectionPopupCmd(pinDialog, m_mode == 1 ? kButtonStartAgain : kButtonAttachInfo);
+        }
         CGUICommand* close = nullptr;
         try {
             close = builders.navDestroyPopupCmd(kInfoPopupDialog, kFadeRectangle, false, back);
         } catch (...) {
-            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance(); handler && back)
                 handler->RemoveCommand(back);
             throw;
         }

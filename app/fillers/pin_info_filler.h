@@ -15,8 +15,13 @@ public:
     static constexpr int32_t kInfoPopupObject = ui::OBJ_PIN_INFO_POPUP;
     static constexpr int32_t kOkButton = 4;
 
+    // After a new PIN was stored the popup confirms it: its OK only closes it.
+    static constexpr int32_t kAfterNewPin = 3;
+
     // The target is the PIN popup's object handle; mode 1 returns to it with button 10
-    // (attach and start again), any other with button 9 (attach the information popup).
+    // (attach and start again), kAfterNewPin (the target the information popup itself, the
+    // PIN popup being gone) returns nowhere, any other with button 9 (attach the information
+    // popup).
     CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<PinResetCodeData>> formatter,
                           const int32_t& mode);
     CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<CPinResetCodeFormatter> formatter, const int32_t& mode);

@@ -335,7 +335,28 @@ void CPopUpPinFillerCmd::NewPin(CGUIObject& popup, CGUIButton* ok)
     const int32_t dialog = GetDialogTable().GetDialogIDByObjectHandle(m_popupId);
     const bool same = first.length == second.length && SameFourBytes(first.bytes, second.bytes);
     if (same) {
-        CGUICommand* close = builders.navDestroyPopupCmd(dialog, kFadeRectangle, true, nullptr);
+        // Once stored, the information popup says so with the new PIN's reset code, which the
+        // user keeps for a forgotten PIN: the popup used to close without a word.
+        auto* info =
+            new CShowPinInfoFillerCmd(CShowPinInfoFillerCmd::kInfoPopupObject,
+                                      std::make_unique<CPinResetCodeFormatter>(), CShowPinInfoFillerCmd::kAfterNewPin);
+        info->SetPersistent(true);
+        CGUIObject* parent = popup.GetParent();
+        CGUICommand* confirm = nullptr;
+        try {
+            confirm = builders.navLoadPopupCmdSetUp(kInfoPopup, parent ? parent->GetID() : 0, kFadeRectangle, false,
+                                                    info, false, false, false, true, false);
+        } catch (...) {
+            Discard(info);
+            throw;
+        }
+        CGUICommand* close = nullptr;
+        try {
+            close = builders.navDestroyPopupCmd(dialog, kFadeRectangle, true, confirm);
+        } catch (...) {
+            Discard(confirm);
+            throw;
+        }
         // The command keeps its own copy of the PIN and wipes it when it goes.
         ok->SetCommand(new CSetPinCmd(kSetPinStore, second.bytes, close));
     } else {

@@ -203,6 +203,7 @@ protected:
     CommandTestKit kit;
     RequesterKit box{kit};
     int followUpRuns = 0;
+    int ranCommands = 0;
 };
 
 // Through one OK button: a short entry counts nothing; wrong ones show message 822 and clear
@@ -320,7 +321,7 @@ TEST_F(PinPopupTest, TheFocusGoesToTheFirstEmptyFieldOrToOkOnceTheFourthIsFilled
 }
 
 // Each use prepares its popup: the PIN filler on the last digit field, OK and cancel bound,
-// the change-PIN button shown or hidden, and the keyboard's OK opening the reset code.
+// the change-PIN button shown or hidden, and the keypad's OK confirming as OK does.
 TEST_F(PinPopupTest, EachModePreparesItsPopup)
 {
     std::vector<std::string> fillers;
@@ -393,22 +394,21 @@ TEST_F(PinPopupTest, EachModePreparesItsPopup)
         }
         EXPECT_EQ(!kit.Object(687)->IsInvisible(), c.mode == 0);
 
-        // Every mode but 3 lets the keyboard's OK show the reset code on request.
-        auto* info =
-            dynamic_cast<CNavLoadPopupCmd*>(static_cast<CNavKeyboard*>(keyboard)->GetConfirmButton()->GetCommand());
-        if (c.mode != 3) {
-            ASSERT_NE(info, nullptr);
-            EXPECT_EQ(info->GetDialogNumber(), 77);
-            EXPECT_EQ(info->GetParentObjectId(), kMain);
-            EXPECT_EQ(info->GetFadeRectangleId(), 2);
-            EXPECT_TRUE(info->GetSetModalDialog());
-            EXPECT_FALSE(info->GetLoadKeyboard());
-            auto* filler = dynamic_cast<CShowPinInfoFillerCmd*>(info->GetFollowUpCommand());
-            ASSERT_NE(filler, nullptr);
-            EXPECT_TRUE(filler->IsPersistent());
-            EXPECT_EQ(filler->GetTargetID(), c.dialog * 10);
-            EXPECT_FALSE(keyboard->IsInvisible());
-        }
+        // In every mode the keypad's OK confirms: it showed the reset code, or (mode 3) did
+        // nothing. While the popup's OK is greyed it does nothing; then it runs OK's command.
+        CGUICommand* keypadOk = static_cast<CNavKeyboard*>(keyboard)->GetConfirmButton()->GetCommand();
+        ASSERT_NE(dynamic_cast<CNavPinKeypadOkCmd*>(keypadOk), nullptr);
+        const int32_t commandsBefore = ranCommands;
+        ok->SetCommand(new CountingCommand(&ranCommands));
+        ok->SetGrayedOut(true);
+        ASSERT_TRUE(kit.Handler().AddCommand(keypadOk));
+        kit.Pump();
+        EXPECT_EQ(ranCommands, commandsBefore);
+        ok->SetGrayedOut(false);
+        ASSERT_TRUE(kit.Handler().AddCommand(keypadOk));
+        kit.Pump();
+        EXPECT_EQ(ranCommands, commandsBefore + 1);
+        EXPECT_EQ(Focused(), ok);
         delete kit.Object(c.dialog * 10);
         static_cast<CNavKeyboard*>(keyboard)->SetOkCommand(nullptr);
         kit.Object(687)->SetInvisible(true);

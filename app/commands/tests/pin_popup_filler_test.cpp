@@ -101,6 +101,14 @@ protected:
         GetAppBuilders().navDestroyPopupCmd.Install([](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* next) {
             return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
         });
+        GetAppBuilders().navLoadPopupCmdSetUp.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
+                                                         CGUICommand* followUp, bool invisible, bool stopWait,
+                                                         bool popupIsParent, bool modal, bool) -> CGUICommand* {
+            auto* load =
+                new CNavLoadPopupCmd(dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
+            load->SetModalDialog(modal);
+            return load;
+        });
         InstallPinPopupCommandBuilders();
         InstallPinPopupFillerBuilders();
         GetAppBuilders().messageBoxRequester.Install(
@@ -115,6 +123,7 @@ protected:
         UninstallPinPopupFillerBuilders();
         UninstallPinPopupCommandBuilders();
         GetAppBuilders().navLoadPopupCmd.Install({});
+        GetAppBuilders().navLoadPopupCmdSetUp.Install({});
         GetAppBuilders().navDestroyPopupCmd.Install({});
     }
 
@@ -313,7 +322,8 @@ TEST_F(PinFillerTest, AskBeforeChangeWithNoPinOrAnUnreadableRecord)
 }
 
 // A new PIN: OK waits for all eight digits, shows message 858 for two different groups and
-// stores the PIN when both agree.
+// stores the PIN when both agree; the information popup then confirms it (the popup closed
+// without a word) and its OK only closes it.
 TEST_F(PinFillerTest, NewPinTakesTwoEqualGroups)
 {
     ClearFlash();
@@ -340,6 +350,14 @@ TEST_F(PinFillerTest, NewPinTakesTwoEqualGroups)
     ASSERT_TRUE(CPinFormatter().GetData(stored));
     EXPECT_TRUE(stored.pinStored);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored.pinBlock), 4), "1234");
+
+    kit.PumpUntil([&] { return kit.Object(770) != nullptr && Button(4) && Button(4)->GetCommand(); });
+    auto* close = dynamic_cast<CNavDestroyPopupCmd*>(Button(4)->GetCommand());
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->GetDialogNumber(), 77);
+    Press(4);
+    kit.PumpUntil([&] { return kit.Object(770) == nullptr; });
+    EXPECT_EQ(kit.Object(790), nullptr) << "nothing leads back to the new-PIN popup";
 }
 
 // The settings' filler loads 78 to ask before a change or 79 for a new PIN, refuses an

@@ -65,6 +65,8 @@ protected:
                    {"$last", last},
                    {"$town", facts.at("town")},
                    {"$street", facts.at("street")}};
+        if (facts.count("crossing"))
+            values_.emplace_back("$crossing", facts.at("crossing"));
 #endif
     }
 
@@ -103,14 +105,15 @@ TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
     for (const char* name : {"destination_address.script", "destination_info_popup.script", "destination_back.script",
                              "destination_invalid.script", "destination_favourite.script",
                              "destination_list_dialogs.script", "fast_access.script", "house_number_beyond.script",
-                             "destination_street_first.script", "readme_first_drive.script"}) {
+                             "destination_street_first.script", "readme_first_drive.script", "crossing_tap.script"}) {
         const std::string text = Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name), {{"$town3", "Ros"},
                                                                                    {"$street3", "Qui"},
                                                                                    {"$number", "1"},
                                                                                    {"$beyond", "150"},
                                                                                    {"$last", "120"},
                                                                                    {"$town", "Rostorford"},
-                                                                                   {"$street", "Quinashton Street"}});
+                                                                                   {"$street", "Quinashton Street"},
+                                                                                   {"$crossing", "Rosashton Avenue"}});
         naviscript::Script script;
         std::string why;
         EXPECT_TRUE(naviscript::ParseScript(text, tables.symbols, script, why)) << name << ": " << why;
@@ -124,6 +127,16 @@ class ScriptDestinationAddress : public DestinationScript {};
 TEST_F(ScriptDestinationAddress, TownStreetAndHouseNumberTypedAndChosen)
 {
     EXPECT_EQ(Play("destination_address.script"), 0) << ReportText();
+}
+
+class ScriptCrossingTap : public DestinationScript {};
+
+TEST_F(ScriptCrossingTap, ATapOnTheCrossingFieldOpensTheCrossingsAtBothSizes)
+{
+    for (const char* size : {"800x480", "480x272"}) {
+        EXPECT_EQ(PlayAt("crossing_tap.script", size), 0) << size << "\n" << ReportText();
+        fs::remove_all(report());
+    }
 }
 
 class ScriptStreetFirst : public DestinationScript {};
@@ -177,6 +190,7 @@ TEST_F(ScriptDestinationBack, ClearsTheListFirstThenSwitchesBack)
 // alone is a usable result (the start switches to the map); with a street chosen the start stays greyed
 // while the house number search runs; a chosen house number first brings up the "House numbers" list
 // popup, which shows no entry.
+// NOLINTNEXTLINE(readability-identifier-naming): the prefix is how GoogleTest disables a suite.
 class DISABLED_ScriptDestinationInvalid : public DestinationScript {};
 
 TEST_F(DISABLED_ScriptDestinationInvalid, StartWithAnUnusableResultShowsTheMessage)

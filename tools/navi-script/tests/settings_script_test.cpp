@@ -71,6 +71,16 @@ TEST_F(ScriptSettingsChoiceTap, ATapOnAShownChoiceTakesThatChoiceAtBothSizes)
     }
 }
 
+class ScriptSettingsNote : public SettingsScriptRun {};
+
+TEST_F(ScriptSettingsNote, ASettingsNoteTellsWhatTheSettingDoesAtBothSizes)
+{
+    for (const char* size : {"800x480", "480x272"}) {
+        EXPECT_EQ(Play("settings_note.script", {"--size", size}), 0) << size << "\n" << ReportText();
+        fs::remove_all(report());
+    }
+}
+
 // Mended: the choice shown as "24 hours" stored the 12-hour clock, whose format code "%I" then
 // reached the screen, and "12 hours (am/pm)" showed times without AM or PM. The stored 24-hour
 // clock shows as "24 hours"; the other choice stores 0 and the route box's arrival shows AM or PM.

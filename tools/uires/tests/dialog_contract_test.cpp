@@ -13,6 +13,7 @@
 #include "app/commands/destroy_popup_cmd.h"
 #include "app/commands/gps_popup_commands.h"
 #include "app/commands/info_popup_commands.h"
+#include "app/commands/enlarge_menu_commands.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/map_click_commands.h"
 #include "app/commands/map_options_commands.h"
@@ -339,13 +340,20 @@ TEST_F(DialogContract, TheRoutePlanningSourcesSwitchWithTheirOwnIdsAsTriggers)
     EXPECT_EQ(setUp->GetMode(), 0);
     EXPECT_TRUE(setUp->GetDestroyKeyboard());
     // The start menu's "My position" (78, greyed without a known position) is the route
-    // manager's current position as start (2), its home button (79) home as start (0).
+    // manager's current position as start (2), its home button (79) home as start (0); each
+    // closes the start menu (61) first, back to the plan's start entry (70), as its number
+    // button (81) does.
     for (const auto& [button, value] : {std::pair{78, 2}, std::pair{79, 0}}) {
         SCOPED_TRACE(button);
         auto* b = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(61) ? dialog->GetObjectByID(61)->GetObjectByID(button)
                                                                       : nullptr);
         ASSERT_NE(b, nullptr);
-        auto* manager = dynamic_cast<CNavHandleRouteManagerCmd*>(b->GetCommand());
+        auto* close = dynamic_cast<CNavCloseEnlargeMenuCommand*>(b->GetCommand());
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->GetMenuId(), 61);
+        EXPECT_EQ(close->GetOldButtonId(), 81);
+        EXPECT_EQ(close->GetNewButtonId(), 70);
+        auto* manager = dynamic_cast<CNavHandleRouteManagerCmd*>(close->GetFollowUpCommand());
         ASSERT_NE(manager, nullptr);
         EXPECT_EQ(manager->GetButtonValue(), value);
     }
