@@ -101,8 +101,10 @@ void MapDrawingThread::EnableDrawingThread(bool on)
         stopEvent_->Reset();
         thread_ = plat::Thread::Start([this] { return Run(); });
         threadRunning_ = thread_ != nullptr;
-        if (thread_)
+        if (thread_) {
+            ++wanted_;
             wake_->Set(); // the first frame
+        }
         return;
     }
     threadRunning_ = false;
@@ -147,6 +149,8 @@ void MapDrawingThread::Redraw(bool now)
     // frame is drawn at once unless drawing is paused.
     // The atomic copy: a position thread asks for its first frame here too.
     if (!now && (threadRunning_.load() || !resume_->IsSet())) {
+        if (threadRunning_.load())
+            ++wanted_;
         wake_->Set();
         return;
     }
@@ -156,8 +160,10 @@ void MapDrawingThread::Redraw(bool now)
 
 void MapDrawingThread::WakeThread()
 {
-    if (threadRunning_.load())
+    if (threadRunning_.load()) {
+        ++wanted_;
         wake_->Set();
+    }
 }
 
 uint32_t MapDrawingThread::Run()
@@ -174,8 +180,13 @@ uint32_t MapDrawingThread::Run()
             wake_->Set(); // paused meanwhile: the frame is drawn once resumed
             continue;
         }
-        if (DrawFrame(true))
+        // Read before the frame: a wish that comes while it is drawn wakes the thread again.
+        const uint32_t wanted = wanted_.load();
+        const bool drawn = DrawFrame(true);
+        if (drawn)
             HandOver(true);
+        if (drawn || resume_->IsSet())
+            served_ = wanted;
     }
     return 0;
 }
@@ -257,6 +268,7 @@ void MapDrawingThread::GetCurrentBitmap(IBitmapContextFPtr& out)
     }
     ++lent_;
     out = frameValid_ ? finished_ : IBitmapContextFPtr();
+    lentFrames_ = frames_.load();
     std::lock_guard<std::mutex> guard(lentRouteLock_);
     lentRoute_ = frameValid_ ? finishedRoute_ : nullptr;
 }
@@ -265,6 +277,11 @@ std::shared_ptr<const RouteDrawSet> MapDrawingThread::GetLentFrameRoute() const
 {
     std::lock_guard<std::mutex> guard(lentRouteLock_);
     return lentRoute_;
+}
+
+bool MapDrawingThread::IsSettled() const
+{
+    return served_.load() == wanted_.load() && !pending_.load() && lentFrames_.load() == frames_.load();
 }
 
 void MapDrawingThread::ReleaseCurrentBitmap()

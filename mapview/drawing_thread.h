@@ -78,6 +78,9 @@ public:
     // calculation mode or by a pass that drew nothing of the map, or no frame lent yet): what
     // the interface last put on the screen shows that line.
     std::shared_ptr<const RouteDrawSet> GetLentFrameRoute() const;
+    // Every frame asked of the thread is drawn, none waits for its hand-over, and the last one
+    // handed over has been lent out since: what the interface shows is the map as it stands.
+    bool IsSettled() const;
 
 private:
     uint32_t Run();
@@ -109,6 +112,10 @@ private:
     // lock taken, hence atomic.
     std::atomic<bool> pending_{false};
     std::atomic<uint32_t> frames_{0};
+    std::atomic<uint32_t> lentFrames_{0}; // frames_ when a frame was last lent out
+    // Frames asked of the thread, and those of them it has drawn (or could not: suspended).
+    std::atomic<uint32_t> wanted_{0};
+    std::atomic<uint32_t> served_{0};
     // The route each picture was drawn with: the surface's (guarded by the surface lock), the
     // finished one's (swapped with it under both locks), and the lent one's.
     std::shared_ptr<const RouteDrawSet> surfaceRoute_;

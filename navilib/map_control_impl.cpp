@@ -717,6 +717,12 @@ bool MapControlImpl::IsRouteShown() const
     return view && route && view->GetLentFrameRoute() == route;
 }
 
+bool MapControlImpl::IsMapSettled() const
+{
+    MapDrawingThread* view = View();
+    return !view || view->IsSettled();
+}
+
 // The interface side.
 
 void MapControlImpl::GetObjectAtPoint(MapDrawer::MapObjectPtr& out, const IntPoint& point)

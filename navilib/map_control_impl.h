@@ -148,6 +148,9 @@ public:
     // The frame last lent out was drawn with the route the map draws now: the screen shows the
     // route's line. False without a route.
     bool IsRouteShown() const;
+    // The drawing has nothing left to draw and the interface has taken its last frame (true
+    // without a view).
+    bool IsMapSettled() const;
 
     // Interface side.
     // The map object at the view pixel, or empty.

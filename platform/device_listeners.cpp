@@ -160,6 +160,13 @@ public:
         return true;
     }
 
+    bool KeysPending()
+    {
+        std::lock_guard lock(lock_);
+        return (inCallback_ && callbackKind_ == Kind::Key) ||
+               std::any_of(queue_.begin(), queue_.end(), [](const Note& n) { return n.kind == Kind::Key; });
+    }
+
 private:
     std::vector<Entry>::iterator Find(Kind kind, void* listener)
     {
@@ -352,6 +359,11 @@ std::map<unsigned long, eHardwareKey> GetHardwareKeyMap()
 bool OfferHostKey(uint32_t hostCode)
 {
     return Device().OfferKey(hostCode);
+}
+
+bool HardwareKeysPending()
+{
+    return Device().KeysPending();
 }
 
 void SetPowerSupplyFolder(const std::filesystem::path& folder)

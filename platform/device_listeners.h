@@ -104,6 +104,8 @@ std::map<unsigned long, eHardwareKey> GetHardwareKeyMap();
 // A key-down's host code from the window: true when the map holds it, and the press then goes
 // to the key listeners instead of the interface.
 bool OfferHostKey(uint32_t hostCode);
+// A key press offered is still queued for the key listeners or being delivered to one.
+bool HardwareKeysPending();
 
 // The power-supply class folder. Default: /sys/class/power_supply.
 void SetPowerSupplyFolder(const std::filesystem::path& folder);

@@ -222,6 +222,12 @@ void HeadlessWindow::Push(const WindowEvent& event)
     events_.push_back(event);
 }
 
+bool HeadlessWindow::HasPushed() const
+{
+    std::lock_guard<std::mutex> guard(displayLock_);
+    return !events_.empty();
+}
+
 namespace {
 
 std::mutex g_sdlLock;
@@ -319,6 +325,12 @@ public:
     {
         std::lock_guard<std::mutex> guard(pushLock_);
         pushed_.push_back(event);
+    }
+
+    bool HasPushed() const override
+    {
+        std::lock_guard<std::mutex> guard(pushLock_);
+        return !pushed_.empty();
     }
 
     bool PollEvent(WindowEvent& event) override
@@ -419,7 +431,7 @@ private:
     }
 
     SDL_Window* window_;
-    std::mutex pushLock_;
+    mutable std::mutex pushLock_;
     std::deque<WindowEvent> pushed_; // under pushLock_
 };
 

@@ -86,6 +86,8 @@ public:
     // Queues an event from any thread as if the user had made it, host key code included:
     // it comes after the host's own events.
     virtual void Push(const WindowEvent& event) = 0;
+    // A pushed event waits to be taken: the input given so far is not all handed out yet.
+    virtual bool HasPushed() const = 0;
     // Brings the window in front of the others.
     virtual void Raise() = 0;
     // Shown: on the screen, not hidden or minimised (a window without the focus is still shown).
@@ -119,6 +121,7 @@ public:
     std::vector<uint16_t> Display() const;
     bool PollEvent(WindowEvent& event) override;
     void Push(const WindowEvent& event) override;
+    bool HasPushed() const override;
     void Raise() override { ++raises_; }
     uint32_t RaiseCount() const { return raises_.load(); }
     bool IsShown() const override { return shown_.load(); }

@@ -150,6 +150,39 @@ TEST_F(DrawingThreadsFrame, TheLentFrameNamesTheRouteItWasDrawnWith)
     EXPECT_EQ(lend(), nullptr);
 }
 
+// A script shoots the map once it is settled: each frame asked of the thread drawn, handed
+// over and lent out to the interface; a wish while paused waits for the resume.
+TEST_F(DrawingThreadsFrame, SettledOnlyOnceTheFrameAskedForIsDrawnAndLentOut)
+{
+    const auto lend = [&] {
+        IBitmapContextFPtr frame;
+        thread_.GetCurrentBitmap(frame);
+        thread_.ReleaseCurrentBitmap();
+    };
+    thread_.Redraw(false); // without the thread: drawn at once
+    EXPECT_FALSE(thread_.IsSettled());
+    lend();
+    EXPECT_TRUE(thread_.IsSettled());
+
+    drawer_.passMs = 30;
+    thread_.EnableDrawingThread(true);
+    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() >= 2; }));
+    lend();
+    ASSERT_TRUE(Eventually([&] { return thread_.IsSettled(); }));
+    thread_.PauseDrawing(true);
+    thread_.WakeThread();
+    EXPECT_FALSE(thread_.IsSettled());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(thread_.IsSettled()) << "a wish while paused is not drawn";
+    const uint32_t before = thread_.GetFrameCount();
+    thread_.PauseDrawing(false);
+    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() > before; }));
+    EXPECT_FALSE(thread_.IsSettled()) << "drawn, not yet lent out";
+    lend();
+    EXPECT_TRUE(Eventually([&] { return thread_.IsSettled(); }));
+    thread_.EnableDrawingThread(false);
+}
+
 // After a pause the frame under way is waited for, and none starts after the wait, however
 // often the thread is woken; the wait ends at its bound while another thread keeps drawing.
 TEST_F(DrawingThreadsFrame, AFrameUnderWayIsWaitedForAfterAPause)

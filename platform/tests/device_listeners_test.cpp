@@ -113,6 +113,23 @@ public:
     std::atomic<bool> finished{false};
 };
 
+// A script player waits for a key's listeners before it judges the screen the key changes.
+TEST_F(DeviceKeys, AKeyIsPendingUntilItsCallbackHasReturned)
+{
+    HeldListener held;
+    plat::Connect(&held);
+    plat::SetHardwareKeyMap({{1ul, plat::HK_UP}});
+    EXPECT_FALSE(plat::HardwareKeysPending());
+    plat::OfferHostKey(1u);
+    EXPECT_TRUE(plat::HardwareKeysPending()); // queued
+    held.entered.get_future().wait();
+    EXPECT_TRUE(plat::HardwareKeysPending()); // being delivered
+    held.release.set_value();
+    plat::Disconnect(&held); // returns once the callback has
+    EXPECT_TRUE(held.finished);
+    EXPECT_FALSE(plat::HardwareKeysPending());
+}
+
 TEST_F(DeviceKeys, DisconnectReturnsOnlyOnceTheRunningCallbackHasFinished)
 {
     HeldListener held;

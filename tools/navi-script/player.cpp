@@ -12,10 +12,12 @@
 #include "appcore/ui_names.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/screenshot_service.h"
+#include "base/services/tmc_manager.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_lock.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_event.h"
@@ -24,6 +26,7 @@
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "extcomp/gui/core/gui_windows_input_source.h"
 #include "navilib/map_control_impl.h"
 #include "navilib/navilib_core_impl.h"
 #include "app/controls/complex_list.h"
@@ -300,7 +303,8 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
         // The press goes once no running command blocks input: one that came sooner would be
         // dropped, as a busy machine makes a fixed sleep too short. A hidden or greyed target
         // is pressed where it lies (a script may show that the press does nothing).
-        if (((!target && !choice) || InputBlocked()) && now - m_commandStart < command.withinMs)
+        // The input before it is handled first: it may move or replace what lies there.
+        if (((!target && !choice) || InputBlocked() || !InputHandled()) && now - m_commandStart < command.withinMs)
             return false;
         if (!target && !choice) {
             Fail("nothing shown below " + std::to_string(command.number) + " is labelled \"" + command.text + "\"");
@@ -383,6 +387,9 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitFix:
     case Op::WaitFrame:
     case Op::WaitRouteDrawn:
+    case Op::WaitIdle:
+    case Op::WaitTraffic:
+    case Op::WaitMapDrawn:
         if (Condition(command))
             return true;
         if (now - m_commandStart < command.withinMs)
@@ -433,6 +440,10 @@ bool CScriptPlayer::CompareHeld(const Command& command, uint64_t now)
     }
     const uint64_t elapsed = now - m_commandStart;
     const bool lastTry = elapsed >= command.withinMs;
+    // A press or key still queued changes the screen after the check: it is not the one to
+    // judge, nor the one to keep.
+    if (!InputHandled() && !lastTry)
+        return false;
     // A change not drawn yet is the next pass's: the frame shown is not the one to judge. The
     // map asks for a redraw on every pass and is judged as it stands.
     if (gfx->GetInvalidArea().valid && elapsed < std::min<uint64_t>(kSettleMs, command.withinMs))
@@ -599,7 +610,7 @@ bool CScriptPlayer::Condition(const Command& command)
         // A click on a greyed button, or while a running command blocks input, is dropped: on a
         // slow machine a search may still hold the button when a fixed sleep has passed.
         CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
-        return object && IsUsable(*object);
+        return object && IsUsable(*object) && InputHandled();
     }
     case Op::WaitResult: {
         // Enter before the typed text's first result has come chooses nothing, and the
@@ -608,7 +619,10 @@ bool CScriptPlayer::Condition(const Command& command)
         // it may still offer the results of what it held before.
         auto* list = dynamic_cast<CNavComplexList*>(gui ? gui->GetObjectByID(command.number) : nullptr);
         CNavExtended3LineTextField* header = list ? list->GetHeader() : nullptr;
-        return header && IsShown(*list) && std::string(list->GetTypedText().GetData()) == m_lastTyped &&
+        // Typed on to a text it held ("Wil", then "v"), the list holds more than the last line.
+        const std::string typed = list ? list->GetTypedText().GetData() : "";
+        return header && IsShown(*list) && InputHandled() && typed.size() >= m_lastTyped.size() &&
+               typed.compare(typed.size() - m_lastTyped.size(), m_lastTyped.size(), m_lastTyped) == 0 &&
                header->GetData() != 0;
     }
     case Op::WaitSpeech: {
@@ -631,8 +645,35 @@ bool CScriptPlayer::Condition(const Command& command)
     case Op::WaitRouteDrawn: {
         // The trip box shows the route's length before the drawing thread has drawn its line
         // and the map has put that frame on the screen.
+        // A pass after it may still draw the map anew (a zoom that fits the route): the last
+        // frame asked for is the one to hold the line.
         const std::shared_ptr<MapControlImpl> control = CoreMapControl();
-        return control && control->IsRouteShown();
+        return control && control->IsRouteShown() && !plat::HardwareKeysPending() && control->IsMapSettled();
+    }
+    case Op::WaitIdle: {
+        // The loop handles one input a pass and runs the commands and draws after it: none
+        // left at a pass's start means the pass before handled and drew the last.
+        CGUICommandHandler* commands = CGUICommandHandler::GetInstance();
+        return InputHandled() && !plat::HardwareKeysPending() && !InputBlocked() &&
+               (!commands || commands->GetWorkingCount() == 0);
+    }
+    case Op::WaitMapDrawn: {
+        // The frame on the screen may be the one before a mode's or a zoom's change: the
+        // drawing thread draws the new one meanwhile. Taken in a pass, a frame is shown by the
+        // next one's start.
+        const std::shared_ptr<MapControlImpl> control = CoreMapControl();
+        return control && InputHandled() && !plat::HardwareKeysPending() && control->IsMapSettled();
+    }
+    case Op::WaitTraffic: {
+        // The list is filled when it opens and stays as filled: opened before the receiver's
+        // first message, it says "0 messages" however long it is shown.
+        if (!IsNaviLibCoreCreated())
+            return false;
+        const six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
+        const std::shared_ptr<ITmcManager> tmc = core ? core->GetTMCManager(false) : nullptr;
+        const std::unique_ptr<TmcMessageList> messages =
+            tmc ? tmc->GetMessageList(kTmcOnRoute | kTmcJam | kTmcObstruction | kTmcWeather) : nullptr;
+        return messages && messages->Count() > 0;
     }
     default:
         return true;
@@ -730,6 +771,14 @@ bool CScriptPlayer::KeysTaken(const Command& command, uint64_t now)
     if (now - m_commandStart >= command.withinMs)
         Fail("input stayed blocked for " + std::to_string(command.withinMs) + " ms");
     return false;
+}
+
+bool CScriptPlayer::InputHandled() const
+{
+    // A command the input posted runs in a later pass: a button's own command is often set so.
+    auto* source = dynamic_cast<CGUIWindowsInputSource*>(m_inner.get());
+    CGUICommandHandler* commands = CGUICommandHandler::GetInstance();
+    return (!source || !source->HasPendingInput()) && (!commands || commands->GetWaitingCount() == 0);
 }
 
 bool CScriptPlayer::InputBlocked()

@@ -78,6 +78,9 @@ public:
     // A click on it now reaches it: shown, neither greyed nor passive, input not blocked, and
     // inside the modal dialog when there is one.
     static bool IsUsable(CGUIObject& object);
+    // Every input the script gave has been handed to the interface and handled in a pass
+    // before this one, and no command it posted waits to run.
+    bool InputHandled() const;
     // A running command blocks input: the event handler drops what comes meanwhile.
     static bool InputBlocked();
     // True once no running command blocks the keys; fails the run after the command's time.

@@ -212,6 +212,18 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
         command.op = Op::WaitRouteDrawn;
         return within(1, "nothing but a time (within <ms>)");
     }
+    if (verb == "wait-map-drawn") {
+        command.op = Op::WaitMapDrawn;
+        return within(1, "nothing but a time (within <ms>)");
+    }
+    if (verb == "wait-traffic") {
+        command.op = Op::WaitTraffic;
+        return within(1, "nothing but a time (within <ms>)");
+    }
+    if (verb == "wait-idle") {
+        command.op = Op::WaitIdle;
+        return within(1, "nothing but a time (within <ms>)");
+    }
     if (verb == "compare-redraw") {
         command.op = Op::CompareRedraw;
         command.withinMs = kRedrawWithinMs;

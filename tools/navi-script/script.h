@@ -3,7 +3,9 @@
 // quotes (\" and \\ inside), numbers or the symbols of the interface's tables for objects and
 // dialogs. A script that does not parse is refused with its line before the program starts.
 //
-//   click <object>               a press and a release at the object's centre
+//   click <object>               a press and a release at the object's centre, once the
+//                                input before it is handled (taken, and the commands it
+//                                posted run)
 //   click <object> "<text>"      the same on the first shown object below it whose label
 //                                holds the text (a list's entries have no ids); failing
 //                                that, a settings row's side-by-side choice of that text,
@@ -16,10 +18,11 @@
 //   wait-visible <object> [within <ms>]
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
 //   wait-usable <object> [within <ms>]         shown, neither greyed nor passive, input not
-//                                blocked and inside the modal dialog if any: a click on it
-//                                now reaches it
-//   wait-result <list> [within <ms>]           the search list holds the last typed text and
-//                                offers a result for it: Enter now chooses one
+//                                blocked, inside the modal dialog if any and the input before
+//                                handled: a click on it now reaches it
+//   wait-result <list> [within <ms>]           the search list has taken the keys typed (its
+//                                text ends with the last typed text) and offers a result for
+//                                it: Enter now chooses one
 //   wait-text <object> "<text>" [within <ms>]   the object's label, or that of a shown object
 //                                below it (a button's or a route list row's second label too),
 //                                holds the text
@@ -29,8 +32,18 @@
 //   wait-frame [within <ms>]     a frame presented since the line before ended (a key's
 //                                redrawn map, for the timing report)
 //   wait-route-drawn [within <ms>]   the map's frame last put on the screen was drawn with
-//                                the route the map holds: a shot now shows the route's line
-//   compare-redraw ["<name>"] [within <ms>]   once the last change is drawn, the window as
+//                                the route the map holds and no later frame is asked of the
+//                                map's drawing: a shot now shows the route's line
+//   wait-map-drawn [within <ms>]   the map's drawing has drawn every frame asked of it and
+//                                the screen shows the last: a shot now shows the map as it
+//                                stands (not for a moving map)
+//   wait-traffic [within <ms>]   the traffic receiver holds a message: the traffic list,
+//                                filled when it opens, shows it
+//   wait-idle [within <ms>]      the input given so far is handled, no hardware key waits for
+//                                its listeners and no command runs: the screen it leads to is
+//                                drawn (a click's dialog, a key's focus, a setting's value)
+//   compare-redraw ["<name>"] [within <ms>]   once the input given so far has been handled
+//                                and the last change is drawn, the window as
 //                                shown against the whole window invalidated and drawn from
 //                                scratch, the map's drawing held meanwhile so that both show
 //                                its same frame: a pixel that differs (a leftover of an earlier
@@ -77,6 +90,9 @@ enum class Op {
     WaitFix,
     WaitFrame,
     WaitRouteDrawn,
+    WaitIdle,
+    WaitTraffic,
+    WaitMapDrawn,
     CompareRedraw,
     Sleep,
     Quit,

@@ -108,6 +108,11 @@ std::unique_ptr<CGUIEvent> CGUIWindowsInputSource::Translate(const plat::WindowE
     return nullptr;
 }
 
+bool CGUIWindowsInputSource::HasPendingInput() const
+{
+    return !m_typed.empty() || (m_window && m_window->HasPushed());
+}
+
 std::unique_ptr<CGUIEvent> CGUIWindowsInputSource::GetEvent()
 {
     std::unique_ptr<CGUIEvent> result;

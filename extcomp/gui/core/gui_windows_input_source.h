@@ -26,6 +26,9 @@ public:
     explicit CGUIWindowsInputSource(plat::Window& window);
 
     std::unique_ptr<CGUIEvent> GetEvent() override;
+    // Input given to the window is still to be handed out: a pushed event, or the rest of a
+    // typed text.
+    bool HasPendingInput() const;
     // While set, characters other than '0'-'9' and backspace (8) are dropped.
     void SetCharFilter(bool filter) { m_charFilter = filter; }
 

@@ -30,12 +30,15 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
                              "wait-fix within 900\n"
                              "wait-frame within 400\n"
                              "wait-route-drawn within 800\n"
+                             "wait-idle within 300\n"
+                             "wait-traffic within 200\n"
+                             "wait-map-drawn within 100\n"
                              "quit\n";
     naviscript::Script script;
     std::string error;
     ASSERT_TRUE(naviscript::ParseScript(text, kSymbols, script, error)) << error;
     EXPECT_EQ(script.allowed, std::vector<std::string>{"ERROR: 1200"});
-    ASSERT_EQ(script.commands.size(), 17u);
+    ASSERT_EQ(script.commands.size(), 20u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].op, Op::WaitDialog);
     EXPECT_EQ(c[0].number, 9);
@@ -77,7 +80,13 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[14].withinMs, 400u);
     EXPECT_EQ(c[15].op, Op::WaitRouteDrawn);
     EXPECT_EQ(c[15].withinMs, 800u);
-    EXPECT_EQ(c[16].op, Op::Quit);
+    EXPECT_EQ(c[16].op, Op::WaitIdle);
+    EXPECT_EQ(c[16].withinMs, 300u);
+    EXPECT_EQ(c[17].op, Op::WaitTraffic);
+    EXPECT_EQ(c[17].withinMs, 200u);
+    EXPECT_EQ(c[18].op, Op::WaitMapDrawn);
+    EXPECT_EQ(c[18].withinMs, 100u);
+    EXPECT_EQ(c[19].op, Op::Quit);
 }
 
 TEST(NaviScript, CompareRedrawTakesAnOptionalNameAndItsOwnTimeOut)
@@ -140,6 +149,9 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"wait-fix 5", "line 1: wait-fix takes nothing but a time (within <ms>)"},
         {"wait-frame 5", "line 1: wait-frame takes nothing but a time (within <ms>)"},
         {"wait-route-drawn 5", "line 1: wait-route-drawn takes nothing but a time (within <ms>)"},
+        {"wait-idle 5", "line 1: wait-idle takes nothing but a time (within <ms>)"},
+        {"wait-traffic 5", "line 1: wait-traffic takes nothing but a time (within <ms>)"},
+        {"wait-map-drawn 5", "line 1: wait-map-drawn takes nothing but a time (within <ms>)"},
         {"mask", "line 1: mask takes an object"},
         {"mask OBJ_NOWHERE", "line 1: unknown symbol OBJ_NOWHERE"},
         {"\"click\" 5", "line 1: a line starts with a command, not a text"},

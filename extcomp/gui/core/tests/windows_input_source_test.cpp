@@ -177,6 +177,23 @@ TEST(WindowsInputSource, TheFirstPressIsNeverADoubleClick)
     EXPECT_EQ(Describe(source.GetEvent().get()), "7:0,0");
 }
 
+// A script player waits until the input it gave is all handed out: a typed text's units
+// come one a call, after the window's queue is empty.
+TEST(WindowsInputSource, InputIsPendingUntilTheLastTypedUnitIsHandedOut)
+{
+    DrivenClock clock(100);
+    plat::HeadlessWindow window(64, 48);
+    CGUIWindowsInputSource source(window);
+    EXPECT_FALSE(source.HasPendingInput());
+    window.Push(Text(u"ab"));
+    window.Push(Down(WindowKey::Enter));
+    EXPECT_TRUE(source.HasPendingInput());
+    std::string seen;
+    while (source.HasPendingInput())
+        seen += Describe(source.GetEvent().get()) + " ";
+    EXPECT_EQ(seen, "2:97,0 2:98,0 2:13,1 ");
+}
+
 // The same event as SDL would deliver it.
 void PushToSdl(const WindowEvent& e)
 {
