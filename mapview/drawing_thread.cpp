@@ -168,7 +168,10 @@ uint32_t MapDrawingThread::Run()
         // The pause wait wakes on stop too, or stopping a paused map would hang.
         if (plat::WaitForObjects(paused, kStopCheckMs) != plat::kWaitObject0 + 1)
             continue;
-        if (plat::WaitForObjects(idle, kStopCheckMs) != plat::kWaitObject0 + 1)
+        // While the car moves along its sub-positions, each one's frame is due without a wake.
+        const int32_t step = controller_.NextSubPositionMs();
+        const uint32_t woken = plat::WaitForObjects(idle, step >= 0 ? static_cast<uint32_t>(step) : kStopCheckMs);
+        if (woken != plat::kWaitObject0 + 1 && !(woken == plat::kWaitTimeout && step >= 0))
             continue;
         if (!resume_->IsSet()) {
             wake_->Set(); // paused meanwhile: the frame is drawn once resumed

@@ -717,6 +717,12 @@ bool MapControlImpl::IsRouteShown() const
     return view && route && view->GetLentFrameRoute() == route;
 }
 
+uint32_t MapControlImpl::GetFrameCount() const
+{
+    const MapDrawingThread* view = View();
+    return view ? view->GetFrameCount() : 0;
+}
+
 // The interface side.
 
 void MapControlImpl::GetObjectAtPoint(MapDrawer::MapObjectPtr& out, const IntPoint& point)

@@ -148,6 +148,8 @@ public:
     // The frame last lent out was drawn with the route the map draws now: the screen shows the
     // route's line. False without a route.
     bool IsRouteShown() const;
+    // The frames the drawing thread has handed over so far.
+    uint32_t GetFrameCount() const;
 
     // Interface side.
     // The map object at the view pixel, or empty.
