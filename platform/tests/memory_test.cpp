@@ -35,10 +35,14 @@ TEST(Memory, ResidentMemoryOfTheProcessGrowsWithTouchedPages)
     const plat::ResidentMemory before = plat::ProcessResidentMemory();
     ASSERT_GT(before.current, 0u);
     EXPECT_GE(before.peak, before.current);
-    std::vector<char> block(32u << 20, 1);
+    std::vector<char> block(32u << 20);
+    // Each page written through volatile: an optimised build may otherwise write the block
+    // after the figure was read, or not at all.
+    for (size_t i = 0; i < block.size(); i += 4096)
+        *static_cast<volatile char*>(&block[i]) = 1;
     const plat::ResidentMemory after = plat::ProcessResidentMemory();
     EXPECT_GE(after.peak, after.current);
-    EXPECT_GE(after.current, before.current + (16u << 20)) << int(block[block.size() / 2]);
+    EXPECT_GE(after.current, before.current + (16u << 20));
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
