@@ -101,19 +101,31 @@ void CMapOverlay::PreparePictures()
         Load(entry);
 }
 
-bool CMapOverlay::DrawArrow(DrawingSurface& surface, const MapVehicle& vehicle)
+CMapOverlay::Entry* CMapOverlay::ArrowEntry(DrawingSurface& surface, const MapVehicle& vehicle)
 {
     if (!source_)
-        return false;
+        return nullptr;
     ReadArrowNames();
-    if (surface.IsPerspective()) {
-        current_ = &arrow3D_;
-    } else {
-        const auto index = static_cast<size_t>(ArrowPictureIndex(vehicle.course, vehicle.viewRotation));
-        if (index >= arrows2D_.size())
-            return false;
-        current_ = &arrows2D_[index];
-    }
+    if (surface.IsPerspective())
+        return &arrow3D_;
+    const auto index = static_cast<size_t>(ArrowPictureIndex(vehicle.course, vehicle.viewRotation));
+    return index < arrows2D_.size() ? &arrows2D_[index] : nullptr;
+}
+
+IntPoint CMapOverlay::ArrowSize(DrawingSurface& surface, const MapVehicle& vehicle)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    Entry* entry = enabled_ ? ArrowEntry(surface, vehicle) : nullptr;
+    PoiPicture* picture = entry ? Load(*entry) : nullptr;
+    return picture ? IntPoint{Width(*picture), Height(*picture)} : IntPoint{};
+}
+
+bool CMapOverlay::DrawArrow(DrawingSurface& surface, const MapVehicle& vehicle)
+{
+    Entry* entry = ArrowEntry(surface, vehicle);
+    if (!entry)
+        return false;
+    current_ = entry;
     PoiPicture* picture = Load(*current_);
     IBitmapContextFPtr context = CreateIBitmapContext();
     if (!picture || !context || !AttachOverlayPicture(*context, *picture))

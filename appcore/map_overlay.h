@@ -26,6 +26,8 @@ public:
     // Keeps the vehicle; disabled, draws nothing and answers true. Otherwise the arrow and,
     // when it was drawn and the lane switch is on, the lane row.
     bool Draw(DrawingSurface& surface, const MapVehicle& vehicle) override;
+    // The arrow picture's size; none while disabled or without its picture.
+    IntPoint ArrowSize(DrawingSurface& surface, const MapVehicle& vehicle) override;
     // The arrow again for the kept vehicle (the route-calculation picture's thread); false
     // before the first Draw.
     virtual bool Redraw(DrawingSurface& surface);
@@ -44,6 +46,8 @@ private:
     };
 
     bool DrawArrow(DrawingSurface& surface, const MapVehicle& vehicle);
+    // The arrow's entry for the view and the vehicle's course; null when there is none.
+    Entry* ArrowEntry(DrawingSurface& surface, const MapVehicle& vehicle);
     void ReadArrowNames();
     bool DrawLanes(DrawingSurface& surface, const MapVehicle& vehicle);
     void Layout(DrawingSurface& surface, const MapVehicle& vehicle, bool perspective, int32_t orientation);

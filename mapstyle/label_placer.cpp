@@ -45,6 +45,11 @@ bool Inside(const LabelBox& inner, const LabelBox& outer)
            inner.bottom <= outer.bottom;
 }
 
+bool IsEmpty(const LabelBox& box)
+{
+    return box.right <= box.left || box.bottom <= box.top;
+}
+
 int32_t ToPixel(int32_t v)
 {
     return v > 0 ? (v + 50) / 100 : (v - 50) / 100;
@@ -174,6 +179,12 @@ bool LabelPlacer::Place(MapLabel label, int32_t minY, std::vector<std::wstring>*
                 return false;
         }
     }
+    // A label the frame's edge would cut ("ley Ring" at the left edge) or one under the car's
+    // arrow is dropped; another may take its place.
+    if (!IsEmpty(frame_) && !Inside(label.outerBox, frame_))
+        return false;
+    if (!IsEmpty(keptFree_) && BoxesMeet(label.outerBox, keptFree_))
+        return false;
     // Two labels keep a little room between them: texts that touched ran into one another
     // ("Ulquinley RingCorsalley Ring"), the halo and the glyphs reaching past the measured box.
     MapLabel probe = label;

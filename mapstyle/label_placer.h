@@ -92,6 +92,14 @@ public:
     void DrawAll(eRGL_Bitmap* target, bool halo);
     void DrawAll(MapLayer* layer, bool halo);
     void Clear() { labels_.clear(); }
+    // Where labels may go (hundredths of a pixel): a label not wholly inside the frame, or one
+    // that meets the kept-free box (the car's arrow), is refused. An empty box sets no limit.
+    // Kept over Clear.
+    void SetBounds(const LabelBox& frame, const LabelBox& keptFree)
+    {
+        frame_ = frame;
+        keptFree_ = keptFree;
+    }
     // Keeps the labels whose outer box meets the rectangle (pixels) and moves them to where
     // their centres lie in the new view.
     void Reproject(MapViewTransform& oldView, MapViewTransform& newView, const LabelBox& visible);
@@ -119,6 +127,8 @@ private:
 
     FontCache fonts_;
     std::vector<MapLabel> labels_; // by font id (unsigned), then text; equal keys in offer order
+    LabelBox frame_;
+    LabelBox keptFree_;
     bool day_ = true;
 };
 

@@ -55,8 +55,12 @@ void ScreenMapLayer::BeginMap()
     }
     depth_ = 1;
     inFrame_ = true;
-    if (context_ != nullptr)
+    if (context_ != nullptr) {
         context_->Labels().Clear();
+        const IntRect view = GetViewRect();
+        context_->Labels().SetBounds({view.left * 100, view.top * 100, view.right * 100, view.bottom * 100},
+                                     labelFree_);
+    }
     if (background_ && painter_ != nullptr)
         painter_->FillBackground(this);
     background_ = true; // the next frame fills again unless an overview map draws first

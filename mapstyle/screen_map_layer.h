@@ -63,6 +63,10 @@ public:
     bool InFrame() const { return inFrame_; }
     INameReader* GetNameSource() const { return names_; }
     MapDrawContext* Context() const { return context_; }
+    // The place (hundredths of a pixel) the frames' labels keep free of, the car's arrow; an
+    // empty box for none. The labels also keep inside the view's rectangle.
+    void SetLabelFreeBox(const LabelBox& box) { labelFree_ = box; }
+    const LabelBox& GetLabelFreeBox() const { return labelFree_; }
     // The text set for a label, else its name from the open name source, else its number while
     // none is open; empty for a label without a name (a negative id).
     void SetLabelText(int32_t label, const std::wstring& text) { texts_[label] = text; }
@@ -77,6 +81,7 @@ private:
     StyleHolderPtr holder_ = CreateMapStyleHolder();
     MapDrawContext* context_ = GetMapDrawContext(holder_);
     std::map<int32_t, std::wstring> texts_;
+    LabelBox labelFree_;
     CMapRenderer* renderer_ = nullptr;
     MapViewTransform* view_ = nullptr;
     eRGL_Screen* screen_ = nullptr;

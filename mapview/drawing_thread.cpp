@@ -2,6 +2,7 @@
 
 #include "mapdata/map_drawer.h"
 #include "mapview/map_drawing_controller.h"
+#include "mapview/map_layer_impl.h"
 #include "mapview/map_overlay_interface.h"
 #include "platform/clock.h"
 #include "platform/sync.h"
@@ -174,7 +175,10 @@ uint32_t MapDrawingThread::Run()
         // The pause wait wakes on stop too, or stopping a paused map would hang.
         if (plat::WaitForObjects(paused, kStopCheckMs) != plat::kWaitObject0 + 1)
             continue;
-        if (plat::WaitForObjects(idle, kStopCheckMs) != plat::kWaitObject0 + 1)
+        // While the car moves along its sub-positions, each one's frame is due without a wake.
+        const int32_t step = controller_.NextSubPositionMs();
+        const uint32_t woken = plat::WaitForObjects(idle, step >= 0 ? static_cast<uint32_t>(step) : kStopCheckMs);
+        if (woken != plat::kWaitObject0 + 1 && !(woken == plat::kWaitTimeout && step >= 0))
             continue;
         if (!resume_->IsSet()) {
             wake_->Set(); // paused meanwhile: the frame is drawn once resumed
@@ -204,12 +208,21 @@ bool MapDrawingThread::DrawFrame(bool threadFrame)
         return false;
     MapVehicle vehicle;
     const double resolution = controller_.ApplyView(surface_->GetView(), vehicle);
+    IMapOverlay* overlay = overlay_.load();
+    // The arrow is drawn over the map: a label under it would be hidden.
+    LabelBox arrow;
+    IntPoint at;
+    if (overlay != nullptr && vehicle.valid && surface_->WorldToScreen(vehicle.position, at, 0)) {
+        const IntPoint size = overlay->ArrowSize(*surface_, vehicle);
+        arrow = {at.x - size.x * 50, at.y - size.y * 50, at.x + size.x * 50, at.y + size.y * 50};
+    }
+    surface_->GetMapLayer().SetLabelFreeBox(arrow);
     const std::shared_ptr<const RouteDrawSet> route = controller_.GetRouteDrawSet();
     listener_.BeginFrame(route, controller_.IsRouteCalculationMode(), controller_.IsNight());
     drawer_.Draw(surface_->GetLayer(), static_cast<float>(resolution), &listener_);
     // The route calculation mode draws no route, nor does a pass that drew nothing of the map.
     surfaceRoute_ = listener_.HasDrawnRoute() ? route : nullptr;
-    if (IMapOverlay* overlay = overlay_.load())
+    if (overlay != nullptr)
         overlay->Draw(*surface_, vehicle);
     const MapDrawingClientEvent event{surface_.get(), 0, 0};
     NotifyListeners(clients_, event);

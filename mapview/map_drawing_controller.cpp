@@ -5,6 +5,7 @@
 
 #include "mapview/route_draw_set.h"
 #include "mapview/view_transform.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -13,6 +14,9 @@ constexpr double kPi = 3.14159265358979323846;
 // small speed changes do not make the map breathe.
 constexpr double kInterpolationChange = 0.05; // of the current resolution
 constexpr double kStepChange = 0.0001;
+// The matcher's ten sub-positions span the second after a fix, the first at the fix and the
+// last a second on: one is shown each ninth of a second, the last as the next fix comes.
+constexpr uint64_t kSubPositionMs = 111;
 
 double Normalised(double degrees)
 {
@@ -327,6 +331,33 @@ void MapDrawingController::SetPosition(const PositionInfo& position)
     std::lock_guard<std::mutex> guard(lock_);
     position_ = position;
     hasPosition_ = true;
+    positionTick_ = NowLocked();
+    // A matcher that interpolated leaves sub-positions that move; unset ones are all zero.
+    const GeoPoint& last = position.interpolatedPoints[PositionInfo::kInterpolatedCount - 1];
+    subPositions_ = (last.x != 0.0f || last.y != 0.0f) &&
+                    (last.x != position.interpolatedPoints[0].x || last.y != position.interpolatedPoints[0].y);
+}
+
+void MapDrawingController::SetClock(std::function<uint64_t()> clock)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    clock_ = std::move(clock);
+}
+
+uint64_t MapDrawingController::NowLocked() const
+{
+    return clock_ ? clock_() : plat::GetTickCount64();
+}
+
+int32_t MapDrawingController::NextSubPositionMs() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!hasPosition_ || !subPositions_)
+        return -1;
+    const uint64_t elapsed = NowLocked() - positionTick_;
+    if (elapsed >= kSubPositionMs * (PositionInfo::kInterpolatedCount - 1))
+        return -1;
+    return static_cast<int32_t>(kSubPositionMs - elapsed % kSubPositionMs);
 }
 
 bool MapDrawingController::GetPosition(PositionInfo& out) const
@@ -356,8 +387,18 @@ double MapDrawingController::ApplyView(MapViewTransformImpl& view, MapVehicle& v
     vehicle = MapVehicle{};
     if (hasPosition_) {
         vehicle.valid = true;
-        vehicle.position = {MicroDegrees(position_.matchedPosition.x), MicroDegrees(position_.matchedPosition.y)};
-        vehicle.course = static_cast<int32_t>(Normalised(position_.matchedCourse));
+        // Between two positions the car moves along the matcher's sub-positions.
+        GeoPoint shown = position_.matchedPosition;
+        double course = position_.matchedCourse;
+        if (subPositions_) {
+            const uint64_t elapsed = NowLocked() - positionTick_;
+            const auto step =
+                static_cast<size_t>(std::min<uint64_t>(elapsed / kSubPositionMs, PositionInfo::kInterpolatedCount - 1));
+            shown = position_.interpolatedPoints[step];
+            course = position_.interpolatedCourses[step];
+        }
+        vehicle.position = {MicroDegrees(shown.x), MicroDegrees(shown.y)};
+        vehicle.course = static_cast<int32_t>(Normalised(course));
         if (behaviours_[kBehaviourAutoZoom] && !keep)
             AutoZoomLocked(position_.matchedSpeed);
         if (orientation_ == kOrientationTravel)

@@ -7,6 +7,7 @@
 // The resolution is the view's scale (map units per pixel) and is also the resolution the map
 // drawer draws the frame at, so the zoom table's resolutions are in those units.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -131,6 +132,12 @@ public:
     void SetRouteDrawSet(std::shared_ptr<const RouteDrawSet> route);
     std::shared_ptr<const RouteDrawSet> GetRouteDrawSet() const;
 
+    // The clock the sub-positions are timed by (milliseconds); the platform's unless set.
+    void SetClock(std::function<uint64_t()> clock);
+    // While the latest position's sub-positions (ten for the second after it, shown a ninth
+    // of a second apart) are not all shown: the milliseconds until the next one is due, else -1.
+    int32_t NextSubPositionMs() const;
+
     // One frame's view: the surface's transform set from the latest position and the settings
     // (the automatic zoom decided first), and the vehicle as the overlay draws it. Returns the
     // resolution to draw at.
@@ -140,6 +147,7 @@ private:
     double Clamp(double resolution) const;
     bool AutoZoomLocked(int32_t speed);
     void ApplySettingsLocked(const ZoomViewSettings& settings);
+    uint64_t NowLocked() const; // the set clock's, else the platform's
 
     mutable std::mutex lock_; // guards every field below
     int32_t width_ = 0;
@@ -165,5 +173,8 @@ private:
     bool calculating_ = false;
     bool hasPosition_ = false;
     PositionInfo position_;
+    uint64_t positionTick_ = 0; // when the position came
+    bool subPositions_ = false; // it carries the matcher's sub-positions
+    std::function<uint64_t()> clock_;
     std::shared_ptr<const RouteDrawSet> route_;
 };

@@ -21,6 +21,9 @@ public:
     // Called on the drawing thread under the surface's lock, after the map; the result is only
     // informative.
     virtual bool Draw(DrawingSurface& surface, const MapVehicle& vehicle) = 0;
+    // The pixels (width, height) the arrow Draw puts centred on the vehicle will cover, which
+    // the frame's labels keep free of; none unless known.
+    virtual IntPoint ArrowSize(DrawingSurface&, const MapVehicle&) { return {}; }
 };
 
 // What the map drawing clients are notified with after each frame's map and overlay: the

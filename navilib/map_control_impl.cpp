@@ -723,6 +723,12 @@ bool MapControlImpl::IsMapSettled() const
     return !view || view->IsSettled();
 }
 
+uint32_t MapControlImpl::GetFrameCount() const
+{
+    const MapDrawingThread* view = View();
+    return view ? view->GetFrameCount() : 0;
+}
+
 // The interface side.
 
 void MapControlImpl::GetObjectAtPoint(MapDrawer::MapObjectPtr& out, const IntPoint& point)

@@ -151,6 +151,8 @@ public:
     // The drawing has nothing left to draw and the interface has taken its last frame (true
     // without a view).
     bool IsMapSettled() const;
+    // The frames the drawing thread has handed over so far.
+    uint32_t GetFrameCount() const;
 
     // Interface side.
     // The map object at the view pixel, or empty.

@@ -1,5 +1,7 @@
 #include "platform/memory.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -70,6 +72,11 @@ uint64_t GetAvailableMemoryCap()
 void SetAvailableMemoryOverride(uint64_t bytes)
 {
     g_override.store(bytes);
+}
+
+bool UseOneAllocatorHeap()
+{
+    return mallopt(M_ARENA_MAX, 1) == 1;
 }
 
 } // namespace plat

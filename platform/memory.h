@@ -20,4 +20,10 @@ struct ResidentMemory {
 };
 ResidentMemory ProcessResidentMemory();
 
+// Every thread allocates from the process's one heap: the C library otherwise gives threads
+// heaps of their own (up to eight a core), each keeping what its thread freed, about 10 MB of
+// the program's resident memory on the region's drive. Called first thing, before any thread
+// starts; false when the library refused.
+bool UseOneAllocatorHeap();
+
 } // namespace plat

@@ -56,6 +56,7 @@
 #include "navmgmt/search/search_model_access.h"
 #include "navmgmt/start/start_flow.h"
 #include "platform/debug.h"
+#include "platform/memory.h"
 #include "platform/process.h"
 #include "platform/window.h"
 #include "program/extension.h"
@@ -199,6 +200,8 @@ int TakeOptions(program::IExtension& extension, int argc, char** argv, program::
 
 int main(int argc, char** argv)
 {
+    // Before the first thread: the device had 64 MB.
+    plat::UseOneAllocatorHeap();
     program::IExtension& extension = program::Extension();
     program::Options options;
     if (const int status = TakeOptions(extension, argc, argv, options); status != program::kGoOn)

@@ -344,8 +344,8 @@ void CPopUpPinFillerCmd::NewPin(CGUIObject& popup, CGUIButton* ok)
         CGUIObject* parent = popup.GetParent();
         CGUICommand* confirm = nullptr;
         try {
-            confirm = builders.navLoadPopupCmdSetUp(kInfoPopup, parent ? parent->GetID() : 0, kFadeRectangle, false,
-                                                    info, false, false, false, true, false);
+            confirm = builders.navLoadPopupCmdSetUp(kInfoPopup, parent ? parent->GetID() : 0, kFadeRectangle, info, {},
+                                                    true, false);
         } catch (...) {
             Discard(info);
             throw;

@@ -26,7 +26,7 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 figures() {
     awk -F'\t' '
         /^#/ { next }
-        { ms = $1; resident = $3; peak = $4; frames = $5; command = $6
+        { ms = $1; resident = $3; peak = $4; frames = $5; mapFrames = $6; command = $7
           if (peak > maxPeak) maxPeak = peak
           lastResident = resident }
         command ~ /^wait-dialog DLG_TARGET_SELECTION/ && start == "" { start = ms }
@@ -36,13 +36,15 @@ figures() {
         command ~ /^wait-text OBJ_ROUTE_PANEL_TRIP/ { routes[++nroutes] = ms - pressed }
         command ~ /^hwkey zoom-/ { zoomed = ms }
         command ~ /^wait-frame/ { zooms[++nzooms] = ms - zoomed }
-        command ~ /^wait-speech ""/ { driveMs = ms; driveFrames = frames }
-        command ~ /^sleep / && driveMs != "" && fps == "" && ms > driveMs { fps = (frames - driveFrames) * 1000 / (ms - driveMs) }
+        command ~ /^wait-speech ""/ { driveMs = ms; driveFrames = frames; driveMapFrames = mapFrames }
+        command ~ /^sleep / && driveMs != "" && fps == "" && ms > driveMs {
+            fps = (frames - driveFrames) * 1000 / (ms - driveMs)
+            mapFps = (mapFrames - driveMapFrames) * 1000 / (ms - driveMs) }
         END {
             print "start_ms", start; print "key_ms", key
             print "route_cold_ms", routes[1]; print "route_warm_ms", routes[2]
             for (i = 1; i <= nzooms; ++i) print "zoom_ms", zooms[i]
-            printf "drive_fps %.1f\n", fps
+            printf "drive_fps %.1f\n", fps; printf "drive_map_fps %.1f\n", mapFps
             printf "peak_mb %.1f\n", maxPeak / 1024; printf "last_resident_mb %.1f\n", lastResident / 1024
         }' "$1"
 }
@@ -60,7 +62,7 @@ for script in "$HERE/start.script" "$HERE/town.script" "$WORK/drive.script"; do
     done
     printf '%-22s wall %6.2f s (median of %s)   peak resident %6.1f MB (median)\n' "$(basename "$script")" \
         "$(cut -d' ' -f1 "$WORK/times" | median)" "$RUNS" "$(cut -d' ' -f2 "$WORK/times" | median | awk '{ print $1 / 1024 }')"
-    for name in start_ms key_ms route_cold_ms route_warm_ms zoom_ms drive_fps peak_mb last_resident_mb; do
+    for name in start_ms key_ms route_cold_ms route_warm_ms zoom_ms drive_fps drive_map_fps peak_mb last_resident_mb; do
         grep -q "^$name " "$WORK/figures" || continue
         printf '  %-18s %8s (median)\n' "$name" "$(awk -v n="$name" '$1 == n { print $2 }' "$WORK/figures" | median)"
     done

@@ -308,4 +308,36 @@ TEST_F(LabelPlacerTest, LabelsKeepRoomBetweenThemAlongAndAcross)
     }
 }
 
+// A label the frame's edge would cut ("ley Ring" at the left edge) or one under the car's arrow
+// is refused, and so leaves its place to another; the bounds last over Clear.
+TEST_F(LabelPlacerTest, LabelsKeepInsideTheFrameAndOffTheArrow)
+{
+    const plat::TextExtent extent = placer_.MeasureText(L"Ulquinley Ring", 0);
+    const int32_t w = extent.cx * 100, h = extent.cy * 100;
+    // A 300 x 200 frame; the arrow covers 20 x 20 pixels around (150, 100).
+    placer_.SetBounds({0, 0, 30000, 20000}, {14000, 9000, 16000, 11000});
+    struct Case {
+        IntPoint anchor; // the middle of the text's lower edge
+        bool placed;
+    };
+    const Case cases[] = {
+        {{w / 2 - 500, 5000}, false},           // five pixels past the left edge
+        {{w / 2 + 100, 5000}, true},            // a pixel inside it
+        {{30000 - w / 2 + 100, 5000}, false},   // past the right edge
+        {{15000, h - 100}, false},              // past the top
+        {{15000, 20100}, false},                // past the bottom
+        {{15000, 10000 + h / 2}, false},        // across the arrow
+        {{16100 + w / 2, 10000 + h / 2}, true}, // beside it
+    };
+    for (const Case& c : cases) {
+        placer_.Clear();
+        EXPECT_EQ(Text(c.anchor, L"Ulquinley Ring", 5), c.placed) << c.anchor.x << " " << c.anchor.y;
+        EXPECT_EQ(placer_.GetLabelCount(), c.placed ? 1u : 0u);
+    }
+    // Empty bounds limit nothing.
+    placer_.SetBounds({}, {});
+    placer_.Clear();
+    EXPECT_TRUE(Text({w / 2 - 500, 10000 + h / 2}, L"Ulquinley Ring", 5));
+}
+
 } // namespace

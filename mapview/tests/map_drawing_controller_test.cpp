@@ -175,6 +175,43 @@ TEST(MapDrawingControllerView, AFollowingViewPutsTheVehicleAtItsArrowOffset)
     EXPECT_EQ(view.GetRotation(), 33.0);
 }
 
+// Between two fixes the car moves along the matcher's ten sub-positions, one each ninth of a
+// second, and a frame is due at each; it used to stand at the fix for the whole second.
+TEST(MapDrawingControllerView, TheVehicleMovesAlongTheSubPositionsBetweenFixes)
+{
+    MapDrawingController controller;
+    ASSERT_TRUE(controller.Create(800, 480));
+    uint64_t now = 5000;
+    controller.SetClock([&now] { return now; });
+    PositionInfo p = At(8.5f, 48.5f, 90, 50);
+    for (int i = 0; i < PositionInfo::kInterpolatedCount; ++i) {
+        p.interpolatedPoints[i] = {8.5f + 0.0001f * float(i), 48.5f};
+        p.interpolatedCourses[i] = static_cast<int16_t>(90 + i);
+    }
+    controller.SetPosition(p);
+    MapViewTransformImpl view({0, 0}, 1.0f, 800, 480);
+    MapVehicle vehicle;
+    struct Case {
+        uint64_t elapsed;
+        int step;       // the sub-position shown
+        int32_t nextMs; // until the next one, -1 once the last shows
+    };
+    for (const Case& c :
+         {Case{0, 0, 111}, Case{110, 0, 1}, Case{400, 3, 44}, Case{998, 8, 1}, Case{999, 9, -1}, Case{5000, 9, -1}}) {
+        now = 5000 + c.elapsed;
+        controller.ApplyView(view, vehicle);
+        EXPECT_EQ(vehicle.position.x, std::lround(p.interpolatedPoints[c.step].x * 1e6)) << c.elapsed;
+        EXPECT_EQ(vehicle.course, 90 + c.step) << c.elapsed;
+        EXPECT_EQ(controller.NextSubPositionMs(), c.nextMs) << c.elapsed;
+    }
+    // A fix without sub-positions (all zero) shows its matched point and asks for no frame.
+    now = 9000;
+    controller.SetPosition(At(9.0f, 49.0f, 180, 0));
+    controller.ApplyView(view, vehicle);
+    EXPECT_EQ(vehicle.position.x, 9000000);
+    EXPECT_EQ(controller.NextSubPositionMs(), -1);
+}
+
 TEST(MapDrawingControllerView, ThePerspectiveViewTakesItsSettings)
 {
     MapDrawingController controller;

@@ -9,7 +9,9 @@
 #include "base/component_error.h"
 #include "mapdata/map_drawer.h"
 #include "mapview/drawing_thread.h"
+#include "mapstyle/screen_map_layer.h"
 #include "mapview/map_drawing_controller.h"
+#include "mapview/map_overlay_interface.h"
 #include "mapview/route_draw_set.h"
 
 namespace {
@@ -26,8 +28,10 @@ public:
     bool LoadLandmarks(const std::wstring&) override { return false; }
     bool HasLandmarks() override { return false; }
     void UnloadLandmarks() override {}
-    bool Draw(const six::IntfPtr<MapLayer>&, float, MapDrawListener* listener) override
+    bool Draw(const six::IntfPtr<MapLayer>& layer, float, MapDrawListener* listener) override
     {
+        if (const auto* screen = dynamic_cast<const ScreenMapLayer*>(layer.Get()))
+            labelFree = screen->GetLabelFreeBox();
         if (++inside > 1)
             overlapped = true;
         listener->OnBegin(nullptr);
@@ -56,6 +60,14 @@ public:
     std::atomic<uint32_t> passes{0};
     int passMs = 2;
     bool drawsMap = true; // false: a pass that reaches no class of the map
+    LabelBox labelFree;   // the layer's box kept free of labels at the last pass
+};
+
+// An arrow of a fixed size that draws nothing.
+class SizedArrow : public IMapOverlay {
+public:
+    bool Draw(DrawingSurface&, const MapVehicle&) override { return true; }
+    IntPoint ArrowSize(DrawingSurface&, const MapVehicle&) override { return {30, 20}; }
 };
 
 // Polls until the condition holds or two seconds pass.
@@ -114,6 +126,26 @@ TEST_F(DrawingThreadsFrame, WithoutTheThreadARedrawRequestDrawsAtOnceUnlessPause
     thread_.Redraw(false);
     EXPECT_EQ(drawer_.passes.load(), 2u);
     EXPECT_EQ(thread_.GetFrameCount(), 2u);
+}
+
+// The frame's labels keep off the car's arrow: the layer keeps the arrow's box free, centred on
+// the vehicle; none before the first position or without an overlay.
+TEST_F(DrawingThreadsFrame, TheLabelsKeepOffTheArrowOfTheVehicle)
+{
+    SizedArrow arrow;
+    thread_.SetOverlay(&arrow);
+    thread_.Redraw(false);
+    EXPECT_EQ(drawer_.labelFree.right, drawer_.labelFree.left) << "no position yet";
+    PositionInfo position;
+    position.matchedPosition = {8.5f, 48.5f};
+    controller_.SetPosition(position);
+    thread_.Redraw(false);
+    const LabelBox box = drawer_.labelFree;
+    EXPECT_EQ(box.right - box.left, 3000);
+    EXPECT_EQ(box.bottom - box.top, 2000);
+    thread_.SetOverlay(nullptr);
+    thread_.Redraw(false);
+    EXPECT_EQ(drawer_.labelFree.right, drawer_.labelFree.left);
 }
 
 // The route a lent frame was drawn with is what the screen shows: a route set after the frame,

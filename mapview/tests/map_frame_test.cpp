@@ -3,11 +3,13 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "mapdata/map_draw_listener.h"
+#include "mapstyle/label_placer.h"
 #include "mapstyle/map_drawer_factory.h"
 #include "mapstyle/testsupport/flat_view_transform.h"
 #include "mapstyle/tests/town_reader_fixture.h"
@@ -148,6 +150,33 @@ TEST_F(MapFrameTest, FrameAfterACancelledOneIsWhole)
         ASSERT_TRUE(Frame(surface));
         EXPECT_EQ(Pixels(surface), reference) << (atBegin ? "at begin" : "midway");
     }
+}
+
+// The frame's labels lie wholly inside it (a street name was cut at the left edge) and keep off
+// the box its layer keeps free (the car's arrow).
+TEST_F(MapFrameTest, LabelsLieInsideTheFrameAndOffTheKeptFreeBox)
+{
+    DrawingSurface surface(320, 240, centre_, scale_);
+    ASSERT_TRUE(Frame(surface));
+    ASSERT_NE(surface.GetMapLayer().Context(), nullptr);
+    const LabelPlacer& labels = surface.GetMapLayer().Context()->Labels();
+    ASSERT_GT(labels.GetLabelCount(), 3u);
+    for (const MapLabel& label : labels.Labels()) {
+        const LabelBox& box = label.outerBox;
+        EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= 32000 && box.bottom <= 24000)
+            << std::string(label.text.begin(), label.text.end()) << " " << box.left << "," << box.top << " "
+            << box.right << "," << box.bottom;
+    }
+    const auto meet = [](const LabelBox& a, const LabelBox& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    // A place a label took, kept free: the next frame puts none there.
+    const LabelBox taken = labels.Labels().front().outerBox;
+    surface.GetMapLayer().SetLabelFreeBox(taken);
+    ASSERT_TRUE(Frame(surface));
+    ASSERT_GT(labels.GetLabelCount(), 0u);
+    for (const MapLabel& label : labels.Labels())
+        EXPECT_FALSE(meet(label.outerBox, taken)) << std::string(label.text.begin(), label.text.end());
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
 #include "mapdata/map_object.h"
+#include "mapstyle/label_placer.h"
 #include "mapstyle/tests/town_reader_fixture.h"
 #include "mapview/drawing_thread.h"
+#include "mapview/map_layer_impl.h"
 #include "mapview/map_drawing_controller.h"
 #include "mapview/route_draw_listener.h"
 #include "mapview/route_draw_set.h"
@@ -156,7 +158,8 @@ protected:
 };
 
 // In perspective beyond the labels' tilt no label lies over the roads: every point along the
-// route shows its colour. Flat, the road names are drawn over the route as over the roads.
+// route shows its colour. Flat, the road names are drawn over the route as over the roads:
+// every point no label covers shows it.
 TEST_F(RouteDrawingTest, RouteIsDrawnInItsStyleColourAlongItsShape)
 {
     const uint16_t colour = Native(kRouteDay);
@@ -170,10 +173,24 @@ TEST_F(RouteDrawingTest, RouteIsDrawnInItsStyleColourAlongItsShape)
         const std::vector<IntPoint> samples = Samples(route_);
         ASSERT_GE(samples.size(), 6u);
         EXPECT_EQ(Coloured(plain, samples, colour), 0u);
-        if (perspective)
+        if (perspective) {
             EXPECT_EQ(Coloured(drawn, samples, colour), samples.size());
-        else
-            EXPECT_GE(Coloured(drawn, samples, colour) * 2, samples.size());
+            continue;
+        }
+        std::vector<IntPoint> uncovered;
+        const std::vector<MapLabel>& labels = thread_->GetSurface().GetMapLayer().Context()->Labels().Labels();
+        for (const IntPoint& at : samples)
+            if (std::none_of(labels.begin(), labels.end(), [&](const MapLabel& label) {
+                    // In the label's own axes (its text runs along (cos, -sin) on the screen);
+                    // the halo reaches a pixel past the box, the neighbour test another.
+                    const double dx = at.x * 100.0 - label.centre.x, dy = at.y * 100.0 - label.centre.y;
+                    const double along = dx * std::cos(label.angle) - dy * std::sin(label.angle);
+                    const double across = dx * std::sin(label.angle) + dy * std::cos(label.angle);
+                    return std::fabs(along) <= label.width / 2.0 + 300 && std::fabs(across) <= label.height / 2.0 + 300;
+                }))
+                uncovered.push_back(at);
+        ASSERT_GE(uncovered.size(), 3u);
+        EXPECT_EQ(Coloured(drawn, uncovered, colour), uncovered.size());
     }
 }
 // The detour lies under the route, the highlighted road over both; the frames of a route

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/memory.h"
@@ -28,8 +35,60 @@ TEST(Memory, ResidentMemoryOfTheProcessGrowsWithTouchedPages)
     const plat::ResidentMemory before = plat::ProcessResidentMemory();
     ASSERT_GT(before.current, 0u);
     EXPECT_GE(before.peak, before.current);
-    std::vector<char> block(32u << 20, 1);
+    std::vector<char> block(32u << 20);
+    // Each page written through volatile: an optimised build may otherwise write the block
+    // after the figure was read, or not at all.
+    for (size_t i = 0; i < block.size(); i += 4096)
+        *static_cast<volatile char*>(&block[i]) = 1;
     const plat::ResidentMemory after = plat::ProcessResidentMemory();
     EXPECT_GE(after.peak, after.current);
-    EXPECT_GE(after.current, before.current + (16u << 20)) << int(block[block.size() / 2]);
+    EXPECT_GE(after.current, before.current + (16u << 20));
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer)
+#define NAV_PLAIN_MALLOC 1
+#endif
+#else
+#define NAV_PLAIN_MALLOC 1
+#endif
+#endif
+
+// Threads that allocate at once all use the one heap (the library's report lists heap 0 only);
+// without the setting each got a heap of its own. A fresh process of its own, so that no
+// thread of another test made a heap before. The sanitizers bring their own allocator.
+TEST(Memory, ThreadsAllocateFromTheOneHeap)
+{
+#ifndef NAV_PLAIN_MALLOC
+    GTEST_SKIP() << "the sanitizer's allocator";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool set = plat::UseOneAllocatorHeap();
+            std::atomic<int> ready{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t)
+                threads.emplace_back([&ready] {
+                    ++ready;
+                    while (ready.load() < 4) {
+                    }
+                    std::vector<std::unique_ptr<char[]>> blocks;
+                    for (int i = 0; i < 1000; ++i)
+                        blocks.emplace_back(new char[200]);
+                });
+            for (std::thread& thread : threads)
+                thread.join();
+            char* report = nullptr;
+            size_t size = 0;
+            FILE* out = open_memstream(&report, &size);
+            malloc_info(0, out);
+            std::fclose(out);
+            const bool oneHeap = std::string(report, size).find("<heap nr=\"1\"") == std::string::npos;
+            std::free(report);
+            std::exit(set && oneHeap ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+#endif
 }

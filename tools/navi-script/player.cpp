@@ -174,7 +174,7 @@ bool CScriptPlayer::SetTimings(const std::filesystem::path& file)
     m_timings.open(file, std::ios::binary | std::ios::trunc);
     if (!m_timings)
         return false;
-    m_timings << "# ms\tline\tresident_kb\tpeak_kb\tframes\tcommand\n";
+    m_timings << "# ms\tline\tresident_kb\tpeak_kb\tframes\tmap_frames\tcommand\n";
     m_timings.flush();
     return true;
 }
@@ -186,6 +186,12 @@ uint64_t CScriptPlayer::PresentedFrames()
     return window ? window->PresentCount() : 0;
 }
 
+uint64_t CScriptPlayer::MapFrames()
+{
+    const std::shared_ptr<MapControlImpl> control = CoreMapControl();
+    return control ? control->GetFrameCount() : 0;
+}
+
 void CScriptPlayer::NoteCompletion(const Command& command, uint64_t now)
 {
     m_framesAtLastEnd = PresentedFrames();
@@ -193,7 +199,7 @@ void CScriptPlayer::NoteCompletion(const Command& command, uint64_t now)
         return;
     const plat::ResidentMemory memory = plat::ProcessResidentMemory();
     m_timings << (now - m_startTick) << '\t' << command.line << '\t' << memory.current / 1024 << '\t'
-              << memory.peak / 1024 << '\t' << m_framesAtLastEnd << '\t' << command.source;
+              << memory.peak / 1024 << '\t' << m_framesAtLastEnd << '\t' << MapFrames() << '\t' << command.source;
     // What a wait-text found: the object's label, or the labels shown below it.
     CMyGUI* gui = Gui();
     CGUIObject* object = command.op == Op::WaitText && gui ? gui->GetObjectByID(command.number) : nullptr;

@@ -105,6 +105,8 @@ private:
                        uint64_t elapsed);
     void Push(const std::vector<plat::WindowEvent>& events);
     static uint64_t PresentedFrames();
+    // The frames the map's drawing thread has finished (0 without a map).
+    static uint64_t MapFrames();
     void NoteCompletion(const Command& command, uint64_t now);
     void Fail(const std::string& reason);
     void Finish(int status);

@@ -101,11 +101,10 @@ protected:
         GetAppBuilders().navDestroyPopupCmd.Install([](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* next) {
             return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
         });
-        GetAppBuilders().navLoadPopupCmdSetUp.Install([](int32_t dialog, int32_t parent, int32_t fade, bool keyboard,
-                                                         CGUICommand* followUp, bool invisible, bool stopWait,
-                                                         bool popupIsParent, bool modal, bool) -> CGUICommand* {
-            auto* load =
-                new CNavLoadPopupCmd(dialog, parent, fade, keyboard, followUp, invisible, stopWait, popupIsParent);
+        GetAppBuilders().navLoadPopupCmdSetUp.Install([](int32_t dialog, int32_t parent, int32_t fade,
+                                                         CGUICommand* followUp, PopupLoadOptions options, bool modal,
+                                                         bool) -> CGUICommand* {
+            auto* load = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
             load->SetModalDialog(modal);
             return load;
         });

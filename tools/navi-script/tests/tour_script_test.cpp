@@ -4,6 +4,7 @@
 // from its reference picture (references/<script>/<size>/<name>.png). A reference is replaced
 // on purpose only: tools/navi-script/update-references.sh plays the tours with
 // --update-references, and the pictures it writes are looked at before they are committed.
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -26,7 +27,8 @@ protected:
     {
         const fs::path references =
             fs::path(NAV_SCRIPTS_DIR).parent_path() / "references" / fs::path(script).stem() / size;
-        std::vector<std::string> extra = {"--size", size, "--references", references.string()};
+        std::vector<std::string> extra = {
+            "--size", size, "--references", references.string(), "--timings", (base_ / "timings.txt").string()};
         // The update script's switch, never set by the test command.
         if (const char* update = std::getenv("NAV_UPDATE_REFERENCES"); update && std::string(update) == "1")
             extra.push_back("--update-references");
@@ -44,6 +46,39 @@ protected:
             ++frames;
         }
         EXPECT_GT(frames, 0);
+    }
+};
+
+// While the simulation drives at 1x, the map moves along the matcher's sub-positions between
+// two fixes: the map's frames over the sleeps after the guidance's first sentence, read from
+// the timing report. Once a fix, the map moved about once a second.
+class DriveTourScript : public TourScript {
+protected:
+    void DriveTour(const char* size)
+    {
+        ASSERT_NO_FATAL_FAILURE(Tour("tour_drive.script", size));
+        std::istringstream lines(scriptrun::HostText(base_ / "timings.txt"));
+        std::string line;
+        bool driving = false;
+        uint64_t lastMs = 0, lastFrames = 0, sleptMs = 0, frames = 0;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            uint64_t ms = 0, number = 0, resident = 0, peak = 0, presented = 0, drawn = 0;
+            if (!(fields >> ms >> number >> resident >> peak >> presented >> drawn))
+                continue;
+            std::string source;
+            std::getline(fields >> std::ws, source);
+            if (driving && source.rfind("sleep ", 0) == 0) {
+                sleptMs += ms - lastMs;
+                frames += drawn - lastFrames;
+            }
+            driving = driving || source.rfind("wait-speech \"\"", 0) == 0;
+            lastMs = ms;
+            lastFrames = drawn;
+        }
+        ASSERT_GE(sleptMs, 2000u) << scriptrun::HostText(base_ / "timings.txt");
+        // Nine a second; a busy machine draws fewer.
+        EXPECT_GT(frames * 1000, 3 * sleptMs) << frames << " frames in " << sleptMs << " ms";
     }
 };
 
@@ -80,8 +115,8 @@ class ScriptTourSettings : public TourScript {};
 class ScriptTourSettingsWide : public TourScript {};
 class ScriptTourMap : public TourScript {};
 class ScriptTourMapWide : public TourScript {};
-class ScriptTourDrive : public TourScript {};
-class ScriptTourDriveWide : public TourScript {};
+class ScriptTourDrive : public DriveTourScript {};
+class ScriptTourDriveWide : public DriveTourScript {};
 class ScriptTourLists : public ListsTourScript {};
 class ScriptTourListsWide : public ListsTourScript {};
 class ScriptTourPin : public PinTourScript {};
@@ -113,11 +148,11 @@ TEST_F(ScriptTourMapWide, EveryMapStateIsDrawnWhole)
 }
 TEST_F(ScriptTourDrive, GuidanceAndItsDialogsAreDrawnWhole)
 {
-    Tour("tour_drive.script", "480x272");
+    DriveTour("480x272");
 }
 TEST_F(ScriptTourDriveWide, GuidanceAndItsDialogsAreDrawnWhole)
 {
-    Tour("tour_drive.script", "800x480");
+    DriveTour("800x480");
 }
 TEST_F(ScriptTourLists, TheStoredDestinationsAndRoutesAreDrawnWhole)
 {
