@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "routing/link_index_cache.h"
+#include "routing/paged_slots.h"
 #include "routing/routing_network.h"
 
 struct ExpandedLink {
@@ -53,18 +54,15 @@ public:
     LinkIndexCache indexes;
 
 private:
-    static uint64_t KeyOf(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
-    size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-    void Grow();
+    // Within the page: the record's offset, the direction, the entry slot and the mode.
+    static uint32_t KeyOf(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
 
     struct Slot {
-        uint64_t key = ~uint64_t(0);
+        uint32_t key = ~uint32_t(0); // free, or the listing's key
         uint32_t first = 0;
         uint32_t count = 0;
     };
-    std::vector<Slot> slots_; // open addressing; the size is 0 or a power of two
-    uint32_t shift_ = 64;
-    size_t used_ = 0;
+    PagedSlots<Slot> slots_;
     std::vector<ExpandedLink> links_;
 };
 
