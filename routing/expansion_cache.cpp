@@ -12,10 +12,10 @@ ExpansionCache::Span ExpansionCache::Find(const LinkRef& at, KwaDirection direct
 {
     if (mode > 0xF)
         return {};
-    const Slot* slot = slots_.Find(at.level, at.page, KeyOf(at, direction, entrySlot, mode));
+    Slot* slot = slots_.Find(at.level, at.page, KeyOf(at, direction, entrySlot, mode));
     if (!slot)
         return {};
-    return {links_.data() + slot->first, slot->count};
+    return {links_.data() + slot->first, slot->count, &slot->costStamp};
 }
 
 ExpansionCache::Span ExpansionCache::Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
@@ -32,9 +32,10 @@ ExpansionCache::Span ExpansionCache::Add(const LinkRef& at, KwaDirection directi
     if (claimed) {
         slot.first = uint32_t(links_.size());
         slot.count = uint32_t(links.size());
+        slot.costStamp = 0;
         links_.insert(links_.end(), links.begin(), links.end());
     }
-    return {links_.data() + slot.first, slot.count};
+    return {links_.data() + slot.first, slot.count, &slot.costStamp};
 }
 
 void ExpansionCache::Clear()

@@ -199,11 +199,10 @@ private:
     int32_t ExpandCurrent(int a, uint32_t level, bool checkMeetings);
     int32_t ClimbStep(int a, uint32_t level, uint32_t next);
     bool ShouldSwitchLevel(uint32_t level, bool afterTransition);
-    void CheckMeeting(uint32_t level, ExpandedLink& adjacent);
-    // The signed cost of an expanded link in the engine's cost model (direction 1 forward, 2
-    // backward), kept with the link where it depends on nothing else.
-    float ExpandedCost(ExpandedLink& link, uint32_t direction, bool restricted,
-                       std::optional<uint32_t> predecessorClass);
+    // cost: the adjacent link's own cost, without restriction or predecessor.
+    void CheckMeeting(uint32_t level, const ExpandedLink& adjacent, float cost);
+    // The signed cost of an expanded link in the engine's cost model.
+    float ExpandedCost(const ExpandedLink& link, bool restricted, std::optional<uint32_t> predecessorClass) const;
     ExpandedLink ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition);
     // The data lists the same links at the link in the direction whatever way the search came.
     bool ListsAlike(const RoutingLink& link, KwaDirection direction) const;

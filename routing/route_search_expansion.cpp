@@ -116,52 +116,46 @@ uint32_t RouteSearchEngine::StartSideMode(int a, uint32_t level) const
     return uint32_t(costModel_.transportMode);
 }
 
-float RouteSearchEngine::ExpandedCost(ExpandedLink& link, uint32_t direction, bool restricted,
-                                      std::optional<uint32_t> predecessorClass)
+float RouteSearchEngine::ExpandedCost(const ExpandedLink& link, bool restricted,
+                                      std::optional<uint32_t> predecessorClass) const
 {
-    // Without a restriction or a predecessor's class the cost depends on the link and the
-    // model alone: it is kept with the link for the model's stamp.
-    const bool plain = !restricted && !predecessorClass;
-    if (plain && costStamp_ != 0 && link.costStamp == costStamp_)
-        return link.cost;
     LinkCostInput input;
     input.classWord = link.classWord;
     input.length = float(link.length);
-    if (perLinkSpeed_ && link.speedByte >= 0)
-        input.speedByte = uint8_t(link.speedByte);
+    if (perLinkSpeed_ && link.hasSpeedByte)
+        input.speedByte = link.speedByte;
     input.restrictedManoeuvre = restricted;
     input.predecessorClass = predecessorClass;
-    (void)direction;
-    const float cost = FlagCost(std::fabs(LinkCost(costModel_, input)),
-                                IsAvoided(link.classWord & 31, CollapsedMode(costModel_.transportMode), costModel_));
-    if (plain && costStamp_ != 0) {
-        link.cost = cost;
-        link.costStamp = costStamp_;
-    }
-    return cost;
+    return FlagCost(std::fabs(LinkCost(costModel_, input)),
+                    IsAvoided(link.classWord & 31, CollapsedMode(costModel_.transportMode), costModel_));
 }
 
 ExpandedLink RouteSearchEngine::ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition)
 {
     ExpandedLink link;
-    link.ref = it.GetLinkRef();
+    const LinkRef ref = it.GetLinkRef();
+    link.page = ref.page;
+    link.offset = ref.offset;
+    link.level = uint8_t(ref.level);
     if (withPosition)
         link.linkIndex = TargetIndex(it, link.position);
     else
         link.linkIndex = TargetIndex(it);
     link.linkId = it.GetLinkId();
-    link.classWord = it.GetClass();
+    link.classWord = uint16_t(it.GetClass());
     link.length = it.GetLength();
     link.entrySlot = uint8_t(it.GetEntrySlot());
     link.turnCode = uint8_t(it.GetTurnCode());
     link.directionCode = uint8_t(it.GetDirectionCode());
     if (perLinkSpeed_)
-        if (const auto byte = CostContext().SpeedByte(it, a ? 1 : 2))
-            link.speedByte = int16_t(*byte);
+        if (const auto byte = CostContext().SpeedByte(it, a ? 1 : 2)) {
+            link.hasSpeedByte = true;
+            link.speedByte = uint8_t(*byte);
+        }
     return link;
 }
 
-void RouteSearchEngine::CheckMeeting(uint32_t level, ExpandedLink& adjacent)
+void RouteSearchEngine::CheckMeeting(uint32_t level, const ExpandedLink& adjacent, float cost)
 {
     const NodeEntry* b = TreeTable(level).GetEntry(uint32_t(adjacent.linkIndex));
     if (IsDummyEntry(b) || !(b->flags & NodeEntry::kBackward) || adjacent.entrySlot == b->GetEntrySlot())
@@ -169,12 +163,11 @@ void RouteSearchEngine::CheckMeeting(uint32_t level, ExpandedLink& adjacent)
     if (b->flags & NodeEntry::kLabelled)
         destinationSeedReached_ = true;
     const uint32_t g = StartSideMode(1, level);
-    const float h = FlagCost(std::fabs(ExpandedCost(adjacent, 1, false, std::nullopt)),
-                             IsAvoided(adjacent.classWord & 31, int32_t(g), costModel_));
+    const float h = FlagCost(std::fabs(cost), IsAvoided(adjacent.classWord & 31, int32_t(g), costModel_));
     const float t = AddCost(AddCost(h, currentEntry_->GetSettledCost()), b->GetSettledCost());
     if (IsBetter(bestMeeting_, t))
         return;
-    RoutingLinkPtr other = network_->GetLink(adjacent.ref);
+    RoutingLinkPtr other = network_->GetLink(adjacent.Ref());
     if (!other)
         return;
     const uint32_t x = adjacent.entrySlot;
@@ -191,7 +184,7 @@ void RouteSearchEngine::CheckMeeting(uint32_t level, ExpandedLink& adjacent)
     meetingLink_ = current_->GetLinkRef();
     meetingAdjacentId_ = int32_t(adjacent.linkId);
     ++meetings_;
-    connectingRef_ = adjacent.ref;
+    connectingRef_ = adjacent.Ref();
     const float speed = GetClassSpeed(costModel_, adjacent.classWord, false);
     connectingItem_ = MakeRouteLinkItem(int32_t(adjacent.linkId), float(adjacent.length),
                                         MakeAttributeRecord(adjacent.classWord, adjacent.directionCode),
@@ -260,24 +253,35 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         if (!span.links)
             span = {expanded_.data(), uint32_t(expanded_.size())};
     }
+    // A kept listing holds its links' costs in the cost model of its stamp, taken afresh for
+    // another model.
+    const bool costsKept = span.costStamp && costStamp_ != 0;
+    if (costsKept && *span.costStamp != costStamp_) {
+        for (uint32_t k = 0; k < span.count; ++k)
+            span.links[k].cost = ExpandedCost(span.links[k], false, std::nullopt);
+        *span.costStamp = costStamp_;
+    }
     LabelHeap& heap = levels_->heaps[level];
     for (uint32_t k = 0; k < span.count; ++k) {
         ExpandedLink& link = span.links[k];
         const bool restricted = !restrictedLinks_.empty() && span.links == expanded_.data() && restrictedLinks_[k];
-        const float h = ExpandedCost(link, a ? 1 : 2, restricted, predecessorClass);
+        // Without a restriction or a predecessor's class the cost depends on the link and the
+        // model alone.
+        const bool plain = !restricted && !predecessorClass;
+        const float h = costsKept && plain ? link.cost : ExpandedCost(link, restricted, predecessorClass);
         if (std::fabs(h) > kUnusableCost || link.turnCode == 2)
             continue;
         const int32_t index = link.linkIndex;
         // A kept link read by a search without a goal has no position yet.
         if (goal && std::isnan(link.position.x) && cache_)
-            link.position = cache_->indexes.PositionOf(link.ref, *network_);
+            link.position = cache_->indexes.PositionOf(link.Ref(), *network_);
         const GeoPoint& at = link.position;
         NodeEntry* next = Entry(level, index);
         if (IsDummyEntry(next))
             return kSearchNoRoom;
         if (next->flags & OwnBit(a)) {
             if (checkMeetings)
-                CheckMeeting(level, link);
+                CheckMeeting(level, link, plain ? h : ExpandedCost(link, false, std::nullopt));
             continue;
         }
         if (levelCount_ > 0 && (next->flags & OtherBit(a))) {
@@ -291,7 +295,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             }
         }
         float n = AddCost(currentCost_, h);
-        const LinkRef nextRef = link.ref;
+        const LinkRef nextRef = link.Ref();
         if (levelCount_ == 0 && (next->flags & OtherBit(a)) && tree_.start.link != -1) {
             const auto found =
                 std::find_if(startCandidates_.begin(), startCandidates_.end(), [&](const StartCandidate& c) {
