@@ -207,7 +207,7 @@ private:
     // The data lists the same links at the link in the direction whatever way the search came.
     bool ListsAlike(const RoutingLink& link, KwaDirection direction) const;
     bool IsTurnAllowed(const RoutingLink& link, uint32_t entrySlot, uint32_t exitSlot, uint32_t mode);
-    uint32_t StartSideMode(int a, uint32_t level) const;
+    uint32_t StartSideMode(int a, uint32_t level);
     uint32_t ComputeUpperEntrySlot(const RoutingLink& lower, const RoutingLink& upper, uint32_t level);
     uint32_t SlotReadThrough(const LinkRef& ref, uint32_t entrySlot);
     // The held iterator restarted on the link at the slot (mode 0), or made when none is held.
@@ -297,7 +297,25 @@ private:
     RouteVector scratch2_;
     RouteProgressListener* listener_ = nullptr;
     RouteCostModel costModel_;
+    // The link being settled. Its record is read when first needed: a listing kept from an
+    // earlier search needs none, so settling a link names it only (currentStale_).
+    const RoutingLinkPtr& Current()
+    {
+        if (currentStale_) {
+            currentStale_ = false;
+            if (!current_ || !current_->SetLinkRef(currentRef_))
+                current_ = network_->GetLink(currentRef_);
+        }
+        return current_;
+    }
+    void NameCurrent(const LinkRef& ref)
+    {
+        currentRef_ = ref;
+        currentStale_ = true;
+    }
     RoutingLinkPtr current_;
+    LinkRef currentRef_;
+    bool currentStale_ = false;
     NodeEntry* currentEntry_ = nullptr;
     std::array<int32_t, 4> hopCount_ = {};
     std::array<int32_t, 4> maxHopCount_ = {};

@@ -85,8 +85,7 @@ int32_t RouteSearchEngine::SettleNext(int a, uint32_t level)
     const uint32_t index = label->linkIndex;
     const int32_t hops = GetLabelHopCount(label);
     label->heapIndex = 0;
-    if (!current_ || !current_->SetLinkRef(ref))
-        current_ = network_->GetLink(ref);
+    NameCurrent(ref);
     NodeEntry* entry = Entry(level, int32_t(index));
     currentEntry_ = entry;
     if (IsDummyEntry(entry)) {
@@ -105,9 +104,9 @@ int32_t RouteSearchEngine::SettleNext(int a, uint32_t level)
     return kSearchContinue;
 }
 
-uint32_t RouteSearchEngine::StartSideMode(int a, uint32_t level) const
+uint32_t RouteSearchEngine::StartSideMode(int a, uint32_t level)
 {
-    if (level == 0 && current_) {
+    if (level == 0 && Current()) {
         const LinkRef ref = current_->GetLinkRef();
         const AccessKey key{ref.page, ref.offset};
         if (startAccess_.count(key) || (!a && destinationAccess_.count(key)))
@@ -181,14 +180,14 @@ void RouteSearchEngine::CheckMeeting(uint32_t level, const ExpandedLink& adjacen
     if (!IsTurnAllowed(*other, x, y, g))
         return;
     bestMeeting_ = t;
-    meetingLink_ = current_->GetLinkRef();
+    meetingLink_ = Current()->GetLinkRef();
     meetingAdjacentId_ = int32_t(adjacent.linkId);
     ++meetings_;
     connectingRef_ = adjacent.Ref();
     const float speed = GetClassSpeed(costModel_, adjacent.classWord, false);
     connectingItem_ = MakeRouteLinkItem(int32_t(adjacent.linkId), float(adjacent.length),
                                         MakeAttributeRecord(adjacent.classWord, adjacent.directionCode),
-                                        current_->GetPosition(), speed);
+                                        Current()->GetPosition(), speed);
 }
 
 bool RouteSearchEngine::ListsAlike(const RoutingLink& link, KwaDirection direction) const
@@ -210,12 +209,13 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
 {
     const uint32_t g = SearchMode();
     NodeTableCursor* cursor = levels_->cursors[level].get();
-    const LinkRef currentRef = current_->GetLinkRef();
+    // The settled link's place; its record is read only where a listing is read anew.
+    const LinkRef currentRef = currentRef_;
     // The cursor is read by the data's iterator only: placed when the links are read anew.
     bool placed = false;
     const auto place = [&] {
         if (cursor && !placed)
-            cursor->Place(currentRef);
+            cursor->Place(Current()->GetLinkRef());
         placed = true;
     };
     if (level == 2 && !zones_.IsSwitchAllowed(currentRef.page))
@@ -223,30 +223,33 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
     const uint32_t slot = currentEntry_->GetEntrySlot();
     std::optional<uint32_t> predecessorClass;
     if (costModel_.weightMode == 2 && slot != kNoSlot && !a) {
-        AdjacentLinkIteratorPtr pred = GetAdjacentLinks(*current_, slot, g);
+        AdjacentLinkIteratorPtr pred = GetAdjacentLinks(*Current(), slot, g);
         if (pred && pred->IsValid())
             predecessorClass = pred->GetClass();
     }
     const KwaDirection direction = DirectionOf(a);
     const bool goal = GoalDirected(level);
-    const bool restrictions = current_->HasRestrictions() && !IgnoresRestrictedManoeuvres(costModel_.transportMode);
     ExpansionCache::Span span;
-    const bool keep = cache_ && ListsAlike(*current_, direction);
-    if (keep)
+    // A listing is kept only where the link lists alike whatever way the search came (which
+    // its record says once and for all), so a kept one is taken without reading the record.
+    if (cache_ && !perLinkSpeed_)
         span = cache_->Find(currentRef, direction, slot, g);
     if (!span.links) {
+        const RoutingLink& current = *Current();
+        const bool restrictions = current.HasRestrictions() && !IgnoresRestrictedManoeuvres(costModel_.transportMode);
+        const bool keep = cache_ && ListsAlike(current, direction);
         // A listing that cannot depend on the way here never reads the cursor.
         if (!keep)
             place();
         if (expandLinks_)
-            expandLinks_->RestartFiltered(*current_, direction, slot, g, cursor);
+            expandLinks_->RestartFiltered(current, direction, slot, g, cursor);
         else
-            expandLinks_ = GetAdjacentLinks(*current_, direction, slot, g, cursor);
+            expandLinks_ = GetAdjacentLinks(current, direction, slot, g, cursor);
         expanded_.clear();
         restrictedLinks_.clear();
         for (AdjacentLinkIteratorPtr& it = expandLinks_; it && it->IsValid(); it->Next()) {
             expanded_.push_back(ReadExpandedLink(*it, a, goal));
-            restrictedLinks_.push_back(restrictions && IsRestrictedManoeuvre(*current_, int32_t(it->GetLinkId())));
+            restrictedLinks_.push_back(restrictions && IsRestrictedManoeuvre(current, int32_t(it->GetLinkId())));
         }
         if (keep)
             span = cache_->Add(currentRef, direction, slot, g, expanded_);
@@ -286,7 +289,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         }
         if (levelCount_ > 0 && (next->flags & OtherBit(a))) {
             place();
-            AdjacentLinkIteratorPtr following = GetAdjacentLinks(*current_, direction, slot, g, cursor);
+            AdjacentLinkIteratorPtr following = GetAdjacentLinks(*Current(), direction, slot, g, cursor);
             for (; following && following->IsValid(); following->Next()) {
                 const int32_t id = int32_t(following->GetLinkId());
                 if ((tree_.start.link != -1 && id == tree_.start.link) ||
@@ -350,7 +353,7 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
 {
     // A dummy entry does not end the step: the link just popped is still the current link.
     SettleNext(a, level);
-    if (current_->IsLevelChangeBarrier())
+    if (Current()->IsLevelChangeBarrier())
         return kSearchContinue;
     const uint32_t slot = currentEntry_->GetEntrySlot();
     if (slot < kNoSlot) {
@@ -435,7 +438,7 @@ bool RouteSearchEngine::ShouldSwitchLevel(uint32_t level, bool afterTransition)
             return transitions_ > (level >= 2 ? 100 : 30);
         return false;
     }
-    if (current_ && int32_t(current_->GetLinkRef().page) == tree_.anchorElement && tree_.anchorFlag) {
+    if (tree_.anchorFlag && int32_t(currentRef_.page) == tree_.anchorElement && Current()) {
         const float f = Distance(current_->GetPosition(), tree_.anchorPoint);
         tree_.costAtAnchor = costModel_.allClasses ? AddCost(currentCost_, 1000.0f) : currentCost_;
         if (f < 10000.0f) {
