@@ -4,7 +4,7 @@
 
 uint32_t ExpansionCache::KeyOf(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode)
 {
-    return (uint32_t(at.offset) << 10) | (uint32_t(direction == KwaDirection::Leaving ? 1 : 0) << 9) |
+    return (uint32_t(at.offset) << kRecordShift) | (uint32_t(direction == KwaDirection::Leaving ? 1 : 0) << 9) |
            ((entrySlot & 31) << 4) | (mode & 0xF);
 }
 

@@ -60,6 +60,8 @@ public:
     // Keeps a listing; the span of the kept links (links null when nothing could be kept).
     Span Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
              const std::vector<ExpandedLink>& links);
+    // Asks the processor to fetch where the listings of the link are looked for.
+    void Prefetch(const LinkRef& at) const { slots_.Prefetch(at.level, at.page, uint32_t(at.offset) << kRecordShift); }
     void Clear();
     // Bytes held by the kept listings, link indexes and positions.
     size_t GetBytes() const;
@@ -68,7 +70,8 @@ public:
     LinkIndexCache indexes;
 
 private:
-    // Within the page: the record's offset, the direction, the entry slot and the mode.
+    // Within the page: the record's offset over the direction, the entry slot and the mode.
+    static constexpr unsigned kRecordShift = 10;
     static uint32_t KeyOf(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
 
     struct Slot {
@@ -77,7 +80,8 @@ private:
         uint32_t count = 0;
         uint32_t costStamp = 0;
     };
-    PagedSlots<Slot> slots_;
+    // The listings of one record lie side by side.
+    PagedSlots<Slot, kRecordShift> slots_;
     std::vector<ExpandedLink> links_;
 };
 

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-// Slot holds a 32-bit key (kEmpty when free) beside what is kept with it.
-template <class Slot> class PagedSlots {
+// Slot holds a 32-bit key (kEmpty when free) beside what is kept with it. Keys that differ only
+// in their low homeShift bits start their search at the same slot, so they lie side by side.
+template <class Slot, unsigned homeShift = 0> class PagedSlots {
 public:
     static constexpr uint32_t kEmpty = ~uint32_t(0);
 
@@ -27,6 +28,15 @@ public:
             if (slot.key == key)
                 return &slot;
         }
+    }
+
+    // Asks the processor to fetch the first slot the key is looked for at.
+    void Prefetch(uint32_t level, uint32_t page, uint32_t key) const
+    {
+        if (level >= directory_.size() || page >= directory_[level].size() || directory_[level][page] == 0)
+            return;
+        const std::vector<Slot>& slots = tables_[directory_[level][page] - 1].slots;
+        __builtin_prefetch(slots.data() + Home(key, slots.size()));
     }
 
     // The slot of the key, taken with its key set when it had none (claimed is then true).
@@ -83,7 +93,7 @@ private:
     };
     static size_t Home(uint32_t key, size_t size)
     {
-        return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(size)));
+        return size_t((uint64_t(key >> homeShift) * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(size)));
     }
     void Grow(Table& table)
     {

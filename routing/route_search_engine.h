@@ -308,6 +308,13 @@ private:
         }
         return current_;
     }
+    // The kept listings of the label likely settled next are fetched while this one is.
+    void PrefetchNext(const LabelHeap& heap) const
+    {
+        if (cache_)
+            if (const SearchLabel* next = heap.At(1))
+                cache_->Prefetch(next->link);
+    }
     void NameCurrent(const LinkRef& ref)
     {
         currentRef_ = ref;

@@ -79,6 +79,7 @@ int32_t RouteSearchEngine::SettleNext(int a, uint32_t level)
 {
     SearchLabel* label = levels_->heaps[level].PopTop();
     ++settledCount_;
+    PrefetchNext(levels_->heaps[level]);
     // Cost and link are taken before the label goes back to the pool.
     currentCost_ = label->cost;
     const LinkRef ref = label->link;

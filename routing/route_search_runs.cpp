@@ -202,6 +202,7 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
         }
         SearchLabel* label = heap.PopTop();
         ++settledCount_;
+        PrefetchNext(heap);
         currentCost_ = label->cost;
         currentKey_ = label->key;
         const LinkRef ref = label->link;
