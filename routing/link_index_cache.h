@@ -19,6 +19,15 @@ public:
     // The same, and when position is given the link's position too, read once from the
     // network and kept beside the index.
     int32_t Find(const AdjacentLinkIterator& link, RoutingNetwork* network, GeoPoint* position);
+    // Asks the processor to fetch the slots of the links the record lists, which a listing of
+    // it reads next.
+    void PrefetchTargets(const KwaNodeRecord& record, uint16_t level) const
+    {
+        if (!record.IsValid())
+            return;
+        for (uint32_t i = 0; i < record.GetLinkCount(); ++i)
+            slots_.Prefetch(level, record.GetTargetPage(i), record.GetTargetOffset(i));
+    }
     // The position of the link read from the network (not kept).
     GeoPoint PositionOf(const LinkRef& ref, RoutingNetwork& network);
     void Clear();

@@ -239,6 +239,8 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         const RoutingLink& current = *Current();
         const bool restrictions = current.HasRestrictions() && !IgnoresRestrictedManoeuvres(costModel_.transportMode);
         const bool keep = cache_ && ListsAlike(current, direction);
+        if (keepIndexes_ && cache_ && current.IsValid())
+            cache_->indexes.PrefetchTargets(current.Node().Record(), currentRef.level);
         // A listing that cannot depend on the way here never reads the cursor.
         if (!keep)
             place();
