@@ -13,38 +13,55 @@
 #include <vector>
 
 #include "routing/link_index_cache.h"
+#include "routing/paged_slots.h"
 #include "routing/routing_network.h"
 
+// Small, so that the listings a search reads again share few cache lines.
 struct ExpandedLink {
-    LinkRef ref;            // the link listed (its record's place; link index -1)
     int32_t linkIndex = -1; // its index, as the node tables count
+    float cost = 0;         // signed cost of the link in the model of the listing's stamp
+    uint16_t page = 0xFFFF; // the link listed: its record's place (on the listing's level)
+    uint16_t offset = 0xFFFF;
     // Its position; NaN where not read.
     GeoPoint position = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
     uint32_t linkId = 0;    // of the road between
-    uint32_t classWord = 0; // class and street attributes
     uint32_t length = 0;    // metres
+    uint16_t classWord = 0; // class and street attributes (13 bits)
+    uint8_t level = 0;
     uint8_t entrySlot = 31; // its slot for the way back
     uint8_t turnCode = 0;   // start access code
     uint8_t directionCode = 0;
-    int16_t speedByte = -1; // the per-link speed byte in the direction; -1 none or not read
-    uint32_t costStamp = 0; // the cost model stamp cost belongs to; 0 none
-    float cost = 0;         // signed cost of the link
+    bool hasSpeedByte = false; // the per-link speed byte in the direction was read and exists
+    uint8_t speedByte = 0;
+
+    LinkRef Ref() const
+    {
+        LinkRef ref;
+        ref.page = page;
+        ref.offset = offset;
+        ref.level = level;
+        return ref;
+    }
 };
 
 class ExpansionCache {
 public:
-    // Links kept at most: beyond, the cache starts afresh (about 6 MB).
+    // Links kept at most: beyond, the cache starts afresh (about 5 MB).
     static constexpr size_t kMaxLinks = size_t(1) << 17;
 
     struct Span {
         ExpandedLink* links = nullptr;
         uint32_t count = 0;
+        // Of a kept listing: the cost model stamp its links' costs belong to (0 none).
+        uint32_t* costStamp = nullptr;
     };
     // The kept listing; links null when there is none.
     Span Find(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
     // Keeps a listing; the span of the kept links (links null when nothing could be kept).
     Span Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
              const std::vector<ExpandedLink>& links);
+    // Asks the processor to fetch where the listings of the link are looked for.
+    void Prefetch(const LinkRef& at) const { slots_.Prefetch(at.level, at.page, uint32_t(at.offset) << kRecordShift); }
     void Clear();
     // Bytes held by the kept listings, link indexes and positions.
     size_t GetBytes() const;
@@ -53,18 +70,18 @@ public:
     LinkIndexCache indexes;
 
 private:
-    static uint64_t KeyOf(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
-    size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-    void Grow();
+    // Within the page: the record's offset over the direction, the entry slot and the mode.
+    static constexpr unsigned kRecordShift = 10;
+    static uint32_t KeyOf(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
 
     struct Slot {
-        uint64_t key = ~uint64_t(0);
+        uint32_t key = ~uint32_t(0); // free, or the listing's key
         uint32_t first = 0;
         uint32_t count = 0;
+        uint32_t costStamp = 0;
     };
-    std::vector<Slot> slots_; // open addressing; the size is 0 or a power of two
-    uint32_t shift_ = 64;
-    size_t used_ = 0;
+    // The listings of one record lie side by side.
+    PagedSlots<Slot, kRecordShift> slots_;
     std::vector<ExpandedLink> links_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "routing/paged_slots.h"
 #include "routing/routing_network.h"
 
 class LinkIndexCache {
@@ -18,24 +19,27 @@ public:
     // The same, and when position is given the link's position too, read once from the
     // network and kept beside the index.
     int32_t Find(const AdjacentLinkIterator& link, RoutingNetwork* network, GeoPoint* position);
+    // Asks the processor to fetch the slots of the links the record lists, which a listing of
+    // it reads next.
+    void PrefetchTargets(const KwaNodeRecord& record, uint16_t level) const
+    {
+        if (!record.IsValid())
+            return;
+        for (uint32_t i = 0; i < record.GetLinkCount(); ++i)
+            slots_.Prefetch(level, record.GetTargetPage(i), record.GetTargetOffset(i));
+    }
     // The position of the link read from the network (not kept).
     GeoPoint PositionOf(const LinkRef& ref, RoutingNetwork& network);
     void Clear();
-    size_t GetBytes() const { return slots_.capacity() * sizeof(Slot); }
+    size_t GetBytes() const { return slots_.GetBytes(); }
 
 private:
-    // A slot holds level (8 bits), page and offset (16 each) over the 24-bit index.
-    static constexpr uint64_t kEmpty = ~uint64_t(0);
-    void Grow();
-    size_t Home(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> shift_); }
-
     struct Slot {
-        uint64_t packed = kEmpty;
+        uint32_t key = ~uint32_t(0); // free, or the record's offset on its page
+        int32_t index = -1;
         GeoPoint position; // x NaN where it has not been read
     };
-    std::vector<Slot> slots_; // open addressing; the size is 0 or a power of two
+    PagedSlots<Slot> slots_;
     // The handle positions are read through, moved rather than made anew.
     RoutingLinkPtr positionLink_;
-    uint32_t shift_ = 64;
-    size_t used_ = 0;
 };

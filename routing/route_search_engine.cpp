@@ -109,6 +109,7 @@ void RouteSearchEngine::SetNetwork(std::shared_ptr<RoutingNetwork> network)
     network_ = std::move(network);
     levels_.reset();
     current_.Reset();
+    currentStale_ = false;
     expandLinks_.Reset();
     climbLinks_.Reset();
     lowerListing_.Reset();
@@ -332,6 +333,8 @@ int32_t RouteSearchEngine::Calculate(const RoutePoint& start, const RoutePoint& 
     tree_.destinationRef = destLink->GetLinkRef();
     destinationFoundRef_ = tree_.destinationRef;
     current_ = network_->GetLink(tree_.destinationRef);
+    currentRef_ = tree_.destinationRef;
+    currentStale_ = false;
     destinationAccess_.clear();
     if (ListsAsShared(costModel_.transportMode) && IsRestrictedManoeuvre(*destLink, destination.link))
         destinationAccess_ = BuildAccessSet(*destLink);

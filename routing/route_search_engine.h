@@ -199,16 +199,15 @@ private:
     int32_t ExpandCurrent(int a, uint32_t level, bool checkMeetings);
     int32_t ClimbStep(int a, uint32_t level, uint32_t next);
     bool ShouldSwitchLevel(uint32_t level, bool afterTransition);
-    void CheckMeeting(uint32_t level, ExpandedLink& adjacent);
-    // The signed cost of an expanded link in the engine's cost model (direction 1 forward, 2
-    // backward), kept with the link where it depends on nothing else.
-    float ExpandedCost(ExpandedLink& link, uint32_t direction, bool restricted,
-                       std::optional<uint32_t> predecessorClass);
+    // cost: the adjacent link's own cost, without restriction or predecessor.
+    void CheckMeeting(uint32_t level, const ExpandedLink& adjacent, float cost);
+    // The signed cost of an expanded link in the engine's cost model.
+    float ExpandedCost(const ExpandedLink& link, bool restricted, std::optional<uint32_t> predecessorClass) const;
     ExpandedLink ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition);
     // The data lists the same links at the link in the direction whatever way the search came.
     bool ListsAlike(const RoutingLink& link, KwaDirection direction) const;
     bool IsTurnAllowed(const RoutingLink& link, uint32_t entrySlot, uint32_t exitSlot, uint32_t mode);
-    uint32_t StartSideMode(int a, uint32_t level) const;
+    uint32_t StartSideMode(int a, uint32_t level);
     uint32_t ComputeUpperEntrySlot(const RoutingLink& lower, const RoutingLink& upper, uint32_t level);
     uint32_t SlotReadThrough(const LinkRef& ref, uint32_t entrySlot);
     // The held iterator restarted on the link at the slot (mode 0), or made when none is held.
@@ -298,7 +297,32 @@ private:
     RouteVector scratch2_;
     RouteProgressListener* listener_ = nullptr;
     RouteCostModel costModel_;
+    // The link being settled. Its record is read when first needed: a listing kept from an
+    // earlier search needs none, so settling a link names it only (currentStale_).
+    const RoutingLinkPtr& Current()
+    {
+        if (currentStale_) {
+            currentStale_ = false;
+            if (!current_ || !current_->SetLinkRef(currentRef_))
+                current_ = network_->GetLink(currentRef_);
+        }
+        return current_;
+    }
+    // The kept listings of the label likely settled next are fetched while this one is.
+    void PrefetchNext(const LabelHeap& heap) const
+    {
+        if (cache_)
+            if (const SearchLabel* next = heap.At(1))
+                cache_->Prefetch(next->link);
+    }
+    void NameCurrent(const LinkRef& ref)
+    {
+        currentRef_ = ref;
+        currentStale_ = true;
+    }
     RoutingLinkPtr current_;
+    LinkRef currentRef_;
+    bool currentStale_ = false;
     NodeEntry* currentEntry_ = nullptr;
     std::array<int32_t, 4> hopCount_ = {};
     std::array<int32_t, 4> maxHopCount_ = {};

@@ -79,14 +79,14 @@ int32_t RouteSearchEngine::SettleNext(int a, uint32_t level)
 {
     SearchLabel* label = levels_->heaps[level].PopTop();
     ++settledCount_;
+    PrefetchNext(levels_->heaps[level]);
     // Cost and link are taken before the label goes back to the pool.
     currentCost_ = label->cost;
     const LinkRef ref = label->link;
     const uint32_t index = label->linkIndex;
     const int32_t hops = GetLabelHopCount(label);
     label->heapIndex = 0;
-    if (!current_ || !current_->SetLinkRef(ref))
-        current_ = network_->GetLink(ref);
+    NameCurrent(ref);
     NodeEntry* entry = Entry(level, int32_t(index));
     currentEntry_ = entry;
     if (IsDummyEntry(entry)) {
@@ -105,9 +105,9 @@ int32_t RouteSearchEngine::SettleNext(int a, uint32_t level)
     return kSearchContinue;
 }
 
-uint32_t RouteSearchEngine::StartSideMode(int a, uint32_t level) const
+uint32_t RouteSearchEngine::StartSideMode(int a, uint32_t level)
 {
-    if (level == 0 && current_) {
+    if (level == 0 && Current()) {
         const LinkRef ref = current_->GetLinkRef();
         const AccessKey key{ref.page, ref.offset};
         if (startAccess_.count(key) || (!a && destinationAccess_.count(key)))
@@ -116,52 +116,46 @@ uint32_t RouteSearchEngine::StartSideMode(int a, uint32_t level) const
     return uint32_t(costModel_.transportMode);
 }
 
-float RouteSearchEngine::ExpandedCost(ExpandedLink& link, uint32_t direction, bool restricted,
-                                      std::optional<uint32_t> predecessorClass)
+float RouteSearchEngine::ExpandedCost(const ExpandedLink& link, bool restricted,
+                                      std::optional<uint32_t> predecessorClass) const
 {
-    // Without a restriction or a predecessor's class the cost depends on the link and the
-    // model alone: it is kept with the link for the model's stamp.
-    const bool plain = !restricted && !predecessorClass;
-    if (plain && costStamp_ != 0 && link.costStamp == costStamp_)
-        return link.cost;
     LinkCostInput input;
     input.classWord = link.classWord;
     input.length = float(link.length);
-    if (perLinkSpeed_ && link.speedByte >= 0)
-        input.speedByte = uint8_t(link.speedByte);
+    if (perLinkSpeed_ && link.hasSpeedByte)
+        input.speedByte = link.speedByte;
     input.restrictedManoeuvre = restricted;
     input.predecessorClass = predecessorClass;
-    (void)direction;
-    const float cost = FlagCost(std::fabs(LinkCost(costModel_, input)),
-                                IsAvoided(link.classWord & 31, CollapsedMode(costModel_.transportMode), costModel_));
-    if (plain && costStamp_ != 0) {
-        link.cost = cost;
-        link.costStamp = costStamp_;
-    }
-    return cost;
+    return FlagCost(std::fabs(LinkCost(costModel_, input)),
+                    IsAvoided(link.classWord & 31, CollapsedMode(costModel_.transportMode), costModel_));
 }
 
 ExpandedLink RouteSearchEngine::ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition)
 {
     ExpandedLink link;
-    link.ref = it.GetLinkRef();
+    const LinkRef ref = it.GetLinkRef();
+    link.page = ref.page;
+    link.offset = ref.offset;
+    link.level = uint8_t(ref.level);
     if (withPosition)
         link.linkIndex = TargetIndex(it, link.position);
     else
         link.linkIndex = TargetIndex(it);
     link.linkId = it.GetLinkId();
-    link.classWord = it.GetClass();
+    link.classWord = uint16_t(it.GetClass());
     link.length = it.GetLength();
     link.entrySlot = uint8_t(it.GetEntrySlot());
     link.turnCode = uint8_t(it.GetTurnCode());
     link.directionCode = uint8_t(it.GetDirectionCode());
     if (perLinkSpeed_)
-        if (const auto byte = CostContext().SpeedByte(it, a ? 1 : 2))
-            link.speedByte = int16_t(*byte);
+        if (const auto byte = CostContext().SpeedByte(it, a ? 1 : 2)) {
+            link.hasSpeedByte = true;
+            link.speedByte = uint8_t(*byte);
+        }
     return link;
 }
 
-void RouteSearchEngine::CheckMeeting(uint32_t level, ExpandedLink& adjacent)
+void RouteSearchEngine::CheckMeeting(uint32_t level, const ExpandedLink& adjacent, float cost)
 {
     const NodeEntry* b = TreeTable(level).GetEntry(uint32_t(adjacent.linkIndex));
     if (IsDummyEntry(b) || !(b->flags & NodeEntry::kBackward) || adjacent.entrySlot == b->GetEntrySlot())
@@ -169,12 +163,11 @@ void RouteSearchEngine::CheckMeeting(uint32_t level, ExpandedLink& adjacent)
     if (b->flags & NodeEntry::kLabelled)
         destinationSeedReached_ = true;
     const uint32_t g = StartSideMode(1, level);
-    const float h = FlagCost(std::fabs(ExpandedCost(adjacent, 1, false, std::nullopt)),
-                             IsAvoided(adjacent.classWord & 31, int32_t(g), costModel_));
+    const float h = FlagCost(std::fabs(cost), IsAvoided(adjacent.classWord & 31, int32_t(g), costModel_));
     const float t = AddCost(AddCost(h, currentEntry_->GetSettledCost()), b->GetSettledCost());
     if (IsBetter(bestMeeting_, t))
         return;
-    RoutingLinkPtr other = network_->GetLink(adjacent.ref);
+    RoutingLinkPtr other = network_->GetLink(adjacent.Ref());
     if (!other)
         return;
     const uint32_t x = adjacent.entrySlot;
@@ -188,14 +181,14 @@ void RouteSearchEngine::CheckMeeting(uint32_t level, ExpandedLink& adjacent)
     if (!IsTurnAllowed(*other, x, y, g))
         return;
     bestMeeting_ = t;
-    meetingLink_ = current_->GetLinkRef();
+    meetingLink_ = Current()->GetLinkRef();
     meetingAdjacentId_ = int32_t(adjacent.linkId);
     ++meetings_;
-    connectingRef_ = adjacent.ref;
+    connectingRef_ = adjacent.Ref();
     const float speed = GetClassSpeed(costModel_, adjacent.classWord, false);
     connectingItem_ = MakeRouteLinkItem(int32_t(adjacent.linkId), float(adjacent.length),
                                         MakeAttributeRecord(adjacent.classWord, adjacent.directionCode),
-                                        current_->GetPosition(), speed);
+                                        Current()->GetPosition(), speed);
 }
 
 bool RouteSearchEngine::ListsAlike(const RoutingLink& link, KwaDirection direction) const
@@ -217,12 +210,13 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
 {
     const uint32_t g = SearchMode();
     NodeTableCursor* cursor = levels_->cursors[level].get();
-    const LinkRef currentRef = current_->GetLinkRef();
+    // The settled link's place; its record is read only where a listing is read anew.
+    const LinkRef currentRef = currentRef_;
     // The cursor is read by the data's iterator only: placed when the links are read anew.
     bool placed = false;
     const auto place = [&] {
         if (cursor && !placed)
-            cursor->Place(currentRef);
+            cursor->Place(Current()->GetLinkRef());
         placed = true;
     };
     if (level == 2 && !zones_.IsSwitchAllowed(currentRef.page))
@@ -230,59 +224,75 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
     const uint32_t slot = currentEntry_->GetEntrySlot();
     std::optional<uint32_t> predecessorClass;
     if (costModel_.weightMode == 2 && slot != kNoSlot && !a) {
-        AdjacentLinkIteratorPtr pred = GetAdjacentLinks(*current_, slot, g);
+        AdjacentLinkIteratorPtr pred = GetAdjacentLinks(*Current(), slot, g);
         if (pred && pred->IsValid())
             predecessorClass = pred->GetClass();
     }
     const KwaDirection direction = DirectionOf(a);
     const bool goal = GoalDirected(level);
-    const bool restrictions = current_->HasRestrictions() && !IgnoresRestrictedManoeuvres(costModel_.transportMode);
     ExpansionCache::Span span;
-    const bool keep = cache_ && ListsAlike(*current_, direction);
-    if (keep)
+    // A listing is kept only where the link lists alike whatever way the search came (which
+    // its record says once and for all), so a kept one is taken without reading the record.
+    if (cache_ && !perLinkSpeed_)
         span = cache_->Find(currentRef, direction, slot, g);
     if (!span.links) {
+        const RoutingLink& current = *Current();
+        const bool restrictions = current.HasRestrictions() && !IgnoresRestrictedManoeuvres(costModel_.transportMode);
+        const bool keep = cache_ && ListsAlike(current, direction);
+        if (keepIndexes_ && cache_ && current.IsValid())
+            cache_->indexes.PrefetchTargets(current.Node().Record(), currentRef.level);
         // A listing that cannot depend on the way here never reads the cursor.
         if (!keep)
             place();
         if (expandLinks_)
-            expandLinks_->RestartFiltered(*current_, direction, slot, g, cursor);
+            expandLinks_->RestartFiltered(current, direction, slot, g, cursor);
         else
-            expandLinks_ = GetAdjacentLinks(*current_, direction, slot, g, cursor);
+            expandLinks_ = GetAdjacentLinks(current, direction, slot, g, cursor);
         expanded_.clear();
         restrictedLinks_.clear();
         for (AdjacentLinkIteratorPtr& it = expandLinks_; it && it->IsValid(); it->Next()) {
             expanded_.push_back(ReadExpandedLink(*it, a, goal));
-            restrictedLinks_.push_back(restrictions && IsRestrictedManoeuvre(*current_, int32_t(it->GetLinkId())));
+            restrictedLinks_.push_back(restrictions && IsRestrictedManoeuvre(current, int32_t(it->GetLinkId())));
         }
         if (keep)
             span = cache_->Add(currentRef, direction, slot, g, expanded_);
         if (!span.links)
             span = {expanded_.data(), uint32_t(expanded_.size())};
     }
+    // A kept listing holds its links' costs in the cost model of its stamp, taken afresh for
+    // another model.
+    const bool costsKept = span.costStamp && costStamp_ != 0;
+    if (costsKept && *span.costStamp != costStamp_) {
+        for (uint32_t k = 0; k < span.count; ++k)
+            span.links[k].cost = ExpandedCost(span.links[k], false, std::nullopt);
+        *span.costStamp = costStamp_;
+    }
     LabelHeap& heap = levels_->heaps[level];
     for (uint32_t k = 0; k < span.count; ++k) {
         ExpandedLink& link = span.links[k];
         const bool restricted = !restrictedLinks_.empty() && span.links == expanded_.data() && restrictedLinks_[k];
-        const float h = ExpandedCost(link, a ? 1 : 2, restricted, predecessorClass);
+        // Without a restriction or a predecessor's class the cost depends on the link and the
+        // model alone.
+        const bool plain = !restricted && !predecessorClass;
+        const float h = costsKept && plain ? link.cost : ExpandedCost(link, restricted, predecessorClass);
         if (std::fabs(h) > kUnusableCost || link.turnCode == 2)
             continue;
         const int32_t index = link.linkIndex;
         // A kept link read by a search without a goal has no position yet.
         if (goal && std::isnan(link.position.x) && cache_)
-            link.position = cache_->indexes.PositionOf(link.ref, *network_);
+            link.position = cache_->indexes.PositionOf(link.Ref(), *network_);
         const GeoPoint& at = link.position;
         NodeEntry* next = Entry(level, index);
         if (IsDummyEntry(next))
             return kSearchNoRoom;
         if (next->flags & OwnBit(a)) {
             if (checkMeetings)
-                CheckMeeting(level, link);
+                CheckMeeting(level, link, plain ? h : ExpandedCost(link, false, std::nullopt));
             continue;
         }
         if (levelCount_ > 0 && (next->flags & OtherBit(a))) {
             place();
-            AdjacentLinkIteratorPtr following = GetAdjacentLinks(*current_, direction, slot, g, cursor);
+            AdjacentLinkIteratorPtr following = GetAdjacentLinks(*Current(), direction, slot, g, cursor);
             for (; following && following->IsValid(); following->Next()) {
                 const int32_t id = int32_t(following->GetLinkId());
                 if ((tree_.start.link != -1 && id == tree_.start.link) ||
@@ -291,7 +301,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             }
         }
         float n = AddCost(currentCost_, h);
-        const LinkRef nextRef = link.ref;
+        const LinkRef nextRef = link.Ref();
         if (levelCount_ == 0 && (next->flags & OtherBit(a)) && tree_.start.link != -1) {
             const auto found =
                 std::find_if(startCandidates_.begin(), startCandidates_.end(), [&](const StartCandidate& c) {
@@ -346,7 +356,7 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
 {
     // A dummy entry does not end the step: the link just popped is still the current link.
     SettleNext(a, level);
-    if (current_->IsLevelChangeBarrier())
+    if (Current()->IsLevelChangeBarrier())
         return kSearchContinue;
     const uint32_t slot = currentEntry_->GetEntrySlot();
     if (slot < kNoSlot) {
@@ -431,7 +441,7 @@ bool RouteSearchEngine::ShouldSwitchLevel(uint32_t level, bool afterTransition)
             return transitions_ > (level >= 2 ? 100 : 30);
         return false;
     }
-    if (current_ && int32_t(current_->GetLinkRef().page) == tree_.anchorElement && tree_.anchorFlag) {
+    if (tree_.anchorFlag && int32_t(currentRef_.page) == tree_.anchorElement && Current()) {
         const float f = Distance(current_->GetPosition(), tree_.anchorPoint);
         tree_.costAtAnchor = costModel_.allClasses ? AddCost(currentCost_, 1000.0f) : currentCost_;
         if (f < 10000.0f) {

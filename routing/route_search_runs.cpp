@@ -202,6 +202,7 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
         }
         SearchLabel* label = heap.PopTop();
         ++settledCount_;
+        PrefetchNext(heap);
         currentCost_ = label->cost;
         currentKey_ = label->key;
         const LinkRef ref = label->link;
@@ -209,8 +210,7 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
         const int32_t hops = GetLabelHopCount(label);
         label->heapIndex = 0;
         ReleaseLabel(label);
-        if (!current_ || !current_->SetLinkRef(ref))
-            current_ = network_->GetLink(ref);
+        NameCurrent(ref);
         NodeEntry* entry = Entry(level, int32_t(index));
         currentEntry_ = entry;
         if (IsDummyEntry(entry))
@@ -251,8 +251,8 @@ int32_t RouteSearchEngine::RunSingleLevelSearch(int a, uint32_t level)
                 const float t = seedOfStart ? b->GetSettledCost() : AddCost(b->GetSettledCost(), currentCost_);
                 const uint32_t u = StartSideMode(1, level);
                 if (!IsBetter(bestMeeting_, t) &&
-                    !JunctionWalkDeclines(*current_, entry->GetEntrySlot(), b->GetEntrySlot(), u, level) &&
-                    IsTurnAllowed(*current_, entry->GetEntrySlot(), b->GetEntrySlot(), u)) {
+                    !JunctionWalkDeclines(*Current(), entry->GetEntrySlot(), b->GetEntrySlot(), u, level) &&
+                    IsTurnAllowed(*Current(), entry->GetEntrySlot(), b->GetEntrySlot(), u)) {
                     bestMeeting_ = t;
                     meetingLink_ = ref;
                     meetingAdjacentId_ = -1;

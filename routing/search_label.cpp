@@ -207,12 +207,13 @@ void LabelHolder::Drop()
     label_ = nullptr;
 }
 
-LabelHeap::LabelHeap() : slots_(new SearchLabel*[kCapacity + 2]()) {}
+LabelHeap::LabelHeap() : slots_(new SearchLabel*[kCapacity + 2]()), keys_(new float[kCapacity + 2]()) {}
 
 LabelHeap::~LabelHeap()
 {
     Clear();
     delete[] slots_;
+    delete[] keys_;
 }
 
 bool LabelHeap::Push(SearchLabel* label)
@@ -222,7 +223,7 @@ bool LabelHeap::Push(SearchLabel* label)
         return false;
     }
     uint32_t a = count_;
-    while (a > 1 && IsBetter(label->key, slots_[a / 2]->key)) {
+    while (a > 1 && IsBetter(label->key, keys_[a / 2])) {
         Place(slots_[a / 2], a);
         a /= 2;
     }
@@ -234,12 +235,13 @@ SearchLabel* LabelHeap::PopTop()
 {
     SearchLabel* top = slots_[1];
     SearchLabel* last = slots_[count_];
+    const float lastKey = keys_[count_];
     uint32_t i = 1;
     uint32_t a = 2;
     if (count_ > 2) {
         while (a < count_) {
-            const uint32_t child = IsNotWorse(slots_[a]->key, slots_[a + 1]->key) ? a : a + 1;
-            if (IsNotWorse(last->key, slots_[child]->key))
+            const uint32_t child = IsNotWorse(keys_[a], keys_[a + 1]) ? a : a + 1;
+            if (IsNotWorse(lastKey, keys_[child]))
                 break;
             Place(slots_[child], i);
             i = child;
@@ -257,11 +259,13 @@ SearchLabel* LabelHeap::PopTop()
 void LabelHeap::Promote(uint32_t heapIndex)
 {
     uint32_t a = heapIndex < count_ ? heapIndex : count_;
+    if (a >= 1)
+        keys_[a] = slots_[a]->key; // the root's key too, which later pushes compare with
     if (a / 2 == 0)
         return;
     SearchLabel* label = slots_[a];
     const uint32_t start = a;
-    while (a > 1 && IsBetter(label->key, slots_[a / 2]->key)) {
+    while (a > 1 && IsBetter(label->key, keys_[a / 2])) {
         Place(slots_[a / 2], a);
         a /= 2;
     }

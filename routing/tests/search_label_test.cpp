@@ -136,6 +136,28 @@ TEST_F(LabelHeapTest, PromoteMovesAnImprovedLabelUpAndKeepsHeapIndexes)
     EXPECT_EQ(PopAll(), (std::vector<float>{0.5f, 1.0f, 4.0f, 6.0f, 8.0f, -0.1f}));
 }
 
+// A label improved without moving (the root, or one still behind its parent) is ordered by its
+// new cost afterwards: by a later push, and when its parent leaves.
+TEST_F(LabelHeapTest, ALabelImprovedInPlaceIsOrderedByItsNewCost)
+{
+    SearchLabel* root = Label(10.0f);
+    heap.Push(root);
+    heap.Push(Label(20.0f));
+    root->cost = root->key = 5.0f;
+    heap.Promote(root->heapIndex);
+    heap.Push(Label(7.0f));
+    EXPECT_EQ(PopAll(), (std::vector<float>{5.0f, 7.0f, 20.0f}));
+
+    heap.Push(Label(1.0f));
+    SearchLabel* behind = Label(10.0f);
+    heap.Push(behind);
+    heap.Push(Label(8.0f));
+    behind->cost = behind->key = 5.0f;
+    heap.Promote(behind->heapIndex);
+    EXPECT_EQ(behind->heapIndex, 2u);
+    EXPECT_EQ(PopAll(), (std::vector<float>{1.0f, 5.0f, 8.0f}));
+}
+
 TEST_F(LabelHeapTest, ClearReleasesHeldLabels)
 {
     const uint32_t before = LiveLabelCount();
