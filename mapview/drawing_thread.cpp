@@ -84,6 +84,7 @@ bool MapDrawingThread::Resize(int32_t width, int32_t height)
         return false;
     finished_ = spare;
     frameValid_ = false;
+    surfaceDrawn_ = false;
     return true;
 }
 
@@ -202,6 +203,7 @@ bool MapDrawingThread::DrawFrame(bool threadFrame)
         overlay->Draw(*surface_, vehicle);
     const MapDrawingClientEvent event{surface_.get(), 0, 0};
     NotifyListeners(clients_, event);
+    surfaceDrawn_ = true;
     return true;
 }
 
@@ -237,7 +239,14 @@ void MapDrawingThread::HandOver(bool wait)
 
 void MapDrawingThread::SwapLocked()
 {
+    // A frame drawn at once while the thread's own waited for its hand-over: whichever swaps
+    // first hands over the newer one, the other finds nothing new.
+    if (!surfaceDrawn_) {
+        pending_ = false;
+        return;
+    }
     if (surface_->SwapPicture(finished_)) {
+        surfaceDrawn_ = false;
         finishedRoute_ = surfaceRoute_;
         frameValid_ = true;
         pending_ = false;

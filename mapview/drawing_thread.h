@@ -87,7 +87,8 @@ private:
     // The swap under the frame lock: the thread waits for a loan to end, an immediate draw
     // does not and leaves the frame to be handed over later.
     void HandOver(bool wait);
-    // Both locks held.
+    // Both locks held. Nothing when the surface holds no frame drawn since the last swap: two
+    // hand-overs of one picture would lend out the spare, an older frame.
     void SwapLocked();
 
     MapDrawingController& controller_;
@@ -112,6 +113,7 @@ private:
     // The route each picture was drawn with: the surface's (guarded by the surface lock), the
     // finished one's (swapped with it under both locks), and the lent one's.
     std::shared_ptr<const RouteDrawSet> surfaceRoute_;
+    bool surfaceDrawn_ = false; // a frame waits in the surface; guarded by the surface lock
     std::shared_ptr<const RouteDrawSet> finishedRoute_;
     mutable std::mutex lentRouteLock_;
     std::shared_ptr<const RouteDrawSet> lentRoute_; // guarded by lentRouteLock_
