@@ -164,54 +164,6 @@ TEST_F(DrawingThreadsFrame, TheLentFrameNamesTheRouteItWasDrawnWith)
     EXPECT_EQ(lend(), nullptr);
 }
 
-// The thread's frame waits for a loan to end while another thread draws over it at once and its
-// hand-over is left to the next borrower: the thread's hand-over, coming after that one, swapped
-// the newer frame out again and lent the spare, an older frame, under the newer frame's route (on
-// the screen a map without its route line, or without any map, after the route was shown).
-TEST_F(DrawingThreadsFrame, TheFrameLentOutIsTheLastOneDrawnWhenTwoHandOversMeet)
-{
-    FrameWatcher watcher;
-    // The thread ends before the watcher goes, also when an assertion leaves early.
-    struct Detach {
-        MapDrawingThread& thread;
-        FrameWatcher& watcher;
-        ~Detach()
-        {
-            thread.EnableDrawingThread(false);
-            DisconnectListener(thread.GetViewListeners(), &watcher);
-            thread.SetOverlay(nullptr);
-        }
-    } detach{thread_, watcher};
-    ASSERT_TRUE(ConnectListener(thread_.GetViewListeners(), &watcher, &FrameWatcher::OnHandedOver));
-    thread_.SetOverlay(&watcher);
-    const auto route = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
-    thread_.EnableDrawingThread(true);
-    ASSERT_TRUE(Eventually([&] { return watcher.handedOver.load() >= 1; }));
-
-    IBitmapContextFPtr frame;
-    thread_.GetCurrentBitmap(frame);
-    const uint32_t passes = drawer_.passes.load();
-    thread_.Redraw(false);
-    ASSERT_TRUE(Eventually([&] { return drawer_.passes.load() > passes; }));
-    const int handedOver = watcher.handedOver.load();
-    // Drawn once the thread's frame has left the surface; its hand-over waits for the loan.
-    controller_.SetRouteDrawSet(route);
-    std::thread([&] { thread_.Redraw(true); }).join();
-    const void* const last = watcher.drawn.load();
-    frame.Reset();
-    thread_.ReleaseCurrentBitmap();
-    thread_.GetCurrentBitmap(frame); // hands over the frame drawn at once
-    frame.Reset();
-    thread_.ReleaseCurrentBitmap();
-    ASSERT_TRUE(Eventually([&] { return watcher.handedOver.load() > handedOver; }));
-
-    thread_.GetCurrentBitmap(frame);
-    EXPECT_EQ(frame.Get(), last);
-    EXPECT_EQ(thread_.GetLentFrameRoute(), route);
-    frame.Reset();
-    thread_.ReleaseCurrentBitmap();
-}
-
 // After a pause the frame under way is waited for, and none starts after the wait, however
 // often the thread is woken; the wait ends at its bound while another thread keeps drawing.
 TEST_F(DrawingThreadsFrame, AFrameUnderWayIsWaitedForAfterAPause)
@@ -349,6 +301,54 @@ TEST_F(DrawingThreadsFrame, ASuspendedMapDrawsNoFrame)
     controller_.SetSuspended(false);
     thread_.Redraw(true);
     EXPECT_EQ(drawer_.passes.load(), 1u);
+}
+
+// The thread's frame waits for a loan to end while another thread draws over it at once and its
+// hand-over is left to the next borrower: the thread's hand-over, coming after that one, swapped
+// the newer frame out again and lent the spare, an older frame, under the newer frame's route (on
+// the screen a map without its route line, or without any map, after the route was shown).
+TEST_F(DrawingThreadsFrame, TheFrameLentOutIsTheLastOneDrawnWhenTwoHandOversMeet)
+{
+    FrameWatcher watcher;
+    // The thread ends before the watcher goes, also when an assertion leaves early.
+    struct Detach {
+        MapDrawingThread& thread;
+        FrameWatcher& watcher;
+        ~Detach()
+        {
+            thread.EnableDrawingThread(false);
+            DisconnectListener(thread.GetViewListeners(), &watcher);
+            thread.SetOverlay(nullptr);
+        }
+    } detach{thread_, watcher};
+    ASSERT_TRUE(ConnectListener(thread_.GetViewListeners(), &watcher, &FrameWatcher::OnHandedOver));
+    thread_.SetOverlay(&watcher);
+    const auto route = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
+    thread_.EnableDrawingThread(true);
+    ASSERT_TRUE(Eventually([&] { return watcher.handedOver.load() >= 1; }));
+
+    IBitmapContextFPtr frame;
+    thread_.GetCurrentBitmap(frame);
+    const uint32_t passes = drawer_.passes.load();
+    thread_.Redraw(false);
+    ASSERT_TRUE(Eventually([&] { return drawer_.passes.load() > passes; }));
+    const int handedOver = watcher.handedOver.load();
+    // Drawn once the thread's frame has left the surface; its hand-over waits for the loan.
+    controller_.SetRouteDrawSet(route);
+    std::thread([&] { thread_.Redraw(true); }).join();
+    const void* const last = watcher.drawn.load();
+    frame.Reset();
+    thread_.ReleaseCurrentBitmap();
+    thread_.GetCurrentBitmap(frame); // hands over the frame drawn at once
+    frame.Reset();
+    thread_.ReleaseCurrentBitmap();
+    ASSERT_TRUE(Eventually([&] { return watcher.handedOver.load() > handedOver; }));
+
+    thread_.GetCurrentBitmap(frame);
+    EXPECT_EQ(frame.Get(), last);
+    EXPECT_EQ(thread_.GetLentFrameRoute(), route);
+    frame.Reset();
+    thread_.ReleaseCurrentBitmap();
 }
 
 } // namespace
