@@ -197,6 +197,12 @@ bool MapDrawingThread::DrawFrame(bool threadFrame)
     const std::shared_ptr<const RouteDrawSet> route = controller_.GetRouteDrawSet();
     listener_.BeginFrame(route, controller_.IsRouteCalculationMode(), controller_.IsNight());
     drawer_.Draw(surface_->GetLayer(), static_cast<float>(resolution), &listener_);
+    // A pass the stop cut short holds the background and part of the map at most: never shown,
+    // and a frame it drew over is gone.
+    if (stop_.load()) {
+        surfaceDrawn_ = false;
+        return false;
+    }
     // The route calculation mode draws no route, nor does a pass that drew nothing of the map.
     surfaceRoute_ = listener_.HasDrawnRoute() ? route : nullptr;
     if (IMapOverlay* overlay = overlay_.load())

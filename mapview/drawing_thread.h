@@ -81,8 +81,8 @@ public:
 
 private:
     uint32_t Run();
-    // The frame into the surface; false when none was drawn (suspended, no surface, or the
-    // thread's own frame found paused under the surface lock).
+    // The frame into the surface; false when none was drawn (suspended, no surface, the
+    // thread's own frame found paused under the surface lock, or the pass cut short by the stop).
     bool DrawFrame(bool threadFrame = false);
     // The swap under the frame lock: the thread waits for a loan to end, an immediate draw
     // does not and leaves the frame to be handed over later.

@@ -37,9 +37,13 @@ public:
             listener->OnClass(nullptr, MapDrawListener::kClassKeyEnd, filter);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(passMs));
+        // As the real drawer: a cancelled pass ends early and says so.
+        for (int i = 0; untilCancelled && !listener->IsCancelled() && i < 2000; ++i)
+            std::this_thread::sleep_for(1ms);
+        const bool cancelled = listener->IsCancelled();
         --inside;
         ++passes;
-        return true;
+        return !cancelled;
     }
     void FindObject(MapDrawer::MapObjectPtr&, const GeoRect&, float, int32_t) override {}
     six::IntfPtr<IRetrievalEngine>& GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out, float, float*) override
@@ -56,7 +60,8 @@ public:
     std::atomic<bool> overlapped{false};
     std::atomic<uint32_t> passes{0};
     int passMs = 2;
-    bool drawsMap = true; // false: a pass that reaches no class of the map
+    bool drawsMap = true;                    // false: a pass that reaches no class of the map
+    std::atomic<bool> untilCancelled{false}; // a pass lasts until it is cancelled
 };
 
 // Notes the picture each pass drew into, and counts the hand-overs.
@@ -349,6 +354,27 @@ TEST_F(DrawingThreadsFrame, TheFrameLentOutIsTheLastOneDrawnWhenTwoHandOversMeet
     EXPECT_EQ(thread_.GetLentFrameRoute(), route);
     frame.Reset();
     thread_.ReleaseCurrentBitmap();
+}
+
+// Stopping the thread cancels the pass under way: the background with the car and the flags over
+// it, but none of the map's roads, was handed over and shown.
+TEST_F(DrawingThreadsFrame, APassCutShortByTheStopIsNeverHandedOver)
+{
+    thread_.EnableDrawingThread(true);
+    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() >= 1; }));
+    const uint32_t frames = thread_.GetFrameCount();
+    drawer_.untilCancelled = true;
+    thread_.Redraw(false);
+    ASSERT_TRUE(Eventually([&] { return drawer_.inside.load() == 1; }));
+    thread_.EnableDrawingThread(false);
+    EXPECT_EQ(thread_.GetFrameCount(), frames);
+    // Nor does the next hand-over bring it out.
+    drawer_.untilCancelled = false;
+    IBitmapContextFPtr frame;
+    thread_.GetCurrentBitmap(frame);
+    frame.Reset();
+    thread_.ReleaseCurrentBitmap();
+    EXPECT_EQ(thread_.GetFrameCount(), frames);
 }
 
 } // namespace
