@@ -56,25 +56,12 @@ public:
     bool DrawPolyline(const std::vector<GeoPoint>&, int32_t) override { return false; }
     bool HighlightObjects(const uint32_t*, int32_t, int32_t, int32_t) override { return false; }
 
+    std::atomic<bool> untilCancelled{false}; // a pass lasts until it is cancelled
     std::atomic<int> inside{0};
     std::atomic<bool> overlapped{false};
     std::atomic<uint32_t> passes{0};
     int passMs = 2;
-    bool drawsMap = true;                    // false: a pass that reaches no class of the map
-    std::atomic<bool> untilCancelled{false}; // a pass lasts until it is cancelled
-};
-
-// Notes the picture each pass drew into, and counts the hand-overs.
-class FrameWatcher : public IMapOverlay, public ListenerTarget {
-public:
-    bool Draw(DrawingSurface& surface, const MapVehicle&) override
-    {
-        drawn = surface.GetBitmap().Get();
-        return true;
-    }
-    void OnHandedOver() { ++handedOver; }
-    std::atomic<const void*> drawn{nullptr};
-    std::atomic<int> handedOver{0};
+    bool drawsMap = true; // false: a pass that reaches no class of the map
 };
 
 // Polls until the condition holds or two seconds pass.
@@ -308,6 +295,15 @@ TEST_F(DrawingThreadsFrame, ASuspendedMapDrawsNoFrame)
     EXPECT_EQ(drawer_.passes.load(), 1u);
 }
 
+// Notes the picture each pass drew into, and counts the hand-overs.
+class FrameWatcher : public ListenerTarget {
+public:
+    void OnDrawn(const MapDrawingClientEvent& event) { drawn = event.surface->GetBitmap().Get(); }
+    void OnHandedOver() { ++handedOver; }
+    std::atomic<const void*> drawn{nullptr};
+    std::atomic<int> handedOver{0};
+};
+
 // The thread's frame waits for a loan to end while another thread draws over it at once and its
 // hand-over is left to the next borrower: the thread's hand-over, coming after that one, swapped
 // the newer frame out again and lent the spare, an older frame, under the newer frame's route (on
@@ -323,11 +319,11 @@ TEST_F(DrawingThreadsFrame, TheFrameLentOutIsTheLastOneDrawnWhenTwoHandOversMeet
         {
             thread.EnableDrawingThread(false);
             DisconnectListener(thread.GetViewListeners(), &watcher);
-            thread.SetOverlay(nullptr);
+            DisconnectListener(thread.GetDrawingClients(), &watcher);
         }
     } detach{thread_, watcher};
     ASSERT_TRUE(ConnectListener(thread_.GetViewListeners(), &watcher, &FrameWatcher::OnHandedOver));
-    thread_.SetOverlay(&watcher);
+    ASSERT_TRUE(ConnectListener(thread_.GetDrawingClients(), &watcher, &FrameWatcher::OnDrawn));
     const auto route = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
     thread_.EnableDrawingThread(true);
     ASSERT_TRUE(Eventually([&] { return watcher.handedOver.load() >= 1; }));
