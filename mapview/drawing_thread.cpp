@@ -85,6 +85,7 @@ bool MapDrawingThread::Resize(int32_t width, int32_t height)
         return false;
     finished_ = spare;
     frameValid_ = false;
+    surfaceDrawn_ = false;
     return true;
 }
 
@@ -220,12 +221,19 @@ bool MapDrawingThread::DrawFrame(bool threadFrame)
     const std::shared_ptr<const RouteDrawSet> route = controller_.GetRouteDrawSet();
     listener_.BeginFrame(route, controller_.IsRouteCalculationMode(), controller_.IsNight());
     drawer_.Draw(surface_->GetLayer(), static_cast<float>(resolution), &listener_);
+    // A pass the stop cut short holds the background and part of the map at most: never shown,
+    // and a frame it drew over is gone.
+    if (stop_.load()) {
+        surfaceDrawn_ = false;
+        return false;
+    }
     // The route calculation mode draws no route, nor does a pass that drew nothing of the map.
     surfaceRoute_ = listener_.HasDrawnRoute() ? route : nullptr;
     if (overlay != nullptr)
         overlay->Draw(*surface_, vehicle);
     const MapDrawingClientEvent event{surface_.get(), 0, 0};
     NotifyListeners(clients_, event);
+    surfaceDrawn_ = true;
     return true;
 }
 
@@ -261,7 +269,14 @@ void MapDrawingThread::HandOver(bool wait)
 
 void MapDrawingThread::SwapLocked()
 {
+    // A frame drawn at once while the thread's own waited for its hand-over: whichever swaps
+    // first hands over the newer one, the other finds nothing new.
+    if (!surfaceDrawn_) {
+        pending_ = false;
+        return;
+    }
     if (surface_->SwapPicture(finished_)) {
+        surfaceDrawn_ = false;
         finishedRoute_ = surfaceRoute_;
         frameValid_ = true;
         pending_ = false;

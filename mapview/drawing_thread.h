@@ -84,13 +84,14 @@ public:
 
 private:
     uint32_t Run();
-    // The frame into the surface; false when none was drawn (suspended, no surface, or the
-    // thread's own frame found paused under the surface lock).
+    // The frame into the surface; false when none was drawn (suspended, no surface, the
+    // thread's own frame found paused under the surface lock, or the pass cut short by the stop).
     bool DrawFrame(bool threadFrame = false);
     // The swap under the frame lock: the thread waits for a loan to end, an immediate draw
     // does not and leaves the frame to be handed over later.
     void HandOver(bool wait);
-    // Both locks held.
+    // Both locks held. Nothing when the surface holds no frame drawn since the last swap: two
+    // hand-overs of one picture would lend out the spare, an older frame.
     void SwapLocked();
 
     MapDrawingController& controller_;
@@ -119,6 +120,7 @@ private:
     // The route each picture was drawn with: the surface's (guarded by the surface lock), the
     // finished one's (swapped with it under both locks), and the lent one's.
     std::shared_ptr<const RouteDrawSet> surfaceRoute_;
+    bool surfaceDrawn_ = false; // a frame waits in the surface; guarded by the surface lock
     std::shared_ptr<const RouteDrawSet> finishedRoute_;
     mutable std::mutex lentRouteLock_;
     std::shared_ptr<const RouteDrawSet> lentRoute_; // guarded by lentRouteLock_

@@ -40,9 +40,13 @@ public:
             listener->OnClass(nullptr, MapDrawListener::kClassKeyEnd, filter);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(passMs));
+        // As the real drawer: a cancelled pass ends early and says so.
+        for (int i = 0; untilCancelled && !listener->IsCancelled() && i < 2000; ++i)
+            std::this_thread::sleep_for(1ms);
+        const bool cancelled = listener->IsCancelled();
         --inside;
         ++passes;
-        return true;
+        return !cancelled;
     }
     void FindObject(MapDrawer::MapObjectPtr&, const GeoRect&, float, int32_t) override {}
     six::IntfPtr<IRetrievalEngine>& GetRetrievalEngine(six::IntfPtr<IRetrievalEngine>& out, float, float*) override
@@ -55,6 +59,7 @@ public:
     bool DrawPolyline(const std::vector<GeoPoint>&, int32_t) override { return false; }
     bool HighlightObjects(const uint32_t*, int32_t, int32_t, int32_t) override { return false; }
 
+    std::atomic<bool> untilCancelled{false}; // a pass lasts until it is cancelled
     std::atomic<int> inside{0};
     std::atomic<bool> overlapped{false};
     std::atomic<uint32_t> passes{0};
@@ -352,6 +357,84 @@ TEST_F(DrawingThreadsFrame, ASuspendedMapDrawsNoFrame)
     controller_.SetSuspended(false);
     thread_.Redraw(true);
     EXPECT_EQ(drawer_.passes.load(), 1u);
+}
+
+// Notes the picture each pass drew into, and counts the hand-overs.
+class FrameWatcher : public ListenerTarget {
+public:
+    void OnDrawn(const MapDrawingClientEvent& event) { drawn = event.surface->GetBitmap().Get(); }
+    void OnHandedOver() { ++handedOver; }
+    std::atomic<const void*> drawn{nullptr};
+    std::atomic<int> handedOver{0};
+};
+
+// The thread's frame waits for a loan to end while another thread draws over it at once and its
+// hand-over is left to the next borrower: the thread's hand-over, coming after that one, swapped
+// the newer frame out again and lent the spare, an older frame, under the newer frame's route (on
+// the screen a map without its route line, or without any map, after the route was shown).
+TEST_F(DrawingThreadsFrame, TheFrameLentOutIsTheLastOneDrawnWhenTwoHandOversMeet)
+{
+    FrameWatcher watcher;
+    // The thread ends before the watcher goes, also when an assertion leaves early.
+    struct Detach {
+        MapDrawingThread& thread;
+        FrameWatcher& watcher;
+        ~Detach()
+        {
+            thread.EnableDrawingThread(false);
+            DisconnectListener(thread.GetViewListeners(), &watcher);
+            DisconnectListener(thread.GetDrawingClients(), &watcher);
+        }
+    } detach{thread_, watcher};
+    ASSERT_TRUE(ConnectListener(thread_.GetViewListeners(), &watcher, &FrameWatcher::OnHandedOver));
+    ASSERT_TRUE(ConnectListener(thread_.GetDrawingClients(), &watcher, &FrameWatcher::OnDrawn));
+    const auto route = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
+    thread_.EnableDrawingThread(true);
+    ASSERT_TRUE(Eventually([&] { return watcher.handedOver.load() >= 1; }));
+
+    IBitmapContextFPtr frame;
+    thread_.GetCurrentBitmap(frame);
+    const uint32_t passes = drawer_.passes.load();
+    thread_.Redraw(false);
+    ASSERT_TRUE(Eventually([&] { return drawer_.passes.load() > passes; }));
+    const int handedOver = watcher.handedOver.load();
+    // Drawn once the thread's frame has left the surface; its hand-over waits for the loan.
+    controller_.SetRouteDrawSet(route);
+    std::thread([&] { thread_.Redraw(true); }).join();
+    const void* const last = watcher.drawn.load();
+    frame.Reset();
+    thread_.ReleaseCurrentBitmap();
+    thread_.GetCurrentBitmap(frame); // hands over the frame drawn at once
+    frame.Reset();
+    thread_.ReleaseCurrentBitmap();
+    ASSERT_TRUE(Eventually([&] { return watcher.handedOver.load() > handedOver; }));
+
+    thread_.GetCurrentBitmap(frame);
+    EXPECT_EQ(frame.Get(), last);
+    EXPECT_EQ(thread_.GetLentFrameRoute(), route);
+    frame.Reset();
+    thread_.ReleaseCurrentBitmap();
+}
+
+// Stopping the thread cancels the pass under way: the background with the car and the flags over
+// it, but none of the map's roads, was handed over and shown.
+TEST_F(DrawingThreadsFrame, APassCutShortByTheStopIsNeverHandedOver)
+{
+    thread_.EnableDrawingThread(true);
+    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() >= 1; }));
+    const uint32_t frames = thread_.GetFrameCount();
+    drawer_.untilCancelled = true;
+    thread_.Redraw(false);
+    ASSERT_TRUE(Eventually([&] { return drawer_.inside.load() == 1; }));
+    thread_.EnableDrawingThread(false);
+    EXPECT_EQ(thread_.GetFrameCount(), frames);
+    // Nor does the next hand-over bring it out.
+    drawer_.untilCancelled = false;
+    IBitmapContextFPtr frame;
+    thread_.GetCurrentBitmap(frame);
+    frame.Reset();
+    thread_.ReleaseCurrentBitmap();
+    EXPECT_EQ(thread_.GetFrameCount(), frames);
 }
 
 } // namespace
