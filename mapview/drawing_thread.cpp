@@ -114,6 +114,9 @@ void MapDrawingThread::EnableDrawingThread(bool on)
     stopEvent_->Set();
     thread_->Join();
     thread_.reset();
+    // Without the thread nothing is wanted of it: a wish it had no time to serve would keep the
+    // map unsettled for good.
+    served_ = wanted_.load();
     stop_ = false;
 }
 

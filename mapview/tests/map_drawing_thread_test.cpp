@@ -217,7 +217,16 @@ TEST_F(DrawingThreadsFrame, SettledOnlyOnceTheFrameAskedForIsDrawnAndLentOut)
     EXPECT_FALSE(thread_.IsSettled()) << "drawn, not yet lent out";
     lend();
     EXPECT_TRUE(Eventually([&] { return thread_.IsSettled(); }));
+
+    // A wish the thread had no time to serve before it stopped: without the thread nothing is
+    // wanted of it, so the next frame drawn at once and lent out settles the map.
+    thread_.PauseDrawing(true);
+    thread_.WakeThread();
     thread_.EnableDrawingThread(false);
+    thread_.PauseDrawing(false);
+    thread_.Redraw(true);
+    lend();
+    EXPECT_TRUE(thread_.IsSettled());
 }
 
 // After a pause the frame under way is waited for, and none starts after the wait, however
