@@ -526,7 +526,9 @@ void MapControlImpl::ShowAreaOnScreen(const GeoRect& area, const Rect& screen, d
     s.Normalize();
     if (s.x2 - s.x1 <= 0 || s.y2 - s.y1 <= 0)
         s = {0, 0, width, height};
-    SetAutoZoomMode(0);
+    // The auto zoom goes off without a frame of its own: drawn now, it showed the view before
+    // the area, and the route map's first frame was empty. The area's view is drawn below.
+    controller_.SetZoomMode(0);
     SetOrientation(MapDrawingController::kOrientationNorthUp);
     const double spanX = (static_cast<double>(a.x2) - a.x1) * 1e6;
     const double spanY = (static_cast<double>(a.y2) - a.y1) * 1e6;
@@ -545,6 +547,7 @@ void MapControlImpl::ShowAreaOnScreen(const GeoRect& area, const Rect& screen, d
     const double cy = (static_cast<double>(a.y1) + a.y2) / 2.0 * 1e6 + offsetY * scale;
     controller_.SetCentre({static_cast<int32_t>(std::lround(std::clamp(cx, -2.0e9, 2.0e9))),
                            static_cast<int32_t>(std::lround(std::clamp(cy, -2.0e9, 2.0e9)))});
+    Redraw(false);
 }
 
 bool MapControlImpl::FitRouteIntoRect(bool wholeRoute, const Rect* rect)

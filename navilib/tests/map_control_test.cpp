@@ -130,6 +130,11 @@ protected:
     int CountFramePixels(uint32_t bgr)
     {
         control->Redraw(true);
+        return CountShownPixels(bgr);
+    }
+    // Pixels of the colour in the frame last drawn.
+    int CountShownPixels(uint32_t bgr)
+    {
         IBitmapContextFPtr frame;
         control->GetCurrentBitmap(frame);
         int count = 0;
@@ -219,6 +224,19 @@ TEST_F(MapControlOnTown, FitRouteIntoRectWithAndWithoutARectangleAndWithoutARout
     }
     control->ClearRoute();
     EXPECT_FALSE(control->FitRouteIntoRect(true, nullptr));
+}
+
+// The view fitted to the route is the one drawn: the frame drawn while the auto zoom was
+// switched off showed the view before the fit, and the route map's first frame was empty.
+TEST_F(MapControlOnTown, FittingTheRouteDrawsTheFittedView)
+{
+    RouteManagerPtr route = Route();
+    control->SetRoute(route);
+    control->SetVisibleArea({1.0f, 1.0f, 1.01f, 1.01f}); // far from the town
+    EXPECT_EQ(CountFramePixels(kRouteDay), 0);
+    ASSERT_TRUE(control->FitRouteIntoRect(true, nullptr));
+    EXPECT_GT(CountShownPixels(kRouteDay), 100);
+    control->ClearRoute();
 }
 
 TEST_F(MapControlOnTown, VisibleAreaAndViewRectRoundTrips)
