@@ -195,6 +195,8 @@ uint64_t CScriptPlayer::MapFrames()
 void CScriptPlayer::NoteCompletion(const Command& command, uint64_t now)
 {
     m_framesAtLastEnd = PresentedFrames();
+    m_mapFramesAtLastEnd = MapFrames();
+    m_presentsAtNewMapFrame = 0;
     if (!m_timings.is_open())
         return;
     const plat::ResidentMemory memory = plat::ProcessResidentMemory();
@@ -646,8 +648,16 @@ bool CScriptPlayer::Condition(const Command& command)
         const GpsPositionPtr position = session->GetPosition();
         return position && position->GetFixClass() == kGpsValidFix;
     }
-    case Op::WaitFrame:
-        return PresentedFrames() > m_framesAtLastEnd;
+    case Op::WaitFrame: {
+        // A frame presented once the map has drawn a new one: a frame of the status bar alone
+        // may show the map as it was.
+        if (m_presentsAtNewMapFrame == 0) {
+            if (MapFrames() <= m_mapFramesAtLastEnd)
+                return false;
+            m_presentsAtNewMapFrame = PresentedFrames() + 1;
+        }
+        return PresentedFrames() >= m_presentsAtNewMapFrame;
+    }
     case Op::WaitRouteDrawn: {
         // The trip box shows the route's length before the drawing thread has drawn its line
         // and the map has put that frame on the screen.

@@ -132,8 +132,11 @@ private:
     std::string m_failure;
     std::vector<std::string> m_unmet; // the expect lines that timed out, with their reasons
     uint64_t m_startTick = 0;
-    uint64_t m_framesAtLastEnd = 0; // frames presented when the last command ended
-    std::ofstream m_timings;        // --timings: a line per command completed
+    uint64_t m_framesAtLastEnd = 0;    // frames presented when the last command ended
+    uint64_t m_mapFramesAtLastEnd = 0; // frames the map had drawn then
+    // Frames presented when a wait-frame first saw a new map frame; 0 until then.
+    uint64_t m_presentsAtNewMapFrame = 0;
+    std::ofstream m_timings; // --timings: a line per command completed
 
     std::mutex m_reportLock;           // guards the two below: reports come from any thread
     std::deque<std::string> m_reports; // the last trace reports

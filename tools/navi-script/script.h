@@ -29,8 +29,9 @@
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
 //   wait-fix [within <ms>]       the position has a valid GPS fix (the start from the car's
 //                                position takes it without asking)
-//   wait-frame [within <ms>]     a frame presented since the line before ended (a key's
-//                                redrawn map, for the timing report)
+//   wait-frame [within <ms>]     a frame of the map drawn since the line before ended, and a
+//                                frame presented after it (a key's redrawn map, for the timing
+//                                report; a drive's next frame)
 //   wait-route-drawn [within <ms>]   the map's frame last put on the screen was drawn with
 //                                the route the map holds and no later frame is asked of the
 //                                map's drawing: a shot now shows the route's line
