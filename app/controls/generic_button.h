@@ -101,16 +101,16 @@ public:
     // The generic button's arguments with the third offset after the icon offset.
     CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX, int32_t thirdY,
                          int32_t width, int32_t height, int32_t textId, int32_t secondTextId,
-                         CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow);
+                         const GenericButtonPlace& place);
     CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX, int32_t thirdY,
                          int32_t width, int32_t height, int32_t textId, const CTextString& secondLabel,
-                         CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow);
+                         const GenericButtonPlace& place);
     CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX, int32_t thirdY,
                          int32_t width, int32_t height, const CTextString& label, int32_t secondTextId,
-                         CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow);
+                         const GenericButtonPlace& place);
     CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX, int32_t thirdY,
                          int32_t width, int32_t height, const CTextString& label, const CTextString& secondLabel,
-                         CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow);
+                         const GenericButtonPlace& place);
     CNavGenericButtonExt(const CNavGenericButtonExt& templ);
     CNavGenericButtonExt& operator=(const CNavGenericButtonExt&) = delete;
     ~CNavGenericButtonExt() override;

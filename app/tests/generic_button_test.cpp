@@ -18,7 +18,7 @@ protected:
     CNavGenericButtonExt* MakeButton()
     {
         auto* button = new CNavGenericButtonExt(Px(10), Px(20), Px(4), Px(5), Px(30), Px(2), Px(60), Px(30),
-                                                CTextString("Go"), 0, tree->root, 7, nullptr, false);
+                                                CTextString("Go"), 0, {.parent = tree->root, .id = 7});
         button->CGUIImageButton::SetImages(1, 2, 3, 4, 5);
         button->CNavGenericButton::SetImages(11, 12, 13, 14, 15);
         button->SetImages(21, 22, 23, 24, 25);
@@ -225,7 +225,8 @@ TEST_F(GenericButtonTest, ACopyHasNoCommandAndKeepsItsImagesAfterItsTemplateIsGo
 {
     auto* command = new CountingCommand();
     auto* templ = new CNavGenericButtonExt(Px(10), Px(20), Px(4), Px(5), Px(30), Px(2), Px(60), Px(30),
-                                           CTextString("Go"), CTextString("On"), tree->root, 7, command, true);
+                                           CTextString("Go"), CTextString("On"),
+                                           {.parent = tree->root, .id = 7, .command = command, .shadow = true});
     templ->CGUIImageButton::SetImages(1, 2, 3, 4, 5);
     templ->CNavGenericButton::SetImages(11, 12, 13, 14, 15);
     templ->SetImages(21, 22, 23, 24, 25);

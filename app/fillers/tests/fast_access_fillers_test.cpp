@@ -203,8 +203,8 @@ protected:
         list->SetID(CFastAccessPopupFillerCmd::kListId);
         list->StartOpen(0);
         // The name's label: 60 pixels from x 100; the second text 40 pixels from x 4.
-        templ = new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, Px(180), Px(30), CTextString("t"), CTextString("s"), popup,
-                                         CFastAccessPopupFillerCmd::kTemplateId, nullptr, false);
+        templ = new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, Px(180), Px(30), CTextString("t"), CTextString("s"),
+                                         {.parent = popup, .id = CFastAccessPopupFillerCmd::kTemplateId});
         templ->SetInvisible(true);
         templ->GetLabel()->SetOffset(Px(100), 0);
         templ->GetLabel()->SetWidth(Px(60));

@@ -145,8 +145,9 @@ protected:
     {
         dialog = kit.AddComposite(CSingleClickDlgFillerCmd::kDialogId);
         for (int32_t i = 0; i < 2; ++i)
-            toggles[i] = new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, Px(20), Px(20), CTextString("t"), CTextString(""),
-                                                  dialog, CSingleClickDlgFillerCmd::kFirstToggleId + i, nullptr, false);
+            toggles[i] =
+                new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, Px(20), Px(20), CTextString("t"), CTextString(""),
+                                         {.parent = dialog, .id = CSingleClickDlgFillerCmd::kFirstToggleId + i});
         stopover = kit.AddObject(CSingleClickDlgFillerCmd::kStopoverId, dialog);
         next = kit.AddObject(CSingleClickDlgFillerCmd::kNextDestinationId, dialog);
         old = new RecordedCmd("old");
