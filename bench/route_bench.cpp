@@ -126,7 +126,7 @@ struct Town {
             boost::add_vertex(graph);
         GeoRect rect = data.GetLevelRect(0);
         InflateRect(rect, {1.0f, 1.0f});
-        const RouteCostModel fastest = ModelOf(1);
+        const RouteCostModel fastest = ModelOf(int32_t(WeightMode::kFastest));
         const LinkCostContext context{&fastest, net.get(), false};
         for (auto nodes = data.GetNodesInArea(rect, 0); nodes && nodes->IsValid(); nodes->Next()) {
             RoutingLinkPtr link = net->GetLink(nodes->GetRef());

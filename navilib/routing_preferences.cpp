@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int32_t kMixedWeighting = 2;
-
 bool InRange(int32_t index)
 {
     return index >= 0 && index < PreferenceFactors::kCount;
@@ -117,7 +115,7 @@ RoutingPreferences::RoutingPreferences()
     options_.classSpeeds[6] = 35;
     options_.classSpeeds[7] = 25;
     options_.classSpeeds[8 + 4] = 30;
-    options_.weightMode = kMixedWeighting;
+    options_.weightMode = int32_t(WeightMode::kMixed);
     options_.mixedWeight = weight_.value;
     options_.transportMode = vehicleType_;
 }
@@ -168,6 +166,7 @@ bool RoutingPreferences::SetPreferenceFactors(const PreferenceFactors& factors)
     factorsSet_ = true;
     static_assert(sizeof(options_.preferenceMultipliers) == sizeof(factors.factors));
     // The stored bytes are compared, as the block holds them.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     if (std::memcmp(options_.preferenceMultipliers.data(), factors.factors.data(), sizeof(factors.factors)) == 0)
         return false;
     options_.preferenceMultipliers = factors.factors;

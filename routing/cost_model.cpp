@@ -25,7 +25,7 @@ void RouteCostModel::SetDefaults()
     for (uint32_t c = 0; c < 32; ++c)
         classSpeeds[c] = c < 16 ? kClassSpeeds[c] : 10.0f;
     unused1[0] = unused1[1] = 0;
-    weightMode = 1;
+    weightMode = int32_t(WeightMode::kFastest);
     carried = {0.3f, 0.7f, 0.3f, 0.0f};
     mixedWeight = 0.3f;
     routeType = 1;
@@ -43,7 +43,8 @@ void RouteCostModel::SetDefaults()
 
 float RouteCostModel::GetDistanceWeight() const
 {
-    return weightMode == 0 ? 1.0f : weightMode == 2 ? mixedWeight : 0.0f;
+    const bool shortest = IsWeighting(weightMode, WeightMode::kShortest);
+    return shortest ? 1.0f : IsWeighting(weightMode, WeightMode::kMixed) ? mixedWeight : 0.0f;
 }
 
 float RouteCostModel::Choice(uint32_t n) const
@@ -55,7 +56,7 @@ float RouteCostModel::Choice(uint32_t n) const
 void BuildSpeedTable(RouteCostModel& model)
 {
     for (uint32_t i = 0; i < RouteCostModel::kSpeedTableSize; ++i) {
-        const uint32_t c = i & 31;
+        const uint32_t c = RoadClassOf(i);
         const int32_t s = int32_t(model.classSpeeds[c]);
         if (i <= 63) {
             model.speedTable[i] = int16_t(s);
@@ -83,7 +84,7 @@ float GetClassSpeed(const RouteCostModel& model, uint32_t k, bool withPreference
         v = 10.0f;
     if (!withPreferences)
         return v;
-    const uint32_t c = k & 31;
+    const uint32_t c = RoadClassOf(k);
     const auto& m = model.preferenceMultipliers;
     if (c == 16)
         return v * model.Choice(16) * m[16];
@@ -115,7 +116,7 @@ int32_t CollapsedMode(int32_t mode)
 
 float GetSegmentSpeed(const RouteCostModel& model, uint32_t record)
 {
-    const uint32_t c = record & 31;
+    const uint32_t c = RoadClassOf(record);
     if ((record & 0x10) && c < 24)
         return float(model.speedTable[c]);
     return float(model.speedTable[c | (record & 0x1F00)]);
@@ -129,7 +130,7 @@ float WeightedCost(float w, float speed, float length)
 
 float LinkCost(const RouteCostModel& model, const LinkCostInput& link)
 {
-    const uint32_t c = link.classWord & 31;
+    const uint32_t c = RoadClassOf(link.classWord);
     if (IsMode(model.transportMode, TransportMode::kLengthAnyClass))
         return c == 0 ? InfiniteCost() : link.length;
     if (IsMode(model.transportMode, TransportMode::kLengthOnly))
@@ -150,7 +151,9 @@ float LinkCost(const RouteCostModel& model, const LinkCostInput& link)
         v = (*link.speedByte & 0x80) ? q : q * v * 0.01f;
     }
     const float cost = WeightedCost(w, v, link.length);
-    const uint32_t governing = link.predecessorClass && model.weightMode == 2 ? *link.predecessorClass : link.classWord;
+    const uint32_t governing = link.predecessorClass && IsWeighting(model.weightMode, WeightMode::kMixed)
+                                   ? *link.predecessorClass
+                                   : link.classWord;
     if (governing < 16)
         return float(double(cost) + double(1.0f - w) * 0.2);
     return cost;
@@ -181,7 +184,7 @@ float PartLinkCost(const RouteCostModel& model, uint32_t classWord, std::optiona
     if (v == 0.0f)
         return 0.0f;
     const float cost = WeightedCost(model.GetDistanceWeight(), v, std::max(partLength, 1.0f));
-    return IsAvoided(classWord & 31, CollapsedMode(model.transportMode), model) ? -cost : cost;
+    return IsAvoided(RoadClassOf(classWord), CollapsedMode(model.transportMode), model) ? -cost : cost;
 }
 
 float SearchBound(const RouteCostModel& model, float distance)
@@ -223,7 +226,7 @@ float GetLinkCost(const LinkCostContext& context, const AdjacentLinkIterator& li
     input.predecessorClass = predecessorClass;
     const float magnitude = std::fabs(LinkCost(*context.model, input));
     const RouteCostModel& model = *context.model;
-    return FlagCost(magnitude, IsAvoided(input.classWord & 31, CollapsedMode(model.transportMode), model));
+    return FlagCost(magnitude, IsAvoided(RoadClassOf(input.classWord), CollapsedMode(model.transportMode), model));
 }
 
 void CostModelFromOptions(RouteCostModel& out, const RouteOptions& options)

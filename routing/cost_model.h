@@ -17,7 +17,7 @@ struct RouteCostModel {
     uint32_t version = kVersion;
     std::array<float, 32> classSpeeds = {};
     uint32_t unused1[2] = {};
-    int32_t weightMode = 1; // 0 shortest, 1 fastest, 2 mixed
+    int32_t weightMode = int32_t(WeightMode::kFastest);
     std::array<float, 4> carried = {};
     float mixedWeight = 0.3f;
     int32_t routeType = 1;
@@ -62,7 +62,7 @@ struct LinkCostInput {
     std::optional<uint8_t> speedByte; // the per-link speed byte, when enabled and present
     // The current link has restrictions and the data reports a restricted manoeuvre into it.
     bool restrictedManoeuvre = false;
-    // Weight mode 2, backward search, current link with a predecessor: its class word.
+    // Mixed weighting, backward search, current link with a predecessor: its class word.
     std::optional<uint32_t> predecessorClass;
 };
 

@@ -5,6 +5,18 @@
 #include <array>
 #include <cstdint>
 
+// How a link's cost mixes driving time and length; stored and handed on as the int32_t it is.
+enum class WeightMode : int32_t {
+    kShortest = 0, // length alone
+    kFastest = 1,  // driving time alone
+    kMixed = 2     // the mixed weight of length, the rest time
+};
+
+constexpr bool IsWeighting(int32_t mode, WeightMode named)
+{
+    return mode == int32_t(named);
+}
+
 struct RouteOptions {
     std::array<uint16_t, 16> classSpeeds = {}; // km/h; 0 keeps the cost model's speed
     std::array<float, 20> preferenceMultipliers;

@@ -154,9 +154,9 @@ void RoutePlanner::CalculateRoute(RouteResult& out, RoutePointListPtr start, Rou
         return;
     }
     RouteSearchRequest request;
-    request.reuseAllowed = 1;
+    request.reuseAllowed = true;
     request.perLinkSpeed = options_.perLinkSpeedData;
-    request.completion2 = options_.completionFlag;
+    request.completion2 = options_.completionFlag != 0;
     engine->SetNetwork(network);
     engine->OpenZones(mapPath_);
     const RoutePoint& from = *start->Begin();
@@ -195,7 +195,7 @@ RouteResult RoutePlanner::RunSearch(const RouteSearchEnginePtr& engine, const Ro
         model.allClasses = true;
     BuildSpeedTable(model);
     request.perLinkSpeed = options_.perLinkSpeedData;
-    request.completion2 = options_.completionFlag;
+    request.completion2 = options_.completionFlag != 0;
 
     // The search, the assembly and the copy of the route for the result form one step: a
     // recalculation on a shared engine cannot rewrite the route in between.
@@ -278,13 +278,13 @@ void RoutePlanner::CalculateFromPosition(RouteResult& out, const PositionInfo& p
     RoutePointListPtr start = Wrap(new (std::nothrow) LinkProjection(retrieval_, position));
     const RoutePoint from = HasPoints(start) ? *start->Begin() : RoutePoint::EndSentinel();
     RouteSearchRequest request;
-    request.forwardOnly = 1;
-    request.reuseAllowed = reuse;
+    request.forwardOnly = true;
+    request.reuseAllowed = reuse != 0;
     request.kind = kind;
-    request.completion1 = reuse ? 1 : 0;
+    request.completion1 = reuse != 0;
     out = RunSearch(engine, from, start, *destination->Begin(), destination, request, listener);
     if (NeedsSecondSearch(out.status, compare != 0, reuse, remaining, out.time)) {
-        request.forwardOnly = 0;
+        request.forwardOnly = false;
         out = RunSearch(engine, from, start, *destination->Begin(), destination, request, listener);
     }
 }
@@ -603,15 +603,15 @@ bool RoutePlanner::ViaPass(RouteResult& out, std::vector<RoutePointListPtr>& cur
         }
         const bool fromStart = LinkOf(g) == LinkOf(first);
         RouteSearchRequest request;
-        request.forwardOnly = fromStart ? forwardOnly : 0;
-        request.reuseAllowed = 1;
+        request.forwardOnly = fromStart && forwardOnly != 0;
+        request.reuseAllowed = true;
         request.perLinkSpeed = options_.perLinkSpeedData;
-        request.completion2 = options_.completionFlag;
+        request.completion2 = options_.completionFlag != 0;
         engine->SetNetwork(network);
         engine->OpenZones(mapPath_);
         RouteResult leg = RunSearch(engine, *g->Begin(), g, *h->Begin(), h, request, nullptr);
         if (fromStart && leg.status != 0 && leg.status != 5 && leg.status != 6) {
-            request.forwardOnly = 0;
+            request.forwardOnly = false;
             leg = RunSearch(engine, *g->Begin(), g, *h->Begin(), h, request, nullptr);
         }
         if (listener) {

@@ -353,7 +353,7 @@ const RouteVector& RouteSearchEngine::GetRoute(uint32_t, uint32_t completion, in
     constexpr bool kShortRoute = false;
     buffer_.status =
         network_->CompleteRoute(buffer_, listener_ ? &progress : nullptr, 98 * (requestKind_ != 2 || perLinkSpeed_),
-                                kShortRoute, completion1_ != 0, completion2_ != 0);
+                                kShortRoute, completion1_, completion2_);
     (void)completion;
     // The walk's totals leave out the parts of the end links, so a route between adjacent
     // links would have no length: every kind that hands out the route takes its items' sums.

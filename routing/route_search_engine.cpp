@@ -36,7 +36,7 @@ uint32_t ReverseAttributeWord(uint32_t word)
 AttributeRecord MakeAttributeRecord(uint32_t classWord, uint32_t directionCode)
 {
     AttributeRecord r;
-    const uint8_t roadClass = uint8_t(classWord & 31);
+    const uint8_t roadClass = uint8_t(RoadClassOf(classWord));
     r.bytes[0] = roadClass;
     r.bytes[1] = uint8_t(roadClass | (classWord & 0xE0));
     r.bytes[2] = uint8_t((directionCode & 3) | (((classWord >> 8) & 0x1F) << 3));

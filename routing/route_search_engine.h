@@ -27,13 +27,17 @@
 uint32_t ReverseAttributeWord(uint32_t word);
 
 struct RouteSearchRequest {
-    uint8_t forwardOnly = 0;
-    uint8_t reuseAllowed = 0;
+    // The start is seeded only along its link's travel; a start or destination of kind 1 is refused.
+    bool forwardOnly = false;
+    bool reuseAllowed = false; // an existing destination tree may serve
     uint32_t unused = 0;
+    // The routing options' byte: non-zero applies the per-link speeds, and the level-count rule
+    // asks for 1 itself.
     uint8_t perLinkSpeed = 0;
     int32_t kind = 0;
-    uint8_t completion1 = 0;
-    uint8_t completion2 = 0;
+    // Handed to the routing data's route completion.
+    bool completion1 = false;
+    bool completion2 = false;
 };
 
 class RouteProgressListener {
@@ -375,8 +379,8 @@ private:
     uint8_t perLinkSpeed_ = 1;
     float stoppingFactor_ = 1.2f;
     int32_t requestKind_ = 0;
-    uint8_t completion1_ = 0;
-    uint8_t completion2_ = 0;
+    bool completion1_ = false;
+    bool completion2_ = false;
     int32_t searchShare_ = 75;
     RoutePoint start_;
     RoutePoint destination_;

@@ -127,7 +127,7 @@ float RouteSearchEngine::ExpandedCost(const ExpandedLink& link, bool restricted,
     input.restrictedManoeuvre = restricted;
     input.predecessorClass = predecessorClass;
     return FlagCost(std::fabs(LinkCost(costModel_, input)),
-                    IsAvoided(link.classWord & 31, CollapsedMode(costModel_.transportMode), costModel_));
+                    IsAvoided(RoadClassOf(link.classWord), CollapsedMode(costModel_.transportMode), costModel_));
 }
 
 ExpandedLink RouteSearchEngine::ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition)
@@ -163,7 +163,7 @@ void RouteSearchEngine::CheckMeeting(uint32_t level, const ExpandedLink& adjacen
     if (b->flags & NodeEntry::kLabelled)
         destinationSeedReached_ = true;
     const uint32_t g = StartSideMode(1, level);
-    const float h = FlagCost(std::fabs(cost), IsAvoided(adjacent.classWord & 31, int32_t(g), costModel_));
+    const float h = FlagCost(std::fabs(cost), IsAvoided(RoadClassOf(adjacent.classWord), int32_t(g), costModel_));
     const float t = AddCost(AddCost(h, currentEntry_->GetSettledCost()), b->GetSettledCost());
     if (IsBetter(bestMeeting_, t))
         return;
@@ -223,7 +223,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         return kSearchContinue;
     const uint32_t slot = currentEntry_->GetEntrySlot();
     std::optional<uint32_t> predecessorClass;
-    if (costModel_.weightMode == 2 && slot != kNoSlot && !a) {
+    if (IsWeighting(costModel_.weightMode, WeightMode::kMixed) && slot != kNoSlot && !a) {
         AdjacentLinkIteratorPtr pred = GetAdjacentLinks(*Current(), slot, g);
         if (pred && pred->IsValid())
             predecessorClass = pred->GetClass();

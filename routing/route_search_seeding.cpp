@@ -27,7 +27,7 @@ float RouteSearchEngine::SeedCost(const AdjacentLinkIterator& link, uint32_t dir
     if (v == 0)
         return 0;
     const float cost = WeightedCost(costModel_.GetDistanceWeight(), v, std::max(partLength, 1.0f));
-    return FlagCost(cost, IsAvoided(link.GetClass() & 31, int32_t(SearchMode()), costModel_));
+    return FlagCost(cost, IsAvoided(RoadClassOf(link.GetClass()), int32_t(SearchMode()), costModel_));
 }
 
 int32_t RouteSearchEngine::PushSeed(const LinkRef& ref, int32_t linkIndex, float cost, uint32_t slot,
@@ -110,7 +110,7 @@ int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const R
         if (request.forwardOnly && matchedStart->GetKind() == 1)
             return kSearchKindRefused;
         const uint32_t code = it->GetDirectionCode();
-        const uint32_t cls = it->GetClass() & 31;
+        const uint32_t cls = RoadClassOf(it->GetClass());
         const uint32_t turn = it->GetTurnCode();
         int32_t last = -1;
         bool flagged = false;
@@ -200,7 +200,7 @@ int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const R
         tree_.destinationClass = it->GetClass();
         tree_.destinationLength = float(it->GetLength());
         const uint32_t code = it->GetDirectionCode();
-        const uint32_t cls = it->GetClass() & 31;
+        const uint32_t cls = RoadClassOf(it->GetClass());
         const uint32_t turn = it->GetTurnCode();
         const float length = float(it->GetLength());
         const bool same = SameLinkEnds(start, destination);
@@ -337,7 +337,7 @@ int32_t RouteSearchEngine::SeedStart(const RoutingLink& startLink, const RoutePo
         if (request.forwardOnly && matched->GetKind() == 1)
             return kSearchKindRefused;
         const uint32_t code = it->GetDirectionCode();
-        const uint32_t cls = it->GetClass() & 31;
+        const uint32_t cls = RoadClassOf(it->GetClass());
         const uint32_t turn = it->GetTurnCode();
         const float length = float(it->GetLength());
         const auto along = [&]() -> int32_t {
@@ -430,5 +430,5 @@ float RouteSearchEngine::StartPartialCost(const LinkRef& ref, uint32_t slot)
     if (!(speed > 0))
         return 0;
     const float cost = WeightedCost(costModel_.GetDistanceWeight(), speed, part);
-    return FlagCost(cost, IsAvoided(classWord & 31, CollapsedMode(costModel_.transportMode), costModel_));
+    return FlagCost(cost, IsAvoided(RoadClassOf(classWord), CollapsedMode(costModel_.transportMode), costModel_));
 }

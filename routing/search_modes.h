@@ -22,6 +22,13 @@ enum class RoadClass : uint32_t {
     kRestricted = 28,        // usable for the length-only modes
 };
 
+// A class word's road class: its low five bits.
+constexpr uint32_t kRoadClassBits = 31;
+constexpr uint32_t RoadClassOf(uint32_t classWord)
+{
+    return classWord & kRoadClassBits;
+}
+
 constexpr bool IsMode(int32_t mode, TransportMode named)
 {
     return mode == int32_t(named);

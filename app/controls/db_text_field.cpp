@@ -257,7 +257,7 @@ void CNavExtended2LineTextField::CreateParts(int32_t normalImage, int32_t iconIm
         MoveTo(m_textField, iconWidth, m_textField->GetY());
     }
     const int32_t buttonX = m_textField ? m_textField->GetX() + m_textField->GetWidth() : 0;
-    m_button = new CNavGenericButton(buttonX, 0, 0, 0, m_width - buttonX, m_height, 0, 0, this, 0, nullptr, false);
+    m_button = new CNavGenericButton(buttonX, 0, 0, 0, m_width - buttonX, m_height, 0, 0, {.parent = this});
     m_button->SetInvisible(!buttonVisible);
 }
 
@@ -377,7 +377,7 @@ CNavExtended3LineTextField::CNavExtended3LineTextField(int32_t x, int32_t y, int
 {
     m_icon = new CGUIImage(leftMargin, 0, iconWidth, height, this, nullptr, 0, iconImage, true);
     const int32_t buttonX = leftMargin + textWidth;
-    m_button = new CNavGenericButton(buttonX, 0, 0, 0, width - buttonX, height, 0, 0, this, 0, nullptr, false);
+    m_button = new CNavGenericButton(buttonX, 0, 0, 0, width - buttonX, height, 0, 0, {.parent = this});
     m_button->SetInvisible(true);
     const CTextString empty("");
     const int32_t lineHeight = height / 3;

@@ -117,37 +117,36 @@ private:
 CNavGenericButton::CNavGenericButton() = default;
 
 CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
-                                     int32_t textId, int32_t secondTextId, CGUICompositeObject* parent, int32_t id,
-                                     CGUICommand* command, bool shadow)
-    : CGUIImageButton(CheckSecondLabelArguments(x, CTextString(), secondTextId), y, width, height, textId, parent, id,
-                      command)
+                                     int32_t textId, int32_t secondTextId, const GenericButtonPlace& place)
+    : CGUIImageButton(CheckSecondLabelArguments(x, CTextString(), secondTextId), y, width, height, textId, place.parent,
+                      place.id, place.command)
 {
-    Init(iconX, iconY, CTextString(), secondTextId, shadow);
+    Init(iconX, iconY, CTextString(), secondTextId, place.shadow);
 }
 
 CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
-                                     int32_t textId, const CTextString& secondLabel, CGUICompositeObject* parent,
-                                     int32_t id, CGUICommand* command, bool shadow)
-    : CGUIImageButton(CheckSecondLabelArguments(x, secondLabel, 0), y, width, height, textId, parent, id, command)
+                                     int32_t textId, const CTextString& secondLabel, const GenericButtonPlace& place)
+    : CGUIImageButton(CheckSecondLabelArguments(x, secondLabel, 0), y, width, height, textId, place.parent, place.id,
+                      place.command)
 {
-    Init(iconX, iconY, secondLabel, 0, shadow);
+    Init(iconX, iconY, secondLabel, 0, place.shadow);
 }
 
 CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
-                                     const CTextString& label, int32_t secondTextId, CGUICompositeObject* parent,
-                                     int32_t id, CGUICommand* command, bool shadow)
-    : CGUIImageButton(CheckSecondLabelArguments(x, CTextString(), secondTextId), y, width, height, label, parent, id,
-                      command)
+                                     const CTextString& label, int32_t secondTextId, const GenericButtonPlace& place)
+    : CGUIImageButton(CheckSecondLabelArguments(x, CTextString(), secondTextId), y, width, height, label, place.parent,
+                      place.id, place.command)
 {
-    Init(iconX, iconY, CTextString(), secondTextId, shadow);
+    Init(iconX, iconY, CTextString(), secondTextId, place.shadow);
 }
 
 CNavGenericButton::CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
                                      const CTextString& label, const CTextString& secondLabel,
-                                     CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow)
-    : CGUIImageButton(CheckSecondLabelArguments(x, secondLabel, 0), y, width, height, label, parent, id, command)
+                                     const GenericButtonPlace& place)
+    : CGUIImageButton(CheckSecondLabelArguments(x, secondLabel, 0), y, width, height, label, place.parent, place.id,
+                      place.command)
 {
-    Init(iconX, iconY, secondLabel, 0, shadow);
+    Init(iconX, iconY, secondLabel, 0, place.shadow);
 }
 
 CNavGenericButton::CNavGenericButton(const CNavGenericButton& templ) : CGUIImageButton()
@@ -354,34 +353,30 @@ CNavGenericButtonExt::CNavGenericButtonExt() = default;
 
 CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX,
                                            int32_t thirdY, int32_t width, int32_t height, int32_t textId,
-                                           int32_t secondTextId, CGUICompositeObject* parent, int32_t id,
-                                           CGUICommand* command, bool shadow)
-    : CNavGenericButton(x, y, iconX, iconY, width, height, textId, secondTextId, parent, id, command, shadow),
-      m_thirdX(thirdX), m_thirdY(thirdY)
+                                           int32_t secondTextId, const GenericButtonPlace& place)
+    : CNavGenericButton(x, y, iconX, iconY, width, height, textId, secondTextId, place), m_thirdX(thirdX),
+      m_thirdY(thirdY)
 {}
 
 CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX,
                                            int32_t thirdY, int32_t width, int32_t height, int32_t textId,
-                                           const CTextString& secondLabel, CGUICompositeObject* parent, int32_t id,
-                                           CGUICommand* command, bool shadow)
-    : CNavGenericButton(x, y, iconX, iconY, width, height, textId, secondLabel, parent, id, command, shadow),
-      m_thirdX(thirdX), m_thirdY(thirdY)
+                                           const CTextString& secondLabel, const GenericButtonPlace& place)
+    : CNavGenericButton(x, y, iconX, iconY, width, height, textId, secondLabel, place), m_thirdX(thirdX),
+      m_thirdY(thirdY)
 {}
 
 CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX,
                                            int32_t thirdY, int32_t width, int32_t height, const CTextString& label,
-                                           int32_t secondTextId, CGUICompositeObject* parent, int32_t id,
-                                           CGUICommand* command, bool shadow)
-    : CNavGenericButton(x, y, iconX, iconY, width, height, label, secondTextId, parent, id, command, shadow),
-      m_thirdX(thirdX), m_thirdY(thirdY)
+                                           int32_t secondTextId, const GenericButtonPlace& place)
+    : CNavGenericButton(x, y, iconX, iconY, width, height, label, secondTextId, place), m_thirdX(thirdX),
+      m_thirdY(thirdY)
 {}
 
 CNavGenericButtonExt::CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX,
                                            int32_t thirdY, int32_t width, int32_t height, const CTextString& label,
-                                           const CTextString& secondLabel, CGUICompositeObject* parent, int32_t id,
-                                           CGUICommand* command, bool shadow)
-    : CNavGenericButton(x, y, iconX, iconY, width, height, label, secondLabel, parent, id, command, shadow),
-      m_thirdX(thirdX), m_thirdY(thirdY)
+                                           const CTextString& secondLabel, const GenericButtonPlace& place)
+    : CNavGenericButton(x, y, iconX, iconY, width, height, label, secondLabel, place), m_thirdX(thirdX),
+      m_thirdY(thirdY)
 {}
 
 CNavGenericButtonExt::CNavGenericButtonExt(const CNavGenericButtonExt& templ) : CNavGenericButton()

@@ -17,6 +17,15 @@ class CGUICommand;
 class CGUICompositeObject;
 class CGUIText;
 
+// The trailing arguments of a generic button's constructors: where it goes, its object id, its
+// click command and the first label's shadow.
+struct GenericButtonPlace {
+    CGUICompositeObject* parent = nullptr;
+    int32_t id = 0;
+    CGUICommand* command = nullptr;
+    bool shadow = false;
+};
+
 class CNavGenericButton : public CGUIImageButton {
 public:
     // The factory's form: no images, no second label, offsets and shifts 0.
@@ -24,16 +33,13 @@ public:
     // Offsets are taken as given (screen units). A label text id of 0 gives no label, -1 an
     // empty string label; a second label needs a text id other than 0 or a non-empty string.
     CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height, int32_t textId,
-                      int32_t secondTextId, CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow);
+                      int32_t secondTextId, const GenericButtonPlace& place);
     CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height, int32_t textId,
-                      const CTextString& secondLabel, CGUICompositeObject* parent, int32_t id, CGUICommand* command,
-                      bool shadow);
+                      const CTextString& secondLabel, const GenericButtonPlace& place);
     CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
-                      const CTextString& label, int32_t secondTextId, CGUICompositeObject* parent, int32_t id,
-                      CGUICommand* command, bool shadow);
+                      const CTextString& label, int32_t secondTextId, const GenericButtonPlace& place);
     CNavGenericButton(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t width, int32_t height,
-                      const CTextString& label, const CTextString& secondLabel, CGUICompositeObject* parent, int32_t id,
-                      CGUICommand* command, bool shadow);
+                      const CTextString& label, const CTextString& secondLabel, const GenericButtonPlace& place);
     // A copy of a template button (CopyFrom).
     CNavGenericButton(const CNavGenericButton& templ);
     CNavGenericButton& operator=(const CNavGenericButton&) = delete;
@@ -95,16 +101,16 @@ public:
     // The generic button's arguments with the third offset after the icon offset.
     CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX, int32_t thirdY,
                          int32_t width, int32_t height, int32_t textId, int32_t secondTextId,
-                         CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow);
+                         const GenericButtonPlace& place);
     CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX, int32_t thirdY,
                          int32_t width, int32_t height, int32_t textId, const CTextString& secondLabel,
-                         CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow);
+                         const GenericButtonPlace& place);
     CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX, int32_t thirdY,
                          int32_t width, int32_t height, const CTextString& label, int32_t secondTextId,
-                         CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow);
+                         const GenericButtonPlace& place);
     CNavGenericButtonExt(int32_t x, int32_t y, int32_t iconX, int32_t iconY, int32_t thirdX, int32_t thirdY,
                          int32_t width, int32_t height, const CTextString& label, const CTextString& secondLabel,
-                         CGUICompositeObject* parent, int32_t id, CGUICommand* command, bool shadow);
+                         const GenericButtonPlace& place);
     CNavGenericButtonExt(const CNavGenericButtonExt& templ);
     CNavGenericButtonExt& operator=(const CNavGenericButtonExt&) = delete;
     ~CNavGenericButtonExt() override;

@@ -72,12 +72,16 @@ CNavHorizontalCyclicControl::CNavHorizontalCyclicControl(int32_t x, int32_t y, i
             continue;
         CAppBuilders& builders = GetAppBuilders();
         auto* leftArrow =
-            new CNavGenericButton(0, 0, 0, 0, half, height, 0, 0, layout, kLeftArrowId,
-                                  builders.navHandleHorizontalCyclicCommands(kLeftDirection, false), false);
+            new CNavGenericButton(0, 0, 0, 0, half, height, 0, 0,
+                                  {.parent = layout,
+                                   .id = kLeftArrowId,
+                                   .command = builders.navHandleHorizontalCyclicCommands(kLeftDirection, false)});
         leftArrow->SetGrayedOut(true);
         auto* rightArrow =
-            new CNavGenericButton(width - half, 0, 0, 0, half, height, 0, 0, layout, kRightArrowId,
-                                  builders.navHandleHorizontalCyclicCommands(kRightDirection, false), false);
+            new CNavGenericButton(width - half, 0, 0, 0, half, height, 0, 0,
+                                  {.parent = layout,
+                                   .id = kRightArrowId,
+                                   .command = builders.navHandleHorizontalCyclicCommands(kRightDirection, false)});
         rightArrow->SetGrayedOut(true);
     }
     TakeParts();

@@ -78,7 +78,7 @@ void CNavRouteListEntry::CreateParts()
     m_image = new CNavImage2(0, 0, 0, m_height, this, 0, 0, 0, CTextString());
     m_secondLabel = new CGUIText(this, CTextString(), 0, 0, true);
     m_secondLabel->SetHeight(m_height);
-    m_button = new CNavGenericButton(0, 0, 0, 0, 0, m_height, 0, 0, this, 0, nullptr, false);
+    m_button = new CNavGenericButton(0, 0, 0, 0, 0, m_height, 0, 0, {.parent = this});
     SetFocusableRecursively(false, false);
 }
 

@@ -34,8 +34,8 @@ CNavScrollBar::CNavScrollBar() = default;
 CNavScrollBar::CNavScrollBar(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent)
     : CGUICompositeObject(x, y, width, height, parent, 0)
 {
-    m_upButton = new CNavGenericButton(0, 0, 0, 0, 0, 0, 0, 0, this, 0, nullptr, false);
-    m_downButton = new CNavGenericButton(0, 0, 0, 0, 0, 0, 0, 0, this, 0, nullptr, false);
+    m_upButton = new CNavGenericButton(0, 0, 0, 0, 0, 0, 0, 0, {.parent = this});
+    m_downButton = new CNavGenericButton(0, 0, 0, 0, 0, 0, 0, 0, {.parent = this});
 }
 
 CNavScrollBar::~CNavScrollBar()

@@ -37,8 +37,8 @@ CNavTMCEntryControl::CNavTMCEntryControl(int32_t x, int32_t y, int32_t iconX, in
                                          const CTextString& secondLabel, CGUICompositeObject* parent, int32_t id,
                                          CGUICommand* command, bool shadow, int32_t iconGap, int32_t boxInset,
                                          int32_t lineWidth)
-    : CNavGenericButtonExt(x, y, iconX, iconY, thirdX, thirdY, width, height, label, secondLabel, parent, id, command,
-                           shadow),
+    : CNavGenericButtonExt(x, y, iconX, iconY, thirdX, thirdY, width, height, label, secondLabel,
+                           {.parent = parent, .id = id, .command = command, .shadow = shadow}),
       m_iconGap(iconGap), m_boxInset(boxInset), m_lineWidth(lineWidth)
 {}
 

@@ -51,7 +51,7 @@ CGUIObject& Root()
 CNavGenericButton* MakeButton(CGUICompositeObject* parent, int32_t id, const CNavVolume::ButtonImages& images)
 {
     auto* button = new CNavGenericButton(0, 0, 0, 0, ImgWidth(images[0]) << 16, ImgHeight(images[0]) << 16, 0, 0,
-                                         parent, id, nullptr, false);
+                                         {.parent = parent, .id = id});
     // The stream's order is normal, focused, pressed, icon, pressed icon.
     button->CGUIImageButton::SetImages(images[0], images[2], 0, 0, images[1]);
     button->SetImages(images[3], images[4], 0, 0, 0);

@@ -18,7 +18,7 @@ protected:
     CNavGenericButtonExt* MakeButton()
     {
         auto* button = new CNavGenericButtonExt(Px(10), Px(20), Px(4), Px(5), Px(30), Px(2), Px(60), Px(30),
-                                                CTextString("Go"), 0, tree->root, 7, nullptr, false);
+                                                CTextString("Go"), 0, {.parent = tree->root, .id = 7});
         button->CGUIImageButton::SetImages(1, 2, 3, 4, 5);
         button->CNavGenericButton::SetImages(11, 12, 13, 14, 15);
         button->SetImages(21, 22, 23, 24, 25);
@@ -92,8 +92,8 @@ TEST_F(GenericButtonTest, FaceFillsTheButtonAndImagesKeepTheirSizeTimesTheImageF
 
 TEST_F(GenericButtonTest, PressedLabelsMoveDownByTheirShifts)
 {
-    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(40), CTextString("Go"), CTextString("On"), tree->root,
-                                         7, nullptr, false);
+    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(40), CTextString("Go"), CTextString("On"),
+                                         {.parent = tree->root, .id = 7});
     button->m_firstPressedShift = Px(2);
     button->m_secondPressedShift = Px(3);
     const std::vector<TextLine> released = Texts(*button);
@@ -112,8 +112,8 @@ TEST_F(GenericButtonTest, PressedLabelsMoveDownByTheirShifts)
 TEST_F(GenericButtonTest, AShadowIsDrawnInColourOneAndTheLabelIsPutBack)
 {
     CGUIProperties::GetInstance()->SetGlobalColorProperty(1, 0x112233);
-    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(40), CTextString("Go"), CTextString("On"), tree->root,
-                                         7, nullptr, true);
+    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(40), CTextString("Go"), CTextString("On"),
+                                         {.parent = tree->root, .id = 7, .shadow = true});
     button->m_secondShadow = true;
     CGUIText& label = *button->GetLabel();
     label.SetColors(0xFFFFFF, 0xFFFF00, 0x808080, 0x00FFFF);
@@ -166,7 +166,7 @@ TEST_F(GenericButtonTest, InitMakesTheSecondLabelFromAnIdOrAStringButNotBoth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto button = std::make_unique<CNavGenericButton>(0, 0, Px(1), Px(1), Px(60), Px(30), 0, CTextString("old"),
-                                                          tree->root, 7, nullptr, false);
+                                                          GenericButtonPlace{.parent = tree->root, .id = 7});
         button->SetImages(11, 12, 13, 14, 15);
         EXPECT_EQ(Thrown([&] { button->Init(Px(4), Px(5), CTextString(c.text), c.textId, true); }), c.refusal);
         if (c.label) {
@@ -186,11 +186,15 @@ TEST_F(GenericButtonTest, InitMakesTheSecondLabelFromAnIdOrAStringButNotBoth)
 TEST_F(GenericButtonTest, ARefusedConstructionLeavesTheCallersCommandAlone)
 {
     auto* command = new CountingCommand();
-    EXPECT_EQ(Thrown([&] { CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), 0, -2, tree->root, 7, command, false); }),
+    EXPECT_EQ(Thrown([&] {
+                  CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), 0, -2,
+                                    {.parent = tree->root, .id = 7, .command = command});
+              }),
               "ERROR: CNavGenericButton::Init: The given text ID is out of range.\n");
     EXPECT_EQ(CountingCommand::alive, 1);
     EXPECT_EQ(tree->root->GetObjectByID(7), nullptr);
-    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), 0, -1, tree->root, 7, command, false);
+    auto* button =
+        new CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), 0, -1, {.parent = tree->root, .id = 7, .command = command});
     EXPECT_EQ(button->GetCommand(), command);
     delete button;
 }
@@ -221,7 +225,8 @@ TEST_F(GenericButtonTest, ACopyHasNoCommandAndKeepsItsImagesAfterItsTemplateIsGo
 {
     auto* command = new CountingCommand();
     auto* templ = new CNavGenericButtonExt(Px(10), Px(20), Px(4), Px(5), Px(30), Px(2), Px(60), Px(30),
-                                           CTextString("Go"), CTextString("On"), tree->root, 7, command, true);
+                                           CTextString("Go"), CTextString("On"),
+                                           {.parent = tree->root, .id = 7, .command = command, .shadow = true});
     templ->CGUIImageButton::SetImages(1, 2, 3, 4, 5);
     templ->CNavGenericButton::SetImages(11, 12, 13, 14, 15);
     templ->SetImages(21, 22, 23, 24, 25);
@@ -258,9 +263,9 @@ TEST_F(GenericButtonTest, ACopyHasNoCommandAndKeepsItsImagesAfterItsTemplateIsGo
 
 TEST_F(GenericButtonTest, CopyFromMakesTheLabelsMatchTheTemplate)
 {
-    auto* templ = new CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), 0, 0, tree->root, 7, nullptr, false);
-    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), CTextString("Go"), CTextString("On"), tree->root,
-                                         8, nullptr, false);
+    auto* templ = new CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), 0, 0, {.parent = tree->root, .id = 7});
+    auto* button = new CNavGenericButton(0, 0, 0, 0, Px(60), Px(30), CTextString("Go"), CTextString("On"),
+                                         {.parent = tree->root, .id = 8});
     button->CopyFrom(*templ);
     EXPECT_EQ(button->GetLabel(), nullptr);
     EXPECT_EQ(button->GetSecondLabel(), nullptr);

@@ -1,5 +1,6 @@
 // The volume bar: clicks post the volume and mute commands and restart the countdown, the
 // level stays within its steps, the segment stack, and the streams that make no working bar.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ protected:
         tree->gfx.SetImageSize(42, 30, 8);
         tree->gfx.SetImageSize(40, 36, 100);
         countdown = new CNavCountdown(0, 0, Px(50), Px(20), tree->root, nullptr, 305, nullptr, 1, 2, 5);
-        close = new CNavGenericButton(0, 0, 0, 0, Px(20), Px(20), 0, 0, tree->root, 154, nullptr, false);
+        close = new CNavGenericButton(0, 0, 0, 0, Px(20), Px(20), 0, 0, {.parent = tree->root, .id = 154});
         closeCommand = new CountingCommand();
         close->SetCommand(closeCommand);
     }
@@ -133,7 +134,7 @@ TEST_F(VolumeTest, TheMuteClickPostsTheToggleStateAndClicksTheCloseButtonWithout
 
 TEST_F(VolumeTest, ACodeBuiltBarWithoutStepsIgnoresLouderAndQuieterButStillMutes)
 {
-    for (int16_t steps : {0, -1}) {
+    for (int16_t steps : std::initializer_list<int16_t>{0, -1}) {
         auto bar = Make(steps, 0);
         ClickChild(*bar, 146);
         ClickChild(*bar, 147);
@@ -158,7 +159,7 @@ TEST_F(VolumeTest, AClickWithoutTheCountdownIsThrown)
 TEST_F(VolumeTest, SetLevelKeepsTheLevelWithinTheSteps)
 {
     auto bar = Make(10, 3);
-    for (int16_t level : {11, -1, 32767}) {
+    for (int16_t level : std::initializer_list<int16_t>{11, -1, 32767}) {
         bar->SetLevel(level);
         EXPECT_EQ(bar->GetLevel(), 3) << level;
     }
@@ -190,7 +191,7 @@ TEST_F(VolumeTest, TheCodeBuiltBarTakesTheSizeOfItsStackAndHoldsItsImagesOnce)
 
 TEST_F(VolumeTest, SegmentsStackUpwardsOnBelowTheLevelAndOffFromIt)
 {
-    for (int16_t level : {0, 4}) {
+    for (int16_t level : std::initializer_list<int16_t>{0, 4}) {
         auto bar = Make(4, level);
         const std::vector<Blit> blits = Blits(*bar);
         ASSERT_EQ(blits.size(), 5u);

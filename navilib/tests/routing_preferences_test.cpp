@@ -10,7 +10,7 @@ TEST(RoutingPreferences, ANewBlockHoldsTheComponentsDefaults)
     expected.classSpeeds[6] = 35;
     expected.classSpeeds[7] = 25;
     expected.classSpeeds[12] = 30;
-    expected.weightMode = 2;
+    expected.weightMode = int32_t(WeightMode::kMixed);
     expected.mixedWeight = 0.1f;
     EXPECT_EQ(options, expected);
     EXPECT_EQ(options.modeWord, 1) << "the mode word keeps the cost model's default";

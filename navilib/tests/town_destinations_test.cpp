@@ -150,7 +150,7 @@ protected:
         ASSERT_TRUE(planner_->Open(L"\\Town\\kwa\\Town.rd"));
         // Shortest routes, whose lengths the oracle's sums bound.
         RouteOptions options = *planner_->GetRouteOptions();
-        options.weightMode = 0;
+        options.weightMode = int32_t(WeightMode::kShortest);
         planner_->SetRouteOptions(options);
         for (size_t r = 0; r < town_->roads.size(); ++r)
             roadOfLink_[files_->roadIds[r]] = r;

@@ -204,18 +204,18 @@ protected:
 TEST_P(AsciiRoute, GivesItsRouteInEveryCostModel)
 {
     const Case& c = GetParam();
-    for (int32_t weightMode : {0, 1, 2}) {
-        SCOPED_TRACE("weight mode " + std::to_string(weightMode));
+    for (WeightMode mode : {WeightMode::kShortest, WeightMode::kFastest, WeightMode::kMixed}) {
+        SCOPED_TRACE("weight mode " + std::to_string(int32_t(mode)));
         RouteCostModel model;
-        model.weightMode = weightMode;
+        model.weightMode = int32_t(mode);
         engine_->SetCostModel(model);
         RouteSearchRequest request;
         ASSERT_EQ(engine_->Calculate(At(c.start, c.startAt), At(c.destination, c.destinationAt), request),
                   kSearchFound);
         const Roads driven = Driven(engine_->GetRoute(0, 1, 0));
-        if (weightMode == 0)
+        if (mode == WeightMode::kShortest)
             EXPECT_EQ(driven, c.shortest);
-        else if (weightMode == 1)
+        else if (mode == WeightMode::kFastest)
             EXPECT_EQ(driven, c.fastest);
         else
             EXPECT_TRUE(driven == c.shortest || driven == c.fastest);
@@ -329,9 +329,9 @@ TEST_P(AsciiPlannedRoute, GivesItsRouteInEveryCostModel)
         avoided.push_back(AvoidedLink{IdOf(road) | 2u << 30, {-1, -1, -1}}); // both ways
     if (!avoided.empty())
         ASSERT_TRUE(planner_->AvoidLinks(avoided, 0)); // closed
-    for (int32_t weightMode : {0, 1, 2}) {
-        SCOPED_TRACE("weight mode " + std::to_string(weightMode));
-        planner_->GetRouteOptions()->weightMode = weightMode;
+    for (WeightMode mode : {WeightMode::kShortest, WeightMode::kFastest, WeightMode::kMixed}) {
+        SCOPED_TRACE("weight mode " + std::to_string(int32_t(mode)));
+        planner_->GetRouteOptions()->weightMode = int32_t(mode);
         std::vector<RoutePointListPtr> points{Middle(c.start)};
         for (const std::string& road : c.via)
             points.push_back(Middle(road));

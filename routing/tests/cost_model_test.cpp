@@ -104,7 +104,7 @@ TEST(LinkCost, ByModeWeightAndSpeedByte)
 {
     RouteCostModel fastest;
     RouteCostModel shortest;
-    shortest.weightMode = 0;
+    shortest.weightMode = int32_t(WeightMode::kShortest);
     RouteCostModel walk;
     walk.transportMode = 12;
     RouteCostModel mode9;
@@ -141,7 +141,7 @@ TEST(LinkCost, ByModeWeightAndSpeedByte)
 TEST(LinkCost, MixedBackwardTakesThePredecessorsClassForThePenalty)
 {
     RouteCostModel mixed;
-    mixed.weightMode = 2; // w = 0.3
+    mixed.weightMode = int32_t(WeightMode::kMixed); // w = 0.3
     LinkCostInput link = Link(3 | 0x40, 630);
     const float base = ((1.0f - 0.3f) / 63.0f + 0.3f * 0.033333335f) * 630.0f;
     EXPECT_FLOAT_EQ(LinkCost(mixed, link), base);
@@ -219,7 +219,7 @@ TEST(CostModelFromOptions, CopiesWhatTheOptionsSetAndKeepsMultipliers)
     EXPECT_EQ(model.classSpeeds[0], 120.0f);
     EXPECT_EQ(model.classSpeeds[9], 50.0f);
     EXPECT_EQ(model.speedTable[9], 50);
-    EXPECT_EQ(model.weightMode, 2);
+    EXPECT_EQ(model.weightMode, int32_t(WeightMode::kMixed));
     EXPECT_EQ(model.transportMode, 3);
     EXPECT_EQ(model.modeWord, 7);
     EXPECT_EQ(model.mixedWeight, 0.1f);
@@ -234,7 +234,7 @@ TEST(CostModelFromOptions, CopiesWhatTheOptionsSetAndKeepsMultipliers)
 TEST(OptionsFromCostModel, WritesFactorsWhereTheOptionsHoldChoices)
 {
     RouteCostModel model;
-    model.weightMode = 2;
+    model.weightMode = int32_t(WeightMode::kMixed);
     model.preferenceChoices[3] = 1; // factor 1.3 -> 1
     model.preferenceChoices[4] = 2; // 0.25 -> 0
     model.preferenceChoices[18] = 5;
@@ -242,7 +242,7 @@ TEST(OptionsFromCostModel, WritesFactorsWhereTheOptionsHoldChoices)
     model.classSpeeds[3] = 70;
     RouteOptions options(0, 0);
     OptionsFromCostModel(options, model);
-    EXPECT_EQ(options.weightMode, 2);
+    EXPECT_EQ(options.weightMode, int32_t(WeightMode::kMixed));
     EXPECT_EQ(options.preferenceChoices[0], 1); // factor 1.0 of choice 0
     EXPECT_EQ(options.preferenceChoices[3], 1);
     EXPECT_EQ(options.preferenceChoices[4], 0);

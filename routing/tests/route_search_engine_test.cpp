@@ -119,7 +119,7 @@ protected:
         ASSERT_TRUE(engine);
         engine->SetNetwork(net);
         RouteCostModel& model = engine->GetCostModel();
-        model.weightMode = 0; // shortest: costs follow the lengths the oracle adds up
+        model.weightMode = int32_t(WeightMode::kShortest); // costs follow the lengths the oracle adds up
     }
 
     // A junction of the town at either end of a road, as a route point on that road.
@@ -231,7 +231,7 @@ TEST_F(RouteSearchOnTown, RoutesBetweenJunctionsComeCloseToTheShortest)
 TEST_F(RouteSearchOnTown, TheGoalBoundHoldsWithRoadsFasterThanEveryDefaultClass)
 {
     RouteCostModel& model = engine->GetCostModel();
-    model.weightMode = 1;
+    model.weightMode = int32_t(WeightMode::kFastest);
     model.classSpeeds[4] = 250.0f; // the town's arterial roads
     BuildSpeedTable(model);
     const RouteCostModel costs = model;
@@ -305,9 +305,9 @@ TEST_F(RouteSearchOnTown, RoutesFromKeptLinksEqualRoutesReadAfresh)
         if (a != b)
             pairs.push_back({Junction(a, false), Junction(b, true)});
     }
-    for (int32_t weightMode : {0, 1}) {
-        SCOPED_TRACE("weight mode " + std::to_string(weightMode));
-        engine->GetCostModel().weightMode = weightMode;
+    for (WeightMode mode : {WeightMode::kShortest, WeightMode::kFastest}) {
+        SCOPED_TRACE("weight mode " + std::to_string(int32_t(mode)));
+        engine->GetCostModel().weightMode = int32_t(mode);
         const auto route = [&](RouteSearchEngine& e, const std::pair<RoutePoint, RoutePoint>& p) {
             const int32_t code = e.Calculate(p.first, p.second, request);
             return std::make_pair(code, code == kSearchFound ? Ids(e.GetRoute(0, 1, 1)) : std::vector<uint32_t>());
@@ -400,7 +400,7 @@ TEST_F(RouteSearchOnTown, AOneWayStartLeavesOnlyAlongTheRoad)
     s.position = s.linkStart;
     const RoutePoint d = Junction((road + town_->roads.size() / 2) % town_->roads.size(), true);
     EXPECT_EQ(engine->Calculate(s, d, request), kSearchFound);
-    request.forwardOnly = 1;
+    request.forwardOnly = true;
     EXPECT_EQ(engine->Calculate(s, d, request), kSearchStartLinkUnlisted);
     // From its first vertex the road is left along its direction.
     EXPECT_EQ(engine->Calculate(Junction(road, false), d, request), kSearchFound);
@@ -464,7 +464,7 @@ TEST_F(RouteSearchOnTown, ItemsDrivenAgainstTheirShapeGetTheReversedFlagWord)
 {
     // The data set reverses an inner item's flag word with the engine's reversal when the
     // shape runs against the travel direction: bit 27 (clear in the town's words) turns on.
-    request.completion2 = 1; // the data set fills shapes and flag words
+    request.completion2 = true; // the data set fills shapes and flag words
     int along = 0, against = 0;
     for (size_t road = 0; road < town_->roads.size() && (along == 0 || against == 0); road += 37) {
         const RoutePoint s = Junction(road, false);
@@ -527,7 +527,7 @@ protected:
         ASSERT_GT(net->GetLevelCount(), 1);
         engine = CreateRouteSearchEngine();
         engine->SetNetwork(net);
-        engine->GetCostModel().weightMode = 0;
+        engine->GetCostModel().weightMode = int32_t(WeightMode::kShortest);
     }
     RoutePoint Junction(size_t road, bool last) const
     {
@@ -765,7 +765,7 @@ TEST_F(RouteSearchOnLargeTownWithClock, ASecondRouteToTheSameDestinationReusesTh
     size_t road = 0;
     ASSERT_TRUE(FindClimbingPair(s, d, road));
     RecordingListener listener;
-    request.reuseAllowed = 1;
+    request.reuseAllowed = true;
     // A start a little further along: the other end of the start road.
     const RoutePoint moved = Junction(road, true);
     const auto run = [&](RouteSearchEngine& e, bool first) {
@@ -791,7 +791,7 @@ TEST_F(RouteSearchOnLargeTownWithClock, ASecondRouteToTheSameDestinationReusesTh
     const uint64_t rebuilt = run(*fresh, false);
     EXPECT_LT(reused, rebuilt); // the backward search was skipped
     // A different cost model does not reuse the tree.
-    engine->GetCostModel().weightMode = 1;
+    engine->GetCostModel().weightMode = int32_t(WeightMode::kFastest);
     const uint64_t before = clock.reads;
     EXPECT_EQ(engine->Calculate(moved, d, request), kSearchFound);
     EXPECT_GT(clock.reads - before, reused);

@@ -8,6 +8,7 @@
 #include "mapdata/tests/kwa_test_graph.h"
 #include "routing/cost_model.h"
 #include "routing/routing_network.h"
+#include "routing/search_modes.h"
 #include "routing/signed_cost.h"
 #include "routing/zone_switcher.h"
 
@@ -304,8 +305,8 @@ TEST_F(TownNetwork, CompleteRouteAnswersTheRoutesStatus)
     ASSERT_TRUE(FindRoadLink(*net, *town_, files_->roadIds, road));
     const auto input = [&] {
         RouteItemList route;
-        route.items.emplace_back(road.id, float(road.link->GetLength()), uint8_t(road.link->GetClass() & 31), 0, 0,
-                                 road.start, 50.0f);
+        route.items.emplace_back(road.id, float(road.link->GetLength()), uint8_t(RoadClassOf(road.link->GetClass())), 0,
+                                 0, road.start, 50.0f);
         return route;
     };
     RouteItemList route = input();

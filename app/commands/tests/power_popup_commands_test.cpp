@@ -38,7 +38,7 @@ protected:
     {
         CGUICompositeObject* popup = kit.fillers.AddComposite(490);
         kit.fillers.AddObject(642, popup);
-        picture = new CNavGenericButton(0, 0, 0, 0, 10 << 16, 10 << 16, 0, 0, popup, 643, nullptr, false);
+        picture = new CNavGenericButton(0, 0, 0, 0, 10 << 16, 10 << 16, 0, 0, {.parent = popup, .id = 643});
         picture->SetImages(1, 2, 3, 4, 5);
     }
     Images Shown() const

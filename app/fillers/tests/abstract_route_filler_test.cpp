@@ -90,9 +90,9 @@ protected:
         applyButtons.clear();
         for (int i = 0; i < buttons; ++i) {
             textButtons.push_back(new CNavGenericButton(0, Px(30 * i), 0, 0, Px(200), Px(30), CTextString("old"),
-                                                        CTextString("old"), texts, 0, nullptr, false));
+                                                        CTextString("old"), {.parent = texts}));
             applyButtons.push_back(new CNavGenericButton(0, Px(30 * i), 0, 0, Px(40), Px(30), CTextString("go"),
-                                                         CTextString(), applies, 0, nullptr, false));
+                                                         CTextString(), {.parent = applies}));
             textButtons.back()->SetInvisible(true);
             applyButtons.back()->SetInvisible(true);
         }

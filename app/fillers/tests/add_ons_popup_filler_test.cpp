@@ -98,8 +98,8 @@ protected:
         list = new CNavScrollableList(0, 0, Px(200), Px(150), 0, popup, nullptr, false, 0, false, false, false, false);
         list->SetID(CAddOnsPopupFillerCmd::kListId);
         list->StartOpen(0);
-        templ = new CNavGenericButton(0, 0, 0, 0, Px(180), Px(30), CTextString("t"), CTextString(""), popup,
-                                      CAddOnsPopupFillerCmd::kTemplateId, nullptr, false);
+        templ = new CNavGenericButton(0, 0, 0, 0, Px(180), Px(30), CTextString("t"), CTextString(""),
+                                      {.parent = popup, .id = CAddOnsPopupFillerCmd::kTemplateId});
         templ->SetImages(kTemplateIcon, kTemplateIcon + 1, kTemplateIcon, kTemplateIcon, kTemplateIcon);
         templ->SetInvisible(true);
     }

@@ -100,7 +100,7 @@ protected:
         container = kit.AddComposite(CFastAccessFillerCmd::kContainerId);
         for (int i = 0; i < 3; ++i)
             buttons[i] = new CNavGenericButton(0, Px(40 * i), 0, 0, Px(40), Px(40), CTextString("c"), CTextString(""),
-                                               container, CFastAccessFillerCmd::kButtonIds[i], nullptr, false);
+                                               {.parent = container, .id = CFastAccessFillerCmd::kButtonIds[i]});
     }
     void Run(const std::vector<int32_t>& icons, bool available)
     {
@@ -196,15 +196,15 @@ protected:
         SetControlTextProperties();
         kit.nav.tree->gfx.SetImageSize(kIcon, 16, 10);
         popup = kit.AddComposite(CFastAccessPopupFillerCmd::kPopupId);
-        back = new CNavGenericButton(0, 0, 0, 0, Px(20), Px(20), CTextString("back"), CTextString(""), popup,
-                                     CFastAccessPopupFillerCmd::kBackButtonId, nullptr, false);
+        back = new CNavGenericButton(0, 0, 0, 0, Px(20), Px(20), CTextString("back"), CTextString(""),
+                                     {.parent = popup, .id = CFastAccessPopupFillerCmd::kBackButtonId});
         list = new CNavScrollableList(0, Px(20), Px(200), Px(150), 0, popup, nullptr, false, 0, false, false, false,
                                       false);
         list->SetID(CFastAccessPopupFillerCmd::kListId);
         list->StartOpen(0);
         // The name's label: 60 pixels from x 100; the second text 40 pixels from x 4.
-        templ = new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, Px(180), Px(30), CTextString("t"), CTextString("s"), popup,
-                                         CFastAccessPopupFillerCmd::kTemplateId, nullptr, false);
+        templ = new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, Px(180), Px(30), CTextString("t"), CTextString("s"),
+                                         {.parent = popup, .id = CFastAccessPopupFillerCmd::kTemplateId});
         templ->SetInvisible(true);
         templ->GetLabel()->SetOffset(Px(100), 0);
         templ->GetLabel()->SetWidth(Px(60));

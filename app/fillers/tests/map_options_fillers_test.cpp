@@ -146,7 +146,7 @@ TEST_F(MapOptionsFillers, FavouriteAddOnBecomesEntryTen)
     std::map<int32_t, CNavGenericButton*> entries;
     for (int32_t menuId : kMenus) {
         CGUICompositeObject* menu = kit.AddComposite(menuId, container);
-        entries[menuId] = new CNavGenericButton(0, 0, 0, 0, 10, 10, 0, 0, menu, 10, nullptr, false);
+        entries[menuId] = new CNavGenericButton(0, 0, 0, 0, 10, 10, 0, 0, {.parent = menu, .id = 10});
         entries[menuId]->SetInvisible(true);
     }
     auto run = [&](const FavoriteAddOnData& record) {

@@ -146,7 +146,7 @@ TEST(TargetActionDialog, KindChoosesThePopupScreenShapeTheLines)
             CNavGenericButtonExt* fields[2];
             for (int i = 0; i < 2; ++i)
                 fields[i] = new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, 10, 10, CTextString("-"), CTextString("-"),
-                                                     parent, 204 + i, nullptr, false);
+                                                     {.parent = parent, .id = 204 + i});
             auto* formatter = new ScriptedFormatter<TargetActionData>();
             formatter->Then(TargetActionData{kind, CTextString("Main Street 4"), CTextString("Springfield"),
                                              CTextString("Oregon")});

@@ -121,15 +121,15 @@ protected:
         list->StartOpen(0);
         auto* container = new CGUICompositeObject(0, Px(100), Px(300), Px(40), dialog, 57);
         auto* doubleText = new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, Px(250), Px(40), CTextString("n"),
-                                                    CTextString("upper"), container, 59, nullptr, false);
+                                                    CTextString("upper"), {.parent = container, .id = 59});
         doubleText->SetThirdLabelText(CTextString("lower"));
         doubleText->GetSecondLabel()->SetFont(5);
-        new CNavGenericButton(Px(260), 0, 0, 0, Px(30), Px(30), CTextString("i"), 0, container, 60, nullptr, false);
+        new CNavGenericButton(Px(260), 0, 0, 0, Px(30), Px(30), CTextString("i"), 0, {.parent = container, .id = 60});
         auto* singleText = new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, Px(250), Px(40), CTextString("n"),
-                                                    CTextString("single"), dialog, 58, nullptr, false);
+                                                    CTextString("single"), {.parent = dialog, .id = 58});
         singleText->GetSecondLabel()->SetFont(9);
         for (int32_t id : {81, 82, 83})
-            new CNavGenericButton(0, 0, 0, 0, Px(20), Px(20), CTextString("x"), 0, dialog, id, nullptr, false);
+            new CNavGenericButton(0, 0, 0, 0, Px(20), Px(20), CTextString("x"), 0, {.parent = dialog, .id = id});
         for (int32_t id : {61, 72, 68})
             kit.AddObject(id, dialog);
 

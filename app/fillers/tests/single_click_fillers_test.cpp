@@ -145,13 +145,14 @@ protected:
     {
         dialog = kit.AddComposite(CSingleClickDlgFillerCmd::kDialogId);
         for (int32_t i = 0; i < 2; ++i)
-            toggles[i] = new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, Px(20), Px(20), CTextString("t"), CTextString(""),
-                                                  dialog, CSingleClickDlgFillerCmd::kFirstToggleId + i, nullptr, false);
+            toggles[i] =
+                new CNavGenericButtonExt(0, 0, 0, 0, 0, 0, Px(20), Px(20), CTextString("t"), CTextString(""),
+                                         {.parent = dialog, .id = CSingleClickDlgFillerCmd::kFirstToggleId + i});
         stopover = kit.AddObject(CSingleClickDlgFillerCmd::kStopoverId, dialog);
         next = kit.AddObject(CSingleClickDlgFillerCmd::kNextDestinationId, dialog);
         old = new RecordedCmd("old");
-        block = new CNavGenericButton(0, 0, 0, 0, Px(20), Px(20), CTextString("-"), CTextString(""), dialog,
-                                      CSingleClickDlgFillerCmd::kBlockId, old, false);
+        block = new CNavGenericButton(0, 0, 0, 0, Px(20), Px(20), CTextString("-"), CTextString(""),
+                                      {.parent = dialog, .id = CSingleClickDlgFillerCmd::kBlockId, .command = old});
         guide = kit.AddObject(CSingleClickDlgFillerCmd::kDestinationGuideId, dialog);
         favourites = kit.AddObject(CSingleClickDlgFillerCmd::kFavouritesId, dialog);
         home = kit.AddObject(CSingleClickDlgFillerCmd::kHomeId, dialog);
@@ -381,8 +382,8 @@ protected:
         map = new CNavMap(0, 0, Px(100), Px(100), kit.Root(), CNavMap::kObjectId, nullptr);
         map->SetMode(CNavMap::kNormalMode);
         popup = kit.AddComposite(CMapSendPositionPopupFillerCmd::kPopupId);
-        field = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(20), CTextString("-"), CTextString("-"), popup,
-                                      CMapSendPositionPopupFillerCmd::kAddressFieldId, nullptr, false);
+        field = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(20), CTextString("-"), CTextString("-"),
+                                      {.parent = popup, .id = CMapSendPositionPopupFillerCmd::kAddressFieldId});
     }
     void Run(int32_t targetId, bool record = true)
     {

@@ -77,8 +77,8 @@ public:
                     Root(kMessageEntryRoot, 300, 40, damaged72 ? ExtButton(0, 0, 0) : EntryControl(0, 0)));
         dialogs.Install();
         dialog = kit.AddComposite(CTMCDialogFillerCmd::kTmcDialogObject);
-        info = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(20), CTextString("old"), CTextString("old"), dialog,
-                                     CTMCDialogFillerCmd::kInfoButtonId, nullptr, false);
+        info = new CNavGenericButton(0, 0, 0, 0, Px(100), Px(20), CTextString("old"), CTextString("old"),
+                                     {.parent = dialog, .id = CTMCDialogFillerCmd::kInfoButtonId});
         options = kit.AddObject(CTMCDialogFillerCmd::kOptionsButtonId, dialog);
         background = new CGUIImage(0, 0, Px(320), Px(240), dialog, nullptr, CTMCDialogFillerCmd::kBackgroundId, false);
         background->SetImage(kFirstBackground, false);
