@@ -93,9 +93,11 @@ public:
 
     // Route calculation and guidance. guidance: track the route, recalculate in the
     // background; otherwise one calculation. The result becomes the current route.
+    // freeStart: the car stands at a reached stop and may leave it either way, as the plan's
+    // leg from there does; otherwise the guided route starts in the car's heading.
     virtual void CalculateRoute(RouteResult& out, const PositionInfo& start, RoutePointListPtr destination,
                                 uint8_t reuse, RouteProgressListener* listener, uint8_t guidance, uint8_t compare,
-                                uint8_t speedData) = 0;
+                                uint8_t speedData, uint8_t freeStart) = 0;
     // One route through the list's points in order; trim: drop the points already passed.
     virtual void CalculateRouteThroughList(RouteResult& out, const PositionInfo& start,
                                            const std::vector<RoutePointListPtr>& destinations, uint8_t trim,
@@ -160,7 +162,8 @@ public:
     bool HasAdviceService();
 
     void CalculateRoute(RouteResult& out, const PositionInfo& start, RoutePointListPtr destination, uint8_t reuse,
-                        RouteProgressListener* listener, uint8_t guidance, uint8_t compare, uint8_t speedData) override;
+                        RouteProgressListener* listener, uint8_t guidance, uint8_t compare, uint8_t speedData,
+                        uint8_t freeStart) override;
     void CalculateRouteThroughList(RouteResult& out, const PositionInfo& start,
                                    const std::vector<RoutePointListPtr>& destinations, uint8_t trim, int32_t& reached,
                                    RouteProgressListener* listener, uint8_t forwardOnly) override;
@@ -209,7 +212,7 @@ private:
     void EnsureAdviceService();
     void CalculateOnRequest(const PositionInfo& position, RoutePointListPtr destination, uint8_t reuse,
                             RouteProgressListener* listener);
-    void CalculateFirstGuidance(const PositionInfo& position, RouteProgressListener* listener);
+    void CalculateFirstGuidance(const PositionInfo& position, RouteProgressListener* listener, bool freeStart);
     void CalculateThroughListFrom(const PositionInfo& position, RouteProgressListener* listener);
     void ViaRouteFrom(RouteResult& out, const PositionInfo& position, std::vector<RoutePointListPtr> list,
                       int32_t& reached, RouteProgressListener* listener, uint8_t forwardOnly);

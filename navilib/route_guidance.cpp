@@ -126,13 +126,19 @@ void OnboardServer::CalculateOnRequest(const PositionInfo& position, RoutePointL
     NotifyRouteCalculated(currentRoute_, true);
 }
 
-void OnboardServer::CalculateFirstGuidance(const PositionInfo& position, RouteProgressListener* listener)
+void OnboardServer::CalculateFirstGuidance(const PositionInfo& position, RouteProgressListener* listener,
+                                           bool freeStart)
 {
     recalculated_ = false;
     forced_ = false;
     EnsureAdviceService();
-    planner_->CalculateFromPosition(currentRoute_, position, FirstDestination(), 0, listener, -1, kKindFirstGuidance,
-                                    compare_);
+    if (freeStart)
+        planner_->CalculateRoute(currentRoute_,
+                                 planner_->ProjectPointOnLink(position.matchedPosition, position.linkNumber),
+                                 FirstDestination(), listener);
+    else
+        planner_->CalculateFromPosition(currentRoute_, position, FirstDestination(), 0, listener, -1,
+                                        kKindFirstGuidance, compare_);
     advice_->SetRoute(currentRoute_);
     if (currentRoute_.status == kRouteStatusUsable) {
         if (tracker_)
@@ -211,7 +217,7 @@ AdviceIteratorPtr OnboardServer::RequestAdvice()
 
 void OnboardServer::CalculateRoute(RouteResult& out, const PositionInfo& start, RoutePointListPtr destination,
                                    uint8_t reuse, RouteProgressListener* listener, uint8_t guidance, uint8_t compare,
-                                   uint8_t speedData)
+                                   uint8_t speedData, uint8_t freeStart)
 {
     MutexGuard guard(serverLock_);
     guidance_ = guidance != 0;
@@ -232,7 +238,7 @@ void OnboardServer::CalculateRoute(RouteResult& out, const PositionInfo& start, 
     compare_ = compare;
     EnsureAdviceService();
     if (guidance_) {
-        CalculateFirstGuidance(start, listener);
+        CalculateFirstGuidance(start, listener, freeStart != 0);
         // The driver hears where the route goes at its start, however far its first manoeuvre.
         advice_->AnnounceAhead();
         if (!advice_->HasAdvisor())
@@ -568,7 +574,7 @@ void OnboardServer::HandleOffRoute(const PositionInfo* eventPosition)
             SetRouteOptionFlag(0);
             routeCurrent_ = false;
             delivered_ = false;
-            CalculateFirstGuidance(position, nullptr);
+            CalculateFirstGuidance(position, nullptr, false);
         }
     } else {
         const bool slowLimitForced = forced_;
@@ -597,7 +603,7 @@ void OnboardServer::HandleOffRoute(const PositionInfo* eventPosition)
             failedEvent_->Reset();
             routeCurrent_ = false;
             delivered_ = false;
-            CalculateFirstGuidance(position, nullptr);
+            CalculateFirstGuidance(position, nullptr, false);
         }
     }
     NotifyListeners(recalculationFinishedList);

@@ -350,8 +350,9 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
 
     RouteResult result(kRoutingNothingCalculated);
     gps->Suspend(true);
+    const bool freeStart = atReachedStop_.exchange(false);
     server->CalculateRoute(result, position, point, passThrough ? 1 : 0, progress, 1, allowUTurn ? 1 : 0,
-                           useAvoidances ? 1 : 0);
+                           useAvoidances ? 1 : 0, freeStart ? 1 : 0);
     // Active before the positions come again: the first advice may come with the first of them.
     if (result.status == kRouteStatusUsable) {
         guidanceEnded_ = false;
@@ -475,6 +476,7 @@ bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximum
     if (writer.Write() != 0)
         return false;
     stopSimulationWithGuidance_ = stopWithGuidance;
+    atReachedStop_ = false; // the drive starts at the plan's start
     points->ResetReached();
     if (gps->IsRunning())
         gps->SetActive(false);
@@ -682,6 +684,7 @@ void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
                 points->ForgetRoutes();
             }
         }
+        atReachedStop_ = !final;
         worker_.Post([this, final] { NotifyDestinationReached(final); });
         StopGuidance(false);
     }

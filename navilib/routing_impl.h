@@ -201,6 +201,9 @@ private:
     // Set by a stop of guidance until the next start: the server's advices are late ones.
     std::atomic<bool> guidanceEnded_{false};
     std::atomic<bool> simulationActive_{false};
+    // An intermediate stop was reached: the next guided route leaves it either way, as the
+    // plan's leg from it (and the simulation driving that leg) does.
+    std::atomic<bool> atReachedStop_{false};
     std::atomic<bool> stopSimulationWithGuidance_{true};
     std::atomic<bool> detourActive_{false};
     RoutingPreferences preferences_;

@@ -23,6 +23,22 @@ constexpr double kOnRoadMetres = 5.0;
 constexpr double kEndInsetMetres = 1.0;
 // Manhattan distance in degrees below which a position counts as on a vertex.
 constexpr double kOnVertex = 1.1920928955078125e-07;
+// Links this close to a point meet there (a crossing): the nearest link is chosen among them.
+constexpr double kSameDistanceMetres = 0.1;
+
+// How well a link that ends at the point serves as the point's link: 0 passable both ways,
+// 1 one-way away from the point, 2 otherwise. A point moved into a one-way link that leads to
+// it is reached only along the whole link, round the block; from a link that can be left
+// there, it is reached from every street into the junction.
+int32_t JunctionRank(MapObject& object, const GeoPoint& point, const std::vector<GeoPoint>& shape)
+{
+    const uint32_t direction = (object.GetAttributeWord() >> 9) & 3u; // 1 along, 2 both, 3 against
+    if (direction == 2)
+        return 0;
+    const bool atStart = GeoDistance(point.x, point.y, shape.front().x, shape.front().y) < kSameDistanceMetres;
+    const bool atEnd = GeoDistance(point.x, point.y, shape.back().x, shape.back().y) < kSameDistanceMetres;
+    return (atStart && direction == 1) || (atEnd && direction == 3) ? 1 : 2;
+}
 
 bool SamePoint(const GeoPoint& a, const GeoPoint& b)
 {
@@ -281,6 +297,7 @@ int32_t LinkProjection::FindNearestLink(const GeoPoint& point) const
         return -1;
     double best = double(std::numeric_limits<float>::max());
     int32_t found = -1;
+    int32_t foundRank = 2;
     // Squares of half-size 0.005, 0.05, 0.5 and 1 degree.
     for (double r = 0.005; r <= 5.0;) {
         const double h = r > 1.0 ? 1.0 : r;
@@ -294,9 +311,13 @@ int32_t LinkProjection::FindNearestLink(const GeoPoint& point) const
             if (!object || !object->GetPoints(shape))
                 continue;
             const double d = MinDistanceToShape(point, shape);
-            if (d < best && object->GetObjectId() != -1) {
-                best = d;
+            if (object->GetObjectId() == -1 || d >= best + kSameDistanceMetres)
+                continue;
+            const int32_t rank = JunctionRank(*object, point, shape);
+            if (d < best - kSameDistanceMetres || rank < foundRank || (rank == foundRank && d < best)) {
+                best = std::min(best, d);
                 found = object->GetObjectId();
+                foundRank = rank;
             }
         }
         r = h * 10.0;

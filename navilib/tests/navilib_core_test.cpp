@@ -770,7 +770,7 @@ TEST_F(CoreOnTown, TheAnnouncementBeepPicksTheFseAdvisorArchive)
         RouteResult route;
         server->CalculateRoute(route, OnShape(first, 0, 0.5f, files_->roadIds.front()),
                                planner->ProjectPointOnLink(last[last.size() / 2], files_->roadIds.back()), 0, nullptr,
-                               0, 1, 0);
+                               0, 1, 0, 0);
     };
 
     core->GetAppFunctionalityImpl()->SetAnnouncementBeep(false);

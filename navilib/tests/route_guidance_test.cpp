@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -259,7 +260,7 @@ protected:
     RouteResult Guide(OnboardServer& s, uint8_t guidance = 1)
     {
         RouteResult route;
-        s.CalculateRoute(route, OnRoad(0), Destination(town_->roads.size() - 1), 0, nullptr, guidance, 1, 0);
+        s.CalculateRoute(route, OnRoad(0), Destination(town_->roads.size() - 1), 0, nullptr, guidance, 1, 0, 0);
         EXPECT_EQ(route.status, kRouteStatusUsable);
         EXPECT_GE(Items(route).size(), 3u);
         return route;
@@ -303,6 +304,48 @@ TEST_F(Guidance, AGuidedDriveWithAWrongTurnLeavesTheRouteAndTakesANewRoute)
     positioning->Drive(OnItem(next[0], 0.8f));
     positioning->Drive(OnItem(next[1]));
     EXPECT_TRUE(log.Events().empty());
+}
+
+// At a reached stop the drive goes on along the plan's leg from the stop, which may leave it
+// either way; a guided route searched only in the car's heading looped round the block while
+// the car turned back.
+TEST_F(Guidance, TheRouteFromAReachedStopLeavesItAsThePlansLegDoesInEitherHeading)
+{
+    OnboardServer& s = Make();
+    const size_t destination = town_->roads.size() - 1;
+    size_t stops = 0;
+    for (size_t road = 0; road < destination && stops < 4; ++road) {
+        std::vector<GeoPoint> shape = RoadShape(road);
+        if (shape.size() < 2)
+            continue;
+        ++stops;
+        const int32_t link = files_->roadIds[road];
+        const size_t segment = (shape.size() - 1) / 2;
+        const GeoPoint at = OnShape(shape, segment, 0.5f, link).matchedPosition;
+        RouteResult leg;
+        planner->CalculateRoute(leg, planner->ProjectPointOnLink(at, link), Destination(destination), nullptr);
+        ASSERT_EQ(leg.status, kRouteStatusUsable) << "road " << road;
+        for (const bool reversed : {false, true}) {
+            std::vector<GeoPoint> heading = shape;
+            if (reversed)
+                std::reverse(heading.begin(), heading.end());
+            // The same point on the road, driven the other way when reversed.
+            const PositionInfo car = OnShape(heading, reversed ? shape.size() - 2 - segment : segment, 0.5f, link);
+            positioning->Drive(car);
+            RouteResult route;
+            s.CalculateRoute(route, car, Destination(destination), 0, nullptr, 1, 1, 0, 1);
+            ASSERT_EQ(route.status, kRouteStatusUsable) << "road " << road << " reversed " << reversed;
+            EXPECT_EQ(route.length, leg.length) << "road " << road << " reversed " << reversed;
+            std::vector<uint32_t> driven, planned;
+            for (const RouteItem& item : Items(route))
+                driven.push_back(item.linkId);
+            for (const RouteItem& item : Items(leg))
+                planned.push_back(item.linkId);
+            EXPECT_EQ(driven, planned) << "road " << road << " reversed " << reversed;
+            s.StopGuidance();
+        }
+    }
+    EXPECT_GT(stops, 0u);
 }
 
 TEST_F(Guidance, ThePeriodicBackgroundRouteIsTakenOverOnceAtTheNextPosition)

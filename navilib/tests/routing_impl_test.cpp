@@ -443,6 +443,56 @@ TEST_F(RoutingOnTown, AdvicesAreSpokenUpToTheDestinationSignWhichEndsGuidance)
     EXPECT_EQ(routing->Worker().GetQueuedCount(), 0u);
 }
 
+// The drive from a reached stop follows the plan's leg, which may leave the stop either way: the
+// guided route searched only in the car's heading looped round the block while the car turned
+// back. Only the route right after the stop starts free; later ones keep the heading.
+TEST_F(RoutingOnTown, TheRouteAfterAReachedStopLeavesItAsThePlansLegDoes)
+{
+    const size_t stop = LastRoad() / 2;
+    RouteManagerPtr points = Points({0, stop, LastRoad()});
+    ASSERT_EQ(routing->CalculateRoute(points, nullptr, nullptr, false, false), kRouteStatusUsable);
+    TargetPtr last;
+    points->GetAt(last, 2);
+    const int32_t leg = last->GetRouteResult().length;
+    // The car at the stop, heading where a route in its heading differs from the plan's leg.
+    const auto guidedLength = [&](const RouteManagerPtr& plan) {
+        EXPECT_EQ(routing->CalculateRouteAndGuide(plan, nullptr, nullptr, false, true, false, false),
+                  kRouteStatusUsable);
+        TargetPtr destination;
+        EXPECT_TRUE(plan->GetCurrentDestination(destination));
+        const int32_t length = destination ? destination->GetRouteResult().length : -1;
+        routing->StopGuidance(true);
+        return length;
+    };
+    std::vector<GeoPoint> shape = RoadShape(stop);
+    const size_t segment = (shape.size() - 1) / 2;
+    std::reverse(shape.begin(), shape.end());
+    PositionInfo car;
+    int32_t inHeading = leg;
+    for (const PositionInfo& heading :
+         {OnRoad(stop), OnShape(shape, shape.size() - 2 - segment, 0.5f, files_->roadIds[stop])}) {
+        positioning->Drive(heading);
+        inHeading = guidedLength(Points({stop, LastRoad()}));
+        car = heading;
+        if (inHeading != leg)
+            break;
+    }
+    ASSERT_NE(inHeading, leg);
+
+    const std::vector<RouteItem> items = Items(Guide(points));
+    ASSERT_FALSE(items.empty());
+    script.Set({L"Arrive at the via point@then go on"});
+    positioning->Drive(OnItem(items[0], 0.6f));
+    ASSERT_TRUE(WaitUntil([&] {
+        const Events all = events.Get();
+        return std::find(all.begin(), all.end(), "destination") != all.end();
+    }));
+    EXPECT_EQ(points->GetCurrentIndex(), 2);
+    positioning->Drive(car);
+    EXPECT_EQ(guidedLength(points), leg);
+    EXPECT_EQ(guidedLength(points), inHeading);
+}
+
 // Mended: the arrival's stop runs on the worker; an advice the server gave meanwhile was
 // spoken after the arrival and brought the route box back over the ended guidance.
 TEST_F(RoutingOnTown, AnAdviceAfterTheArrivalIsDropped)

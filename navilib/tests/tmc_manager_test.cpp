@@ -370,7 +370,7 @@ protected:
         const auto shape = RoadShape(last);
         server_->CalculateRoute(route_, OnShape(RoadShape(0), 0, 0.5f, files_->roadIds[0]),
                                 planner_->ProjectPointOnLink(shape[shape.size() / 2], files_->roadIds[last]), 0,
-                                nullptr, 1, 1, 0);
+                                nullptr, 1, 1, 0, 0);
         ASSERT_EQ(route_.status, kRouteStatusUsable);
         for (RouteItemSequencePtr walk = route_.GetObject(); walk && walk->IsValid(); walk->Next())
             items_.push_back(walk->Current());

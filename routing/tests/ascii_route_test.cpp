@@ -235,6 +235,8 @@ struct PlannedCase {
     Roads route;
     std::vector<std::string> avoided = {};
     std::vector<std::string> via = {};
+    // When set, the destination is this junction, projected onto the nearest road there.
+    char crossing = 0;
 };
 
 const PlannedCase kPlannedCases[] = {
@@ -265,6 +267,19 @@ S-A--B-T
      "SA",
      "BT",
      {"SA", "AB", "BT"}},
+    // The crossing X lies on the one-way street from A as well: it is reached from B at once,
+    // not by driving round the block into the one-way street.
+    {"CrossingIsReachedFromTheStreetThatArrivesFirst",
+     R"(
+A->X--B-S
+|     |
+C-----D)",
+     "BS",
+     "",
+     {"BS", "XB"},
+     {},
+     {},
+     'X'},
 };
 
 class AsciiPlannedRoute : public testing::TestWithParam<PlannedCase> {
@@ -335,7 +350,10 @@ TEST_P(AsciiPlannedRoute, GivesItsRouteInEveryCostModel)
         std::vector<RoutePointListPtr> points{Middle(c.start)};
         for (const std::string& road : c.via)
             points.push_back(Middle(road));
-        points.push_back(Middle(c.destination));
+        if (c.crossing)
+            points.push_back(planner_->ProjectPointOnLink(MicroDegreesToDegrees(map_.junctions.at(c.crossing)), -1));
+        else
+            points.push_back(Middle(c.destination));
         RouteResult r;
         int32_t reached = 0;
         if (c.via.empty())

@@ -461,6 +461,25 @@ TEST_F(ScriptDriveFar, SaysTheFirstAdviceAtTheStartAndAsksBeforeStoppingGuidance
     EXPECT_GE(std::stoi(first[1].str()), 300) << "the first line spoken: " << lines.front();
 }
 
+// The crossing of the town street with the crossing street, a few metres from the parked car:
+// reached at the crossing with no turn on the way. Mended: the crossing went onto a one-way
+// street that leads to it, and the drive turned right three times round the block to enter it.
+class ScriptCrossingDrive : public DriveRun {};
+
+TEST_F(ScriptCrossingDrive, ReachesTheCrossingFromTheStreetThatArrivesThere)
+{
+    ExpectScriptTypesTheDemoTown("crossing_drive.script");
+    ExpectCleanRun(Play("crossing_drive.script"));
+    const std::vector<std::string> lines = Lines(HostText(base_ / "speech.txt"));
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("turn"), std::string::npos) << "spoken on the way: " << line;
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(lines.front(), first, std::regex(" In ([0-9]+) metres you reach your destination")))
+        << "the first line spoken: " << lines.front();
+    EXPECT_LE(std::stoi(first[1].str()), 50) << "the first line spoken: " << lines.front();
+}
+
 // The same address without a GPS simulation: the wait-for-GPS box over the address input, whose
 // second button simulates the route from the town to the address.
 class ScriptNoGps : public DriveRun {};
