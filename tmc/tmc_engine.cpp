@@ -1,9 +1,12 @@
 #include "tmc/tmc_engine.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "base/component_error.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -142,35 +145,36 @@ void TmcEngine::ExpireMessages()
 void TmcEngine::Locate(const TmcTables& tables, TmcMessage& m)
 {
     m.links.clear();
-    const TmcLocation* primary = tables.FindLocation(m.location);
+    const std::optional<TmcLocation> primary = tables.FindLocation(m.location);
     if (!primary)
         return;
     // The queue lies upstream of the primary location: walk against the direction of
     // travel to the secondary location (an extent of 0 still covers the step arriving at
     // the primary one); a missing neighbour ends the walk.
     const uint32_t steps = std::max<uint32_t>(m.extent, 1);
-    std::vector<const TmcLocation*> chain{primary};
+    std::vector<TmcLocation> chain{*primary};
     for (uint32_t i = 0; i < steps; ++i) {
-        const TmcLocation* last = chain.back();
-        const TmcLocation* next = tables.FindLocation(m.negative ? last->positive : last->negative);
-        if (!next || std::find(chain.begin(), chain.end(), next) != chain.end())
+        const TmcLocation& last = chain.back();
+        const std::optional<TmcLocation> next = tables.FindLocation(m.negative ? last.positive : last.negative);
+        if (!next ||
+            std::any_of(chain.begin(), chain.end(), [&](const TmcLocation& l) { return l.code == next->code; }))
             break;
-        chain.push_back(next);
+        chain.push_back(*next);
     }
     std::reverse(chain.begin(), chain.end()); // in driving order, secondary first
-    m.secondary = m.extent == 0 ? m.location : chain.front()->code;
-    float west = float(chain[0]->lon), east = west, south = float(chain[0]->lat), north = south;
-    for (const TmcLocation* l : chain) {
-        west = std::min(west, float(l->lon));
-        east = std::max(east, float(l->lon));
-        south = std::min(south, float(l->lat));
-        north = std::max(north, float(l->lat));
+    m.secondary = m.extent == 0 ? m.location : chain.front().code;
+    float west = float(chain[0].lon), east = west, south = float(chain[0].lat), north = south;
+    for (const TmcLocation& l : chain) {
+        west = std::min(west, float(l.lon));
+        east = std::max(east, float(l.lon));
+        south = std::min(south, float(l.lat));
+        north = std::max(north, float(l.lat));
     }
     m.rect[0] = west;
     m.rect[1] = south;
     m.rect[2] = east;
     m.rect[3] = north;
-    auto add = [&](const std::vector<uint32_t>& words) {
+    auto add = [&](std::span<const uint32_t> words) {
         for (uint32_t w : words) {
             AvoidedLink link;
             link.link = w;
@@ -178,14 +182,15 @@ void TmcEngine::Locate(const TmcTables& tables, TmcMessage& m)
         }
     };
     for (size_t i = 0; i + 1 < chain.size(); ++i)
-        add(m.negative ? chain[i]->negativeLinks : chain[i]->positiveLinks);
+        add(m.negative ? chain[i].negativeLinks : chain[i].positiveLinks);
     if (m.bothDirections)
         for (size_t i = chain.size() - 1; i > 0; --i)
-            add(m.negative ? chain[i]->positiveLinks : chain[i]->negativeLinks);
-    m.locationText = primary->name;
-    m.roadNumber = primary->roadNumber;
-    m.locationTexts = primary->texts;
-    m.roadClass = TmcRoadClass(tables.Version(), primary->roadNumber);
+            add(m.negative ? chain[i].positiveLinks : chain[i].negativeLinks);
+    m.locationText = plat::Utf8ToWide(primary->name);
+    m.roadNumber = plat::Utf8ToWide(primary->roadNumber);
+    for (size_t i = 0; i < m.locationTexts.size(); ++i)
+        m.locationTexts[i] = plat::Utf8ToWide(primary->texts[i]);
+    m.roadClass = TmcRoadClass(tables.Version(), m.roadNumber);
     m.country = tables.Version().country;
     m.countryCode = tables.Version().countryCode;
 }

@@ -1,5 +1,6 @@
 #include "tmc/tmc_tables.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -189,46 +190,100 @@ bool ParseTmcVersion(std::string_view text, TmcVersionInfo& out, std::string* er
     return true;
 }
 
-bool ParseLocationTable(std::string_view text, std::map<uint16_t, TmcLocation>& out, std::string* error)
+bool ParseLocationTable(std::string_view text, TmcLocationTable& out, std::string* error)
 {
-    std::map<uint16_t, TmcLocation> table;
+    TmcLocationTable table;
+    std::vector<bool> seen(65536);
+    std::vector<uint32_t> links;
+    bool sorted = true;
     const bool ok = ForEachLine(text, [&](int number, std::string_view line) {
         const std::vector<std::string_view> f = Split(line, '\t');
         // The road number and the four location texts were added later as a group of five.
         if (f.size() != 9 && f.size() != 14)
             return Fail(error, number, "not 9 or 14 fields");
-        TmcLocation l;
+        TmcLocationTable::Record r;
         int64_t v = 0;
         if (!ToInt(f[0], 1, 65535, v))
             return Fail(error, number, "bad location code");
-        l.code = uint16_t(v);
+        r.code = uint16_t(v);
         if (f[1].size() != 1 || (f[1][0] != 'P' && f[1][0] != 'S' && f[1][0] != 'A'))
             return Fail(error, number, "bad type");
-        l.type = f[1][0];
-        if (!ToDegrees(f[2], 90, l.lat) || !ToDegrees(f[3], 180, l.lon))
+        r.type = f[1][0];
+        if (!ToDegrees(f[2], 90, r.lat) || !ToDegrees(f[3], 180, r.lon))
             return Fail(error, number, "bad position");
         if (!ToInt(f[4], 0, 65535, v))
             return Fail(error, number, "bad negative neighbour");
-        l.negative = uint16_t(v);
+        r.negative = uint16_t(v);
         if (!ToInt(f[5], 0, 65535, v))
             return Fail(error, number, "bad positive neighbour");
-        l.positive = uint16_t(v);
-        if (!ParseLinks(f[6], l.positiveLinks) || !ParseLinks(f[7], l.negativeLinks))
+        r.positive = uint16_t(v);
+        r.links = uint32_t(table.links_.size());
+        if (!ParseLinks(f[6], links))
             return Fail(error, number, "bad links");
-        l.name = plat::Utf8ToWide(f[8]);
-        if (f.size() == 14) {
-            l.roadNumber = plat::Utf8ToWide(f[9]);
-            for (size_t i = 0; i < l.texts.size(); ++i)
-                l.texts[i] = plat::Utf8ToWide(f[10 + i]);
+        r.positiveCount = uint16_t(links.size());
+        table.links_.insert(table.links_.end(), links.begin(), links.end());
+        if (!ParseLinks(f[7], links))
+            return Fail(error, number, "bad links");
+        r.negativeCount = uint16_t(links.size());
+        table.links_.insert(table.links_.end(), links.begin(), links.end());
+        // The file is at most 16 MB, so its texts' offsets fit 32 bits.
+        r.text[0] = uint32_t(table.texts_.size());
+        table.texts_ += f[8];
+        r.text[1] = uint32_t(table.texts_.size());
+        for (size_t i = 0; i < 5; ++i) {
+            if (f.size() == 14)
+                table.texts_ += f[9 + i];
+            r.text[2 + i] = uint32_t(table.texts_.size());
         }
-        if (!table.emplace(l.code, std::move(l)).second)
+        if (seen[r.code])
             return Fail(error, number, "location code twice");
+        seen[r.code] = true;
+        if (!table.records_.empty() && table.records_.back().code > r.code)
+            sorted = false;
+        table.records_.push_back(r);
         return true;
     });
     if (!ok)
         return false;
+    if (!sorted)
+        std::sort(table.records_.begin(), table.records_.end(),
+                  [](const auto& a, const auto& b) { return a.code < b.code; });
+    table.records_.shrink_to_fit();
+    table.links_.shrink_to_fit();
+    table.texts_.shrink_to_fit();
     out = std::move(table);
     return true;
+}
+
+std::optional<TmcLocation> TmcLocationTable::Find(uint16_t code) const
+{
+    const auto it = std::lower_bound(records_.begin(), records_.end(), code,
+                                     [](const Record& r, uint16_t c) { return r.code < c; });
+    if (it == records_.end() || it->code != code)
+        return std::nullopt;
+    TmcLocation l;
+    l.code = it->code;
+    l.type = it->type;
+    l.lat = it->lat;
+    l.lon = it->lon;
+    l.negative = it->negative;
+    l.positive = it->positive;
+    const uint32_t* links = links_.data() + it->links;
+    l.positiveLinks = {links, it->positiveCount};
+    l.negativeLinks = {links + it->positiveCount, it->negativeCount};
+    auto field = [&](size_t i) { return std::string_view(texts_).substr(it->text[i], it->text[i + 1] - it->text[i]); };
+    l.name = field(0);
+    l.roadNumber = field(1);
+    for (size_t i = 0; i < l.texts.size(); ++i)
+        l.texts[i] = field(2 + i);
+    return l;
+}
+
+void TmcLocationTable::clear()
+{
+    records_ = {};
+    links_ = {};
+    texts_ = {};
 }
 
 bool ParseEventTable(std::string_view text, std::map<uint16_t, TmcEvent>& out, std::string* error)
@@ -335,7 +390,7 @@ bool TmcTables::Open(const std::wstring& tmcFolder, const std::wstring& programT
         Raise(kTmcDamagedVersion, error);
         return false;
     }
-    std::map<uint16_t, TmcLocation> locations;
+    TmcLocationTable locations;
     if (!plat::FileExists(locationPath)) {
         Raise(kTmcNoTables, "no Locations.txt");
         return false;
@@ -373,12 +428,6 @@ void TmcTables::Close()
     language_ = -1;
     locations_.clear();
     events_.clear();
-}
-
-const TmcLocation* TmcTables::FindLocation(uint16_t code) const
-{
-    const auto it = locations_.find(code);
-    return it == locations_.end() ? nullptr : &it->second;
 }
 
 const TmcEvent* TmcTables::FindEvent(uint16_t code) const

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,8 @@ constexpr uint32_t MakeLinkWord(uint32_t code, uint32_t id)
     return code << 30 | (id & 0x0FFFFFFFu);
 }
 
+// A location of a location table. Its links and texts lie in the table's own buffers and
+// last as long as the table; the texts are UTF-8 as in the file.
 struct TmcLocation {
     uint16_t code = 0;
     char type = 'P';         // P point, S segment, A area
@@ -55,11 +59,35 @@ struct TmcLocation {
     uint16_t negative = 0;   // neighbour in the negative direction, 0 none
     uint16_t positive = 0;
     // Links from this location to its positive and to its negative neighbour, as driven.
-    std::vector<uint32_t> positiveLinks;
-    std::vector<uint32_t> negativeLinks;
-    std::wstring name;                 // the composed location text
-    std::wstring roadNumber;           // empty: none
-    std::array<std::wstring, 4> texts; // the location texts shown apart
+    std::span<const uint32_t> positiveLinks;
+    std::span<const uint32_t> negativeLinks;
+    std::string_view name;                 // the composed location text
+    std::string_view roadNumber;           // empty: none
+    std::array<std::string_view, 4> texts; // the location texts shown apart
+};
+
+// The locations sorted by code in records of one size, their links and texts each in one
+// buffer: a region's tens of thousands of locations need no allocation of their own.
+class TmcLocationTable {
+public:
+    std::optional<TmcLocation> Find(uint16_t code) const;
+    size_t size() const { return records_.size(); }
+    void clear();
+
+private:
+    friend bool ParseLocationTable(std::string_view, TmcLocationTable&, std::string*);
+    static constexpr size_t kTextFields = 6; // name, road number, the four texts
+    struct Record {
+        double lat = 0, lon = 0;
+        uint32_t links = 0;                           // the first positive link in links_
+        std::array<uint32_t, kTextFields + 1> text{}; // field i is texts_[text[i], text[i + 1])
+        uint16_t code = 0, negative = 0, positive = 0;
+        uint16_t positiveCount = 0, negativeCount = 0;
+        char type = 'P';
+    };
+    std::vector<Record> records_;
+    std::vector<uint32_t> links_;
+    std::string texts_;
 };
 
 struct TmcEvent {
@@ -74,7 +102,7 @@ struct TmcEvent {
 
 // The parsers give false with a line number and reason in error on the first bad line.
 bool ParseTmcVersion(std::string_view text, TmcVersionInfo& out, std::string* error = nullptr);
-bool ParseLocationTable(std::string_view text, std::map<uint16_t, TmcLocation>& out, std::string* error = nullptr);
+bool ParseLocationTable(std::string_view text, TmcLocationTable& out, std::string* error = nullptr);
 bool ParseEventTable(std::string_view text, std::map<uint16_t, TmcEvent>& out, std::string* error = nullptr);
 
 std::wstring EventTableName(int32_t language);
@@ -89,7 +117,7 @@ public:
 
     const TmcVersionInfo& Version() const { return version_; }
     int32_t Language() const { return language_; }
-    const TmcLocation* FindLocation(uint16_t code) const;
+    std::optional<TmcLocation> FindLocation(uint16_t code) const { return locations_.Find(code); }
     const TmcEvent* FindEvent(uint16_t code) const;
     size_t LocationCount() const { return locations_.size(); }
     size_t EventCount() const { return events_.size(); }
@@ -98,6 +126,6 @@ private:
     bool open_ = false;
     TmcVersionInfo version_;
     int32_t language_ = -1;
-    std::map<uint16_t, TmcLocation> locations_;
+    TmcLocationTable locations_;
     std::map<uint16_t, TmcEvent> events_;
 };

@@ -19,15 +19,30 @@ std::vector<tmcwriter::LocationRow> TwoLocations()
 
 TEST(TmcTableFormats, WrittenTablesReadBack)
 {
-    std::map<uint16_t, TmcLocation> locations;
+    TmcLocationTable locations;
     std::string error;
     ASSERT_TRUE(ParseLocationTable(tmcwriter::FormatLocations(TwoLocations()), locations, &error)) << error;
     ASSERT_EQ(locations.size(), 2u);
-    EXPECT_EQ(locations[10].positive, 11);
-    EXPECT_EQ(locations[10].positiveLinks, (std::vector<uint32_t>{MakeLinkWord(1, 100), MakeLinkWord(1, 101)}));
-    EXPECT_EQ(locations[11].negativeLinks, (std::vector<uint32_t>{MakeLinkWord(3, 101), MakeLinkWord(3, 100)}));
-    EXPECT_EQ(locations[11].name, L"S\u00fcd");
-    EXPECT_DOUBLE_EQ(locations[11].lat, 48.2);
+    const auto links = [](std::span<const uint32_t> words) {
+        return std::vector<uint32_t>(words.begin(), words.end());
+    };
+    EXPECT_EQ(locations.Find(10)->positive, 11);
+    EXPECT_EQ(links(locations.Find(10)->positiveLinks),
+              (std::vector<uint32_t>{MakeLinkWord(1, 100), MakeLinkWord(1, 101)}));
+    EXPECT_TRUE(locations.Find(10)->negativeLinks.empty());
+    EXPECT_EQ(links(locations.Find(11)->negativeLinks),
+              (std::vector<uint32_t>{MakeLinkWord(3, 101), MakeLinkWord(3, 100)}));
+    EXPECT_EQ(locations.Find(11)->name, "S\u00fcd");
+    EXPECT_DOUBLE_EQ(locations.Find(11)->lat, 48.2);
+    EXPECT_FALSE(locations.Find(12));
+    // Rows in any order are found by their code, each with its own links and texts.
+    std::vector<tmcwriter::LocationRow> reversed = TwoLocations();
+    std::reverse(reversed.begin(), reversed.end());
+    ASSERT_TRUE(ParseLocationTable(tmcwriter::FormatLocations(reversed), locations, &error)) << error;
+    EXPECT_EQ(locations.Find(10)->name, "Nord");
+    EXPECT_EQ(links(locations.Find(11)->negativeLinks),
+              (std::vector<uint32_t>{MakeLinkWord(3, 101), MakeLinkWord(3, 100)}));
+    EXPECT_EQ(locations.Find(11)->negative, 10);
 
     std::map<uint16_t, TmcEvent> events;
     ASSERT_TRUE(ParseEventTable(tmcwriter::FormatEvents(tmcwriter::StandardEvents()), events, &error)) << error;
@@ -47,7 +62,7 @@ TEST(TmcTableFormats, WrittenTablesReadBack)
 
 TEST(TmcTableFormats, DamagedLinesAreRefusedWithTheirLine)
 {
-    std::map<uint16_t, TmcLocation> locations;
+    TmcLocationTable locations;
     std::map<uint16_t, TmcEvent> events;
     TmcVersionInfo version;
     std::string error;
@@ -75,14 +90,15 @@ TEST(TmcTableFormats, RoadNumbersLocationTextsAndTheCountrysPrefixesReadBack)
 {
     const std::map<uint16_t, tmcwriter::LocationRoad> roads{{10, {"A9", {"M\u00fcnchen", "Nord", "", "Ausfahrt 3"}}}};
     const std::string text = tmcwriter::FormatLocations(TwoLocations(), roads);
-    std::map<uint16_t, TmcLocation> locations;
+    TmcLocationTable locations;
     std::string error;
     ASSERT_TRUE(ParseLocationTable(text, locations, &error)) << error;
-    EXPECT_EQ(locations[10].roadNumber, L"A9");
-    EXPECT_EQ(locations[10].texts, (std::array<std::wstring, 4>{L"M\u00fcnchen", L"Nord", L"", L"Ausfahrt 3"}));
-    EXPECT_EQ(locations[10].name, L"Nord");
+    EXPECT_EQ(locations.Find(10)->roadNumber, "A9");
+    EXPECT_EQ(locations.Find(10)->texts, (std::array<std::string_view, 4>{"M\u00fcnchen", "Nord", "", "Ausfahrt 3"}));
+    EXPECT_EQ(locations.Find(10)->name, "Nord");
     // A row without them keeps the older nine fields.
-    EXPECT_EQ(locations[11].roadNumber, L"");
+    EXPECT_EQ(locations.Find(11)->roadNumber, "");
+    EXPECT_EQ(locations.Find(11)->texts, (std::array<std::string_view, 4>{}));
     EXPECT_EQ(text.find("S\u00fcd\t"), std::string::npos);
     EXPECT_FALSE(ParseLocationTable("1\tP\t48\t11\t0\t0\t\t\tx\tA9\ta\tb\tc", locations, &error))
         << "the five later fields come together";
@@ -152,7 +168,7 @@ TEST_F(TmcTablesOnDisk, MissingAndDamagedTablesRaiseErrorsAndKeepNothing)
     EXPECT_FALSE(tables.Open(L"\\Nowhere", L"\\Program\\tmc", 2));
     EXPECT_EQ(LastCode(), kTmcNoTables);
     EXPECT_FALSE(tables.IsOpen());
-    EXPECT_EQ(tables.FindLocation(10), nullptr);
+    EXPECT_FALSE(tables.FindLocation(10));
     Write("Map/tmc/Locations.txt", "1\tP\t48\n");
     EXPECT_FALSE(tables.Open(L"\\Map\\tmc", L"\\Program\\tmc", 2));
     EXPECT_EQ(LastCode(), kTmcDamagedLocations);
