@@ -394,6 +394,20 @@ TEST_F(MapFieldTest, ALaterFromStreetFillerRestoresTheInitialLayoutTheFirstMeasu
     }
 }
 
+// The line shown again lays the box out, which stretches the label to its line (200 wide at
+// x offset 50): the map screen's fillers made anew after a popup must still centre it.
+TEST_F(MapFieldTest, ALaterFromStreetFillerCentresTheLabelAsTheFirstAfterTheBoxWasLaidOut)
+{
+    AddFooter(Px(10), Px(180));
+    footer->GetSecondLine()->SetInvisible(true);
+    Run<CFromStreetFooterFillerCmd>(kFromStreetId, Street("Main Street"));
+    ASSERT_EQ(FromLabel()->GetOffsetX(), Px(50));
+
+    Run<CFromStreetFooterFillerCmd>(kFromStreetId, Street("Main Street"));
+    EXPECT_EQ(FromLabel()->GetOffsetX(), Px(50));
+    EXPECT_EQ(FromLabel()->GetWidth(), Px(140));
+}
+
 TEST_F(MapFieldTest, AfterTheResetTheNextFromStreetFillerMeasuresTheLabelAnew)
 {
     AddFooter(Px(10), Px(180));
