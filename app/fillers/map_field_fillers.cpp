@@ -324,6 +324,8 @@ void CFromStreetFooterFillerCmd::Do()
         label->SetOffset(offset, label->GetOffsetY());
         label->SetWidth(width);
         ShowStreet(kName, *GetTarget(), footer, record);
+        // The box's layout moves the line, which stretches its label to it: the margins again.
+        label->SetWidth(width);
     });
 }
 
