@@ -634,6 +634,13 @@ void CNavSessionState::AddToRecentTargets(const TargetPtr& target)
     MutexGuard guard(lock_);
     if (!recentTargets_ || !target)
         return;
+    // A country or federal state becomes the current target when chosen in its list (the last
+    // country), but is no destination: listed, it showed as a blank entry that cannot be used.
+    if (const ResultItemPtr chain = target->GetResultChain(false)) {
+        const int32_t type = chain->GetType();
+        if (type == kResultCountry || type == kResultFederalState)
+            return;
+    }
     recentTargets_->Insert(target->Clone(), kInsertAtFront, kDuplicateReplace);
     int32_t maximum = kDefaultRecentMax;
     if (six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance())

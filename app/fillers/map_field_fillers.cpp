@@ -312,8 +312,9 @@ void CFromStreetFooterFillerCmd::Do()
                 schematicShown = true;
         }
         if (m_centredPending) {
-            // Both margins take the label's initial right margin.
-            const int32_t margin = footer.GetWidth() - label->GetWidth() - label->GetOffsetX();
+            // Both margins take the label's initial right margin, from the kept layout: the
+            // label as found may be stretched to its line by the box's last layout.
+            const int32_t margin = footer.GetWidth() - m_savedWidth - m_savedOffset;
             m_centredOffset = margin;
             m_centredWidth = footer.GetWidth() - 2 * margin;
             m_centredPending = false;
@@ -323,6 +324,8 @@ void CFromStreetFooterFillerCmd::Do()
         label->SetOffset(offset, label->GetOffsetY());
         label->SetWidth(width);
         ShowStreet(kName, *GetTarget(), footer, record);
+        // The box's layout moves the line, which stretches its label to it: the margins again.
+        label->SetWidth(width);
     });
 }
 

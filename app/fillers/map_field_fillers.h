@@ -40,9 +40,10 @@ public:
 };
 
 // The street being driven, the lower line of the footer box. While none of the schematic
-// fields (175 to 178) shows, its label spans the footer with equal margins; otherwise it
-// keeps its initial x offset and width, which the first instance measures and keeps
-// process-wide, since a later instance finds the label as an earlier one left it.
+// fields (175 to 178) shows, its label spans the footer with equal margins, both its initial
+// right margin; otherwise it keeps its initial x offset and width. The first instance measures
+// that layout and keeps it process-wide, since a later instance finds the label as an earlier
+// one or the box's layout (which stretches it to its line) left it.
 class CFromStreetFooterFillerCmd : public CFillerCmdOf<StreetFooterData> {
 public:
     CFromStreetFooterFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter);

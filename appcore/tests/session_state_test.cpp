@@ -392,6 +392,25 @@ TEST_F(SessionOnTown, SetTargetFromResultSkipsCountriesStatesAndPoiCategories)
     EXPECT_EQ(s.GetRecentTargets()->GetCount(), 2);
 }
 
+// The last country chosen in its list is made the current target; it joins no recent list.
+TEST_F(SessionOnTown, ACountryOrStateTargetIsCurrentButNoRecentDestination)
+{
+    CNavSessionState& s = *Connected();
+    struct Kind : ResultItemImpl {
+        using ResultItemImpl::ResultItemImpl;
+    };
+    for (int32_t type : {kResultCountry, kResultFederalState}) {
+        SCOPED_TRACE(type);
+        TargetPtr target = Place(L"Land", Centre());
+        target->SetResultChain(MakeResultItemPtr(six::RefCntPtr<ResultItemImpl>(new Kind(type))));
+        s.SetTarget(target);
+        EXPECT_TRUE(s.GetTarget());
+        EXPECT_EQ(s.GetRecentTargets()->GetCount(), 0);
+    }
+    s.SetTarget(Place(L"Square", Centre()));
+    EXPECT_EQ(Names(*s.GetRecentTargets()), L"Square");
+}
+
 TEST_F(SessionOnTown, TheHomeTargetIsTheOneFavouriteOfKindOne)
 {
     CNavSessionState& s = *Connected();

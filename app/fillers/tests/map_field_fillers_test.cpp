@@ -394,6 +394,22 @@ TEST_F(MapFieldTest, ALaterFromStreetFillerRestoresTheInitialLayoutTheFirstMeasu
     }
 }
 
+// The line shown again lays the box out, which stretches the label to its line (200 wide at
+// x offset 50, past the line's right edge): the label keeps its margins all the same, and the
+// map screen's fillers made anew after a popup centre it as the first did.
+TEST_F(MapFieldTest, ALaterFromStreetFillerCentresTheLabelAsTheFirstAfterTheBoxWasLaidOut)
+{
+    AddFooter(Px(10), Px(180));
+    footer->GetSecondLine()->SetInvisible(true);
+    Run<CFromStreetFooterFillerCmd>(kFromStreetId, Street("Main Street"));
+    EXPECT_EQ(FromLabel()->GetOffsetX(), Px(50));
+    EXPECT_EQ(FromLabel()->GetWidth(), Px(140));
+
+    Run<CFromStreetFooterFillerCmd>(kFromStreetId, Street("Main Street"));
+    EXPECT_EQ(FromLabel()->GetOffsetX(), Px(50));
+    EXPECT_EQ(FromLabel()->GetWidth(), Px(140));
+}
+
 TEST_F(MapFieldTest, AfterTheResetTheNextFromStreetFillerMeasuresTheLabelAnew)
 {
     AddFooter(Px(10), Px(180));

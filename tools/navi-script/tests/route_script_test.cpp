@@ -107,6 +107,18 @@ TEST_F(ScriptRecentBack, OnePressLeadsOutOfTheListedDestinations)
     EXPECT_EQ(Play("recent_back.script"), 0) << ReportText();
 }
 
+// Mended: the country the city input completes became a recent destination, a blank entry
+// that "cannot be used", listed first after a restart.
+class ScriptRecentCountry : public ScriptRunOnDemoRoot {};
+
+TEST_F(ScriptRecentCountry, TheCompletedCountryIsNoRecentDestination)
+{
+    ASSERT_EQ(Play("recent_country.script"), 0) << ReportText();
+    // UTF-16LE: a record's first bracket is the byte '['.
+    const std::string text = scriptrun::HostText(root() / "Settings" / "Recent.storage");
+    EXPECT_EQ(text.find('['), std::string::npos) << text.size() << " bytes";
+}
+
 // Mended: after a restart the recent entry of a house number at a junction was routed "90 m", to
 // a point half a block short of its flag on the crossing street, where the address typed by hand
 // is 140 m to the flag. Read back, it routes as it did when stored: the same length and the same
