@@ -20,6 +20,7 @@
 #include "extcomp/gui/core/gui_subject.h"
 #include "tools/navi-script/script.h"
 
+class CGUICommand;
 class CGUIObject;
 class MapControlImpl;
 
@@ -121,8 +122,11 @@ private:
     bool m_updateReferences = false;
     std::vector<int32_t> m_masked; // the objects of the mask lines played so far
     std::unique_ptr<CGUIInputSource> m_inner;
-    size_t m_next = 0;                         // the command running
-    uint64_t m_commandStart = 0;               // when it started, on the platform's clock
+    size_t m_next = 0;           // the command running
+    uint64_t m_commandStart = 0; // when it started, on the platform's clock
+    // The commands waiting when the input had been taken, and the generations of them seen run.
+    mutable std::vector<CGUICommand*> m_awaited;
+    mutable int m_generations = 0;
     bool m_redrawMet = false;                  // compare-redraw: the window has matched its redraw once
     std::shared_ptr<MapControlImpl> m_heldMap; // compare-redraw: the map whose drawing it paused
     std::string m_lastTyped;                   // the text of the last type line, UTF-8
