@@ -106,9 +106,12 @@ protected:
 
 // Each run first plays map_reach.fragment: the safety notice accepted, the demo town chosen in
 // the address input and shown on the map, which opens as a plain map with its toolbox.
-class ScriptMapEnter : public MapScript {};
+// Disabled: among many runs at once, the shot after the toolbox closes now and then shows the
+// view moved by exactly half the screen, with no car; the cause is being looked for.
+// NOLINTNEXTLINE(readability-identifier-naming): the prefix is how GoogleTest disables a suite.
+class DISABLED_ScriptMapEnter : public MapScript {};
 
-TEST_F(ScriptMapEnter, APlainMapOpensTheToolboxInScrollingModeAndClosingItReturnsToNavigation)
+TEST_F(DISABLED_ScriptMapEnter, APlainMapOpensTheToolboxInScrollingModeAndClosingItReturnsToNavigation)
 {
     PlayShowingTheTown("map_enter.script", 3);
 }
