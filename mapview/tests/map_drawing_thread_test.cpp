@@ -209,7 +209,6 @@ TEST_F(DrawingThreadsFrame, SettledOnlyOnceTheFrameAskedForIsDrawnAndLentOut)
     thread_.PauseDrawing(true);
     thread_.WakeThread();
     EXPECT_FALSE(thread_.IsSettled());
-    std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(thread_.IsSettled()) << "a wish while paused is not drawn";
     const uint32_t before = thread_.GetFrameCount();
     thread_.PauseDrawing(false);

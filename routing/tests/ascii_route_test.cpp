@@ -20,6 +20,12 @@ namespace {
 using routingtest::AsciiMap;
 using Roads = std::vector<std::string>;
 
+// A street from S to T past a block of four junctions.
+const char* const kBlock = R"(
+S-A--B-T
+  |  |
+  C--D)";
+
 struct Case {
     const char* name;
     const char* map;   // drawn as a raw string, its first line break not part of it
@@ -34,17 +40,7 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"TwoWayStreetIsDrivenBack",
-     R"(
-S-A--B-T
-  |  |
-  C--D)",
-     "BT",
-     'B',
-     "SA",
-     'A',
-     {"AB"},
-     {"AB"}},
+    {"TwoWayStreetIsDrivenBack", kBlock, "BT", 'B', "SA", 'A', {"AB"}, {"AB"}},
     {"OneWayStreetIsNotDrivenAgainst",
      R"(
 S-A->B-T
@@ -104,10 +100,7 @@ S-A------------------------------B-T
      {"AC", "CD", "BD"}},
     // Straight on from S to B is banned at A: the route goes round the block.
     {"BannedTurnIsDrivenRound",
-     R"(
-S-A--B-T
-  |  |
-  C--D)",
+     kBlock,
      "SA",
      'S',
      "BT",
@@ -240,33 +233,9 @@ struct PlannedCase {
 };
 
 const PlannedCase kPlannedCases[] = {
-    {"AvoidedStreetIsDrivenRound",
-     R"(
-S-A--B-T
-  |  |
-  C--D)",
-     "SA",
-     "BT",
-     {"SA", "AC", "CD", "BD", "BT"},
-     {"AB"}},
-    {"ViaPointLeadsRoundTheBlock",
-     R"(
-S-A--B-T
-  |  |
-  C--D)",
-     "SA",
-     "BT",
-     {"SA", "AC", "CD", "BD", "BT"},
-     {},
-     {"CD"}},
-    {"WithoutViaPointTheStreetLeadsStraight",
-     R"(
-S-A--B-T
-  |  |
-  C--D)",
-     "SA",
-     "BT",
-     {"SA", "AB", "BT"}},
+    {"AvoidedStreetIsDrivenRound", kBlock, "SA", "BT", {"SA", "AC", "CD", "BD", "BT"}, {"AB"}},
+    {"ViaPointLeadsRoundTheBlock", kBlock, "SA", "BT", {"SA", "AC", "CD", "BD", "BT"}, {}, {"CD"}},
+    {"WithoutViaPointTheStreetLeadsStraight", kBlock, "SA", "BT", {"SA", "AB", "BT"}},
     // The crossing X lies on the one-way street from A as well: it is reached from B at once,
     // not by driving round the block into the one-way street.
     {"CrossingIsReachedFromTheStreetThatArrivesFirst",
