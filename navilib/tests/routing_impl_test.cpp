@@ -123,10 +123,29 @@ struct FakeTmc : ICoreTmcManager {
     void SetLanguage(int32_t) override {}
     void SaveState() override {}
     void SetMapChanging(bool) override {}
-    void OnGuidanceState(bool active) override { calls.push_back(active ? "guidance on" : "guidance off"); }
-    void PrepareGuidedCalculation() override { calls.push_back("prepare"); }
-    void ApplyTrafficMode() override { calls.push_back("traffic mode"); }
-    std::vector<std::string> calls;
+    // Guidance stopped on its job's thread tells it there.
+    void OnGuidanceState(bool active) override { Note(active ? "guidance on" : "guidance off"); }
+    void PrepareGuidedCalculation() override { Note("prepare"); }
+    void ApplyTrafficMode() override { Note("traffic mode"); }
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return calls;
+    }
+    void ClearCalls()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        calls.clear();
+    }
+
+private:
+    void Note(std::string call)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        calls.push_back(std::move(call));
+    }
+    std::mutex lock;
+    std::vector<std::string> calls; // guarded by lock
 };
 
 // What the Routing component's lists said, in order.
@@ -370,7 +389,7 @@ TEST_F(RoutingOnTown, AGuidedCalculationNeedsAFixAndACurrentDestination)
     EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false),
               kRoutingNoDestination);
     EXPECT_TRUE(events.Get().empty());
-    EXPECT_TRUE(tmc->calls.empty());
+    EXPECT_TRUE(tmc->Calls().empty());
 
     destination->SetReached(false);
     Progress progress;
@@ -381,16 +400,16 @@ TEST_F(RoutingOnTown, AGuidedCalculationNeedsAFixAndACurrentDestination)
     EXPECT_EQ(routing->GetCurrentRoutePoints(), points);
     EXPECT_EQ(progress.calls, (std::vector<std::string>{"legs 1", "leg 1", "ends s-"}));
     EXPECT_EQ(events.Get(), (Events{"guidance on", "route"}));
-    EXPECT_EQ(tmc->calls, (std::vector<std::string>{"prepare", "guidance on", "traffic mode"}));
+    EXPECT_EQ(tmc->Calls(), (std::vector<std::string>{"prepare", "guidance on", "traffic mode"}));
     EXPECT_EQ(mapControl->guidance, (std::vector<bool>{true}));
     EXPECT_EQ(speech->travelModes, (std::vector<int32_t>{1}));
     EXPECT_GE(events.mapObjects, 1); // the server's new route empties the description
 
     // Without the weight's flag the TMC manager is not told that guidance started.
     routing->SetRouteTypeWeight({0.1f, false});
-    tmc->calls.clear();
+    tmc->ClearCalls();
     EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false), kRouteStatusUsable);
-    EXPECT_EQ(tmc->calls, (std::vector<std::string>{"prepare", "guidance on"}));
+    EXPECT_EQ(tmc->Calls(), (std::vector<std::string>{"prepare", "guidance on"}));
 
     // The TMC manager's recalculation goes to the server only while guiding.
     Progress traffic;
@@ -693,7 +712,7 @@ TEST_F(RoutingOnTown, TheCoresRoutingGetterMakesTheRoutingComponentAndWiresIt)
     points->Insert(end, 1);
     ASSERT_EQ(impl->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false), kRouteStatusUsable);
     EXPECT_TRUE(activity->IsGuidanceActive());
-    EXPECT_EQ(tmc->calls, (std::vector<std::string>{"prepare", "guidance on", "traffic mode"}));
+    EXPECT_EQ(tmc->Calls(), (std::vector<std::string>{"prepare", "guidance on", "traffic mode"}));
     // The first state is the one the core hands the new map control.
     EXPECT_EQ(mapControl->guidance, (std::vector<bool>{false, true}));
     EXPECT_GE(mapControl->routeUpdates, 1);
