@@ -4,7 +4,6 @@
 // frame reaches each through a typed builder that the program installs at start; tests
 // install recording fakes. A builder hands back the command as the handler's, as the
 // constructor would. An empty builder is reported and thrown. Interface thread only.
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -20,6 +19,7 @@ class CNavCancellableCommand;
 class CNavSearchDialogFiller;
 class CNavSearchItemRequester;
 class CNavSettingsControl;
+struct SearchDialogIds;
 class CBatteryIndicatorFormatter;
 class CCalculationStateFormatter;
 class CCentreGpsFormatter;
@@ -173,12 +173,9 @@ struct CAppBuilders {
     // initial one for the inactivity time span, the frame one for the next frame.
     CBuilder<CGUICommand*(int32_t)> demoPlayerInitialFillerCmd{"CDemoPlayerInitialFillerCmd"};
     CBuilder<CGUICommand*(int32_t)> demoPlayerFillerCmd{"CDemoPlayerFillerCmd"};
-    // The search dialogs' filler: (target object id, formatter taken over, the seventeen
-    // object ids: info button, country menu button, country list, complex lists 1 to 4,
-    // start-navigation button, open-options and close-options buttons, options menu, options
-    // menu entries 1 to 6; 0 where the dialog has no such object).
-    CBuilder<CNavSearchDialogFiller*(int32_t, CNavSearchItemRequester*, const std::array<int32_t, 17>&)>
-        searchDialogFillerCmd{"CSearchDialogFillerCmd"};
+    // The search dialogs' filler: (target object id, formatter taken over, the dialog's objects).
+    CBuilder<CNavSearchDialogFiller*(int32_t, CNavSearchItemRequester*, const SearchDialogIds&)> searchDialogFillerCmd{
+        "CSearchDialogFillerCmd"};
     // The map control's route information fillers in the calculate-route mode: (target object
     // id, 576 the target index wrap, 577 the route section info wrap); the installer makes the
     // CTargetIndexFormatter or the CRouteSectionInfoFormatter the filler owns.

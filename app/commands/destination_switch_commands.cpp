@@ -1,6 +1,5 @@
 #include "app/commands/destination_switch_commands.h"
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "app/controls/generic_button.h"
 #include "app/controls/keyboard.h"
 #include "app/dialog_table.h"
+#include "app/dialogs/search_dialog_ids.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/fillers/fast_access_fillers.h"
 #include "app/fillers/status_fillers.h"
@@ -53,16 +53,6 @@ constexpr int32_t kKeyboardLayouts[3] = {63, 64, 65};
 constexpr int32_t kResultLimit = 10;
 // The list is fed by no keyboard.
 constexpr int32_t kNoSource = -1;
-
-using Ids = std::array<int32_t, 17>;
-
-// The search dialogs' object ids in the filler's order (info, country button, country list,
-// lists 1 to 4, navigation, open and close options, options menu, entries 1 to 6).
-constexpr Ids kInACityIds = {123, 129, 54, 134, 125, 126, 127, 515, 22, 41, 120, 121, 521, 122, 0, 0, 0};
-constexpr Ids kInACountryIds = {123, 129, 54, 125, 127, 0, 0, 516, 22, 41, 120, 121, 522, 122, 0, 0, 0};
-constexpr Ids kNearbyIds = {123, 129, 54, 125, 126, 127, 0, 511, 22, 41, 120, 121, 523, 122, 0, 0, 0};
-constexpr Ids kCityFirstIds = {123, 129, 54, 134, 51, 52, 53, 518, 22, 41, 329, 121, 524, 122, 0, 0, 0};
-constexpr Ids kStreetFirstIds = {123, 129, 54, 51, 52, 53, 134, 518, 22, 41, 329, 121, 524, 122, 0, 0, 0};
 
 // The buttons after which the address input wires its city list a second time.
 constexpr int32_t kCityAgainTriggers[] = {20, 26, 76, 77, 112, 116, 221, 233, 381};
@@ -115,7 +105,8 @@ CGUIObject* LoadOwnKeyboardPopup(CGUICompositeObject& container)
 
 // The pending filler of the triggers, or a list dialog's second filler: the builder takes the
 // formatter over whenever it returns.
-CGUICommand* BuildSearchDialogFiller(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter, const Ids& ids)
+CGUICommand* BuildSearchDialogFiller(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter,
+                                     const SearchDialogIds& ids)
 {
     CNavSearchDialogFiller* filler = GetAppBuilders().searchDialogFillerCmd(target, formatter.get(), ids);
     formatter.release();
@@ -458,7 +449,7 @@ struct ListDialogSpec {
     int32_t container;
     bool ownKeyboardLoad; // the popup loaded here, not through the general helper
     DialogFormatter formatter;
-    const Ids* ids;
+    const SearchDialogIds* ids;
     int32_t poiContext;
     ListRow lists[5];
     int listCount;

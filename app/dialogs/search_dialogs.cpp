@@ -20,27 +20,34 @@
 
 namespace {
 
-// Options buttons and menu entries shared by the rows.
-constexpr int32_t kOpenOptions = ui::OBJ_ROUTE_OPTIONS_OPEN;
-constexpr int32_t kCloseOptions = ui::OBJ_ROUTE_OPTIONS_CLOSE;
-
-const SearchDialogIds kAddressbookIds = {0,   0,   0,   143, 0,   0,   0, 512, kOpenOptions, kCloseOptions,
-                                         330, 668, 139, 144, 141, 142, 0};
-const SearchDialogIds kLoadRouteIds = {0,   0,   0,   143, 0, 0, 0, 481, kOpenOptions, kCloseOptions,
-                                       480, 483, 482, 0,   0, 0, 0};
-const SearchDialogIds kRecentIds = {0,   0,   0,   143, 0,   0,   0, 517, kOpenOptions, kCloseOptions,
-                                    338, 669, 340, 141, 341, 339, 0};
-const SearchDialogIds kStreetFirstIds = {123,           129, 54,  51,  52,  53, 134, 518, kOpenOptions,
-                                         kCloseOptions, 329, 121, 524, 122, 0,  0,   0};
-const SearchDialogIds kCityFirstIds = {123,           129, 54,  134, 51,  52, 53, 518, kOpenOptions,
-                                       kCloseOptions, 329, 121, 524, 122, 0,  0,  0};
-const SearchDialogIds kInACityIds = {123,           129, 54,  134, 125, 126, 127, 515, kOpenOptions,
-                                     kCloseOptions, 120, 121, 521, 122, 0,   0,   0};
-const SearchDialogIds kInACountryIds = {123,           129, 54,  125, 127, 0, 0, 516, kOpenOptions,
-                                        kCloseOptions, 120, 121, 522, 122, 0, 0, 0};
-const SearchDialogIds kNearbyIds = {123,           129, 54,  125, 126, 127, 0, 511, kOpenOptions,
-                                    kCloseOptions, 120, 121, 523, 122, 0,   0, 0};
-
+// The stored list dialogs' objects.
+constexpr SearchDialogIds kAddressbookIds = {
+    .lists = {ui::OBJ_STORED_LIST},
+    .navigationButton = ui::OBJ_ADDRESS_BOOK_START_BUTTON,
+    .openOptionsButton = ui::OBJ_ROUTE_OPTIONS_OPEN,
+    .closeOptionsButton = ui::OBJ_ROUTE_OPTIONS_CLOSE,
+    .optionsMenu = ui::OBJ_ADDRESS_BOOK_OPTIONS_MENU,
+    .optionEntries = {ui::OBJ_ADDRESS_BOOK_SHOW_ON_MAP_ENTRY, ui::OBJ_ADDRESS_BOOK_DELETE_ENTRY,
+                      ui::OBJ_ADDRESS_BOOK_VOICE_ENTRY, ui::OBJ_STORED_SAVE_FAVOURITE_ENTRY,
+                      ui::OBJ_ADDRESS_BOOK_ROUTE_ENTRY},
+};
+constexpr SearchDialogIds kLoadRouteIds = {
+    .lists = {ui::OBJ_STORED_LIST},
+    .navigationButton = ui::OBJ_LOAD_ROUTE_START_BUTTON,
+    .openOptionsButton = ui::OBJ_ROUTE_OPTIONS_OPEN,
+    .closeOptionsButton = ui::OBJ_ROUTE_OPTIONS_CLOSE,
+    .optionsMenu = ui::OBJ_LOAD_ROUTE_OPTIONS_MENU,
+    .optionEntries = {ui::OBJ_LOAD_ROUTE_DELETE_ENTRY, ui::OBJ_LOAD_ROUTE_RENAME_ENTRY},
+};
+constexpr SearchDialogIds kRecentIds = {
+    .lists = {ui::OBJ_STORED_LIST},
+    .navigationButton = ui::OBJ_RECENT_START_BUTTON,
+    .openOptionsButton = ui::OBJ_ROUTE_OPTIONS_OPEN,
+    .closeOptionsButton = ui::OBJ_ROUTE_OPTIONS_CLOSE,
+    .optionsMenu = ui::OBJ_RECENT_OPTIONS_MENU,
+    .optionEntries = {ui::OBJ_RECENT_SHOW_ON_MAP_ENTRY, ui::OBJ_RECENT_DELETE_ENTRY,
+                      ui::OBJ_STORED_SAVE_FAVOURITE_ENTRY, ui::OBJ_RECENT_DELETE_ALL_ENTRY, ui::OBJ_RECENT_ROUTE_ENTRY},
+};
 CGUIException Report(const CTextString& text)
 {
     return CGUITrace::ReportError("ERROR: ", text);

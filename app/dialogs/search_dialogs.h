@@ -5,10 +5,10 @@
 // goes. The filler resolves the dialog's objects, fills the lists and the options menu and sets
 // the focus; the dialog switch commands hand it to the dialog's complex lists. Interface thread
 // only.
-#include <array>
 #include <cstdint>
 #include <memory>
 
+#include "app/dialogs/search_dialog_ids.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "appcore/ui_names.h"
@@ -16,9 +16,6 @@
 class CGUIBehaviour;
 class CNavSearchDialogFiller;
 class CNavSearchItemRequester;
-
-// The seventeen object ids of a filler, in the filler's order.
-using SearchDialogIds = std::array<int32_t, 17>;
 
 // What every search dialog shares: the filler it built, removed when the dialog goes, and the
 // stream read that builds it again.

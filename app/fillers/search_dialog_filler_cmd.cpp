@@ -58,7 +58,7 @@ void PostUnblock()
 } // namespace
 
 CSearchDialogFillerCmd::CSearchDialogFillerCmd(int32_t targetId, std::unique_ptr<CNavSearchItemRequester> formatter,
-                                               const ObjectIds& ids)
+                                               const SearchDialogIds& ids)
     : CNavSearchDialogFiller(0), m_formatter(std::move(formatter)), m_dialogId(targetId), m_ids(ids)
 {}
 
@@ -70,19 +70,19 @@ CGUIObject* CSearchDialogFillerCmd::FindDialog() const
     return root && m_dialogId != 0 ? root->GetObjectByID(m_dialogId) : nullptr;
 }
 
-CGUIObject* CSearchDialogFillerCmd::Required(CGUIObject& dialog, int index, const char* name) const
+CGUIObject* CSearchDialogFillerCmd::Required(CGUIObject& dialog, ui::ObjectId id, const char* name)
 {
-    CGUIObject* object = m_ids[index] != 0 ? dialog.GetObjectByID(m_ids[index]) : nullptr;
+    CGUIObject* object = id != 0 ? dialog.GetObjectByID(id) : nullptr;
     if (!object)
         throw CGUITrace::ReportError("ERROR: ",
                                      CTextString("CSearchDialogFillerCmd::Do: ") + name + " cannot be found.\n");
     return object;
 }
 
-CNavComplexList* CSearchDialogFillerCmd::RequiredList(CGUIObject& dialog, int index, const char* name) const
+CNavComplexList* CSearchDialogFillerCmd::RequiredList(CGUIObject& dialog, ui::ObjectId id, const char* name)
 {
     // An object of another class under the list's id is no list either.
-    CGUIObject* object = m_ids[index] != 0 ? dialog.GetObjectByID(m_ids[index]) : nullptr;
+    CGUIObject* object = id != 0 ? dialog.GetObjectByID(id) : nullptr;
     auto* list = dynamic_cast<CNavComplexList*>(object);
     if (!list)
         throw CGUITrace::ReportError("ERROR: ",
@@ -90,22 +90,22 @@ CNavComplexList* CSearchDialogFillerCmd::RequiredList(CGUIObject& dialog, int in
     return list;
 }
 
-CGUIObject* CSearchDialogFillerCmd::ResolvedObject(int index) const
+CGUIObject* CSearchDialogFillerCmd::ResolvedObject(ui::ObjectId id) const
 {
-    if (!m_foundDialog || m_ids[index] == 0)
+    if (!m_foundDialog || id == 0)
         return nullptr;
     CGUIObject* dialog = FindDialog();
-    return dialog ? dialog->GetObjectByID(m_ids[index]) : nullptr;
+    return dialog ? dialog->GetObjectByID(id) : nullptr;
 }
 
 CGUIObject* CSearchDialogFillerCmd::GetOpenOptionsButton()
 {
-    return ResolvedObject(kOpenOptionsButton);
+    return ResolvedObject(m_ids.openOptionsButton);
 }
 
 CGUIObject* CSearchDialogFillerCmd::GetCloseOptionsButton()
 {
-    return ResolvedObject(kCloseOptionsButton);
+    return ResolvedObject(m_ids.closeOptionsButton);
 }
 
 void CSearchDialogFillerCmd::Do()
@@ -131,19 +131,19 @@ void CSearchDialogFillerCmd::Do()
 void CSearchDialogFillerCmd::Apply(CGUIObject& dialog, const SearchDialogSettings& record)
 {
     CGUIObject* infoButton = nullptr;
-    if (m_ids[kInfoButton] != 0) {
-        infoButton = Required(dialog, kInfoButton, "Info button");
+    if (m_ids.infoButton != 0) {
+        infoButton = Required(dialog, m_ids.infoButton, "Info button");
         // The record's flag says grayed, whatever its name.
         infoButton->SetGrayedOut(record.infoEnabled);
     }
 
     CNavComplexList* countryList = nullptr;
-    if (m_ids[kCountryList] != 0)
-        countryList = RequiredList(dialog, kCountryList, "Country Complex list");
+    if (m_ids.countryList != 0)
+        countryList = RequiredList(dialog, m_ids.countryList, "Country Complex list");
 
     CGUIObject* countryButton = nullptr;
-    if (m_ids[kCountryButton] != 0) {
-        countryButton = Required(dialog, kCountryButton, "Country menu button");
+    if (m_ids.countryButton != 0) {
+        countryButton = Required(dialog, m_ids.countryButton, "Country menu button");
         if (record.countryText.GetLength() != 0) {
             SetImages(countryButton, kCountryImages);
             countryButton->SetGrayedOut(record.CountryLine().grayed);
@@ -175,13 +175,13 @@ void CSearchDialogFillerCmd::Apply(CGUIObject& dialog, const SearchDialogSetting
                                               "Complex list #4"};
     CNavComplexList* lists[4] = {};
     for (int i = 0; i < 4; ++i)
-        if (i == 0 || m_ids[kList1 + i] != 0)
-            lists[i] = RequiredList(dialog, kList1 + i, kListNames[i]);
+        if (i == 0 || m_ids.lists[i] != 0)
+            lists[i] = RequiredList(dialog, m_ids.lists[i], kListNames[i]);
 
-    CGUIObject* navigationButton = Required(dialog, kNavigationButton, "Navigation button");
-    CGUIObject* openOptions = Required(dialog, kOpenOptionsButton, "Open options menu button");
-    CGUIObject* closeOptions = Required(dialog, kCloseOptionsButton, "Close options menu button button");
-    Required(dialog, kOptionsMenu, "Options menu");
+    CGUIObject* navigationButton = Required(dialog, m_ids.navigationButton, "Navigation button");
+    CGUIObject* openOptions = Required(dialog, m_ids.openOptionsButton, "Open options menu button");
+    CGUIObject* closeOptions = Required(dialog, m_ids.closeOptionsButton, "Close options menu button button");
+    Required(dialog, m_ids.optionsMenu, "Options menu");
     static const char* const kEntryNames[6] = {"Options menu entry #1", "Options menu entry #2",
                                                "Options menu entry #3", "Options menu entry #4",
                                                "Options menu entry #5", "Options menu entry #6"};
@@ -189,8 +189,8 @@ void CSearchDialogFillerCmd::Apply(CGUIObject& dialog, const SearchDialogSetting
     for (int i = 0; i < SearchDialogSettings::kOptions; ++i) {
         // The record's flags say grayed, whatever their name.
         allOptionsGrayed = allOptionsGrayed && record.optionEnabled[i];
-        if (m_ids[kOptionEntry1 + i] != 0)
-            Required(dialog, kOptionEntry1 + i, kEntryNames[i])->SetGrayedOut(record.optionEnabled[i]);
+        if (m_ids.optionEntries[i] != 0)
+            Required(dialog, m_ids.optionEntries[i], kEntryNames[i])->SetGrayedOut(record.optionEnabled[i]);
     }
 
     for (int i = 0; i < 4; ++i)
@@ -271,7 +271,7 @@ void CSearchDialogFillerCmd::FillList(CNavComplexList& list, const SearchDialogL
 void InstallSearchDialogFillerBuilders()
 {
     GetAppBuilders().searchDialogFillerCmd.Install(
-        [](int32_t target, CNavSearchItemRequester* formatter, const std::array<int32_t, 17>& ids) {
+        [](int32_t target, CNavSearchItemRequester* formatter, const SearchDialogIds& ids) {
             // Taken over before the construction, so that a failing one deletes it.
             std::unique_ptr<CNavSearchItemRequester> owned(formatter);
             return new CSearchDialogFillerCmd(target, std::move(owned), ids);

@@ -10,11 +10,11 @@
 // second command base (CFillerCmd's) would register a second command with the handler, so it
 // keeps the two things of the filler base it uses, the target id and the owned formatter,
 // itself. It runs none of the base's frame: it never greys out object 25.
-#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "app/controls/search_commands.h"
+#include "app/dialogs/search_dialog_ids.h"
 #include "appcore/ui_names.h"
 
 class CGUIObject;
@@ -25,23 +25,9 @@ struct SearchDialogLine;
 
 class CSearchDialogFillerCmd : public CNavSearchDialogFiller {
 public:
-    // The object ids in order; 0 is an absent optional object.
-    enum ObjectIndex {
-        kInfoButton,
-        kCountryButton,
-        kCountryList,
-        kList1, // lists 1 to 4 follow
-        kNavigationButton = kList1 + 4,
-        kOpenOptionsButton,
-        kCloseOptionsButton,
-        kOptionsMenu,
-        kOptionEntry1, // entries 1 to 6 follow
-        kObjectCount = kOptionEntry1 + 6,
-    };
-    using ObjectIds = std::array<int32_t, kObjectCount>;
-
     // Priority 0. targetId: the dialog. The filler owns the formatter, which may be null.
-    CSearchDialogFillerCmd(int32_t targetId, std::unique_ptr<CNavSearchItemRequester> formatter, const ObjectIds& ids);
+    CSearchDialogFillerCmd(int32_t targetId, std::unique_ptr<CNavSearchItemRequester> formatter,
+                           const SearchDialogIds& ids);
     // Deletes the formatter: it lives exactly as long as the filler.
     ~CSearchDialogFillerCmd() override;
 
@@ -61,7 +47,7 @@ public:
 
     int32_t GetTargetID() const { return m_dialogId; }
     CNavSearchItemRequester* GetDataSource() const override { return m_formatter.get(); }
-    const ObjectIds& GetObjectIds() const { return m_ids; }
+    const SearchDialogIds& GetObjectIds() const { return m_ids; }
 
     // Images of the buttons, in the order normal, pressed, highlighted, grayed out, focused.
     static constexpr int32_t kCountryImages[5] = {132, 135, 134, 133, 134};
@@ -72,16 +58,16 @@ public:
 
 private:
     CGUIObject* FindDialog() const;
-    // The object of the index in the dialog; none is reported with the text and thrown.
-    CGUIObject* Required(CGUIObject& dialog, int index, const char* name) const;
-    CNavComplexList* RequiredList(CGUIObject& dialog, int index, const char* name) const;
+    // The object in the dialog; none (also for an absent id) is reported with the text and thrown.
+    static CGUIObject* Required(CGUIObject& dialog, ui::ObjectId id, const char* name);
+    static CNavComplexList* RequiredList(CGUIObject& dialog, ui::ObjectId id, const char* name);
     void FillList(CNavComplexList& list, const SearchDialogLine& line);
     void Apply(CGUIObject& dialog, const SearchDialogSettings& record);
-    CGUIObject* ResolvedObject(int index) const;
+    CGUIObject* ResolvedObject(ui::ObjectId id) const;
 
     std::unique_ptr<CNavSearchItemRequester> m_formatter;
     int32_t m_dialogId;
-    ObjectIds m_ids;
+    SearchDialogIds m_ids;
     bool m_applyFocus = true;
     bool m_foundDialog = false; // a run found the dialog
 };

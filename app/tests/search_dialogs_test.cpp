@@ -1,5 +1,7 @@
 // The search dialogs read from compiled dialogs: the filler each builds with its row of object
 // ids, when it is posted and how it goes, against the real command handler.
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,20 @@
 #include "navmgmt/search/search_control_cmds.h"
 
 namespace {
+
+// The ids in the filler's order: info, country button, country list, lists 1 to 4,
+// navigation, open and close options, options menu, entries 1 to 6.
+std::array<int32_t, 17> Numbers(const SearchDialogIds& ids)
+{
+    std::array<int32_t, 17> numbers{ids.infoButton, ids.countryButton, ids.countryList};
+    std::copy(ids.lists.begin(), ids.lists.end(), numbers.begin() + 3);
+    numbers[7] = ids.navigationButton;
+    numbers[8] = ids.openOptionsButton;
+    numbers[9] = ids.closeOptionsButton;
+    numbers[10] = ids.optionsMenu;
+    std::copy(ids.optionEntries.begin(), ids.optionEntries.end(), numbers.begin() + 11);
+    return numbers;
+}
 
 // What the filler's builder was given, and whether the filler still lives.
 class RecordingFiller : public CNavSearchDialogFiller {
@@ -123,7 +139,7 @@ TEST_F(SearchDialogTest, EachDialogBuildsItsFillerWithItsRowAndPostsIt)
         const char* className;
         int32_t target;
         const char* formatter;
-        SearchDialogIds ids;
+        std::array<int32_t, 17> ids;
         std::vector<std::string> posted;
     };
     const Case cases[] = {
@@ -165,7 +181,7 @@ TEST_F(SearchDialogTest, EachDialogBuildsItsFillerWithItsRowAndPostsIt)
         EXPECT_EQ(dialog->GetFiller(), built[0]) << c.className;
         EXPECT_EQ(built[0]->target, c.target) << c.className;
         EXPECT_EQ(FormatterName(built[0]->formatter.get()), c.formatter) << c.className;
-        EXPECT_EQ(built[0]->ids, c.ids) << c.className;
+        EXPECT_EQ(Numbers(built[0]->ids), c.ids) << c.className;
         EXPECT_EQ(Posted(), c.posted) << c.className;
         EXPECT_EQ(dialog->GetObjectByID(134)->GetParent(), dialog.get()); // the streamed children are its own
         dialog.reset();
@@ -195,9 +211,9 @@ TEST_F(SearchDialogTest, TargetInputDialogWaitsForTheInputOrder)
         EXPECT_EQ(dialog->GetFiller(), built[0]);
         EXPECT_EQ(built[0]->target, 777); // the dialog's own id
         EXPECT_EQ(FormatterName(built[0]->formatter.get()), c.formatter);
-        const SearchDialogIds expected = {123, 129, 54,  c.lists[0], c.lists[1], c.lists[2], c.lists[3], 518, 22,
-                                          41,  329, 121, 524,        122,        0,          0,          0};
-        EXPECT_EQ(built[0]->ids, expected) << c.streetFirst;
+        const std::array<int32_t, 17> expected = {
+            123, 129, 54, c.lists[0], c.lists[1], c.lists[2], c.lists[3], 518, 22, 41, 329, 121, 524, 122, 0, 0, 0};
+        EXPECT_EQ(Numbers(built[0]->ids), expected) << c.streetFirst;
         EXPECT_EQ(Posted(), (std::vector<std::string>{"filler"}));
         dialog.reset();
         Posted();

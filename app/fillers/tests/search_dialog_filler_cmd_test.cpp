@@ -17,6 +17,7 @@
 #include "app/controls/generic_button.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/scrollable_list.h"
+#include "app/dialogs/search_dialog_ids.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/fillers/tests/support/filler_test_kit.h"
 #include "app/fillers/tests/support/kit_dialogs.h"
@@ -214,7 +215,7 @@ public:
         dialogs.Install();
         // The dialogs' own builder, with the scripted formatter in place of theirs.
         GetAppBuilders().searchDialogFillerCmd.Install(
-            [this](int32_t target, CNavSearchItemRequester* formatter, const std::array<int32_t, 17>& ids) {
+            [this](int32_t target, CNavSearchItemRequester* formatter, const SearchDialogIds& ids) {
                 delete formatter;
                 built = new CSearchDialogFillerCmd(target, std::make_unique<ScriptedRequester>(script, probe), ids);
                 return built;
@@ -528,7 +529,8 @@ TEST_F(SearchDialogFillerTest, MissingListOneEndsTheRunAndStillUnblocks)
     record.startState = kStartGrayed;
     script = {Record(record)};
     dialogs.Open(kAddressInput);
-    CSearchDialogFillerCmd::ObjectIds ids = {123, 129, 54, 999, 51, 52, 53, 518, 22, 41, 329, 121, 524, 122};
+    SearchDialogIds ids = kCityFirstIds;
+    ids.lists[0] = ui::ObjectId{999};
     auto* filler = new CSearchDialogFillerCmd(kAddressInputId, std::make_unique<ScriptedRequester>(script, probe), ids);
     kit.Post(filler);
     EXPECT_EQ(RunAndCountUnblocks(), 1u);
@@ -561,8 +563,7 @@ TEST_F(SearchDialogFillerTest, NoDataLeavesTheDialogAndUnblocks)
     kit.trace.texts.clear();
     // No formatter at all.
     dialogs.Open(kAddressInput);
-    const CSearchDialogFillerCmd::ObjectIds ids = {123, 129, 54, 134, 51, 52, 53, 518, 22, 41, 329, 121, 524, 122};
-    auto* filler = new CSearchDialogFillerCmd(kAddressInputId, nullptr, ids);
+    auto* filler = new CSearchDialogFillerCmd(kAddressInputId, nullptr, kCityFirstIds);
     kit.Post(filler);
     EXPECT_EQ(RunAndCountUnblocks(), 1u);
     EXPECT_EQ(Icons(Obj(129)), (std::vector<int32_t>{1, 2, 3, 4, 5}));
@@ -572,8 +573,8 @@ TEST_F(SearchDialogFillerTest, NoDataLeavesTheDialogAndUnblocks)
 
 TEST_F(SearchDialogFillerTest, ADialogNotFoundPostsNothing)
 {
-    const CSearchDialogFillerCmd::ObjectIds ids = {123, 129, 54, 134, 51, 52, 53, 518, 22, 41, 329, 121, 524, 122};
-    auto* filler = new CSearchDialogFillerCmd(kAddressInputId, std::make_unique<ScriptedRequester>(script, probe), ids);
+    auto* filler =
+        new CSearchDialogFillerCmd(kAddressInputId, std::make_unique<ScriptedRequester>(script, probe), kCityFirstIds);
     kit.Post(filler);
     kit.Pass();
     EXPECT_TRUE(kit.Waiting().empty());
@@ -610,7 +611,7 @@ TEST(SearchDialogFillerBuilders, TheInstalledBuilderMakesTheFillerOwningTheForma
     InstallSearchDialogFillerBuilders();
     auto probe = std::make_shared<FormatterProbe>();
     auto* formatter = new ScriptedRequester({}, probe);
-    const std::array<int32_t, 17> ids = {0, 0, 0, 143, 0, 0, 0, 512, 22, 41, 330, 668, 139, 144, 141, 142, 0};
+    const SearchDialogIds ids = {.lists = {ui::OBJ_STORED_LIST}, .navigationButton = ui::OBJ_ADDRESS_BOOK_START_BUTTON};
     CNavSearchDialogFiller* built = GetAppBuilders().searchDialogFillerCmd(137, formatter, ids);
     auto* filler = dynamic_cast<CSearchDialogFillerCmd*>(built);
     ASSERT_NE(filler, nullptr);
