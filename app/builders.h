@@ -10,6 +10,7 @@
 
 #include "app/popup_load_options.h"
 #include "appcore/message_box_style.h"
+#include "appcore/ui_ids.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_trace.h"
 
@@ -164,8 +165,8 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t, bool)> navHandleHorizontalCyclicCommands{"CNavHandleHorizontalCyclicCommands"};
     // The keyboard's layout switches: (hidden button id, closing menu id, new button id,
     // opening menu id, parent-disable flag).
-    CBuilder<CNavCancellableCommand*(int32_t, int32_t, int32_t, int32_t, bool)> navCloseOpenRollMenuCommand{
-        "CNavCloseOpenRollMenuCommand"};
+    CBuilder<CNavCancellableCommand*(ui::ObjectId, ui::ObjectId, ui::ObjectId, ui::ObjectId, bool)>
+        navCloseOpenRollMenuCommand{"CNavCloseOpenRollMenuCommand"};
     // One key of the on-screen keyboard: (UTF-16 code of the key).
     CBuilder<CGUICommand*(int32_t)> navKeyboardCommand{"CNavKeyboardCommand"};
     CStreamedCommandBuilders streamed;
@@ -297,7 +298,7 @@ struct CAppBuilders {
     // A message box with one button, as code builds it from text ids: (message text id, icon
     // kind, button label text id, button command taken over (may be null), style). Registered,
     // not posted.
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*, MessageBoxStyle)> messageBoxRequester{
+    CBuilder<CGUICommand*(ui::TextId, int32_t, ui::TextId, CGUICommand*, MessageBoxStyle)> messageBoxRequester{
         "CMessageBoxRequester"};
     // The power warning popup's handler as code builds it: (button, warning state, warning
     // text, fade rectangle id); the application services open the popup with button 0.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "appcore/ui_ids.h"
 #include "platform/device_listeners.h"
 
 class CGUICommand;
@@ -48,11 +49,11 @@ public:
     // are always true, false, true. The text is given or a language text; the icon kind is a
     // MessageBoxIcon.
     virtual CGUICommand* MakeMessageBox(const std::wstring& text, int32_t iconKind, int32_t buttonText) = 0;
-    virtual CGUICommand* MakeMessageBoxOfText(int32_t textId, int32_t iconKind, int32_t buttonText) = 0;
+    virtual CGUICommand* MakeMessageBoxOfText(ui::TextId text, int32_t iconKind, ui::TextId buttonText) = 0;
     // A question (popup dialog 59) of the text with the two button texts; the first button only
     // closes the box, the command runs on the second. Flags as above.
-    virtual CGUICommand* MakeQuestionBox(int32_t textId, int32_t iconKind, int32_t closeText, int32_t confirmText,
-                                         CGUICommand* command) = 0;
+    virtual CGUICommand* MakeQuestionBox(ui::TextId text, int32_t iconKind, ui::TextId closeText,
+                                         ui::TextId confirmText, CGUICommand* command) = 0;
 };
 
 // The map view manager as the route jobs use it (navigation management installs it).

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "appcore/ui_ids.h"
+
 class CGUICommand;
 
 // The dialog fillers: a filler made persistent stays registered with the command handler
@@ -47,8 +49,8 @@ public:
     virtual CGUICommand* MakeSetJunctionViewSizeCommand(int16_t width, int16_t height) = 0;
     // A one-shot message box with two buttons (label text ids); a button without a command
     // only closes it.
-    virtual CGUICommand* MakeMessageBox(int32_t messageTextId, int32_t iconKind, int32_t leftLabelId,
-                                        CGUICommand* leftCommand, int32_t rightLabelId, CGUICommand* rightCommand) = 0;
+    virtual CGUICommand* MakeMessageBox(ui::TextId message, int32_t iconKind, ui::TextId leftLabel,
+                                        CGUICommand* leftCommand, ui::TextId rightLabel, CGUICommand* rightCommand) = 0;
 };
 
 // The main object's end of the application: shows the stop message of the code and ends the

@@ -7,6 +7,7 @@
 #include "appcore/app_services.h"
 #include "appcore/map_settings_category.h"
 #include "appcore/nav_session_state.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/services/map_view_manager_interface.h"
 #include "base/settings_manager.h"
@@ -75,7 +76,8 @@ void CMapSettingChangeCmd::Do()
             CGUICommand* stop = commands->MakeStopNavigationCommand(next);
             if (!stop)
                 handler->RemoveCommand(next);
-            CGUICommand* box = commands->MakeMessageBox(361, MessageBoxIcon::kWarning, 129, stop, 130, nullptr);
+            CGUICommand* box = commands->MakeMessageBox(ui::TXT_STOP_GUIDANCE, MessageBoxIcon::kWarning, ui::TXT_YES,
+                                                        stop, ui::TXT_NO, nullptr);
             if (box)
                 Post(handler, box);
             else if (stop)

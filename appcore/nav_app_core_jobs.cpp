@@ -48,9 +48,9 @@ constexpr int32_t kPlainMap = 1;
 // Language texts and button arrangements of the messages.
 constexpr int32_t kTargetFailedText = ui::TXT_ROUTE_ERROR_TARGET;
 constexpr int32_t kUnknownCodeText = ui::TXT_ROUTE_ERROR_OTHER;
-constexpr int32_t kSimulationFailedText = ui::TXT_SIMULATION_ONE_POINT;
-constexpr int32_t kNextTargetText = ui::TXT_INTERMEDIATE_REACHED;
-constexpr int32_t kFinishTripText = ui::TXT_LOGBOOK_END_QUESTION;
+constexpr ui::TextId kSimulationFailedText = ui::TXT_SIMULATION_ONE_POINT;
+constexpr ui::TextId kNextTargetText = ui::TXT_INTERMEDIATE_REACHED;
+constexpr ui::TextId kFinishTripText = ui::TXT_LOGBOOK_END_QUESTION;
 // Routing's road priority indexes: ferries, toll roads and the two highway classes.
 constexpr int32_t kFerryIndex = 16;
 constexpr int32_t kTollIndex = 17;

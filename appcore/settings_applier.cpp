@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int32_t kOnText = ui::TXT_YES;
-constexpr int32_t kOffText = ui::TXT_NO;
+constexpr ui::TextId kOnText = ui::TXT_YES;
+constexpr ui::TextId kOffText = ui::TXT_NO;
 
 struct LanguageEntry {
     int32_t id;
@@ -521,8 +521,8 @@ bool CSettingsApplier::Save()
             if (handler && commands) {
                 auto* accept = new CPoiWarnerAnswerCmd(true);
                 auto* decline = new CPoiWarnerAnswerCmd(false);
-                CGUICommand* question =
-                    commands->MakeMessageBox(686, MessageBoxIcon::kWarning, kOnText, accept, kOffText, decline);
+                CGUICommand* question = commands->MakeMessageBox(ui::TXT_POI_WARNER_QUESTION, MessageBoxIcon::kWarning,
+                                                                 kOnText, accept, kOffText, decline);
                 if (question) {
                     PostGuiCommand(*handler, question);
                 } else {

@@ -57,17 +57,16 @@ public:
         return new CMessageBoxRequester(CTextString(text.c_str()), iconKind, navmgmt::Localised(buttonText), nullptr,
                                         {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }
-    CGUICommand* MakeMessageBoxOfText(int32_t textId, int32_t iconKind, int32_t buttonText) override
+    CGUICommand* MakeMessageBoxOfText(ui::TextId text, int32_t iconKind, ui::TextId buttonText) override
     {
-        return new CMessageBoxRequester(ui::TextId(textId), iconKind, ui::TextId(buttonText), nullptr,
+        return new CMessageBoxRequester(text, iconKind, buttonText, nullptr,
                                         {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }
     // The first button only closes the box; the second runs the command.
-    CGUICommand* MakeQuestionBox(int32_t textId, int32_t iconKind, int32_t closeText, int32_t confirmText,
+    CGUICommand* MakeQuestionBox(ui::TextId text, int32_t iconKind, ui::TextId closeText, ui::TextId confirmText,
                                  CGUICommand* command) override
     {
-        return new CMessageBoxRequester(ui::TextId(textId), iconKind, ui::TextId(closeText), nullptr,
-                                        ui::TextId(confirmText), command,
+        return new CMessageBoxRequester(text, iconKind, closeText, nullptr, confirmText, command,
                                         {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }
 };

@@ -18,11 +18,10 @@ void InstallMenuScrollCommandBuilders()
     streamed.navOpenCloseCountryListCommand.Install([] { return new CNavOpenCloseCountryListCommand(); });
     streamed.navScrollCmd.Install([] { return new CNavScrollCmd(); });
     streamed.navScrollPageViewCmd.Install([] { return new CNavScrollPageViewCmd(); });
-    builders.navCloseOpenRollMenuCommand.Install(
-        [](int32_t hidden, int32_t closing, int32_t newButton, int32_t opening, bool parentDisable) {
-            return new CNavCloseOpenRollMenuCommand(ui::ObjectId(hidden), ui::ObjectId(closing),
-                                                    ui::ObjectId(newButton), ui::ObjectId(opening), parentDisable);
-        });
+    builders.navCloseOpenRollMenuCommand.Install([](ui::ObjectId hidden, ui::ObjectId closing, ui::ObjectId newButton,
+                                                    ui::ObjectId opening, bool parentDisable) {
+        return new CNavCloseOpenRollMenuCommand(hidden, closing, newButton, opening, parentDisable);
+    });
     builders.navOpenCloseCountryListCommand.Install(
         [](int32_t listId, int32_t mode) { return new CNavOpenCloseCountryListCommand(listId, mode); });
 }

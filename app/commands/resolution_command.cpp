@@ -178,9 +178,10 @@ public:
     std::unique_ptr<IGuiCommand> MakeMessageCommand(int32_t textId) override
     {
         return std::make_unique<CPostOnInterfaceThread>(
+            // The number comes from below the interface's names.
             [](int32_t text) -> CGUICommand* {
-                return GetAppBuilders().messageBoxRequester(text, MessageBoxIcon::kInformation, ui::TXT_OK, nullptr,
-                                                            {.fade = false});
+                return GetAppBuilders().messageBoxRequester(ui::TextId(text), MessageBoxIcon::kInformation, ui::TXT_OK,
+                                                            nullptr, {.fade = false});
             },
             textId);
     }

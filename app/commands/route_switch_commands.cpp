@@ -43,10 +43,9 @@ void AddStatusBar(CGUIObject* container)
 
 // One enter-destination button of the route planning: its roll menu (stream fields menu,
 // new button, button, fade 0) and the checked switch to the address input.
-void PostEnterDestinationButton(int32_t buttonId, int32_t menuId, int32_t newButtonId)
+void PostEnterDestinationButton(ui::ObjectId buttonId, ui::ObjectId menuId, ui::ObjectId newButtonId)
 {
-    auto* menu = new CNavOpenRollMenuCommand(ui::ObjectId(buttonId), ui::ObjectId(newButtonId), ui::ObjectId(menuId),
-                                             ui::ObjectId{}, true);
+    auto* menu = new CNavOpenRollMenuCommand(buttonId, newButtonId, menuId, ui::ObjectId{}, true);
     auto* toInput =
         new CNavSwitchDialogCommand(ui::DLG_ROUTE_PLANNING, ui::DLG_ADDRESS_INPUT_CITY, buttonId, nullptr, true);
     // Both stay the handler's when the filler cannot be built.
@@ -72,8 +71,8 @@ void CNavSwitchToRoutePlanningDialogCommand::Do()
     RunSwitchTo("CNavSwitchToRoutePlanningDialogCommand", [&] {
         (void)m_triggerId;
         AddStatusBar(FindRootObject(kContainerId));
-        PostEnterDestinationButton(77, 109, 110);
-        PostEnterDestinationButton(76, 113, 114);
+        PostEnterDestinationButton(ui::OBJ_START_ENTER_BUTTON, ui::OBJ_START_SOURCES_MENU, ui::OBJ_START_SOURCES_CLOSE);
+        PostEnterDestinationButton(ui::OBJ_ADD_ENTER_BUTTON, ui::OBJ_ADD_SOURCES_MENU, ui::OBJ_ADD_SOURCES_CLOSE);
 
         CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
         CGUICommand* dialogFiller = builders.routePlanningDialogFiller(kContainerId);

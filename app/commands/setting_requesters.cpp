@@ -193,7 +193,7 @@ CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp, ui::TextId rig
 
 CWaitForGPSRequester::CWaitForGPSRequester(CGUICommand* followUp, const CTextString& rightLabel,
                                            CGUICommand* rightCommand)
-    : CWaitForGPSRequester(followUp, ui::TextId(0), rightCommand)
+    : CWaitForGPSRequester(followUp, ui::TextId{}, rightCommand)
 {
     m_rightLabel = std::make_unique<CRequesterText>();
     m_rightLabel->text = rightLabel;

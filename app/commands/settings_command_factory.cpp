@@ -30,11 +30,10 @@ public:
     {
         return new NavigationManagement::CSetJunctionViewSizeCmd(width, height);
     }
-    CGUICommand* MakeMessageBox(int32_t messageTextId, int32_t iconKind, int32_t leftLabelId, CGUICommand* leftCommand,
-                                int32_t rightLabelId, CGUICommand* rightCommand) override
+    CGUICommand* MakeMessageBox(ui::TextId message, int32_t iconKind, ui::TextId leftLabel, CGUICommand* leftCommand,
+                                ui::TextId rightLabel, CGUICommand* rightCommand) override
     {
-        return new CMessageBoxRequester(ui::TextId(messageTextId), iconKind, ui::TextId(leftLabelId), leftCommand,
-                                        ui::TextId(rightLabelId), rightCommand,
+        return new CMessageBoxRequester(message, iconKind, leftLabel, leftCommand, rightLabel, rightCommand,
                                         {.fade = kFade, .scrollable = kScrollable, .oneShot = kOneShot});
     }
 };

@@ -12,6 +12,7 @@
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -65,14 +66,14 @@ void PrepareOptionsButton()
     // Stream fields in order 22, 217, 41, 2: new button, menu, old button, fade rectangle. The
     // navigation mode's menu (215) holds a button 219 too, found first: the menu closed is the
     // one the button lies in, else a menu the button does not open would stay on the screen.
-    int32_t menu = 217;
+    ui::ObjectId menu = ui::OBJ_MAP_ROUTE_OPTIONS_MENU;
     for (CGUIObject* up = button->GetParent(); up; up = up->GetParent())
         if (dynamic_cast<CNavRollMenu*>(up)) {
-            menu = up->GetID();
+            menu = ui::IdOf(*up);
             break;
         }
-    button->SetCommand(new CNavCloseRollMenuCommand(ui::OBJ_MAP_OPTIONS_CLOSE_BUTTON, ui::ObjectId(menu),
-                                                    ui::OBJ_MAP_OPTIONS_BUTTON, ui::OBJ_FADE_RECTANGLE, options));
+    button->SetCommand(new CNavCloseRollMenuCommand(ui::OBJ_MAP_OPTIONS_CLOSE_BUTTON, menu, ui::OBJ_MAP_OPTIONS_BUTTON,
+                                                    ui::OBJ_FADE_RECTANGLE, options));
 }
 
 // 16.16 to the nearest pixel: a scaled dialog's edges fall a fraction short (480 x 5/3 is

@@ -21,10 +21,10 @@ void InstallTmcFillerBuilders()
     CAppBuilders& builders = GetAppBuilders();
     builders.navToggleTMCMessageModeCmd.Install(
         [](int32_t messageId) -> CGUICommand* { return new CNavToggleTMCMessageModeCmd(messageId); });
-    builders.messageBoxRequester.Install(
-        [](int32_t text, int32_t icon, int32_t label, CGUICommand* command, MessageBoxStyle style) -> CGUICommand* {
-            return new CMessageBoxRequester(ui::TextId(text), icon, ui::TextId(label), command, style);
-        });
+    builders.messageBoxRequester.Install([](ui::TextId text, int32_t icon, ui::TextId label, CGUICommand* command,
+                                            MessageBoxStyle style) -> CGUICommand* {
+        return new CMessageBoxRequester(text, icon, label, command, style);
+    });
     CTmcPopupFillerBuilders& popups = GetTmcPopupFillerBuilders();
     popups.tmcInformationSelectionFillerCmd.Install([](int32_t target) -> CGUICommand* {
         return new CTMCInformationSelectionFillerCmd(target, std::make_unique<CTmcMessageCountFormatter>());

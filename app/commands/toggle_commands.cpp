@@ -5,6 +5,7 @@
 #include "app/general_helper.h"
 #include "appcore/post_command.h"
 #include "extcomp/gui/core/gui.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -25,7 +26,7 @@ using appcore::Post;
 
 CNavToggleTargetActionOptionsCmd::CNavToggleTargetActionOptionsCmd() : CGUICommand(0) {}
 
-CNavToggleTargetActionOptionsCmd::CNavToggleTargetActionOptionsCmd(int32_t menuId, int32_t buttonId)
+CNavToggleTargetActionOptionsCmd::CNavToggleTargetActionOptionsCmd(ui::ObjectId menuId, ui::ObjectId buttonId)
     : CGUICommand(0), m_menuId(menuId), m_buttonId(buttonId)
 {}
 
@@ -37,8 +38,8 @@ void CNavToggleTargetActionOptionsCmd::ReadFromStream()
                                                             "Incompatible class version! Current version is 1, read "
                                                             "version is ") +
                                                     CTextString(version) + ".\n");
-    m_menuId = CurrentStreamReader->ReadInt("OptionsMenuID");
-    m_buttonId = CurrentStreamReader->ReadInt("ButtonID");
+    m_menuId = ui::ReadObjectId("OptionsMenuID");
+    m_buttonId = ui::ReadObjectId("ButtonID");
 }
 
 void CNavToggleTargetActionOptionsCmd::Do()
@@ -48,15 +49,13 @@ void CNavToggleTargetActionOptionsCmd::Do()
             GetGeneralHelper().GetAndCheckObjectByID(CGUI::GetInstance(), m_menuId, "OptionsMenu"));
         if (!menu)
             throw CGUITrace::ReportError("ERROR: ", "CNavToggleTargetActionOptionsCmd::Do: No roll menu.\n");
-        // The stream's ids; one button opens and closes the menu, without a fade.
-        const auto button = ui::ObjectId(m_buttonId);
-        const auto menuId = ui::ObjectId(m_menuId);
+        // One button opens and closes the menu, without a fade.
         if (menu->IsClosed())
             GetGeneralHelper().ExecuteCommand(
-                new CNavOpenRollMenuCommand(button, button, menuId, ui::ObjectId{}, true));
+                new CNavOpenRollMenuCommand(m_buttonId, m_buttonId, m_menuId, ui::ObjectId{}, true));
         else
             GetGeneralHelper().ExecuteCommand(
-                new CNavCloseRollMenuCommand(button, menuId, button, ui::ObjectId{}, nullptr));
+                new CNavCloseRollMenuCommand(m_buttonId, m_menuId, m_buttonId, ui::ObjectId{}, nullptr));
     } catch (...) {
         Report("CNavToggleTargetActionOptionsCmd::Do: An exception happened.\n");
     }

@@ -12,18 +12,18 @@ class CNavToggleTargetActionOptionsCmd : public CGUICommand {
 public:
     // The stream form: both ids 0.
     CNavToggleTargetActionOptionsCmd();
-    CNavToggleTargetActionOptionsCmd(int32_t menuId, int32_t buttonId);
+    CNavToggleTargetActionOptionsCmd(ui::ObjectId menuId, ui::ObjectId buttonId);
 
     // Class version, options menu id, button id.
     void ReadFromStream() override;
     // A fully closed menu opens; an open or moving one closes.
     void Do() override;
-    int32_t GetMenuId() const { return m_menuId; }
-    int32_t GetButtonId() const { return m_buttonId; }
+    ui::ObjectId GetMenuId() const { return m_menuId; }
+    ui::ObjectId GetButtonId() const { return m_buttonId; }
 
 private:
-    int32_t m_menuId = 0;
-    int32_t m_buttonId = 0;
+    ui::ObjectId m_menuId{};
+    ui::ObjectId m_buttonId{};
 };
 
 class CNavToggleTMCMessageModeCmd : public CGUICommand {

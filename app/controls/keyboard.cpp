@@ -147,12 +147,13 @@ void CNavKeyboard::CreateRollMenuCommands()
     if (m_switches[0])
         return;
     // Roll menu to close, roll menu to open.
-    static constexpr int32_t kPairs[kSwitchCount][2] = {
+    static constexpr ui::ObjectId kPairs[kSwitchCount][2] = {
         {kKeySet1Id, kKeySet2Id}, {kKeySet1Id, kKeySet3Id}, {kKeySet2Id, kKeySet1Id},
         {kKeySet2Id, kKeySet3Id}, {kKeySet3Id, kKeySet1Id}, {kKeySet3Id, kKeySet2Id},
     };
     for (int i = 0; i < kSwitchCount; ++i)
-        m_switches[i] = GetAppBuilders().navCloseOpenRollMenuCommand(0, kPairs[i][0], 0, kPairs[i][1], true);
+        m_switches[i] = GetAppBuilders().navCloseOpenRollMenuCommand(ui::ObjectId{}, kPairs[i][0], ui::ObjectId{},
+                                                                     kPairs[i][1], true);
 }
 
 void CNavKeyboard::Post(int which)

@@ -21,9 +21,9 @@ class CNavKeyboardRollMenu;
 class CNavKeyboard : public CGUICompositeObject {
 public:
     // Object ids of the key sets' roll menus.
-    static constexpr int32_t kKeySet1Id = ui::OBJ_KEYS_LETTERS;
-    static constexpr int32_t kKeySet2Id = ui::OBJ_KEYS_DIGITS;
-    static constexpr int32_t kKeySet3Id = ui::OBJ_KEYS_SYMBOLS;
+    static constexpr ui::ObjectId kKeySet1Id = ui::OBJ_KEYS_LETTERS;
+    static constexpr ui::ObjectId kKeySet2Id = ui::OBJ_KEYS_DIGITS;
+    static constexpr ui::ObjectId kKeySet3Id = ui::OBJ_KEYS_SYMBOLS;
 
     CNavKeyboard() = default;
     // Removes the switch commands from the handler; the key sets go with the children.

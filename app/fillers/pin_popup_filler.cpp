@@ -21,10 +21,10 @@ namespace {
 constexpr int32_t kPinLength = 4;
 constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kNoFadeRectangle = 0;
-constexpr int32_t kTextWrongPin = ui::TXT_PIN_WRONG;
-constexpr int32_t kTextUnreadablePin = ui::TXT_PIN_UNREADABLE;
-constexpr int32_t kTextPinsDiffer = 858;
-constexpr int32_t kTextOk = ui::TXT_OK;
+constexpr ui::TextId kTextWrongPin = ui::TXT_PIN_WRONG;
+constexpr ui::TextId kTextUnreadablePin = ui::TXT_PIN_UNREADABLE;
+constexpr ui::TextId kTextPinsDiffer = ui::TXT_PIN_DIFFERENT;
+constexpr ui::TextId kTextOk = ui::TXT_OK;
 constexpr int32_t kHandlerStartAgain = 8;
 constexpr int32_t kHandlerAskBeforeChange = 2;
 constexpr int32_t kHandlerNewPin = 3;

@@ -43,8 +43,8 @@ public:
     // The map dialog's root object: on top, the gone message's box applies the choices.
     static constexpr int32_t kMapDialogId = ui::OBJ_MAP_ROOT;
     // The gone message's box: text, icon kind and button label.
-    static constexpr int32_t kGoneText = ui::TXT_TMC_NO_MESSAGE;
-    static constexpr int32_t kGoneButtonText = ui::TXT_CLOSE;
+    static constexpr ui::TextId kGoneText = ui::TXT_TMC_NO_MESSAGE;
+    static constexpr ui::TextId kGoneButtonText = ui::TXT_CLOSE;
 
     CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SignPostInfoData>> formatter);
     CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<CSignPostInfoFormatter> formatter);

@@ -100,11 +100,11 @@ struct RecordingAppCommands : IAppCoreCommandFactory, ITmcRecalculationStarter {
     CGUICommand* MakeMapModeChange(int32_t mode) override { return Note("map mode " + std::to_string(mode)); }
     CGUICommand* MakeWaitForGps(CGUICommand*) override { return Note("wait for gps"); }
     CGUICommand* MakeMessageBox(const std::wstring&, int32_t, int32_t) override { return Note("message"); }
-    CGUICommand* MakeMessageBoxOfText(int32_t text, int32_t, int32_t) override
+    CGUICommand* MakeMessageBoxOfText(ui::TextId text, int32_t, ui::TextId) override
     {
         return Note("message " + std::to_string(text));
     }
-    CGUICommand* MakeQuestionBox(int32_t text, int32_t, int32_t, int32_t, CGUICommand*) override
+    CGUICommand* MakeQuestionBox(ui::TextId text, int32_t, ui::TextId, ui::TextId, CGUICommand*) override
     {
         return Note("question " + std::to_string(text));
     }

@@ -110,8 +110,8 @@ struct Questions : ISettingsCommandFactory {
     CGUICommand* MakeApplyMapStyleCommand(const std::wstring&) override { return nullptr; }
     CGUICommand* MakeStopNavigationCommand(CGUICommand*) override { return nullptr; }
     CGUICommand* MakeSetJunctionViewSizeCommand(int16_t, int16_t) override { return nullptr; }
-    CGUICommand* MakeMessageBox(int32_t message, int32_t icon, int32_t leftLabel, CGUICommand* l, int32_t rightLabel,
-                                CGUICommand* r) override
+    CGUICommand* MakeMessageBox(ui::TextId message, int32_t icon, ui::TextId leftLabel, CGUICommand* l,
+                                ui::TextId rightLabel, CGUICommand* r) override
     {
         asked.push_back({message, icon, leftLabel, rightLabel});
         left = l;

@@ -122,8 +122,8 @@ struct Commands : ISettingsCommandFactory {
     {
         return new LoggedCommand(log, "junction size " + std::to_string(width) + "x" + std::to_string(height));
     }
-    CGUICommand* MakeMessageBox(int32_t message, int32_t icon, int32_t leftLabel, CGUICommand* l, int32_t rightLabel,
-                                CGUICommand* r) override
+    CGUICommand* MakeMessageBox(ui::TextId message, int32_t icon, ui::TextId leftLabel, CGUICommand* l,
+                                ui::TextId rightLabel, CGUICommand* r) override
     {
         left = l;
         right = r;

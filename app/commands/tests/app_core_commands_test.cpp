@@ -12,6 +12,7 @@
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/commands/tests/support/requester_kit.h"
 #include "appcore/app_core_services.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -43,7 +44,8 @@ TEST_F(AppCoreCommandsTest, TheQuestionRunsItsCommandOnTheSecondButtonOnly)
 {
     for (const uint32_t button : {0u, 1u}) {
         box.log->events.clear();
-        kit.Handler().AddCommand(commands->MakeQuestionBox(615, 3, 130, 129, new LoggedAnswer(box.log, "continue")));
+        kit.Handler().AddCommand(commands->MakeQuestionBox(ui::TXT_INTERMEDIATE_REACHED, 3, ui::TXT_NO, ui::TXT_YES,
+                                                           new LoggedAnswer(box.log, "continue")));
         kit.Pump();
         ASSERT_NE(box.Popup(), nullptr) << button;
         EXPECT_EQ(box.ButtonLabel(0), navmgmt::Localised(130).GetData());

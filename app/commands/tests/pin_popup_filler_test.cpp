@@ -110,10 +110,10 @@ protected:
         });
         InstallPinPopupCommandBuilders();
         InstallPinPopupFillerBuilders();
-        GetAppBuilders().messageBoxRequester.Install(
-            [](int32_t text, int32_t icon, int32_t label, CGUICommand* command, MessageBoxStyle style) -> CGUICommand* {
-                return new CMessageBoxRequester(ui::TextId(text), icon, ui::TextId(label), command, style);
-            });
+        GetAppBuilders().messageBoxRequester.Install([](ui::TextId text, int32_t icon, ui::TextId label,
+                                                        CGUICommand* command, MessageBoxStyle style) -> CGUICommand* {
+            return new CMessageBoxRequester(text, icon, label, command, style);
+        });
         StorePin();
     }
     ~PinFillerTest() override

@@ -11,6 +11,7 @@
 #include "app/commands/tests/support/requester_kit.h"
 #include "appcore/app_services.h"
 #include "appcore/application_cmds.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -46,7 +47,8 @@ TEST_F(SettingsCommandFactoryTest, TheSwitchQuestionStopsAndSwitchesOnYesOnly)
         box.log->events.clear();
         CGUICommand* stop = commands->MakeStopNavigationCommand(new LoggedAnswer(box.log, "switch"));
         ASSERT_NE(dynamic_cast<CStopNavigationCmd*>(stop), nullptr);
-        kit.Handler().AddCommand(commands->MakeMessageBox(361, 3, 129, stop, 130, nullptr));
+        kit.Handler().AddCommand(
+            commands->MakeMessageBox(ui::TXT_STOP_GUIDANCE, 3, ui::TXT_YES, stop, ui::TXT_NO, nullptr));
         kit.Pump();
         ASSERT_NE(box.Popup(), nullptr) << button;
         EXPECT_EQ(box.ButtonLabel(0), navmgmt::Localised(129).GetData());

@@ -13,6 +13,7 @@
 #include "app/commands/toggle_commands.h"
 #include "app/controls/text_field.h"
 #include "app/fillers/tmc_dialog_fillers.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -51,7 +52,8 @@ TEST_F(TmcFillerBuilders, TheListFillerAndTheToggleAreTheRealOnes)
 TEST_F(TmcFillerBuilders, TheOneButtonBoxShowsItsTextIdsAndRunsItsCommandAfterClosing)
 {
     auto* answer = new LoggedAnswer(box.log, "reopen");
-    kit.Handler().AddCommand(GetAppBuilders().messageBoxRequester(256, MessageBoxIcon::kInformation, 116, answer, {}));
+    kit.Handler().AddCommand(GetAppBuilders().messageBoxRequester(ui::TXT_TMC_NO_MESSAGE, MessageBoxIcon::kInformation,
+                                                                  ui::TXT_CLOSE, answer, {}));
     kit.Pump();
     ASSERT_NE(box.Popup(), nullptr);
     auto* content = dynamic_cast<CNavTextFieldAutoFontSize*>(box.Popup()->GetObjectByID(RequesterKit::kContentId));

@@ -7,6 +7,7 @@
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/commands/toggle_commands.h"
 #include "app/controls/roll_menu.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/tmc/tmc_message_cmds.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(ToggleCommandsTest, TheOptionsMenuOpensOnlyWhenFullyClosed)
     ASSERT_TRUE(menu->IsClosed());
 
     // Run in place: the roll command it posts stays waiting.
-    (new CNavToggleTargetActionOptionsCmd(110, 111))->Do();
+    (new CNavToggleTargetActionOptionsCmd(ui::ObjectId{110}, ui::ObjectId{111}))->Do();
     auto opens = kit.fillers.WaitingOf<CNavOpenRollMenuCommand>();
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0]->GetMenuId(), 110);
@@ -41,13 +42,13 @@ TEST(ToggleCommandsTest, TheOptionsMenuOpensOnlyWhenFullyClosed)
     // Still opening: closed at once.
     menu->StartOpen();
     ASSERT_FALSE(menu->IsClosed());
-    (new CNavToggleTargetActionOptionsCmd(110, 111))->Do();
+    (new CNavToggleTargetActionOptionsCmd(ui::ObjectId{110}, ui::ObjectId{111}))->Do();
     auto closes = kit.fillers.WaitingOf<CNavCloseRollMenuCommand>();
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0]->GetMenuId(), 110);
     EXPECT_EQ(kit.fillers.WaitingOf<CNavOpenRollMenuCommand>().size(), 1u);
 
-    (new CNavToggleTargetActionOptionsCmd(120, 111))->Do();
+    (new CNavToggleTargetActionOptionsCmd(ui::ObjectId{120}, ui::ObjectId{111}))->Do();
     ASSERT_EQ(kit.fillers.trace.texts.size(), 2u);
     EXPECT_EQ(kit.fillers.trace.texts.back(), "ERROR: CNavToggleTargetActionOptionsCmd::Do: An exception happened.\n");
 }
