@@ -81,12 +81,13 @@ int32_t CDialogTable::GetDialogObjectHandle(int32_t dialogNumber) const
                                                 CTextString(dialogNumber) + ".\n");
 }
 
-int32_t CDialogTable::GetDialogIDByObjectHandle(int32_t objectId) const
+ui::DialogId CDialogTable::GetDialogIDByObjectHandle(int32_t objectId) const
 {
+    // The table file's numbers become ids here.
     for (int32_t i = 0; i < m_count; ++i)
         if (m_entries[static_cast<size_t>(i)].objectId == objectId)
-            return m_entries[static_cast<size_t>(i)].dialogNumber;
-    return -1;
+            return ui::DialogId(m_entries[static_cast<size_t>(i)].dialogNumber);
+    return ui::kNoDialog;
 }
 
 bool IsLandscapeScreen()

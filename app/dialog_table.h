@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "appcore/ui_ids.h"
 #include "base/text_string.h"
 
 struct DialogInfo {
@@ -27,8 +28,8 @@ public:
     // thrown.
     const CTextString& GetDialogFilename(int32_t dialogNumber) const;
     int32_t GetDialogObjectHandle(int32_t dialogNumber) const;
-    // The number of the first valid entry with that object id, -1 when there is none.
-    int32_t GetDialogIDByObjectHandle(int32_t objectId) const;
+    // The number of the first valid entry with that object id, ui::kNoDialog when there is none.
+    ui::DialogId GetDialogIDByObjectHandle(int32_t objectId) const;
     // The first valid entry with that number, or none; nothing reported.
     const DialogInfo* Find(int32_t dialogNumber) const;
 

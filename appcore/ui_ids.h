@@ -14,6 +14,9 @@ enum ImageId : int32_t;
 enum FontId : int32_t;
 enum TextId : int32_t;
 
+// No dialog: the source of a switch from nowhere (the dialog streams' -1).
+inline constexpr DialogId kNoDialog = DialogId(-1);
+
 // The named integer field of the dialog stream being read (CurrentStreamReader).
 DialogId ReadDialogId(const char* field);
 ObjectId ReadObjectId(const char* field);

@@ -61,18 +61,17 @@ void StopBusyAnimation()
 
 CNavBaseSwitchDialogCommand::CNavBaseSwitchDialogCommand() : CGUICommand(0) {}
 
-CNavBaseSwitchDialogCommand::CNavBaseSwitchDialogCommand(const int32_t& sourceDialog, const int32_t& targetDialog,
-                                                         const int32_t& parentId)
+CNavBaseSwitchDialogCommand::CNavBaseSwitchDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog,
+                                                         ui::ObjectId parentId)
     : CGUICommand(0), m_sourceDialog(sourceDialog), m_parentId(parentId), m_targetDialog(targetDialog)
 {}
 
 void CNavBaseSwitchDialogCommand::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavBaseSwitchDialogCommand");
-    CGUIStreamReader& in = *CurrentStreamReader;
-    m_sourceDialog = in.ReadInt("SourceDialog");
-    m_targetDialog = in.ReadInt("TargetDialog");
-    m_parentId = in.ReadInt("ParentID");
+    m_sourceDialog = ui::ReadDialogId("SourceDialog");
+    m_targetDialog = ui::ReadDialogId("TargetDialog");
+    m_parentId = ui::ReadObjectId("ParentID");
 }
 
 void CNavBaseSwitchDialogCommand::Do()

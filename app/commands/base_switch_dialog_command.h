@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 
 class CNavBaseSwitchDialogCommand : public CGUICommand {
@@ -22,16 +23,16 @@ public:
 
     // The stream form: source -1, target -1, parent 0.
     CNavBaseSwitchDialogCommand();
-    CNavBaseSwitchDialogCommand(const int32_t& sourceDialog, const int32_t& targetDialog, const int32_t& parentId);
+    CNavBaseSwitchDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId);
 
     // Class version, source dialog, target dialog, parent object id.
     void ReadFromStream() override;
     // The switch itself (see the .cpp); every failure is reported and thrown to the caller.
     void Do() override;
 
-    int32_t GetSourceDialog() const { return m_sourceDialog; }
-    int32_t GetParentId() const { return m_parentId; }
-    int32_t GetTargetDialog() const { return m_targetDialog; }
+    ui::DialogId GetSourceDialog() const { return m_sourceDialog; }
+    ui::ObjectId GetParentId() const { return m_parentId; }
+    ui::DialogId GetTargetDialog() const { return m_targetDialog; }
 
 protected:
     // The common frame of a switch-to Do: the busy animation, this Do, the set-up, then the
@@ -43,9 +44,9 @@ protected:
                      const std::function<void()>& onFailure = {});
 
 private:
-    int32_t m_sourceDialog = -1; // -1: nothing to remove
-    int32_t m_parentId = 0;      // the composite the new dialog is hung under
-    int32_t m_targetDialog = -1;
+    ui::DialogId m_sourceDialog = ui::kNoDialog; // -1: nothing to remove
+    ui::ObjectId m_parentId{};                   // the composite the new dialog is hung under
+    ui::DialogId m_targetDialog = ui::kNoDialog;
 };
 
 // Start and stop the picture animation of object 379 when it exists. The stop ends it at once

@@ -174,9 +174,9 @@ CDestinationSwitchBuilders& GetDestinationSwitchBuilders()
 
 // Destination selection ------------------------------------------------------------------
 
-CNavSwitchToTargetSelectionDialogCommand::CNavSwitchToTargetSelectionDialogCommand(int32_t sourceDialog,
-                                                                                   int32_t targetDialog,
-                                                                                   int32_t parentId)
+CNavSwitchToTargetSelectionDialogCommand::CNavSwitchToTargetSelectionDialogCommand(ui::DialogId sourceDialog,
+                                                                                   ui::DialogId targetDialog,
+                                                                                   ui::ObjectId parentId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId)
 {}
 
@@ -308,8 +308,10 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
 
 // Address input ----------------------------------------------------------------------------
 
-CNavSwitchToTargetInputDialogCommand::CNavSwitchToTargetInputDialogCommand(int32_t sourceDialog, int32_t targetDialog,
-                                                                           int32_t parentId, int32_t triggerId)
+CNavSwitchToTargetInputDialogCommand::CNavSwitchToTargetInputDialogCommand(ui::DialogId sourceDialog,
+                                                                           ui::DialogId targetDialog,
+                                                                           ui::ObjectId parentId,
+                                                                           ui::ObjectId triggerId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_triggerId(triggerId)
 {}
 
@@ -400,7 +402,7 @@ void CNavSwitchToTargetInputDialogCommand::SetUp()
     struct Row {
         int32_t triggers[4];
         int32_t label;
-        int32_t target;
+        ui::DialogId target;
     };
     static constexpr Row kRows[] = {{{20, 20, 20, 20}, 144, ui::DLG_MAP},
                                     {{76, 101, 115, 116}, 110, ui::DLG_ROUTE_PLANNING},
@@ -438,14 +440,14 @@ struct ListRow {
 struct StartRow {
     int32_t trigger;
     int32_t label;
-    int32_t target;
+    ui::DialogId target;
 };
 
 enum class DialogFormatter { kNone, kInACity, kInACountry, kNearby };
 
 // One of the five dialogs that react to the trigger.
 struct ListDialogSpec {
-    int32_t dialog;
+    ui::DialogId dialog;
     int32_t container;
     bool ownKeyboardLoad; // the popup loaded here, not through the general helper
     DialogFormatter formatter;
@@ -453,13 +455,13 @@ struct ListDialogSpec {
     int32_t poiContext;
     ListRow lists[5];
     int listCount;
-    int32_t startButton;
+    ui::ObjectId startButton;
     StartRow starts[4];
     int startCount;
 };
 
 constexpr ListDialogSpec kSpecs[] = {
-    {0,
+    {ui::DLG_ADDRESS_BOOK,
      137,
      true,
      DialogFormatter::kNone,
@@ -467,13 +469,13 @@ constexpr ListDialogSpec kSpecs[] = {
      0,
      {{143, TriggerKind::kStoredTarget, 1}},
      1,
-     512,
+     ui::OBJ_ADDRESS_BOOK_START_BUTTON,
      {{20, 144, ui::DLG_MAP},
       {96, 111, ui::DLG_ROUTE_PLANNING},
       {100, 110, ui::DLG_ROUTE_PLANNING},
       {225, 238, ui::DLG_MAP}},
      4},
-    {1,
+    {ui::DLG_POI_IN_CITY,
      132,
      false,
      DialogFormatter::kInACity,
@@ -485,10 +487,10 @@ constexpr ListDialogSpec kSpecs[] = {
       {134, TriggerKind::kCity, 1},
       {54, TriggerKind::kCountry, 0}},
      5,
-     515,
+     ui::OBJ_IN_CITY_START_BUTTON,
      {{88, 111, ui::DLG_ROUTE_PLANNING}, {94, 110, ui::DLG_ROUTE_PLANNING}, {223, 238, ui::DLG_MAP}},
      3},
-    {2,
+    {ui::DLG_POI_IN_COUNTRY,
      135,
      false,
      DialogFormatter::kInACountry,
@@ -496,10 +498,10 @@ constexpr ListDialogSpec kSpecs[] = {
      0,
      {{127, TriggerKind::kPoi, 2}, {125, TriggerKind::kPoiCategory, 1}, {54, TriggerKind::kCountry, 0}},
      3,
-     516,
+     ui::OBJ_IN_COUNTRY_START_BUTTON,
      {{89, 111, ui::DLG_ROUTE_PLANNING}, {95, 110, ui::DLG_ROUTE_PLANNING}, {224, 238, ui::DLG_MAP}},
      3},
-    {4,
+    {ui::DLG_NEARBY,
      118,
      false,
      DialogFormatter::kNearby,
@@ -510,10 +512,10 @@ constexpr ListDialogSpec kSpecs[] = {
       {125, TriggerKind::kPoiCategory, 1},
       {54, TriggerKind::kCountry, 0}},
      4,
-     511,
+     ui::OBJ_NEARBY_START_BUTTON,
      {{87, 111, ui::DLG_ROUTE_PLANNING}, {93, 110, ui::DLG_ROUTE_PLANNING}, {222, 238, ui::DLG_MAP}},
      3},
-    {5,
+    {ui::DLG_RECENT_TARGETS,
      336,
      false,
      DialogFormatter::kNone,
@@ -521,7 +523,7 @@ constexpr ListDialogSpec kSpecs[] = {
      0,
      {{143, TriggerKind::kStoredTarget, 1}},
      1,
-     517,
+     ui::OBJ_RECENT_START_BUTTON,
      {{98, 111, ui::DLG_ROUTE_PLANNING}, {102, 110, ui::DLG_ROUTE_PLANNING}, {227, 238, ui::DLG_MAP}},
      3},
 };
@@ -591,8 +593,9 @@ const char* const kStartButtonMissing = "::Do: The 'start navigation' button has
 
 } // namespace
 
-CNavSwitchToListDialogCommand::CNavSwitchToListDialogCommand(const char* className, int32_t sourceDialog,
-                                                             int32_t targetDialog, int32_t parentId, int32_t triggerId)
+CNavSwitchToListDialogCommand::CNavSwitchToListDialogCommand(const char* className, ui::DialogId sourceDialog,
+                                                             ui::DialogId targetDialog, ui::ObjectId parentId,
+                                                             ui::ObjectId triggerId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_className(className), m_triggerId(triggerId)
 {}
 
@@ -670,32 +673,39 @@ void CNavSwitchToListDialogCommand::SetUp()
     }
 }
 
-CNavSwitchToAddressbookCommand::CNavSwitchToAddressbookCommand(int32_t sourceDialog, int32_t parentId,
-                                                               int32_t triggerId)
-    : CNavSwitchToListDialogCommand("CNavSwitchToAddressbookCommand", sourceDialog, 0, parentId, triggerId)
+CNavSwitchToAddressbookCommand::CNavSwitchToAddressbookCommand(ui::DialogId sourceDialog, ui::ObjectId parentId,
+                                                               ui::ObjectId triggerId)
+    : CNavSwitchToListDialogCommand("CNavSwitchToAddressbookCommand", sourceDialog, ui::DLG_ADDRESS_BOOK, parentId,
+                                    triggerId)
 {}
 
-CNavSwitchToInACityCommand::CNavSwitchToInACityCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId)
-    : CNavSwitchToListDialogCommand("CNavSwitchToInACityCommand", sourceDialog, 1, parentId, triggerId)
+CNavSwitchToInACityCommand::CNavSwitchToInACityCommand(ui::DialogId sourceDialog, ui::ObjectId parentId,
+                                                       ui::ObjectId triggerId)
+    : CNavSwitchToListDialogCommand("CNavSwitchToInACityCommand", sourceDialog, ui::DLG_POI_IN_CITY, parentId,
+                                    triggerId)
 {}
 
-CNavSwitchToInACountryCommand::CNavSwitchToInACountryCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId)
-    : CNavSwitchToListDialogCommand("CNavSwitchToInACountryCommand", sourceDialog, 2, parentId, triggerId)
+CNavSwitchToInACountryCommand::CNavSwitchToInACountryCommand(ui::DialogId sourceDialog, ui::ObjectId parentId,
+                                                             ui::ObjectId triggerId)
+    : CNavSwitchToListDialogCommand("CNavSwitchToInACountryCommand", sourceDialog, ui::DLG_POI_IN_COUNTRY, parentId,
+                                    triggerId)
 {}
 
-CNavSwitchToNearbyCommand::CNavSwitchToNearbyCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId)
-    : CNavSwitchToListDialogCommand("CNavSwitchToNearbyCommand", sourceDialog, 4, parentId, triggerId)
+CNavSwitchToNearbyCommand::CNavSwitchToNearbyCommand(ui::DialogId sourceDialog, ui::ObjectId parentId,
+                                                     ui::ObjectId triggerId)
+    : CNavSwitchToListDialogCommand("CNavSwitchToNearbyCommand", sourceDialog, ui::DLG_NEARBY, parentId, triggerId)
 {}
 
-CNavSwitchToRecentTargetsCommand::CNavSwitchToRecentTargetsCommand(int32_t sourceDialog, int32_t parentId,
-                                                                   int32_t triggerId)
-    : CNavSwitchToListDialogCommand("CNavSwitchToRecentTargetsCommand", sourceDialog, 5, parentId, triggerId)
+CNavSwitchToRecentTargetsCommand::CNavSwitchToRecentTargetsCommand(ui::DialogId sourceDialog, ui::ObjectId parentId,
+                                                                   ui::ObjectId triggerId)
+    : CNavSwitchToListDialogCommand("CNavSwitchToRecentTargetsCommand", sourceDialog, ui::DLG_RECENT_TARGETS, parentId,
+                                    triggerId)
 {}
 
 // Stored routes ----------------------------------------------------------------------------
 
-CNavSwitchToLoadRouteCommand::CNavSwitchToLoadRouteCommand(int32_t sourceDialog, int32_t parentId)
-    : CNavBaseSwitchDialogCommand(sourceDialog, 11, parentId)
+CNavSwitchToLoadRouteCommand::CNavSwitchToLoadRouteCommand(ui::DialogId sourceDialog, ui::ObjectId parentId)
+    : CNavBaseSwitchDialogCommand(sourceDialog, ui::DLG_LOAD_ROUTE, parentId)
 {}
 
 void CNavSwitchToLoadRouteCommand::Do()
@@ -716,7 +726,8 @@ void CNavSwitchToLoadRouteCommand::Do()
         [&] {
             // Whatever failed, the user goes back to where he came from.
             CGUITrace::ReportError("ERROR: ", "CNavSwitchToLoadRouteCommand::Do: Caught an exception.\n");
-            GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(-1, GetSourceDialog(), 0, nullptr, true));
+            GetGeneralHelper().ExecuteCommand(
+                new CNavSwitchDialogCommand(ui::kNoDialog, GetSourceDialog(), ui::ObjectId{}, nullptr, true));
         });
 }
 
@@ -725,34 +736,37 @@ void CNavSwitchToLoadRouteCommand::Do()
 void InstallDestinationSwitchCommands()
 {
     RegisterSwitchToClass("CNavSwitchToTargetSelectionDialogCommand",
-                          [](int32_t source, int32_t target, int32_t parent, int32_t) {
+                          [](ui::DialogId source, ui::DialogId target, ui::ObjectId parent, ui::ObjectId) {
                               return new CNavSwitchToTargetSelectionDialogCommand(source, target, parent);
                           });
     RegisterSwitchToClass("CNavSwitchToTargetInputDialogCommand",
-                          [](int32_t source, int32_t target, int32_t parent, int32_t trigger) {
+                          [](ui::DialogId source, ui::DialogId target, ui::ObjectId parent, ui::ObjectId trigger) {
                               return new CNavSwitchToTargetInputDialogCommand(source, target, parent, trigger);
                           });
     RegisterSwitchToClass("CNavSwitchToAddressbookCommand",
-                          [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
+                          [](ui::DialogId source, ui::DialogId, ui::ObjectId parent, ui::ObjectId trigger) {
                               return new CNavSwitchToAddressbookCommand(source, parent, trigger);
                           });
-    RegisterSwitchToClass("CNavSwitchToInACityCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
-        return new CNavSwitchToInACityCommand(source, parent, trigger);
-    });
+    RegisterSwitchToClass("CNavSwitchToInACityCommand",
+                          [](ui::DialogId source, ui::DialogId, ui::ObjectId parent, ui::ObjectId trigger) {
+                              return new CNavSwitchToInACityCommand(source, parent, trigger);
+                          });
     RegisterSwitchToClass("CNavSwitchToInACountryCommand",
-                          [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
+                          [](ui::DialogId source, ui::DialogId, ui::ObjectId parent, ui::ObjectId trigger) {
                               return new CNavSwitchToInACountryCommand(source, parent, trigger);
                           });
-    RegisterSwitchToClass("CNavSwitchToNearbyCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
-        return new CNavSwitchToNearbyCommand(source, parent, trigger);
-    });
+    RegisterSwitchToClass("CNavSwitchToNearbyCommand",
+                          [](ui::DialogId source, ui::DialogId, ui::ObjectId parent, ui::ObjectId trigger) {
+                              return new CNavSwitchToNearbyCommand(source, parent, trigger);
+                          });
     RegisterSwitchToClass("CNavSwitchToRecentTargetsCommand",
-                          [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
+                          [](ui::DialogId source, ui::DialogId, ui::ObjectId parent, ui::ObjectId trigger) {
                               return new CNavSwitchToRecentTargetsCommand(source, parent, trigger);
                           });
-    RegisterSwitchToClass("CNavSwitchToLoadRouteCommand", [](int32_t source, int32_t, int32_t parent, int32_t) {
-        return new CNavSwitchToLoadRouteCommand(source, parent);
-    });
+    RegisterSwitchToClass("CNavSwitchToLoadRouteCommand",
+                          [](ui::DialogId source, ui::DialogId, ui::ObjectId parent, ui::ObjectId) {
+                              return new CNavSwitchToLoadRouteCommand(source, parent);
+                          });
 
     CDestinationSwitchBuilders& builders = GetDestinationSwitchBuilders();
     builders.targetSelectionFiller.Install([](int32_t id) -> CGUICommand* {

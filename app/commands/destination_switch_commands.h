@@ -28,10 +28,11 @@ class CNavSwitchToTargetSelectionDialogCommand : public CNavBaseSwitchDialogComm
 public:
     static constexpr int32_t kContainerId = 14;
     static constexpr int32_t kExitButtonId = ui::OBJ_EXIT_BUTTON;
-    static constexpr int32_t kEnterDestinationButtonId = ui::OBJ_ENTER_DESTINATION_BUTTON;
+    static constexpr ui::ObjectId kEnterDestinationButtonId = ui::OBJ_ENTER_DESTINATION_BUTTON;
     static constexpr int32_t kFastAccessId = ui::OBJ_FAST_ACCESS_MENU;
 
-    CNavSwitchToTargetSelectionDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId);
+    CNavSwitchToTargetSelectionDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog,
+                                             ui::ObjectId parentId);
     // The first switch (source -1) ends the start animation and shows no busy animation; later
     // switches un-grey the dialog. A failure is reported, and the input block ended.
     void Do() override;
@@ -50,54 +51,54 @@ public:
     static constexpr int32_t kCrossingList = ui::OBJ_CROSSING_LIST;
     static constexpr int32_t kCountryButton = ui::OBJ_COUNTRY_BUTTON;
     static constexpr int32_t kCloseMenuButton = 41;
-    static constexpr int32_t kStartButton = ui::OBJ_ADDRESS_START_BUTTON;
+    static constexpr ui::ObjectId kStartButton = ui::OBJ_ADDRESS_START_BUTTON;
     // The object the invalid-address box refills: the address input's root, shared by both.
     static constexpr int32_t kAddressInputRoot = ui::OBJ_ADDRESS_INPUT_ROOT;
 
     // targetDialog: 7 (city first) or 8 (street first).
-    CNavSwitchToTargetInputDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
-                                         int32_t triggerId);
+    CNavSwitchToTargetInputDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId,
+                                         ui::ObjectId triggerId);
     void Do() override;
-    int32_t GetTriggerId() const { return m_triggerId; }
+    ui::ObjectId GetTriggerId() const { return m_triggerId; }
 
 private:
     void SetUp();
-    int32_t m_triggerId;
+    ui::ObjectId m_triggerId;
 };
 
 // The five of the search and list dialogs that react to the trigger, told apart by the
 // target they are built for (0, 1, 2, 4, 5).
 class CNavSwitchToListDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    int32_t GetTriggerId() const { return m_triggerId; }
+    ui::ObjectId GetTriggerId() const { return m_triggerId; }
     void Do() override;
 
 protected:
-    CNavSwitchToListDialogCommand(const char* className, int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
-                                  int32_t triggerId);
+    CNavSwitchToListDialogCommand(const char* className, ui::DialogId sourceDialog, ui::DialogId targetDialog,
+                                  ui::ObjectId parentId, ui::ObjectId triggerId);
 
 private:
     void SetUp();
     const char* m_className;
-    int32_t m_triggerId;
+    ui::ObjectId m_triggerId;
 };
 
 class CNavSwitchToAddressbookCommand : public CNavSwitchToListDialogCommand {
 public:
     static constexpr int32_t kContainerId = ui::OBJ_ADDRESS_BOOK_ROOT;
-    CNavSwitchToAddressbookCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
+    CNavSwitchToAddressbookCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
 };
 
 class CNavSwitchToInACityCommand : public CNavSwitchToListDialogCommand {
 public:
     static constexpr int32_t kContainerId = ui::OBJ_POI_IN_CITY_ROOT;
-    CNavSwitchToInACityCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
+    CNavSwitchToInACityCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
 };
 
 class CNavSwitchToInACountryCommand : public CNavSwitchToListDialogCommand {
 public:
     static constexpr int32_t kContainerId = ui::OBJ_POI_IN_COUNTRY_ROOT;
-    CNavSwitchToInACountryCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
+    CNavSwitchToInACountryCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
 };
 
 class CNavSwitchToNearbyCommand : public CNavSwitchToListDialogCommand {
@@ -105,20 +106,20 @@ public:
     static constexpr int32_t kContainerId = ui::OBJ_NEARBY_ROOT;
     // The button by which the nearby search goes around the stored centre.
     static constexpr int32_t kAroundCentreTrigger = 229;
-    CNavSwitchToNearbyCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
+    CNavSwitchToNearbyCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
 };
 
 class CNavSwitchToRecentTargetsCommand : public CNavSwitchToListDialogCommand {
 public:
     static constexpr int32_t kContainerId = ui::OBJ_RECENT_TARGETS_ROOT;
-    CNavSwitchToRecentTargetsCommand(int32_t sourceDialog, int32_t parentId, int32_t triggerId);
+    CNavSwitchToRecentTargetsCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
 };
 
 // The stored routes: any failure switches back to the dialog the user came from.
 class CNavSwitchToLoadRouteCommand : public CNavBaseSwitchDialogCommand {
 public:
     static constexpr int32_t kContainerId = ui::OBJ_LOAD_ROUTE_ROOT;
-    CNavSwitchToLoadRouteCommand(int32_t sourceDialog, int32_t parentId);
+    CNavSwitchToLoadRouteCommand(ui::DialogId sourceDialog, ui::ObjectId parentId);
     void Do() override;
 };
 

@@ -75,7 +75,8 @@ void CNavHandleFastAccessPopupCmd::Do()
             Post(new CSelectSearchResultCmd());
             Post(new NavigationManagement::CStopCurSearchCmd());
             Post(new CRemoveSearchCmd(static_cast<uint32_t>(m_value)));
-            PostOnce(new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_MAP, 519, nullptr, true));
+            PostOnce(new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_MAP, ui::OBJ_FAST_ACCESS_TEMPLATE,
+                                                 nullptr, true));
             break;
         }
         default:

@@ -237,7 +237,7 @@ void CNavHandleInfoPopupCmd::ShowOnMap()
         // The list's entries are numbered from 1.
         Post(new CSetListEntryAsTargetCmd(resultId - 1));
     }
-    const int32_t source = GetDialogTable().GetDialogIDByObjectHandle(m_parentId);
+    const ui::DialogId source = GetDialogTable().GetDialogIDByObjectHandle(m_parentId);
     const bool check = true;
     GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(source, kMapDialog, kMapFocusId, nullptr, check));
 }

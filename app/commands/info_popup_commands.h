@@ -26,8 +26,8 @@ public:
     static constexpr int32_t kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;
     static constexpr int32_t kCancelButtonId = ui::OBJ_INFO_CANCEL_BUTTON;
     static constexpr int32_t kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;
-    static constexpr int32_t kMapDialog = ui::DLG_MAP;
-    static constexpr int32_t kMapFocusId = 395;
+    static constexpr ui::DialogId kMapDialog = ui::DLG_MAP;
+    static constexpr ui::ObjectId kMapFocusId = ui::OBJ_POI_BODY_SELECT;
 
     // The stream form: search mode 0 and entry index -1 until read; the index stays -1.
     CNavHandleInfoPopupCmd();

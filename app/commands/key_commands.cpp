@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
 constexpr int32_t kSelectorDescriptionId = ui::OBJ_SELECTOR_DESCRIPTION;
 // A back button id: a checked switch it triggers steps the history back.
-constexpr int32_t kBackTrigger = 151;
+constexpr ui::ObjectId kBackTrigger{151};
 // The input fields treat this virtual key as deleting the character before the cursor.
 constexpr int32_t kBackspaceKey = 8;
 constexpr int32_t kBackKeyCode = 7;
@@ -78,7 +78,8 @@ void CNaviBackKeyCommand::Do()
             return;
         }
         if (m_stay == 0)
-            GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(-1, -1, kBackTrigger, nullptr, true));
+            GetGeneralHelper().ExecuteCommand(
+                new CNavSwitchDialogCommand(ui::kNoDialog, ui::kNoDialog, kBackTrigger, nullptr, true));
     } catch (...) {
         SetFinished(true);
         CGUITrace::ReportError("ERROR: ", "CNaviBackKeyCommand::Do: An exception happens by trying to go back.\n");

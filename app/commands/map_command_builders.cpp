@@ -15,9 +15,10 @@ void InstallMapCommandBuilders()
     streamed.naviControllerKeyCommand.Install([] { return new CNaviControllerKeyCommand(); });
     GetAppBuilders().navMapModeSwitchFromDiaCmd.Install(
         [](int32_t mode) -> CGUICommand* { return new CNavMapModeSwitchFromDiaCmd(mode); });
-    RegisterSwitchToClass("CNavSwitchToMapDialogCommand", [](int32_t source, int32_t, int32_t parent, int32_t trigger) {
-        return new CNavSwitchToMapDialogCommand(source, parent, trigger);
-    });
+    RegisterSwitchToClass("CNavSwitchToMapDialogCommand",
+                          [](ui::DialogId source, ui::DialogId, ui::ObjectId parent, ui::ObjectId trigger) {
+                              return new CNavSwitchToMapDialogCommand(source, parent, trigger);
+                          });
 }
 
 void UninstallMapCommandBuilders()

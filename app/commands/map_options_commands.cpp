@@ -119,7 +119,8 @@ void CNavHandleMapOptionsCmd::Do()
         case kRouteList: {
             // Through the history: the list's back button steps back to the map, which the
             // history can only do when it holds the list above the map.
-            const int32_t sourceDialog = 3, routeList = 19, focusObject = 624;
+            const ui::DialogId sourceDialog = ui::DLG_MAP, routeList = ui::DLG_ROUTE_LIST;
+            const ui::ObjectId focusObject{624};
             const bool throughHistory = true;
             ExecuteOnce(new CNavSwitchDialogCommand(sourceDialog, routeList, focusObject, nullptr, throughHistory));
             break;

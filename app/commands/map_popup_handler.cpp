@@ -186,7 +186,8 @@ void CNavCloseMapPopupAdditionalCommand::RunAction()
     case 16: {
         Post(new CApplyStoredTargetCmd);
         Post(new CSetNearbySearchModeCmd(1));
-        const int32_t sourceDialog = 3, nearbySearch = 4, focusObject = 229;
+        const ui::DialogId sourceDialog = ui::DLG_MAP, nearbySearch = ui::DLG_NEARBY;
+        const ui::ObjectId focusObject{229};
         ExecuteOnce(new CNavSwitchDialogCommand(sourceDialog, nearbySearch, focusObject, nullptr, true));
         break;
     }
@@ -211,7 +212,8 @@ void CNavCloseMapPopupAdditionalCommand::RunAction()
         bridge.RedrawMap();
         break;
     case 21: {
-        const int32_t sourceDialog = 3, routeDialog = 6, noFocus = 0;
+        const ui::DialogId sourceDialog = ui::DLG_MAP, routeDialog = ui::DLG_ROUTE_PLANNING;
+        const ui::ObjectId noFocus{};
         ExecuteOnce(new CNavSwitchDialogCommand(sourceDialog, routeDialog, noFocus, nullptr, true));
         break;
     }

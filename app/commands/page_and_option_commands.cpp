@@ -16,9 +16,9 @@
 namespace {
 
 constexpr int32_t kPinInfoValue = 2;
-constexpr int32_t kPinSettingsSourceDialog = 20;
-constexpr int32_t kPinSettingsTargetDialog = ui::DLG_TARGET_SELECTION;
-constexpr int32_t kPinSettingsFocusId = 647;
+constexpr ui::DialogId kPinSettingsSourceDialog{20};
+constexpr ui::DialogId kPinSettingsTargetDialog = ui::DLG_TARGET_SELECTION;
+constexpr ui::ObjectId kPinSettingsFocusId{647};
 
 // The common refusal of a newer stream; the text before the versions is the class's own.
 void ReadVersion(const char* refusal, const char* tail)

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kPositionSource = 0;
 constexpr int32_t kHomeSource = 1;
-constexpr int32_t kStoredRoutesBackButton = 481;
+constexpr ui::ObjectId kStoredRoutesBackButton{481};
 
 // Navigation management's commands remove themselves after their run.
 using appcore::Post;

@@ -39,7 +39,7 @@ class CNavShowRouteListBackCmd : public CGUICommand {
 public:
     enum Mode : int32_t { kPlain = 0, kAsk = 1, kApply = 2 };
     static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
-    static constexpr int32_t kBackButtonId = ui::OBJ_ROUTE_LIST_BACK;
+    static constexpr ui::ObjectId kBackButtonId = ui::OBJ_ROUTE_LIST_BACK;
 
     // The stream form: mode 0.
     CNavShowRouteListBackCmd();

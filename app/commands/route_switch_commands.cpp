@@ -60,9 +60,10 @@ CRouteSwitchBuilders& GetRouteSwitchBuilders()
     return builders;
 }
 
-CNavSwitchToRoutePlanningDialogCommand::CNavSwitchToRoutePlanningDialogCommand(int32_t sourceDialog,
-                                                                               int32_t targetDialog, int32_t parentId,
-                                                                               int32_t triggerId)
+CNavSwitchToRoutePlanningDialogCommand::CNavSwitchToRoutePlanningDialogCommand(ui::DialogId sourceDialog,
+                                                                               ui::DialogId targetDialog,
+                                                                               ui::ObjectId parentId,
+                                                                               ui::ObjectId triggerId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_triggerId(triggerId)
 {}
 
@@ -91,9 +92,8 @@ void CNavSwitchToRoutePlanningDialogCommand::Do()
     });
 }
 
-CNavSwitchToAbstractRoutePlanningDialogCommand::CNavSwitchToAbstractRoutePlanningDialogCommand(int32_t sourceDialog,
-                                                                                               int32_t targetDialog,
-                                                                                               int32_t parentId)
+CNavSwitchToAbstractRoutePlanningDialogCommand::CNavSwitchToAbstractRoutePlanningDialogCommand(
+    ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId)
 {}
 
@@ -110,9 +110,10 @@ void CNavSwitchToAbstractRoutePlanningDialogCommand::Do()
     });
 }
 
-CNavSwitchToShowRouteListDialogCommand::CNavSwitchToShowRouteListDialogCommand(int32_t sourceDialog,
-                                                                               int32_t targetDialog, int32_t parentId,
-                                                                               int32_t triggerId)
+CNavSwitchToShowRouteListDialogCommand::CNavSwitchToShowRouteListDialogCommand(ui::DialogId sourceDialog,
+                                                                               ui::DialogId targetDialog,
+                                                                               ui::ObjectId parentId,
+                                                                               ui::ObjectId triggerId)
     : CNavBaseSwitchDialogCommand(sourceDialog, targetDialog, parentId), m_triggerId(triggerId)
 {}
 
@@ -131,15 +132,15 @@ void CNavSwitchToShowRouteListDialogCommand::Do()
 void InstallRouteSwitchCommands()
 {
     RegisterSwitchToClass("CNavSwitchToRoutePlanningDialogCommand",
-                          [](int32_t source, int32_t target, int32_t parent, int32_t trigger) {
+                          [](ui::DialogId source, ui::DialogId target, ui::ObjectId parent, ui::ObjectId trigger) {
                               return new CNavSwitchToRoutePlanningDialogCommand(source, target, parent, trigger);
                           });
     RegisterSwitchToClass("CNavSwitchToAbstractRoutePlanningDialogCommand",
-                          [](int32_t source, int32_t target, int32_t parent, int32_t) {
+                          [](ui::DialogId source, ui::DialogId target, ui::ObjectId parent, ui::ObjectId) {
                               return new CNavSwitchToAbstractRoutePlanningDialogCommand(source, target, parent);
                           });
     RegisterSwitchToClass("CNavSwitchToShowRouteListDialogCommand",
-                          [](int32_t source, int32_t target, int32_t parent, int32_t trigger) {
+                          [](ui::DialogId source, ui::DialogId target, ui::ObjectId parent, ui::ObjectId trigger) {
                               return new CNavSwitchToShowRouteListDialogCommand(source, target, parent, trigger);
                           });
 }

@@ -35,19 +35,20 @@ public:
     static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
     static constexpr int32_t kStoredRoutesDialog = ui::DLG_LOAD_ROUTE;
 
-    CNavSwitchToRoutePlanningDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
-                                           int32_t triggerId);
+    CNavSwitchToRoutePlanningDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId,
+                                           ui::ObjectId triggerId);
     void Do() override;
 
 private:
-    int32_t m_triggerId; // kept, never read
+    ui::ObjectId m_triggerId; // kept, never read
 };
 
 class CNavSwitchToAbstractRoutePlanningDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
     static constexpr int32_t kContainerId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
 
-    CNavSwitchToAbstractRoutePlanningDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId);
+    CNavSwitchToAbstractRoutePlanningDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog,
+                                                   ui::ObjectId parentId);
     void Do() override;
 };
 
@@ -56,12 +57,12 @@ public:
     static constexpr int32_t kContainerId = ui::OBJ_ROUTE_LIST_ROOT;
     static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
 
-    CNavSwitchToShowRouteListDialogCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
-                                           int32_t triggerId);
+    CNavSwitchToShowRouteListDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId,
+                                           ui::ObjectId triggerId);
     void Do() override;
 
 private:
-    int32_t m_triggerId; // kept, never read
+    ui::ObjectId m_triggerId; // kept, never read
 };
 
 // Registers the three classes with the switch dialog command's target table.

@@ -196,7 +196,7 @@ void CNavNavigateToResultCmd::Do()
     handler->AddCommand(new CStopNavigationCmd(nullptr, 0));
     handler->AddCommand(new CAddTargetToRouteCmd(kRoutePositionBeforeNext));
     handler->AddCommand(new CRemoveSearchCmd(static_cast<uint32_t>(m_resultHandle)));
-    auto* toMap = new CNavSwitchDialogCommand(ui::DLG_ABSTRACT_ROUTE, ui::DLG_MAP, 424, nullptr, true);
+    auto* toMap = new CNavSwitchDialogCommand(ui::DLG_ABSTRACT_ROUTE, ui::DLG_MAP, ui::ObjectId{424}, nullptr, true);
     handler->AddCommand(toMap);
     handler->RemoveCommand(toMap);
 }

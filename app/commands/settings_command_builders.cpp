@@ -16,7 +16,7 @@ namespace {
 
 template <class Command> void RegisterSwitchTo(const char* className)
 {
-    RegisterSwitchToClass(className, [](int32_t source, int32_t target, int32_t parent, int32_t) {
+    RegisterSwitchToClass(className, [](ui::DialogId source, ui::DialogId target, ui::ObjectId parent, ui::ObjectId) {
         return new Command(source, target, parent);
     });
 }

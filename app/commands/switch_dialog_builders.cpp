@@ -17,9 +17,10 @@
 
 namespace {
 
+// The dialog history and navigation management keep their dialogs and triggers as numbers.
 CGUICommand* MakeSwitch(int32_t from, int32_t to, int32_t focus, CGUICommand* followUp, bool check)
 {
-    return new CNavSwitchDialogCommand(from, to, focus, followUp, check);
+    return new CNavSwitchDialogCommand(ui::DialogId(from), ui::DialogId(to), ui::ObjectId(focus), followUp, check);
 }
 
 } // namespace

@@ -21,28 +21,28 @@ namespace {
 // Non-zero: checked switches switch directly instead of through the history.
 constexpr int32_t kDirectSwitchProperty = 3;
 // Every switch-to command hangs its dialog under the root.
-constexpr int32_t kRootId = 1;
+constexpr ui::ObjectId kRootId{1};
 
 // The back buttons of the dialogs: a checked switch they start steps the history back.
 constexpr int32_t kBackButtons[] = {50, 56, 119, 133, 136, 138, 151, 337, 421, 460, 481, 484, 490, 629};
 
 constexpr SwitchTarget kTargets[] = {
-    {0, "CNavSwitchToAddressbookCommand", true},
-    {1, "CNavSwitchToInACityCommand", true},
-    {2, "CNavSwitchToInACountryCommand", true},
-    {3, "CNavSwitchToMapDialogCommand", true},
-    {4, "CNavSwitchToNearbyCommand", true},
-    {5, "CNavSwitchToRecentTargetsCommand", true},
-    {6, "CNavSwitchToRoutePlanningDialogCommand", true},
-    {7, "CNavSwitchToTargetInputDialogCommand", true},
-    {8, "CNavSwitchToTargetInputDialogCommand", true},
-    {9, "CNavSwitchToTargetSelectionDialogCommand", false},
-    {10, "CNavSwitchToAbstractRoutePlanningDialogCommand", false},
-    {11, "CNavSwitchToLoadRouteCommand", false},
-    {12, "CNavSwitchToSettingsDialogCommand", false},
-    {13, "CNavSwitchToTMCDialogCommand", false},
-    {18, "CNavSwitchToStartDialogCommand", false},
-    {19, "CNavSwitchToShowRouteListDialogCommand", true},
+    {ui::DLG_ADDRESS_BOOK, "CNavSwitchToAddressbookCommand", true},
+    {ui::DLG_POI_IN_CITY, "CNavSwitchToInACityCommand", true},
+    {ui::DLG_POI_IN_COUNTRY, "CNavSwitchToInACountryCommand", true},
+    {ui::DLG_MAP, "CNavSwitchToMapDialogCommand", true},
+    {ui::DLG_NEARBY, "CNavSwitchToNearbyCommand", true},
+    {ui::DLG_RECENT_TARGETS, "CNavSwitchToRecentTargetsCommand", true},
+    {ui::DLG_ROUTE_PLANNING, "CNavSwitchToRoutePlanningDialogCommand", true},
+    {ui::DLG_ADDRESS_INPUT_CITY, "CNavSwitchToTargetInputDialogCommand", true},
+    {ui::DLG_ADDRESS_INPUT_STREET, "CNavSwitchToTargetInputDialogCommand", true},
+    {ui::DLG_TARGET_SELECTION, "CNavSwitchToTargetSelectionDialogCommand", false},
+    {ui::DLG_ABSTRACT_ROUTE, "CNavSwitchToAbstractRoutePlanningDialogCommand", false},
+    {ui::DLG_LOAD_ROUTE, "CNavSwitchToLoadRouteCommand", false},
+    {ui::DLG_SETTINGS, "CNavSwitchToSettingsDialogCommand", false},
+    {ui::DLG_TMC, "CNavSwitchToTMCDialogCommand", false},
+    {ui::DLG_START, "CNavSwitchToStartDialogCommand", false},
+    {ui::DLG_ROUTE_LIST, "CNavSwitchToShowRouteListDialogCommand", true},
 };
 
 // Interface thread only, filled at start.
@@ -74,7 +74,7 @@ bool IsBackButton(int32_t id)
 
 } // namespace
 
-const SwitchTarget* FindSwitchTarget(int32_t dialog)
+const SwitchTarget* FindSwitchTarget(ui::DialogId dialog)
 {
     for (const SwitchTarget& target : kTargets)
         if (target.dialog == dialog)
@@ -90,8 +90,8 @@ void RegisterSwitchToClass(const char* className, SwitchToBuilder builder)
         Registry().erase(className);
 }
 
-CNavBaseSwitchDialogCommand* BuildSwitchToCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
-                                                  int32_t triggerId)
+CNavBaseSwitchDialogCommand* BuildSwitchToCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog,
+                                                  ui::ObjectId parentId, ui::ObjectId triggerId)
 {
     const SwitchTarget* target = FindSwitchTarget(targetDialog);
     if (!target)
@@ -99,13 +99,13 @@ CNavBaseSwitchDialogCommand* BuildSwitchToCommand(int32_t sourceDialog, int32_t 
     auto it = Registry().find(target->className);
     if (it == Registry().end())
         return nullptr;
-    return it->second(sourceDialog, targetDialog, parentId, target->takesTrigger ? triggerId : 0);
+    return it->second(sourceDialog, targetDialog, parentId, target->takesTrigger ? triggerId : ui::ObjectId{});
 }
 
 CNavSwitchDialogCommand::CNavSwitchDialogCommand() : CGUICommand(0) {}
 
-CNavSwitchDialogCommand::CNavSwitchDialogCommand(const int32_t& sourceDialog, const int32_t& targetDialog,
-                                                 const int32_t& triggerId, CGUICommand* followUp, bool check)
+CNavSwitchDialogCommand::CNavSwitchDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog,
+                                                 ui::ObjectId triggerId, CGUICommand* followUp, bool check)
     : CGUICommand(0), m_sourceDialog(sourceDialog), m_triggerId(triggerId), m_targetDialog(targetDialog),
       m_check(check), m_followUp(followUp)
 {}
@@ -113,10 +113,9 @@ CNavSwitchDialogCommand::CNavSwitchDialogCommand(const int32_t& sourceDialog, co
 void CNavSwitchDialogCommand::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavSwitchDialogCommand");
-    CGUIStreamReader& in = *CurrentStreamReader;
-    m_sourceDialog = in.ReadInt("SourceDialog");
-    m_targetDialog = in.ReadInt("TargetDialog");
-    m_triggerId = in.ReadInt("TriggerObjectID");
+    m_sourceDialog = ui::ReadDialogId("SourceDialog");
+    m_targetDialog = ui::ReadDialogId("TargetDialog");
+    m_triggerId = ui::ReadObjectId("TriggerObjectID");
     m_followUp = CGUIFactory::Current().LoadCommandFromStream();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavBaseSwitchDialogCommand;
@@ -20,16 +21,16 @@ public:
     // The stream form: source -1, target -1, trigger 0, no follow-up, check flag set.
     CNavSwitchDialogCommand();
     // The follow-up stays the command handler's (it is registered there); it is only posted.
-    CNavSwitchDialogCommand(const int32_t& sourceDialog, const int32_t& targetDialog, const int32_t& triggerId,
+    CNavSwitchDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId triggerId,
                             CGUICommand* followUp, bool check);
 
     // Class version, source dialog, target dialog, trigger object id, the nested follow-up.
     void ReadFromStream() override;
     void Do() override;
 
-    int32_t GetSourceDialog() const { return m_sourceDialog; }
-    int32_t GetTriggerId() const { return m_triggerId; }
-    int32_t GetTargetDialog() const { return m_targetDialog; }
+    ui::DialogId GetSourceDialog() const { return m_sourceDialog; }
+    ui::ObjectId GetTriggerId() const { return m_triggerId; }
+    ui::DialogId GetTargetDialog() const { return m_targetDialog; }
     bool GetCheck() const { return m_check; }
     CGUICommand* GetFollowUp() const { return m_followUp; }
 
@@ -40,28 +41,29 @@ protected:
     virtual void PushHistory();
 
 private:
-    int32_t m_sourceDialog = -1;
-    int32_t m_triggerId = 0;
-    int32_t m_targetDialog = -1;
+    ui::DialogId m_sourceDialog = ui::kNoDialog;
+    ui::ObjectId m_triggerId{};
+    ui::DialogId m_targetDialog = ui::kNoDialog;
     bool m_check = true;
     CGUICommand* m_followUp = nullptr; // not owned
 };
 
 // One row of the target dialog table.
 struct SwitchTarget {
-    int32_t dialog;
+    ui::DialogId dialog;
     const char* className;
     bool takesTrigger; // the class reacts to the button that started the switch
 };
 
 // The row of the target dialog, or none.
-const SwitchTarget* FindSwitchTarget(int32_t dialog);
+const SwitchTarget* FindSwitchTarget(ui::DialogId dialog);
 
 // (source dialog, target dialog, parent object id, trigger object id; 0 for a class that
 // takes none): a new, unposted switch-to command.
-using SwitchToBuilder = std::function<CNavBaseSwitchDialogCommand*(int32_t, int32_t, int32_t, int32_t)>;
+using SwitchToBuilder =
+    std::function<CNavBaseSwitchDialogCommand*(ui::DialogId, ui::DialogId, ui::ObjectId, ui::ObjectId)>;
 // Registers the builder of a switch-to class by its name; an empty builder withdraws it.
 void RegisterSwitchToClass(const char* className, SwitchToBuilder builder);
 // The switch-to command of a target whose row's class is registered, else none.
-CNavBaseSwitchDialogCommand* BuildSwitchToCommand(int32_t sourceDialog, int32_t targetDialog, int32_t parentId,
-                                                  int32_t triggerId);
+CNavBaseSwitchDialogCommand* BuildSwitchToCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog,
+                                                  ui::ObjectId parentId, ui::ObjectId triggerId);

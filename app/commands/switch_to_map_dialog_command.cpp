@@ -100,8 +100,8 @@ void PostViewSizes(CNavMap* map)
 
 } // namespace
 
-CNavSwitchToMapDialogCommand::CNavSwitchToMapDialogCommand(const int32_t& sourceDialog, const int32_t& parentId,
-                                                           const int32_t& triggerId)
+CNavSwitchToMapDialogCommand::CNavSwitchToMapDialogCommand(ui::DialogId sourceDialog, ui::ObjectId parentId,
+                                                           ui::ObjectId triggerId)
     : CNavBaseSwitchDialogCommand(sourceDialog, kMapDialog, parentId), m_trigger(triggerId)
 {}
 
@@ -117,7 +117,8 @@ void CNavSwitchToMapDialogCommand::Do()
                                                   " to map dialog with trigger button ID " + CTextString(m_trigger) +
                                                   ".\n");
             delete FindRootObject(kMapDialogRoot);
-            GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(-1, GetSourceDialog(), 0, nullptr, true));
+            GetGeneralHelper().ExecuteCommand(
+                new CNavSwitchDialogCommand(ui::kNoDialog, GetSourceDialog(), ui::ObjectId{}, nullptr, true));
         });
 }
 

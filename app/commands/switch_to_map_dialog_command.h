@@ -11,13 +11,13 @@
 
 class CNavSwitchToMapDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kMapDialog = ui::DLG_MAP;
+    static constexpr ui::DialogId kMapDialog = ui::DLG_MAP;
 
-    CNavSwitchToMapDialogCommand(const int32_t& sourceDialog, const int32_t& parentId, const int32_t& triggerId);
+    CNavSwitchToMapDialogCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
     void Do() override;
     int32_t GetTrigger() const { return m_trigger; }
 
 private:
     void SetUpMapDialog();
-    int32_t m_trigger;
+    ui::ObjectId m_trigger;
 };

@@ -29,7 +29,7 @@ CTmcPopupFillerBuilders& GetTmcPopupFillerBuilders();
 class CNavTmcPopupActionCmd : public CGUICommand {
 public:
     static constexpr int32_t kPopupDialog = ui::DLG_TMC_MESSAGE_POPUP;
-    static constexpr int32_t kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
+    static constexpr ui::ObjectId kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
     static constexpr int32_t kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
     static constexpr int32_t kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
     static constexpr int32_t kDetailId = ui::OBJ_TMC_MESSAGE_POPUP_ROOT;

@@ -29,7 +29,7 @@ constexpr int32_t kRecordedCommandsList = 21;
 constexpr int32_t kTrainingText = 359;
 constexpr int32_t kRepeatButton = 354;
 constexpr int32_t kMessageCancelButton = 355;
-constexpr int32_t kStartNavigationButton = 514;
+constexpr ui::ObjectId kStartNavigationButton{514};
 constexpr int32_t kRecognisedCancelButton = 363;
 constexpr int32_t kCountdown = 358;
 // The message filler's target and text field: the message popup's, the recognised popup's.
@@ -38,8 +38,8 @@ constexpr int32_t kMessageField = 356;
 constexpr int32_t kRecognisedTarget = 361;
 constexpr int32_t kRecognisedField = 357;
 // The switch to the map that starts navigation.
-constexpr int32_t kSourceDialog = 9;
-constexpr int32_t kMapDialog = ui::DLG_MAP;
+constexpr ui::DialogId kSourceDialog = ui::DLG_TARGET_SELECTION;
+constexpr ui::DialogId kMapDialog = ui::DLG_MAP;
 
 enum State : int32_t {
     kListRecorded = 0,

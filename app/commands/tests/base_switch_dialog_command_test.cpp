@@ -29,7 +29,8 @@ protected:
     void Switch(int32_t source, int32_t target, int32_t parent = 1)
     {
         setUpRan = false;
-        kit.PostOnce(new KitSwitchTo(source, target, parent, 0, [&](KitSwitchTo&) { setUpRan = true; }, {}));
+        kit.PostOnce(new KitSwitchTo(ui::DialogId(source), ui::DialogId(target), ui::ObjectId(parent), ui::ObjectId{},
+                                     [&](KitSwitchTo&) { setUpRan = true; }, {}));
         kit.Pump();
     }
     // A switch from -1 (no demo player) and then one within dialog 9, which makes the player.

@@ -267,7 +267,8 @@ protected:
     // A switch as a button starts it, run to its end.
     void Switch(int32_t source, int32_t target, int32_t trigger)
     {
-        kit.PostOnce(new CNavSwitchDialogCommand(source, target, trigger, nullptr, false));
+        kit.PostOnce(new CNavSwitchDialogCommand(ui::DialogId(source), ui::DialogId(target), ui::ObjectId(trigger),
+                                                 nullptr, false));
         kit.Pump();
     }
     std::shared_ptr<FillerProbe> Filler(const std::string& formatter) const

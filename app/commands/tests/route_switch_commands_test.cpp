@@ -93,7 +93,8 @@ protected:
     {
         built.clear();
         kit.fillers.trace.texts.clear();
-        kit.PostOnce(new CNavSwitchDialogCommand(current, target, 0, nullptr, false));
+        kit.PostOnce(
+            new CNavSwitchDialogCommand(ui::DialogId(current), ui::DialogId(target), ui::ObjectId{}, nullptr, false));
         current = target;
         kit.Pump();
         for (const auto& t : kit.fillers.trace.texts)

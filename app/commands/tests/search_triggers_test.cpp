@@ -268,7 +268,7 @@ TEST_F(SearchTriggerTest, NavigateToResultPostsItsSevenCommandsAlsoForARemovedRe
     kit.dialogs.Add(3, 30, KitDialogs::Dialog(30, ""));
     kit.dialogs.Add(9, 90, KitDialogs::Dialog(90, ""));
     kit.dialogs.Install();
-    kit.RegisterSwitchTo(FindSwitchTarget(3)->className);
+    kit.RegisterSwitchTo(FindSwitchTarget(ui::DLG_MAP)->className);
     // No search holds the handle.
     CGUICommand* command = GetAppBuilders().navNavigateToResultCmd(4711);
     kit.fillers.Post(command);

@@ -149,8 +149,9 @@ protected:
         kit.dialogs.Add(66, 660, KitDialogs::Dialog(660, ""));
         kit.dialogs.Install();
         InstallSettingsCommandBuilders();
-        kit.RegisterSwitchTo(FindSwitchTarget(9)->className);
-        kit.PostOnce(new CNavSwitchDialogCommand(-1, 9, 0, nullptr, false));
+        kit.RegisterSwitchTo(FindSwitchTarget(ui::DLG_TARGET_SELECTION)->className);
+        kit.PostOnce(
+            new CNavSwitchDialogCommand(ui::kNoDialog, ui::DLG_TARGET_SELECTION, ui::ObjectId{}, nullptr, false));
         kit.Pump();
         kit.fillers.trace.texts.clear();
     }
@@ -163,7 +164,8 @@ TEST_F(SettingsSwitchTest, SettingsAndTmcDialogsComeUpAndTheSettingsReleaseInput
     Open(485);
     for (int32_t target : {12, 13}) {
         const int32_t source = target == 12 ? 9 : 12;
-        kit.PostOnce(new CNavSwitchDialogCommand(source, target, 0, nullptr, false));
+        kit.PostOnce(
+            new CNavSwitchDialogCommand(ui::DialogId(source), ui::DialogId(target), ui::ObjectId{}, nullptr, false));
         kit.Pump();
         CGUIObject* body = kit.Object(660);
         ASSERT_TRUE(body) << target;
@@ -196,10 +198,10 @@ TEST_F(SettingsSwitchTest, TheTmcDialogResetsItsHeaderButtonsShadowsAndShift)
     kit.dialogs.Add(66, 660, KitDialogs::Dialog(660, ""));
     kit.dialogs.Install();
     InstallSettingsCommandBuilders();
-    kit.RegisterSwitchTo(FindSwitchTarget(9)->className);
-    kit.PostOnce(new CNavSwitchDialogCommand(-1, 9, 0, nullptr, false));
+    kit.RegisterSwitchTo(FindSwitchTarget(ui::DLG_TARGET_SELECTION)->className);
+    kit.PostOnce(new CNavSwitchDialogCommand(ui::kNoDialog, ui::DLG_TARGET_SELECTION, ui::ObjectId{}, nullptr, false));
     kit.Pump();
-    kit.PostOnce(new CNavSwitchDialogCommand(9, 13, 0, nullptr, false));
+    kit.PostOnce(new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_TMC, ui::ObjectId{}, nullptr, false));
     kit.Pump();
     auto* button = dynamic_cast<CNavGenericButton*>(kit.Object(454));
     ASSERT_NE(button, nullptr);
@@ -211,7 +213,8 @@ TEST_F(SettingsSwitchTest, TheTmcDialogResetsItsHeaderButtonsShadowsAndShift)
 TEST_F(SettingsSwitchTest, ASettingsDialogWithoutItsContainerReportsAndReleasesInput)
 {
     Open(120);
-    kit.PostOnce(new CNavSwitchDialogCommand(9, 12, 0, nullptr, false));
+    kit.PostOnce(
+        new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_SETTINGS, ui::ObjectId{}, nullptr, false));
     kit.Pump();
     EXPECT_FALSE(kit.InputLocked());
     EXPECT_FALSE(kit.Busy()->IsRunning());
@@ -238,7 +241,7 @@ TEST_F(SettingsSwitchTest, TheStartDialogEndsTheStartAnimationAndPreparesAHidden
                 animator->StartAnimation(true);
         }
         const int32_t source = started ? 18 : 9;
-        kit.PostOnce(new CNavSwitchDialogCommand(source, 18, 0, nullptr, false));
+        kit.PostOnce(new CNavSwitchDialogCommand(ui::DialogId(source), ui::DLG_START, ui::ObjectId{}, nullptr, false));
         kit.Pump();
         EXPECT_EQ(kit.Object(378), nullptr) << started;
         EXPECT_EQ(kit.Object(380), nullptr) << started;

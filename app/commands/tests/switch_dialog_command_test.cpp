@@ -36,7 +36,8 @@ protected:
         kit.RegisterSwitchTo("CNavSwitchToTargetInputDialogCommand");
         kit.RegisterSwitchTo("CNavSwitchToTargetSelectionDialogCommand");
         kit.RegisterSwitchTo("CNavSwitchToSettingsDialogCommand");
-        kit.PostOnce(new CNavSwitchDialogCommand(-1, 9, 0, nullptr, false));
+        kit.PostOnce(
+            new CNavSwitchDialogCommand(ui::kNoDialog, ui::DLG_TARGET_SELECTION, ui::ObjectId{}, nullptr, false));
         kit.Pump();
         kit.built.clear();
         kit.history->log.clear();
@@ -45,7 +46,8 @@ protected:
     void Run(int32_t source, int32_t target, int32_t trigger, CGUICommand* followUp, bool check)
     {
         kit.fillers.trace.texts.clear();
-        kit.PostOnce(new CNavSwitchDialogCommand(source, target, trigger, followUp, check));
+        kit.PostOnce(new CNavSwitchDialogCommand(ui::DialogId(source), ui::DialogId(target), ui::ObjectId(trigger),
+                                                 followUp, check));
         kit.Pump();
     }
     // The history's second entry (dialog 12, opened by 5), as a shown dialog commits it.
@@ -127,7 +129,8 @@ TEST_F(SwitchDialogTest, TargetsSevenAndEightBuildTheTargetInputClassForTheirOwn
         EXPECT_NE(kit.Object(target * 10), nullptr);
         Run(target, 9, 0, nullptr, false);
     }
-    EXPECT_EQ(FindSwitchTarget(7)->className, std::string(FindSwitchTarget(8)->className));
+    EXPECT_EQ(FindSwitchTarget(ui::DLG_ADDRESS_INPUT_CITY)->className,
+              std::string(FindSwitchTarget(ui::DLG_ADDRESS_INPUT_STREET)->className));
 }
 
 // Fault: an unknown target left input blocked for good. Now only the text, the unblock and

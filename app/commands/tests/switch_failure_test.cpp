@@ -29,7 +29,8 @@ protected:
         kit.dialogs.Install();
         kit.RegisterSwitchTo("CNavSwitchToTargetSelectionDialogCommand");
         kit.RegisterSwitchTo("CNavSwitchToTMCDialogCommand");
-        kit.PostOnce(new CNavSwitchDialogCommand(-1, 9, 0, nullptr, false));
+        kit.PostOnce(
+            new CNavSwitchDialogCommand(ui::kNoDialog, ui::DLG_TARGET_SELECTION, ui::ObjectId{}, nullptr, false));
         kit.Pump();
         kit.fillers.trace.texts.clear();
     }
@@ -37,7 +38,8 @@ protected:
     // posted are still waiting.
     void SwitchTo(int32_t target)
     {
-        kit.PostOnce(new CNavSwitchDialogCommand(9, target, 0, nullptr, false));
+        kit.PostOnce(new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DialogId(target), ui::ObjectId{},
+                                                 nullptr, false));
         kit.Pass(); // the switch posts its switch-to command
         kit.Pass(); // which runs
     }
@@ -80,7 +82,8 @@ TEST_F(SwitchFailureTest, EveryFailurePathStopsTheAnimationAndPostsOneUnblock)
         kit.Pump();
         EXPECT_FALSE(kit.InputLocked());
         // Back to dialog 9 for the next case.
-        kit.PostOnce(new CNavSwitchDialogCommand(kit.Object(120) ? 12 : -1, 9, 0, nullptr, false));
+        kit.PostOnce(new CNavSwitchDialogCommand(kit.Object(120) ? ui::DLG_SETTINGS : ui::kNoDialog,
+                                                 ui::DLG_TARGET_SELECTION, ui::ObjectId{}, nullptr, false));
         kit.Pump();
     }
 }
@@ -92,10 +95,11 @@ TEST_F(SwitchFailureTest, TheUnblockComesBeforeTheFailuresOwnFollowUps)
     kit.RegisterSwitchTo(
         "CNavSwitchToSettingsDialogCommand", [](KitSwitchTo&) { throw std::runtime_error("set-up"); },
         [](KitSwitchTo& failed) {
-            GetGeneralHelper().ExecuteCommand(
-                new CNavSwitchDialogCommand(failed.GetTargetDialog(), 9, 0, nullptr, false));
+            GetGeneralHelper().ExecuteCommand(new CNavSwitchDialogCommand(
+                failed.GetTargetDialog(), ui::DLG_TARGET_SELECTION, ui::ObjectId{}, nullptr, false));
         });
-    kit.PostOnce(new CNavSwitchDialogCommand(9, 12, 0, nullptr, false));
+    kit.PostOnce(
+        new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_SETTINGS, ui::ObjectId{}, nullptr, false));
     kit.Pump();
     EXPECT_NE(kit.Object(90), nullptr) << "switched back";
     EXPECT_EQ(kit.Object(120), nullptr);

@@ -49,7 +49,7 @@ public:
     void Switch(int32_t trigger)
     {
         kit.dialogs.Install();
-        kit.PostOnce(new CNavSwitchToMapDialogCommand(-1, 1, trigger));
+        kit.PostOnce(new CNavSwitchToMapDialogCommand(ui::kNoDialog, ui::ObjectId{1}, ui::ObjectId(trigger)));
         kit.Pass();
     }
     bool Reported(const std::string& text) const
@@ -164,7 +164,7 @@ TEST_F(SwitchToMapDialogTest, FailuresReportTheSourceAndTriggerAndSwitchBack)
             delete kit.Object(c.missing);
         }
         kit.dialogs.Install();
-        kit.PostOnce(new CNavSwitchToMapDialogCommand(9, 1, 512));
+        kit.PostOnce(new CNavSwitchToMapDialogCommand(ui::DLG_TARGET_SELECTION, ui::ObjectId{1}, ui::ObjectId{512}));
         kit.Pass();
         EXPECT_TRUE(Reported("CNavSwitchToMapDialogCommand::Do: Caught an exception when trying to switch from dialog "
                              "with ID 9 to map dialog with trigger button ID 512.\n"));

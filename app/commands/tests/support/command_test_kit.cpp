@@ -139,11 +139,11 @@ bool CommandTestKit::PumpUntil(const std::function<bool()>& condition, int maxPa
 void CommandTestKit::RegisterSwitchTo(const char* className, KitSwitchTo::Step setUp, KitSwitchTo::Step onFailure)
 {
     registered_.push_back(className);
-    RegisterSwitchToClass(className,
-                          [this, setUp, onFailure](int32_t source, int32_t target, int32_t parent, int32_t trigger) {
-                              built.push_back({source, target, parent, trigger});
-                              return new KitSwitchTo(source, target, parent, trigger, setUp, onFailure);
-                          });
+    RegisterSwitchToClass(className, [this, setUp, onFailure](ui::DialogId source, ui::DialogId target,
+                                                              ui::ObjectId parent, ui::ObjectId trigger) {
+        built.push_back({source, target, parent, trigger});
+        return new KitSwitchTo(source, target, parent, trigger, setUp, onFailure);
+    });
 }
 
 void CommandTestKit::SetDirectSwitch(bool direct)

@@ -5,9 +5,9 @@
 //   kit.dialogs.Add(12, 120, KitDialogs::Dialog(120, ""));
 //   kit.dialogs.Install();                          // then the dialog table holds 12 -> 120
 //   kit.RegisterSwitchTo("CNavSwitchToSettingsDialogCommand", [&](KitSwitchTo&) { ... });
-//   kit.PostOnce(new CNavSwitchDialogCommand(9, 12, 0, nullptr, false));
-//   kit.PumpUntil([&] { return kit.Object(120) != nullptr; });
-//   kit.history->log                                // "leave 9 0", "show 12 5", ...
+//   kit.PostOnce(new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_SETTINGS, ui::ObjectId{}, nullptr,
+//   false)); kit.PumpUntil([&] { return kit.Object(120) != nullptr; }); kit.history->log // "leave 9 0", "show 12 5",
+//   ...
 //
 // It holds: the fillers' kit (navigation management's test application with the real command
 // handler and event hub, the fillers' services, the trace recorder) with its root renamed to id
@@ -35,7 +35,8 @@
 class KitSwitchTo : public CNavBaseSwitchDialogCommand {
 public:
     using Step = std::function<void(KitSwitchTo&)>;
-    KitSwitchTo(int32_t source, int32_t target, int32_t parent, int32_t trigger, Step setUp, Step onFailure)
+    KitSwitchTo(ui::DialogId source, ui::DialogId target, ui::ObjectId parent, ui::ObjectId trigger, Step setUp,
+                Step onFailure)
         : CNavBaseSwitchDialogCommand(source, target, parent), trigger(trigger), m_setUp(std::move(setUp)),
           m_onFailure(std::move(onFailure))
     {}
