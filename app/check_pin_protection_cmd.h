@@ -9,8 +9,8 @@
 
 class CNavCheckPinProtectionCmd : public CGUICommand {
 public:
-    static constexpr int32_t kEntryPopup = ui::DLG_PIN_POPUP;
-    static constexpr int32_t kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
+    static constexpr ui::DialogId kEntryPopup = ui::DLG_PIN_POPUP;
+    static constexpr ui::DialogId kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
     // The wait after the request, in ms.
     static constexpr uint32_t kSettleTime = 1500;
 

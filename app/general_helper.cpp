@@ -175,7 +175,7 @@ void CGeneralHelper::SetListSource(CNavComplexList* list, CNavKeyboard* keyboard
 
 CGUIObject* CGeneralHelper::LoadKeyboardPopup(CGUICompositeObject* target)
 {
-    constexpr int32_t kKeyboardPopupDialog = ui::DLG_KEYBOARD;
+    constexpr ui::DialogId kKeyboardPopupDialog = ui::DLG_KEYBOARD;
     constexpr int32_t kLayoutDialogs[3] = {63, 64, 65};
     const CTextString name = DialogFolder + GetDialogTable().GetDialogFilename(kKeyboardPopupDialog);
     CGUIObject* popup = CGUIFactory::GetInstance()->LoadDialogFromFile(name);

@@ -11,7 +11,7 @@
 
 class CNavHandleFastAccessPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
     static constexpr int32_t kPopupId = ui::OBJ_FAST_ACCESS_POPUP_ROOT;
     static constexpr int32_t kTitleId = ui::OBJ_FAST_ACCESS_TITLE;
     enum Button : int32_t { kClose = 0, kRemovePopup = 1, kStart = 2, kChoose = 3 };

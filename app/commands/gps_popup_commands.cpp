@@ -49,7 +49,7 @@ int32_t TopmostDialogId()
     return top ? top->GetID() : 0;
 }
 
-CGUICommand* LoadPopup(int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp)
+CGUICommand* LoadPopup(ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp)
 {
     return new CNavLoadPopupCmd(dialog, parent, fade, followUp, {});
 }

@@ -12,7 +12,7 @@
 
 class CNavHandleGPSPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = ui::DLG_GPS_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_GPS_POPUP;
     static constexpr int32_t kCloseButtonId = 364;
     static constexpr int32_t kStorePositionButtonId = 104;
     static constexpr int32_t kDataListId = 365;
@@ -39,7 +39,7 @@ private:
 
 class CNavHandleGPSDetectionPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = ui::DLG_GPS_AUTODETECT_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_GPS_AUTODETECT_POPUP;
     static constexpr int32_t kGpsPopupButtonId = 611;
     static constexpr int32_t kSettingsButtonId = 612;
     static constexpr int32_t kThirdButtonId = 613;
@@ -70,7 +70,7 @@ private:
 
 class CNavHandleGPSSettingsPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
     static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
     static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;

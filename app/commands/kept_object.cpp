@@ -47,7 +47,7 @@ void BringObjectToFront(CGUIObject* object)
 }
 
 // The dialog after the start animation.
-constexpr int32_t kStartDialog = ui::DLG_BUSY_ANIMATION;
+constexpr ui::DialogId kStartDialog = ui::DLG_BUSY_ANIMATION;
 
 // The start animation's two animators end at the end of their sequence and go; an animator
 // that never got its thread is not running, so the wait ends.

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int32_t kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
-constexpr int32_t kKeyboardDialog = ui::DLG_KEYBOARD;
+constexpr ui::DialogId kKeyboardDialog = ui::DLG_KEYBOARD;
 // The keyboard's three key set dialogs.
 constexpr int32_t kKeyboardLayoutDialogs[] = {63, 64, 65};
 
@@ -67,7 +67,7 @@ void BringToFront(CGUIObject* object)
 
 CNavLoadPopupCmd::CNavLoadPopupCmd() : CGUICommand(0) {}
 
-CNavLoadPopupCmd::CNavLoadPopupCmd(int32_t dialogNumber, int32_t parentObjectId, int32_t fadeRectangleId,
+CNavLoadPopupCmd::CNavLoadPopupCmd(ui::DialogId dialogNumber, int32_t parentObjectId, int32_t fadeRectangleId,
                                    CGUICommand* followUp, const PopupLoadOptions& options)
     : CGUICommand(0), m_dialogNumber(dialogNumber), m_parentObjectId(parentObjectId),
       m_fadeRectangleId(fadeRectangleId), m_loadKeyboard(options.loadKeyboard), m_followUp(followUp),
@@ -84,7 +84,7 @@ void CNavLoadPopupCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavLoadPopupCmd");
     CGUIStreamReader& in = *CurrentStreamReader;
-    m_dialogNumber = in.ReadInt("DialogNumber");
+    m_dialogNumber = ui::ReadDialogId("DialogNumber");
     m_parentObjectId = in.ReadInt("ParentObjectID");
     m_fadeRectangleId = in.ReadInt("FadeRectangleID");
     m_loadKeyboard = in.ReadBool("LoadKeyboard");
@@ -171,7 +171,7 @@ void CNavLoadPopupCmd::Open()
     if (m_loadKeyboard) {
         CNavKeyboard* loaded = LoadKeyboard();
         GetGeneralHelper().ExecuteCommand(new CNavShowHideKeyboardCmd(true));
-        if (loaded && (m_dialogNumber == 78 || m_dialogNumber == 79)) {
+        if (loaded && (m_dialogNumber == ui::DLG_PIN_POPUP || m_dialogNumber == ui::DLG_NEW_PIN_POPUP)) {
             keyboard = loaded;
             found = true;
         }
@@ -182,12 +182,12 @@ void CNavLoadPopupCmd::Open()
     auto* navKeyboard = dynamic_cast<CNavKeyboard*>(keyboard);
     if (navKeyboard && navKeyboard->GetMode() != 0) {
         switch (m_dialogNumber) {
-        case 25:
-        case 77:
+        case ui::DLG_INFO_POPUP:
+        case ui::DLG_PIN_INFO_POPUP:
             BringToFront(popup);
             break;
-        case 78:
-        case 79:
+        case ui::DLG_PIN_POPUP:
+        case ui::DLG_NEW_PIN_POPUP:
             navKeyboard->SwitchLayout(4);
             SetPassive(navKeyboard, false, false);
             SetVisible(navKeyboard);

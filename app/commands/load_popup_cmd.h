@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "app/popup_load_options.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavKeyboard;
@@ -19,7 +20,7 @@ public:
     // The stream form: nothing started, no open animation.
     CNavLoadPopupCmd();
     // SetModalDialog starts false: creators that want a modal popup set it afterwards.
-    CNavLoadPopupCmd(int32_t dialogNumber, int32_t parentObjectId, int32_t fadeRectangleId, CGUICommand* followUp,
+    CNavLoadPopupCmd(ui::DialogId dialogNumber, int32_t parentObjectId, int32_t fadeRectangleId, CGUICommand* followUp,
                      const PopupLoadOptions& options);
     // Removes the follow-up from the handler.
     ~CNavLoadPopupCmd() override;
@@ -36,7 +37,7 @@ public:
     // its open steps.
     void SetStarted(bool started) { m_started = started; }
 
-    int32_t GetDialogNumber() const { return m_dialogNumber; }
+    ui::DialogId GetDialogNumber() const { return m_dialogNumber; }
     int32_t GetParentObjectId() const { return m_parentObjectId; }
     int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
     bool GetLoadKeyboard() const { return m_loadKeyboard; }
@@ -57,7 +58,7 @@ private:
     void Open();
     void ForgetOpenAnimation();
 
-    int32_t m_dialogNumber = 0;
+    ui::DialogId m_dialogNumber{};
     int32_t m_parentObjectId = 0;
     int32_t m_fadeRectangleId = 0;
     bool m_loadKeyboard = false;

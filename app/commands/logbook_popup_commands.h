@@ -11,9 +11,9 @@
 
 class CNavHandleLogbookPopupsCmd : public CGUICommand {
 public:
-    static constexpr int32_t kStartPopup = ui::DLG_LOGBOOK_START_POPUP;
-    static constexpr int32_t kUpdatePopup = ui::DLG_LOGBOOK_UPDATE_POPUP;
-    static constexpr int32_t kEndPopup = ui::DLG_LOGBOOK_END_POPUP;
+    static constexpr ui::DialogId kStartPopup = ui::DLG_LOGBOOK_START_POPUP;
+    static constexpr ui::DialogId kUpdatePopup = ui::DLG_LOGBOOK_UPDATE_POPUP;
+    static constexpr ui::DialogId kEndPopup = ui::DLG_LOGBOOK_END_POPUP;
     static constexpr int32_t kCommentId = 561;
     static constexpr int32_t kMileageId = 562;
     static constexpr int32_t kPurposeId = 563;

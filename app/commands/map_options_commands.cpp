@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr int32_t kAddOnsPopupDialog = ui::DLG_ADD_ONS_POPUP;
+constexpr ui::DialogId kAddOnsPopupDialog = ui::DLG_ADD_ONS_POPUP;
 constexpr int32_t kAddOnsPopupId = ui::OBJ_ADD_ONS_POPUP;
-constexpr int32_t kGpsPopupDialog = ui::DLG_GPS_POPUP;
-constexpr int32_t kSettingsPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
+constexpr ui::DialogId kGpsPopupDialog = ui::DLG_GPS_POPUP;
+constexpr ui::DialogId kSettingsPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
 // The settings entry itself: its label titles the page, as the settings dialog's buttons do
 // (object 11 is the store-route entry).
 constexpr int32_t kSettingsPageObject = ui::OBJ_MAP_OPTION_SETTINGS;
@@ -69,7 +69,7 @@ void CNavHandleMapOptionsCmd::ReadFromStream()
     m_button = CurrentStreamReader->ReadInt("Button");
 }
 
-void CNavHandleMapOptionsCmd::LoadOptionPopup(int32_t dialog, bool loadKeyboard, CGUICommand* followUp)
+void CNavHandleMapOptionsCmd::LoadOptionPopup(ui::DialogId dialog, bool loadKeyboard, CGUICommand* followUp)
 {
     CGUICommand* load = nullptr;
     try {

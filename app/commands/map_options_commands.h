@@ -61,7 +61,7 @@ public:
 protected:
     // Executes once the load of the popup dialog under the map dialog, the follow-up (taken
     // over) posted once the popup is open.
-    void LoadOptionPopup(int32_t dialog, bool loadKeyboard, CGUICommand* followUp);
+    void LoadOptionPopup(ui::DialogId dialog, bool loadKeyboard, CGUICommand* followUp);
 
 private:
     void OpenNavigationOptions();

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int32_t kFirstBlockButton = 5;
-constexpr int32_t kInfoPopupDialog = ui::DLG_INFO_POPUP;
+constexpr ui::DialogId kInfoPopupDialog = ui::DLG_INFO_POPUP;
 constexpr int32_t kInfoSearchMode = 5;
 constexpr int32_t kTargetPopupId = ui::OBJ_ADDED_TO_ROUTE_POPUP;
 constexpr int32_t kEnlargeMenuId = 68;

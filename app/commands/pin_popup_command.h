@@ -32,9 +32,9 @@ CPinPopupFillerBuilders& GetPinPopupFillerBuilders();
 class CNavHandlePinProtectionPopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kCommandId = 75;
-    static constexpr int32_t kEntryPopup = ui::DLG_PIN_POPUP;
-    static constexpr int32_t kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
-    static constexpr int32_t kInfoPopup = ui::DLG_PIN_INFO_POPUP;
+    static constexpr ui::DialogId kEntryPopup = ui::DLG_PIN_POPUP;
+    static constexpr ui::DialogId kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
+    static constexpr ui::DialogId kInfoPopup = ui::DLG_PIN_INFO_POPUP;
     enum Mode : int32_t {
         kUnlock = 0,
         kAsk = 1,

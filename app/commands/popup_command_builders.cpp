@@ -21,22 +21,22 @@ void InstallPopupCommandBuilders()
     streamed.naviBackKeyCommand.Install([] { return new CNaviBackKeyCommand(); });
 
     builders.navLoadPopupCmd.Install(
-        [](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions options) {
+        [](ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions options) {
             return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         });
-    builders.navLoadPopupCmdSetUp.Install([](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
+    builders.navLoadPopupCmdSetUp.Install([](ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
                                              PopupLoadOptions options, bool modal, bool started) {
         auto* command = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         command->SetModalDialog(modal);
         command->SetStarted(started);
         return command;
     });
-    builders.navLoadShownPopupCmd.Install(
-        [](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions options, bool loaded) {
-            auto* command = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
-            command->SetStarted(loaded);
-            return command;
-        });
+    builders.navLoadShownPopupCmd.Install([](ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
+                                             PopupLoadOptions options, bool loaded) {
+        auto* command = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
+        command->SetStarted(loaded);
+        return command;
+    });
     builders.navDestroyPopupCmd.Install([](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* followUp) {
         return new CNavDestroyPopupCmd(dialog, fade, keyboard, followUp);
     });

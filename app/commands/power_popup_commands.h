@@ -12,7 +12,7 @@
 
 class CNavHandlePowerWarningPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = ui::DLG_POWER_WARNING_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_POWER_WARNING_POPUP;
     // Present exactly while the popup is open.
     static constexpr int32_t kPopupMarkId = ui::OBJ_POWER_WARNING_POPUP_ROOT;
     static constexpr int32_t kPictureButtonId = 643;

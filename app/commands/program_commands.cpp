@@ -7,6 +7,7 @@
 #include "app/general_helper.h"
 #include "app/my_gui.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-constexpr int32_t kLogbookNoTrip = 42;
-constexpr int32_t kLogbookEdit = 43;
-constexpr int32_t kLogbookTrip = 44;
+constexpr ui::DialogId kLogbookNoTrip = ui::DLG_LOGBOOK_START_POPUP;
+constexpr ui::DialogId kLogbookEdit = ui::DLG_LOGBOOK_UPDATE_POPUP;
+constexpr ui::DialogId kLogbookTrip = ui::DLG_LOGBOOK_END_POPUP;
 
 CGUIException Report(const CTextString& text)
 {
@@ -135,7 +136,7 @@ void CNavOpenLogbookCmd::ReadFromStream()
 void CNavOpenLogbookCmd::Do()
 {
     try {
-        int32_t dialog = -1; // an unknown kind: the load reports the missing dialog
+        ui::DialogId dialog = ui::kNoDialog; // an unknown kind: the load reports the missing dialog
         bool keyboard = true;
         switch (m_popupKind) {
         case 0: {

@@ -134,10 +134,10 @@ using CRequesterTextPtr = std::unique_ptr<CRequesterText>;
 class CMessageBoxRequester : public CRequester {
 public:
     static constexpr int32_t kCommandId = 35;
-    static constexpr int32_t kMessageBoxDialog = ui::DLG_MESSAGE_BOX;
-    static constexpr int32_t kOneButton = ui::DLG_BUTTONS_ONE;
-    static constexpr int32_t kTwoButtons = ui::DLG_BUTTONS_TWO;
-    static constexpr int32_t kThreeButtons = ui::DLG_BUTTONS_THREE;
+    static constexpr ui::DialogId kMessageBoxDialog = ui::DLG_MESSAGE_BOX;
+    static constexpr ui::DialogId kOneButton = ui::DLG_BUTTONS_ONE;
+    static constexpr ui::DialogId kTwoButtons = ui::DLG_BUTTONS_TWO;
+    static constexpr ui::DialogId kThreeButtons = ui::DLG_BUTTONS_THREE;
     static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
 
     // The stream's: layout -1, icon 0, no fade, kept, not scrollable, no texts.
@@ -194,7 +194,7 @@ protected:
 // removed after its Do; the popup and its commands live on until the destructor command.
 class CListBoxRequester : public CRequester {
 public:
-    static constexpr int32_t kListBoxDialog = ui::DLG_LIST_BOX;
+    static constexpr ui::DialogId kListBoxDialog = ui::DLG_LIST_BOX;
 
     // The requester takes over the formatter and the model; the receiver and the initial
     // command stay the handler's.

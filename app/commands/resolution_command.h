@@ -17,9 +17,9 @@
 
 class CNavChangeResolutionCmd : public CGUICommand {
 public:
-    static constexpr int32_t kTargetDialog = ui::DLG_SETTINGS;
+    static constexpr ui::DialogId kTargetDialog = ui::DLG_SETTINGS;
     static constexpr int32_t kBusyAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
-    static constexpr int32_t kBusyAnimationDialog = ui::DLG_BUSY_ANIMATION;
+    static constexpr ui::DialogId kBusyAnimationDialog = ui::DLG_BUSY_ANIMATION;
     // The longest wait for the map's current frame before the rebuild goes on without it.
     static constexpr uint32_t kFrameWaitMs = 2000;
 

@@ -83,7 +83,7 @@ public:
     static constexpr ui::ObjectId kRollMenuOldButtonId = ui::OBJ_ROUTE_OPTIONS_CLOSE;
     static constexpr ui::ObjectId kRollMenuNewButtonId = ui::OBJ_ROUTE_OPTIONS_OPEN;
     static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
-    static constexpr int32_t kInfoPopupDialog = ui::DLG_INFO_POPUP;
+    static constexpr ui::DialogId kInfoPopupDialog = ui::DLG_INFO_POPUP;
     static constexpr int32_t kInfoPopupParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
 
     // The stream form: no list, no button, no follow-up.

@@ -33,7 +33,7 @@ class CNavSwitchToRoutePlanningDialogCommand : public CNavBaseSwitchDialogComman
 public:
     static constexpr int32_t kContainerId = ui::OBJ_ROUTE_PLANNING_ROOT;
     static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
-    static constexpr int32_t kStoredRoutesDialog = ui::DLG_LOAD_ROUTE;
+    static constexpr ui::DialogId kStoredRoutesDialog = ui::DLG_LOAD_ROUTE;
 
     CNavSwitchToRoutePlanningDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId,
                                            ui::ObjectId triggerId);

@@ -15,7 +15,7 @@ class CGUICommand;
 class CNavHandleSaveTargetPopupCmd : public CGUICommand {
 public:
     enum Button : int32_t { kPrepare = 0, kSave = 1, kRefreshAddressBook = 2, kBackToGps = 3 };
-    static constexpr int32_t kPopupDialog = ui::DLG_SAVE_TARGET_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_SAVE_TARGET_POPUP;
     static constexpr int32_t kGpsOrigin = 365;
     static constexpr int32_t kTargetObjectId = ui::OBJ_SAVE_TARGET_POPUP;
     static constexpr int32_t kNameFieldId = ui::OBJ_SAVE_TARGET_NAME;

@@ -27,8 +27,8 @@ private:
 
 class CMessageBoxSettingRequester : public CMessageBoxRequester {
 public:
-    static constexpr int32_t kSettingMessageBoxDialog = ui::DLG_MESSAGE_BOX_LARGE;
-    static constexpr int32_t kSettingControlDialog = ui::DLG_SETTING_CONTROL;
+    static constexpr ui::DialogId kSettingMessageBoxDialog = ui::DLG_MESSAGE_BOX_LARGE;
+    static constexpr ui::DialogId kSettingControlDialog = ui::DLG_SETTING_CONTROL;
 
     // One-shot, not scrollable; the current entry is the index shown first.
     CMessageBoxSettingRequester(const CTextString& message, const int32_t& icon, const CTextString& left,

@@ -34,7 +34,7 @@ public:
     };
     static constexpr int32_t kContainerId = ui::OBJ_SETTINGS_ROOT;
     static constexpr int32_t kMakerPictureId = ui::OBJ_MAKER_POPUP;
-    static constexpr int32_t kMakerPopupDialog = ui::DLG_MAKER_INFO_POPUP;
+    static constexpr ui::DialogId kMakerPopupDialog = ui::DLG_MAKER_INFO_POPUP;
 
     CNavHandleSettingsOptionsCmd() : CGUICommand(0) {}
     explicit CNavHandleSettingsOptionsCmd(int32_t option) : CGUICommand(0), m_option(option) {}
@@ -72,7 +72,7 @@ private:
 
 class CNavHandleSettingsControlCommands : public CGUICommand {
 public:
-    static constexpr int32_t kChoicePopupDialog = ui::DLG_SETTINGS_CHOICE_POPUP;
+    static constexpr ui::DialogId kChoicePopupDialog = ui::DLG_SETTINGS_CHOICE_POPUP;
     static constexpr int32_t kChoiceControlId = 506;
 
     CNavHandleSettingsControlCommands() : CGUICommand(0) {}

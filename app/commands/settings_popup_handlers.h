@@ -13,7 +13,7 @@ class CNavSettingsControl;
 
 class CNavHandleSettingsPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
     static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
     static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
@@ -38,14 +38,14 @@ private:
 
 class CNavHandleSettings2PopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = ui::DLG_SETTINGS_CHOICE_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_SETTINGS_CHOICE_POPUP;
     static constexpr int32_t kCancelId = ui::OBJ_SETTINGS_CHOICE_CANCEL;
     static constexpr int32_t kOkId = ui::OBJ_SETTINGS_CHOICE_OK;
     static constexpr int32_t kTitleId = ui::OBJ_SETTINGS_CHOICE_TITLE;
     static constexpr int32_t kListId = ui::OBJ_SETTINGS_CHOICE_LIST;
     static constexpr int32_t kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
     static constexpr int32_t kDefaultControlId = 506;
-    static constexpr int32_t kSelectionDialog = ui::DLG_SELECTION_CONTROL;
+    static constexpr ui::DialogId kSelectionDialog = ui::DLG_SELECTION_CONTROL;
     enum Button : int32_t { kFill = 0, kOk = 1, kClose = 2 };
 
     // The stream form reads only the button; it works on object 506 without fade rectangle.

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int32_t kSettingsBodyDialog = ui::DLG_STATUS_BAR;
+constexpr ui::DialogId kSettingsBodyDialog = ui::DLG_STATUS_BAR;
 constexpr int32_t kTmcHeaderButtonId = ui::OBJ_TMC_HEADER;
 
 CGUIException Report(const char* text)

@@ -11,7 +11,7 @@
 
 class CNavHandleStoreRoutePopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopup = ui::DLG_STORE_ROUTE_POPUP;
+    static constexpr ui::DialogId kPopup = ui::DLG_STORE_ROUTE_POPUP;
     enum Button : int32_t { kSetUp = 0, kStore = 1 };
     enum Mode : int32_t { kStoreRoute = 0, kRename = 1 };
 
@@ -40,7 +40,7 @@ private:
 
 class CNavHandleWaitForSearchPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopup = ui::DLG_WAIT_FOR_SEARCH_POPUP;
+    static constexpr ui::DialogId kPopup = ui::DLG_WAIT_FOR_SEARCH_POPUP;
     static constexpr int32_t kTextId = ui::TXT_CALCULATING;
     static constexpr int32_t kAnimationId = ui::OBJ_WAIT_FOR_SEARCH_ANIMATION;
     enum Action : int32_t { kOpen = 0, kClose = 1, kFill = 2 };

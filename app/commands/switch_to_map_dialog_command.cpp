@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int32_t kMapDialogRoot = ui::OBJ_MAP_ROOT;
-constexpr int32_t kStatusBarDialog = ui::DLG_STATUS_BAR;
+constexpr ui::DialogId kStatusBarDialog = ui::DLG_STATUS_BAR;
 constexpr int32_t kMainSchematic = 175;
 constexpr int32_t kSecondarySchematic = 178;
 constexpr int32_t kOptionsButton = 219;

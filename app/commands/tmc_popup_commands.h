@@ -28,7 +28,7 @@ CTmcPopupFillerBuilders& GetTmcPopupFillerBuilders();
 
 class CNavTmcPopupActionCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = ui::DLG_TMC_MESSAGE_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_TMC_MESSAGE_POPUP;
     static constexpr ui::ObjectId kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
     static constexpr int32_t kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
     static constexpr int32_t kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
@@ -65,7 +65,7 @@ private:
 
 class CNavHandleTMCInformationSelectionPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = ui::DLG_TMC_SELECTION_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_TMC_SELECTION_POPUP;
     static constexpr int32_t kCloseButtonId = ui::OBJ_TMC_FILTER_CLOSE;
     static constexpr int32_t kApplyButtonId = ui::OBJ_TMC_FILTER_APPLY;
     static constexpr int32_t kFilterListId = ui::OBJ_TMC_FILTER_LIST;
@@ -89,7 +89,7 @@ private:
 
 class CNavHandleTMCStatusPopupCmd : public CGUICommand {
 public:
-    static constexpr int32_t kPopupDialog = ui::DLG_TMC_STATUS_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_TMC_STATUS_POPUP;
     static constexpr int32_t kSearchDownButtonId = ui::OBJ_TMC_SEARCH_DOWN;
     static constexpr int32_t kSearchUpButtonId = ui::OBJ_TMC_SEARCH_UP;
     static constexpr int32_t kChangedButtonId = 497;

@@ -106,7 +106,7 @@ int32_t CNavHandleVoicePopupCmd::GetFadeRectangle() const
     return m_parentObjectId == kAddressBookList || m_parentObjectId == kFadingParent ? kFadeRectangle : 0;
 }
 
-CGUICommand* CNavHandleVoicePopupCmd::Load(int32_t dialog, CGUICommand* followUp) const
+CGUICommand* CNavHandleVoicePopupCmd::Load(ui::DialogId dialog, CGUICommand* followUp) const
 {
     auto* load = new CNavLoadPopupCmd(dialog, m_parentObjectId, GetFadeRectangle(), followUp, {});
     load->SetModalDialog(true);

@@ -30,10 +30,10 @@ public:
 class CNavHandleVoicePopupCmd : public CGUICommand {
 public:
     static constexpr int32_t kCommandId = 16;
-    static constexpr int32_t kTrainingPopup = ui::DLG_VOICE_TRAINING_POPUP;
-    static constexpr int32_t kRecognisedPopup = 28;
-    static constexpr int32_t kInfoPopup = ui::DLG_VOICE_INFO_POPUP;
-    static constexpr int32_t kMessagePopup = 30;
+    static constexpr ui::DialogId kTrainingPopup = ui::DLG_VOICE_TRAINING_POPUP;
+    static constexpr ui::DialogId kRecognisedPopup = ui::DLG_VOICE_RECORD_POPUP;
+    static constexpr ui::DialogId kInfoPopup = ui::DLG_VOICE_INFO_POPUP;
+    static constexpr ui::DialogId kMessagePopup = ui::DLG_VOICE_MATCH_POPUP;
 
     // The stream form: state 0, parent 0.
     CNavHandleVoicePopupCmd();
@@ -50,7 +50,7 @@ public:
 
 private:
     // Loads the popup under the parent, modal, without keyboard; the follow-up passes on.
-    CGUICommand* Load(int32_t dialog, CGUICommand* followUp) const;
+    CGUICommand* Load(ui::DialogId dialog, CGUICommand* followUp) const;
     CGUICommand* Close(int32_t dialog, CGUICommand* followUp) const;
     void SetUpMessagePopup(int32_t repeatState, bool cancelFlag);
     void SetUpRecognisedPopup();

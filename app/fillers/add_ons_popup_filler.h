@@ -19,7 +19,7 @@ class CAddOnListFormatter;
 class CAddOnsPopupFillerCmd : public CFillerCmdOf<CListEntryData> {
 public:
     static constexpr int32_t kPopupId = ui::OBJ_ADD_ONS_POPUP;
-    static constexpr int32_t kPopupDialog = ui::DLG_ADD_ONS_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_ADD_ONS_POPUP;
     static constexpr int32_t kListId = 559;
     static constexpr int32_t kTemplateId = 557;
     static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;

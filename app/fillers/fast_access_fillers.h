@@ -20,7 +20,7 @@ class CFastAccessFillerCmd : public CFillerCmdOf<FavoritePOIButtonsData> {
 public:
     static constexpr int32_t kContainerId = ui::OBJ_FAST_ACCESS_MENU;
     static constexpr int32_t kButtonIds[3] = {29, 30, 31};
-    static constexpr int32_t kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
+    static constexpr ui::DialogId kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
     // The destination selection dialog, the popup's parent.
     static constexpr int32_t kPopupParentId = ui::OBJ_TARGET_SELECTION_ROOT;
     static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;

@@ -30,9 +30,9 @@ public:
     static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
     static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
     static constexpr int32_t kCyclicControlId = ui::OBJ_INFO_HEADER;
-    static constexpr int32_t kPoiBodyDialog = ui::DLG_POI_BODY;
-    static constexpr int32_t kCountryDetailDialog = ui::DLG_COUNTRY_DETAIL;
-    static constexpr int32_t kButtonBarDialog = ui::DLG_INFO_BUTTON_BAR;
+    static constexpr ui::DialogId kPoiBodyDialog = ui::DLG_POI_BODY;
+    static constexpr ui::DialogId kCountryDetailDialog = ui::DLG_COUNTRY_DETAIL;
+    static constexpr ui::DialogId kButtonBarDialog = ui::DLG_INFO_BUTTON_BAR;
     static constexpr int32_t kLongTextBodyId = 546;
 
     // The entry key is the header entry's (result handle, sub id); the header kind is the body

@@ -30,7 +30,7 @@ enum Object : int32_t {
 constexpr int32_t kBlockingPopups[] = {365, 319, 436};
 // The controls greyed while a calculation runs.
 constexpr int32_t kCommonControls[] = {22, 155, 153};
-constexpr int32_t kTmcMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
+constexpr ui::DialogId kTmcMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
 
 CGUIException Report(const char* text)
 {

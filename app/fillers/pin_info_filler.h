@@ -11,7 +11,7 @@
 
 class CShowPinInfoFillerCmd : public CFillerCmdOf<PinResetCodeData> {
 public:
-    static constexpr int32_t kInfoPopupDialog = ui::DLG_PIN_INFO_POPUP;
+    static constexpr ui::DialogId kInfoPopupDialog = ui::DLG_PIN_INFO_POPUP;
     static constexpr int32_t kInfoPopupObject = ui::OBJ_PIN_INFO_POPUP;
     static constexpr int32_t kOkButton = 4;
 

@@ -386,7 +386,7 @@ void CPopUpPinFillerCmd::OpenPopup()
             commands->AddCommand(box);
         throw Report(kUnreadablePinOpening);
     }
-    const int32_t popup = isSet ? kEntryPopup : kNewPinPopup;
+    const ui::DialogId popup = isSet ? kEntryPopup : kNewPinPopup;
     CGUICommand* handler =
         builders.navHandlePinProtectionPopupCmd(popup, isSet ? kHandlerAskBeforeChange : kHandlerNewPin);
     CGUICommand* load = nullptr;

@@ -28,9 +28,9 @@ public:
         kOpenPopup = 4,
     };
     static constexpr int32_t kChangePinButton = 685;
-    static constexpr int32_t kEntryPopup = ui::DLG_PIN_POPUP;
-    static constexpr int32_t kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
-    static constexpr int32_t kInfoPopup = ui::DLG_PIN_INFO_POPUP;
+    static constexpr ui::DialogId kEntryPopup = ui::DLG_PIN_POPUP;
+    static constexpr ui::DialogId kNewPinPopup = ui::DLG_NEW_PIN_POPUP;
+    static constexpr ui::DialogId kInfoPopup = ui::DLG_PIN_INFO_POPUP;
 
     // (popup object id, formatter, mode, OK button id, fields A1 to A4 then B1 to B4, 0 where
     // the popup has none). The filler is no one-shot: the base Do never runs.

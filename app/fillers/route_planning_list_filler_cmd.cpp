@@ -23,7 +23,7 @@ namespace {
 // The fade rectangle the entry menus open over.
 constexpr int32_t kMenuFade = 2;
 // The information popup, its parent dialog and the search mode its handler runs in.
-constexpr int32_t kInfoPopup = ui::DLG_INFO_POPUP;
+constexpr ui::DialogId kInfoPopup = ui::DLG_INFO_POPUP;
 constexpr int32_t kRoutePlanningDialog = 55;
 constexpr int32_t kInfoSearchMode = 4;
 

@@ -26,7 +26,7 @@ public:
     static constexpr int32_t kPanelId = 438;
     static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
     // Child 0 the settings control template, child 1 the note button template.
-    static constexpr int32_t kTemplateDialog = ui::DLG_SETTINGS_TEMPLATES;
+    static constexpr ui::DialogId kTemplateDialog = ui::DLG_SETTINGS_TEMPLATES;
     static constexpr int32_t kAutoScrollStep = 100;
 
     CSettingsDialogFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SettingsDialogData>> formatter);

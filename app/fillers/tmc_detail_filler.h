@@ -22,10 +22,10 @@
 class CTMCDetailFillerCmd : public CFillerCmdOf<SignPostInfoData> {
 public:
     static constexpr int32_t kContainerId = ui::OBJ_TMC_MESSAGE_POPUP_ROOT;
-    static constexpr int32_t kMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
+    static constexpr ui::DialogId kMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
     // Layout dialogs: with the direction and the four fields, and without.
-    static constexpr int32_t kFullLayout = ui::DLG_TMC_LAYOUT_ONE;
-    static constexpr int32_t kShortLayout = ui::DLG_TMC_LAYOUT_TWO;
+    static constexpr ui::DialogId kFullLayout = ui::DLG_TMC_LAYOUT_ONE;
+    static constexpr ui::DialogId kShortLayout = ui::DLG_TMC_LAYOUT_TWO;
     static constexpr int32_t kDirectionImageId = ui::OBJ_TMC_DIRECTION_IMAGE;
     static constexpr int32_t kFirstFieldId = ui::OBJ_TMC_FIELD_1;
     static constexpr int32_t kSecondFieldId = ui::OBJ_TMC_FIELD_2;

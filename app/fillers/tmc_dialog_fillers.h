@@ -29,9 +29,9 @@ public:
     static constexpr int32_t kInfoButtonId = 454;
     static constexpr int32_t kOptionsButtonId = 7;
     static constexpr int32_t kListId = ui::OBJ_TMC_LIST;
-    static constexpr int32_t kToggleEntryDialog = ui::DLG_TMC_ENTRY;
-    static constexpr int32_t kMessageEntryDialog = ui::DLG_TMC_ENTRY_MESSAGE;
-    static constexpr int32_t kMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
+    static constexpr ui::DialogId kToggleEntryDialog = ui::DLG_TMC_ENTRY;
+    static constexpr ui::DialogId kMessageEntryDialog = ui::DLG_TMC_ENTRY_MESSAGE;
+    static constexpr ui::DialogId kMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
     // The background while every toggle entry shows its toggle, and otherwise.
     static constexpr int32_t kAllTogglesBackground = 668;
     static constexpr int32_t kBackground = 669;

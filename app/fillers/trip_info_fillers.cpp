@@ -20,8 +20,8 @@
 namespace {
 
 constexpr int32_t kMapNormalMode = CNavMap::kNormalMode;
-constexpr int32_t kRouteSectionDialog = ui::DLG_TARGET_INDEX_WRAP;
-constexpr int32_t kTargetIndexDialog = ui::DLG_TARGET_INDEX_ENTRY;
+constexpr ui::DialogId kRouteSectionDialog = ui::DLG_TARGET_INDEX_WRAP;
+constexpr ui::DialogId kTargetIndexDialog = ui::DLG_TARGET_INDEX_ENTRY;
 constexpr int32_t kRouteSectionDistanceInfo = 574;
 constexpr int32_t kRouteSectionTimeInfo = 575;
 // Backgrounds of a route point's flag: the first point, the others.

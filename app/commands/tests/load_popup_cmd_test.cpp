@@ -36,7 +36,7 @@ protected:
                            bool invisible = false, bool popupIsParent = false)
     {
         return new CNavLoadPopupCmd(
-            dialog, 90, 2, followUp,
+            ui::DialogId(dialog), 90, 2, followUp,
             {.loadKeyboard = keyboard, .setPopupInvisible = invisible, .popUpDiaIsParent = popupIsParent});
     }
     // Runs the load to the pass that finishes it: its follow-up and keyboard command still wait.
@@ -187,7 +187,7 @@ TEST_F(LoadPopupTest, AFailedLoadPostsNoFollowUpAndLeavesInputUnblocked)
         SCOPED_TRACE(c.name);
         Events().SetInputLock(true); // as an opener does before posting the load
         int runs = 0;
-        kit.PostOnce(new CNavLoadPopupCmd(c.dialog, c.parent, 2, new CountingCommand(&runs), {}));
+        kit.PostOnce(new CNavLoadPopupCmd(ui::DialogId(c.dialog), c.parent, 2, new CountingCommand(&runs), {}));
         kit.Pass();
         if (c.deleteWhileOpening) {
             kit.Pass();
@@ -220,7 +220,7 @@ TEST_F(LoadPopupTest, APresetStartedFlagWorksOnThePopupOnScreen)
 
     int runs = 0;
     auto* load = static_cast<CNavLoadPopupCmd*>(
-        GetAppBuilders().navLoadPopupCmdSetUp(30, 90, 0, new CountingCommand(&runs), {}, true, true));
+        GetAppBuilders().navLoadPopupCmdSetUp(ui::DialogId{30}, 90, 0, new CountingCommand(&runs), {}, true, true));
     EXPECT_TRUE(load->GetSetModalDialog());
     kit.PostOnce(load);
     kit.Pump();
@@ -282,7 +282,7 @@ protected:
 TEST_F(LoadWithoutKeySetsTest, AFailureAfterTheOpeningLeavesNoModalPopup)
 {
     int runs = 0;
-    auto* load = new CNavLoadPopupCmd(30, 90, 2, new CountingCommand(&runs), {.loadKeyboard = true});
+    auto* load = new CNavLoadPopupCmd(ui::DialogId{30}, 90, 2, new CountingCommand(&runs), {.loadKeyboard = true});
     load->SetModalDialog(true);
     kit.PostOnce(load);
     EXPECT_FALSE(BlockedAfterPump());

@@ -144,9 +144,10 @@ protected:
     // the load's follow-up.
     void Open(int32_t dialog, int32_t mode)
     {
-        auto* load = new CNavLoadPopupCmd(
-            dialog, kMain, 2, new CNavHandlePinProtectionPopupCmd(dialog, mode, new CountingCommand(&followUpRuns)),
-            {.stopWaitCursor = true, .popUpDiaIsParent = true});
+        auto* load =
+            new CNavLoadPopupCmd(ui::DialogId(dialog), kMain, 2,
+                                 new CNavHandlePinProtectionPopupCmd(dialog, mode, new CountingCommand(&followUpRuns)),
+                                 {.stopWaitCursor = true, .popUpDiaIsParent = true});
         load->SetModalDialog(true);
         kit.PostOnce(load);
         kit.Pump();

@@ -94,14 +94,14 @@ protected:
         box.AddMessageBoxDialogs(false);
         kit.dialogs.Install();
         // Only the two the filler builds: the kit's requester animations stay.
-        GetAppBuilders().navLoadPopupCmd.Install([](int32_t dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
-                                                    PopupLoadOptions options) -> CGUICommand* {
+        GetAppBuilders().navLoadPopupCmd.Install([](ui::DialogId dialog, int32_t parent, int32_t fade,
+                                                    CGUICommand* followUp, PopupLoadOptions options) -> CGUICommand* {
             return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         });
         GetAppBuilders().navDestroyPopupCmd.Install([](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* next) {
             return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
         });
-        GetAppBuilders().navLoadPopupCmdSetUp.Install([](int32_t dialog, int32_t parent, int32_t fade,
+        GetAppBuilders().navLoadPopupCmdSetUp.Install([](ui::DialogId dialog, int32_t parent, int32_t fade,
                                                          CGUICommand* followUp, PopupLoadOptions options, bool modal,
                                                          bool) -> CGUICommand* {
             auto* load = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
@@ -142,8 +142,8 @@ protected:
     // The popup loaded under the main dialog with its handler in the mode, as the settings do.
     void Open(int32_t dialog, int32_t mode)
     {
-        auto* load =
-            new CNavLoadPopupCmd(dialog, kMain, 2, new CNavHandlePinProtectionPopupCmd(dialog, mode, nullptr), {});
+        auto* load = new CNavLoadPopupCmd(ui::DialogId(dialog), kMain, 2,
+                                          new CNavHandlePinProtectionPopupCmd(dialog, mode, nullptr), {});
         kit.PostOnce(load);
         kit.Pump();
         ASSERT_NE(kit.Object(dialog * 10), nullptr);
