@@ -50,14 +50,15 @@ void CGPSDialogFillerCmd::Do()
         for (const TextSlot& slot : kTextSlots)
             SetLabel(popup, slot.objectId, record.*slot.text);
 
-        // A short list repeats its last line in the lines below it.
+        // A short list leaves the lines below it empty: repeating its last line there showed
+        // a position's only line, its street, three times.
         const uint32_t lines = m_dialogSource->GetAddressLineCount();
         auto next = record.address.GetFirst();
-        CTextString line;
         for (uint32_t i = 0; i < 3; ++i) {
             const bool shown = i == 2 ? lines == 3 : lines > i;
             if (!shown)
                 break;
+            CTextString line;
             if (next.IsValid()) {
                 line = *next;
                 ++next;

@@ -63,10 +63,6 @@ void SetButtonCommand(CGUIObject* object, CGUICommand* command)
 }
 
 // Pixels scaled to the current resolution, 16.16.
-int32_t ScaledX(int32_t pixels)
-{
-    return pixels * ScaleX;
-}
 int32_t ScaledY(int32_t pixels)
 {
     return pixels * ScaleY;
@@ -161,7 +157,8 @@ void CRoutePlanningListFillerCmd::CreateScrollListEntry(bool isLast, CNavScrolla
             entry->SetID(70);
             close = Checked(root, 81, "'close starting point menu' button");
             CGUIObject* menu = Checked(root, 61, "starting point menu");
-            close->Reposition(ScaledX(3), ScaledY(11), close->GetWidth(), close->GetHeight(), close->GetParent());
+            // The close button keeps the place the dialog gives it, over the starting point's
+            // number beside its menu: moved to (3, 11) it lay over the dialog's title.
             if (auto* label = dynamic_cast<CGUIButton*>(close))
                 label->SetLabelText(CTextString("0"));
             button->SetCommand(builders.navOpenEnlargeMenuCommand(entry, close, menu, kMenuFade));

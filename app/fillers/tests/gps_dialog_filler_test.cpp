@@ -106,7 +106,9 @@ TEST_F(GpsDialogFiller, TheFixTextsGoToTheirObjectsAndTheLocalTimeNowhere)
     EXPECT_TRUE(kit.trace.texts.empty()) << kit.trace.texts.front();
 }
 
-TEST_F(GpsDialogFiller, AddressLinesFollowTheFormattersCountAndRepeatTheLastLine)
+// A short address leaves the lines below it empty (they used to repeat its last line: the
+// position's one line, its street, stood there three times).
+TEST_F(GpsDialogFiller, AddressLinesFollowTheFormattersCountAndLeaveTheLinesBelowAShortListEmpty)
 {
     struct Case {
         uint32_t count;
@@ -114,13 +116,13 @@ TEST_F(GpsDialogFiller, AddressLinesFollowTheFormattersCountAndRepeatTheLastLine
         std::vector<std::string> shown; // 372, 373, 374
     };
     const Case cases[] = {
-        {3, {"Main Street 1"}, {"Main Street 1", "Main Street 1", "Main Street 1"}},
+        {3, {"Main Street 1"}, {"Main Street 1", "", ""}},
         {3, {}, {"", "", ""}},
-        {3, {"Main Street 1", "80331 Munich"}, {"Main Street 1", "80331 Munich", "80331 Munich"}},
+        {3, {"Main Street 1", "80331 Munich"}, {"Main Street 1", "80331 Munich", ""}},
         {3, {"a", "b", "c", "d"}, {"a", "b", "c"}},
         {1, {"a", "b", "c"}, {"a", "old", "old"}},
         {1, {}, {"", "old", "old"}},
-        {2, {"a"}, {"a", "a", "old"}},
+        {2, {"a"}, {"a", "", "old"}},
         // Only a count of exactly three reaches the third line.
         {4, {"a", "b", "c"}, {"a", "b", "old"}},
         {0, {"a"}, {"old", "old", "old"}},

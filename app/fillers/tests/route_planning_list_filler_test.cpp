@@ -253,13 +253,16 @@ TEST_F(RoutePlanningListFiller, TheListFollowsThePlanAsItGrowsAndShrinks)
     kit.Handler().RemoveCommand(filler);
 }
 
-TEST_F(RoutePlanningListFiller, TheStartingPointsCloseButtonSitsScaledWithItsLabel)
+// The dialog puts the close button over the starting point's number, beside its menu; moved
+// to (3, 11) it lay over the dialog's title.
+TEST_F(RoutePlanningListFiller, TheStartingPointsCloseButtonKeepsItsPlaceAndTakesItsLabel)
 {
     CRoutePlanningListFillerCmd* filler = MakeFiller(false);
-    Run(filler, 1);
     CGUIButton* close = Close(81);
-    EXPECT_EQ(close->GetX(), 3 * kScaleX);
-    EXPECT_EQ(close->GetY(), 11 * kScaleY);
+    close->Reposition(Px(4), Px(30), close->GetWidth(), close->GetHeight(), nullptr);
+    Run(filler, 1);
+    EXPECT_EQ(close->GetX(), Px(4));
+    EXPECT_EQ(close->GetY(), Px(30));
     EXPECT_EQ(std::string(close->GetLabel()->GetText().GetData()), "0");
     MenuNote* menu = Menu(close);
     ASSERT_NE(menu, nullptr);

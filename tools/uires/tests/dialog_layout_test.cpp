@@ -5,9 +5,12 @@
 // to lie on the other. A fault names the block, the dialog file, the object and the sizes.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,6 +144,31 @@ TEST_F(DialogLayout, EveryDialogAndPopupFitsItsTextsAndObjectsAtEveryBlock)
         }
     }
     EXPECT_TRUE(all.empty()) << all;
+}
+
+// A search list's header shows, under the typed text, the shown result's second line (the
+// stored lists' place under the street, a town's completion): that line lies below the typed
+// one and inside the header. Both used to stand in its 26 pixels in the same 14-pixel font,
+// three pixels apart, one over the other.
+TEST(SearchListHeader, TheValueLineLiesBelowTheTypedLineInsideTheHeader)
+{
+    const std::regex list("<CNavComplexList [^>]*>");
+    const std::regex number("([A-Za-z0-9]+)=\"(-?[0-9]+)\"");
+    int lists = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(NAV_UI_DATA_DIR) + "/dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it) {
+            std::map<std::string, int> v;
+            const std::string tag = it->str();
+            for (std::sregex_iterator a(tag.begin(), tag.end(), number); a != end; ++a)
+                v[(*a)[1]] = std::stoi((*a)[2]);
+            SCOPED_TRACE(entry.path().filename().string() + " list " + std::to_string(++lists));
+            EXPECT_GE(v["Line1ValueY"], v["Line0Y"] + v["InputHeight"]);
+            EXPECT_LE(v["Line1ValueY"] + v["ValueHeight"], v["HeaderHeight"]);
+        }
+    }
+    EXPECT_GT(lists, 0);
 }
 
 // The traffic message popup opens over the message list and leaves the column of buttons
