@@ -207,7 +207,7 @@ void LabelHolder::Drop()
     label_ = nullptr;
 }
 
-LabelHeap::LabelHeap() : slots_(new SearchLabel*[kCapacity + 2]()), keys_(new float[kCapacity + 2]()) {}
+LabelHeap::LabelHeap() : slots_(new SearchLabel*[kCapacity + 2]()), keys_(new uint32_t[kCapacity + 2]()) {}
 
 LabelHeap::~LabelHeap()
 {
@@ -223,7 +223,8 @@ bool LabelHeap::Push(SearchLabel* label)
         return false;
     }
     uint32_t a = count_;
-    while (a > 1 && IsBetter(label->key, keys_[a / 2])) {
+    const uint32_t key = CostRank(label->key);
+    while (a > 1 && key < keys_[a / 2]) {
         Place(slots_[a / 2], a);
         a /= 2;
     }
@@ -235,13 +236,14 @@ SearchLabel* LabelHeap::PopTop()
 {
     SearchLabel* top = slots_[1];
     SearchLabel* last = slots_[count_];
-    const float lastKey = keys_[count_];
+    const uint32_t lastKey = keys_[count_];
     uint32_t i = 1;
     uint32_t a = 2;
     if (count_ > 2) {
         while (a < count_) {
-            const uint32_t child = IsNotWorse(keys_[a], keys_[a + 1]) ? a : a + 1;
-            if (IsNotWorse(lastKey, keys_[child]))
+            // The first child unless the second is better.
+            const uint32_t child = a + uint32_t(keys_[a + 1] < keys_[a]);
+            if (lastKey <= keys_[child])
                 break;
             Place(slots_[child], i);
             i = child;
@@ -260,12 +262,13 @@ void LabelHeap::Promote(uint32_t heapIndex)
 {
     uint32_t a = heapIndex < count_ ? heapIndex : count_;
     if (a >= 1)
-        keys_[a] = slots_[a]->key; // the root's key too, which later pushes compare with
+        keys_[a] = CostRank(slots_[a]->key); // the root's key too, which later pushes compare with
     if (a / 2 == 0)
         return;
     SearchLabel* label = slots_[a];
     const uint32_t start = a;
-    while (a > 1 && IsBetter(label->key, keys_[a / 2])) {
+    const uint32_t key = keys_[a];
+    while (a > 1 && key < keys_[a / 2]) {
         Place(slots_[a / 2], a);
         a /= 2;
     }

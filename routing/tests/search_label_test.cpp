@@ -28,10 +28,16 @@ TEST(SignedCost, OrderPutsEveryFlaggedCostAfterEveryPlainOne)
         {-2000000.0f, InfiniteCost(), true},
         {InfiniteCost(), -2000000.0f, false},
         {InfiniteCost(), InfiniteCost(), false},
+        {-0.0f, 0.0f, false}, // minus zero is a plain zero
+        {0.0f, -0.0f, false},
+        {-0.0f, 1e-45f, true},
+        {3.0f, -0.0f, false},
     };
+    // The open lists compare ranks: they must order as the costs do.
     for (const CostOrder& c : cases) {
         EXPECT_EQ(IsBetter(c.x, c.y), c.better) << c.x << " vs " << c.y;
         EXPECT_EQ(IsNotWorse(c.y, c.x), !c.better) << c.x << " vs " << c.y;
+        EXPECT_EQ(CostRank(c.x) < CostRank(c.y), c.better) << c.x << " vs " << c.y;
     }
 }
 
