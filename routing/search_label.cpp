@@ -64,7 +64,7 @@ SearchLabel* Fresh(LabelPool& pool, uint32_t index)
     label->cost = 0.0f;
     label->key = 0.0f;
     label->heapIndex = 0;
-    label->useCount.store(0);
+    label->useCount.store(0, std::memory_order_relaxed); // the label is this thread's alone yet
     label->owner = nullptr;
     label->poolIndex = index;
     ++pool.live;
