@@ -20,13 +20,35 @@ struct LabelPool {
     std::atomic<uint32_t> chunkCount{0};
     std::vector<uint32_t> free;
     uint32_t used = 1; // number 0 names no label
-    std::atomic<uint32_t> live{0};
+    // Labels taken less those given back, counted by each thread that took or gave back
+    // one: a search does both at every link it reaches, and a count of the process shared
+    // by every thread would lock the bus each time. The counts live as long as the pool.
+    std::mutex countsLock; // guards counts
+    std::vector<std::unique_ptr<std::atomic<int32_t>>> counts;
 };
 
 LabelPool& Pool()
 {
     static LabelPool* pool = new LabelPool; // outlives every engine, also at program exit
     return *pool;
+}
+
+// The calling thread's count of live labels; only this thread writes it, others read it.
+std::atomic<int32_t>& LiveCount()
+{
+    thread_local std::atomic<int32_t>* count = [] {
+        LabelPool& pool = Pool();
+        std::lock_guard<std::mutex> guard(pool.countsLock);
+        pool.counts.push_back(std::make_unique<std::atomic<int32_t>>(0));
+        return pool.counts.back().get();
+    }();
+    return *count;
+}
+
+void AddLive(int32_t delta)
+{
+    std::atomic<int32_t>& count = LiveCount();
+    count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
 // Numbers a thread gave back, taken again by the same thread without the pool's lock: a
@@ -67,7 +89,7 @@ SearchLabel* Fresh(LabelPool& pool, uint32_t index)
     label->useCount.store(0, std::memory_order_relaxed); // the label is this thread's alone yet
     label->owner = nullptr;
     label->poolIndex = index;
-    ++pool.live;
+    AddLive(1);
     return label;
 }
 
@@ -121,7 +143,12 @@ SearchLabel* LabelAt(uint32_t poolIndex)
 
 uint32_t LiveLabelCount()
 {
-    return Pool().live.load();
+    LabelPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.countsLock);
+    int64_t live = 0;
+    for (const std::unique_ptr<std::atomic<int32_t>>& count : pool.counts)
+        live += count->load(std::memory_order_relaxed);
+    return uint32_t(live);
 }
 
 void SetLabelHopCount(const SearchLabel* label, int32_t hops)
@@ -161,7 +188,7 @@ void ReleaseLabel(SearchLabel* label)
     LabelPool& pool = Pool();
     const uint32_t index = label->poolIndex;
     label->poolIndex = 0; // a second release finds nothing to give back
-    --pool.live;
+    AddLive(-1);
     if (std::vector<uint32_t>* local = LocalNumbers(); local && local->size() < kLocalFree) {
         local->push_back(index);
         return;

@@ -191,6 +191,13 @@ TEST(SearchLabelPool, PoolNumbersFindTheirLabelsAndHoldersReleaseOnce)
     }
     EXPECT_EQ(LiveLabelCount(), before);
     ReleaseLabel(nullptr);
+    // Taken on one thread and given back on another, a label is counted live until then.
+    SearchLabel* taken = nullptr;
+    std::thread([&] { taken = NewLabel(); }).join();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(LiveLabelCount(), before + 1);
+    ReleaseLabel(taken);
+    EXPECT_EQ(LiveLabelCount(), before);
 }
 
 TEST(LabelHopTable, CountsAreSeenOnlyByTheThreadThatSetThem)
