@@ -45,12 +45,6 @@ void GiveBlock(NodeEntry* block)
 
 } // namespace
 
-NodeEntry* DummyNodeEntry()
-{
-    static NodeEntry dummy;
-    return &dummy;
-}
-
 uint32_t BlockPoolInUse()
 {
     BlockPool& pool = Pool();
@@ -70,7 +64,7 @@ void SearchNodeTable::Init(uint32_t size, uint32_t linkCount)
     }
 }
 
-NodeEntry* SearchNodeTable::GetEntry(uint32_t linkIndex)
+NodeEntry* SearchNodeTable::GetEntryOfNewBlock(uint32_t linkIndex)
 {
     const uint32_t b = uint16_t(linkIndex >> 9);
     if (b >= indexLength_)

@@ -32,8 +32,15 @@ struct NodeEntry {
     void SetSettledCost(float cost) { value = std::bit_cast<uint32_t>(cost); }
 };
 
-// The one entry given when none can be: recognised by its address, never written.
-NodeEntry* DummyNodeEntry();
+// The one entry given when none can be: recognised by its address, never written. Inline, as
+// the search asks for it at every link it reaches.
+namespace node_table_internal {
+inline NodeEntry dummyEntry;
+}
+inline NodeEntry* DummyNodeEntry()
+{
+    return &node_table_internal::dummyEntry;
+}
 inline bool IsDummyEntry(const NodeEntry* entry)
 {
     return entry == DummyNodeEntry();
@@ -54,7 +61,13 @@ public:
     // size: budget = max(size / 4, 1) blocks.
     void Init(uint32_t size, uint32_t linkCount);
     // The entry of the link index, or the dummy entry (beyond the index, or the budget spent).
-    NodeEntry* GetEntry(uint32_t linkIndex);
+    NodeEntry* GetEntry(uint32_t linkIndex)
+    {
+        const uint32_t b = uint16_t(linkIndex >> 9);
+        if (b < indexLength_ && index_[b])
+            return &index_[b][linkIndex & 0x1FF];
+        return GetEntryOfNewBlock(linkIndex);
+    }
     // The entry when its block exists; null otherwise. Gives out no block.
     const NodeEntry* Peek(uint32_t linkIndex) const
     {
@@ -72,6 +85,9 @@ public:
     uint16_t GetBlocksRequested() const { return requested_; }
 
 private:
+    // GetEntry where the link's block has not been given out yet.
+    NodeEntry* GetEntryOfNewBlock(uint32_t linkIndex);
+
     std::unique_ptr<NodeEntry*[]> index_;
     uint32_t indexLength_ = 0;
     uint32_t linkCount_ = 0;

@@ -20,13 +20,35 @@ struct LabelPool {
     std::atomic<uint32_t> chunkCount{0};
     std::vector<uint32_t> free;
     uint32_t used = 1; // number 0 names no label
-    std::atomic<uint32_t> live{0};
+    // Labels taken less those given back, counted by each thread that took or gave back
+    // one: a search does both at every link it reaches, and a count of the process shared
+    // by every thread would lock the bus each time. The counts live as long as the pool.
+    std::mutex countsLock; // guards counts
+    std::vector<std::unique_ptr<std::atomic<int32_t>>> counts;
 };
 
 LabelPool& Pool()
 {
     static LabelPool* pool = new LabelPool; // outlives every engine, also at program exit
     return *pool;
+}
+
+// The calling thread's count of live labels; only this thread writes it, others read it.
+std::atomic<int32_t>& LiveCount()
+{
+    thread_local std::atomic<int32_t>* count = [] {
+        LabelPool& pool = Pool();
+        std::lock_guard<std::mutex> guard(pool.countsLock);
+        pool.counts.push_back(std::make_unique<std::atomic<int32_t>>(0));
+        return pool.counts.back().get();
+    }();
+    return *count;
+}
+
+void AddLive(int32_t delta)
+{
+    std::atomic<int32_t>& count = LiveCount();
+    count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
 // Numbers a thread gave back, taken again by the same thread without the pool's lock: a
@@ -64,10 +86,10 @@ SearchLabel* Fresh(LabelPool& pool, uint32_t index)
     label->cost = 0.0f;
     label->key = 0.0f;
     label->heapIndex = 0;
-    label->useCount.store(0);
+    label->useCount.store(0, std::memory_order_relaxed); // the label is this thread's alone yet
     label->owner = nullptr;
     label->poolIndex = index;
-    ++pool.live;
+    AddLive(1);
     return label;
 }
 
@@ -121,7 +143,12 @@ SearchLabel* LabelAt(uint32_t poolIndex)
 
 uint32_t LiveLabelCount()
 {
-    return Pool().live.load();
+    LabelPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.countsLock);
+    int64_t live = 0;
+    for (const std::unique_ptr<std::atomic<int32_t>>& count : pool.counts)
+        live += count->load(std::memory_order_relaxed);
+    return uint32_t(live);
 }
 
 void SetLabelHopCount(const SearchLabel* label, int32_t hops)
@@ -161,7 +188,7 @@ void ReleaseLabel(SearchLabel* label)
     LabelPool& pool = Pool();
     const uint32_t index = label->poolIndex;
     label->poolIndex = 0; // a second release finds nothing to give back
-    --pool.live;
+    AddLive(-1);
     if (std::vector<uint32_t>* local = LocalNumbers(); local && local->size() < kLocalFree) {
         local->push_back(index);
         return;
@@ -207,7 +234,7 @@ void LabelHolder::Drop()
     label_ = nullptr;
 }
 
-LabelHeap::LabelHeap() : slots_(new SearchLabel*[kCapacity + 2]()), keys_(new float[kCapacity + 2]()) {}
+LabelHeap::LabelHeap() : slots_(new SearchLabel*[kCapacity + 2]()), keys_(new uint32_t[kCapacity + 2]()) {}
 
 LabelHeap::~LabelHeap()
 {
@@ -223,7 +250,8 @@ bool LabelHeap::Push(SearchLabel* label)
         return false;
     }
     uint32_t a = count_;
-    while (a > 1 && IsBetter(label->key, keys_[a / 2])) {
+    const uint32_t key = CostRank(label->key);
+    while (a > 1 && key < keys_[a / 2]) {
         Place(slots_[a / 2], a);
         a /= 2;
     }
@@ -235,13 +263,14 @@ SearchLabel* LabelHeap::PopTop()
 {
     SearchLabel* top = slots_[1];
     SearchLabel* last = slots_[count_];
-    const float lastKey = keys_[count_];
+    const uint32_t lastKey = keys_[count_];
     uint32_t i = 1;
     uint32_t a = 2;
     if (count_ > 2) {
         while (a < count_) {
-            const uint32_t child = IsNotWorse(keys_[a], keys_[a + 1]) ? a : a + 1;
-            if (IsNotWorse(lastKey, keys_[child]))
+            // The first child unless the second is better.
+            const uint32_t child = a + uint32_t(keys_[a + 1] < keys_[a]);
+            if (lastKey <= keys_[child])
                 break;
             Place(slots_[child], i);
             i = child;
@@ -260,12 +289,13 @@ void LabelHeap::Promote(uint32_t heapIndex)
 {
     uint32_t a = heapIndex < count_ ? heapIndex : count_;
     if (a >= 1)
-        keys_[a] = slots_[a]->key; // the root's key too, which later pushes compare with
+        keys_[a] = CostRank(slots_[a]->key); // the root's key too, which later pushes compare with
     if (a / 2 == 0)
         return;
     SearchLabel* label = slots_[a];
     const uint32_t start = a;
-    while (a > 1 && IsBetter(label->key, keys_[a / 2])) {
+    const uint32_t key = keys_[a];
+    while (a > 1 && key < keys_[a / 2]) {
         Place(slots_[a / 2], a);
         a /= 2;
     }

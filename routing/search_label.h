@@ -82,12 +82,13 @@ private:
     void Place(SearchLabel* label, uint32_t slot)
     {
         slots_[slot] = label;
-        keys_[slot] = label->key;
+        keys_[slot] = CostRank(label->key);
         label->heapIndex = slot;
     }
 
     SearchLabel** slots_; // kCapacity + 2 slots; slot 0 unused, the root in slot 1
-    // The key of the label in each slot, so that a walk down the heap reads no label.
-    float* keys_;
+    // The key of the label in each slot (its CostRank), so that a walk down the heap reads no
+    // label.
+    uint32_t* keys_;
     uint32_t count_ = 0;
 };

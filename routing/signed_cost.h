@@ -32,6 +32,15 @@ inline bool IsNotWorse(float x, float y)
     return !IsBetter(y, x);
 }
 
+// A number that orders costs as IsBetter does, the better one lower (costs are never NaN): a
+// plain cost is its magnitude's bits, a flagged one the same above every plain one. A walk
+// down an open list then compares plain numbers and picks a child without a branch.
+inline uint32_t CostRank(float x)
+{
+    const uint32_t magnitude = std::bit_cast<uint32_t>(x) & 0x7FFFFFFFu;
+    return IsFlaggedCost(x) ? magnitude | 0x80000000u : magnitude;
+}
+
 // Magnitudes add; the sum is flagged when either part is.
 inline float AddCost(float x, float y)
 {

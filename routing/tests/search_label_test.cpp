@@ -28,10 +28,16 @@ TEST(SignedCost, OrderPutsEveryFlaggedCostAfterEveryPlainOne)
         {-2000000.0f, InfiniteCost(), true},
         {InfiniteCost(), -2000000.0f, false},
         {InfiniteCost(), InfiniteCost(), false},
+        {-0.0f, 0.0f, false}, // minus zero is a plain zero
+        {0.0f, -0.0f, false},
+        {-0.0f, 1e-45f, true},
+        {3.0f, -0.0f, false},
     };
+    // The open lists compare ranks: they must order as the costs do.
     for (const CostOrder& c : cases) {
         EXPECT_EQ(IsBetter(c.x, c.y), c.better) << c.x << " vs " << c.y;
         EXPECT_EQ(IsNotWorse(c.y, c.x), !c.better) << c.x << " vs " << c.y;
+        EXPECT_EQ(CostRank(c.x) < CostRank(c.y), c.better) << c.x << " vs " << c.y;
     }
 }
 
@@ -185,6 +191,13 @@ TEST(SearchLabelPool, PoolNumbersFindTheirLabelsAndHoldersReleaseOnce)
     }
     EXPECT_EQ(LiveLabelCount(), before);
     ReleaseLabel(nullptr);
+    // Taken on one thread and given back on another, a label is counted live until then.
+    SearchLabel* taken = nullptr;
+    std::thread([&] { taken = NewLabel(); }).join();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(LiveLabelCount(), before + 1);
+    ReleaseLabel(taken);
+    EXPECT_EQ(LiveLabelCount(), before);
 }
 
 TEST(LabelHopTable, CountsAreSeenOnlyByTheThreadThatSetThem)
