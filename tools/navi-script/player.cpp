@@ -186,6 +186,14 @@ uint64_t CScriptPlayer::PresentedFrames()
     return window ? window->PresentCount() : 0;
 }
 
+int32_t CScriptPlayer::FixSecondOfDay()
+{
+    const std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
+    const GpsPositionPtr position = session ? session->GetPosition() : GpsPositionPtr();
+    const GPSInfo* gps = position && position->GetFixClass() == kGpsValidFix ? position->GetGPSInfo() : nullptr;
+    return gps ? gps->hour * 3600 + gps->minute * 60 + gps->second : -1;
+}
+
 uint64_t CScriptPlayer::MapFrames()
 {
     const std::shared_ptr<MapControlImpl> control = CoreMapControl();
@@ -197,6 +205,7 @@ void CScriptPlayer::NoteCompletion(const Command& command, uint64_t now)
     m_framesAtLastEnd = PresentedFrames();
     m_mapFramesAtLastEnd = MapFrames();
     m_presentsAtNewMapFrame = 0;
+    m_driveStartSecond = -1;
     if (!m_timings.is_open())
         return;
     const plat::ResidentMemory memory = plat::ProcessResidentMemory();
@@ -394,6 +403,7 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitText:
     case Op::WaitSpeech:
     case Op::WaitFix:
+    case Op::WaitDriven:
     case Op::WaitFrame:
     case Op::WaitRouteDrawn:
     case Op::WaitIdle:
@@ -648,6 +658,17 @@ bool CScriptPlayer::Condition(const Command& command)
             return false;
         const GpsPositionPtr position = session->GetPosition();
         return position && position->GetFixClass() == kGpsValidFix;
+    }
+    case Op::WaitDriven: {
+        // The recording's clock, not the machine's: a starved program plays the drive slower,
+        // and a stretch of wall time holds less of it.
+        const int32_t second = FixSecondOfDay();
+        if (second < 0)
+            return false;
+        if (m_driveStartSecond < 0)
+            m_driveStartSecond = second;
+        constexpr int32_t kDay = 24 * 3600;
+        return (second - m_driveStartSecond + kDay) % kDay >= command.number;
     }
     case Op::WaitFrame: {
         // A frame presented once the map has drawn a new one: a frame of the status bar alone

@@ -108,6 +108,8 @@ private:
     static uint64_t PresentedFrames();
     // The frames the map's drawing thread has finished (0 without a map).
     static uint64_t MapFrames();
+    // The valid fix's time of day in seconds (the recording's, in a simulation); -1 without.
+    static int32_t FixSecondOfDay();
     void NoteCompletion(const Command& command, uint64_t now);
     void Fail(const std::string& reason);
     void Finish(int status);
@@ -140,6 +142,8 @@ private:
     uint64_t m_mapFramesAtLastEnd = 0; // frames the map had drawn then
     // Frames presented when a wait-frame first saw a new map frame; 0 until then.
     uint64_t m_presentsAtNewMapFrame = 0;
+    // wait-driven: the fix's second of the day when the line first saw a fix; -1 until then.
+    int32_t m_driveStartSecond = -1;
     std::ofstream m_timings; // --timings: a line per command completed
 
     std::mutex m_reportLock;           // guards the two below: reports come from any thread
