@@ -295,7 +295,7 @@ void CScriptPlayer::Step()
             m_started = true;
             m_commandStart = now;
             m_redrawMet = false;
-            m_generations = 0;
+            m_handled.Reset();
         }
         if (!Run(command, now))
             return;
@@ -726,7 +726,7 @@ void CScriptPlayer::Push(const std::vector<plat::WindowEvent>& events)
         return;
     for (const plat::WindowEvent& event : events)
         window->Push(event);
-    m_generations = 0;
+    m_handled.Reset();
 }
 
 std::vector<int32_t> CScriptPlayer::ShownDialogs()
@@ -817,25 +817,20 @@ bool CScriptPlayer::InputHandled() const
     // A command the input posted runs in a later pass: a button's own command is often set so.
     auto* source = dynamic_cast<CGUIWindowsInputSource*>(m_inner.get());
     if (source && source->HasPendingInput()) {
-        m_generations = 0;
+        m_handled.Reset();
         return false;
     }
     CGUICommandHandler* commands = CGUICommandHandler::GetInstance();
-    if (!commands || commands->GetWaitingCount() == 0)
-        return true;
-    // While the car drives its position posts commands all the time, and on a loaded machine
-    // the queue is seldom empty: what waited once the input was taken has run, and what that
-    // posted, some generations deep.
-    constexpr int kGenerations = 3;
-    const std::vector<CGUICommand*> waiting = commands->GetWaitingCommands();
-    const bool drained = m_generations > 0 && std::none_of(m_awaited.begin(), m_awaited.end(), [&](CGUICommand* c) {
-                             return std::find(waiting.begin(), waiting.end(), c) != waiting.end();
-                         });
-    if (m_generations > 0 && !drained)
+    return !commands || commands->GetWaitingCount() == 0 || m_handled.Drained(*commands);
+}
+
+bool CommandGenerations::Drained(CGUICommandHandler& commands)
+{
+    if (m_generations > 0 && commands.IsWaitingSince(m_awaitedPost))
         return false;
     if (m_generations == kGenerations)
         return true;
-    m_awaited = waiting;
+    m_awaitedPost = commands.GetPostCount();
     ++m_generations;
     return false;
 }
