@@ -359,6 +359,10 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::HwKey: {
         const std::vector<plat::WindowEvent> events =
             HardwareKeyEvents(command.name, plat::GetHardwareKeyMap(), ScreenshotService::Instance().GetTrigger());
+        // The keys are connected by a command after the safety notice's acceptance: the map
+        // is empty until it has run.
+        if (events.empty() && now - m_commandStart < command.withinMs)
+            return false;
         if (events.empty()) {
             Fail("the hardware key map has no key for " + command.name);
             return false;

@@ -12,8 +12,10 @@
 //                                pressed at the choice
 //   key <enter|escape|left|up|right|down|f1|backspace|delete>
 //   type "<text>"                the characters, as typed
-//   hwkey <back|zoom-in|zoom-out|info|screenshot>   through the device's hardware key map;
-//                                screenshot is whichever key the screenshot service waits for
+//   hwkey <back|zoom-in|zoom-out|info|screenshot>   through the device's hardware key map,
+//                                once it holds the key (the keys are connected after the
+//                                safety notice); screenshot is whichever key the screenshot
+//                                service waits for
 //   wait-dialog <dialog> [within <ms>]
 //   wait-visible <object> [within <ms>]
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
