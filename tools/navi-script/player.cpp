@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <fstream>
 #include <iterator>
+#include <typeinfo>
 
 #include "app/dialog_table.h"
 #include "app/my_gui.h"
@@ -17,6 +20,7 @@
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_event_handler.h"
@@ -791,6 +795,17 @@ std::string CScriptPlayer::WaitReason(const Command& command)
         reason += " input-blocked";
     if (!InsideModal(*object))
         reason += " outside-the-modal-dialog";
+    if (!InputHandled()) {
+        // What the input still waits for, by class.
+        reason += " input-not-handled, waiting:";
+        if (CGUICommandHandler* commands = CGUICommandHandler::GetInstance())
+            for (CGUICommand* waiting : commands->GetWaitingCommands()) {
+                int status = 0;
+                char* name = abi::__cxa_demangle(typeid(*waiting).name(), nullptr, nullptr, &status);
+                reason += std::string(" ") + (status == 0 && name ? name : typeid(*waiting).name());
+                std::free(name);
+            }
+    }
     return reason.empty() ? "" : " (" + reason.substr(1) + ")";
 }
 
