@@ -74,7 +74,11 @@ CGUICommandHandler::CGUICommandHandler()
 
 CGUICommandHandler::~CGUICommandHandler()
 {
-    DeleteAllCommands();
+    // A command's destructor may throw: the handler's own end goes on past it.
+    try {
+        DeleteAllCommands();
+    } catch (...) {
+    }
     m_lock.Close();
 }
 
