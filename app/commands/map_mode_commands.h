@@ -20,8 +20,8 @@ public:
     int32_t GetMode() const { return m_mode; }
 
     // The scrolling mode's filler for the map control (object 160), with its own scroll
-    // position formatter: the fillers' library builds it through this slot, which the
-    // program installs. Without one the scrolling mode posts no filler.
+    // position formatter: the fillers' library builds it through this slot, which
+    // InstallMapCommandBuilders fills. Without one the scrolling mode posts no filler.
     using ScrollingFillerBuilder = std::function<CGUICommand*(int32_t objectId)>;
     static void SetScrollingFillerBuilder(ScrollingFillerBuilder builder);
 

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <fstream>
 #include <iterator>
+#include <typeinfo>
 
 #include "app/dialog_table.h"
 #include "app/my_gui.h"
@@ -17,6 +20,7 @@
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_event_handler.h"
@@ -186,6 +190,14 @@ uint64_t CScriptPlayer::PresentedFrames()
     return window ? window->PresentCount() : 0;
 }
 
+int32_t CScriptPlayer::FixSecondOfDay()
+{
+    const std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance();
+    const GpsPositionPtr position = session ? session->GetPosition() : GpsPositionPtr();
+    const GPSInfo* gps = position && position->GetFixClass() == kGpsValidFix ? position->GetGPSInfo() : nullptr;
+    return gps ? gps->hour * 3600 + gps->minute * 60 + gps->second : -1;
+}
+
 uint64_t CScriptPlayer::MapFrames()
 {
     const std::shared_ptr<MapControlImpl> control = CoreMapControl();
@@ -197,6 +209,7 @@ void CScriptPlayer::NoteCompletion(const Command& command, uint64_t now)
     m_framesAtLastEnd = PresentedFrames();
     m_mapFramesAtLastEnd = MapFrames();
     m_presentsAtNewMapFrame = 0;
+    m_driveStartSecond = -1;
     if (!m_timings.is_open())
         return;
     const plat::ResidentMemory memory = plat::ProcessResidentMemory();
@@ -286,7 +299,7 @@ void CScriptPlayer::Step()
             m_started = true;
             m_commandStart = now;
             m_redrawMet = false;
-            m_generations = 0;
+            m_handled.Reset();
         }
         if (!Run(command, now))
             return;
@@ -350,6 +363,10 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::HwKey: {
         const std::vector<plat::WindowEvent> events =
             HardwareKeyEvents(command.name, plat::GetHardwareKeyMap(), ScreenshotService::Instance().GetTrigger());
+        // The keys are connected by a command after the safety notice's acceptance: the map
+        // is empty until it has run.
+        if (events.empty() && now - m_commandStart < command.withinMs)
+            return false;
         if (events.empty()) {
             Fail("the hardware key map has no key for " + command.name);
             return false;
@@ -394,6 +411,7 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitText:
     case Op::WaitSpeech:
     case Op::WaitFix:
+    case Op::WaitDriven:
     case Op::WaitFrame:
     case Op::WaitRouteDrawn:
     case Op::WaitIdle:
@@ -649,6 +667,17 @@ bool CScriptPlayer::Condition(const Command& command)
         const GpsPositionPtr position = session->GetPosition();
         return position && position->GetFixClass() == kGpsValidFix;
     }
+    case Op::WaitDriven: {
+        // The recording's clock, not the machine's: a starved program plays the drive slower,
+        // and a stretch of wall time holds less of it.
+        const int32_t second = FixSecondOfDay();
+        if (second < 0)
+            return false;
+        if (m_driveStartSecond < 0)
+            m_driveStartSecond = second;
+        constexpr int32_t kDay = 24 * 3600;
+        return (second - m_driveStartSecond + kDay) % kDay >= command.number;
+    }
     case Op::WaitFrame: {
         // A frame presented once the map has drawn a new one: a frame of the status bar alone
         // may show the map as it was.
@@ -705,7 +734,7 @@ void CScriptPlayer::Push(const std::vector<plat::WindowEvent>& events)
         return;
     for (const plat::WindowEvent& event : events)
         window->Push(event);
-    m_generations = 0;
+    m_handled.Reset();
 }
 
 std::vector<int32_t> CScriptPlayer::ShownDialogs()
@@ -766,6 +795,17 @@ std::string CScriptPlayer::WaitReason(const Command& command)
         reason += " input-blocked";
     if (!InsideModal(*object))
         reason += " outside-the-modal-dialog";
+    if (!InputHandled()) {
+        // What the input still waits for, by class.
+        reason += " input-not-handled, waiting:";
+        if (CGUICommandHandler* commands = CGUICommandHandler::GetInstance())
+            for (CGUICommand* waiting : commands->GetWaitingCommands()) {
+                int status = 0;
+                char* name = abi::__cxa_demangle(typeid(*waiting).name(), nullptr, nullptr, &status);
+                reason += std::string(" ") + (status == 0 && name ? name : typeid(*waiting).name());
+                std::free(name);
+            }
+    }
     return reason.empty() ? "" : " (" + reason.substr(1) + ")";
 }
 
@@ -796,25 +836,20 @@ bool CScriptPlayer::InputHandled() const
     // A command the input posted runs in a later pass: a button's own command is often set so.
     auto* source = dynamic_cast<CGUIWindowsInputSource*>(m_inner.get());
     if (source && source->HasPendingInput()) {
-        m_generations = 0;
+        m_handled.Reset();
         return false;
     }
     CGUICommandHandler* commands = CGUICommandHandler::GetInstance();
-    if (!commands || commands->GetWaitingCount() == 0)
-        return true;
-    // While the car drives its position posts commands all the time, and on a loaded machine
-    // the queue is seldom empty: what waited once the input was taken has run, and what that
-    // posted, some generations deep.
-    constexpr int kGenerations = 3;
-    const std::vector<CGUICommand*> waiting = commands->GetWaitingCommands();
-    const bool drained = m_generations > 0 && std::none_of(m_awaited.begin(), m_awaited.end(), [&](CGUICommand* c) {
-                             return std::find(waiting.begin(), waiting.end(), c) != waiting.end();
-                         });
-    if (m_generations > 0 && !drained)
+    return !commands || commands->GetWaitingCount() == 0 || m_handled.Drained(*commands);
+}
+
+bool CommandGenerations::Drained(CGUICommandHandler& commands)
+{
+    if (m_generations > 0 && commands.IsWaitingSince(m_awaitedPost))
         return false;
     if (m_generations == kGenerations)
         return true;
-    m_awaited = waiting;
+    m_awaitedPost = commands.GetPostCount();
     ++m_generations;
     return false;
 }

@@ -21,6 +21,7 @@
 #include "tools/navi-script/script.h"
 
 class CGUICommand;
+class CGUICommandHandler;
 class CGUIObject;
 class MapControlImpl;
 
@@ -32,6 +33,25 @@ namespace naviscript {
 
 // Exit status of a run whose script failed.
 constexpr int kExitStatusScriptFailed = 3;
+
+// Whether the commands the input left waiting have run: those waiting at the first look, then
+// those waiting once they had run, some generations deep (what a command posted runs after
+// it). While the car drives, persistent fillers are posted again all the time (a map frame's
+// ten times a second) and on a loaded machine one of them waits at every look: a command is
+// told by the post that put it in the queue, not by its address.
+class CommandGenerations {
+public:
+    static constexpr int kGenerations = 3;
+
+    // Input given: the generations start again.
+    void Reset() { m_generations = 0; }
+    // One look, once the input is taken; true once every generation has left the queue.
+    bool Drained(CGUICommandHandler& commands);
+
+private:
+    int m_generations = 0;
+    uint64_t m_awaitedPost = 0; // the last post of the generation looked for
+};
 
 class CScriptPlayer : public CGUIInputSource, public CGUIObserver {
 public:
@@ -108,6 +128,8 @@ private:
     static uint64_t PresentedFrames();
     // The frames the map's drawing thread has finished (0 without a map).
     static uint64_t MapFrames();
+    // The valid fix's time of day in seconds (the recording's, in a simulation); -1 without.
+    static int32_t FixSecondOfDay();
     void NoteCompletion(const Command& command, uint64_t now);
     void Fail(const std::string& reason);
     void Finish(int status);
@@ -125,8 +147,7 @@ private:
     size_t m_next = 0;           // the command running
     uint64_t m_commandStart = 0; // when it started, on the platform's clock
     // The commands waiting when the input had been taken, and the generations of them seen run.
-    mutable std::vector<CGUICommand*> m_awaited;
-    mutable int m_generations = 0;
+    mutable CommandGenerations m_handled;
     bool m_redrawMet = false;                  // compare-redraw: the window has matched its redraw once
     std::shared_ptr<MapControlImpl> m_heldMap; // compare-redraw: the map whose drawing it paused
     std::string m_lastTyped;                   // the text of the last type line, UTF-8
@@ -140,6 +161,8 @@ private:
     uint64_t m_mapFramesAtLastEnd = 0; // frames the map had drawn then
     // Frames presented when a wait-frame first saw a new map frame; 0 until then.
     uint64_t m_presentsAtNewMapFrame = 0;
+    // wait-driven: the fix's second of the day when the line first saw a fix; -1 until then.
+    int32_t m_driveStartSecond = -1;
     std::ofstream m_timings; // --timings: a line per command completed
 
     std::mutex m_reportLock;           // guards the two below: reports come from any thread

@@ -204,6 +204,16 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
         command.op = Op::WaitFix;
         return within(1, "nothing but a time (within <ms>)");
     }
+    if (verb == "wait-driven") {
+        command.op = Op::WaitDriven;
+        if (t.size() < 2)
+            return count(2, "seconds");
+        if (t[1].quoted || !Number(t[1].text, command.number) || command.number <= 0) {
+            error = "wait-driven takes seconds above 0";
+            return false;
+        }
+        return within(2, "seconds");
+    }
     if (verb == "wait-frame") {
         command.op = Op::WaitFrame;
         return within(1, "nothing but a time (within <ms>)");

@@ -12,8 +12,10 @@
 //                                pressed at the choice
 //   key <enter|escape|left|up|right|down|f1|backspace|delete>
 //   type "<text>"                the characters, as typed
-//   hwkey <back|zoom-in|zoom-out|info|screenshot>   through the device's hardware key map;
-//                                screenshot is whichever key the screenshot service waits for
+//   hwkey <back|zoom-in|zoom-out|info|screenshot>   through the device's hardware key map,
+//                                once it holds the key (the keys are connected after the
+//                                safety notice); screenshot is whichever key the screenshot
+//                                service waits for
 //   wait-dialog <dialog> [within <ms>]
 //   wait-visible <object> [within <ms>]
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
@@ -29,6 +31,9 @@
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
 //   wait-fix [within <ms>]       the position has a valid GPS fix (the start from the car's
 //                                position takes it without asking)
+//   wait-driven <s> [within <ms>]   the position's fix time has moved on by the seconds since
+//                                the line began: a stretch of the simulated drive, as long in
+//                                its recording however slowly a busy machine plays it
 //   wait-frame [within <ms>]     a frame of the map drawn since the line before ended, and a
 //                                frame presented after it (a key's redrawn map, for the timing
 //                                report; a drive's next frame)
@@ -89,6 +94,7 @@ enum class Op {
     WaitText,
     WaitSpeech,
     WaitFix,
+    WaitDriven,
     WaitFrame,
     WaitRouteDrawn,
     WaitIdle,
@@ -104,7 +110,7 @@ enum class Op {
 struct Command {
     Op op = Op::Quit;
     int line = 0;
-    int32_t number = 0; // object id, dialog number, milliseconds of a sleep
+    int32_t number = 0; // object id, dialog number, milliseconds of a sleep, seconds driven
     std::string name;   // key or hardware key name
     std::string text;   // UTF-8; the frame name of compare-redraw
     uint32_t withinMs = kDefaultWithinMs;

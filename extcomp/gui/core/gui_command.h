@@ -43,4 +43,6 @@ private:
     // Guarded by the handler's lock: set by RemoveCommand for a busy command, which the
     // handler deletes when it completes.
     bool m_removePending = false;
+    // Guarded by the handler's lock: the number of the post that put it in the waiting queue.
+    uint64_t m_postNumber = 0;
 };

@@ -74,7 +74,11 @@ CGUICommandHandler::CGUICommandHandler()
 
 CGUICommandHandler::~CGUICommandHandler()
 {
-    DeleteAllCommands();
+    // A command's destructor may throw: the handler's own end goes on past it.
+    try {
+        DeleteAllCommands();
+    } catch (...) {
+    }
     m_lock.Close();
 }
 
@@ -96,6 +100,7 @@ bool CGUICommandHandler::IsQueued(CGUICommand* command) const
 
 void CGUICommandHandler::InsertWaiting(CGUICommand* command)
 {
+    command->m_postNumber = ++m_posts;
     // Behind every command of the same priority: equal priorities run in posting order.
     for (Queue::Iterator it = m_waiting.GetFirst(); it.IsValid(); ++it) {
         if ((*it)->m_priority > command->m_priority) {
@@ -266,6 +271,24 @@ uint32_t CGUICommandHandler::GetWorkingCount()
 uint32_t CGUICommandHandler::GetCompletedCount()
 {
     return CountOf(m_completed);
+}
+
+uint64_t CGUICommandHandler::GetPostCount()
+{
+    Lock();
+    const uint64_t posts = m_posts;
+    Unlock();
+    return posts;
+}
+
+bool CGUICommandHandler::IsWaitingSince(uint64_t post)
+{
+    bool waiting = false;
+    Lock();
+    for (Queue::Iterator it = m_waiting.GetFirst(); it.IsValid() && !waiting; ++it)
+        waiting = (*it)->m_postNumber <= post;
+    Unlock();
+    return waiting;
 }
 
 std::vector<CGUICommand*> CGUICommandHandler::GetWaitingCommands()

@@ -62,6 +62,12 @@ public:
     // The waiting commands in the order they will run, copied under the lock; tests read
     // what a Do posted without touching the queue.
     std::vector<CGUICommand*> GetWaitingCommands();
+    // Posts so far, counted from 1 (the number of the last post), and whether a command put
+    // in the waiting queue by that post or an earlier one still waits there: a command posted
+    // again since waits under its new post, so what waited at a moment can be told apart from
+    // a persistent command's later posts.
+    uint64_t GetPostCount();
+    bool IsWaitingSince(uint64_t post);
 
 private:
     using Queue = CGUIList<CGUICommand*>;
@@ -83,4 +89,5 @@ private:
     Queue m_completed;
     CSemaphore m_lock;     // "QueueSemaphore", count 1, not re-entrant
     bool m_closed = false; // set by DeleteInstance: posts through the interface are dropped
+    uint64_t m_posts = 0;  // guarded by m_lock
 };

@@ -106,14 +106,21 @@ protected:
 
 // Each run first plays map_reach.fragment: the safety notice accepted, the demo town chosen in
 // the address input and shown on the map, which opens as a plain map with its toolbox.
-// Disabled: among many runs at once, the shot after the toolbox closes now and then shows the
-// view moved by exactly half the screen, with no car; the cause is being looked for.
-// NOLINTNEXTLINE(readability-identifier-naming): the prefix is how GoogleTest disables a suite.
-class DISABLED_ScriptMapEnter : public MapScript {};
+class ScriptMapEnter : public MapScript {};
 
-TEST_F(DISABLED_ScriptMapEnter, APlainMapOpensTheToolboxInScrollingModeAndClosingItReturnsToNavigation)
+// Mended: the tap at the map's centre moved the view by half the map, the town's centre to the
+// top-left corner (the tap was measured from the screen's corner); the navigation mode kept
+// that view until the car's first position came, which a busy machine delays.
+TEST_F(ScriptMapEnter, APlainMapOpensTheToolboxInScrollingModeAndClosingItReturnsToNavigation)
 {
-    PlayShowingTheTown("map_enter.script", 3);
+    PlayShowingTheTown("map_enter.script", 4);
+}
+
+// The same without a position: the navigation mode shows the view the toolbox left.
+TEST_F(ScriptMapEnter, WithoutAPositionTheNavigationModeKeepsTheViewTheToolboxLeft)
+{
+    DropGpsSimulation();
+    PlayShowingTheTown("map_enter.script", 4);
 }
 
 class ScriptMapViews : public MapScript {};

@@ -5,6 +5,8 @@
 
 #include "app/controls/search_input_field.h"
 #include "extcomp/gui/core/gui_button.h"
+#include "extcomp/gui/core/gui_command.h"
+#include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 
 namespace {
@@ -75,6 +77,49 @@ TEST(ScriptPlayerReading, AnObjectIsUsableShownNeitherGreyedNorPassive)
     button.SetPassive(false);
     dialog.SetInvisible(true);
     EXPECT_FALSE(naviscript::CScriptPlayer::IsUsable(button));
+}
+
+class CountedCommand : public CGUICommand {
+public:
+    explicit CountedCommand(int& runs) : CGUICommand(0), m_runs(runs) {}
+    void Do() override { ++m_runs; }
+
+private:
+    int& m_runs;
+};
+
+// While the car drives, a persistent filler is posted again after every pass: what waited
+// when the input was taken has run all the same, three generations of it. A look at the
+// queue's addresses saw the filler waiting at every pass and never passed.
+TEST(ScriptPlayerWaits, TheInputIsHandledOnceWhatWaitedHasRunThoughAFillerIsPostedAgain)
+{
+    CGUICommandHandler::CreateInstance();
+    struct Ending {
+        ~Ending() { CGUICommandHandler::DeleteInstance(); }
+    } ending;
+    CGUICommandHandler& commands = *CGUICommandHandler::GetInstance();
+    int fillerRuns = 0, clickRuns = 0;
+    // Registered as they are made.
+    auto* filler = new CountedCommand(fillerRuns);
+    auto* click = new CountedCommand(clickRuns);
+    commands.AddCommand(filler);
+    commands.AddCommand(click);
+    naviscript::CommandGenerations handled;
+    int looks = 0;
+    while (!handled.Drained(commands) && looks < 10) {
+        ++looks;
+        commands.Process();
+        commands.AddCommand(filler);
+    }
+    EXPECT_EQ(looks, naviscript::CommandGenerations::kGenerations);
+    EXPECT_EQ(clickRuns, 1);
+    EXPECT_EQ(fillerRuns, looks);
+    // What waits and has not run keeps it unhandled, however often it is looked at; new input
+    // starts the generations again.
+    handled.Reset();
+    commands.AddCommand(click);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(handled.Drained(commands));
 }
 
 } // namespace

@@ -188,7 +188,8 @@ TEST_F(ScriptUnitList, LeftWithoutAChoiceTheProgramQuitsAndTheUnfinishedRunFails
 }
 
 // The hardware keys are connected once the notice is accepted. The info key is pressed twice and
-// zoom out once between: two files, the info key's.
+// zoom out once between: two files, the info key's. Mended: the first key, played as the notice
+// was accepted, found no key map yet and failed the run; it waits for the keys.
 class ScriptScreenshotKey : public ScriptRun {};
 
 TEST_F(ScriptScreenshotKey, TheInfoKeyWritesABitmapOfTheWindowsSize)

@@ -33,12 +33,13 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
                              "wait-idle within 300\n"
                              "wait-traffic within 200\n"
                              "wait-map-drawn within 100\n"
+                             "wait-driven 3 within 9000\n"
                              "quit\n";
     naviscript::Script script;
     std::string error;
     ASSERT_TRUE(naviscript::ParseScript(text, kSymbols, script, error)) << error;
     EXPECT_EQ(script.allowed, std::vector<std::string>{"ERROR: 1200"});
-    ASSERT_EQ(script.commands.size(), 20u);
+    ASSERT_EQ(script.commands.size(), 21u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].op, Op::WaitDialog);
     EXPECT_EQ(c[0].number, 9);
@@ -86,7 +87,10 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[17].withinMs, 200u);
     EXPECT_EQ(c[18].op, Op::WaitMapDrawn);
     EXPECT_EQ(c[18].withinMs, 100u);
-    EXPECT_EQ(c[19].op, Op::Quit);
+    EXPECT_EQ(c[19].op, Op::WaitDriven);
+    EXPECT_EQ(c[19].number, 3);
+    EXPECT_EQ(c[19].withinMs, 9000u);
+    EXPECT_EQ(c[20].op, Op::Quit);
 }
 
 TEST(NaviScript, CompareRedrawTakesAnOptionalNameAndItsOwnTimeOut)
@@ -152,6 +156,10 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"wait-idle 5", "line 1: wait-idle takes nothing but a time (within <ms>)"},
         {"wait-traffic 5", "line 1: wait-traffic takes nothing but a time (within <ms>)"},
         {"wait-map-drawn 5", "line 1: wait-map-drawn takes nothing but a time (within <ms>)"},
+        {"wait-driven", "line 1: wait-driven takes seconds"},
+        {"wait-driven 0", "line 1: wait-driven takes seconds above 0"},
+        {"wait-driven \"3\"", "line 1: wait-driven takes seconds above 0"},
+        {"wait-driven 3 5", "line 1: wait-driven takes seconds"},
         {"mask", "line 1: mask takes an object"},
         {"mask OBJ_NOWHERE", "line 1: unknown symbol OBJ_NOWHERE"},
         {"\"click\" 5", "line 1: a line starts with a command, not a text"},

@@ -49,9 +49,9 @@ protected:
     }
 };
 
-// While the simulation drives at 1x, the map moves along the matcher's sub-positions between
-// two fixes: the map's frames over the sleeps after the guidance's first sentence, read from
-// the timing report. Once a fix, the map moved about once a second.
+// While the simulation drives, the map moves along the matcher's sub-positions between two
+// fixes: the map's frames over the seconds of the recording driven after the guidance's first
+// sentence (wait-driven), read from the timing report. Once a fix, the map moved once a second.
 class DriveTourScript : public TourScript {
 protected:
     void DriveTour(const char* size)
@@ -60,7 +60,8 @@ protected:
         std::istringstream lines(scriptrun::HostText(base_ / "timings.txt"));
         std::string line;
         bool driving = false;
-        uint64_t lastMs = 0, lastFrames = 0, sleptMs = 0, frames = 0;
+        uint64_t lastFrames = 0, driven = 0, frames = 0;
+        const std::string verb = "wait-driven ";
         while (std::getline(lines, line)) {
             std::istringstream fields(line);
             uint64_t ms = 0, number = 0, resident = 0, peak = 0, presented = 0, drawn = 0;
@@ -68,17 +69,18 @@ protected:
                 continue;
             std::string source;
             std::getline(fields >> std::ws, source);
-            if (driving && source.rfind("sleep ", 0) == 0) {
-                sleptMs += ms - lastMs;
+            if (driving && source.rfind(verb, 0) == 0) {
+                // The line begins between two fixes and ends at a fix: one second fewer lies
+                // wholly inside it.
+                driven += std::stoul(source.substr(verb.size())) - 1;
                 frames += drawn - lastFrames;
             }
             driving = driving || source.rfind("wait-speech \"\"", 0) == 0;
-            lastMs = ms;
             lastFrames = drawn;
         }
-        ASSERT_GE(sleptMs, 2000u) << scriptrun::HostText(base_ / "timings.txt");
-        // Nine a second; a busy machine draws fewer.
-        EXPECT_GT(frames * 1000, 3 * sleptMs) << frames << " frames in " << sleptMs << " ms";
+        ASSERT_GE(driven, 2u) << scriptrun::HostText(base_ / "timings.txt");
+        // Nine a second; one without the sub-positions.
+        EXPECT_GT(frames, 3 * driven) << frames << " frames over " << driven << " s driven";
     }
 };
 
