@@ -10,21 +10,30 @@ bool CNavWorkerThread::Start(JobFunction job, void* userData)
 {
     if (job == nullptr)
         return false;
-    thread_ = plat::Thread::Start([job, userData]() -> uint32_t {
+    std::shared_ptr<plat::Thread> thread = plat::Thread::Start([job, userData]() -> uint32_t {
         const uint32_t result = job(userData);
         ClearComponentError(); // no error record outlives the job
         return result;
     });
+    std::lock_guard<std::mutex> lock(threadMutex_);
+    thread_ = std::move(thread);
     threadId_ = thread_ ? thread_->Id() : 0;
     return threadId_ != 0;
 }
 
 bool CNavWorkerThread::Join(uint32_t milliseconds, uint32_t* exitCode)
 {
-    if (!thread_)
+    std::shared_ptr<plat::Thread> thread;
+    {
+        std::lock_guard<std::mutex> lock(threadMutex_);
+        thread = thread_;
+    }
+    if (!thread)
         return false;
-    if (!thread_->Join(milliseconds, exitCode))
+    if (!thread->Join(milliseconds, exitCode))
         return false;
-    thread_.reset();
+    std::lock_guard<std::mutex> lock(threadMutex_);
+    if (thread_ == thread)
+        thread_.reset();
     return true;
 }

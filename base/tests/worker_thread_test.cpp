@@ -75,6 +75,31 @@ TEST(NavWorkerThread, JoinReturnsTheJobResult)
     EXPECT_EQ(GetLastComponentError(), nullptr) << "the job's error stays on its own thread";
 }
 
+TEST(NavWorkerThread, TwoThreadsJoiningAtOnceBothSeeTheJobEnd)
+{
+    // The first joiner to return releases the thread; the other still waited on it.
+    for (int round = 0; round < 50; ++round) {
+        Job job;
+        CNavWorkerThread worker;
+        ASSERT_TRUE(worker.Start(&RunJob, &job));
+        std::atomic<int> joined{0};
+        std::atomic<int> waiting{0};
+        const auto join = [&] {
+            ++waiting;
+            if (worker.Join())
+                ++joined;
+        };
+        std::thread other(join);
+        std::thread third(join);
+        ASSERT_TRUE(WaitUntil([&] { return waiting == 2; }));
+        job.go->Set();
+        other.join();
+        third.join();
+        EXPECT_GE(joined.load(), 1) << "round " << round;
+        EXPECT_FALSE(worker.Join(0)) << "the thread is released once";
+    }
+}
+
 TEST(NavWorkerThread, EventIsAutoResetAndUnsignalled)
 {
     CNavWorkerThread worker;
