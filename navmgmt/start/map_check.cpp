@@ -10,6 +10,7 @@
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "base/service_slot.h"
+#include "base/services/command_queue_interface.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
@@ -78,6 +79,16 @@ void TellMapFailed(const std::wstring& path, CGUICommand* command)
     navmgmt::ShowMessage(text, MessageBoxIcon::kInformation, Localised(kTextOk), command, kMessageFlags);
 }
 
+// Posts the command on the interface thread, from the thread a check of the map ends on.
+class CPostWhenChecked : public IGuiCommand {
+public:
+    explicit CPostWhenChecked(CGUICommand* command) : m_command(command) {}
+    void Do() override { Post(m_command); }
+
+private:
+    CGUICommand* m_command;
+};
+
 } // namespace
 
 void CCheckMapCmd::Execute()
@@ -91,7 +102,26 @@ void CCheckMapCmd::Execute()
     const std::shared_ptr<MapFunctionality> maps = Maps();
     if (!manager || !maps)
         return;
+    // The map whose files are still checked beside the start is not used before they pass:
+    // the check runs again once they are checked, and opens it then.
+    bool heldBack = false;
+    if (const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core(); core && core->IsMapHeldBack()) {
+        auto* again = new CCheckMapCmd(followUp, quit);
+        if (core->WhenMapChecked([again] {
+                if (const std::shared_ptr<IGuiCommandHandler> handler = ServiceSlot<IGuiCommandHandler>::Get())
+                    handler->AddCommand(std::make_unique<CPostWhenChecked>(again));
+            }))
+            return;
+        again->m_followUp = nullptr;
+        again->m_quitCommand = nullptr;
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(again);
+        heldBack = core->OpenHeldBackMap();
+    }
     if (maps->IsMapOpen(nullptr)) {
+        // The destination selection was filled while the map was held back.
+        if (heldBack)
+            Post(CheckMapFiller());
         manager->ReloadMapSettings();
         const std::wstring path = maps->GetCurrentMapFolder();
         if (const std::shared_ptr<CNavAppCore> app = CNavAppCore::Instance())

@@ -14,6 +14,7 @@
 #include "appcore/app_core_services.h"
 #include "appcore/dialog_history_entries.h"
 #include "appcore/list_choice_command.h"
+#include "base/file_manifest.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/device/pin_protection.h"
@@ -490,6 +491,58 @@ TEST_F(MapSelectionTest, TwoMapsWithTheChosenOneFailingSelectTheOtherWithoutAski
     // The check again, over the one map left: R2, R3, R1, R4.
     EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler", "fast-access 23 3", "next after R1"}));
     EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
+}
+
+// The map the core held back while its files are checked beside the start: the map check waits
+// for the check, posted again when it ends, then opens the map, or refuses it as one that cannot
+// be opened when a file is damaged.
+TEST_F(MapSelectionTest, TheMapCheckWaitsForTheFilesOfAHeldBackMap)
+{
+    std::vector<std::function<void()>> jobs;
+    SetFolderCheckRunner([&](std::function<void()> job) {
+        jobs.push_back(std::move(job));
+        return true;
+    });
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a damaged map" : "a whole map");
+        NavTestKitOptions options = Options();
+        options.backgroundCheckBytes = 0;
+        Start(std::move(options));
+        const fs::path archive = kit->root.Path() / "Maps" / "Alpha.map";
+        fs::create_directories(archive.parent_path());
+        std::string error;
+        ASSERT_TRUE(mapgen::WriteMapArchive(TownFiles(), archive, &error)) << error;
+        if (damaged) {
+            std::fstream file(archive, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(fs::file_size(archive) / 2));
+            file.put('\x5A');
+        }
+        // The core's own map, as the one used last.
+        WriteMaps({}, {}, "Alpha.map");
+        EXPECT_TRUE(kit->core->IsMapHeldBack());
+        EXPECT_FALSE(kit->core->GetMapFunctionalityImpl()->IsMapOpen(nullptr));
+        Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
+        EXPECT_TRUE(kit->requesters->calls.empty());
+        EXPECT_TRUE(commands->log.empty());
+        ASSERT_EQ(jobs.size(), 1u);
+        jobs.front()();
+        jobs.clear();
+        kit->Pump();
+        if (damaged) {
+            ASSERT_EQ(kit->requesters->calls, std::vector<std::string>{"message T759\n' Alpha.map '|T371"});
+            EXPECT_FALSE(kit->core->GetMapFunctionalityImpl()->IsMapOpen(nullptr));
+            Press(kit->requesters->commands.back());
+            EXPECT_EQ(commands->log, std::vector<std::string>{"quit"});
+        } else {
+            EXPECT_TRUE(kit->requesters->calls.empty());
+            // R2 for the destination selection filled without the map, then as for a map the
+            // core opened: R3, R1, R4.
+            EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler", "fast-access 23 3", "next"}));
+            EXPECT_TRUE(kit->core->GetMapFunctionalityImpl()->IsMapOpen(L"\\Maps\\Alpha.map"));
+            EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
+        }
+    }
+    SetFolderCheckRunner(nullptr);
 }
 
 // The chain with one usable map up to the safety notice; its accepting button pressed.
