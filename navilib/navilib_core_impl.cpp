@@ -302,8 +302,9 @@ bool NaviLibCoreImpl::HoldBackMapForCheck()
     // Folders with the file of each whose line alone is checked (an archive), or all.
     std::vector<std::pair<std::wstring, std::wstring>> listed;
     if (plat::FolderExists(path)) {
-        // The data set's folder and its subfolders that hold lists of their own ("maps").
-        listed.emplace_back(path, L"");
+        // The data set's folder and its subfolders ("maps"), those that hold lists.
+        if (plat::FileExists(path + L"\\" + kManifestFileName))
+            listed.emplace_back(path, L"");
         for (const plat::FindEntry& entry : plat::FindFiles(path + L"\\*"))
             if ((entry.attributes & plat::kAttrDirectory) != 0 &&
                 plat::FileExists(path + L"\\" + entry.name + L"\\" + kManifestFileName))

@@ -1,5 +1,6 @@
 #include "navmgmt/start/map_check.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,7 +90,31 @@ private:
     CGUICommand* m_command;
 };
 
+class COpenHeldBackMap : public IGuiCommand {
+public:
+    void Do() override
+    {
+        if (const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core(); core && core->OpenHeldBackMap())
+            Post(CheckMapFiller());
+    }
+};
+
+// Runs the command on the interface thread once the held-back map's check has ended.
+bool WhenChecked(NaviLibCoreImpl& core, std::function<std::unique_ptr<IGuiCommand>()> make)
+{
+    return core.WhenMapChecked([make = std::move(make)] {
+        if (const std::shared_ptr<IGuiCommandHandler> handler = ServiceSlot<IGuiCommandHandler>::Get())
+            handler->AddCommand(make());
+    });
+}
+
 } // namespace
+
+void OpenHeldBackMapOnceChecked()
+{
+    if (const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core(); core && core->IsMapHeldBack())
+        WhenChecked(*core, [] { return std::make_unique<COpenHeldBackMap>(); });
+}
 
 void CCheckMapCmd::Execute()
 {
@@ -107,10 +132,7 @@ void CCheckMapCmd::Execute()
     bool heldBack = false;
     if (const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core(); core && core->IsMapHeldBack()) {
         auto* again = new CCheckMapCmd(followUp, quit);
-        if (core->WhenMapChecked([again] {
-                if (const std::shared_ptr<IGuiCommandHandler> handler = ServiceSlot<IGuiCommandHandler>::Get())
-                    handler->AddCommand(std::make_unique<CPostWhenChecked>(again));
-            }))
+        if (WhenChecked(*core, [again] { return std::make_unique<CPostWhenChecked>(again); }))
             return;
         again->m_followUp = nullptr;
         again->m_quitCommand = nullptr;

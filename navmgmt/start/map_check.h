@@ -10,6 +10,10 @@
 #include "navmgmt/frame/nav_command.h"
 #include "navmgmt/start/start_lists.h"
 
+// The start-up's part for a map the core held back while its files are checked: the map opens
+// on the interface thread as soon as the check ends, and the destination selection is refreshed.
+void OpenHeldBackMapOnceChecked();
+
 class CCheckMapCmd : public CNavCommand {
 public:
     // Both commands are kept until one is posted; no map ends in the quit command.

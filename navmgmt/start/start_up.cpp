@@ -23,6 +23,7 @@
 #include "navilib/routing_impl.h"
 #include "navmgmt/map/map_view_manager.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/start/map_check.h"
 #include "platform/clock.h"
 #include "platform/debug.h"
 #include "platform/device_services.h"
@@ -170,6 +171,7 @@ void CStartUpCmd::Do()
     // 12, 13: open the core, then connect the application side in this order.
     if (core)
         core->Open();
+    OpenHeldBackMapOnceChecked();
     auto mapView = CMapViewManager::Instance();
     auto pluginHost = CPluginHost::Instance();
     if (pluginHost)

@@ -389,6 +389,15 @@ private:
     int64_t ms_;
 };
 
+// The system clock whose waits pass at once: the scan for map archives waits for a card.
+class NoWaitClock : public plat::ITimeSource {
+public:
+    uint64_t PerformanceCounter() override { return plat::SystemTimeSource().PerformanceCounter(); }
+    uint64_t PerformanceFrequency() override { return plat::SystemTimeSource().PerformanceFrequency(); }
+    uint64_t MonotonicMilliseconds() override { return plat::SystemTimeSource().MonotonicMilliseconds(); }
+    void Sleep(uint32_t) override { plat::SystemTimeSource().Sleep(0); }
+};
+
 // The kit's core over map archives of the generated town in \Maps, opened: a name in
 // `broken` is a file the server cannot open as a map; `open` names the archive the core opens
 // itself, none when empty.
@@ -493,56 +502,93 @@ TEST_F(MapSelectionTest, TwoMapsWithTheChosenOneFailingSelectTheOtherWithoutAski
     EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
 }
 
-// The map the core held back while its files are checked beside the start: the map check waits
-// for the check, posted again when it ends, then opens the map, or refuses it as one that cannot
-// be opened when a file is damaged.
-TEST_F(MapSelectionTest, TheMapCheckWaitsForTheFilesOfAHeldBackMap)
+// The map the core held back while its files are checked beside the start: the start-up's hook
+// opens it as soon as the check ends; a map check before that waits for the check, posted again
+// when it ends. A damaged map is refused as one that cannot be opened, never used.
+TEST_F(MapSelectionTest, AMapHeldBackForItsCheckOpensOnceItsFilesPass)
 {
+    NoWaitClock clock;
+    plat::ITimeSource* previous = plat::SetTimeSource(&clock);
     std::vector<std::function<void()>> jobs;
     SetFolderCheckRunner([&](std::function<void()> job) {
         jobs.push_back(std::move(job));
         return true;
     });
-    for (const bool damaged : {false, true}) {
-        SCOPED_TRACE(damaged ? "a damaged map" : "a whole map");
+    const struct {
+        const char* what;
+        bool damaged;
+        bool checkFirst; // the map check comes before the files' check has ended
+        std::vector<std::string> log;
+    } cases[] = {
+        // R2 when the map opens, then as for a map the core opened: the map change's refresh of
+        // the fast access buttons, R3, R1, R4.
+        {"opened once checked", false, false, {"map-filler", "fast-access 23 3", "fast-access 23 3", "next"}},
+        {"the map check waits", false, true, {"map-filler", "fast-access 23 3", "fast-access 23 3", "next"}},
+        {"damaged, checked before the map check", true, false, {}},
+        {"damaged, the map check waits", true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         NavTestKitOptions options = Options();
         options.backgroundCheckBytes = 0;
         Start(std::move(options));
-        const fs::path archive = kit->root.Path() / "Maps" / "Alpha.map";
-        fs::create_directories(archive.parent_path());
+        // A map folder in the data set's folder the core opens itself, then the start-up's hook.
+        const fs::path database = kit->root.Path() / "Maps" / "Town", folder = database / "maps";
+        mapgen::MapFiles routing, map;
+        for (const mapgen::MapFile& file : TownFiles().files)
+            (file.name.rfind(L"kwa\\", 0) == 0 ? routing : map).files.push_back(file);
         std::string error;
-        ASSERT_TRUE(mapgen::WriteMapArchive(TownFiles(), archive, &error)) << error;
-        if (damaged) {
-            std::fstream file(archive, std::ios::in | std::ios::out | std::ios::binary);
-            file.seekp(static_cast<std::streamoff>(fs::file_size(archive) / 2));
+        ASSERT_TRUE(mapgen::WriteMapFolder(routing, database, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(map, folder, &error)) << error;
+        fs::create_directories(database / "db");
+        if (c.damaged) {
+            fs::path largest;
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_regular_file() && (largest.empty() || entry.file_size() > fs::file_size(largest)))
+                    largest = entry.path();
+            std::fstream file(largest, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(fs::file_size(largest) / 2));
             file.put('\x5A');
         }
-        // The core's own map, as the one used last.
-        WriteMaps({}, {}, "Alpha.map");
+        fs::create_directories(kit->root.Path() / "Windows");
+        std::ofstream(kit->root.Path() / "Windows" / "Drelk.ini") << "[Drelk]\r\nDB=\\Maps\\Town\r\n";
+        kit->core->GetMapFunctionalityImpl()->GetDatasets()->SetDataPath(L"\\Maps\\Town");
+        ASSERT_TRUE(kit->core->Open());
+        OpenHeldBackMapOnceChecked();
         EXPECT_TRUE(kit->core->IsMapHeldBack());
-        EXPECT_FALSE(kit->core->GetMapFunctionalityImpl()->IsMapOpen(nullptr));
-        Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
-        EXPECT_TRUE(kit->requesters->calls.empty());
-        EXPECT_TRUE(commands->log.empty());
-        ASSERT_EQ(jobs.size(), 1u);
-        jobs.front()();
-        jobs.clear();
-        kit->Pump();
-        if (damaged) {
-            ASSERT_EQ(kit->requesters->calls, std::vector<std::string>{"message T759\n' Alpha.map '|T371"});
-            EXPECT_FALSE(kit->core->GetMapFunctionalityImpl()->IsMapOpen(nullptr));
+        const std::shared_ptr<MapFunctionality> maps = kit->core->GetMapFunctionalityImpl();
+        EXPECT_FALSE(maps->IsMapOpen(nullptr));
+        ASSERT_EQ(jobs.size(), 2u) << "the data set's folder and its map folder";
+        const auto check = [&] {
+            for (const std::function<void()>& job : jobs)
+                job();
+            jobs.clear();
+            kit->Pump();
+        };
+        if (c.checkFirst) {
+            Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
+            EXPECT_TRUE(kit->requesters->calls.empty());
+            EXPECT_TRUE(commands->log.empty());
+            check();
+        } else {
+            check();
+            EXPECT_EQ(maps->IsMapOpen(nullptr), !c.damaged);
+            Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
+        }
+        if (c.damaged) {
+            ASSERT_EQ(kit->requesters->calls, std::vector<std::string>{"message T759\n' Town '|T371"});
+            EXPECT_FALSE(maps->IsMapOpen(nullptr));
             Press(kit->requesters->commands.back());
             EXPECT_EQ(commands->log, std::vector<std::string>{"quit"});
         } else {
-            EXPECT_TRUE(kit->requesters->calls.empty());
-            // R2 for the destination selection filled without the map, then as for a map the
-            // core opened: R3, R1, R4.
-            EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler", "fast-access 23 3", "next"}));
-            EXPECT_TRUE(kit->core->GetMapFunctionalityImpl()->IsMapOpen(L"\\Maps\\Alpha.map"));
-            EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
+            EXPECT_EQ(kit->requesters->calls, std::vector<std::string>{});
+            EXPECT_EQ(commands->log, c.log);
+            EXPECT_TRUE(maps->IsMapOpen(L"\\Maps\\Town"));
+            EXPECT_EQ(StoredMap(), L"\\Maps\\Town");
         }
     }
     SetFolderCheckRunner(nullptr);
+    plat::SetTimeSource(previous == &plat::SystemTimeSource() ? nullptr : previous);
 }
 
 // The chain with one usable map up to the safety notice; its accepting button pressed.
