@@ -20,6 +20,7 @@
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/map/map_view_manager.h"
 #include "navmgmt/map/view_size_cmds.h"
+#include "navmgmt/start/start_up.h"
 #include "navmgmt/frame/localised_text.h"
 
 namespace {
@@ -94,8 +95,10 @@ class COpenHeldBackMap : public IGuiCommand {
 public:
     void Do() override
     {
-        if (const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core(); core && core->OpenHeldBackMap())
+        if (const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core(); core && core->OpenHeldBackMap()) {
+            navmgmt::StartPositionSources();
             Post(CheckMapFiller());
+        }
     }
 };
 
@@ -112,8 +115,11 @@ bool WhenChecked(NaviLibCoreImpl& core, std::function<std::unique_ptr<IGuiComman
 
 void OpenHeldBackMapOnceChecked()
 {
-    if (const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core(); core && core->IsMapHeldBack())
-        WhenChecked(*core, [] { return std::make_unique<COpenHeldBackMap>(); });
+    const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
+    if (!core || !core->IsMapHeldBack() || WhenChecked(*core, [] { return std::make_unique<COpenHeldBackMap>(); }))
+        return;
+    // Checked while the core opened: the map opens now, before the rest of the start-up.
+    core->OpenHeldBackMap();
 }
 
 void CCheckMapCmd::Execute()
@@ -139,6 +145,8 @@ void CCheckMapCmd::Execute()
         if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
             handler->RemoveCommand(again);
         heldBack = core->OpenHeldBackMap();
+        if (heldBack)
+            navmgmt::StartPositionSources();
     }
     if (maps->IsMapOpen(nullptr)) {
         // The destination selection was filled while the map was held back.

@@ -11,7 +11,8 @@
 #include "navmgmt/start/start_lists.h"
 
 // The start-up's part for a map the core held back while its files are checked: the map opens
-// on the interface thread as soon as the check ends, and the destination selection is refreshed.
+// at once when the check has ended already, otherwise on the interface thread as soon as it ends,
+// with the positioning started again and the destination selection refreshed.
 void OpenHeldBackMapOnceChecked();
 
 class CCheckMapCmd : public CNavCommand {

@@ -503,8 +503,9 @@ TEST_F(MapSelectionTest, TwoMapsWithTheChosenOneFailingSelectTheOtherWithoutAski
 }
 
 // The map the core held back while its files are checked beside the start: the start-up's hook
-// opens it as soon as the check ends; a map check before that waits for the check, posted again
-// when it ends. A damaged map is refused as one that cannot be opened, never used.
+// opens it at once when the check has ended, otherwise as soon as it ends; a map check before
+// that waits for the check, posted again when it ends. A damaged map is refused as one that
+// cannot be opened, never used.
 TEST_F(MapSelectionTest, AMapHeldBackForItsCheckOpensOnceItsFilesPass)
 {
     NoWaitClock clock;
@@ -514,18 +515,24 @@ TEST_F(MapSelectionTest, AMapHeldBackForItsCheckOpensOnceItsFilesPass)
         jobs.push_back(std::move(job));
         return true;
     });
+    enum class Checked { kBeforeTheHook, kBeforeTheMapCheck, kDuringTheMapCheck };
+    // The map change's refresh of the fast access buttons, R3, R1, R4, as for a map the core
+    // opened; after R2 when the map opens late.
+    const std::vector<std::string> opened = {"fast-access 23 3", "fast-access 23 3", "next"};
+    std::vector<std::string> late = opened;
+    late.insert(late.begin(), "map-filler");
     const struct {
         const char* what;
         bool damaged;
-        bool checkFirst; // the map check comes before the files' check has ended
+        Checked checked;
         std::vector<std::string> log;
     } cases[] = {
-        // R2 when the map opens, then as for a map the core opened: the map change's refresh of
-        // the fast access buttons, R3, R1, R4.
-        {"opened once checked", false, false, {"map-filler", "fast-access 23 3", "fast-access 23 3", "next"}},
-        {"the map check waits", false, true, {"map-filler", "fast-access 23 3", "fast-access 23 3", "next"}},
-        {"damaged, checked before the map check", true, false, {}},
-        {"damaged, the map check waits", true, true, {}},
+        {"checked while the core opened", false, Checked::kBeforeTheHook, opened},
+        {"opened once checked", false, Checked::kBeforeTheMapCheck, late},
+        {"the map check waits", false, Checked::kDuringTheMapCheck, late},
+        {"damaged, checked while the core opened", true, Checked::kBeforeTheHook, {}},
+        {"damaged, checked before the map check", true, Checked::kBeforeTheMapCheck, {}},
+        {"damaged, the map check waits", true, Checked::kDuringTheMapCheck, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -554,7 +561,6 @@ TEST_F(MapSelectionTest, AMapHeldBackForItsCheckOpensOnceItsFilesPass)
         std::ofstream(kit->root.Path() / "Windows" / "Drelk.ini") << "[Drelk]\r\nDB=\\Maps\\Town\r\n";
         kit->core->GetMapFunctionalityImpl()->GetDatasets()->SetDataPath(L"\\Maps\\Town");
         ASSERT_TRUE(kit->core->Open());
-        OpenHeldBackMapOnceChecked();
         EXPECT_TRUE(kit->core->IsMapHeldBack());
         const std::shared_ptr<MapFunctionality> maps = kit->core->GetMapFunctionalityImpl();
         EXPECT_FALSE(maps->IsMapOpen(nullptr));
@@ -565,7 +571,10 @@ TEST_F(MapSelectionTest, AMapHeldBackForItsCheckOpensOnceItsFilesPass)
             jobs.clear();
             kit->Pump();
         };
-        if (c.checkFirst) {
+        if (c.checked == Checked::kBeforeTheHook)
+            check();
+        OpenHeldBackMapOnceChecked();
+        if (c.checked == Checked::kDuringTheMapCheck) {
             Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
             EXPECT_TRUE(kit->requesters->calls.empty());
             EXPECT_TRUE(commands->log.empty());
