@@ -931,13 +931,16 @@ template <class Whole, class Held> std::shared_ptr<Whole> KeepingAlive(Whole* wh
 std::shared_ptr<IRouting> NaviLibCoreImpl::GetWholeRouting(bool create)
 {
     six::RefCntPtr<ICoreRouting> routing = GetRouting(create);
-    return KeepingAlive(dynamic_cast<IRouting*>(routing.Get()), std::move(routing));
+    // The part is taken before the reference moves: argument order is unspecified.
+    auto* whole = dynamic_cast<IRouting*>(routing.Get());
+    return KeepingAlive(whole, std::move(routing));
 }
 
 std::shared_ptr<TMCManagerImpl> NaviLibCoreImpl::GetWholeTmcManager(bool create)
 {
     six::RefCntPtr<ICoreTmcManager> tmc = GetTMCManagerImpl(create);
-    return KeepingAlive(dynamic_cast<TMCManagerImpl*>(tmc.Get()), std::move(tmc));
+    auto* whole = dynamic_cast<TMCManagerImpl*>(tmc.Get());
+    return KeepingAlive(whole, std::move(tmc));
 }
 
 std::shared_ptr<ILogFacility> NaviLibCoreImpl::GetWholeLogFacility(bool create)
