@@ -20,6 +20,7 @@
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/map/map_view_manager.h"
 #include "navmgmt/map/view_size_cmds.h"
+#include "navmgmt/start/start_services.h"
 #include "navmgmt/start/start_up.h"
 #include "navmgmt/frame/localised_text.h"
 
@@ -64,6 +65,15 @@ CGUICommand* CheckMapFiller()
     return fillers ? fillers->MakeTargetSelectionCheckMapFiller(nullptr) : nullptr;
 }
 
+// After a map opened later than the destination selection was built: its map check (R2) and
+// its Address button, which chose the city input for good while no map named address points.
+void PostSelectionFillersForTheMap()
+{
+    Post(CheckMapFiller());
+    if (const std::shared_ptr<IStartFlowCommands> commands = ServiceSlot<IStartFlowCommands>::Get())
+        Post(commands->MakeEnterDestinationButtonFiller());
+}
+
 CGUICommand* FastAccessFiller()
 {
     const std::shared_ptr<IAppCoreFillerFactory> fillers = ServiceSlot<IAppCoreFillerFactory>::Get();
@@ -97,7 +107,7 @@ public:
     {
         if (const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core(); core && core->OpenHeldBackMap()) {
             navmgmt::StartPositionSources();
-            Post(CheckMapFiller());
+            PostSelectionFillersForTheMap();
         }
     }
 };
@@ -151,7 +161,7 @@ void CCheckMapCmd::Execute()
     if (maps->IsMapOpen(nullptr)) {
         // The destination selection was filled while the map was held back.
         if (heldBack)
-            Post(CheckMapFiller());
+            PostSelectionFillersForTheMap();
         manager->ReloadMapSettings();
         const std::wstring path = maps->GetCurrentMapFolder();
         if (const std::shared_ptr<CNavAppCore> app = CNavAppCore::Instance())
@@ -170,7 +180,7 @@ void CCheckMapCmd::Execute()
     } else if (list.size() == 1) {
         if (manager->SelectMapByPath(list.front())) {
             StoreCurrentMap(list.front());
-            Post(CheckMapFiller());
+            PostSelectionFillersForTheMap();
             Post(FastAccessFiller());
             Post(JunctionViewSize());
             Post(followUp);
@@ -202,7 +212,7 @@ void CSelectMapResultCmd::Do()
         if (manager->SelectMapByPath(path)) {
             StoreCurrentMap(path);
             Post(JunctionViewSize());
-            Post(CheckMapFiller());
+            PostSelectionFillersForTheMap();
             Post(FastAccessFiller());
             Post(followUp);
         } else {

@@ -86,6 +86,10 @@ public:
     {
         return new MarkerCmd(log, "power " + std::to_string(warnState));
     }
+    CGUICommand* MakeEnterDestinationButtonFiller() override
+    {
+        return new MarkerCmd(log, "address-filler", nullptr, false, &note);
+    }
     CGUICommand* MakeFastAccessFiller(int32_t objectId, int32_t kind) override
     {
         return new MarkerCmd(log, "fast-access " + std::to_string(objectId) + " " + std::to_string(kind), nullptr,
@@ -467,8 +471,9 @@ TEST_F(MapSelectionTest, TheOnlyMapIsSelectedWithTheRefreshInItsOrder)
     NoteJunctionViewSize();
     Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
     EXPECT_TRUE(kit->requesters->calls.empty());
-    // R2, R3, R1, R4.
-    EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler", "fast-access 23 3", "next after R1"}));
+    // R2 with the Address button's choice again, R3, R1, R4.
+    EXPECT_EQ(commands->log,
+              (std::vector<std::string>{"map-filler", "address-filler", "fast-access 23 3", "next after R1"}));
     EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
     EXPECT_TRUE(kit->core->GetMapFunctionalityImpl()->IsMapOpen(L"\\Maps\\Alpha.map"));
 }
@@ -497,8 +502,9 @@ TEST_F(MapSelectionTest, TwoMapsWithTheChosenOneFailingSelectTheOtherWithoutAski
     EXPECT_TRUE(commands->log.empty());
     Press(kit->requesters->commands.back());
     EXPECT_EQ(kit->requesters->calls.size(), 2u);
-    // The check again, over the one map left: R2, R3, R1, R4.
-    EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler", "fast-access 23 3", "next after R1"}));
+    // The check again, over the one map left: R2 with the Address button, R3, R1, R4.
+    EXPECT_EQ(commands->log,
+              (std::vector<std::string>{"map-filler", "address-filler", "fast-access 23 3", "next after R1"}));
     EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
 }
 
@@ -517,10 +523,10 @@ TEST_F(MapSelectionTest, AMapHeldBackForItsCheckOpensOnceItsFilesPass)
     });
     enum class Checked { kBeforeTheHook, kBeforeTheMapCheck, kDuringTheMapCheck };
     // The map change's refresh of the fast access buttons, R3, R1, R4, as for a map the core
-    // opened; after R2 when the map opens late.
+    // opened; after R2 and the Address button's choice, made with no map, when it opens late.
     const std::vector<std::string> opened = {"fast-access 23 3", "fast-access 23 3", "next"};
     std::vector<std::string> late = opened;
-    late.insert(late.begin(), "map-filler");
+    late.insert(late.begin(), {"map-filler", "address-filler"});
     const struct {
         const char* what;
         bool damaged;
