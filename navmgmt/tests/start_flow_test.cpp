@@ -508,6 +508,20 @@ TEST_F(MapSelectionTest, TwoMapsWithTheChosenOneFailingSelectTheOtherWithoutAski
     EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
 }
 
+// A map chosen from the list opens after the destination selection was built: R1 first, then
+// the selection's map check with the Address button's choice again, R3, R4.
+TEST_F(MapSelectionTest, AMapChosenFromTheListRefreshesTheSelectionsAddressButtonToo)
+{
+    WriteMaps({"Alpha.map", "Beta.map"}, {});
+    NoteJunctionViewSize();
+    Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
+    ASSERT_EQ(kit->requesters->calls, std::vector<std::string>{"list T199"});
+    Choose(2, true);
+    EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler after R1", "address-filler after R1",
+                                                       "fast-access 23 3 after R1", "next after R1"}));
+    EXPECT_EQ(StoredMap(), L"\\Maps\\Beta.map");
+}
+
 // The map the core held back while its files are checked beside the start: the start-up's hook
 // opens it at once when the check has ended, otherwise as soon as it ends; a map check before
 // that waits for the check, posted again when it ends. A damaged map is refused as one that
