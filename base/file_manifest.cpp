@@ -2,14 +2,17 @@
 
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "base/sha1.h"
 #include "platform/file.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 
 namespace {
 
@@ -30,15 +33,16 @@ struct FileState {
 };
 
 // The files found whole, by host path, for folders whose stamp cannot be written.
+// Never destroyed: a check beside the start may still run while the process ends.
 std::mutex& CheckedLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 std::map<std::wstring, FileState>& Checked()
 {
-    static std::map<std::wstring, FileState> checked;
-    return checked;
+    static auto* checked = new std::map<std::wstring, FileState>;
+    return *checked;
 }
 
 // Size and time of change (in nanoseconds: a rewrite within the same second must count).
@@ -284,11 +288,55 @@ bool ParseManifest(std::string_view text, std::vector<ManifestEntry>& entries, b
 
 namespace {
 
+// The folders whose check runs beside the start, by host path.
+struct RunningChecks {
+    std::mutex lock;
+    std::condition_variable ended;
+    std::set<std::wstring> folders;
+    FolderCheckRunner runner;
+};
+RunningChecks& Running()
+{
+    static auto* running = new RunningChecks;
+    return *running;
+}
+
+std::wstring FolderKey(std::wstring deviceFolder)
+{
+    while (deviceFolder.size() > 1 && (deviceFolder.back() == L'\\' || deviceFolder.back() == L'/'))
+        deviceFolder.pop_back();
+    const auto host = plat::ResolveDevicePath(deviceFolder);
+    return host ? host->lexically_normal().wstring() : plat::ToUpperWide(deviceFolder);
+}
+
+void WaitForRunningCheck(const std::wstring& deviceFolder)
+{
+    RunningChecks& running = Running();
+    const std::wstring key = FolderKey(deviceFolder);
+    std::unique_lock<std::mutex> guard(running.lock);
+    running.ended.wait(guard, [&] { return running.folders.count(key) == 0; });
+}
+
+// Whether the file is known whole as it lies now: found so by a check since it last changed.
+bool KnownWhole(const std::map<std::wstring, FileState>& stamped, const std::wstring& name, const FileState& state,
+                const std::wstring& key)
+{
+    const auto at = stamped.find(name);
+    if (at != stamped.end() && at->second == state)
+        return true;
+    std::lock_guard<std::mutex> guard(CheckedLock());
+    const auto seen = Checked().find(key);
+    return seen != Checked().end() && seen->second == state;
+}
+
 // only: the one listed file to check, or with a closing "\\" the listed files of that
 // subfolder (upper case); kNoManifest when the list names none. The stamp keeps what it knew
 // of the others.
-ManifestCheck CheckFolder(const std::wstring& deviceFolder, std::wstring* damagedFile, const std::wstring* only)
+ManifestCheck CheckFolder(const std::wstring& deviceFolder, std::wstring* damagedFile, const std::wstring* only,
+                          bool wait = true)
 {
+    if (wait)
+        WaitForRunningCheck(deviceFolder);
     const std::wstring listPath = deviceFolder + L"\\" + kManifestFileName;
     FileState listState;
     if (!StateOf(listPath, listState))
@@ -327,15 +375,9 @@ ManifestCheck CheckFolder(const std::wstring& deviceFolder, std::wstring* damage
         std::wstring key;
         bool whole = StateOf(path, state, &key) && state.size == e.size;
         if (whole) {
-            const auto at = stamped.find(e.name);
-            bool known = at != stamped.end() && at->second == state;
-            if (!known) {
-                std::lock_guard<std::mutex> guard(CheckedLock());
-                const auto seen = Checked().find(key);
-                known = seen != Checked().end() && seen->second == state;
-            }
             std::array<uint8_t, 20> digest{};
-            whole = known || (DigestOfFile(path, e.size, digest) && digest == e.digest);
+            whole =
+                KnownWhole(stamped, e.name, state, key) || (DigestOfFile(path, e.size, digest) && digest == e.digest);
         }
         if (!whole) {
             if (damagedFile)
@@ -364,6 +406,73 @@ ManifestCheck CheckFolder(const std::wstring& deviceFolder, std::wstring* damage
 ManifestCheck CheckFolderManifest(const std::wstring& deviceFolder, std::wstring* damagedFile)
 {
     return CheckFolder(deviceFolder, damagedFile, nullptr);
+}
+
+uint64_t ManifestBytesToRead(const std::wstring& deviceFolder, const std::wstring& file)
+{
+    const std::wstring only = plat::ToUpperWide(file);
+    const std::wstring listPath = deviceFolder + L"\\" + kManifestFileName;
+    FileState listState;
+    std::string text;
+    std::vector<ManifestEntry> entries;
+    if (!StateOf(listPath, listState) || !ReadWhole(listPath, text, 16u << 20) || !ParseManifest(text, entries))
+        return 0;
+    const std::map<std::wstring, FileState> stamped = ReadStamp(deviceFolder + L"\\" + kManifestStampName, listState);
+    uint64_t bytes = 0;
+    for (const ManifestEntry& e : entries) {
+        if (!only.empty() && plat::ToUpperWide(e.name) != only)
+            continue;
+        FileState state;
+        std::wstring key;
+        // A missing file or one of another size is damage the check finds without reading.
+        if (StateOf(deviceFolder + L"\\" + e.name, state, &key) && state.size == e.size &&
+            !KnownWhole(stamped, e.name, state, key))
+            bytes += e.size;
+    }
+    return bytes;
+}
+
+bool StartFolderCheck(const std::wstring& deviceFolder, std::function<void(ManifestCheck)> done,
+                      const std::wstring& file)
+{
+    RunningChecks& running = Running();
+    const std::wstring key = FolderKey(deviceFolder);
+    FolderCheckRunner runner;
+    {
+        std::lock_guard<std::mutex> guard(running.lock);
+        if (!running.folders.insert(key).second)
+            return false;
+        runner = running.runner;
+    }
+    auto job = [deviceFolder, key, only = plat::ToUpperWide(file), done = std::move(done)] {
+        const ManifestCheck result = CheckFolder(deviceFolder, nullptr, only.empty() ? nullptr : &only, false);
+        {
+            RunningChecks& checks = Running();
+            std::lock_guard<std::mutex> guard(checks.lock);
+            checks.folders.erase(key);
+        }
+        Running().ended.notify_all();
+        if (done)
+            done(result);
+    };
+    const bool started = runner ? runner(std::move(job)) : static_cast<bool>(plat::Thread::Start([job] {
+        job();
+        return 0u;
+    }));
+    if (!started) {
+        {
+            std::lock_guard<std::mutex> guard(running.lock);
+            running.folders.erase(key);
+        }
+        running.ended.notify_all();
+    }
+    return started;
+}
+
+void SetFolderCheckRunner(FolderCheckRunner runner)
+{
+    std::lock_guard<std::mutex> guard(Running().lock);
+    Running().runner = std::move(runner);
 }
 
 namespace {

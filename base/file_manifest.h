@@ -14,6 +14,7 @@
 // may have lost lines unseen, so the set counts as one without a list that can be trusted.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,20 @@ ManifestCheck CheckDataSetManifest(const std::wstring& deviceFolder, std::wstrin
 // only its own line is checked, and kNoManifest when the folder's list does not name it. A
 // changed bit inside would otherwise pass the header's checksum and answer wrongly.
 ManifestCheck CheckArchiveManifest(const std::wstring& archivePath, std::wstring* damagedFile = nullptr);
+// The bytes a check of the folder would read now: its listed files not found whole since they
+// last changed (0 without a list, or with one that cannot be read).
+// file: only that listed file of the folder (a map archive), when not empty.
+uint64_t ManifestBytesToRead(const std::wstring& deviceFolder, const std::wstring& file = {});
+// Starts the check of the whole folder beside the caller, so that the first check of a large
+// card does not hold up the start; done runs with the result once it has ended, on the check's
+// own thread. A check of the same folder waits meanwhile, then reads only what this one did not
+// find whole. False when it cannot be started (done never runs).
+bool StartFolderCheck(const std::wstring& deviceFolder, std::function<void(ManifestCheck)> done,
+                      const std::wstring& file = {});
+// Tests: the started checks' jobs go to the runner instead of threads of their own (nullptr:
+// threads again); false from it is a check that could not be started.
+using FolderCheckRunner = std::function<bool(std::function<void()> job)>;
+void SetFolderCheckRunner(FolderCheckRunner runner);
 // A data set opened with no check of its own counts as one without a list.
 void NoteDataSetWithoutList(const std::wstring& devicePath);
 // The data sets whose last open found no list, or only an older writer's: their files were

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/component_error.h"
+#include "base/file_manifest.h"
 #include "base/ini_file.h"
 #include "base/system.h"
 #include "mapdata/map_dataset.h"
@@ -139,7 +140,8 @@ private:
 } // namespace
 
 NaviLibCoreImpl::NaviLibCoreImpl(NaviLibCoreSetup setup)
-    : factories_(std::move(setup.factories)), serverParts_(std::move(setup.serverParts)), budgetKB_(setup.budgetKB)
+    : factories_(std::move(setup.factories)), serverParts_(std::move(setup.serverParts)), budgetKB_(setup.budgetKB),
+      backgroundCheckBytes_(setup.backgroundCheckBytes)
 {
     if (!serverParts_.createStreetIndex) {
         // The street index over the server's data set.
@@ -275,16 +277,113 @@ bool NaviLibCoreImpl::Open()
         contextImpl_->AttachServer(server->positionList);
     // The core is open from here on, whether the map opens or not: the start flow lists and
     // selects maps on it.
-    if (server->Open(nullptr)) {
+    if (!HoldBackMapForCheck() && server->Open(nullptr)) {
         const six::RefCntPtr<IDatasets>& datasets = maps_->GetDatasets();
         maps_->ImportMap(datasets && datasets->GetDataPath() ? datasets->GetDataPath() : L"");
-        six::IntfPtr<IRetrievalEngine> engine;
-        server->GetRetrievalEngine(engine);
-        MutexGuard guard(fieldLock_);
-        engine_ = engine;
+        TakeEngine(*server);
     }
     app_->Open();
     DebugTrace("Opened NaviLibCoreImpl\n");
+    return true;
+}
+
+void NaviLibCoreImpl::TakeEngine(Onboard::IOnboardServer& server)
+{
+    six::IntfPtr<IRetrievalEngine> engine;
+    server.GetRetrievalEngine(engine);
+    MutexGuard guard(fieldLock_);
+    engine_ = engine;
+}
+
+bool NaviLibCoreImpl::HoldBackMapForCheck()
+{
+    const six::RefCntPtr<IDatasets>& datasets = maps_->GetDatasets();
+    const std::wstring path = datasets && datasets->GetDataPath() ? datasets->GetDataPath() : L"";
+    // Folders with the file of each whose line alone is checked (an archive), or all.
+    std::vector<std::pair<std::wstring, std::wstring>> listed;
+    if (plat::FolderExists(path)) {
+        // The data set's folder and its subfolders ("maps"), those that hold lists.
+        if (plat::FileExists(path + L"\\" + kManifestFileName))
+            listed.emplace_back(path, L"");
+        for (const plat::FindEntry& entry : plat::FindFiles(path + L"\\*"))
+            if ((entry.attributes & plat::kAttrDirectory) != 0 &&
+                plat::FileExists(path + L"\\" + entry.name + L"\\" + kManifestFileName))
+                listed.emplace_back(path + L"\\" + entry.name, L"");
+    } else if (const size_t cut = path.find_last_of(L"\\/"); cut != std::wstring::npos && plat::FileExists(path)) {
+        listed.emplace_back(path.substr(0, cut), path.substr(cut + 1));
+    }
+    uint64_t bytes = 0;
+    for (const auto& [folder, file] : listed)
+        bytes += ManifestBytesToRead(folder, file);
+    if (bytes <= backgroundCheckBytes_)
+        return false;
+    const std::shared_ptr<HeldMap> held = held_;
+    {
+        std::lock_guard<std::mutex> guard(held->lock);
+        held->heldBack = true;
+        held->checksRunning = static_cast<int32_t>(listed.size());
+    }
+    for (const auto& [folder, file] : listed) {
+        const bool started = StartFolderCheck(
+            folder,
+            [held](ManifestCheck) {
+                std::vector<std::function<void()>> waiting;
+                {
+                    std::lock_guard<std::mutex> guard(held->lock);
+                    if (--held->checksRunning == 0)
+                        waiting.swap(held->whenChecked);
+                }
+                for (const std::function<void()>& done : waiting)
+                    done();
+            },
+            file);
+        // A check that cannot start is made by the open itself.
+        if (!started) {
+            std::lock_guard<std::mutex> guard(held->lock);
+            --held->checksRunning;
+        }
+    }
+    DebugTrace("Map held back while %llu bytes of its files are checked\n", static_cast<unsigned long long>(bytes));
+    return true;
+}
+
+bool NaviLibCoreImpl::IsMapHeldBack()
+{
+    std::lock_guard<std::mutex> guard(held_->lock);
+    return held_->heldBack;
+}
+
+bool NaviLibCoreImpl::WhenMapChecked(std::function<void()> done)
+{
+    std::lock_guard<std::mutex> guard(held_->lock);
+    if (held_->checksRunning == 0)
+        return false;
+    held_->whenChecked.push_back(std::move(done));
+    return true;
+}
+
+bool NaviLibCoreImpl::OpenHeldBackMap()
+{
+    {
+        std::lock_guard<std::mutex> guard(held_->lock);
+        if (!held_->heldBack || held_->checksRunning > 0)
+            return false;
+        held_->heldBack = false;
+    }
+    const six::RefCntPtr<Onboard::IOnboardServer> server = GetOnboardServer();
+    if (!server || !server->Open(nullptr))
+        return false;
+    // Components made meanwhile take the map as after a switch of maps; the warner stays as
+    // the start left it.
+    {
+        const six::RefCntPtr<ICorePoiWarner> warner = GetPOIWarner(false);
+        const bool active = warner && warner->IsActive();
+        MutexGuard guard(fieldLock_);
+        poiWarnerWasActive_ = active;
+    }
+    OnAfterMapChange();
+    const six::RefCntPtr<IDatasets>& datasets = maps_->GetDatasets();
+    maps_->ImportMap(datasets && datasets->GetDataPath() ? datasets->GetDataPath() : L"");
     return true;
 }
 
@@ -292,6 +391,10 @@ bool NaviLibCoreImpl::Close()
 {
     if (!IsOpen())
         return true;
+    {
+        std::lock_guard<std::mutex> guard(held_->lock);
+        held_->heldBack = false;
+    }
     maps_->CloseMap();
     if (six::RefCntPtr<ICoreTmcManager> tmc = GetTMCManagerImpl(false))
         tmc->SaveState();
@@ -668,6 +771,9 @@ void NaviLibCoreImpl::OnBeforeMapChange()
 
 void NaviLibCoreImpl::OnAfterMapChange()
 {
+    // A map opened after the start (the start's own failed) brings the engine the core hands out.
+    if (const six::RefCntPtr<Onboard::IOnboardServer> server = GetOnboardServer())
+        TakeEngine(*server);
     six::RefCntPtr<GPSManagerImpl> gps = GetGPSManager(false);
     six::RefCntPtr<ICorePoiWarner> warner = GetPOIWarner(false);
     six::RefCntPtr<ICoreMapControl> control = GetMapControlImpl(false);
@@ -825,13 +931,16 @@ template <class Whole, class Held> std::shared_ptr<Whole> KeepingAlive(Whole* wh
 std::shared_ptr<IRouting> NaviLibCoreImpl::GetWholeRouting(bool create)
 {
     six::RefCntPtr<ICoreRouting> routing = GetRouting(create);
-    return KeepingAlive(dynamic_cast<IRouting*>(routing.Get()), std::move(routing));
+    // The part is taken before the reference moves: argument order is unspecified.
+    auto* whole = dynamic_cast<IRouting*>(routing.Get());
+    return KeepingAlive(whole, std::move(routing));
 }
 
 std::shared_ptr<TMCManagerImpl> NaviLibCoreImpl::GetWholeTmcManager(bool create)
 {
     six::RefCntPtr<ICoreTmcManager> tmc = GetTMCManagerImpl(create);
-    return KeepingAlive(dynamic_cast<TMCManagerImpl*>(tmc.Get()), std::move(tmc));
+    auto* whole = dynamic_cast<TMCManagerImpl*>(tmc.Get());
+    return KeepingAlive(whole, std::move(tmc));
 }
 
 std::shared_ptr<ILogFacility> NaviLibCoreImpl::GetWholeLogFacility(bool create)

@@ -12,8 +12,11 @@
 // a notification pass must not make components.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "addresssearch/address_search.h"
 #include "addresssearch/street_index_engine.h"
@@ -44,6 +47,9 @@ struct NaviLibCoreSetup {
     CoreFactories factories;
     // Without any TMC factory: the TMC subsystem's engine and jobs over the context's tuner.
     Onboard::ServerParts serverParts;
+    // A first check of the map's files that reads more than this (a large card after a change)
+    // runs beside the start, the map held back until it ends.
+    uint64_t backgroundCheckBytes = 64u << 20;
 };
 
 class NaviLibCoreImpl : public INaviLibCore,
@@ -61,6 +67,15 @@ public:
     bool Open();
     bool Close();
     bool IsOpen();
+    // The map Open held back while its files are checked beside the start: true until it is
+    // opened (OpenHeldBackMap) or the core closes.
+    bool IsMapHeldBack();
+    // False once the held-back map's check has ended (or none runs); otherwise done runs on
+    // the check's thread when it ends.
+    bool WhenMapChecked(std::function<void()> done);
+    // Opens the held-back map as Open would have, once its check has ended; false when none
+    // is held back, its check still runs, or it does not open (its files are damaged).
+    bool OpenHeldBackMap();
 
     // Each empty while closed, and without create for a component never made.
     six::RefCntPtr<ICoreLogFacility> GetLogFacility(bool create);
@@ -134,6 +149,10 @@ private:
     void Init(const std::wstring& baseFolder, const std::wstring& naviLibIniName, const std::wstring& spgpsIniName);
     // Installs every wire of the table whose two ends exist and that is not installed yet.
     void InstallWires();
+    // Starts the checks of the map's folders when they would read more than the setup's
+    // bytes; false when the map can open at once.
+    bool HoldBackMapForCheck();
+    void TakeEngine(Onboard::IOnboardServer& server);
     void DisconnectComponents();
     void ReleaseComponents();
     template <class T, class Make>
@@ -168,6 +187,15 @@ private:
     six::RefCntPtr<IVoice> speechOutput_;
     int32_t speechOutputType_ = -1;
     bool poiWarnerWasActive_ = false;
+    uint64_t backgroundCheckBytes_;
+    // The held-back map; shared with its checks, which may outlive the core.
+    struct HeldMap {
+        std::mutex lock;
+        bool heldBack = false;
+        int32_t checksRunning = 0;
+        std::vector<std::function<void()>> whenChecked;
+    };
+    std::shared_ptr<HeldMap> held_ = std::make_shared<HeldMap>();
     static constexpr int kWireCount = 11;
     bool wired_[kWireCount] = {};
 };

@@ -174,6 +174,21 @@ CDestinationSwitchBuilders& GetDestinationSwitchBuilders()
 
 // Destination selection ------------------------------------------------------------------
 
+CGUICommand* MakeEnterDestinationButtonFiller()
+{
+    // Stream fields of the close command 17, 23, 16, 0 (new button, menu, old button, fade); of
+    // the open command 383, 18, 17, 0 (menu, new button, old button, fade).
+    auto* open = new CNavOpenRollMenuCommand(ui::OBJ_FAST_ACCESS_OPEN_BUTTON, ui::OBJ_ADDRESS_MENU_CLOSE_BUTTON,
+                                             ui::OBJ_ADDRESS_MENU, ui::ObjectId{}, true);
+    auto* close = new CNavCloseRollMenuCommand(ui::OBJ_FAST_ACCESS_CLOSE_BUTTON, ui::OBJ_FAST_ACCESS_MENU,
+                                               ui::OBJ_FAST_ACCESS_OPEN_BUTTON, ui::ObjectId{}, open);
+    constexpr ui::ObjectId button = CNavSwitchToTargetSelectionDialogCommand::kEnterDestinationButtonId;
+    auto* toInput =
+        new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_ADDRESS_INPUT_CITY, button, nullptr, true);
+    // Both stay the handler's when the filler cannot be built.
+    return GetAppBuilders().enterDestinationButtonFillerCmd(button, close, toInput);
+}
+
 CNavSwitchToTargetSelectionDialogCommand::CNavSwitchToTargetSelectionDialogCommand(ui::DialogId sourceDialog,
                                                                                    ui::DialogId targetDialog,
                                                                                    ui::ObjectId parentId)
@@ -243,16 +258,8 @@ void CNavSwitchToTargetSelectionDialogCommand::Do()
         CAppBuilders& app = GetAppBuilders();
         Post(app.exitApplicationButtonFillerCmd(kExitButtonId));
 
-        // 9. Stream fields of the close command 17, 23, 16, 0 (new button, menu, old button,
-        // fade); of the open command 383, 18, 17, 0 (menu, new button, old button, fade).
-        auto* open = new CNavOpenRollMenuCommand(ui::OBJ_FAST_ACCESS_OPEN_BUTTON, ui::OBJ_ADDRESS_MENU_CLOSE_BUTTON,
-                                                 ui::OBJ_ADDRESS_MENU, ui::ObjectId{}, true);
-        auto* close = new CNavCloseRollMenuCommand(ui::OBJ_FAST_ACCESS_CLOSE_BUTTON, ui::OBJ_FAST_ACCESS_MENU,
-                                                   ui::OBJ_FAST_ACCESS_OPEN_BUTTON, ui::ObjectId{}, open);
-        auto* toInput = new CNavSwitchDialogCommand(ui::DLG_TARGET_SELECTION, ui::DLG_ADDRESS_INPUT_CITY,
-                                                    kEnterDestinationButtonId, nullptr, true);
-        // Both stay the handler's when the filler cannot be built.
-        Post(app.enterDestinationButtonFillerCmd(kEnterDestinationButtonId, close, toInput));
+        // 9.
+        Post(MakeEnterDestinationButtonFiller());
 
         // 10.
         Subscribe(HubEvent::StatusIndicators, builders.fastAccessFiller(kFastAccessId), kFastAccessId);

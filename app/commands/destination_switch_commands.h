@@ -24,6 +24,11 @@ struct CDestinationSwitchBuilders {
 
 CDestinationSwitchBuilders& GetDestinationSwitchBuilders();
 
+// The destination selection's Address button filler, unposted: the menu of both input orders
+// when the map names address points, the city input otherwise. The choice is made once, so a
+// map opened after the selection was built needs a new one. Throws without the app's builder.
+CGUICommand* MakeEnterDestinationButtonFiller();
+
 class CNavSwitchToTargetSelectionDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
     static constexpr int32_t kContainerId = 14;

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/check_pin_protection_cmd.h"
+#include "app/commands/destination_switch_commands.h"
+#include "app/commands/kept_object.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/pin_popup_command.h"
 #include "app/commands/program_commands.h"
@@ -43,6 +45,14 @@ public:
     }
 
     CGUICommand* MakePinCheckOnResume() override { return new CNavCheckPinProtectionCmd(); }
+
+    CGUICommand* MakeEnterDestinationButtonFiller() override
+    {
+        if (!FindRootObject(CNavSwitchToTargetSelectionDialogCommand::kEnterDestinationButtonId) ||
+            !GetAppBuilders().enterDestinationButtonFillerCmd.IsInstalled())
+            return nullptr;
+        return ::MakeEnterDestinationButtonFiller();
+    }
 
     CGUICommand* MakePowerWarningPopup(int32_t warnState) override
     {

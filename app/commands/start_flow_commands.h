@@ -1,8 +1,9 @@
 #pragma once
 // The start flow's commands (IStartFlowCommands of navigation management): the PIN popup at
-// start, the PIN request on resume, the end of the start, quitting and the general helper's
-// posting. The battery warning popup comes through a builder; while it is missing that Make
-// answers null and the start flow goes on without the warning. Interface thread only.
+// start, the PIN request on resume, the end of the start, quitting, the general helper's
+// posting and the destination selection's Address button filler for a map opened late. The
+// battery warning popup comes through a builder; while it is missing that Make answers null
+// and the start flow goes on without the warning. Interface thread only.
 #include <cstdint>
 
 #include "app/builders.h"

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+#include <vector>
+
 #include "base/tests/file_test_root.h"
 
 namespace {
@@ -19,6 +24,16 @@ protected:
             {L"Sub\\b.bin", b.size(), Sha1Of(reinterpret_cast<const uint8_t*>(b.data()), b.size())},
         };
         WriteHost("Map/MapFiles.sha1", BuildManifest(entries));
+    }
+    // The folder's files (or one) as written an hour ago: a check keeps only what has settled.
+    void Age(const std::string& name = {})
+    {
+        const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        if (!name.empty())
+            std::filesystem::last_write_time(root_ / name, past);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ / "Map"))
+            if (name.empty() && entry.is_regular_file())
+                std::filesystem::last_write_time(entry.path(), past);
     }
 };
 
@@ -125,6 +140,54 @@ TEST_F(FileManifest, DataSetFolderFindsTheListAboveUnderEitherSeparator)
         SCOPED_TRACE(folder);
         EXPECT_EQ(CheckDataSetManifest(folder), ManifestCheck::kDamaged);
     }
+}
+
+// A check started beside the caller tells what a check in place tells, and leaves nothing for
+// the next check to read but what it found damaged; the jobs run when the test says.
+TEST_F(FileManifest, ACheckStartedBesideLeavesOnlyWhatItDidNotFindWholeToRead)
+{
+    std::vector<std::function<void()>> jobs;
+    SetFolderCheckRunner([&](std::function<void()> job) {
+        jobs.push_back(std::move(job));
+        return true;
+    });
+    std::vector<ManifestCheck> results;
+    const auto note = [&](ManifestCheck result) { results.push_back(result); };
+    WriteListedFolder();
+    Age();
+    EXPECT_EQ(ManifestBytesToRead(L"\\Map"), 3005u);
+    EXPECT_EQ(ManifestBytesToRead(L"\\Map", L"A.BIN"), 5u);
+    ASSERT_TRUE(StartFolderCheck(L"\\Map", note));
+    EXPECT_FALSE(StartFolderCheck(L"\\Map/", note)) << "one check of a folder at a time";
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(results.empty());
+    jobs[0]();
+    EXPECT_EQ(results, std::vector<ManifestCheck>{ManifestCheck::kWhole});
+    EXPECT_EQ(ManifestBytesToRead(L"\\Map"), 0u);
+
+    WriteHost("Map/Sub/b.bin", std::string(2999, 'b') + "c");
+    Age("Map/Sub/b.bin");
+    EXPECT_EQ(ManifestBytesToRead(L"\\Map"), 3000u);
+    ASSERT_TRUE(StartFolderCheck(L"\\Map", note));
+    jobs[1]();
+    EXPECT_EQ(results.back(), ManifestCheck::kDamaged);
+    EXPECT_EQ(ManifestBytesToRead(L"\\Map"), 3000u);
+    // One archive's line alone: the other file is left to its own check.
+    ASSERT_TRUE(StartFolderCheck(L"\\Map", note, L"a.bin"));
+    jobs[2]();
+    EXPECT_EQ(results.back(), ManifestCheck::kWhole);
+
+    // A check that cannot start leaves no wait behind it.
+    SetFolderCheckRunner([](const std::function<void()>&) { return false; });
+    EXPECT_FALSE(StartFolderCheck(L"\\Map", note));
+    EXPECT_EQ(CheckFolderManifest(L"\\Map"), ManifestCheck::kDamaged);
+    // On a thread of its own, as at the start.
+    SetFolderCheckRunner(nullptr);
+    WriteListedFolder();
+    std::promise<ManifestCheck> ended;
+    ASSERT_TRUE(StartFolderCheck(L"\\Map", [&](ManifestCheck result) { ended.set_value(result); }));
+    EXPECT_EQ(CheckFolderManifest(L"\\Map"), ManifestCheck::kWhole);
+    EXPECT_EQ(ended.get_future().get(), ManifestCheck::kWhole);
 }
 
 } // namespace

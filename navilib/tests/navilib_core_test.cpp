@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <map>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "base/component_error.h"
+#include "base/file_manifest.h"
 #include "base/service_slot.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/tests/kwa_dataset_fixture.h"
@@ -437,6 +441,81 @@ TEST_F(CoreOnTown, OpenIsTrueWhenTheMapDoesNotOpen)
     EXPECT_EQ(c.GetMapFunctionalityImpl()->GetMapVersion(), L"");
     EXPECT_FALSE(c.GetRetrievalEngine());
     EXPECT_TRUE(c.GetMapControlImpl(true));
+}
+
+// A first check of the map's files that reads more than the setup allows runs beside the start:
+// the core opens without the map, which opens only once the check has ended, and not at all
+// when a file is damaged. Once its files are known whole, the next start opens it at once.
+TEST_F(CoreOnTown, AMapWhoseFirstCheckReadsMuchIsHeldBackUntilItsFilesPass)
+{
+    namespace fs = std::filesystem;
+    // The map files listed, as written an hour ago (a check keeps only files that have settled).
+    const fs::path maps = root_ / "Town" / "maps";
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::vector<ManifestEntry> entries;
+    fs::path largest;
+    for (const auto& entry : fs::directory_iterator(maps)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        entries.push_back({entry.path().filename().wstring(), bytes.size(),
+                           Sha1Of(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())});
+        if (largest.empty() || entry.file_size() > fs::file_size(largest))
+            largest = entry.path();
+    }
+    std::ofstream(maps / "MapFiles.sha1", std::ios::binary) << BuildManifest(entries);
+    for (const auto& entry : fs::recursive_directory_iterator(root_ / "Town"))
+        if (entry.is_regular_file())
+            fs::last_write_time(entry.path(), past);
+    const auto flipLargest = [&] {
+        std::fstream file(largest, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(100);
+        const char c = static_cast<char>(file.get() ^ 0x10);
+        file.seekp(100);
+        file.put(c);
+        file.close();
+        fs::last_write_time(largest, past);
+    };
+
+    std::vector<std::function<void()>> jobs;
+    SetFolderCheckRunner([&](std::function<void()> job) {
+        jobs.push_back(std::move(job));
+        return true;
+    });
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "a damaged map file" : "the files whole");
+        flipLargest(); // damages it, or mends it again
+        NaviLibCoreSetup setup = CoreSetup();
+        setup.backgroundCheckBytes = 0;
+        core = CreateNaviLibCoreImpl(setup);
+        ASSERT_TRUE(core && core->Open());
+        const std::shared_ptr<MapFunctionality> mapsOfCore = core->GetMapFunctionalityImpl();
+        EXPECT_TRUE(core->IsMapHeldBack());
+        EXPECT_FALSE(mapsOfCore->IsMapOpen(nullptr));
+        EXPECT_FALSE(core->OpenHeldBackMap()) << "not before its files are checked";
+        int told = 0;
+        EXPECT_TRUE(core->WhenMapChecked([&] { ++told; }));
+        ASSERT_EQ(jobs.size(), 2u) << "the data set's folder and its map folder";
+        jobs[0]();
+        EXPECT_EQ(told, 0);
+        jobs[1]();
+        jobs.clear();
+        EXPECT_EQ(told, 1);
+        EXPECT_FALSE(core->WhenMapChecked([&] { ++told; }));
+        EXPECT_EQ(core->OpenHeldBackMap(), !damaged);
+        EXPECT_FALSE(core->IsMapHeldBack());
+        EXPECT_EQ(mapsOfCore->IsMapOpen(nullptr), !damaged);
+        EXPECT_EQ(static_cast<bool>(core->GetRetrievalEngine()), !damaged);
+        core->Close();
+        core.Reset();
+    }
+    NaviLibCoreSetup setup = CoreSetup();
+    setup.backgroundCheckBytes = 0;
+    core = CreateNaviLibCoreImpl(setup);
+    ASSERT_TRUE(core && core->Open());
+    EXPECT_FALSE(core->IsMapHeldBack());
+    EXPECT_TRUE(core->GetMapFunctionalityImpl()->IsMapOpen(nullptr));
+    EXPECT_TRUE(jobs.empty());
+    SetFolderCheckRunner(nullptr);
 }
 
 TEST(NaviLibCore, SpeechOutputTypeAndErrorReports)

@@ -1,5 +1,6 @@
 #include "navmgmt/start/map_check.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "appcore/post_command.h"
 #include "appcore/ui_names.h"
 #include "base/service_slot.h"
+#include "base/services/command_queue_interface.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_localisation_handler.h"
@@ -18,6 +20,8 @@
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/map/map_view_manager.h"
 #include "navmgmt/map/view_size_cmds.h"
+#include "navmgmt/start/start_services.h"
+#include "navmgmt/start/start_up.h"
 #include "navmgmt/frame/localised_text.h"
 
 namespace {
@@ -61,6 +65,15 @@ CGUICommand* CheckMapFiller()
     return fillers ? fillers->MakeTargetSelectionCheckMapFiller(nullptr) : nullptr;
 }
 
+// After a map opened later than the destination selection was built: its map check (R2) and
+// its Address button, which chose the city input for good while no map named address points.
+void PostSelectionFillersForTheMap()
+{
+    Post(CheckMapFiller());
+    if (const std::shared_ptr<IStartFlowCommands> commands = ServiceSlot<IStartFlowCommands>::Get())
+        Post(commands->MakeEnterDestinationButtonFiller());
+}
+
 CGUICommand* FastAccessFiller()
 {
     const std::shared_ptr<IAppCoreFillerFactory> fillers = ServiceSlot<IAppCoreFillerFactory>::Get();
@@ -78,7 +91,46 @@ void TellMapFailed(const std::wstring& path, CGUICommand* command)
     navmgmt::ShowMessage(text, MessageBoxIcon::kInformation, Localised(kTextOk), command, kMessageFlags);
 }
 
+// Posts the command on the interface thread, from the thread a check of the map ends on.
+class CPostWhenChecked : public IGuiCommand {
+public:
+    explicit CPostWhenChecked(CGUICommand* command) : m_command(command) {}
+    void Do() override { Post(m_command); }
+
+private:
+    CGUICommand* m_command;
+};
+
+class COpenHeldBackMap : public IGuiCommand {
+public:
+    void Do() override
+    {
+        if (const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core(); core && core->OpenHeldBackMap()) {
+            navmgmt::StartPositionSources();
+            PostSelectionFillersForTheMap();
+        }
+    }
+};
+
+// Runs the command on the interface thread once the held-back map's check has ended.
+bool WhenChecked(NaviLibCoreImpl& core, std::function<std::unique_ptr<IGuiCommand>()> make)
+{
+    return core.WhenMapChecked([make = std::move(make)] {
+        if (const std::shared_ptr<IGuiCommandHandler> handler = ServiceSlot<IGuiCommandHandler>::Get())
+            handler->AddCommand(make());
+    });
+}
+
 } // namespace
+
+void OpenHeldBackMapOnceChecked()
+{
+    const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core();
+    if (!core || !core->IsMapHeldBack() || WhenChecked(*core, [] { return std::make_unique<COpenHeldBackMap>(); }))
+        return;
+    // Checked while the core opened: the map opens now, before the rest of the start-up.
+    core->OpenHeldBackMap();
+}
 
 void CCheckMapCmd::Execute()
 {
@@ -91,7 +143,25 @@ void CCheckMapCmd::Execute()
     const std::shared_ptr<MapFunctionality> maps = Maps();
     if (!manager || !maps)
         return;
+    // The map whose files are still checked beside the start is not used before they pass:
+    // the check runs again once they are checked, and opens it then.
+    bool heldBack = false;
+    if (const six::RefCntPtr<NaviLibCoreImpl> core = navmgmt::Core(); core && core->IsMapHeldBack()) {
+        auto* again = new CCheckMapCmd(followUp, quit);
+        if (WhenChecked(*core, [again] { return std::make_unique<CPostWhenChecked>(again); }))
+            return;
+        again->m_followUp = nullptr;
+        again->m_quitCommand = nullptr;
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(again);
+        heldBack = core->OpenHeldBackMap();
+        if (heldBack)
+            navmgmt::StartPositionSources();
+    }
     if (maps->IsMapOpen(nullptr)) {
+        // The destination selection was filled while the map was held back.
+        if (heldBack)
+            PostSelectionFillersForTheMap();
         manager->ReloadMapSettings();
         const std::wstring path = maps->GetCurrentMapFolder();
         if (const std::shared_ptr<CNavAppCore> app = CNavAppCore::Instance())
@@ -110,7 +180,7 @@ void CCheckMapCmd::Execute()
     } else if (list.size() == 1) {
         if (manager->SelectMapByPath(list.front())) {
             StoreCurrentMap(list.front());
-            Post(CheckMapFiller());
+            PostSelectionFillersForTheMap();
             Post(FastAccessFiller());
             Post(JunctionViewSize());
             Post(followUp);
@@ -142,7 +212,7 @@ void CSelectMapResultCmd::Do()
         if (manager->SelectMapByPath(path)) {
             StoreCurrentMap(path);
             Post(JunctionViewSize());
-            Post(CheckMapFiller());
+            PostSelectionFillersForTheMap();
             Post(FastAccessFiller());
             Post(followUp);
         } else {

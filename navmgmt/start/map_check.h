@@ -10,6 +10,11 @@
 #include "navmgmt/frame/nav_command.h"
 #include "navmgmt/start/start_lists.h"
 
+// The start-up's part for a map the core held back while its files are checked: the map opens
+// at once when the check has ended already, otherwise on the interface thread as soon as it ends,
+// with the positioning started again and the destination selection refreshed.
+void OpenHeldBackMapOnceChecked();
+
 class CCheckMapCmd : public CNavCommand {
 public:
     // Both commands are kept until one is posted; no map ends in the quit command.

@@ -22,6 +22,10 @@ public:
     virtual CGUICommand* MakePinCheckOnResume() = 0;
     // Opens the battery warning popup of the warn state (display mode 2) unless it is shown.
     virtual CGUICommand* MakePowerWarningPopup(int32_t warnState) = 0;
+    // The destination selection's Address button filler, for a map opened after the selection
+    // was built (the button's choice of input is made once); null when the selection is not
+    // on screen.
+    virtual CGUICommand* MakeEnterDestinationButtonFiller() = 0;
 };
 
 namespace navmgmt {

@@ -23,6 +23,7 @@
 #include "navilib/routing_impl.h"
 #include "navmgmt/map/map_view_manager.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/start/map_check.h"
 #include "platform/clock.h"
 #include "platform/debug.h"
 #include "platform/device_services.h"
@@ -170,6 +171,7 @@ void CStartUpCmd::Do()
     // 12, 13: open the core, then connect the application side in this order.
     if (core)
         core->Open();
+    OpenHeldBackMapOnceChecked();
     auto mapView = CMapViewManager::Instance();
     auto pluginHost = CPluginHost::Instance();
     if (pluginHost)
@@ -204,22 +206,7 @@ void CStartUpCmd::Do()
         speech->SetDistanceUnit(distanceUnit);
 
     // 19 to 22: GPS receiver, GPS and TMC simulations, the station scan.
-    six::RefCntPtr<GPSManagerImpl> gps = core ? core->GetGPSManager(true) : six::RefCntPtr<GPSManagerImpl>();
-    ApplyGpsReceiver(*settings, gps.Get());
-    std::wstring gpsSimulation;
-    if (settings->GetString(kSettingsUser, L"/Settings/GPS/AutoStartSimulation", gpsSimulation) &&
-        !gpsSimulation.empty()) {
-        if (StartsWithDot(gpsSimulation))
-            gpsSimulation = base + gpsSimulation.substr(1);
-        // The replay stands for the receiver: it comes back after a simulated route.
-        if (gps && gps->StartSimulation(gpsSimulation))
-            gps->SetConfiguredReplay(gpsSimulation);
-    }
-    std::wstring tmcSimulation;
-    if (settings->GetString(kSettingsUser, L"/Settings/TMC/AutoStartSimulation", tmcSimulation)) {
-        if (auto tmc = core ? core->GetTMCManager(true) : nullptr)
-            tmc->StartSimulation(base + tmcSimulation);
-    }
+    navmgmt::StartPositionSources();
     settings->ResetTmcRadioScan();
 
     // 23 to 26.
@@ -259,6 +246,31 @@ void CStartUpCmd::Do()
 }
 
 namespace navmgmt {
+
+void StartPositionSources()
+{
+    six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance();
+    six::RefCntPtr<NaviLibCoreImpl> core = GetNaviLibCoreImpl();
+    if (!settings)
+        return;
+    const std::wstring base = settings->GetBasePath();
+    six::RefCntPtr<GPSManagerImpl> gps = core ? core->GetGPSManager(true) : six::RefCntPtr<GPSManagerImpl>();
+    ApplyGpsReceiver(*settings, gps.Get());
+    std::wstring gpsSimulation;
+    if (settings->GetString(kSettingsUser, L"/Settings/GPS/AutoStartSimulation", gpsSimulation) &&
+        !gpsSimulation.empty()) {
+        if (StartsWithDot(gpsSimulation))
+            gpsSimulation = base + gpsSimulation.substr(1);
+        // The replay stands for the receiver: it comes back after a simulated route.
+        if (gps && gps->StartSimulation(gpsSimulation))
+            gps->SetConfiguredReplay(gpsSimulation);
+    }
+    std::wstring tmcSimulation;
+    if (settings->GetString(kSettingsUser, L"/Settings/TMC/AutoStartSimulation", tmcSimulation)) {
+        if (auto tmc = core ? core->GetTMCManager(true) : nullptr)
+            tmc->StartSimulation(base + tmcSimulation);
+    }
+}
 
 void ShutdownNavigation(uint32_t routeJobWaitMs)
 {

@@ -25,6 +25,10 @@ public:
 
 namespace navmgmt {
 
+// The start-up's GPS receiver and GPS and TMC simulations of the settings; again once a map
+// held back for its check opens, since the positioning is made with the map.
+void StartPositionSources();
+
 // How long the shutdown waits for a running route job before it closes the map.
 constexpr uint32_t kShutdownRouteJobWaitMs = 5000;
 

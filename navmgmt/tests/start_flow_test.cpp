@@ -14,6 +14,7 @@
 #include "appcore/app_core_services.h"
 #include "appcore/dialog_history_entries.h"
 #include "appcore/list_choice_command.h"
+#include "base/file_manifest.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "navmgmt/device/pin_protection.h"
@@ -84,6 +85,10 @@ public:
     CGUICommand* MakePowerWarningPopup(int32_t warnState) override
     {
         return new MarkerCmd(log, "power " + std::to_string(warnState));
+    }
+    CGUICommand* MakeEnterDestinationButtonFiller() override
+    {
+        return new MarkerCmd(log, "address-filler", nullptr, false, &note);
     }
     CGUICommand* MakeFastAccessFiller(int32_t objectId, int32_t kind) override
     {
@@ -388,6 +393,15 @@ private:
     int64_t ms_;
 };
 
+// The system clock whose waits pass at once: the scan for map archives waits for a card.
+class NoWaitClock : public plat::ITimeSource {
+public:
+    uint64_t PerformanceCounter() override { return plat::SystemTimeSource().PerformanceCounter(); }
+    uint64_t PerformanceFrequency() override { return plat::SystemTimeSource().PerformanceFrequency(); }
+    uint64_t MonotonicMilliseconds() override { return plat::SystemTimeSource().MonotonicMilliseconds(); }
+    void Sleep(uint32_t) override { plat::SystemTimeSource().Sleep(0); }
+};
+
 // The kit's core over map archives of the generated town in \Maps, opened: a name in
 // `broken` is a file the server cannot open as a map; `open` names the archive the core opens
 // itself, none when empty.
@@ -457,8 +471,9 @@ TEST_F(MapSelectionTest, TheOnlyMapIsSelectedWithTheRefreshInItsOrder)
     NoteJunctionViewSize();
     Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
     EXPECT_TRUE(kit->requesters->calls.empty());
-    // R2, R3, R1, R4.
-    EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler", "fast-access 23 3", "next after R1"}));
+    // R2 with the Address button's choice again, R3, R1, R4.
+    EXPECT_EQ(commands->log,
+              (std::vector<std::string>{"map-filler", "address-filler", "fast-access 23 3", "next after R1"}));
     EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
     EXPECT_TRUE(kit->core->GetMapFunctionalityImpl()->IsMapOpen(L"\\Maps\\Alpha.map"));
 }
@@ -487,9 +502,122 @@ TEST_F(MapSelectionTest, TwoMapsWithTheChosenOneFailingSelectTheOtherWithoutAski
     EXPECT_TRUE(commands->log.empty());
     Press(kit->requesters->commands.back());
     EXPECT_EQ(kit->requesters->calls.size(), 2u);
-    // The check again, over the one map left: R2, R3, R1, R4.
-    EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler", "fast-access 23 3", "next after R1"}));
+    // The check again, over the one map left: R2 with the Address button, R3, R1, R4.
+    EXPECT_EQ(commands->log,
+              (std::vector<std::string>{"map-filler", "address-filler", "fast-access 23 3", "next after R1"}));
     EXPECT_EQ(StoredMap(), L"\\Maps\\Alpha.map");
+}
+
+// A map chosen from the list opens after the destination selection was built: R1 first, then
+// the selection's map check with the Address button's choice again, R3, R4.
+TEST_F(MapSelectionTest, AMapChosenFromTheListRefreshesTheSelectionsAddressButtonToo)
+{
+    WriteMaps({"Alpha.map", "Beta.map"}, {});
+    NoteJunctionViewSize();
+    Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
+    ASSERT_EQ(kit->requesters->calls, std::vector<std::string>{"list T199"});
+    Choose(2, true);
+    EXPECT_EQ(commands->log, (std::vector<std::string>{"map-filler after R1", "address-filler after R1",
+                                                       "fast-access 23 3 after R1", "next after R1"}));
+    EXPECT_EQ(StoredMap(), L"\\Maps\\Beta.map");
+}
+
+// The map the core held back while its files are checked beside the start: the start-up's hook
+// opens it at once when the check has ended, otherwise as soon as it ends; a map check before
+// that waits for the check, posted again when it ends. A damaged map is refused as one that
+// cannot be opened, never used.
+TEST_F(MapSelectionTest, AMapHeldBackForItsCheckOpensOnceItsFilesPass)
+{
+    NoWaitClock clock;
+    plat::ITimeSource* previous = plat::SetTimeSource(&clock);
+    std::vector<std::function<void()>> jobs;
+    SetFolderCheckRunner([&](std::function<void()> job) {
+        jobs.push_back(std::move(job));
+        return true;
+    });
+    enum class Checked { kBeforeTheHook, kBeforeTheMapCheck, kDuringTheMapCheck };
+    // The map change's refresh of the fast access buttons, R3, R1, R4, as for a map the core
+    // opened; after R2 and the Address button's choice, made with no map, when it opens late.
+    const std::vector<std::string> opened = {"fast-access 23 3", "fast-access 23 3", "next"};
+    std::vector<std::string> late = opened;
+    late.insert(late.begin(), {"map-filler", "address-filler"});
+    const struct {
+        const char* what;
+        bool damaged;
+        Checked checked;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"checked while the core opened", false, Checked::kBeforeTheHook, opened},
+        {"opened once checked", false, Checked::kBeforeTheMapCheck, late},
+        {"the map check waits", false, Checked::kDuringTheMapCheck, late},
+        {"damaged, checked while the core opened", true, Checked::kBeforeTheHook, {}},
+        {"damaged, checked before the map check", true, Checked::kBeforeTheMapCheck, {}},
+        {"damaged, the map check waits", true, Checked::kDuringTheMapCheck, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavTestKitOptions options = Options();
+        options.backgroundCheckBytes = 0;
+        Start(std::move(options));
+        // A map folder in the data set's folder the core opens itself, then the start-up's hook.
+        const fs::path database = kit->root.Path() / "Maps" / "Town", folder = database / "maps";
+        mapgen::MapFiles routing, map;
+        for (const mapgen::MapFile& file : TownFiles().files)
+            (file.name.rfind(L"kwa\\", 0) == 0 ? routing : map).files.push_back(file);
+        std::string error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(routing, database, &error)) << error;
+        ASSERT_TRUE(mapgen::WriteMapFolder(map, folder, &error)) << error;
+        fs::create_directories(database / "db");
+        if (c.damaged) {
+            fs::path largest;
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                if (entry.is_regular_file() && (largest.empty() || entry.file_size() > fs::file_size(largest)))
+                    largest = entry.path();
+            std::fstream file(largest, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(fs::file_size(largest) / 2));
+            file.put('\x5A');
+        }
+        fs::create_directories(kit->root.Path() / "Windows");
+        std::ofstream(kit->root.Path() / "Windows" / "Drelk.ini") << "[Drelk]\r\nDB=\\Maps\\Town\r\n";
+        kit->core->GetMapFunctionalityImpl()->GetDatasets()->SetDataPath(L"\\Maps\\Town");
+        ASSERT_TRUE(kit->core->Open());
+        EXPECT_TRUE(kit->core->IsMapHeldBack());
+        const std::shared_ptr<MapFunctionality> maps = kit->core->GetMapFunctionalityImpl();
+        EXPECT_FALSE(maps->IsMapOpen(nullptr));
+        ASSERT_EQ(jobs.size(), 2u) << "the data set's folder and its map folder";
+        const auto check = [&] {
+            for (const std::function<void()>& job : jobs)
+                job();
+            jobs.clear();
+            kit->Pump();
+        };
+        if (c.checked == Checked::kBeforeTheHook)
+            check();
+        OpenHeldBackMapOnceChecked();
+        if (c.checked == Checked::kDuringTheMapCheck) {
+            Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
+            EXPECT_TRUE(kit->requesters->calls.empty());
+            EXPECT_TRUE(commands->log.empty());
+            check();
+        } else {
+            check();
+            EXPECT_EQ(maps->IsMapOpen(nullptr), !c.damaged);
+            Press(new CCheckMapCmd(Next(), commands->MakeQuitProgram()));
+        }
+        if (c.damaged) {
+            ASSERT_EQ(kit->requesters->calls, std::vector<std::string>{"message T759\n' Town '|T371"});
+            EXPECT_FALSE(maps->IsMapOpen(nullptr));
+            Press(kit->requesters->commands.back());
+            EXPECT_EQ(commands->log, std::vector<std::string>{"quit"});
+        } else {
+            EXPECT_EQ(kit->requesters->calls, std::vector<std::string>{});
+            EXPECT_EQ(commands->log, c.log);
+            EXPECT_TRUE(maps->IsMapOpen(L"\\Maps\\Town"));
+            EXPECT_EQ(StoredMap(), L"\\Maps\\Town");
+        }
+    }
+    SetFolderCheckRunner(nullptr);
+    plat::SetTimeSource(previous == &plat::SystemTimeSource() ? nullptr : previous);
 }
 
 // The chain with one usable map up to the safety notice; its accepting button pressed.

@@ -18,7 +18,9 @@
 #include "addresssearch/map_dataset_street_access.h"
 #include "addresssearch/street_cross_files.h"
 #include "base/component_error.h"
+#include "base/file_manifest.h"
 #include "base/sfs.h"
+#include "mapdata/house_number.h"
 #include "mapdata/map_dataset.h"
 #include "mapdata/map_file_cache.h"
 #include "platform/file.h"
@@ -181,6 +183,43 @@ private:
     bool asked_ = false;
 };
 
+// The house numbers of every road as a fresh data set reads them from the files as they lie.
+std::vector<Answer> AskHouseNumbers(const std::vector<int32_t>& roadIds)
+{
+    std::vector<Answer> out;
+    const MapDatasetPtr dataset = MapDataset::Create(MapFileCache::Create(1024));
+    ClearComponentError();
+    if (!dataset || !dataset->Open(L"\\Town\\Town.lvl", 0)) {
+        out.assign(roadIds.size(), Answer{"", true});
+        return out;
+    }
+    for (int32_t id : roadIds) {
+        ClearComponentError();
+        HouseNumberQuery query;
+        Answer answer;
+        if (dataset->FindHouseNumbers(id, query, 1000)) {
+            std::vector<std::wstring> numbers;
+            query.ListNumbers(numbers);
+            answer.text = std::to_string(query.combinedScheme) + "/" + std::to_string(query.leftScheme) + "/" +
+                          std::to_string(query.rightScheme) + ":";
+            for (const std::wstring& n : numbers)
+                answer.text += Narrow(n) + ",";
+        }
+        // No numbers is an answer of its own unless the lookup raised that the files failed.
+        answer.error = GetLastComponentError() != nullptr && GetLastComponentError()->GetCode() != 0;
+        if (answer.error)
+            answer.text.clear();
+        out.push_back(answer);
+    }
+    dataset->Close();
+    return out;
+}
+
+bool IsHouseNumberFile(const std::wstring& name)
+{
+    return name.size() > 4 && name.compare(name.size() - 4, 4, L".dcr") == 0;
+}
+
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
@@ -244,15 +283,21 @@ bool WalkDamage(const WalkOptions& options, std::vector<FileFigures>& out, std::
     }
     TownEngine engine(dataset.Get());
     Queries queries(town, numbering, engine);
-    const std::vector<Answer> baseline = queries.Ask();
-    for (const Answer& answer : baseline) {
-        if (answer.error) {
-            if (error)
-                *error = "the undamaged files give an error";
-            return false;
+    // The readers are measured as they answer without the list, which refuses any damage.
+    std::filesystem::remove(folder / Narrow(kManifestFileName));
+    const std::vector<Answer> addressBaseline = queries.Ask();
+    const std::vector<Answer> numberBaseline = AskHouseNumbers(files.roadIds);
+    for (const std::vector<Answer>* answers : {&addressBaseline, &numberBaseline})
+        for (const Answer& answer : *answers) {
+            if (answer.error) {
+                if (error)
+                    *error = "the undamaged files give an error";
+                return false;
+            }
         }
-    }
     for (const std::wstring& name : options.files) {
+        const bool houseNumbers = IsHouseNumberFile(name);
+        const std::vector<Answer>& baseline = houseNumbers ? numberBaseline : addressBaseline;
         const mapgen::MapFile* file = files.Find(name);
         if (!file) {
             if (error)
@@ -272,7 +317,7 @@ bool WalkDamage(const WalkOptions& options, std::vector<FileFigures>& out, std::
             std::vector<uint8_t> bytes = file->bytes;
             bytes[at] = static_cast<uint8_t>(bytes[at] ^ (1u << (at * 5 % 8)));
             WriteFile(path, bytes);
-            const std::vector<Answer> answers = queries.Ask();
+            const std::vector<Answer> answers = houseNumbers ? AskHouseNumbers(files.roadIds) : queries.Ask();
             bool changed = false, wrong = false;
             std::string example;
             for (size_t q = 0; q < answers.size(); ++q) {

@@ -1,7 +1,9 @@
 #pragma once
 // Walks single-bit damage over the address files of a generated town: for each sampled byte
 // of a file one bit is flipped, the address queries a user makes are asked again on a fresh
-// reader, and their answers are compared with those of the undamaged files.
+// reader, and their answers are compared with those of the undamaged files. For the
+// house-number files (".dcr") the question is every road's house numbers, asked of a fresh
+// data set. The town has no list of its files: the readers answer by themselves.
 #include <cstdint>
 #include <string>
 #include <vector>

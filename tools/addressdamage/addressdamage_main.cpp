@@ -1,5 +1,6 @@
 // addressdamage: flips one bit at a time in the generated town's crossing files and name
-// blocks and counts the damages whose address answers stay, are refused, or come out wrong.
+// blocks (or the house-number files named, "Hn1Byte.dcr", "Hn2Byte.dcr") and counts the damages
+// whose answers stay, are refused, or come out wrong.
 //   addressdamage [--max <damages per file>] [--show] [file ...]
 // --show lists, for the first wrong answers, the answer before and after the damage.
 #include <cstdio>

@@ -22,6 +22,7 @@
 #include "app/commands/roll_menu_commands.h"
 #include "app/commands/search_dialog_commands.h"
 #include "app/commands/search_triggers.h"
+#include "app/commands/start_flow_commands.h"
 #include "app/commands/store_route_popups.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/commands/tests/support/command_test_kit.h"
@@ -44,6 +45,7 @@
 #include "navmgmt/search/destination_input_formatter.h"
 #include "navmgmt/search/poi_search_dialog_formatters.h"
 #include "navmgmt/search/search_session_manager.h"
+#include "navmgmt/start/start_services.h"
 #include "poi/result_item.h"
 
 namespace {
@@ -284,6 +286,25 @@ protected:
         CNavComplexList* list = List(id);
         return list ? dynamic_cast<T*>(list->GetSearchCommand()) : nullptr;
     }
+    // The Address button's two prepared commands: the menu of both input orders, the city input.
+    static void ExpectAddressButtonChoice(const EnterButton& enter)
+    {
+        EXPECT_EQ(enter.button, 26);
+        ASSERT_TRUE(enter.close && enter.toInput);
+        EXPECT_EQ(enter.close->GetNewButtonId(), 17);
+        EXPECT_EQ(enter.close->GetMenuId(), 23);
+        EXPECT_EQ(enter.close->GetOldButtonId(), 16);
+        auto* open = dynamic_cast<CNavOpenRollMenuCommand*>(enter.close->GetFollowUpCommand());
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->GetMenuId(), 383);
+        EXPECT_EQ(open->GetNewButtonId(), 18);
+        EXPECT_EQ(open->GetOldButtonId(), 17);
+        EXPECT_TRUE(open->GetParentDisable());
+        EXPECT_EQ(enter.toInput->GetSourceDialog(), 9);
+        EXPECT_EQ(enter.toInput->GetTargetDialog(), 7);
+        EXPECT_EQ(enter.toInput->GetTriggerId(), 26);
+        EXPECT_TRUE(enter.toInput->GetCheck());
+    }
     CGUIButton* ButtonOf(int32_t id) const { return dynamic_cast<CGUIButton*>(kit.Object(id)); }
     bool Reported(const std::string& text) const
     {
@@ -340,27 +361,32 @@ TEST_F(DestinationSwitchTest, TheFirstSwitchToTheSelectionEndsTheStartAnimationA
 
         EXPECT_EQ(built, (std::vector<std::string>{"selection 14", "selection 14", "exit 25", "fast access 23"}));
         ASSERT_EQ(enter.size(), 1u);
-        EXPECT_EQ(enter[0].button, 26);
-        ASSERT_TRUE(enter[0].close && enter[0].toInput);
-        EXPECT_EQ(enter[0].close->GetNewButtonId(), 17);
-        EXPECT_EQ(enter[0].close->GetMenuId(), 23);
-        EXPECT_EQ(enter[0].close->GetOldButtonId(), 16);
-        auto* open = dynamic_cast<CNavOpenRollMenuCommand*>(enter[0].close->GetFollowUpCommand());
-        ASSERT_NE(open, nullptr);
-        EXPECT_EQ(open->GetMenuId(), 383);
-        EXPECT_EQ(open->GetNewButtonId(), 18);
-        EXPECT_EQ(open->GetOldButtonId(), 17);
-        EXPECT_TRUE(open->GetParentDisable());
-        EXPECT_EQ(enter[0].toInput->GetSourceDialog(), 9);
-        EXPECT_EQ(enter[0].toInput->GetTargetDialog(), 7);
-        EXPECT_EQ(enter[0].toInput->GetTriggerId(), 26);
-        EXPECT_TRUE(enter[0].toInput->GetCheck());
+        ExpectAddressButtonChoice(enter[0]);
 
         CGUIObject* player = kit.Object(588);
         ASSERT_NE(player, nullptr);
         EXPECT_TRUE(player->IsInvisible());
         EXPECT_FALSE(player->IsPassive());
     }
+}
+
+// A map opened after the selection was built chooses the Address button's input again, with
+// the switch's own commands; with no selection on screen there is nothing to choose for.
+TEST_F(DestinationSwitchTest, TheStartFlowRemakesTheAddressButtonsFillerOnlyWhileItIsShown)
+{
+    InstallStartFlowCommands();
+    const std::shared_ptr<IStartFlowCommands> commands = ServiceSlot<IStartFlowCommands>::Get();
+    ASSERT_NE(commands, nullptr);
+    EXPECT_EQ(commands->MakeEnterDestinationButtonFiller(), nullptr);
+    EXPECT_TRUE(enter.empty());
+    auto* button = new CGUIButton(0, 0, 10, 10, CTextString("Address"), kit.Root(), 26, nullptr);
+    CGUICommand* filler = commands->MakeEnterDestinationButtonFiller();
+    EXPECT_NE(filler, nullptr);
+    ASSERT_EQ(enter.size(), 1u);
+    ExpectAddressButtonChoice(enter[0]);
+    kit.Handler().RemoveCommand(filler);
+    delete button;
+    UninstallStartFlowCommands();
 }
 
 // The start's switch reaches dialog 9 without the history, whose root entry it shows: it

@@ -161,6 +161,7 @@ NavTestKit::NavTestKit(NavTestKitOptions options)
         NaviLibCoreSetup setup;
         setup.baseFolder = L"\\Nav\\";
         setup.factories = std::move(options.factories);
+        setup.backgroundCheckBytes = options.backgroundCheckBytes;
         if (!setup.factories.createVoice)
             setup.factories.createVoice = [](int32_t) { return six::RefCntPtr<IVoice>(); };
         InstallNaviLibCore(std::move(setup));

@@ -112,6 +112,8 @@ struct NavTestKitOptions {
     int32_t screenHeight = 240;
     // Each left empty: the core's own component; the voice factory defaults to none.
     CoreFactories factories;
+    // The core's bound for a first check of the map's files in the foreground.
+    uint64_t backgroundCheckBytes = NaviLibCoreSetup().backgroundCheckBytes;
 };
 
 class NavTestKit {
