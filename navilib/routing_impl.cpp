@@ -359,6 +359,8 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
         guidanceActive_ = true;
     }
     gps->Suspend(false);
+    if (result.status == kRouteStatusUsable && simulationActive_)
+        gps->HoldSimulation(false);
     destination->SetRouteResult(result, false);
 
     if (result.status == kRouteStatusUsable) {
@@ -480,7 +482,9 @@ bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximum
     points->ResetReached();
     if (gps->IsRunning())
         gps->SetActive(false);
-    gps->StartSimulationAndWait(kSimulationFile, kFirstSimulatedPositionMs);
+    // The car waits at its first position until guidance has its route: a starved program
+    // would otherwise find it far along the drive, past the advice due on the way.
+    gps->StartSimulationAndWait(kSimulationFile, kFirstSimulatedPositionMs, true);
     simulationActive_ = true;
     // Legs before the first simulated one count as driven. Bounded: a list whose points do
     // not take the reached flag cannot hold this loop.
@@ -495,6 +499,7 @@ bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximum
             return true;
         plat::Sleep(kSimulationRetryMs);
     }
+    gps->HoldSimulation(false);
     StopGuidance(false);
     return false;
 }
@@ -685,6 +690,10 @@ void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
             }
         }
         atReachedStop_ = !final;
+        // A simulated car waits at the stop until the next leg's guidance takes it on.
+        if (!final && simulationActive_)
+            if (six::RefCntPtr<GPSManagerImpl> gps = GpsManager())
+                gps->HoldSimulation(true);
         worker_.Post([this, final] { NotifyDestinationReached(final); });
         StopGuidance(false);
     }

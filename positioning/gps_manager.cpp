@@ -318,6 +318,11 @@ void GPSManagerImpl::StartLocked(const GpsPortSetting& setting)
 
 bool GPSManagerImpl::StartSimulation(const std::wstring& path)
 {
+    return StartReplay(path, false);
+}
+
+bool GPSManagerImpl::StartReplay(const std::wstring& path, bool held)
+{
     std::lock_guard control(controlLock_);
     if (!IsNaviLibOpen(GetContext()))
         return false;
@@ -345,6 +350,7 @@ bool GPSManagerImpl::StartSimulation(const std::wstring& path)
         return false;
     ReinitTuner();
     running_ = false;
+    positioning->HoldReplay(held);
     NotifySimulationState(kSimulationSettingUp);
 
     auto failed = [&] {
@@ -377,11 +383,19 @@ bool GPSManagerImpl::StartSimulation(const std::wstring& path)
     return true;
 }
 
-uint32_t GPSManagerImpl::StartSimulationAndWait(const std::wstring& path, uint32_t milliseconds)
+uint32_t GPSManagerImpl::StartSimulationAndWait(const std::wstring& path, uint32_t milliseconds, bool held)
 {
     fixEvent_->Reset();
-    StartSimulation(path);
+    StartReplay(path, held);
     return plat::WaitForObject(fixEvent_.get(), milliseconds);
+}
+
+void GPSManagerImpl::HoldSimulation(bool hold)
+{
+    // No control lock: a hold is asked from the positioning thread, which a start or stop
+    // under that lock may be waiting for.
+    if (six::RefCntPtr<PositioningSystem> positioning = GetPositioning())
+        positioning->HoldReplay(hold);
 }
 
 bool GPSManagerImpl::SetActive(bool active)

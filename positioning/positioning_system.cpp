@@ -33,7 +33,8 @@ bool IsObject(const PosConfigRecord& record, const wchar_t* name, int32_t type)
 
 PositioningSystem::SensorThread::SensorThread(size_t queueLimit)
     : doneEvent(plat::Event::Create(true, true)), dataEvent(plat::Event::Create(false, false)),
-      stateEvent(plat::Event::Create(false, false)), takenEvent(plat::Event::Create(false, false)), queue(queueLimit)
+      stateEvent(plat::Event::Create(false, false)), takenEvent(plat::Event::Create(false, false)),
+      releaseEvent(plat::Event::Create(false, false)), queue(queueLimit)
 {}
 
 PositioningSystem::SensorThread::~SensorThread()
@@ -76,6 +77,7 @@ void PositioningSystem::SensorThread::Stop()
 {
     stopping = true;
     takenEvent->Set();
+    releaseEvent->Set();
     // A read loop clears its stop signal when it begins, so a stop given before the new thread
     // got there would be lost and the wait below would never end: stop again until it ends.
     while (plat::WaitForObject(doneEvent.get(), 0) == plat::kWaitTimeout) {
@@ -104,6 +106,13 @@ void PositioningSystem::SensorThread::OnSample(const GpsData* sample)
         if (plat::WaitForObject(takenEvent.get(), kStepPollMs) == plat::kWaitObject0)
             break;
     waitingForPass = false;
+    // Held, the drive goes no further than this position however long the hold lasts.
+    if (!hold || !sample->HasPosition())
+        return;
+    holding = true;
+    while (hold && !stopping)
+        plat::WaitForObject(releaseEvent.get(), kStepPollMs);
+    holding = false;
 }
 
 void PositioningSystem::SensorThread::OnState(uint32_t state)
@@ -531,6 +540,13 @@ bool PositioningSystem::StopAll()
     return true;
 }
 
+void PositioningSystem::HoldReplay(bool hold)
+{
+    sensorThread_.hold = hold;
+    if (!hold)
+        sensorThread_.releaseEvent->Set();
+}
+
 bool PositioningSystem::Control(int32_t command)
 {
     switch (command) {
@@ -551,6 +567,7 @@ bool PositioningSystem::Control(int32_t command)
         return true;
     }
     case kPosSysStop:
+        HoldReplay(false);
         return StopAll();
     default:
         RaisePosSysError(kPosSysUnknownCommand, kSeverityWarning);

@@ -113,10 +113,16 @@ public:
     // Notified with the sensor's uint32_t state value.
     ListenerSlot& SensorStateListeners() { return stateListeners_; }
 
+    // A held replay stops after its next sample with a position, until released or stopped:
+    // a simulated drive waits there while guidance is being started. A stop releases it.
+    virtual void HoldReplay(bool hold);
+
     // For inspection.
     const SampleQueue& Queue() const { return sensorThread_.queue; }
     // A replay's sample waits for the positioning thread to finish its pass.
     bool IsReplayWaitingForPass() const { return sensorThread_.waitingForPass; }
+    // A replay's sample with a position waits at the hold.
+    bool IsReplayHeld() const { return sensorThread_.holding; }
     bool IsMatchedLogEnabled() const { return matchedLogEnabled_; }
     std::wstring GetMatchedLogPath();
     bool IsMatchedLogOpen();
@@ -142,11 +148,14 @@ private:
         bool stepped = false;              // only while no sensor thread runs
         std::atomic<bool> stopping{false}; // a stop is under way: no sample waits
         std::atomic<bool> waitingForPass{false};
+        std::atomic<bool> hold{false};          // a replay's next sample with a position waits
+        std::atomic<bool> holding{false};       // one waits there now
         std::shared_ptr<plat::Event> doneEvent; // manual reset, signalled while no thread runs
         std::shared_ptr<plat::Thread> thread;
-        std::shared_ptr<plat::Event> dataEvent;  // auto-reset
-        std::shared_ptr<plat::Event> stateEvent; // auto-reset
-        std::shared_ptr<plat::Event> takenEvent; // auto-reset: the positioning thread's pass ended
+        std::shared_ptr<plat::Event> dataEvent;    // auto-reset
+        std::shared_ptr<plat::Event> stateEvent;   // auto-reset
+        std::shared_ptr<plat::Event> takenEvent;   // auto-reset: the positioning thread's pass ended
+        std::shared_ptr<plat::Event> releaseEvent; // auto-reset: the hold was released or a stop began
         SampleQueue queue;
         uint32_t lastState = 0; // guarded by the queue's lock
     };

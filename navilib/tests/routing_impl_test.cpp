@@ -73,11 +73,25 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return commands;
     }
+    // Each hold of a replay, and each release with whether guidance was on by then.
+    void HoldReplay(bool hold) override
+    {
+        const bool guided = guidance && guidance();
+        std::lock_guard<std::mutex> guard(lock);
+        holds.push_back(hold ? "hold" : guided ? "release, guided" : "release");
+    }
+    Events Holds()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return holds;
+    }
 
     std::mutex lock;
     PositionInfo current;
     std::vector<int32_t> commands;
     std::function<void()> onStart;
+    std::function<bool()> guidance;
+    Events holds;
 };
 
 struct FakeSpeech : IRoutingSpeech {
@@ -581,6 +595,30 @@ TEST_F(RoutingOnTown, ASimulationDrivesTheStoredRouteWithGuidanceAndStopsWithIt)
     EXPECT_FALSE(routing->IsGuidanceActive());
     EXPECT_EQ(mapControl->guidance, (std::vector<bool>{true, false}));
     EXPECT_FALSE(routing->StartSimulation(points, 0, nullptr, true, false, false));
+}
+
+// Mended: the simulated car drove on while guidance was being started, at the start and after
+// a stop, so a starved program began guiding far along the leg, past its first advice. The car
+// waits at its first position and at the stop until guidance has taken it on.
+TEST_F(RoutingOnTown, ASimulatedCarWaitsAtItsStartAndAtAStopUntilGuidanceTakesItOn)
+{
+    RouteManagerPtr points = Points({0, LastRoad() / 2, LastRoad()});
+    ASSERT_EQ(routing->CalculateRoute(points, nullptr, nullptr, false, false), kRouteStatusUsable);
+    TargetPtr stop;
+    points->GetAt(stop, 1);
+    const std::vector<RouteItem> items = Items(stop->GetRouteResult());
+    ASSERT_FALSE(items.empty());
+    positioning->onStart = [&] { positioning->Drive(OnItem(items[0], 0.1f)); };
+    positioning->guidance = [&] { return routing->IsGuidanceActive(); };
+    script.Set({L"Arrive at the via point@then go on"});
+    ASSERT_TRUE(routing->StartSimulation(points, points->GetTotalLength(), nullptr, false, false, false));
+    EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided"}));
+
+    positioning->Drive(OnItem(items[0], 0.6f));
+    ASSERT_TRUE(WaitUntil([&] { return !routing->IsGuidanceActive(); }));
+    EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided", "hold"}));
+    ASSERT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false), kRouteStatusUsable);
+    EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided", "hold", "release, guided"}));
 }
 
 TEST_F(RoutingOnTown, ADetourBlocksTheRouteAheadAndShowsItsSections)

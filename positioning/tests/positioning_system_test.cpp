@@ -302,6 +302,49 @@ TEST_F(PositioningSystemTest, AReplayHandsOnOneFixAPassHoweverLongThePassTakes)
         EXPECT_EQ(second(positions[i].gps), second(positions[i - 1].gps) + 1) << "pass " << i;
 }
 
+// Mended: a simulated drive went on while guidance was still being started, so a starved
+// program began guiding far along the route and never said the advice due before. Held, the
+// replay stops after its first position for as long as the hold lasts, then goes on from there;
+// a stop ends a hold.
+TEST_F(PositioningSystemTest, AHeldReplayWaitsAtItsFirstPositionUntilReleased)
+{
+    WriteIni(kGgaVtgFormat);
+    std::set<int32_t> links;
+    const RouteResult route = Drive(links);
+    {
+        RouteSimulationWriter writer(L"\\My Documents\\SimTemp.gps", {route});
+        ASSERT_EQ(writer.Write(), 0);
+    }
+    PositioningSystemPtr system = Make(kSensorSimulation, L"\\My Documents\\SimTemp.gps");
+    SimulationConfig fast;
+    fast.speed.Set(1000.0f);
+    ASSERT_TRUE(system->GetConfiguration()->Set(fast));
+    ParserConfig parser;
+    parser.autoDetectEnabled.Set(0);
+    ASSERT_TRUE(system->GetConfiguration()->Set(parser));
+    PositionRecorder recorder(*system);
+    const auto second = [](const GpsData& g) { return g.hour * 3600 + g.minute * 60 + g.second; };
+
+    system->HoldReplay(true);
+    ASSERT_TRUE(system->Control(kPosSysStart));
+    ASSERT_TRUE(recorder.WaitForCount(1));
+    ASSERT_TRUE(WaitUntil([&] { return system->IsReplayHeld() || recorder.Positions().size() > 1; }));
+    EXPECT_EQ(recorder.Positions().size(), 1u) << "the replay went on while held";
+    const int first = second(recorder.Positions().front().gps);
+
+    system->HoldReplay(false);
+    ASSERT_TRUE(recorder.WaitForCount(4));
+    const std::vector<PositionInfo> positions = recorder.Positions();
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(second(positions[i].gps), first + static_cast<int>(i)) << "position " << i;
+
+    // Held again on the way; a stop ends the hold instead of waiting for a release.
+    system->HoldReplay(true);
+    ASSERT_TRUE(WaitUntil([&] { return system->IsReplayHeld(); }));
+    EXPECT_TRUE(system->Control(kPosSysStop));
+    EXPECT_FALSE(system->IsReplayHeld());
+}
+
 TEST_F(PositioningSystemTest, TheDemoFileDrivesTheChainAndTheMatchedLogRecordsIt)
 {
     WriteIni(kRmcGgaFormat);
