@@ -319,6 +319,9 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
     if (!IsNaviLibOpen(GetContext()) || !points)
         return kRoutingNothingCalculated;
     six::RefCntPtr<GPSManagerImpl> gps = GpsManager();
+    // A simulated car told of its stop drives on to it: the next leg starts where it stops.
+    if (gps && simulationActive_)
+        gps->WaitForSimulationHeld(kStopHoldWaitMs);
     if (!gps || !gps->HasFix())
         return kRoutingNothingCalculated;
     TargetPtr destination;
@@ -657,6 +660,18 @@ void RoutingImpl::OnPosition(const PositionInfo* position)
     NotifyListeners(roadAttributesChanged, &attributes);
 }
 
+void RoutingImpl::HoldAtReachedStop(GPSManagerImpl& gps, const RouteManagerPtr& points)
+{
+    TargetPtr reached;
+    GeoPoint end;
+    if (points && points->GetCurrentIndex() > 0)
+        points->GetAt(reached, points->GetCurrentIndex() - 1);
+    if (reached && RouteSimulationWriter::LegEnd(reached->GetRouteResult(), end))
+        gps.HoldSimulationAt(end);
+    else
+        gps.HoldSimulation(true);
+}
+
 void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
 {
     // Guidance ended (the arrival, a stop) while the server, whose stop is still queued, went
@@ -690,10 +705,11 @@ void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
             }
         }
         atReachedStop_ = !final;
-        // A simulated car waits at the stop until the next leg's guidance takes it on.
+        // A simulated car waits at the stop until the next leg's guidance takes it on: at the
+        // end of its leg's recording, where the stop lies, rather than where its arrival is said.
         if (!final && simulationActive_)
             if (six::RefCntPtr<GPSManagerImpl> gps = GpsManager())
-                gps->HoldSimulation(true);
+                HoldAtReachedStop(*gps, points);
         worker_.Post([this, final] { NotifyDestinationReached(final); });
         StopGuidance(false);
     }

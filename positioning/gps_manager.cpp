@@ -9,11 +9,15 @@
 #include "base/path_functions.h"
 #include "base/services/navilib_core.h"
 #include "base/system.h"
+#include "platform/clock.h"
 #include "platform/file.h"
 #include "positioning/log_names.h"
 #include "positioning/positioning_system.h"
 
 namespace {
+
+// How often a wait for a replay's hold looks.
+constexpr uint32_t kHoldPollMs = 20;
 
 bool EqualNoCase(const std::wstring& a, const std::wstring& b)
 {
@@ -396,6 +400,26 @@ void GPSManagerImpl::HoldSimulation(bool hold)
     // under that lock may be waiting for.
     if (six::RefCntPtr<PositioningSystem> positioning = GetPositioning())
         positioning->HoldReplay(hold);
+}
+
+void GPSManagerImpl::HoldSimulationAt(const GeoPoint& point)
+{
+    if (six::RefCntPtr<PositioningSystem> positioning = GetPositioning())
+        positioning->HoldReplayAt(point);
+}
+
+bool GPSManagerImpl::WaitForSimulationHeld(uint32_t milliseconds)
+{
+    six::RefCntPtr<PositioningSystem> positioning = GetPositioning();
+    if (!positioning)
+        return true;
+    const uint32_t start = plat::GetTickCount();
+    while (positioning->IsReplayHoldAsked() && !positioning->IsReplayHeld()) {
+        if (plat::GetTickCount() - start >= milliseconds)
+            return false;
+        plat::Sleep(kHoldPollMs);
+    }
+    return true;
 }
 
 bool GPSManagerImpl::SetActive(bool active)

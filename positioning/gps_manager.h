@@ -128,6 +128,11 @@ public:
     uint32_t StartSimulationAndWait(const std::wstring& path, uint32_t milliseconds, bool held = false);
     // Holds a replay after its next position, or lets it go on; a stop of the replay ends a hold.
     void HoldSimulation(bool hold);
+    // Holds a replay once it comes to the point (longitude, latitude).
+    void HoldSimulationAt(const GeoPoint& point);
+    // Waits up to the time for a replay asked to hold to come to its hold; true when it is
+    // held or no hold was asked for.
+    bool WaitForSimulationHeld(uint32_t milliseconds);
     // The replay the settings start in place of a receiver (empty: none): StopSimulation of any
     // other replay starts it again rather than the receiver. A receiver started through Start
     // ends it.

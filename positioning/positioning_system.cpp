@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/component_error.h"
+#include "base/geo.h"
 #include "base/system.h"
 #include "platform/text.h"
 #include "positioning/log_names.h"
@@ -16,6 +17,9 @@ constexpr uint32_t kStopRepeatMs = 1000;
 // it looks for a stop meanwhile.
 constexpr uint32_t kStepWaitMs = 5000;
 constexpr uint32_t kStepPollMs = 50;
+// A replay held at a point stops at the first sample this near it (the recording writes a
+// leg's end to a tenth of a metre).
+constexpr double kHoldRadiusMetres = 3.0;
 
 void RaisePosSysError(int32_t code, int32_t severity)
 {
@@ -109,6 +113,15 @@ void PositioningSystem::SensorThread::OnSample(const GpsData* sample)
     // Held, the drive goes no further than this position however long the hold lasts.
     if (!hold || !sample->HasPosition())
         return;
+    if (holdAtPoint) {
+        GeoPoint point;
+        {
+            std::lock_guard<std::mutex> lock(holdLock);
+            point = holdPoint;
+        }
+        if (GeoDistance(sample->longitude, sample->latitude, point.x, point.y) > kHoldRadiusMetres)
+            return;
+    }
     holding = true;
     while (hold && !stopping)
         plat::WaitForObject(releaseEvent.get(), kStepPollMs);
@@ -542,9 +555,20 @@ bool PositioningSystem::StopAll()
 
 void PositioningSystem::HoldReplay(bool hold)
 {
+    sensorThread_.holdAtPoint = false;
     sensorThread_.hold = hold;
     if (!hold)
         sensorThread_.releaseEvent->Set();
+}
+
+void PositioningSystem::HoldReplayAt(const GeoPoint& point)
+{
+    {
+        std::lock_guard<std::mutex> lock(sensorThread_.holdLock);
+        sensorThread_.holdPoint = point;
+    }
+    sensorThread_.holdAtPoint = true;
+    sensorThread_.hold = true;
 }
 
 bool PositioningSystem::Control(int32_t command)

@@ -5,12 +5,14 @@
 #include <mutex>
 #include <set>
 
+#include "base/geo.h"
 #include "base/tests/wait_until.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 #include "positioning/positioning_system.h"
 #include "positioning/tests/matcher_town.h"
 #include "positioning/tests/nmea_stream.h"
+#include "routing/route_simulation_writer.h"
 
 namespace {
 
@@ -305,8 +307,8 @@ TEST_F(PositioningSystemTest, AReplayHandsOnOneFixAPassHoweverLongThePassTakes)
 // Mended: a simulated drive went on while guidance was still being started, so a starved
 // program began guiding far along the route and never said the advice due before. Held, the
 // replay stops after its first position for as long as the hold lasts, then goes on from there;
-// a stop ends a hold.
-TEST_F(PositioningSystemTest, AHeldReplayWaitsAtItsFirstPositionUntilReleased)
+// held at a point, it stops when it comes there; a stop ends a hold.
+TEST_F(PositioningSystemTest, AHeldReplayWaitsAtItsFirstPositionOrAtAPointUntilReleased)
 {
     WriteIni(kGgaVtgFormat);
     std::set<int32_t> links;
@@ -338,9 +340,15 @@ TEST_F(PositioningSystemTest, AHeldReplayWaitsAtItsFirstPositionUntilReleased)
     for (size_t i = 1; i < 4; ++i)
         EXPECT_EQ(second(positions[i].gps), first + static_cast<int>(i)) << "position " << i;
 
-    // Held again on the way; a stop ends the hold instead of waiting for a release.
-    system->HoldReplay(true);
+    // Held at the leg's end, where a stop lies: the drive goes on to it and waits there. A stop
+    // ends the hold instead of waiting for a release.
+    GeoPoint end;
+    ASSERT_TRUE(RouteSimulationWriter::LegEnd(route, end));
+    system->HoldReplayAt(end);
     ASSERT_TRUE(WaitUntil([&] { return system->IsReplayHeld(); }));
+    const GpsData held = recorder.Positions().back().gps;
+    EXPECT_LT(GeoDistance(held.longitude, held.latitude, end.x, end.y), 3.0);
+    EXPECT_GT(recorder.Positions().size(), 4u);
     EXPECT_TRUE(system->Control(kPosSysStop));
     EXPECT_FALSE(system->IsReplayHeld());
 }
