@@ -267,6 +267,9 @@ private:
     uint32_t firstGuidanceTick_ = 0;
     uint32_t backgroundStartTick_ = 0;
     bool recalculated_ = true;
+    // The route was taken at a stop with a free start and the car has not been on it yet: a
+    // car that turns on the route's first road there is leaving as the route does.
+    bool freeStartPending_ = false;
     bool forced_ = false;
     uint8_t speedData_ = 0;
     uint8_t compare_ = 1;

@@ -131,6 +131,7 @@ void OnboardServer::CalculateFirstGuidance(const PositionInfo& position, RoutePr
 {
     recalculated_ = false;
     forced_ = false;
+    freeStartPending_ = freeStart;
     EnsureAdviceService();
     if (freeStart)
         planner_->CalculateRoute(currentRoute_,
@@ -529,6 +530,7 @@ void OnboardServer::OnRouteProgress(const RouteProgressEvent& event)
     if (!event.position)
         return;
     MutexGuard guard(serverLock_);
+    freeStartPending_ = false;
     const uint32_t now = plat::GetTickCount();
     if (now - offRouteTick_ > kAdviceSpacingMs && advice_) {
         if (!advice_->NotifyAdvice(*event.position, event.items, false, adviceList) && advice_->HasAdvisor()) {
@@ -547,6 +549,15 @@ void OnboardServer::OnRouteProgress(const RouteProgressEvent& event)
 
 void OnboardServer::OnOffRoute(const PositionInfo* position)
 {
+    {
+        // A car at a stop turns on its road to take the route that leaves it the other way:
+        // until it has, its course against the route's first road is no leaving of the route.
+        MutexGuard guard(serverLock_);
+        const RouteItemSequencePtr items = freeStartPending_ ? currentRoute_.GetObject() : RouteItemSequencePtr();
+        if (position && items && items->IsValid() &&
+            static_cast<int32_t>(items->Current().linkId) == position->linkNumber)
+            return;
+    }
     HandleOffRoute(position);
 }
 

@@ -84,7 +84,9 @@ void RouteTracker::OnPosition(const PositionInfo& position)
     }
     RouteProgressEvent progress;
     if (found) {
-        if (!atCurrent || !hasNotedCourse_) {
+        // Only a course along the route is noted: a car against it (turning at a stop to take
+        // it) would else count as coming back once it drives the route's way.
+        if (position.onRoute && (!atCurrent || !hasNotedCourse_)) {
             notedCourse_ = position.matchedCourse;
             hasNotedCourse_ = true;
         }

@@ -319,6 +319,9 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
     if (!IsNaviLibOpen(GetContext()) || !points)
         return kRoutingNothingCalculated;
     six::RefCntPtr<GPSManagerImpl> gps = GpsManager();
+    // A simulated car told of its stop drives on to it: the next leg starts where it stops.
+    if (gps && simulationActive_)
+        gps->WaitForSimulationHeld(kStopHoldWaitMs);
     if (!gps || !gps->HasFix())
         return kRoutingNothingCalculated;
     TargetPtr destination;
@@ -359,6 +362,8 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
         guidanceActive_ = true;
     }
     gps->Suspend(false);
+    if (result.status == kRouteStatusUsable && simulationActive_)
+        gps->HoldSimulation(false);
     destination->SetRouteResult(result, false);
 
     if (result.status == kRouteStatusUsable) {
@@ -480,7 +485,9 @@ bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximum
     points->ResetReached();
     if (gps->IsRunning())
         gps->SetActive(false);
-    gps->StartSimulationAndWait(kSimulationFile, kFirstSimulatedPositionMs);
+    // The car waits at its first position until guidance has its route: a starved program
+    // would otherwise find it far along the drive, past the advice due on the way.
+    gps->StartSimulationAndWait(kSimulationFile, kFirstSimulatedPositionMs, true);
     simulationActive_ = true;
     // Legs before the first simulated one count as driven. Bounded: a list whose points do
     // not take the reached flag cannot hold this loop.
@@ -495,6 +502,7 @@ bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximum
             return true;
         plat::Sleep(kSimulationRetryMs);
     }
+    gps->HoldSimulation(false);
     StopGuidance(false);
     return false;
 }
@@ -652,6 +660,18 @@ void RoutingImpl::OnPosition(const PositionInfo* position)
     NotifyListeners(roadAttributesChanged, &attributes);
 }
 
+void RoutingImpl::HoldAtReachedStop(GPSManagerImpl& gps, const RouteManagerPtr& points)
+{
+    TargetPtr reached;
+    GeoPoint end;
+    if (points && points->GetCurrentIndex() > 0)
+        points->GetAt(reached, points->GetCurrentIndex() - 1);
+    if (reached && RouteSimulationWriter::LegEnd(reached->GetRouteResult(), end))
+        gps.HoldSimulationAt(end);
+    else
+        gps.HoldSimulation(true);
+}
+
 void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
 {
     // Guidance ended (the arrival, a stop) while the server, whose stop is still queued, went
@@ -685,6 +705,11 @@ void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
             }
         }
         atReachedStop_ = !final;
+        // A simulated car waits at the stop until the next leg's guidance takes it on: at the
+        // end of its leg's recording, where the stop lies, rather than where its arrival is said.
+        if (!final && simulationActive_)
+            if (six::RefCntPtr<GPSManagerImpl> gps = GpsManager())
+                HoldAtReachedStop(*gps, points);
         worker_.Post([this, final] { NotifyDestinationReached(final); });
         StopGuidance(false);
     }

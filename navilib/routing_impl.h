@@ -119,6 +119,8 @@ public:
     static constexpr uint32_t kFirstSimulatedPositionMs = 10000;
     static constexpr uint32_t kSimulationRetryMs = 2000;
     static constexpr int kSimulationAttempts = 4;
+    // How long the route after a stop waits at most for the simulated car to come to the stop.
+    static constexpr uint32_t kStopHoldWaitMs = 10000;
     static constexpr const wchar_t* kSimulationFile = L"\\My Documents\\SimTemp.gps";
 
     // speech: empty for the core's AppFunctionality; workerIdleMs for tests.
@@ -173,6 +175,7 @@ private:
     // Handlers of the server's lists.
     void OnPosition(const PositionInfo* position);
     void OnAdvice(const AdviceIteratorPtr& advice);
+    void HoldAtReachedStop(GPSManagerImpl& gps, const RouteManagerPtr& points);
     void OnRoute(const RouteResult* route, bool second);
     void OnPreRecalculation(uint32_t value);
     void OnPostRecalculation();

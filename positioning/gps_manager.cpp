@@ -9,11 +9,15 @@
 #include "base/path_functions.h"
 #include "base/services/navilib_core.h"
 #include "base/system.h"
+#include "platform/clock.h"
 #include "platform/file.h"
 #include "positioning/log_names.h"
 #include "positioning/positioning_system.h"
 
 namespace {
+
+// How often a wait for a replay's hold looks.
+constexpr uint32_t kHoldPollMs = 20;
 
 bool EqualNoCase(const std::wstring& a, const std::wstring& b)
 {
@@ -318,6 +322,11 @@ void GPSManagerImpl::StartLocked(const GpsPortSetting& setting)
 
 bool GPSManagerImpl::StartSimulation(const std::wstring& path)
 {
+    return StartReplay(path, false);
+}
+
+bool GPSManagerImpl::StartReplay(const std::wstring& path, bool held)
+{
     std::lock_guard control(controlLock_);
     if (!IsNaviLibOpen(GetContext()))
         return false;
@@ -345,6 +354,7 @@ bool GPSManagerImpl::StartSimulation(const std::wstring& path)
         return false;
     ReinitTuner();
     running_ = false;
+    positioning->HoldReplay(held);
     NotifySimulationState(kSimulationSettingUp);
 
     auto failed = [&] {
@@ -377,11 +387,39 @@ bool GPSManagerImpl::StartSimulation(const std::wstring& path)
     return true;
 }
 
-uint32_t GPSManagerImpl::StartSimulationAndWait(const std::wstring& path, uint32_t milliseconds)
+uint32_t GPSManagerImpl::StartSimulationAndWait(const std::wstring& path, uint32_t milliseconds, bool held)
 {
     fixEvent_->Reset();
-    StartSimulation(path);
+    StartReplay(path, held);
     return plat::WaitForObject(fixEvent_.get(), milliseconds);
+}
+
+void GPSManagerImpl::HoldSimulation(bool hold)
+{
+    // No control lock: a hold is asked from the positioning thread, which a start or stop
+    // under that lock may be waiting for.
+    if (six::RefCntPtr<PositioningSystem> positioning = GetPositioning())
+        positioning->HoldReplay(hold);
+}
+
+void GPSManagerImpl::HoldSimulationAt(const GeoPoint& point)
+{
+    if (six::RefCntPtr<PositioningSystem> positioning = GetPositioning())
+        positioning->HoldReplayAt(point);
+}
+
+bool GPSManagerImpl::WaitForSimulationHeld(uint32_t milliseconds)
+{
+    six::RefCntPtr<PositioningSystem> positioning = GetPositioning();
+    if (!positioning)
+        return true;
+    const uint32_t start = plat::GetTickCount();
+    while (positioning->IsReplayHoldAsked() && !positioning->IsReplayHeld()) {
+        if (plat::GetTickCount() - start >= milliseconds)
+            return false;
+        plat::Sleep(kHoldPollMs);
+    }
+    return true;
 }
 
 bool GPSManagerImpl::SetActive(bool active)

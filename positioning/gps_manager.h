@@ -124,7 +124,15 @@ public:
     void GetCurrentPosition(PositionInfo& out);
     void ReleasePosition();
     // plat::kWaitObject0 when a valid fix came within the time, else plat::kWaitTimeout.
-    uint32_t StartSimulationAndWait(const std::wstring& path, uint32_t milliseconds);
+    // held: the replay stops after its first position until HoldSimulation(false).
+    uint32_t StartSimulationAndWait(const std::wstring& path, uint32_t milliseconds, bool held = false);
+    // Holds a replay after its next position, or lets it go on; a stop of the replay ends a hold.
+    void HoldSimulation(bool hold);
+    // Holds a replay once it comes to the point (longitude, latitude).
+    void HoldSimulationAt(const GeoPoint& point);
+    // Waits up to the time for a replay asked to hold to come to its hold; true when it is
+    // held or no hold was asked for.
+    bool WaitForSimulationHeld(uint32_t milliseconds);
     // The replay the settings start in place of a receiver (empty: none): StopSimulation of any
     // other replay starts it again rather than the receiver. A receiver started through Start
     // ends it.
@@ -141,6 +149,7 @@ public:
 
 private:
     six::RefCntPtr<PositioningSystem> GetPositioning();
+    bool StartReplay(const std::wstring& path, bool held);
     std::shared_ptr<ITmcManager> GetTmcManager();
     void ReinitTuner();
     bool OpenTuner(uint16_t port);

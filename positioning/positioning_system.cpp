@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/component_error.h"
+#include "base/geo.h"
 #include "base/system.h"
 #include "platform/text.h"
 #include "positioning/log_names.h"
@@ -16,6 +17,9 @@ constexpr uint32_t kStopRepeatMs = 1000;
 // it looks for a stop meanwhile.
 constexpr uint32_t kStepWaitMs = 5000;
 constexpr uint32_t kStepPollMs = 50;
+// A replay held at a point stops at the first sample this near it (the recording writes a
+// leg's end to a tenth of a metre).
+constexpr double kHoldRadiusMetres = 3.0;
 
 void RaisePosSysError(int32_t code, int32_t severity)
 {
@@ -33,7 +37,8 @@ bool IsObject(const PosConfigRecord& record, const wchar_t* name, int32_t type)
 
 PositioningSystem::SensorThread::SensorThread(size_t queueLimit)
     : doneEvent(plat::Event::Create(true, true)), dataEvent(plat::Event::Create(false, false)),
-      stateEvent(plat::Event::Create(false, false)), takenEvent(plat::Event::Create(false, false)), queue(queueLimit)
+      stateEvent(plat::Event::Create(false, false)), takenEvent(plat::Event::Create(false, false)),
+      releaseEvent(plat::Event::Create(false, false)), queue(queueLimit)
 {}
 
 PositioningSystem::SensorThread::~SensorThread()
@@ -76,6 +81,7 @@ void PositioningSystem::SensorThread::Stop()
 {
     stopping = true;
     takenEvent->Set();
+    releaseEvent->Set();
     // A read loop clears its stop signal when it begins, so a stop given before the new thread
     // got there would be lost and the wait below would never end: stop again until it ends.
     while (plat::WaitForObject(doneEvent.get(), 0) == plat::kWaitTimeout) {
@@ -104,6 +110,22 @@ void PositioningSystem::SensorThread::OnSample(const GpsData* sample)
         if (plat::WaitForObject(takenEvent.get(), kStepPollMs) == plat::kWaitObject0)
             break;
     waitingForPass = false;
+    // Held, the drive goes no further than this position however long the hold lasts.
+    if (!hold || !sample->HasPosition())
+        return;
+    if (holdAtPoint) {
+        GeoPoint point;
+        {
+            std::lock_guard<std::mutex> lock(holdLock);
+            point = holdPoint;
+        }
+        if (GeoDistance(sample->longitude, sample->latitude, point.x, point.y) > kHoldRadiusMetres)
+            return;
+    }
+    holding = true;
+    while (hold && !stopping)
+        plat::WaitForObject(releaseEvent.get(), kStepPollMs);
+    holding = false;
 }
 
 void PositioningSystem::SensorThread::OnState(uint32_t state)
@@ -531,6 +553,24 @@ bool PositioningSystem::StopAll()
     return true;
 }
 
+void PositioningSystem::HoldReplay(bool hold)
+{
+    sensorThread_.holdAtPoint = false;
+    sensorThread_.hold = hold;
+    if (!hold)
+        sensorThread_.releaseEvent->Set();
+}
+
+void PositioningSystem::HoldReplayAt(const GeoPoint& point)
+{
+    {
+        std::lock_guard<std::mutex> lock(sensorThread_.holdLock);
+        sensorThread_.holdPoint = point;
+    }
+    sensorThread_.holdAtPoint = true;
+    sensorThread_.hold = true;
+}
+
 bool PositioningSystem::Control(int32_t command)
 {
     switch (command) {
@@ -551,6 +591,7 @@ bool PositioningSystem::Control(int32_t command)
         return true;
     }
     case kPosSysStop:
+        HoldReplay(false);
         return StopAll();
     default:
         RaisePosSysError(kPosSysUnknownCommand, kSeverityWarning);

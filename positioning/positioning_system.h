@@ -113,10 +113,21 @@ public:
     // Notified with the sensor's uint32_t state value.
     ListenerSlot& SensorStateListeners() { return stateListeners_; }
 
+    // A held replay stops after its next sample with a position, until released or stopped:
+    // a simulated drive waits there while guidance is being started. A stop releases it.
+    virtual void HoldReplay(bool hold);
+    // The same at the first sample within a few metres of the point (longitude, latitude): a
+    // simulated car stops at its stop instead of the place where its arrival was said.
+    virtual void HoldReplayAt(const GeoPoint& point);
+
     // For inspection.
     const SampleQueue& Queue() const { return sensorThread_.queue; }
     // A replay's sample waits for the positioning thread to finish its pass.
     bool IsReplayWaitingForPass() const { return sensorThread_.waitingForPass; }
+    // A replay's sample with a position waits at the hold.
+    virtual bool IsReplayHeld() const { return sensorThread_.holding; }
+    // A hold is asked for (the replay may not have come to it yet).
+    bool IsReplayHoldAsked() const { return sensorThread_.hold; }
     bool IsMatchedLogEnabled() const { return matchedLogEnabled_; }
     std::wstring GetMatchedLogPath();
     bool IsMatchedLogOpen();
@@ -142,11 +153,17 @@ private:
         bool stepped = false;              // only while no sensor thread runs
         std::atomic<bool> stopping{false}; // a stop is under way: no sample waits
         std::atomic<bool> waitingForPass{false};
+        std::atomic<bool> hold{false};        // a replay's next sample with a position waits
+        std::atomic<bool> holding{false};     // one waits there now
+        std::atomic<bool> holdAtPoint{false}; // the hold waits for a sample near holdPoint
+        std::mutex holdLock;
+        GeoPoint holdPoint;                     // guarded by holdLock
         std::shared_ptr<plat::Event> doneEvent; // manual reset, signalled while no thread runs
         std::shared_ptr<plat::Thread> thread;
-        std::shared_ptr<plat::Event> dataEvent;  // auto-reset
-        std::shared_ptr<plat::Event> stateEvent; // auto-reset
-        std::shared_ptr<plat::Event> takenEvent; // auto-reset: the positioning thread's pass ended
+        std::shared_ptr<plat::Event> dataEvent;    // auto-reset
+        std::shared_ptr<plat::Event> stateEvent;   // auto-reset
+        std::shared_ptr<plat::Event> takenEvent;   // auto-reset: the positioning thread's pass ended
+        std::shared_ptr<plat::Event> releaseEvent; // auto-reset: the hold was released or a stop began
         SampleQueue queue;
         uint32_t lastState = 0; // guarded by the queue's lock
     };

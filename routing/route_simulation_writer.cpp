@@ -64,6 +64,15 @@ void RouteSimulationWriter::AppendChecksum(std::string& sentence)
     sentence += buffer;
 }
 
+bool RouteSimulationWriter::LegEnd(const RouteResult& leg, GeoPoint& out)
+{
+    RouteSimulationWriter samples(std::wstring(), {});
+    if (!samples.CollectSamples(leg) || samples.longitudes_.empty())
+        return false;
+    out = GeoPoint{samples.longitudes_.back(), samples.latitudes_.back()};
+    return true;
+}
+
 bool RouteSimulationWriter::CollectSamples(const RouteResult& leg)
 {
     RouteItemSequencePtr sequence = leg.GetObject();

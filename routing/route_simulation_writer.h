@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/geo.h"
 #include "platform/file.h"
 #include "routing/route_result.h"
 
@@ -30,6 +31,9 @@ public:
     static void AppendChecksum(std::string& sentence);
 
     size_t GetSampleCount() const { return longitudes_.size(); }
+    // Where the recording of a leg ends: its last sample, at the leg's destination on the road.
+    // False for a leg without items.
+    static bool LegEnd(const RouteResult& leg, GeoPoint& out);
 
 private:
     bool CollectSamples(const RouteResult& leg);

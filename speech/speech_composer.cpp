@@ -309,10 +309,16 @@ bool CSpeechComposer::ComposeAhead(AdviceList& advices)
     }
     if (sentence.empty())
         return false;
+    // The phase as it will come at its own distance: an opening that says the same (the car
+    // starts just beyond the phase's distance) uses it up, or the driver hears it twice.
+    std::wstring later = sentence;
+    ExpandTemplate(placeholders_, later);
     Placeholders map = placeholders_;
     if (const auto it = map.find(distanceKey); it != map.end())
         it->second = std::to_wstring(std::max(cur.base.distance, 0));
     ExpandTemplate(std::move(map), sentence);
+    if (sentence == later)
+        (label == std::wstring(L"A2a") ? sentenceA2a_ : sentenceA1_).clear();
     const std::wstring decisionKey = cur.details.decisionKey.Get();
     const std::wstring streetClass = StreetClassOf(cur.details.streetType.Get());
     if (CombineWithNext(streetClass, cur.base.fromStreet.Get(), decisionKey, cur, next, sentence, label) &&

@@ -215,7 +215,6 @@ void CHeaderFillerCmd::Do()
             if (!hidden) {
                 sign.SetBackgroundColour(record.background);
                 sign.SetFramedText(record.objectText);
-                // The fonts are tried only when the sign appears; later texts keep the font.
                 sign.SetText(record.nameLine);
                 sign.SetTextColour(colour, colour, colour, colour);
             }
@@ -223,10 +222,11 @@ void CHeaderFillerCmd::Do()
         } else if (!hidden) {
             sign.SetBackgroundColour(record.background);
             sign.SetFramedText(record.objectText);
-            if (CGUIText* label = sign.GetLabel())
-                label->SetText(record.nameLine);
-            else
-                sign.SetLabelText(record.nameLine);
+            // Another name is fitted again: in the font the first name took, a longer one (a
+            // motorway's after a ramp's) was cut.
+            CGUIText* label = sign.GetLabel();
+            if (!label || label->GetText() != record.nameLine)
+                sign.SetText(record.nameLine);
             sign.SetTextColour(colour, colour, colour, colour);
             sign.InvalidateArea();
         }

@@ -348,6 +348,53 @@ TEST_F(Guidance, TheRouteFromAReachedStopLeavesItAsThePlansLegDoesInEitherHeadin
     EXPECT_GT(stops, 0u);
 }
 
+// Mended: a car at a stop still rolling on in its course, before it turns to take the route
+// that leaves the stop the other way, was taken off the route at once, and the route anew went
+// on in its course round the block while the car turned back. Until the car has been on the
+// route, a course against its first road is no leaving of it; once it has, it is again.
+TEST_F(Guidance, ACarTurningOnTheFirstRoadOfTheRouteFromAStopHasNotLeftIt)
+{
+    OnboardServer& s = Make();
+    const size_t destination = town_->roads.size() - 1;
+    for (size_t road = 0; road < destination; ++road) {
+        std::vector<GeoPoint> shape = RoadShape(road);
+        if (shape.size() < 2)
+            continue;
+        for (const bool reversed : {false, true}) {
+            std::vector<GeoPoint> heading = shape;
+            if (reversed)
+                std::reverse(heading.begin(), heading.end());
+            const int32_t link = files_->roadIds[road];
+            const size_t segment = (shape.size() - 1) / 2;
+            const PositionInfo car = OnShape(heading, segment, 0.5f, link);
+            positioning->Drive(car);
+            RouteResult ahead, free;
+            s.CalculateRoute(ahead, car, Destination(destination), 0, nullptr, 1, 1, 0, 0);
+            s.StopGuidance();
+            s.CalculateRoute(free, car, Destination(destination), 0, nullptr, 1, 1, 0, 1);
+            const std::vector<RouteItem> items = Items(free);
+            // A route that turns back on the car's road.
+            if (free.status != kRouteStatusUsable || ahead.status != kRouteStatusUsable ||
+                free.length >= ahead.length || items.empty() || int32_t(items[0].linkId) != link) {
+                s.StopGuidance();
+                continue;
+            }
+            log.Clear();
+            // Rolling on in its course, against the route, before it turns.
+            positioning->Drive(OnShape(heading, segment, 0.8f, link, false));
+            EXPECT_EQ(log.Events(), Events{}) << "road " << road;
+            EXPECT_EQ(s.GetCurrentRoute().route, free.route);
+            // Turned and on the route; against it again, it has left it.
+            positioning->Drive(OnItem(items[0], 0.5f));
+            positioning->Drive(OnShape(heading, segment, 0.9f, link, false));
+            EXPECT_EQ(log.Events().empty() ? "" : log.Events().front(), "started") << "road " << road;
+            s.StopGuidance();
+            return;
+        }
+    }
+    FAIL() << "no road of the town where the route from a stop turns back";
+}
+
 TEST_F(Guidance, ThePeriodicBackgroundRouteIsTakenOverOnceAtTheNextPosition)
 {
     OnboardServer& s = Make();

@@ -26,6 +26,7 @@
 #include "poi/place_result_items.h"
 #include "positioning/positioning_system.h"
 #include "routing/position_info.h"
+#include "routing/route_simulation_writer.h"
 
 namespace {
 
@@ -73,11 +74,42 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         return commands;
     }
+    // Each hold of a replay, and each release with whether guidance was on by then.
+    void HoldReplay(bool hold) override
+    {
+        PositioningSystem::HoldReplay(hold);
+        const bool guided = guidance && guidance();
+        std::lock_guard<std::mutex> guard(lock);
+        holds.push_back(hold ? "hold" : guided ? "release, guided" : "release");
+    }
+    void HoldReplayAt(const GeoPoint& point) override
+    {
+        PositioningSystem::HoldReplayAt(point);
+        std::lock_guard<std::mutex> guard(lock);
+        holds.push_back("hold at a point");
+        holdPoint = point;
+    }
+    // Held at once unless the test drives the car to its hold.
+    bool IsReplayHeld() const override
+    {
+        ++heldAsked;
+        return held;
+    }
+    Events Holds()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return holds;
+    }
 
     std::mutex lock;
     PositionInfo current;
     std::vector<int32_t> commands;
     std::function<void()> onStart;
+    std::function<bool()> guidance;
+    Events holds;
+    GeoPoint holdPoint;
+    std::atomic<bool> held{true};
+    mutable std::atomic<int> heldAsked{0};
 };
 
 struct FakeSpeech : IRoutingSpeech {
@@ -581,6 +613,51 @@ TEST_F(RoutingOnTown, ASimulationDrivesTheStoredRouteWithGuidanceAndStopsWithIt)
     EXPECT_FALSE(routing->IsGuidanceActive());
     EXPECT_EQ(mapControl->guidance, (std::vector<bool>{true, false}));
     EXPECT_FALSE(routing->StartSimulation(points, 0, nullptr, true, false, false));
+}
+
+// Mended: the simulated car drove on while guidance was being started, at the start and after
+// a stop, so a starved program began guiding far along the leg, past its first advice. The car
+// waits at its first position until guidance has taken it on; told of its stop, it drives on to
+// the stop, the end of its leg, and waits there, and the next leg is calculated from there.
+TEST_F(RoutingOnTown, ASimulatedCarWaitsAtItsStartAndAtAStopUntilGuidanceTakesItOn)
+{
+    RouteManagerPtr points = Points({0, LastRoad() / 2, LastRoad()});
+    ASSERT_EQ(routing->CalculateRoute(points, nullptr, nullptr, false, false), kRouteStatusUsable);
+    TargetPtr stop, last;
+    points->GetAt(stop, 1);
+    points->GetAt(last, 2);
+    const int32_t leg = last->GetRouteResult().length;
+    const std::vector<RouteItem> items = Items(stop->GetRouteResult());
+    ASSERT_FALSE(items.empty());
+    positioning->onStart = [&] { positioning->Drive(OnItem(items[0], 0.1f)); };
+    positioning->guidance = [&] { return routing->IsGuidanceActive(); };
+    script.Set({L"Arrive at the via point@then go on"});
+    ASSERT_TRUE(routing->StartSimulation(points, points->GetTotalLength(), nullptr, false, false, false));
+    EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided"}));
+
+    // Told of the stop some way before it.
+    positioning->held = false;
+    positioning->Drive(OnItem(items.back(), 0.1f));
+    ASSERT_TRUE(WaitUntil([&] { return !routing->IsGuidanceActive(); }));
+    EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided", "hold at a point"}));
+    GeoPoint end;
+    ASSERT_TRUE(RouteSimulationWriter::LegEnd(stop->GetRouteResult(), end));
+    EXPECT_NEAR(positioning->holdPoint.x, end.x, 1e-6);
+    EXPECT_NEAR(positioning->holdPoint.y, end.y, 1e-6);
+
+    // The next leg waits for the car to come to the stop, then leaves from there as the plan's
+    // leg does.
+    int32_t status = kRoutingNothingCalculated;
+    std::thread next(
+        [&] { status = routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false); });
+    const bool waited = WaitUntil([&] { return positioning->heldAsked > 0; });
+    positioning->Drive(OnItem(items.back(), 1.0f));
+    positioning->held = true;
+    next.join();
+    ASSERT_TRUE(waited) << "the next leg did not wait for the car at the stop";
+    ASSERT_EQ(status, kRouteStatusUsable);
+    EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided", "hold at a point", "release, guided"}));
+    EXPECT_NEAR(last->GetRouteResult().length, leg, 2);
 }
 
 TEST_F(RoutingOnTown, ADetourBlocksTheRouteAheadAndShowsItsSections)

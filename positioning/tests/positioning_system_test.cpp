@@ -5,12 +5,14 @@
 #include <mutex>
 #include <set>
 
+#include "base/geo.h"
 #include "base/tests/wait_until.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 #include "positioning/positioning_system.h"
 #include "positioning/tests/matcher_town.h"
 #include "positioning/tests/nmea_stream.h"
+#include "routing/route_simulation_writer.h"
 
 namespace {
 
@@ -300,6 +302,55 @@ TEST_F(PositioningSystemTest, AReplayHandsOnOneFixAPassHoweverLongThePassTakes)
     const auto second = [](const GpsData& g) { return g.hour * 3600 + g.minute * 60 + g.second; };
     for (size_t i = 1; i < kPasses; ++i)
         EXPECT_EQ(second(positions[i].gps), second(positions[i - 1].gps) + 1) << "pass " << i;
+}
+
+// Mended: a simulated drive went on while guidance was still being started, so a starved
+// program began guiding far along the route and never said the advice due before. Held, the
+// replay stops after its first position for as long as the hold lasts, then goes on from there;
+// held at a point, it stops when it comes there; a stop ends a hold.
+TEST_F(PositioningSystemTest, AHeldReplayWaitsAtItsFirstPositionOrAtAPointUntilReleased)
+{
+    WriteIni(kGgaVtgFormat);
+    std::set<int32_t> links;
+    const RouteResult route = Drive(links);
+    {
+        RouteSimulationWriter writer(L"\\My Documents\\SimTemp.gps", {route});
+        ASSERT_EQ(writer.Write(), 0);
+    }
+    PositioningSystemPtr system = Make(kSensorSimulation, L"\\My Documents\\SimTemp.gps");
+    SimulationConfig fast;
+    fast.speed.Set(1000.0f);
+    ASSERT_TRUE(system->GetConfiguration()->Set(fast));
+    ParserConfig parser;
+    parser.autoDetectEnabled.Set(0);
+    ASSERT_TRUE(system->GetConfiguration()->Set(parser));
+    PositionRecorder recorder(*system);
+    const auto second = [](const GpsData& g) { return g.hour * 3600 + g.minute * 60 + g.second; };
+
+    system->HoldReplay(true);
+    ASSERT_TRUE(system->Control(kPosSysStart));
+    ASSERT_TRUE(recorder.WaitForCount(1));
+    ASSERT_TRUE(WaitUntil([&] { return system->IsReplayHeld() || recorder.Positions().size() > 1; }));
+    EXPECT_EQ(recorder.Positions().size(), 1u) << "the replay went on while held";
+    const int first = second(recorder.Positions().front().gps);
+
+    system->HoldReplay(false);
+    ASSERT_TRUE(recorder.WaitForCount(4));
+    const std::vector<PositionInfo> positions = recorder.Positions();
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(second(positions[i].gps), first + static_cast<int>(i)) << "position " << i;
+
+    // Held at the leg's end, where a stop lies: the drive goes on to it and waits there. A stop
+    // ends the hold instead of waiting for a release.
+    GeoPoint end;
+    ASSERT_TRUE(RouteSimulationWriter::LegEnd(route, end));
+    system->HoldReplayAt(end);
+    ASSERT_TRUE(WaitUntil([&] { return system->IsReplayHeld(); }));
+    const GpsData held = recorder.Positions().back().gps;
+    EXPECT_LT(GeoDistance(held.longitude, held.latitude, end.x, end.y), 3.0);
+    EXPECT_GT(recorder.Positions().size(), 4u);
+    EXPECT_TRUE(system->Control(kPosSysStop));
+    EXPECT_FALSE(system->IsReplayHeld());
 }
 
 TEST_F(PositioningSystemTest, TheDemoFileDrivesTheChainAndTheMatchedLogRecordsIt)

@@ -66,6 +66,35 @@ TEST_F(SpeechComposer, TheFirstAdviceSaysTheManoeuvreAtAnyDistanceAndLeavesThePh
     ExpectDrive(advice, {{800, L"In 800 metres turn left", -1, 0}, {100, L"Now turn left", -1, 100}});
 }
 
+// Mended: a route that starts just beyond the middle phase's distance heard its opening, then
+// the same sentence a moment later as the phase came due. An opening that says what the phase
+// will say uses it up; one that says more leaves it.
+TEST_F(SpeechComposer, AnOpeningThatSaysWhatThePhaseWillSayUsesItUp)
+{
+    UseTables(EnglishTables());
+    struct Case {
+        int32_t start;
+        const wchar_t* opening;
+        const wchar_t* middle; // at 790 m
+    } cases[] = {
+        {850, L"In 800 metres turn left", L""},
+        {1200, L"In one kilometre turn left", L"In 800 metres turn left"},
+    };
+    int32_t walk = 20;
+    for (const Case& c : cases) {
+        const Advice advice = MakeAdvice(L"TurnLeft", ++walk, 3000);
+        Advice first = advice;
+        ASSERT_TRUE(Compose(first, c.start));
+        ASSERT_EQ(first.text, L"") << c.start;
+        AdviceList list;
+        list.AddAdvice(first);
+        ASSERT_TRUE(composer.ComposeAhead(list));
+        list.GetAdvice(0, first);
+        EXPECT_EQ(first.text, c.opening) << c.start;
+        EXPECT_EQ(SpokenAt(advice, 790), c.middle) << c.start;
+    }
+}
+
 // "Now ..." within the distance the advisor gives (the car's speed, the last node ahead) when
 // it is nearer than the table's; the arrival keeps the table's.
 TEST_F(SpeechComposer, NowComesWithinTheAdvisorsDistanceOfTheJunction)

@@ -268,7 +268,9 @@ TEST_F(MapFieldTest, AHeaderThatIsHiddenAndStaysHiddenIsNotTouched)
     EXPECT_EQ(Text(sign->GetFramedText()), " "); // as built
 }
 
-TEST_F(MapFieldTest, AHeaderBecomingVisibleFitsItsFontAndLaterUpdatesKeepIt)
+// A later name is fitted again (the first name's font cut a longer one); the same name keeps
+// its font.
+TEST_F(MapFieldTest, AHeaderFitsItsFontWhenItAppearsAndForEachNewName)
 {
     CNavSignPostControl* sign = AddHeader();
     HeaderSignData record;
@@ -296,9 +298,11 @@ TEST_F(MapFieldTest, AHeaderBecomingVisibleFitsItsFontAndLaterUpdatesKeepIt)
 
     Again(filler);
     EXPECT_EQ(Text(sign->GetLabel()), "HELLO WORLD AGAIN");
-    EXPECT_EQ(sign->GetLabel()->GetFont(), 11); // fitting would have taken font 15
-    EXPECT_TRUE(sign->GetLabel()->IsSingleLine());
+    EXPECT_EQ(sign->GetLabel()->GetFont(), 15); // it kept font 11 and was cut
     EXPECT_EQ(sign->m_boardColour, 0x00FF00u);
+    formatter->Then(longer);
+    Again(filler);
+    EXPECT_EQ(sign->GetLabel()->GetFont(), 15);
 
     // Appearing again fits again.
     sign->SetInvisible(true);

@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/tests/temporary_device_root.h"
 #include "tools/demoroot/demo_root.h"
+#include "tools/mapgen/road_network.h"
 
 namespace {
 
@@ -56,6 +57,22 @@ TEST_F(InstalledSettingsTest, EveryDocumentLoadsAndPassesTheVersionCheck)
     // "UserData.xml" is the store's own: it is built at the first load, never shipped.
     EXPECT_FALSE(std::filesystem::exists(kData / "settings" / "UserData.xml"));
     EXPECT_TRUE(std::filesystem::exists(Settings("UserData.xml")));
+}
+
+// Mended: the sign above the map, which takes its colours by the map's country number, was
+// black for every road of the demo town and the region: only the traffic tables' code had them.
+TEST_F(InstalledSettingsTest, TheRoadSignsOfTheGeneratedMapsCountryHaveTheirColours)
+{
+    LoadAll();
+    const int country = mapgen::RoadNetwork{}.countryNumber;
+    for (const wchar_t* kind : {L"Highway", L"MainRoad", L"Basic"})
+        for (const wchar_t* colour : {L"FG", L"BG"}) {
+            const std::wstring key =
+                L"/Settings/SignPostInfo/Country@ID='" + std::to_wstring(country) + L"'/" + kind + L"/" + colour;
+            std::wstring value;
+            EXPECT_TRUE(store_.GetString(kSettingsApplication, key.c_str(), value)) << country;
+            EXPECT_EQ(value.size(), 6u) << country;
+        }
 }
 
 TEST_F(InstalledSettingsTest, EveryUserDocumentShipsWithACompleteDefault)

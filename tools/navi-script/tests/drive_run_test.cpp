@@ -480,6 +480,30 @@ TEST_F(ScriptCrossingDrive, ReachesTheCrossingFromTheStreetThatArrivesThere)
     EXPECT_LE(std::stoi(first[1].str()), 50) << "the first line spoken: " << lines.front();
 }
 
+// A plan of two destinations on the town's road, the second back the way the first was
+// reached: at the stop the simulated car turns back. Mended: the next leg's guidance took the
+// car's course at the stop for leaving it, recalculated round the block while the car drove
+// back, said nothing more and never told the arrival, and the replay began the plan again.
+class ScriptMultiStopDrive : public DriveRun {};
+
+TEST_F(ScriptMultiStopDrive, LeadsBackAlongTheRoadFromTheStopToTheLastDestination)
+{
+    ExpectCleanRun(Play("multi_stop_drive.script"));
+    const std::vector<std::string> lines = Lines(HostText(base_ / "speech.txt"));
+    const auto stop = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("You have reached your destination") != std::string::npos;
+    });
+    ASSERT_NE(stop, lines.end()) << HostText(base_ / "speech.txt");
+    // After the stop: the road back, then the arrival, and nothing round the block.
+    const std::vector<std::string> after(stop + 1, lines.end());
+    ASSERT_EQ(after.size(), 2u) << HostText(base_ / "speech.txt");
+    std::smatch ahead;
+    ASSERT_TRUE(std::regex_search(after[0], ahead, std::regex(" In ([0-9]+) metres you reach your destination")))
+        << after[0];
+    EXPECT_GE(std::stoi(ahead[1].str()), 100) << "the first advice after the stop: " << after[0];
+    EXPECT_NE(after[1].find("You have reached your destination"), std::string::npos) << after[1];
+}
+
 // The same address without a GPS simulation: the wait-for-GPS box over the address input, whose
 // second button simulates the route from the town to the address.
 class ScriptNoGps : public DriveRun {};
