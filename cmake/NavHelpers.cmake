@@ -111,7 +111,7 @@ endfunction()
 # every target whose flags match it, instead of once per target (ninety of them cost a tenth of
 # a cold sanitizer build). A header only loads into a compile of the same sanitizers and
 # coverage, so there is one for the libraries, one for the libraries the fuzzer's coverage
-# leaves out (nav_limit_fuzz_coverage) and one for the test programs.
+# leaves out (nav_limit_fuzz_coverage), one for the fuzz targets and one for the test programs.
 function(nav_shared_precompiled_headers)
     set(source ${CMAKE_BINARY_DIR}/nav_pch.cpp)
     file(CONFIGURE OUTPUT ${source} CONTENT "// Makes the shared precompiled header of its target.\n")
@@ -121,6 +121,11 @@ function(nav_shared_precompiled_headers)
         add_library(nav_pch_library_uncovered OBJECT EXCLUDE_FROM_ALL ${source})
         target_compile_options(nav_pch_library_uncovered PRIVATE -fno-sanitize=fuzzer-no-link)
         nav_precompile_common(nav_pch_library_uncovered)
+    endif()
+    if(NAV_FUZZ)
+        add_library(nav_pch_fuzz OBJECT EXCLUDE_FROM_ALL ${source})
+        target_compile_options(nav_pch_fuzz PRIVATE -fsanitize=fuzzer)
+        nav_precompile_common(nav_pch_fuzz)
     endif()
     add_library(nav_pch_test OBJECT EXCLUDE_FROM_ALL ${source})
     target_link_libraries(nav_pch_test PRIVATE GTest::gtest Threads::Threads)
@@ -471,6 +476,7 @@ function(nav_fuzz_target name)
     if(NAV_FUZZ)
         add_executable(${name} ${name}.cpp)
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        nav_reuse_precompiled(${name} nav_pch_fuzz)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         set_property(GLOBAL APPEND PROPERTY NAV_FUZZ_RUNS ${name})
         if(ARG_COVER)
