@@ -63,7 +63,12 @@ function(nav_test name)
     # per program that adds its own kit's headers. (A clone in another folder misses the compiler
     # cache for the test files, whose precompiled header holds absolute paths.)
     if(ARG_PCH)
-        target_precompile_headers(${name} PRIVATE ${NAV_TEST_HEADERS})
+        # CMake gives its generated header the time of the first header on disk, so a changed
+        # list would not make the header again in a build folder: this one changes with the list.
+        set(list_header ${CMAKE_CURRENT_BINARY_DIR}/${name}_precompiled.h)
+        file(CONFIGURE OUTPUT ${list_header}
+            CONTENT "// ${name} precompiles: ${NAV_TEST_HEADERS} ${ARG_PCH} ${NAV_COMMON_HEADERS}\n")
+        target_precompile_headers(${name} PRIVATE ${list_header} ${NAV_TEST_HEADERS})
         foreach(header IN LISTS ARG_PCH)
             target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/${header}")
         endforeach()
