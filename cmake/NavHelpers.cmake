@@ -18,7 +18,7 @@ function(nav_library name)
         add_library(${name} STATIC ${srcs})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-        nav_precompile_common(${name})
+        nav_reuse_precompiled(${name} nav_pch_library)
         nav_unity(${name} ${srcs})
     endif()
     nav_record_layer(library ${name})
@@ -59,14 +59,23 @@ function(nav_test name)
         target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
     endif()
     # Every test file includes GoogleTest, whose parse and instantiations cost two seconds of a
-    # sanitizer compile: made once per test program instead, with the library headers most files
-    # include. (A clone in another folder misses the compiler cache for the test files, whose
-    # precompiled header holds absolute paths.)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <thread> <fstream> <filesystem>)
-    foreach(header IN LISTS ARG_PCH)
-        target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/${header}")
-    endforeach()
-    nav_precompile_common(${name})
+    # sanitizer compile: made once for all test programs (nav_shared_precompiled_headers), or once
+    # per program that adds its own kit's headers. (A clone in another folder misses the compiler
+    # cache for the test files, whose precompiled header holds absolute paths.)
+    if(ARG_PCH)
+        # CMake gives its generated header the time of the first header on disk, so a changed
+        # list would not make the header again in a build folder: this one changes with the list.
+        set(list_header ${CMAKE_CURRENT_BINARY_DIR}/${name}_precompiled.h)
+        file(CONFIGURE OUTPUT ${list_header}
+            CONTENT "// ${name} precompiles: ${NAV_TEST_HEADERS} ${ARG_PCH} ${NAV_COMMON_HEADERS}\n")
+        target_precompile_headers(${name} PRIVATE ${list_header} ${NAV_TEST_HEADERS})
+        foreach(header IN LISTS ARG_PCH)
+            target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/${header}")
+        endforeach()
+        nav_precompile_common(${name})
+    else()
+        nav_reuse_precompiled(${name} nav_pch_test)
+    endif()
     nav_unity(${name} ${srcs})
     if(NOT NAV_THREAD_SANITIZE)
         # A test program starts once per suite: without position independence the loader has no
@@ -87,16 +96,55 @@ nav_add_test_suites([==[$<TARGET_FILE:${name}>]==] [==[${CMAKE_CURRENT_BINARY_DI
     nav_record_layer(test ${name})
 endfunction()
 
-# The standard headers nearly every file of the tree parses, about a second and a half of each
-# sanitizer compile: parsed once per target instead. C files are left as they are.
-set(NAV_COMMON_HEADERS algorithm atomic cmath cstdint cstring functional limits map memory mutex new
-    string utility vector)
+# The standard headers most files of the tree parse, about two seconds of each sanitizer compile:
+# parsed once per build instead. C files are left as they are.
+set(NAV_COMMON_HEADERS algorithm array atomic cmath condition_variable cstdint cstring deque filesystem
+    functional limits list map memory mutex new optional set span sstream string string_view tuple
+    unordered_map utility vector)
+# What the test programs add to them.
+set(NAV_TEST_HEADERS <gtest/gtest.h> <thread> <fstream>)
 function(nav_precompile_common name)
     set(headers "")
     foreach(header IN LISTS NAV_COMMON_HEADERS)
         list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${header}$<ANGLE-R>>")
     endforeach()
     target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+# nav_shared_precompiled_headers()
+# Called once the packages are found, before the folders: a precompiled header is made once for
+# every target whose flags match it, instead of once per target (ninety of them cost a tenth of
+# a cold sanitizer build). A header only loads into a compile of the same sanitizers and
+# coverage, so there is one for the libraries, one for the libraries the fuzzer's coverage
+# leaves out (nav_limit_fuzz_coverage), one for the fuzz targets and one for the test programs.
+function(nav_shared_precompiled_headers)
+    set(source ${CMAKE_BINARY_DIR}/nav_pch.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Makes the shared precompiled header of its target.\n")
+    add_library(nav_pch_library OBJECT EXCLUDE_FROM_ALL ${source})
+    nav_precompile_common(nav_pch_library)
+    if(NAV_FUZZ)
+        add_library(nav_pch_library_uncovered OBJECT EXCLUDE_FROM_ALL ${source})
+        target_compile_options(nav_pch_library_uncovered PRIVATE -fno-sanitize=fuzzer-no-link)
+        nav_precompile_common(nav_pch_library_uncovered)
+    endif()
+    if(NAV_FUZZ)
+        add_library(nav_pch_fuzz OBJECT EXCLUDE_FROM_ALL ${source})
+        target_compile_options(nav_pch_fuzz PRIVATE -fsanitize=fuzzer)
+        nav_precompile_common(nav_pch_fuzz)
+    endif()
+    add_library(nav_pch_test OBJECT EXCLUDE_FROM_ALL ${source})
+    target_link_libraries(nav_pch_test PRIVATE GTest::gtest Threads::Threads)
+    if(NAV_FUZZ)
+        target_compile_options(nav_pch_test PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+    target_precompile_headers(nav_pch_test PRIVATE ${NAV_TEST_HEADERS})
+    nav_precompile_common(nav_pch_test)
+endfunction()
+
+# A target takes the precompiled header of <holder> (one of the above) as its own.
+function(nav_reuse_precompiled name holder)
+    set_target_properties(${name} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${holder})
+    add_dependencies(${name} ${holder})
 endfunction()
 
 # NAV_UNITY: a target compiles its files several to a compile, which parses the headers they
@@ -341,11 +389,39 @@ set(NAV_UNITY_ALONE
     speech/svox_voice.cpp
     tmc/tests/tmc_engine_test.cpp
     tmc/tests/tmc_jobs_test.cpp)
+# A target that NAV_UNITY_GROUPS (cmake/NavUnityGroups.cmake, made by tools/unity-groups.py) names
+# compiles its files in the groups listed there instead: its files of NAV_UNITY_ALONE joined the
+# groups they compile with, and a file no group lists compiles alone.
+include(NavUnityGroups)
 function(nav_unity name)
     if(NOT NAV_UNITY)
         return()
     endif()
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+    set(grouped FALSE)
+    foreach(entry IN LISTS NAV_UNITY_GROUPS)
+        if(NOT entry MATCHES "^${name}:([0-9]+):(.*)$")
+            continue()
+        endif()
+        set(group ${CMAKE_MATCH_1})
+        string(REPLACE "," ";" members "${CMAKE_MATCH_2}")
+        list(TRANSFORM members PREPEND ${PROJECT_SOURCE_DIR}/)
+        set(present "")
+        foreach(src IN LISTS ARGN)
+            get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+            if(src IN_LIST members)
+                list(APPEND present ${src})
+            endif()
+        endforeach()
+        if(present)
+            set_source_files_properties(${present} PROPERTIES UNITY_GROUP ${name}_${group})
+        endif()
+        set(grouped TRUE)
+    endforeach()
+    if(grouped)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD_MODE GROUP)
+        return()
+    endif()
     foreach(src IN LISTS ARGN)
         get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
         file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${src})
@@ -405,6 +481,7 @@ function(nav_fuzz_target name)
     if(NAV_FUZZ)
         add_executable(${name} ${name}.cpp)
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        nav_reuse_precompiled(${name} nav_pch_fuzz)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         set_property(GLOBAL APPEND PROPERTY NAV_FUZZ_RUNS ${name})
         if(ARG_COVER)
@@ -451,6 +528,10 @@ function(nav_limit_fuzz_coverage)
         get_target_property(type ${name} TYPE)
         if(kind STREQUAL "library" AND type STREQUAL "STATIC_LIBRARY" AND NOT name IN_LIST reached)
             target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+            get_target_property(holder ${name} PRECOMPILE_HEADERS_REUSE_FROM)
+            if(holder STREQUAL "nav_pch_library")
+                nav_reuse_precompiled(${name} nav_pch_library_uncovered)
+            endif()
         endif()
     endforeach()
 endfunction()

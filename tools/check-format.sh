@@ -50,14 +50,14 @@ sed -e 's/-Xclang -include-pch -Xclang [^ ]* //g' "$BUILD/compile_commands.json"
 # A unity build (NAV_UNITY) compiles most files inside its unity sources: each such file gets
 # its unity source's command of its own, so the lint parses it by itself, as a build without
 # unity compiles it (an include the file lacks fails the lint).
-if grep -q '/Unity/unity_[0-9]*_cxx\.cxx"' "$DB/compile_commands.json"; then
+if grep -q '/Unity/unity_[A-Za-z0-9_]*_cxx\.cxx"' "$DB/compile_commands.json"; then
     python3 - "$DB/compile_commands.json" <<'PY'
 import json, re, sys
 path = sys.argv[1]
 entries = json.load(open(path))
 known = {e["file"] for e in entries}
 for entry in list(entries):
-    if not re.search(r"/Unity/unity_\d+_cxx\.cxx$", entry["file"]):
+    if not re.search(r"/Unity/unity_\w+_cxx\.cxx$", entry["file"]):
         continue
     for member in re.findall(r'^#include "([^"]+)"', open(entry["file"]).read(), re.M):
         if member not in known:
