@@ -192,11 +192,16 @@ uint64_t CScriptPlayer::MapFrames()
     return control ? control->GetFrameCount() : 0;
 }
 
+uint64_t CScriptPlayer::LentMapFrames()
+{
+    const std::shared_ptr<MapControlImpl> control = CoreMapControl();
+    return control ? control->GetLentFrameCount() : 0;
+}
+
 void CScriptPlayer::NoteCompletion(const Command& command, uint64_t now)
 {
     m_framesAtLastEnd = PresentedFrames();
     m_mapFramesAtLastEnd = MapFrames();
-    m_presentsAtNewMapFrame = 0;
     if (!m_timings.is_open())
         return;
     const plat::ResidentMemory memory = plat::ProcessResidentMemory();
@@ -351,6 +356,10 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
         const std::vector<plat::WindowEvent> events =
             HardwareKeyEvents(command.name, plat::GetHardwareKeyMap(), ScreenshotService::Instance().GetTrigger());
         if (events.empty()) {
+            // The keys are connected by a command the safety notice's OK leads to, some passes
+            // after the notice is gone.
+            if (now - m_commandStart < kDefaultWithinMs)
+                return false;
             Fail("the hardware key map has no key for " + command.name);
             return false;
         }
@@ -650,14 +659,10 @@ bool CScriptPlayer::Condition(const Command& command)
         return position && position->GetFixClass() == kGpsValidFix;
     }
     case Op::WaitFrame: {
-        // A frame presented once the map has drawn a new one: a frame of the status bar alone
-        // may show the map as it was.
-        if (m_presentsAtNewMapFrame == 0) {
-            if (MapFrames() <= m_mapFramesAtLastEnd)
-                return false;
-            m_presentsAtNewMapFrame = PresentedFrames() + 1;
-        }
-        return PresentedFrames() >= m_presentsAtNewMapFrame;
+        // The screen took a map frame drawn after the line before: a frame of the status bar
+        // alone may show the map as it was. The pass that took it for the screen presented it
+        // before this look, at the start of a later pass.
+        return LentMapFrames() > m_mapFramesAtLastEnd && PresentedFrames() > m_framesAtLastEnd;
     }
     case Op::WaitRouteDrawn: {
         // The trip box shows the route's length before the drawing thread has drawn its line

@@ -108,6 +108,8 @@ private:
     static uint64_t PresentedFrames();
     // The frames the map's drawing thread has finished (0 without a map).
     static uint64_t MapFrames();
+    // The number of the map's frame the screen last took (0 before any).
+    static uint64_t LentMapFrames();
     void NoteCompletion(const Command& command, uint64_t now);
     void Fail(const std::string& reason);
     void Finish(int status);
@@ -138,9 +140,7 @@ private:
     uint64_t m_startTick = 0;
     uint64_t m_framesAtLastEnd = 0;    // frames presented when the last command ended
     uint64_t m_mapFramesAtLastEnd = 0; // frames the map had drawn then
-    // Frames presented when a wait-frame first saw a new map frame; 0 until then.
-    uint64_t m_presentsAtNewMapFrame = 0;
-    std::ofstream m_timings; // --timings: a line per command completed
+    std::ofstream m_timings;           // --timings: a line per command completed
 
     std::mutex m_reportLock;           // guards the two below: reports come from any thread
     std::deque<std::string> m_reports; // the last trace reports

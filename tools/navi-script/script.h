@@ -12,8 +12,10 @@
 //                                pressed at the choice
 //   key <enter|escape|left|up|right|down|f1|backspace|delete>
 //   type "<text>"                the characters, as typed
-//   hwkey <back|zoom-in|zoom-out|info|screenshot>   through the device's hardware key map;
-//                                screenshot is whichever key the screenshot service waits for
+//   hwkey <back|zoom-in|zoom-out|info|screenshot>   through the device's hardware key map,
+//                                once it holds the key (the keys connect once the safety
+//                                notice is accepted); screenshot is whichever key the
+//                                screenshot service waits for
 //   wait-dialog <dialog> [within <ms>]
 //   wait-visible <object> [within <ms>]
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
@@ -29,9 +31,9 @@
 //   wait-speech "<text>" [within <ms>]          a transcript line holds the text
 //   wait-fix [within <ms>]       the position has a valid GPS fix (the start from the car's
 //                                position takes it without asking)
-//   wait-frame [within <ms>]     a frame of the map drawn since the line before ended, and a
-//                                frame presented after it (a key's redrawn map, for the timing
-//                                report; a drive's next frame)
+//   wait-frame [within <ms>]     the screen has taken a frame of the map drawn since the line
+//                                before ended, and presented it (a key's redrawn map, for the
+//                                timing report; a drive's next frame)
 //   wait-route-drawn [within <ms>]   the map's frame last put on the screen was drawn with
 //                                the route the map holds and no later frame is asked of the
 //                                map's drawing: a shot now shows the route's line

@@ -13,6 +13,9 @@
 #include "extcomp/gui/core/gui_list.h"
 
 class CGUICommand;
+namespace plat {
+class Event;
+}
 
 class CGUICommandHandler : public IGuiCommandHandler {
 public:
@@ -42,6 +45,10 @@ public:
     void RemoveCommand(CGUICommand* command);
     // One pass of the interface thread's loop.
     void Process();
+    // Interface thread, between two passes: waits at most that long (on the real clock) for a
+    // command to be posted (by any thread, a running command among them); true when one was
+    // posted since the last wait.
+    bool WaitForPost(uint32_t milliseconds);
     // Deletes every command of every queue, also those posted while it runs.
     void DeleteAllCommands();
 
@@ -81,6 +88,7 @@ private:
     Queue m_waiting;
     Queue m_working;
     Queue m_completed;
-    CSemaphore m_lock;     // "QueueSemaphore", count 1, not re-entrant
-    bool m_closed = false; // set by DeleteInstance: posts through the interface are dropped
+    CSemaphore m_lock;                     // "QueueSemaphore", count 1, not re-entrant
+    bool m_closed = false;                 // set by DeleteInstance: posts through the interface are dropped
+    std::shared_ptr<plat::Event> m_posted; // auto reset: set by every post
 };

@@ -342,6 +342,39 @@ TEST_F(CommandHandlerTest, InterfaceCommandFromAnotherThreadRunsOnceOnTheInterfa
     handler = CGUICommandHandler::GetInstance();
 }
 
+// The loop's pause between two passes ends once a command is posted, by a running command or
+// by another thread: the next step of a key's commands runs without the pause.
+TEST_F(CommandHandlerTest, APostEndsTheWaitBetweenTwoPasses)
+{
+    EXPECT_FALSE(handler->WaitForPost(0)) << "nothing posted";
+    ProbeCommand* first = Make("First");
+    ProbeCommand* second = Make("Second");
+    first->onDo = [&] { handler->AddCommand(second); };
+    handler->AddCommand(first);
+    EXPECT_TRUE(handler->WaitForPost(0));
+    EXPECT_FALSE(handler->WaitForPost(0)) << "one post ends one wait";
+    Pass();
+    EXPECT_TRUE(handler->WaitForPost(0)) << "posted by the command's Do";
+    Pass();
+    EXPECT_FALSE(handler->WaitForPost(0)) << "running a command is no post";
+
+    std::atomic<int> runs{0};
+    std::atomic<int> deleted{0};
+    auto poster = plat::Thread::Start([&] {
+        auto slot = ServiceSlot<IGuiCommandHandler>::Get();
+        if (!slot)
+            return 1u;
+        slot->AddCommand(std::make_unique<InterfaceProbe>(runs, deleted));
+        return 0u;
+    });
+    ASSERT_TRUE(poster);
+    EXPECT_TRUE(handler->WaitForPost(plat::kInfinite));
+    ASSERT_TRUE(poster->Join(plat::kInfinite, nullptr));
+    Pass();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(log, "First | Second | | ");
+}
+
 // Counts every command's life; a command run twice or on another thread is counted too.
 struct Census {
     std::atomic<int> built{0};
