@@ -93,7 +93,7 @@ bool CGUI::Run()
     while (m_running) {
         // Posts before the pass are the pass's own work.
         if (CGUICommandHandler* commands = CGUICommandHandler::GetInstance())
-            commands->WaitForPost(0);
+            commands->TakePosted();
         std::unique_ptr<CGUIEvent> event;
         if (CGUIInputSource* source = CGUIInputSource::GetCurrent())
             event = source->GetEvent();
@@ -129,7 +129,7 @@ bool CGUI::Run()
         // a few such passes in a row at most, so commands that post one another for ever
         // still leave the pauses.
         CGUICommandHandler* commands = CGUICommandHandler::GetInstance();
-        if (commands && earlyPasses < kEarlyPasses && commands->WaitForPost(0)) {
+        if (commands && earlyPasses < kEarlyPasses && commands->TakePosted()) {
             ++earlyPasses;
         } else {
             plat::Sleep(kPassPauseMs);

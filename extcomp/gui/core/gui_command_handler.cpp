@@ -67,7 +67,7 @@ CGUICommandHandler* CGUICommandHandler::GetInstance()
     return g_instance;
 }
 
-CGUICommandHandler::CGUICommandHandler() : m_posted(plat::Event::Create(false, false))
+CGUICommandHandler::CGUICommandHandler()
 {
     m_lock.Create("QueueSemaphore");
 }
@@ -96,7 +96,7 @@ bool CGUICommandHandler::IsQueued(CGUICommand* command) const
 
 void CGUICommandHandler::InsertWaiting(CGUICommand* command)
 {
-    m_posted->Set();
+    m_posted = true;
     // Behind every command of the same priority: equal priorities run in posting order.
     for (Queue::Iterator it = m_waiting.GetFirst(); it.IsValid(); ++it) {
         if ((*it)->m_priority > command->m_priority) {
@@ -164,11 +164,6 @@ void CGUICommandHandler::RemoveCommand(CGUICommand* command)
     if (m_waiting.Contains(command) || m_working.Contains(command) || m_completed.Contains(command))
         command->m_removePending = true;
     Unlock();
-}
-
-bool CGUICommandHandler::WaitForPost(uint32_t milliseconds)
-{
-    return plat::WaitForObject(m_posted.get(), milliseconds) == plat::kWaitObject0;
 }
 
 void CGUICommandHandler::Process()

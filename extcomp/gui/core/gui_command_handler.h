@@ -4,6 +4,7 @@
 // the working limit at a time, and a command may run over several passes. Worker threads
 // post and remove commands; the named semaphore "QueueSemaphore" is their only meeting point
 // with the interface thread.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,9 +14,6 @@
 #include "extcomp/gui/core/gui_list.h"
 
 class CGUICommand;
-namespace plat {
-class Event;
-}
 
 class CGUICommandHandler : public IGuiCommandHandler {
 public:
@@ -45,10 +43,9 @@ public:
     void RemoveCommand(CGUICommand* command);
     // One pass of the interface thread's loop.
     void Process();
-    // Interface thread, between two passes: waits at most that long (on the real clock) for a
-    // command to be posted (by any thread, a running command among them); true when one was
-    // posted since the last wait.
-    bool WaitForPost(uint32_t milliseconds);
+    // Interface thread, between two passes: whether a command was posted (by any thread, a
+    // running command among them) since the last call.
+    bool TakePosted() { return m_posted.exchange(false); }
     // Deletes every command of every queue, also those posted while it runs.
     void DeleteAllCommands();
 
@@ -88,7 +85,9 @@ private:
     Queue m_waiting;
     Queue m_working;
     Queue m_completed;
-    CSemaphore m_lock;                     // "QueueSemaphore", count 1, not re-entrant
-    bool m_closed = false;                 // set by DeleteInstance: posts through the interface are dropped
-    std::shared_ptr<plat::Event> m_posted; // auto reset: set by every post
+    CSemaphore m_lock;     // "QueueSemaphore", count 1, not re-entrant
+    bool m_closed = false; // set by DeleteInstance: posts through the interface are dropped
+    // Set by every post. A flag, not an event: setting a platform event wakes every waiting
+    // thread of the process, and commands are posted many times a second.
+    std::atomic<bool> m_posted{false};
 };

@@ -342,21 +342,21 @@ TEST_F(CommandHandlerTest, InterfaceCommandFromAnotherThreadRunsOnceOnTheInterfa
     handler = CGUICommandHandler::GetInstance();
 }
 
-// The loop's pause between two passes ends once a command is posted, by a running command or
-// by another thread: the next step of a key's commands runs without the pause.
-TEST_F(CommandHandlerTest, APostEndsTheWaitBetweenTwoPasses)
+// The loop starts its next pass without its pause once a command was posted, by a running
+// command or by another thread: the next step of a key's commands runs at once.
+TEST_F(CommandHandlerTest, EveryPostIsNotedOnceForTheNextPass)
 {
-    EXPECT_FALSE(handler->WaitForPost(0)) << "nothing posted";
+    EXPECT_FALSE(handler->TakePosted()) << "nothing posted";
     ProbeCommand* first = Make("First");
     ProbeCommand* second = Make("Second");
     first->onDo = [&] { handler->AddCommand(second); };
     handler->AddCommand(first);
-    EXPECT_TRUE(handler->WaitForPost(0));
-    EXPECT_FALSE(handler->WaitForPost(0)) << "one post ends one wait";
+    EXPECT_TRUE(handler->TakePosted());
+    EXPECT_FALSE(handler->TakePosted()) << "noted once";
     Pass();
-    EXPECT_TRUE(handler->WaitForPost(0)) << "posted by the command's Do";
+    EXPECT_TRUE(handler->TakePosted()) << "posted by the command's Do";
     Pass();
-    EXPECT_FALSE(handler->WaitForPost(0)) << "running a command is no post";
+    EXPECT_FALSE(handler->TakePosted()) << "running a command is no post";
 
     std::atomic<int> runs{0};
     std::atomic<int> deleted{0};
@@ -368,8 +368,8 @@ TEST_F(CommandHandlerTest, APostEndsTheWaitBetweenTwoPasses)
         return 0u;
     });
     ASSERT_TRUE(poster);
-    EXPECT_TRUE(handler->WaitForPost(plat::kInfinite));
     ASSERT_TRUE(poster->Join(plat::kInfinite, nullptr));
+    EXPECT_TRUE(handler->TakePosted());
     Pass();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(log, "First | Second | | ");
