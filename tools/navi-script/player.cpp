@@ -695,7 +695,7 @@ bool CScriptPlayer::Condition(const Command& command)
         const std::shared_ptr<ITmcManager> tmc = core ? core->GetTMCManager(false) : nullptr;
         const std::unique_ptr<TmcMessageList> messages =
             tmc ? tmc->GetMessageList(kTmcOnRoute | kTmcJam | kTmcObstruction | kTmcWeather) : nullptr;
-        return messages && messages->Count() > 0;
+        return messages && messages->Count() >= std::max(command.number, 1);
     }
     default:
         return true;

@@ -40,8 +40,8 @@
 //   wait-map-drawn [within <ms>]   the map's drawing has drawn every frame asked of it and
 //                                the screen shows the last: a shot now shows the map as it
 //                                stands (not for a moving map)
-//   wait-traffic [within <ms>]   the traffic receiver holds a message: the traffic list,
-//                                filled when it opens, shows it
+//   wait-traffic [<n>] [within <ms>]   the traffic receiver holds n messages (1 unless
+//                                given): the traffic list, filled when it opens, shows them
 //   wait-idle [within <ms>]      the input given so far is handled, no hardware key waits for
 //                                its listeners and no command runs: the screen it leads to is
 //                                drawn (a click's dialog, a key's focus, a setting's value)

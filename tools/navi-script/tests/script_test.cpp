@@ -31,7 +31,7 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
                              "wait-frame within 400\n"
                              "wait-route-drawn within 800\n"
                              "wait-idle within 300\n"
-                             "wait-traffic within 200\n"
+                             "wait-traffic 3 within 200\n"
                              "wait-map-drawn within 100\n"
                              "quit\n";
     naviscript::Script script;
@@ -83,6 +83,7 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[16].op, Op::WaitIdle);
     EXPECT_EQ(c[16].withinMs, 300u);
     EXPECT_EQ(c[17].op, Op::WaitTraffic);
+    EXPECT_EQ(c[17].number, 3);
     EXPECT_EQ(c[17].withinMs, 200u);
     EXPECT_EQ(c[18].op, Op::WaitMapDrawn);
     EXPECT_EQ(c[18].withinMs, 100u);
@@ -150,7 +151,8 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"wait-frame 5", "line 1: wait-frame takes nothing but a time (within <ms>)"},
         {"wait-route-drawn 5", "line 1: wait-route-drawn takes nothing but a time (within <ms>)"},
         {"wait-idle 5", "line 1: wait-idle takes nothing but a time (within <ms>)"},
-        {"wait-traffic 5", "line 1: wait-traffic takes nothing but a time (within <ms>)"},
+        {"wait-traffic 0", "line 1: wait-traffic takes a number of messages above 0"},
+        {"wait-traffic 2 3", "line 1: wait-traffic takes a number of messages and a time (within <ms>)"},
         {"wait-map-drawn 5", "line 1: wait-map-drawn takes nothing but a time (within <ms>)"},
         {"mask", "line 1: mask takes an object"},
         {"mask OBJ_NOWHERE", "line 1: unknown symbol OBJ_NOWHERE"},
