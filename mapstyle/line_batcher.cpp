@@ -26,7 +26,7 @@ LineBatcher::LineBatcher()
 int16_t LineBatcher::DirectionOf(MapLayer* layer, uint32_t flags) const
 {
     MapStylePainter* painter = layer->GetPainter();
-    return painter != nullptr && painter->GetArrowsEnabled() ? static_cast<int16_t>(flags & 3) : 0;
+    return painter != nullptr && painter->GetArrowsEnabled() ? static_cast<int16_t>(flags & 3) : int16_t{0};
 }
 
 void LineBatcher::Draw(MapLayer* layer, int32_t pass)

@@ -74,7 +74,12 @@ CGUICommandHandler::CGUICommandHandler()
 
 CGUICommandHandler::~CGUICommandHandler()
 {
-    DeleteAllCommands();
+    // A command's destructor that throws as the queues go is reported, never thrown on.
+    try {
+        DeleteAllCommands();
+    } catch (...) {
+        CGUITrace::ReportError("ERROR: ", "CGUICommandHandler::~CGUICommandHandler: A command's destructor threw.\n");
+    }
     m_lock.Close();
 }
 
