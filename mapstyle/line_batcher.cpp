@@ -26,7 +26,7 @@ LineBatcher::LineBatcher()
 int16_t LineBatcher::DirectionOf(MapLayer* layer, uint32_t flags) const
 {
     MapStylePainter* painter = layer->GetPainter();
-    return painter != nullptr && painter->GetArrowsEnabled() ? static_cast<int16_t>(flags & 3) : 0;
+    return painter != nullptr && painter->GetArrowsEnabled() ? static_cast<int16_t>(flags & 3) : int16_t{0};
 }
 
 void LineBatcher::Draw(MapLayer* layer, int32_t pass)
@@ -55,14 +55,35 @@ void LineBatcher::AddLine(MapLayer* layer, uint32_t flags, const IntPoint& from,
         return;
     }
     if (Same(points_.back(), from)) {
-        points_.push_back(to);
+        Extend(to);
     } else if (direction_ == 0 && Same(points_.back(), to)) {
-        points_.push_back(from); // joined in reverse: only batches without a direction
+        Extend(from); // joined in reverse: only batches without a direction
     } else {
         Flush(layer, PassOf(flags));
         points_.push_back(from);
         points_.push_back(to);
     }
+}
+
+void LineBatcher::Extend(const IntPoint& to)
+{
+    // A point straight on from the batch's last segment moves that segment's end: a street of
+    // many short segments in a line is one line to draw, not one a segment.
+    const size_t n = points_.size();
+    if (n >= 2) {
+        const IntPoint& a = points_[n - 2];
+        const IntPoint& b = points_[n - 1];
+        // In 128 bits: the products of hundredths of a pixel far off the screen overflow 64.
+        const __int128 ux = static_cast<int64_t>(b.x) - a.x;
+        const __int128 uy = static_cast<int64_t>(b.y) - a.y;
+        const __int128 vx = static_cast<int64_t>(to.x) - b.x;
+        const __int128 vy = static_cast<int64_t>(to.y) - b.y;
+        if (ux * vy == uy * vx && ux * vx + uy * vy > 0) {
+            points_[n - 1] = to;
+            return;
+        }
+    }
+    points_.push_back(to);
 }
 
 bool LineBatcher::CanAppend(MapLayer* layer, uint32_t flags, int32_t pointCount, uint16_t typeId, const IntPoint& start)

@@ -1,7 +1,7 @@
 #pragma once
 // Joins the many short road segments of a frame into long screen polylines of one style and
-// direction, handed back to the style painter when the style, the direction or the
-// continuity changes and at the end of each pass.
+// direction (a segment straight on from the last one lengthens it), handed back to the style
+// painter when the style, the direction or the continuity changes and at the end of each pass.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -34,6 +34,8 @@ public:
 
 private:
     int16_t DirectionOf(MapLayer* layer, uint32_t flags) const;
+    // Adds the point after the batch's last.
+    void Extend(const IntPoint& to);
     bool CanAppend(MapLayer* layer, uint32_t flags, int32_t pointCount, uint16_t typeId, const IntPoint& start);
     // The index of the first new point and their number (0 when fewer than 2).
     size_t AppendPolyline(MapLayer* layer, uint32_t flags, MapObjectPointIterator& points, uint16_t typeId,

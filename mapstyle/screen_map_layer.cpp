@@ -55,6 +55,7 @@ void ScreenMapLayer::BeginMap()
     }
     depth_ = 1;
     inFrame_ = true;
+    namesRead_.clear();
     if (context_ != nullptr) {
         context_->Labels().Clear();
         const IntRect view = GetViewRect();
@@ -97,6 +98,13 @@ void ScreenMapLayer::ClassPassDone(int32_t pass, bool)
         batcher->Flush(this, pass);
 }
 
+void ScreenMapLayer::SetNameSource(INameReader* names)
+{
+    if (names != names_)
+        namesRead_.clear();
+    names_ = names;
+}
+
 std::wstring ScreenMapLayer::LabelText(int32_t label) const
 {
     const auto found = texts_.find(label);
@@ -107,8 +115,13 @@ std::wstring ScreenMapLayer::LabelText(int32_t label) const
         return {};
     // With a name file open, an id it has no text for has none either: its number is no name.
     if (names_ != nullptr && names_->IsOpen()) {
+        const auto read = namesRead_.find(label);
+        if (read != namesRead_.end())
+            return read->second;
         std::wstring name;
-        return names_->GetName(label, name) ? name : std::wstring();
+        if (!names_->GetName(label, name))
+            name.clear();
+        return namesRead_.emplace(label, std::move(name)).first->second;
     }
     return std::to_wstring(label);
 }

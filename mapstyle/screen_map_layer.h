@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mapdata/map_layer.h"
@@ -35,7 +36,7 @@ public:
     void EndMap() override;
     // Draws what the line batcher holds for the pass.
     void ClassPassDone(int32_t pass, bool complete) override;
-    void SetNameSource(INameReader* names) override { names_ = names; }
+    void SetNameSource(INameReader* names) override;
     void SetPainter(MapStylePainter* painter) override { painter_ = painter; }
     MapStylePainter* GetPainter() override { return painter_; }
     void SetBackground(bool fill) override { background_ = fill; }
@@ -81,6 +82,9 @@ private:
     StyleHolderPtr holder_ = CreateMapStyleHolder();
     MapDrawContext* context_ = GetMapDrawContext(holder_);
     std::map<int32_t, std::wstring> texts_;
+    // The names read from the name source during the frame: the many segments of a street
+    // offer its label, one name, each.
+    mutable std::unordered_map<int32_t, std::wstring> namesRead_;
     LabelBox labelFree_;
     CMapRenderer* renderer_ = nullptr;
     MapViewTransform* view_ = nullptr;

@@ -46,6 +46,10 @@ void VisibleObjectSet::Fill(MapDataset* dataset, const IntRect& rect, const Visi
         return;
     const uint32_t count = results_->GetCount();
     for (uint32_t i = 0; i < count; ++i) {
+        // The index entry tells the type: an object the scale hides is never read from the data.
+        const ObjectAttributes* entry = results_->GetAttributesAt(i);
+        if (entry && !(visibility.Get(entry->typeCode).scaleLimit > resolution))
+            continue;
         const ShapeRecord* record = results_->GetAt(i);
         if (!record || !record->attributes) {
             RaiseComponentError(kComponentMapStyles, kMissingRecord, kSeverityWarning, L"");

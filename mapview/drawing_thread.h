@@ -72,8 +72,9 @@ public:
     ListenerSlot& GetViewListeners() { return views_; }
     RouteDrawListener& GetRouteListener() { return listener_; }
     DrawingSurface& GetSurface() { return *surface_; }
-    // Frames handed over so far.
+    // Frames handed over so far, and the number of the one last lent out (0 before any).
     uint32_t GetFrameCount() const { return frames_.load(); }
+    uint32_t GetLentFrameCount() const { return lentFrames_.load(); }
     // The route whose line the frame last lent out holds (null: none, drawn in the route
     // calculation mode or by a pass that drew nothing of the map, or no frame lent yet): what
     // the interface last put on the screen shows that line.

@@ -15,8 +15,11 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kInterpolationChange = 0.05; // of the current resolution
 constexpr double kStepChange = 0.0001;
 // The matcher's ten sub-positions span the second after a fix, the first at the fix and the
-// last a second on: one is shown each ninth of a second, the last as the next fix comes.
-constexpr uint64_t kSubPositionMs = 111;
+// last a second on: one is shown each ninth of the time between two fixes, the last as the
+// next fix comes. That time is a second at 1x; the simulation at 8x sends its fixes each
+// eighth of a second. It is taken from the last two fixes, within these bounds.
+constexpr uint64_t kFixIntervalMs = 1000;
+constexpr uint64_t kShortestFixIntervalMs = 100;
 
 double Normalised(double degrees)
 {
@@ -329,9 +332,13 @@ bool MapDrawingController::IsRouteCalculationMode() const
 void MapDrawingController::SetPosition(const PositionInfo& position)
 {
     std::lock_guard<std::mutex> guard(lock_);
+    const uint64_t now = NowLocked();
+    const uint64_t interval = hasPosition_ && now >= positionTick_ ? now - positionTick_ : kFixIntervalMs;
+    subPositionMs_ =
+        std::clamp(interval, kShortestFixIntervalMs, kFixIntervalMs) / (PositionInfo::kInterpolatedCount - 1);
     position_ = position;
     hasPosition_ = true;
-    positionTick_ = NowLocked();
+    positionTick_ = now;
     // A matcher that interpolated leaves sub-positions that move; unset ones are all zero.
     const GeoPoint& last = position.interpolatedPoints[PositionInfo::kInterpolatedCount - 1];
     subPositions_ = (last.x != 0.0f || last.y != 0.0f) &&
@@ -355,9 +362,9 @@ int32_t MapDrawingController::NextSubPositionMs() const
     if (!hasPosition_ || !subPositions_)
         return -1;
     const uint64_t elapsed = NowLocked() - positionTick_;
-    if (elapsed >= kSubPositionMs * (PositionInfo::kInterpolatedCount - 1))
+    if (elapsed >= subPositionMs_ * (PositionInfo::kInterpolatedCount - 1))
         return -1;
-    return static_cast<int32_t>(kSubPositionMs - elapsed % kSubPositionMs);
+    return static_cast<int32_t>(subPositionMs_ - elapsed % subPositionMs_);
 }
 
 bool MapDrawingController::GetPosition(PositionInfo& out) const
@@ -393,7 +400,7 @@ double MapDrawingController::ApplyView(MapViewTransformImpl& view, MapVehicle& v
         if (subPositions_) {
             const uint64_t elapsed = NowLocked() - positionTick_;
             const auto step =
-                static_cast<size_t>(std::min<uint64_t>(elapsed / kSubPositionMs, PositionInfo::kInterpolatedCount - 1));
+                static_cast<size_t>(std::min<uint64_t>(elapsed / subPositionMs_, PositionInfo::kInterpolatedCount - 1));
             shown = position_.interpolatedPoints[step];
             course = position_.interpolatedCourses[step];
         }

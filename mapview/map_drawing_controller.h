@@ -135,7 +135,8 @@ public:
     // The clock the sub-positions are timed by (milliseconds); the platform's unless set.
     void SetClock(std::function<uint64_t()> clock);
     // While the latest position's sub-positions (ten for the second after it, shown a ninth
-    // of a second apart) are not all shown: the milliseconds until the next one is due, else -1.
+    // of the time between the last two positions apart, a second at most) are not all shown:
+    // the milliseconds until the next one is due, else -1.
     int32_t NextSubPositionMs() const;
 
     // One frame's view: the surface's transform set from the latest position and the settings
@@ -173,8 +174,9 @@ private:
     bool calculating_ = false;
     bool hasPosition_ = false;
     PositionInfo position_;
-    uint64_t positionTick_ = 0; // when the position came
-    bool subPositions_ = false; // it carries the matcher's sub-positions
+    uint64_t positionTick_ = 0;    // when the position came
+    uint64_t subPositionMs_ = 111; // between two of its sub-positions shown
+    bool subPositions_ = false;    // it carries the matcher's sub-positions
     std::function<uint64_t()> clock_;
     std::shared_ptr<const RouteDrawSet> route_;
 };

@@ -8,10 +8,18 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kMaxTilt = 80;
 
+// Rounds half away from zero, as std::lround does, without its library call: every point of
+// a frame goes through here.
 int32_t Hundredths(double pixels)
 {
     const double v = std::clamp(pixels * 100.0, -2.0e9, 2.0e9);
-    return static_cast<int32_t>(std::lround(v));
+    const auto whole = static_cast<int64_t>(v); // towards zero, exact in this range
+    const double rest = v - static_cast<double>(whole);
+    if (rest >= 0.5)
+        return static_cast<int32_t>(whole + 1);
+    if (rest <= -0.5)
+        return static_cast<int32_t>(whole - 1);
+    return static_cast<int32_t>(whole);
 }
 
 int32_t Fixed(double v)
@@ -33,12 +41,22 @@ void MapViewTransformImpl::SetScale(float scale)
         scale_ = scale;
 }
 
+void MapViewTransformImpl::SetRotation(double degrees)
+{
+    rotation_ = degrees;
+    const double r = rotation_ * kPi / 180.0;
+    rotationCos_ = std::cos(r);
+    rotationSin_ = std::sin(r);
+}
+
 void MapViewTransformImpl::SetTilt(int32_t degrees)
 {
     tilt_ = std::clamp(degrees, 0, kMaxTilt);
     const double t = tilt_ * kPi / 180.0;
-    const double c = std::cos(t);
-    const double s = std::sin(t);
+    tiltCos_ = std::cos(t);
+    tiltSin_ = std::sin(t);
+    const double c = tiltCos_;
+    const double s = tiltSin_;
     const int32_t m[9] = {Fixed(1.0), 0, 0, 0, Fixed(c), Fixed(s), 0, Fixed(-s), Fixed(c)};
     std::copy(m, m + 9, matrix_);
 }
@@ -53,9 +71,8 @@ IntPoint MapViewTransformImpl::WorldToFlat(const IntPoint& map) const
 {
     const double fx = (static_cast<double>(map.x) - centre_.x) / scale_;
     const double fy = -(static_cast<double>(map.y) - centre_.y) / scale_;
-    const double r = rotation_ * kPi / 180.0;
-    const double x = fx * std::cos(r) - fy * std::sin(r);
-    const double y = fx * std::sin(r) + fy * std::cos(r);
+    const double x = fx * rotationCos_ - fy * rotationSin_;
+    const double y = fx * rotationSin_ + fy * rotationCos_;
     return {Hundredths(x + width_ / 2.0), Hundredths(y + height_ / 2.0)};
 }
 
@@ -64,9 +81,8 @@ MapViewTransformImpl::Eye MapViewTransformImpl::ToEye(const IntPoint& map) const
     const IntPoint flat = WorldToFlat(map);
     const double x = flat.x / 100.0 - width_ / 2.0;
     const double y = flat.y / 100.0 - height_ / 2.0;
-    const double t = tilt_ * kPi / 180.0;
     // The far part of the map (screen top) tips away from the eye.
-    return {x, y * std::cos(t), GetFocal() - y * std::sin(t)};
+    return {x, y * tiltCos_, GetFocal() - y * tiltSin_};
 }
 
 IntPoint MapViewTransformImpl::Project(const Eye& eye) const
@@ -98,9 +114,8 @@ IntPoint MapViewTransformImpl::ScreenToWorld(const IntPoint& screen)
     double fy = v;
     if (tilt_ != 0) {
         const double f = GetFocal();
-        const double t = tilt_ * kPi / 180.0;
-        const double c = std::cos(t);
-        const double s = std::sin(t);
+        const double c = tiltCos_;
+        const double s = tiltSin_;
         // Rows at or above the horizon show no ground: the row just below it stands for them.
         const double horizon = -f * c / s;
         v = std::max(v, horizon + 0.5);
@@ -108,9 +123,8 @@ IntPoint MapViewTransformImpl::ScreenToWorld(const IntPoint& screen)
         const double z = f - fy * s;
         fx = u * z / f;
     }
-    const double r = rotation_ * kPi / 180.0;
-    const double x = fx * std::cos(r) + fy * std::sin(r);
-    const double y = -fx * std::sin(r) + fy * std::cos(r);
+    const double x = fx * rotationCos_ + fy * rotationSin_;
+    const double y = -fx * rotationSin_ + fy * rotationCos_;
     return {static_cast<int32_t>(std::lround(x * scale_ + centre_.x)),
             static_cast<int32_t>(std::lround(-y * scale_ + centre_.y))};
 }

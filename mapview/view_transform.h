@@ -48,7 +48,7 @@ public:
     const IntPoint& GetCentre() const { return centre_; }
     void SetScale(float scale);
     float GetScale() const { return scale_; }
-    void SetRotation(double degrees) { rotation_ = degrees; }
+    void SetRotation(double degrees);
     // Degrees from looking straight down, 0 to 80; 0 is the flat view.
     void SetTilt(int32_t degrees);
     void SetSize(int32_t width, int32_t height);
@@ -70,7 +70,13 @@ private:
     IntPoint centre_;
     float scale_;
     double rotation_ = 0.0;
+    // The cosine and sine of the rotation and of the tilt, taken when they are set: a frame
+    // projects every point of the map it draws.
+    double rotationCos_ = 1.0;
+    double rotationSin_ = 0.0;
     int32_t tilt_ = 0;
+    double tiltCos_ = 1.0;
+    double tiltSin_ = 0.0;
     int32_t width_;
     int32_t height_;
     int32_t matrix_[9] = {};

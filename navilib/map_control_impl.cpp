@@ -732,6 +732,12 @@ uint32_t MapControlImpl::GetFrameCount() const
     return view ? view->GetFrameCount() : 0;
 }
 
+uint32_t MapControlImpl::GetLentFrameCount() const
+{
+    const MapDrawingThread* view = View();
+    return view ? view->GetLentFrameCount() : 0;
+}
+
 // The interface side.
 
 void MapControlImpl::GetObjectAtPoint(MapDrawer::MapObjectPtr& out, const IntPoint& point)

@@ -151,8 +151,10 @@ public:
     // The drawing has nothing left to draw and the interface has taken its last frame (true
     // without a view).
     bool IsMapSettled() const;
-    // The frames the drawing thread has handed over so far.
+    // The frames the drawing thread has handed over so far, and which of them the interface
+    // last took for the screen (0 before the first).
     uint32_t GetFrameCount() const;
+    uint32_t GetLentFrameCount() const;
 
     // Interface side.
     // The map object at the view pixel, or empty.

@@ -154,7 +154,11 @@ void Event::Set()
         if (manualReset_)
             ++pulseGeneration_;
     }
-    WakeWaiters();
+    // Waiters count themselves in under the lock before they look at the state: one that
+    // came after the change sees it, and an object no one waits on wakes no one (the command
+    // queue's lock is taken and left many times a second).
+    if (WaiterCount() > 0)
+        WakeWaiters();
 }
 
 void Event::Reset()
@@ -255,7 +259,8 @@ bool Semaphore::Release(int32_t count, int32_t* previousCount)
             *previousCount = count_;
         count_ += count;
     }
-    WakeWaiters();
+    if (WaiterCount() > 0) // as in Event::Set
+        WakeWaiters();
     return true;
 }
 

@@ -463,6 +463,10 @@ std::unique_ptr<Window> CreateWindow(WindowKind kind, int32_t width, int32_t hei
     }
     if (kind == WindowKind::SdlDummy)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy"); // read only when video starts
+    // The window's surface is copied to the screen as it is: through a 3D texture, SDL loads a
+    // software GL stack of about 90 MB on a desktop without a GPU, for a 16-bit picture. Set at
+    // normal priority, so SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!SdlStart(SDL_INIT_VIDEO)) {
         DebugOutputA(std::string("ERROR: CreateWindow: SDL video did not start: ") + SDL_GetError() + "\n");
         return nullptr;

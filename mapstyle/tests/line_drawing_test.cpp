@@ -254,6 +254,21 @@ TEST_F(LineBatcherTest, ConsecutiveSegmentsBecomeOnePolyline)
     EXPECT_EQ(painter_.calls.size(), 1u);
 }
 
+// A street of short segments in a line is drawn as one segment; a bend or a turn back keeps
+// its point.
+TEST_F(LineBatcherTest, SegmentsStraightOnFromOneAnotherBecomeOneSegment)
+{
+    const IntPoint A{0, 0}, B{100, 50}, C{300, 150}, D{500, 250}, E{500, 400};
+    batcher_.AddLine(layer_, 0, A, B, 10);
+    batcher_.AddLine(layer_, 0, B, C, 10);
+    batcher_.AddLine(layer_, 0, D, C, 10); // joined in reverse, still straight on
+    batcher_.AddLine(layer_, 0, D, E, 10); // a bend
+    batcher_.AddLine(layer_, 0, E, D, 10); // back over itself
+    batcher_.Flush(layer_, 0);
+    ASSERT_EQ(painter_.calls.size(), 1u);
+    EXPECT_TRUE(SamePoints(painter_.calls[0].points, {A, D, E, D}));
+}
+
 TEST_F(LineBatcherTest, ReversedSegmentsJoinOnlyWithoutDirection)
 {
     batcher_.AddLine(layer_, 0, P, Q, 10);
@@ -298,12 +313,14 @@ TEST_F(LineBatcherTest, ATypeChangeOrAGapDrawsTheBatchFirst)
 
 TEST_F(LineBatcherTest, AFullBatchIsDrawnBeforeTheNextSegment)
 {
-    batcher_.AddLine(layer_, 0, {0, 0}, {1, 0}, 10);
+    // A zigzag: no segment goes straight on from the one before.
+    const auto at = [](int32_t x) { return IntPoint{x, x % 2}; };
+    batcher_.AddLine(layer_, 0, at(0), at(1), 10);
     for (int32_t x = 2; x < 1022; ++x)
-        batcher_.AddLine(layer_, 0, {x - 1, 0}, {x, 0}, 10);
+        batcher_.AddLine(layer_, 0, at(x - 1), at(x), 10);
     ASSERT_EQ(batcher_.Points().size(), 1022u);
     EXPECT_TRUE(painter_.calls.empty());
-    batcher_.AddLine(layer_, 0, {1021, 0}, {1022, 0}, 10);
+    batcher_.AddLine(layer_, 0, at(1021), at(1022), 10);
     ASSERT_EQ(painter_.calls.size(), 1u);
     EXPECT_EQ(painter_.calls[0].points.size(), 1022u);
     EXPECT_EQ(batcher_.Points().size(), 2u);

@@ -212,6 +212,40 @@ TEST(MapDrawingControllerView, TheVehicleMovesAlongTheSubPositionsBetweenFixes)
     EXPECT_EQ(controller.NextSubPositionMs(), -1);
 }
 
+// The simulation at 8x sends a fix each eighth of a second: the ten sub-positions are shown
+// within that time, the last as the next fix comes. Shown a ninth of a second apart, the car
+// showed the fix, one step, then jumped to the next fix.
+TEST(MapDrawingControllerView, TheSubPositionsSpanTheTimeBetweenTheLastTwoFixes)
+{
+    struct Case {
+        uint64_t interval; // from the fix before
+        uint64_t elapsed;  // since the latest fix
+        int step;
+        int32_t nextMs;
+    };
+    for (const Case& c : {Case{125, 0, 0, 13}, Case{125, 64, 4, 1}, Case{125, 116, 8, 1}, Case{125, 117, 9, -1},
+                          Case{1000, 400, 3, 44}, Case{3000, 400, 3, 44}, Case{20, 50, 4, 5}}) {
+        MapDrawingController controller;
+        ASSERT_TRUE(controller.Create(800, 480));
+        uint64_t now = 5000;
+        controller.SetClock([&now] { return now; });
+        PositionInfo p = At(8.5f, 48.5f, 90, 50);
+        for (int i = 0; i < PositionInfo::kInterpolatedCount; ++i) {
+            p.interpolatedPoints[i] = {8.5f + 0.0001f * float(i), 48.5f};
+            p.interpolatedCourses[i] = static_cast<int16_t>(90 + i);
+        }
+        controller.SetPosition(p);
+        now += c.interval;
+        controller.SetPosition(p);
+        now += c.elapsed;
+        MapViewTransformImpl view({0, 0}, 1.0f, 800, 480);
+        MapVehicle vehicle;
+        controller.ApplyView(view, vehicle);
+        EXPECT_EQ(vehicle.course, 90 + c.step) << c.interval << " " << c.elapsed;
+        EXPECT_EQ(controller.NextSubPositionMs(), c.nextMs) << c.interval << " " << c.elapsed;
+    }
+}
+
 TEST(MapDrawingControllerView, ThePerspectiveViewTakesItsSettings)
 {
     MapDrawingController controller;

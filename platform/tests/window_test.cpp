@@ -54,6 +54,29 @@ TEST(Window, SdlWindowOnTheDummyDriverPresents)
     EXPECT_NE(plat::CreateWindow(plat::WindowKind::SdlDummy, 4, 4), nullptr);
 }
 
+// The window surface goes to the screen without SDL's 3D texture (a software GL stack of about
+// 90 MB in an X window without a GPU), unless the environment asks for it.
+TEST(Window, AnSdlWindowKeepsItsSurfaceOffTheGpuUnlessTheEnvironmentSaysOtherwise)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    const char* kept = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    const std::string before = kept ? kept : "";
+    for (const char* environment : {static_cast<const char*>(nullptr), "1"}) {
+        if (environment)
+            setenv("SDL_FRAMEBUFFER_ACCELERATION", environment, 1);
+        else
+            unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+        auto window = plat::CreateWindow(plat::WindowKind::SdlDummy, 4, 4);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        EXPECT_STREQ(hint ? hint : "", environment ? environment : "0");
+    }
+    if (kept)
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", before.c_str(), 1);
+    else
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+}
+
 TEST(Window, PostedEventsComeFromAnyThreadBeforeTheUsersAndAnOrientationChangeReachesEveryWindow)
 {
     ASSERT_TRUE(plat::ChangeDisplayOrientation(0));

@@ -204,11 +204,16 @@ uint64_t CScriptPlayer::MapFrames()
     return control ? control->GetFrameCount() : 0;
 }
 
+uint64_t CScriptPlayer::LentMapFrames()
+{
+    const std::shared_ptr<MapControlImpl> control = CoreMapControl();
+    return control ? control->GetLentFrameCount() : 0;
+}
+
 void CScriptPlayer::NoteCompletion(const Command& command, uint64_t now)
 {
     m_framesAtLastEnd = PresentedFrames();
     m_mapFramesAtLastEnd = MapFrames();
-    m_presentsAtNewMapFrame = 0;
     m_driveStartSecond = -1;
     if (!m_timings.is_open())
         return;
@@ -679,14 +684,10 @@ bool CScriptPlayer::Condition(const Command& command)
         return (second - m_driveStartSecond + kDay) % kDay >= command.number;
     }
     case Op::WaitFrame: {
-        // A frame presented once the map has drawn a new one: a frame of the status bar alone
-        // may show the map as it was.
-        if (m_presentsAtNewMapFrame == 0) {
-            if (MapFrames() <= m_mapFramesAtLastEnd)
-                return false;
-            m_presentsAtNewMapFrame = PresentedFrames() + 1;
-        }
-        return PresentedFrames() >= m_presentsAtNewMapFrame;
+        // The screen took a map frame drawn after the line before: a frame of the status bar
+        // alone may show the map as it was. The pass that took it for the screen presented it
+        // before this look, at the start of a later pass.
+        return LentMapFrames() > m_mapFramesAtLastEnd && PresentedFrames() > m_framesAtLastEnd;
     }
     case Op::WaitRouteDrawn: {
         // The trip box shows the route's length before the drawing thread has drawn its line
@@ -719,7 +720,7 @@ bool CScriptPlayer::Condition(const Command& command)
         const std::shared_ptr<ITmcManager> tmc = core ? core->GetTMCManager(false) : nullptr;
         const std::unique_ptr<TmcMessageList> messages =
             tmc ? tmc->GetMessageList(kTmcOnRoute | kTmcJam | kTmcObstruction | kTmcWeather) : nullptr;
-        return messages && messages->Count() > 0;
+        return messages && messages->Count() >= std::max(command.number, 1);
     }
     default:
         return true;

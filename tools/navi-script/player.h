@@ -130,6 +130,8 @@ private:
     static uint64_t MapFrames();
     // The valid fix's time of day in seconds (the recording's, in a simulation); -1 without.
     static int32_t FixSecondOfDay();
+    // The number of the map's frame the screen last took (0 before any).
+    static uint64_t LentMapFrames();
     void NoteCompletion(const Command& command, uint64_t now);
     void Fail(const std::string& reason);
     void Finish(int status);
@@ -159,8 +161,6 @@ private:
     uint64_t m_startTick = 0;
     uint64_t m_framesAtLastEnd = 0;    // frames presented when the last command ended
     uint64_t m_mapFramesAtLastEnd = 0; // frames the map had drawn then
-    // Frames presented when a wait-frame first saw a new map frame; 0 until then.
-    uint64_t m_presentsAtNewMapFrame = 0;
     // wait-driven: the fix's second of the day when the line first saw a fix; -1 until then.
     int32_t m_driveStartSecond = -1;
     std::ofstream m_timings; // --timings: a line per command completed

@@ -228,7 +228,16 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
     }
     if (verb == "wait-traffic") {
         command.op = Op::WaitTraffic;
-        return within(1, "nothing but a time (within <ms>)");
+        command.number = 1;
+        // An optional number of messages first.
+        if (t.size() >= 2 && !t[1].quoted && t[1].text != "within") {
+            if (!Number(t[1].text, command.number) || command.number <= 0) {
+                error = "wait-traffic takes a number of messages above 0";
+                return false;
+            }
+            return within(2, "a number of messages and a time (within <ms>)");
+        }
+        return within(1, "a number of messages and a time (within <ms>)");
     }
     if (verb == "wait-idle") {
         command.op = Op::WaitIdle;

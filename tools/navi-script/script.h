@@ -34,17 +34,17 @@
 //   wait-driven <s> [within <ms>]   the position's fix time has moved on by the seconds since
 //                                the line began: a stretch of the simulated drive, as long in
 //                                its recording however slowly a busy machine plays it
-//   wait-frame [within <ms>]     a frame of the map drawn since the line before ended, and a
-//                                frame presented after it (a key's redrawn map, for the timing
-//                                report; a drive's next frame)
+//   wait-frame [within <ms>]     the screen has taken a frame of the map drawn since the line
+//                                before ended, and presented it (a key's redrawn map, for the
+//                                timing report; a drive's next frame)
 //   wait-route-drawn [within <ms>]   the map's frame last put on the screen was drawn with
 //                                the route the map holds and no later frame is asked of the
 //                                map's drawing: a shot now shows the route's line
 //   wait-map-drawn [within <ms>]   the map's drawing has drawn every frame asked of it and
 //                                the screen shows the last: a shot now shows the map as it
 //                                stands (not for a moving map)
-//   wait-traffic [within <ms>]   the traffic receiver holds a message: the traffic list,
-//                                filled when it opens, shows it
+//   wait-traffic [<n>] [within <ms>]   the traffic receiver holds n messages (1 unless
+//                                given): the traffic list, filled when it opens, shows them
 //   wait-idle [within <ms>]      the input given so far is handled, no hardware key waits for
 //                                its listeners and no command runs: the screen it leads to is
 //                                drawn (a click's dialog, a key's focus, a setting's value)

@@ -18,6 +18,10 @@
 
 namespace {
 
+// The loop's pause between two passes, and the passes in a row a post may start without it.
+constexpr uint32_t kPassPauseMs = 10;
+constexpr int32_t kEarlyPasses = 8;
+
 CGUI* g_instance = nullptr;
 
 // One service's creation: whatever it throws becomes the root's own error.
@@ -85,7 +89,11 @@ void CGUI::DeleteServices()
 
 bool CGUI::Run()
 {
+    int32_t earlyPasses = 0;
     while (m_running) {
+        // Posts before the pass are the pass's own work.
+        if (CGUICommandHandler* commands = CGUICommandHandler::GetInstance())
+            commands->TakePosted();
         std::unique_ptr<CGUIEvent> event;
         if (CGUIInputSource* source = CGUIInputSource::GetCurrent())
             event = source->GetEvent();
@@ -116,7 +124,17 @@ bool CGUI::Run()
         }
         // Input that came while paused is thrown away here too.
         event.reset();
-        plat::Sleep(10);
+        // A command posted during the pass (the next step of a key's commands, a frame the
+        // drawing thread handed over) starts the next pass at once instead of after the pause;
+        // a few such passes in a row at most, so commands that post one another for ever
+        // still leave the pauses.
+        CGUICommandHandler* commands = CGUICommandHandler::GetInstance();
+        if (commands && earlyPasses < kEarlyPasses && commands->TakePosted()) {
+            ++earlyPasses;
+        } else {
+            plat::Sleep(kPassPauseMs);
+            earlyPasses = 0;
+        }
     }
     return m_running;
 }

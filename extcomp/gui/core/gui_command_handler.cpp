@@ -74,10 +74,11 @@ CGUICommandHandler::CGUICommandHandler()
 
 CGUICommandHandler::~CGUICommandHandler()
 {
-    // A command's destructor may throw: the handler's own end goes on past it.
+    // A command's destructor that throws as the queues go is reported, never thrown on.
     try {
         DeleteAllCommands();
     } catch (...) {
+        CGUITrace::ReportError("ERROR: ", "CGUICommandHandler::~CGUICommandHandler: A command's destructor threw.\n");
     }
     m_lock.Close();
 }
@@ -101,6 +102,7 @@ bool CGUICommandHandler::IsQueued(CGUICommand* command) const
 void CGUICommandHandler::InsertWaiting(CGUICommand* command)
 {
     command->m_postNumber = ++m_posts;
+    m_posted = true;
     // Behind every command of the same priority: equal priorities run in posting order.
     for (Queue::Iterator it = m_waiting.GetFirst(); it.IsValid(); ++it) {
         if ((*it)->m_priority > command->m_priority) {

@@ -4,6 +4,7 @@
 // the working limit at a time, and a command may run over several passes. Worker threads
 // post and remove commands; the named semaphore "QueueSemaphore" is their only meeting point
 // with the interface thread.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     void RemoveCommand(CGUICommand* command);
     // One pass of the interface thread's loop.
     void Process();
+    // Interface thread, between two passes: whether a command was posted (by any thread, a
+    // running command among them) since the last call.
+    bool TakePosted() { return m_posted.exchange(false); }
     // Deletes every command of every queue, also those posted while it runs.
     void DeleteAllCommands();
 
@@ -90,4 +94,7 @@ private:
     CSemaphore m_lock;     // "QueueSemaphore", count 1, not re-entrant
     bool m_closed = false; // set by DeleteInstance: posts through the interface are dropped
     uint64_t m_posts = 0;  // guarded by m_lock
+    // Set by every post. A flag, not an event: setting a platform event wakes every waiting
+    // thread of the process, and commands are posted many times a second.
+    std::atomic<bool> m_posted{false};
 };

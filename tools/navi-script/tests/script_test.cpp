@@ -31,7 +31,7 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
                              "wait-frame within 400\n"
                              "wait-route-drawn within 800\n"
                              "wait-idle within 300\n"
-                             "wait-traffic within 200\n"
+                             "wait-traffic 3 within 200\n"
                              "wait-map-drawn within 100\n"
                              "wait-driven 3 within 9000\n"
                              "quit\n";
@@ -84,6 +84,7 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[16].op, Op::WaitIdle);
     EXPECT_EQ(c[16].withinMs, 300u);
     EXPECT_EQ(c[17].op, Op::WaitTraffic);
+    EXPECT_EQ(c[17].number, 3);
     EXPECT_EQ(c[17].withinMs, 200u);
     EXPECT_EQ(c[18].op, Op::WaitMapDrawn);
     EXPECT_EQ(c[18].withinMs, 100u);
@@ -154,7 +155,8 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"wait-frame 5", "line 1: wait-frame takes nothing but a time (within <ms>)"},
         {"wait-route-drawn 5", "line 1: wait-route-drawn takes nothing but a time (within <ms>)"},
         {"wait-idle 5", "line 1: wait-idle takes nothing but a time (within <ms>)"},
-        {"wait-traffic 5", "line 1: wait-traffic takes nothing but a time (within <ms>)"},
+        {"wait-traffic 0", "line 1: wait-traffic takes a number of messages above 0"},
+        {"wait-traffic 2 3", "line 1: wait-traffic takes a number of messages and a time (within <ms>)"},
         {"wait-map-drawn 5", "line 1: wait-map-drawn takes nothing but a time (within <ms>)"},
         {"wait-driven", "line 1: wait-driven takes seconds"},
         {"wait-driven 0", "line 1: wait-driven takes seconds above 0"},

@@ -342,6 +342,39 @@ TEST_F(CommandHandlerTest, InterfaceCommandFromAnotherThreadRunsOnceOnTheInterfa
     handler = CGUICommandHandler::GetInstance();
 }
 
+// The loop starts its next pass without its pause once a command was posted, by a running
+// command or by another thread: the next step of a key's commands runs at once.
+TEST_F(CommandHandlerTest, EveryPostIsNotedOnceForTheNextPass)
+{
+    EXPECT_FALSE(handler->TakePosted()) << "nothing posted";
+    ProbeCommand* first = Make("First");
+    ProbeCommand* second = Make("Second");
+    first->onDo = [&] { handler->AddCommand(second); };
+    handler->AddCommand(first);
+    EXPECT_TRUE(handler->TakePosted());
+    EXPECT_FALSE(handler->TakePosted()) << "noted once";
+    Pass();
+    EXPECT_TRUE(handler->TakePosted()) << "posted by the command's Do";
+    Pass();
+    EXPECT_FALSE(handler->TakePosted()) << "running a command is no post";
+
+    std::atomic<int> runs{0};
+    std::atomic<int> deleted{0};
+    auto poster = plat::Thread::Start([&] {
+        auto slot = ServiceSlot<IGuiCommandHandler>::Get();
+        if (!slot)
+            return 1u;
+        slot->AddCommand(std::make_unique<InterfaceProbe>(runs, deleted));
+        return 0u;
+    });
+    ASSERT_TRUE(poster);
+    ASSERT_TRUE(poster->Join(plat::kInfinite, nullptr));
+    EXPECT_TRUE(handler->TakePosted());
+    Pass();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(log, "First | Second | | ");
+}
+
 // Counts every command's life; a command run twice or on another thread is counted too.
 struct Census {
     std::atomic<int> built{0};

@@ -201,6 +201,32 @@ TEST(RunLoop, APassWithoutAnEventRunsCommandsAndTimers)
     EXPECT_EQ(loop.input.polls, 1);
 }
 
+// A command posted during a pass (a key's command posting the zoom it asks for) starts the next
+// pass without the pause; commands that post one another for ever still leave a pause after
+// eight such passes.
+TEST(RunLoop, ACommandPostedDuringAPassStartsTheNextPassAtOnce)
+{
+    {
+        Loop loop;
+        std::string ran;
+        Post([&] {
+            ran += "key ";
+            Post([&] { ran += "zoom "; });
+        });
+        loop.QuitAfter(1);
+        loop.tree.root->Run();
+        EXPECT_EQ(ran, "key zoom ");
+        EXPECT_EQ(loop.input.polls, 2) << "the zoom's pass came before the pause";
+        EXPECT_EQ(loop.clock.sleeps, 1);
+    }
+    Loop loop;
+    std::function<void()> again = [&] { Post(again); };
+    Post(again);
+    loop.QuitAfter(2);
+    loop.tree.root->Run();
+    EXPECT_EQ(loop.input.polls, 18) << "nine passes before each pause";
+}
+
 TEST(RunLoop, AnEmptyInvalidAreaIsNeitherDrawnNorRefreshed)
 {
     Loop loop;
