@@ -20,34 +20,27 @@
 
 namespace {
 
-// The stored list dialogs' objects.
-constexpr SearchDialogIds kAddressbookIds = {
-    .lists = {ui::OBJ_STORED_LIST},
-    .navigationButton = ui::OBJ_ADDRESS_BOOK_START_BUTTON,
-    .openOptionsButton = ui::OBJ_ROUTE_OPTIONS_OPEN,
-    .closeOptionsButton = ui::OBJ_ROUTE_OPTIONS_CLOSE,
-    .optionsMenu = ui::OBJ_ADDRESS_BOOK_OPTIONS_MENU,
-    .optionEntries = {ui::OBJ_ADDRESS_BOOK_SHOW_ON_MAP_ENTRY, ui::OBJ_ADDRESS_BOOK_DELETE_ENTRY,
-                      ui::OBJ_ADDRESS_BOOK_VOICE_ENTRY, ui::OBJ_STORED_SAVE_FAVOURITE_ENTRY,
-                      ui::OBJ_ADDRESS_BOOK_ROUTE_ENTRY},
-};
-constexpr SearchDialogIds kLoadRouteIds = {
-    .lists = {ui::OBJ_STORED_LIST},
-    .navigationButton = ui::OBJ_LOAD_ROUTE_START_BUTTON,
-    .openOptionsButton = ui::OBJ_ROUTE_OPTIONS_OPEN,
-    .closeOptionsButton = ui::OBJ_ROUTE_OPTIONS_CLOSE,
-    .optionsMenu = ui::OBJ_LOAD_ROUTE_OPTIONS_MENU,
-    .optionEntries = {ui::OBJ_LOAD_ROUTE_DELETE_ENTRY, ui::OBJ_LOAD_ROUTE_RENAME_ENTRY},
-};
-constexpr SearchDialogIds kRecentIds = {
-    .lists = {ui::OBJ_STORED_LIST},
-    .navigationButton = ui::OBJ_RECENT_START_BUTTON,
-    .openOptionsButton = ui::OBJ_ROUTE_OPTIONS_OPEN,
-    .closeOptionsButton = ui::OBJ_ROUTE_OPTIONS_CLOSE,
-    .optionsMenu = ui::OBJ_RECENT_OPTIONS_MENU,
-    .optionEntries = {ui::OBJ_RECENT_SHOW_ON_MAP_ENTRY, ui::OBJ_RECENT_DELETE_ENTRY,
-                      ui::OBJ_STORED_SAVE_FAVOURITE_ENTRY, ui::OBJ_RECENT_DELETE_ALL_ENTRY, ui::OBJ_RECENT_ROUTE_ENTRY},
-};
+// The stored list dialogs' objects: one list and the options of its entries.
+constexpr SearchDialogIds StoredListIds(ui::ObjectId start, ui::ObjectId menu, std::array<ui::ObjectId, 6> entries)
+{
+    return {.lists = {ui::OBJ_STORED_LIST},
+            .navigationButton = start,
+            .openOptionsButton = ui::OBJ_ROUTE_OPTIONS_OPEN,
+            .closeOptionsButton = ui::OBJ_ROUTE_OPTIONS_CLOSE,
+            .optionsMenu = menu,
+            .optionEntries = entries};
+}
+constexpr SearchDialogIds kAddressbookIds = StoredListIds(
+    ui::OBJ_ADDRESS_BOOK_START_BUTTON, ui::OBJ_ADDRESS_BOOK_OPTIONS_MENU,
+    {ui::OBJ_ADDRESS_BOOK_SHOW_ON_MAP_ENTRY, ui::OBJ_ADDRESS_BOOK_DELETE_ENTRY, ui::OBJ_ADDRESS_BOOK_VOICE_ENTRY,
+     ui::OBJ_STORED_SAVE_FAVOURITE_ENTRY, ui::OBJ_ADDRESS_BOOK_ROUTE_ENTRY});
+constexpr SearchDialogIds kLoadRouteIds =
+    StoredListIds(ui::OBJ_LOAD_ROUTE_START_BUTTON, ui::OBJ_LOAD_ROUTE_OPTIONS_MENU,
+                  {ui::OBJ_LOAD_ROUTE_DELETE_ENTRY, ui::OBJ_LOAD_ROUTE_RENAME_ENTRY});
+constexpr SearchDialogIds kRecentIds =
+    StoredListIds(ui::OBJ_RECENT_START_BUTTON, ui::OBJ_RECENT_OPTIONS_MENU,
+                  {ui::OBJ_RECENT_SHOW_ON_MAP_ENTRY, ui::OBJ_RECENT_DELETE_ENTRY, ui::OBJ_STORED_SAVE_FAVOURITE_ENTRY,
+                   ui::OBJ_RECENT_DELETE_ALL_ENTRY, ui::OBJ_RECENT_ROUTE_ENTRY});
 CGUIException Report(const CTextString& text)
 {
     return CGUITrace::ReportError("ERROR: ", text);

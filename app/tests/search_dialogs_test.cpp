@@ -10,6 +10,7 @@
 #include "app/controls/search_commands.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/tests/control_fixture.h"
+#include "app/tests/search_dialog_numbers.h"
 #include "appcore/nav_event_hub.h"
 #include "base/service_slot.h"
 #include "extcomp/gui/core/gui.h"
@@ -22,20 +23,6 @@
 #include "navmgmt/search/search_control_cmds.h"
 
 namespace {
-
-// The ids in the filler's order: info, country button, country list, lists 1 to 4,
-// navigation, open and close options, options menu, entries 1 to 6.
-std::array<int32_t, 17> Numbers(const SearchDialogIds& ids)
-{
-    std::array<int32_t, 17> numbers{ids.infoButton, ids.countryButton, ids.countryList};
-    std::copy(ids.lists.begin(), ids.lists.end(), numbers.begin() + 3);
-    numbers[7] = ids.navigationButton;
-    numbers[8] = ids.openOptionsButton;
-    numbers[9] = ids.closeOptionsButton;
-    numbers[10] = ids.optionsMenu;
-    std::copy(ids.optionEntries.begin(), ids.optionEntries.end(), numbers.begin() + 11);
-    return numbers;
-}
 
 // What the filler's builder was given, and whether the filler still lives.
 class RecordingFiller : public CNavSearchDialogFiller {

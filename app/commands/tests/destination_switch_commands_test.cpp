@@ -34,6 +34,7 @@
 #include "app/dialogs/search_dialog_ids.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/interface_frame.h"
+#include "app/tests/search_dialog_numbers.h"
 #include "appcore/dialog_history.h"
 #include "appcore/dialog_history_entries.h"
 #include "base/service_slot.h"
@@ -49,20 +50,6 @@
 #include "poi/result_item.h"
 
 namespace {
-
-// The ids in the filler's order: info, country button, country list, lists 1 to 4,
-// navigation, open and close options, options menu, entries 1 to 6.
-std::array<int32_t, 17> Numbers(const SearchDialogIds& ids)
-{
-    std::array<int32_t, 17> numbers{ids.infoButton, ids.countryButton, ids.countryList};
-    std::copy(ids.lists.begin(), ids.lists.end(), numbers.begin() + 3);
-    numbers[7] = ids.navigationButton;
-    numbers[8] = ids.openOptionsButton;
-    numbers[9] = ids.closeOptionsButton;
-    numbers[10] = ids.optionsMenu;
-    std::copy(ids.optionEntries.begin(), ids.optionEntries.end(), numbers.begin() + 11);
-    return numbers;
-}
 
 // A search dialog filler stand-in: what it was built with, its runs, whether it still lives.
 struct FillerProbe {
