@@ -175,6 +175,21 @@ TEST(MapDrawingControllerView, AFollowingViewPutsTheVehicleAtItsArrowOffset)
     EXPECT_EQ(view.GetRotation(), 33.0);
 }
 
+namespace {
+
+// A fix with ten sub-positions eastwards, turning a degree at each.
+PositionInfo WithSubPositions()
+{
+    PositionInfo p = At(8.5f, 48.5f, 90, 50);
+    for (int i = 0; i < PositionInfo::kInterpolatedCount; ++i) {
+        p.interpolatedPoints[i] = {8.5f + 0.0001f * float(i), 48.5f};
+        p.interpolatedCourses[i] = static_cast<int16_t>(90 + i);
+    }
+    return p;
+}
+
+} // namespace
+
 // Between two fixes the car moves along the matcher's ten sub-positions, one each ninth of a
 // second, and a frame is due at each; it used to stand at the fix for the whole second.
 TEST(MapDrawingControllerView, TheVehicleMovesAlongTheSubPositionsBetweenFixes)
@@ -183,11 +198,7 @@ TEST(MapDrawingControllerView, TheVehicleMovesAlongTheSubPositionsBetweenFixes)
     ASSERT_TRUE(controller.Create(800, 480));
     uint64_t now = 5000;
     controller.SetClock([&now] { return now; });
-    PositionInfo p = At(8.5f, 48.5f, 90, 50);
-    for (int i = 0; i < PositionInfo::kInterpolatedCount; ++i) {
-        p.interpolatedPoints[i] = {8.5f + 0.0001f * float(i), 48.5f};
-        p.interpolatedCourses[i] = static_cast<int16_t>(90 + i);
-    }
+    const PositionInfo p = WithSubPositions();
     controller.SetPosition(p);
     MapViewTransformImpl view({0, 0}, 1.0f, 800, 480);
     MapVehicle vehicle;
@@ -229,11 +240,7 @@ TEST(MapDrawingControllerView, TheSubPositionsSpanTheTimeBetweenTheLastTwoFixes)
         ASSERT_TRUE(controller.Create(800, 480));
         uint64_t now = 5000;
         controller.SetClock([&now] { return now; });
-        PositionInfo p = At(8.5f, 48.5f, 90, 50);
-        for (int i = 0; i < PositionInfo::kInterpolatedCount; ++i) {
-            p.interpolatedPoints[i] = {8.5f + 0.0001f * float(i), 48.5f};
-            p.interpolatedCourses[i] = static_cast<int16_t>(90 + i);
-        }
+        const PositionInfo p = WithSubPositions();
         controller.SetPosition(p);
         now += c.interval;
         controller.SetPosition(p);

@@ -128,6 +128,17 @@ private:
     std::shared_ptr<plat::Event> arrived_ = plat::Event::Create(false, false);
 };
 
+// The replay as fast as it goes, in the one format given: no detection to wait for.
+void ReplayFastInTheGivenFormat(PositioningSystem& system)
+{
+    SimulationConfig fast;
+    fast.speed.Set(1000.0f);
+    ASSERT_TRUE(system.GetConfiguration()->Set(fast));
+    ParserConfig parser;
+    parser.autoDetectEnabled.Set(0);
+    ASSERT_TRUE(system.GetConfiguration()->Set(parser));
+}
+
 } // namespace
 
 class PositioningSystemTest : public MatcherTown {
@@ -281,12 +292,7 @@ TEST_F(PositioningSystemTest, AReplayHandsOnOneFixAPassHoweverLongThePassTakes)
     RouteResult route;
     PositioningSystemPtr system = SimulatedDrive(route, links);
     ASSERT_TRUE(system);
-    SimulationConfig fast;
-    fast.speed.Set(1000.0f);
-    ASSERT_TRUE(system->GetConfiguration()->Set(fast));
-    ParserConfig parser;
-    parser.autoDetectEnabled.Set(0);
-    ASSERT_TRUE(system->GetConfiguration()->Set(parser));
+    ASSERT_NO_FATAL_FAILURE(ReplayFastInTheGivenFormat(*system));
     PositionRecorder recorder(*system);
     constexpr size_t kPasses = 20;
     std::atomic<size_t> passes{0};
@@ -318,12 +324,7 @@ TEST_F(PositioningSystemTest, AHeldReplayWaitsAtItsFirstPositionOrAtAPointUntilR
         ASSERT_EQ(writer.Write(), 0);
     }
     PositioningSystemPtr system = Make(kSensorSimulation, L"\\My Documents\\SimTemp.gps");
-    SimulationConfig fast;
-    fast.speed.Set(1000.0f);
-    ASSERT_TRUE(system->GetConfiguration()->Set(fast));
-    ParserConfig parser;
-    parser.autoDetectEnabled.Set(0);
-    ASSERT_TRUE(system->GetConfiguration()->Set(parser));
+    ASSERT_NO_FATAL_FAILURE(ReplayFastInTheGivenFormat(*system));
     PositionRecorder recorder(*system);
     const auto second = [](const GpsData& g) { return g.hour * 3600 + g.minute * 60 + g.second; };
 
