@@ -171,6 +171,46 @@ TEST(SearchListHeader, TheValueLineLiesBelowTheTypedLineInsideTheHeader)
     EXPECT_GT(lists, 0);
 }
 
+// A search list draws its header pictures at their own size, and the list, as high as its
+// header while it is closed, cuts what lies below: a picture higher than the header lost its
+// bottom frame line (a stored list with one entry showed a box open at the bottom).
+TEST(SearchListHeader, ItsPicturesAreNoHigherThanTheHeader)
+{
+    std::map<std::string, int> heights; // picture symbol to its height at the native block
+    {
+        std::ifstream in(std::string(NAV_UI_DATA_DIR) + "/pictures.csv");
+        const std::regex row("(IMG_[A-Z0-9_]+),([0-9]+),([0-9]+),.*");
+        std::smatch m;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_match(line, m, row))
+                heights[m[1]] = std::stoi(m[3]);
+    }
+    ASSERT_FALSE(heights.empty());
+    const std::regex list("<CNavComplexList [^>]*>");
+    const std::regex header("HeaderHeight=\"([0-9]+)\"");
+    const std::regex image(
+        "(IdleImage|IdleTextImage|ActiveKeyImage|ActivePointerImage|PressedImage)=\"@([A-Z0-9_]+)\"");
+    int lists = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(NAV_UI_DATA_DIR) + "/dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it) {
+            const std::string tag = it->str();
+            std::smatch h;
+            ASSERT_TRUE(std::regex_search(tag, h, header));
+            SCOPED_TRACE(entry.path().filename().string() + " list " + std::to_string(++lists));
+            int images = 0;
+            for (std::sregex_iterator a(tag.begin(), tag.end(), image); a != end; ++a, ++images) {
+                const std::string symbol = (*a)[2];
+                ASSERT_EQ(heights.count(symbol), 1u) << symbol;
+                EXPECT_LE(heights[symbol], std::stoi(h[1])) << (*a)[1] << " " << symbol;
+            }
+            EXPECT_EQ(images, 5);
+        }
+    }
+    EXPECT_GT(lists, 0);
+}
+
 // The traffic message popup opens over the message list and leaves the column of buttons
 // beside it uncovered.
 TEST_F(DialogLayout, TheTrafficMessagePopupLiesOverTheMessageList)
