@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "base/system.h"
 #include "poi/area_result_items.h"
@@ -302,8 +304,14 @@ six::RefCntPtr<IResultList> StateStreetResultList::Clone() const
 {
     auto* copy = new (std::nothrow) StateStreetResultList(*this);
     if (copy)
-        copy->iterator_.Reset(), copy->reader_.Reset();
+        copy->iterator_.Reset(), copy->reader_.Reset(), copy->townReader_.Reset();
     return six::RefCntPtr<IResultList>(copy);
+}
+
+void StateStreetResultList::ResetCounters()
+{
+    IteratorResultList::ResetCounters();
+    townReader_.Reset();
 }
 
 bool StateStreetResultList::IsSearchable()
@@ -322,7 +330,41 @@ bool StateStreetResultList::Start()
     if (!anchor_ || !reader)
         return false;
     iterator_ = reader->FindStreets(GetText(), SearchData());
+    // The towns are read through a reader of their own, so that the street search's queries
+    // and cache stay as they are; names of any language, as the town lists read them.
+    six::RefCntPtr<StreetIndexEngine> index = StreetIndexOf(Context());
+    townReader_ = index ? index->CreateAddressDataReader() : six::RefCntPtr<AddressDataReader>();
+    if (townReader_) {
+        SearchParameters parameters = ParametersOfParent(2);
+        parameters.flag = 1;
+        townReader_->SetFilter(FilterOfParameters(parameters));
+    }
     return true;
+}
+
+std::wstring StateStreetResultList::TownsOf(const StreetRef& street)
+{
+    if (!townReader_)
+        return {};
+    uint32_t count = 0;
+    std::vector<std::wstring> names;
+    bool more = false;
+    for (AddressHitIteratorPtr towns = townReader_->FindCitiesOfStreet(street, L"", count, nullptr);
+         towns && towns->IsValid(); towns->Next()) {
+        AddressHitPtr hit = towns->Current();
+        const std::wstring name = hit ? hit->GetName() : std::wstring();
+        if (name.empty() || std::find(names.begin(), names.end(), name) != names.end())
+            continue;
+        if (names.size() == kMostTownsNamed) {
+            more = true;
+            break;
+        }
+        names.push_back(name);
+    }
+    std::wstring text;
+    for (const std::wstring& name : names)
+        text += (text.empty() ? L"" : L", ") + name;
+    return more ? text + L", ..." : text;
 }
 
 void StateStreetResultList::ProduceCurrent(ResultItemPtr& out)
@@ -335,6 +377,8 @@ void StateStreetResultList::ProduceCurrent(ResultItemPtr& out)
     CurrentEntryData() = hit->GetHighlightMask();
     street->SetName(hit->GetName().c_str());
     street->SetStreetKey(RefOfHit(*hit));
+    const std::wstring towns = TownsOf(RefOfHit(*hit));
+    street->SetText(towns.c_str());
     street->SetNext(Duplicate(anchor_));
     out = MakeResultItemPtr(street);
 }

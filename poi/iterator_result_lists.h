@@ -4,6 +4,7 @@
 // federal state. Each asks the street index's address reader for an iterator and turns its
 // records into result chains.
 #include <cstdint>
+#include <string>
 
 #include "poi/result_lists.h"
 
@@ -101,16 +102,26 @@ protected:
     void ProduceCurrent(ResultItemPtr& out) override;
 };
 
-// The streets of the parent's federal state.
+// The streets of the parent's federal state. Each street's text names its towns: same-named
+// streets of several towns are told apart in the list by them.
 class StateStreetResultList : public IteratorResultList {
 public:
+    // The towns a street's text names; more are told by a trailing ", ...".
+    static constexpr size_t kMostTownsNamed = 3;
+
     using IteratorResultList::IteratorResultList;
     bool IsSearchable() override;
+    void ResetCounters() override;
     six::RefCntPtr<IResultList> Clone() const override;
 
 protected:
     bool Start() override;
     void ProduceCurrent(ResultItemPtr& out) override;
+
+private:
+    std::wstring TownsOf(const StreetRef& street);
+
+    six::RefCntPtr<AddressDataReader> townReader_; // apart from the street search's reader
 };
 
 // The points of interest of the parent's category (or subcategory) in the parent's country, or

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <condition_variable>
@@ -363,6 +364,29 @@ TEST_F(ResultListTownTest, HouseNumbersAndCrossingsOfAStreetOutsideACity)
     ASSERT_TRUE(dynamic_cast<CrossingResultList*>(crossings.Get()));
     for (const ResultItemPtr& item : Run(crossings))
         EXPECT_EQ(TypesOf(item).front(), kResultCrossing);
+}
+
+// Same-named streets of several towns look alike in the list: each street's text names the
+// towns its roads lie in, each once.
+TEST_F(ResultListTownTest, AStreetOfAStateNamesItsTownsInItsText)
+{
+    size_t road = 0;
+    const ResultItemPtr street = StateStreet(road);
+    ASSERT_TRUE(street);
+    std::set<std::wstring> towns;
+    for (const mapgen::Road& r : town_.roads)
+        if (r.street == town_.roads[road].street)
+            towns.insert(Wide(town_.cities[size_t(r.city)].name));
+    ASSERT_FALSE(towns.empty());
+    ASSERT_LE(towns.size(), StateStreetResultList::kMostTownsNamed);
+    std::set<std::wstring> named;
+    const std::wstring text = street->GetText() ? street->GetText() : L"";
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find(L", ", at), text.size());
+        named.insert(text.substr(at, end - at));
+        at = end + 2;
+    }
+    EXPECT_EQ(named, towns) << text;
 }
 
 TEST_F(ResultListTownTest, StreetsOfAStateNeedAStateAndTheAddressFiles)

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 using scriptrun::HostText;
 
-// "key=value" lines.
+// "key=value" lines; of a file of several towns' sections, the first section's values.
 std::map<std::string, std::string> TownFacts(const fs::path& path)
 {
     std::map<std::string, std::string> facts;
@@ -29,7 +29,7 @@ std::map<std::string, std::string> TownFacts(const fs::path& path)
     while (std::getline(in, line)) {
         const size_t at = line.find('=');
         if (at != std::string::npos)
-            facts[line.substr(0, at)] = line.substr(at + 1);
+            facts.emplace(line.substr(0, at), line.substr(at + 1));
     }
     return facts;
 }
@@ -64,7 +64,8 @@ protected:
                    {"$beyond", std::to_string(std::stoi(last) + 30)},
                    {"$last", last},
                    {"$town", facts.at("town")},
-                   {"$street", facts.at("street")}};
+                   { "$street",
+                     facts.at("street") }};
         if (facts.count("crossing"))
             values_.emplace_back("$crossing", facts.at("crossing"));
 #endif
@@ -102,10 +103,11 @@ TEST(DestinationScriptFill, EveryScriptParsesWithTheTownFilledIn)
     uires::Tables tables;
     uires::Error error;
     ASSERT_TRUE(uires::ReadFolder(NAV_UI_DATA_DIR, files, error) && uires::Parse(files, tables, error)) << error.Text();
-    for (const char* name : {"destination_address.script", "destination_info_popup.script", "destination_back.script",
-                             "destination_invalid.script", "destination_favourite.script",
-                             "destination_list_dialogs.script", "fast_access.script", "house_number_beyond.script",
-                             "destination_street_first.script", "readme_first_drive.script", "crossing_tap.script"}) {
+    for (const char* name :
+         {"destination_address.script", "destination_info_popup.script", "destination_back.script",
+          "destination_invalid.script", "destination_favourite.script", "destination_list_dialogs.script",
+          "fast_access.script", "house_number_beyond.script", "destination_street_first.script",
+          "readme_first_drive.script", "crossing_tap.script", "region_street_first.script"}) {
         const std::string text = Fill(HostText(fs::path(NAV_SCRIPTS_DIR) / name), {{"$town3", "Ros"},
                                                                                    {"$street3", "Qui"},
                                                                                    {"$number", "1"},
@@ -146,6 +148,32 @@ class ScriptStreetFirst : public DestinationScript {};
 TEST_F(ScriptStreetFirst, FindsTheStreetOverTheWholeMapAndTheTownFromTheNumber)
 {
     EXPECT_EQ(Play("destination_street_first.script"), 0) << ReportText();
+}
+
+// Street first on the small region, whose towns share street names: the street list names
+// each namesake's towns, at both sizes (the entries showed the name alone, four times alike).
+class ScriptRegionStreetFirst : public DestinationScript {
+protected:
+    fs::path SourceRoot() const override
+    {
+#ifdef NAV_SMALL_REGION_ROOT
+        return NAV_SMALL_REGION_ROOT;
+#else
+        return {};
+#endif
+    }
+};
+
+TEST_F(ScriptRegionStreetFirst, EachNamesakeStreetShowsItsTowns)
+{
+    const auto facts = TownFacts(SourceRoot().parent_path() / "demo-region.txt");
+    // The first section's town and crossing street: the south-west town's.
+    ASSERT_TRUE(facts.count("town") && facts.count("crossing"));
+    values_ = {{"$street", facts.at("crossing")}, {"$town", facts.at("town")}};
+    for (const char* size : {"800x480", "480x272"}) {
+        EXPECT_EQ(PlayAt("region_street_first.script", size), 0) << size << "\n" << ReportText();
+        fs::remove_all(report());
+    }
 }
 
 // The README's first drive, by the labels it names, at the window's size of ./run.sh, to the
