@@ -726,9 +726,11 @@ void CNavAppCore::OnRouteEvent(bool finalDestination)
         }
         if (routing)
             routing->CalculateDetour(0, nullptr, true, true);
-        if (session->IsSimulationActive()) {
+        // A Back on the map may be ending the drive at the same time: a second stop would end
+        // the parked car's replay that the first brought back.
+        if (session->EndSimulation()) {
             gps->StopSimulation();
-            session->SetSimulationActive(false);
+            session->SetSimulationActive(false); // the drive's positions go with it
         }
         return;
     }

@@ -557,6 +557,12 @@ bool CNavSessionState::IsSimulationActive()
     return LockedGet(lock_, simulationActive_);
 }
 
+bool CNavSessionState::EndSimulation()
+{
+    MutexGuard guard(lock_);
+    return std::exchange(simulationActive_, false);
+}
+
 void CNavSessionState::SetDestinationReached(bool reached)
 {
     LockedSet(lock_, destinationReached_, reached);

@@ -113,6 +113,9 @@ public:
     // Also forgets the position and the last valid one.
     void SetSimulationActive(bool active);
     bool IsSimulationActive();
+    // Clears the flag and tells whether it was set: of the arrival and a Back that end a
+    // simulated drive at once, only one stops its replay. The positions stay.
+    bool EndSimulation();
     void SetDestinationReached(bool reached);
     bool IsDestinationReached();
     // Rows with "BatteryLife" and "WarnState".

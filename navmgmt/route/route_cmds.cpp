@@ -88,11 +88,13 @@ void CStopNavigationCmd::Execute()
         routing->StopGuidance(false);
         routing->ClearAvoidances(false);
     }
-    if (m_stopSimulation && session && session->IsSimulationActive()) {
+    // Only one stop: the arrival, on Routing's worker, may be ending the drive at the same time,
+    // and a second stop would end the parked car's replay that the first brought back.
+    if (m_stopSimulation && session && session->EndSimulation()) {
         if (const six::RefCntPtr<GPSManagerImpl> gps =
                 core ? core->GetGPSManager(true) : six::RefCntPtr<GPSManagerImpl>())
             gps->StopSimulation();
-        session->SetSimulationActive(false);
+        session->SetSimulationActive(false); // the drive's positions go with it
     }
     if (!session)
         return;

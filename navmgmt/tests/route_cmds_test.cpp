@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "base/listener_list.h"
 #include "navmgmt/search/search_session_manager.h"
 #include "navmgmt/tests/route_fixture.h"
 #include "platform/device_services.h"
 #include "poi/result_item.h"
+#include "positioning/gps_manager.h"
 
 namespace {
 
@@ -139,6 +146,71 @@ TEST_F(RouteCommandTest, StopNavigationLeavesTheSimulationAloneWithoutItsFlag)
         routing->guidance = false;
         Run(new CStopNavigationCmd(nullptr, flag));
         EXPECT_EQ(routing->Take(), Calls{}) << "no guidance to stop";
+    }
+}
+
+// Counts the stops of a replay on this thread by the position of no data each hands out, and
+// runs a call once, inside the first of them.
+class DuringTheStop : public ListenerTarget {
+public:
+    DuringTheStop(GPSManagerImpl& gps, std::function<void()> call) : call_(std::move(call))
+    {
+        ConnectListener(gps.positionListeners, this, &DuringTheStop::OnPosition);
+    }
+    ~DuringTheStop() { DisconnectAll(); }
+    DuringTheStop(const DuringTheStop&) = delete;
+    DuringTheStop& operator=(const DuringTheStop&) = delete;
+
+    void OnPosition(six::IntfPtr<IGPSPosition> position)
+    {
+        if (std::this_thread::get_id() != thread_ || !position || position->GetFixClass() != kGpsNoData)
+            return;
+        ++stops;
+        if (call_)
+            std::exchange(call_, nullptr)();
+    }
+
+    int stops = 0;
+
+private:
+    std::function<void()> call_;
+    const std::thread::id thread_ = std::this_thread::get_id();
+};
+
+// Mended: the arrival of a simulated drive (told on Routing's worker) and Back on the map each
+// ended the drive; the one that asked while the other's stop ran stopped the replay again, and
+// so ended the parked car's replay the first stop had brought back: the next route waited for
+// a fix that never came. In either order the replay stops once.
+TEST_F(RouteCommandTest, TheArrivalAndBackAtOnceStopTheSimulatedDriveOnce)
+{
+    const six::RefCntPtr<GPSManagerImpl> gps = kit.core->GetGPSManager(true);
+    ASSERT_TRUE(gps);
+    std::filesystem::create_directories(kit.root.Path() / "My Documents");
+    std::ofstream(kit.root.Path() / "My Documents" / "drive.rds") << "recorded";
+    // At once, also inside the other's stop, rather than on a later pass of the handler.
+    const auto back = [this] {
+        auto* stop = new CStopNavigationCmd(nullptr, 1);
+        stop->Do();
+        kit.Handler().RemoveCommand(stop);
+    };
+    const auto arrival = [this] { app->OnRouteEvent(true); };
+    const struct {
+        const char* name;
+        std::function<void()> first;
+        std::function<void()> during;
+    } cases[] = {{"Back while the arrival stops the drive", arrival, back},
+                 {"the arrival while Back stops the drive", back, arrival}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plan(2);
+        ASSERT_TRUE(gps->StartSimulation(L"\\My Documents\\drive.rds"));
+        session->SetSimulationActive(true);
+        DuringTheStop other(*gps, c.during);
+        c.first();
+        EXPECT_EQ(other.stops, 1);
+        EXPECT_FALSE(gps->IsSimulating());
+        EXPECT_FALSE(session->IsSimulationActive());
+        routing->Take();
     }
 }
 
