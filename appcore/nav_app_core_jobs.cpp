@@ -30,6 +30,7 @@
 #include "navilib/navilib_core_impl.h"
 #include "navilib/routing_impl.h"
 #include "navilib/tmc_manager_impl.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 
 namespace {
@@ -381,6 +382,8 @@ uint32_t CNavAppCore::RunJob(void* data)
         core.RouteSimulationJob();
         break;
     }
+    // What the calculation freed goes back to the system, not kept for the next one.
+    plat::GiveBackFreeMemory();
     return 0;
 }
 

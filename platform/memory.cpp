@@ -79,4 +79,9 @@ bool UseOneAllocatorHeap()
     return mallopt(M_ARENA_MAX, 1) == 1;
 }
 
+void GiveBackFreeMemory()
+{
+    malloc_trim(0);
+}
+
 } // namespace plat

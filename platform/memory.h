@@ -26,4 +26,8 @@ ResidentMemory ProcessResidentMemory();
 // starts; false when the library refused.
 bool UseOneAllocatorHeap();
 
+// Hands the heap's free pages back to the system: the C library keeps what was freed inside
+// its heap, so a route's search left the process that much larger until the next one.
+void GiveBackFreeMemory();
+
 } // namespace plat

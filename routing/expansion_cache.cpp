@@ -21,8 +21,10 @@ ExpansionCache::Span ExpansionCache::Find(const LinkRef& at, KwaDirection direct
 ExpansionCache::Span ExpansionCache::Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
                                          const std::vector<ExpandedLink>& links)
 {
-    if (mode > 0xF)
+    if (mode > 0xF || links.size() > kMaxLinks)
         return {};
+    if (links_.capacity() < kMaxLinks)
+        links_.reserve(kMaxLinks);
     if (links_.size() + links.size() > kMaxLinks) {
         slots_.Clear();
         links_.clear();
@@ -48,7 +50,7 @@ void ExpansionCache::Clear()
 
 size_t ExpansionCache::GetBytes() const
 {
-    return slots_.GetBytes() + links_.capacity() * sizeof(ExpandedLink) + indexes.GetBytes();
+    return slots_.GetBytes() + GetLinkBytes() + indexes.GetBytes();
 }
 
 std::unique_ptr<ExpansionCache> ExpansionCacheLender::Borrow()

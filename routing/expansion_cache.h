@@ -46,7 +46,10 @@ struct ExpandedLink {
 
 class ExpansionCache {
 public:
-    // Links kept at most: beyond, the cache starts afresh (about 5 MB).
+    // Links kept at most: beyond, the cache starts afresh (about 5 MB). The room for them is
+    // taken whole at the first listing kept, so it never grows past the bound: a growing
+    // vector ended at one and a half times it, and held the old copy beside the new at each
+    // growth. Pages of the room not yet written take no memory.
     static constexpr size_t kMaxLinks = size_t(1) << 17;
 
     struct Span {
@@ -65,6 +68,8 @@ public:
     void Clear();
     // Bytes held by the kept listings, link indexes and positions.
     size_t GetBytes() const;
+    // Of those, the room of the kept links.
+    size_t GetLinkBytes() const { return links_.capacity() * sizeof(ExpandedLink); }
 
     // The link indexes and positions of the same data set.
     LinkIndexCache indexes;

@@ -92,3 +92,35 @@ TEST(Memory, ThreadsAllocateFromTheOneHeap)
         testing::ExitedWithCode(0), "");
 #endif
 }
+
+// Freed blocks below the heap's top stay resident until handed back; the heap's top is held
+// by a block still in use, so the library cannot shrink the heap by itself. A fresh process,
+// so that the heap holds nothing of other tests.
+TEST(Memory, FreedHeapPagesGoBackToTheSystem)
+{
+#ifndef NAV_PLAIN_MALLOC
+    GTEST_SKIP() << "the sanitizer's allocator";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<char*> blocks;
+            for (int i = 0; i < 2048; ++i) {
+                char* block = static_cast<char*>(std::malloc(16u << 10));
+                for (size_t k = 0; k < (16u << 10); k += 4096)
+                    static_cast<volatile char*>(block)[k] = 1;
+                blocks.push_back(block);
+            }
+            char* top = static_cast<char*>(std::malloc(64));
+            *static_cast<volatile char*>(top) = 1;
+            for (char* block : blocks)
+                std::free(block);
+            const uint64_t kept = plat::ProcessResidentMemory().current;
+            plat::GiveBackFreeMemory();
+            const uint64_t after = plat::ProcessResidentMemory().current;
+            std::free(top);
+            std::exit(after + (16u << 20) <= kept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+#endif
+}
