@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/tests/wait_until.h"
 #include "base/component_error.h"
 #include "mapdata/map_drawer.h"
 #include "mapview/drawing_thread.h"
@@ -41,8 +42,8 @@ public:
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(passMs));
         // As the real drawer: a cancelled pass ends early and says so.
-        for (int i = 0; untilCancelled && !listener->IsCancelled() && i < 2000; ++i)
-            std::this_thread::sleep_for(1ms);
+        if (untilCancelled)
+            WaitUntil([listener] { return listener->IsCancelled(); });
         const bool cancelled = listener->IsCancelled();
         --inside;
         ++passes;
@@ -75,17 +76,6 @@ public:
     IntPoint ArrowSize(DrawingSurface&, const MapVehicle&) override { return {30, 20}; }
 };
 
-// Polls until the condition holds or two seconds pass.
-template <class Condition> bool Eventually(Condition condition)
-{
-    for (int i = 0; i < 400; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
-
 class DrawingThreadsFrame : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(thread_.Create(64, 48)); }
@@ -98,7 +88,7 @@ protected:
 TEST_F(DrawingThreadsFrame, PausedThreadDrawsNothingResumesAndStops)
 {
     thread_.EnableDrawingThread(true);
-    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return thread_.GetFrameCount() >= 1; }));
     thread_.PauseDrawing(true);
     std::this_thread::sleep_for(50ms); // a frame under way ends
     const uint32_t paused = drawer_.passes.load();
@@ -106,7 +96,7 @@ TEST_F(DrawingThreadsFrame, PausedThreadDrawsNothingResumesAndStops)
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(drawer_.passes.load(), paused);
     thread_.PauseDrawing(false);
-    EXPECT_TRUE(Eventually([&] { return drawer_.passes.load() > paused; }));
+    EXPECT_TRUE(WaitUntil([&] { return drawer_.passes.load() > paused; }));
 
     // Stopping a paused map returns (the pause wait wakes on stop).
     thread_.PauseDrawing(true);
@@ -203,19 +193,19 @@ TEST_F(DrawingThreadsFrame, SettledOnlyOnceTheFrameAskedForIsDrawnAndLentOut)
 
     drawer_.passMs = 30;
     thread_.EnableDrawingThread(true);
-    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return thread_.GetFrameCount() >= 2; }));
     lend();
-    ASSERT_TRUE(Eventually([&] { return thread_.IsSettled(); }));
+    ASSERT_TRUE(WaitUntil([&] { return thread_.IsSettled(); }));
     thread_.PauseDrawing(true);
     thread_.WakeThread();
     EXPECT_FALSE(thread_.IsSettled());
     EXPECT_FALSE(thread_.IsSettled()) << "a wish while paused is not drawn";
     const uint32_t before = thread_.GetFrameCount();
     thread_.PauseDrawing(false);
-    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() > before; }));
+    ASSERT_TRUE(WaitUntil([&] { return thread_.GetFrameCount() > before; }));
     EXPECT_FALSE(thread_.IsSettled()) << "drawn, not yet lent out";
     lend();
-    EXPECT_TRUE(Eventually([&] { return thread_.IsSettled(); }));
+    EXPECT_TRUE(WaitUntil([&] { return thread_.IsSettled(); }));
 
     // A wish the thread had no time to serve before it stopped: without the thread nothing is
     // wanted of it, so the next frame drawn at once and lent out settles the map.
@@ -241,7 +231,7 @@ TEST_F(DrawingThreadsFrame, AFrameUnderWayIsWaitedForAfterAPause)
             std::this_thread::sleep_for(1ms);
         }
     });
-    ASSERT_TRUE(Eventually([&] { return drawer_.passes.load() >= 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return drawer_.passes.load() >= 2; }));
     thread_.PauseDrawing(true);
     EXPECT_TRUE(thread_.WaitForFrameEnd(2000));
     EXPECT_EQ(drawer_.inside.load(), 0);
@@ -252,7 +242,7 @@ TEST_F(DrawingThreadsFrame, AFrameUnderWayIsWaitedForAfterAPause)
 
     drawer_.passMs = 300;
     std::thread immediate([&] { thread_.Redraw(true); });
-    ASSERT_TRUE(Eventually([&] { return drawer_.inside.load() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return drawer_.inside.load() == 1; }));
     EXPECT_FALSE(thread_.WaitForFrameEnd(20));
     immediate.join();
     done = true;
@@ -299,7 +289,7 @@ TEST_F(DrawingThreadsFrame, ImmediateRedrawReturnsWhilePausedAndWhileAFrameIsLen
         frame.Reset();
         thread_.ReleaseCurrentBitmap();
     });
-    ASSERT_TRUE(Eventually([&] { return lent.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return lent.load(); }));
     const uint32_t passes = drawer_.passes.load();
     thread_.Redraw(true);
     EXPECT_EQ(drawer_.passes.load(), passes + 1);
@@ -319,7 +309,7 @@ TEST_F(DrawingThreadsFrame, ImmediateRedrawReturnsWhilePausedAndWhileAFrameIsLen
 TEST_F(DrawingThreadsFrame, ALentFrameHoldsTheSwapButNotTheStop)
 {
     thread_.EnableDrawingThread(true);
-    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return thread_.GetFrameCount() >= 1; }));
     std::this_thread::sleep_for(20ms);
     IBitmapContextFPtr lent;
     thread_.GetCurrentBitmap(lent);
@@ -327,7 +317,7 @@ TEST_F(DrawingThreadsFrame, ALentFrameHoldsTheSwapButNotTheStop)
     const uint32_t frames = thread_.GetFrameCount();
     const uint32_t passes = drawer_.passes.load();
     thread_.Redraw(false);
-    ASSERT_TRUE(Eventually([&] { return drawer_.passes.load() > passes; }));
+    ASSERT_TRUE(WaitUntil([&] { return drawer_.passes.load() > passes; }));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(thread_.GetFrameCount(), frames);
     IBitmapContextFPtr again;
@@ -349,7 +339,7 @@ TEST_F(DrawingThreadsFrame, ALentFrameHoldsTheSwapButNotTheStop)
 
     // Without a loan the swap goes through.
     thread_.EnableDrawingThread(true);
-    EXPECT_TRUE(Eventually([&] { return thread_.GetFrameCount() > frames; }));
+    EXPECT_TRUE(WaitUntil([&] { return thread_.GetFrameCount() > frames; }));
     thread_.EnableDrawingThread(false);
 }
 
@@ -398,13 +388,13 @@ TEST_F(DrawingThreadsFrame, TheFrameLentOutIsTheLastOneDrawnWhenTwoHandOversMeet
     ASSERT_TRUE(ConnectListener(thread_.GetDrawingClients(), &watcher, &FrameWatcher::OnDrawn));
     const auto route = std::make_shared<const RouteDrawSet>(std::vector<RouteResult>{}, true);
     thread_.EnableDrawingThread(true);
-    ASSERT_TRUE(Eventually([&] { return watcher.handedOver.load() >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return watcher.handedOver.load() >= 1; }));
 
     IBitmapContextFPtr frame;
     thread_.GetCurrentBitmap(frame);
     const uint32_t passes = drawer_.passes.load();
     thread_.Redraw(false);
-    ASSERT_TRUE(Eventually([&] { return drawer_.passes.load() > passes; }));
+    ASSERT_TRUE(WaitUntil([&] { return drawer_.passes.load() > passes; }));
     const int handedOver = watcher.handedOver.load();
     // Drawn once the thread's frame has left the surface; its hand-over waits for the loan.
     controller_.SetRouteDrawSet(route);
@@ -415,7 +405,7 @@ TEST_F(DrawingThreadsFrame, TheFrameLentOutIsTheLastOneDrawnWhenTwoHandOversMeet
     thread_.GetCurrentBitmap(frame); // hands over the frame drawn at once
     frame.Reset();
     thread_.ReleaseCurrentBitmap();
-    ASSERT_TRUE(Eventually([&] { return watcher.handedOver.load() > handedOver; }));
+    ASSERT_TRUE(WaitUntil([&] { return watcher.handedOver.load() > handedOver; }));
 
     thread_.GetCurrentBitmap(frame);
     EXPECT_EQ(frame.Get(), last);
@@ -429,11 +419,11 @@ TEST_F(DrawingThreadsFrame, TheFrameLentOutIsTheLastOneDrawnWhenTwoHandOversMeet
 TEST_F(DrawingThreadsFrame, APassCutShortByTheStopIsNeverHandedOver)
 {
     thread_.EnableDrawingThread(true);
-    ASSERT_TRUE(Eventually([&] { return thread_.GetFrameCount() >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return thread_.GetFrameCount() >= 1; }));
     const uint32_t frames = thread_.GetFrameCount();
     drawer_.untilCancelled = true;
     thread_.Redraw(false);
-    ASSERT_TRUE(Eventually([&] { return drawer_.inside.load() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return drawer_.inside.load() == 1; }));
     thread_.EnableDrawingThread(false);
     EXPECT_EQ(thread_.GetFrameCount(), frames);
     // Nor does the next hand-over bring it out.
