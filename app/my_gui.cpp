@@ -45,6 +45,14 @@ constexpr int kExitStatusUsbConnect = 1;
 
 // The watcher: its stop flag is written by the interface thread and read by the watcher.
 std::atomic<bool> g_watcherStop{false};
+std::atomic<uint32_t> g_watcherSliceMs{CMyGUI::kWatcherSliceMs};
+
+// Wakes the watcher at a stop, so the shutdown does not wait out the rest of its slice.
+plat::Event& WatcherWake()
+{
+    static const std::shared_ptr<plat::Event> wake = plat::Event::Create(false, false);
+    return *wake;
+}
 std::mutex g_watcherLock; // guards g_watcher
 std::shared_ptr<plat::Thread> g_watcher;
 
@@ -120,6 +128,7 @@ CMyGUI::CMyGUI(int32_t showCommand, int32_t x, int32_t y, int32_t width, int32_t
 {
     std::lock_guard<std::mutex> guard(g_watcherLock);
     g_watcherStop = false;
+    WatcherWake().Reset();
     g_watcher = plat::Thread::Start([this] { return USBConnectThread(); });
 }
 
@@ -136,6 +145,12 @@ CMyGUI::~CMyGUI()
 void CMyGUI::RequestWatcherStop()
 {
     g_watcherStop = true;
+    WatcherWake().Set();
+}
+
+void CMyGUI::SetWatcherSliceForTest(uint32_t milliseconds)
+{
+    g_watcherSliceMs = milliseconds;
 }
 
 void CMyGUI::SetWatcherEndObserver(WatcherEndObserver observer)
@@ -145,7 +160,7 @@ void CMyGUI::SetWatcherEndObserver(WatcherEndObserver observer)
 
 void CMyGUI::StopWatcher()
 {
-    g_watcherStop = true;
+    RequestWatcherStop();
     std::shared_ptr<plat::Thread> watcher;
     {
         std::lock_guard<std::mutex> guard(g_watcherLock);
@@ -166,8 +181,9 @@ uint32_t CMyGUI::USBConnectThread()
     const std::shared_ptr<plat::Event> storage =
         plat::Event::CreateNamed(L"EVENT_NAME_STORAGE_ACCESS_TERMINATE", false, false);
     const std::shared_ptr<plat::Event> usb = plat::Event::CreateNamed(L"EVENT_NAME_USB_CONNECT", false, false);
+    plat::WaitObject* const objects[] = {usb.get(), &WatcherWake()};
     while (!g_watcherStop) {
-        if (plat::WaitForObject(usb.get(), kWatcherSliceMs) != plat::kWaitObject0)
+        if (plat::WaitForObjects(objects, g_watcherSliceMs) != plat::kWaitObject0)
             continue;
         // A connect while the shutdown runs is the shutdown's: the watcher only leaves.
         if (g_watcherStop.exchange(true))

@@ -81,10 +81,12 @@ public:
     // The watcher's body: waits for "EVENT_NAME_USB_CONNECT" until the stop flag is set; on
     // a connect it signals "EVENT_NAME_STORAGE_ACCESS_TERMINATE" and ends the process.
     uint32_t USBConnectThread();
-    // Sets the stop flag; the watcher leaves at its next slice.
+    // Sets the stop flag and wakes the watcher, which leaves at once.
     static void RequestWatcherStop();
-    // Sets the stop flag and joins the watcher (at most one slice).
+    // Sets the stop flag and joins the watcher.
     static void StopWatcher();
+    // A watcher started after this waits in slices of this length (kWatcherSliceMs by default).
+    static void SetWatcherSliceForTest(uint32_t milliseconds);
     static bool IsWatcherRunning();
     // Called by the watcher right before it ends the program (restart: the device layer's
     // restart-requested end, else status 1), so a test in a child process sees the state the

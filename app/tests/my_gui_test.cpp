@@ -1,5 +1,4 @@
 // The application object's start, shutdown, window and orientation.
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -349,18 +348,18 @@ TEST_F(MyGuiTest, TheKeptOrientationIsRestoredOnlyWhileTheWindowIsShown)
     plat::ChangeDisplayOrientation(0);
 }
 
-TEST_F(MyGuiTest, AStopEndsTheWatcherAtItsNextSlice)
+TEST_F(MyGuiTest, AStopWakesTheWatcherInsideItsSlice)
 {
+    // With a slice without end, only the wake lets the join return.
+    CMyGUI::SetWatcherSliceForTest(plat::kInfinite);
     MakeGui();
     ASSERT_TRUE(CMyGUI::IsWatcherRunning());
     const auto usb = plat::Event::CreateNamed(L"EVENT_NAME_USB_CONNECT", false, false);
     while (usb->WaiterCount() == 0)
         plat::Sleep(1);
-    const auto start = std::chrono::steady_clock::now();
     CMyGUI::StopWatcher();
-    const auto waited = std::chrono::steady_clock::now() - start;
+    CMyGUI::SetWatcherSliceForTest(CMyGUI::kWatcherSliceMs);
     EXPECT_FALSE(CMyGUI::IsWatcherRunning());
-    EXPECT_LT(waited, std::chrono::milliseconds(CMyGUI::kWatcherSliceMs + 500));
 }
 
 } // namespace
