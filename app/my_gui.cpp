@@ -138,7 +138,7 @@ CMyGUI::~CMyGUI()
     StopListening();
     m_instance.reset();
     // Start animations draw into the window from their threads: they go before it does.
-    CGUICompositeObject::RemoveAllObjects();
+    CGUICompositeObject::RemoveAllObjects(); // NOLINT(bugprone-parent-virtual-call): children only
     DestroyMainWindow();
 }
 
@@ -482,14 +482,14 @@ void CMyGUI::RemoveAllObjects()
     StopWatcher();
     StopListening();
     // 2 to 4: with a navigation core, the navigation shutdown ends the process.
-    CGUICompositeObject::RemoveAllObjects();
+    CGUICompositeObject::RemoveAllObjects(); // NOLINT(bugprone-parent-virtual-call): children only
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
         handler->DeleteAllCommands();
     navmgmt::ShutdownNavigation();
     // 5 to 11: after a failed start.
     if (m_restoreTaskbar)
         ShowTaskbar(m_window.get(), true);
-    CGUICompositeObject::RemoveAllObjects();
+    CGUICompositeObject::RemoveAllObjects(); // NOLINT(bugprone-parent-virtual-call): children only
     if (CurrentGfxWrap)
         CurrentGfxWrap->DeInit();
     if (CurrentSndWrap)
