@@ -4,14 +4,24 @@
 #include <cstdio>
 #include <cwctype>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "app/builders.h"
+#include "appcore/ui_names.h"
+#include "base/file_manifest.h"
+#include "base/service_slot.h"
+#include "base/services/command_queue_interface.h"
+#include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_trace.h"
+#include "navilib/navilib_core_impl.h"
 #include "platform/device_listeners.h"
 #include "platform/serial_port.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 #include "platform/transcript.h"
 #include "program/extension.h"
 #include "tools/navi-script/layout_check.h"
@@ -50,6 +60,68 @@ public:
     bool Has(const std::string&) const override { return false; }
 };
 
+// --late-map-check: the first check of the map's files, as on a large card, runs beside the
+// start and only once the destination selection is shown without the map, so the map opens
+// after the selection was built, as when a check outlasts the start.
+class LateMapCheck {
+public:
+    static void Install()
+    {
+        NaviLibCoreSetup setup;
+        setup.backgroundCheckBytes = 0;
+        InstallNaviLibCore(std::move(setup));
+        SetFolderCheckRunner([](std::function<void()> job) {
+            std::lock_guard<std::mutex> guard(Lock());
+            Held().push_back(std::move(job));
+            const std::shared_ptr<IGuiCommandHandler> handler = ServiceSlot<IGuiCommandHandler>::Get();
+            if (Held().size() == 1 && handler)
+                handler->AddCommand(std::make_unique<Release>());
+            return handler != nullptr;
+        });
+    }
+
+private:
+    class Release : public IGuiCommand {
+    public:
+        void Do() override
+        {
+            // Posted again until the selection shows: the start's animations run meanwhile.
+            const std::shared_ptr<IGuiCommandHandler> handler = ServiceSlot<IGuiCommandHandler>::Get();
+            if (handler && !SelectionShown()) {
+                handler->AddCommand(std::make_unique<Release>());
+                return;
+            }
+            std::lock_guard<std::mutex> guard(Lock());
+            // The run's test reads this line: without it the map was never held back.
+            std::fprintf(stderr, "navi-script: the map's first check runs once the selection shows (%zu held back)\n",
+                         Held().size());
+            for (const std::function<void()>& job : Held())
+                if (!plat::Thread::Start([job] {
+                        job();
+                        return 0u;
+                    }))
+                    job();
+            Held().clear();
+        }
+    };
+    static bool SelectionShown()
+    {
+        CGUI* gui = CGUI::GetInstance();
+        CGUIObject* address = gui ? gui->GetObjectByID(ui::OBJ_ENTER_DESTINATION_BUTTON) : nullptr;
+        return address && naviscript::CScriptPlayer::IsShown(*address);
+    }
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<std::function<void()>>& Held()
+    {
+        static std::vector<std::function<void()>> held;
+        return held;
+    }
+};
+
 // Until the player becomes the input source; made after the trace, so it goes before it.
 std::unique_ptr<naviscript::CScriptPlayer>& HeldPlayer()
 {
@@ -72,7 +144,10 @@ public:
                 {"references", "FOLDER", "the reference pictures the named compare-redraw frames must match", false},
                 {"update-references", "", "keep the named frames as the reference pictures instead", false},
                 {"timings", "FILE",
-                 "each command's completion: milliseconds from the start, resident memory, frames presented", false}};
+                 "each command's completion: milliseconds from the start, resident memory, frames presented", false},
+                {"late-map-check", "",
+                 "the map's first check runs beside the start and ends once the selection shows (a large card)",
+                 false}};
     }
 
     int BeforeStart(const Options& options) override
@@ -86,6 +161,8 @@ public:
         // A script's battery is a folder of the run's, never the host's.
         if (const std::string power = option("power-supply", ""); !power.empty())
             plat::SetPowerSupplyFolder(power);
+        if (options.extra.count("late-map-check") != 0)
+            LateMapCheck::Install();
         static const NoHostSerialDevices noHostPorts;
         plat::SetSerialHostDevices(&noHostPorts);
         // A script's GPS receiver is a terminal of the run's, as a pseudo-terminal fed by its test.

@@ -398,6 +398,20 @@ TEST_F(ScriptSmoke, ReachesTheMapAndEndsCleanly)
     ExpectCleanRun(Play("smoke.script"));
 }
 
+// A large card's first check runs beside the start and ends after the destination selection
+// was built: the map opens then, and the selection's address menu and the route work as with a
+// map opened at the start.
+class ScriptLateMapCheck : public DriveRun {};
+
+TEST_F(ScriptLateMapCheck, TheMapOpenedAfterTheStartReachesTheRouteLikeOneOpenedAtTheStart)
+{
+    ExpectCleanRun(Play("smoke.script", {"--late-map-check"}));
+    const std::string errors = HostText(base_ / "errors.txt");
+    EXPECT_NE(errors.find("the map's first check runs once the selection shows"), std::string::npos)
+        << "the map was not held back for its check\n"
+        << errors;
+}
+
 // The address on the crossing street, three right turns from the parked car: the route map,
 // then the route-mode menu's simulation drives it with spoken advice and ends at the arrival.
 class ScriptDrive : public DriveRun {};
