@@ -906,6 +906,7 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
 {
     if (!loaded_)
         return false;
+    KeepPausedHitsForTypingOn();
     const bool reuse = everSearched_ && searchGroup_ == group_;
     // A search that fails half-way leaves vectors that the next one must not build on.
     everSearched_ = false;
@@ -957,9 +958,12 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
                  folded.compare(0, narrowText_.size(), narrowText_) == 0 && narrowUsed_.mask1 == settings_.mask1 &&
                  narrowUsed_.mask2 == settings_.mask2 && narrowUsed_.umlautOption == settings_.umlautOption &&
                  narrowUsed_.acceptZero == settings_.acceptZero && narrowUsed_.set1 == settings_.set1 &&
-                 narrowUsed_.set2 == settings_.set2 && narrowUsed_.set3 == settings_.set3;
+                 narrowUsed_.set2 == settings_.set2 && narrowUsed_.set3 == settings_.set3 &&
+                 (narrowEnd_ == kAllRecords || sets_[1]->ClassCount() == 1);
     found_.clear();
     foundNames_.clear();
+    foundFromKept_ = 0;
+    keptDone_ = false;
     keepFound_ = !hasSpecial_ && !settings_.restriction;
     lastText_ = folded;
     used_.CopyFrom(settings_);
@@ -1386,6 +1390,7 @@ void NameIndex::PutHit(uint32_t record, const char* name, size_t length, uint32_
     if (keepFound_ && !hasSpecial_ && keptNameAt != kNoKeptName) {
         // Narrowing: the name stays where the kept hits have it.
         found_.push_back({record, keptNameAt, hit.kind, hit.region, hit.subregion, hit.flag, hit.reference});
+        ++foundFromKept_;
     } else if (keepFound_ && !hasSpecial_) {
         // Kept for the next keystroke, unless the hits grow past what is worth keeping.
         if (foundNames_.size() + length + 1 > kKeptHitBytes) {
@@ -1469,8 +1474,14 @@ bool NameIndex::HitStep()
         if (list)
             keepFound_ = false; // a restricted scan's hits say nothing of the other records
         bool exhausted = true;
-        if (!list && narrowing_) {
+        if (!list && narrowing_ && !keptDone_) {
             exhausted = KeptHitStep();
+            if (exhausted && narrowEnd_ < records) {
+                // The records the kept hits' search did not reach are scanned as usual.
+                keptDone_ = true;
+                scanRecord_ = narrowEnd_;
+                continue;
+            }
         } else if (!list) {
             uint32_t openEnd = 0; // records before it lie in a bucket found open
             while (scanRecord_ < records) {
@@ -1545,6 +1556,7 @@ bool NameIndex::HitStep()
             ++classIndex_;
             scanRecord_ = 0;
             collectedBlock_ = -1;
+            keptDone_ = false;
         }
     }
     return true;
@@ -1557,21 +1569,69 @@ void NameIndex::KeepHitsForTypingOn()
         narrowValid_ = false;
         return;
     }
+    // Hits of a narrowing search point into the names kept already, unless it scanned
+    // records beyond them too.
+    if (narrowing_ && foundFromKept_ < found_.size()) {
+        std::string names = FoundNames();
+        narrowNames_.swap(names);
+    } else if (!narrowing_) {
+        narrowNames_.swap(foundNames_);
+    }
     // A scan in record order found them in order already; sorting them again cost as much as
     // narrowing a keystroke of few hits.
     const auto byRecord = [](const KeptHit& a, const KeptHit& b) { return a.record < b.record; };
     if (!std::is_sorted(found_.begin(), found_.end(), byRecord))
         std::sort(found_.begin(), found_.end(), byRecord);
     narrowTo_.swap(found_);
-    // Hits of a narrowing search point into the names kept already.
-    if (!narrowing_)
-        narrowNames_.swap(foundNames_);
     found_.clear();
     foundNames_.clear();
+    foundFromKept_ = 0;
     narrowText_ = lastText_;
     narrowUsed_ = used_;
     narrowGroup_ = searchGroup_;
+    narrowEnd_ = kAllRecords;
     narrowValid_ = true;
+}
+
+std::string NameIndex::FoundNames()
+{
+    std::string names;
+    for (size_t i = 0; i < found_.size(); ++i) {
+        const std::string& from = i < foundFromKept_ ? narrowNames_ : foundNames_;
+        const char* name = from.data() + found_[i].nameAt;
+        found_[i].nameAt = static_cast<uint32_t>(names.size());
+        names.append(name);
+        names.push_back('\0');
+    }
+    return names;
+}
+
+void NameIndex::KeepPausedHitsForTypingOn()
+{
+    // Only a scan of one class in record order has tested every record before the one it
+    // reached; a class of several would leave names that a later class takes.
+    if (!active_ || failed_ || !keepFound_ || hasSpecial_ || used_.restriction || settings_.restriction ||
+        currentSet_ != 1 || !sets_[1] || sets_[1]->ClassCount() != 1 || collected_ != 0)
+        return;
+    uint32_t end = scanRecord_;
+    if (classIndex_ >= sets_[1]->ClassCount())
+        end = kAllRecords; // the scan has ended, the search not yet
+    else if (narrowing_ && !keptDone_)
+        end = scanRecord_ < narrowTo_.size() ? std::min(narrowTo_[scanRecord_].record, narrowEnd_) : narrowEnd_;
+    if (end == 0)
+        return;
+    std::string names = FoundNames();
+    narrowNames_.swap(names);
+    narrowTo_.swap(found_);
+    found_.clear();
+    foundNames_.clear();
+    foundFromKept_ = 0;
+    narrowText_ = lastText_;
+    narrowUsed_ = used_;
+    narrowGroup_ = searchGroup_;
+    narrowEnd_ = end;
+    narrowValid_ = true;
+    active_ = false;
 }
 
 bool NameIndex::NextHit(NameIndexHitPtr& hit)

@@ -257,6 +257,12 @@ private:
     bool BigramsKnown(const uint8_t* name, uint32_t length) const;
     // At the end of a search: its hits become the records the next, longer text scans.
     void KeepHitsForTypingOn();
+    // At the start of the next search, for one left after a page of hits: the hits it found
+    // before the record its scan reached, and the records from there on, hold every hit of a
+    // longer text.
+    void KeepPausedHitsForTypingOn();
+    // The kept hits' names and the found ones' in one string, in the order of found_.
+    std::string FoundNames();
     // The hit of record in the next ring slot, whose name, highlight, attributes, flags and
     // reference the caller has set; kept for typing on.
     // keptNameAt: where the name lies in the kept hits' names when it comes from there.
@@ -362,4 +368,10 @@ private:
     uint32_t narrowGroup_ = 0;
     bool narrowValid_ = false;
     bool narrowing_ = false;
+    // Records from narrowEnd_ on were not scanned by the search that left the kept hits: the
+    // running search scans them once the kept hits are tested (keptDone_).
+    static constexpr uint32_t kAllRecords = 0xFFFFFFFFu;
+    uint32_t narrowEnd_ = kAllRecords;
+    bool keptDone_ = false;
+    size_t foundFromKept_ = 0; // found_'s first entries, whose names lie in narrowNames_
 };
