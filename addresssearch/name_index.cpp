@@ -737,17 +737,35 @@ void NameIndex::ExcludeTail(std::vector<uint32_t>& v) const
 
 // The slices are read where the kept pages hold them: a keystroke applies a few bitmaps of
 // thousands of words each.
-bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number)
+bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number, bool alsoExcluded)
 {
     const bool ok = ForBitmap(number, [&](size_t at, const uint8_t* data, uint32_t length) {
         uint32_t* out = v.data() + at;
-        for (size_t i = 0; i < length; ++i)
-            out[i] |= ~LoadWordLE(data + 4 * i);
+        if (alsoExcluded) {
+            uint32_t* excluded = excluded_.data() + at;
+            for (size_t i = 0; i < length; ++i) {
+                const uint32_t without = ~LoadWordLE(data + 4 * i);
+                out[i] |= without;
+                excluded[i] |= without;
+            }
+        } else {
+            for (size_t i = 0; i < length; ++i)
+                out[i] |= ~LoadWordLE(data + 4 * i);
+        }
     });
     if (!ok)
         return false;
     ExcludeTail(v);
     return true;
+}
+
+bool NameIndex::CarriedClassReads(const std::vector<uint32_t>* v) const
+{
+    if (carryGrade_ < 0)
+        return false;
+    const auto& lists = ngramVectors_[carryGrade_];
+    return v == &lists[kInner] || (carryLevel_ == 0 && v == &lists[kTextStart]) ||
+           (carryLevel_ <= 1 && v == &lists[kWordEnd]) || (carryLevel_ <= 2 && v == &lists[kWordStart]);
 }
 
 bool NameIndex::Admit(std::vector<uint32_t>& v, uint32_t number)
@@ -822,6 +840,7 @@ void NameIndex::AddNumber(int32_t grade, int32_t list, uint16_t number, bool mis
         if (missingFills) {
             std::fill(v.begin(), v.end(), 0xFFFFFFFFu);
             ngramFilled_[grade][list] = true;
+            carryGrade_ = -1;
         }
         return;
     }
@@ -895,7 +914,7 @@ bool NameIndex::ApplyPending()
 {
     std::stable_sort(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [number, vector] : pending_) {
-        if (!Restrict(*vector, number))
+        if (!Restrict(*vector, number, CarriedClassReads(vector)))
             return false;
     }
     pending_.clear();
@@ -920,18 +939,33 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
         lastWordMask_ = b == 0 ? 0xFFFFFFFFu : (1u << b) - 1;
     }
     const std::string folded = FoldQueryText(text);
+    // The buckets the last search's first class excluded, when that is what it scanned last.
+    const bool excludedKept = excludedSet_ == 1 && excludedClass_ == 0 && excluded_.size() == words;
+    excludedClass_ = -1;
+    bool attributesKept = reuse;
     if (!reuse || used_.acceptZero != settings_.acceptZero || AttributeSetsDiffer(used_.set1, settings_.set1) ||
         AttributeSetsDiffer(used_.set2, settings_.set2) || AttributeSetsDiffer(used_.set3, settings_.set3)) {
+        attributesKept = false;
         if (!BuildAttributeVector())
             return false;
     }
     const bool rebuild = !reuse || used_.mask2 != settings_.mask2 || used_.umlautOption != settings_.umlautOption ||
                          folded.compare(0, lastText_.size(), lastText_) != 0 || folded.size() < lastText_.size();
     const bool umlaut = settings_.umlautOption != 0;
+    // Typing on only adds bitmaps to the vectors: the kept exclusion of a first class that
+    // reads the same vectors takes them too, and need not be made again from all of them.
+    carryGrade_ = -1;
+    if (excludedKept && attributesKept && !rebuild && sets_[1] && sets_[1]->ClassCount() > 0) {
+        carryGrade_ = sets_[1]->ClassNeededGrade(0);
+        carryLevel_ = sets_[1]->ClassLevel(0);
+    }
     sets_[0].reset(new (std::nothrow) NameMatcherSet(folded, settings_.mask1, umlaut));
     sets_[1].reset(new (std::nothrow) NameMatcherSet(folded, settings_.mask2, umlaut));
     if (!sets_[0] || !sets_[1])
         return Fail(kAddressErrorAllocation);
+    if (sets_[1]->ClassCount() == 0 || sets_[1]->ClassNeededGrade(0) != carryGrade_ ||
+        sets_[1]->ClassLevel(0) != carryLevel_)
+        carryGrade_ = -1;
     pending_.clear();
     bool handled[3] = {};
     for (int32_t c = 0; c < sets_[1]->ClassCount(); ++c) {
@@ -951,6 +985,10 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     }
     if (!ApplyPending())
         return false;
+    if (carryGrade_ >= 0) {
+        excludedSet_ = 1;
+        excludedClass_ = 0;
+    }
     // Typing on only takes names away: a name the longer text matches in any class the
     // shorter one matched in some class too. So the hits of the last search that ran to its
     // end, under the same settings and for a start of this text, hold all hits of this one.
@@ -976,7 +1014,6 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     for (uint32_t i = group.specialStart; i < group.specialEnd && i < reported_.size(); ++i)
         reported_[i] = 0;
     active_ = true;
-    excludedClass_ = -1;
 
     trieGave_ = false;
     if (next && sets_[1]->ClassCount() > 0) {

@@ -236,7 +236,10 @@ private:
     // Page of ".stb" (counted from its start) of the bitmap area, kept once read; null when it
     // reads short. Valid until the next call.
     const uint8_t* BitmapPage(uint32_t page);
-    bool Restrict(std::vector<uint32_t>& v, uint32_t number);
+    // alsoExcluded: the buckets it excludes join excluded_ too.
+    bool Restrict(std::vector<uint32_t>& v, uint32_t number, bool alsoExcluded = false);
+    // Whether the kept exclusion's class reads the vector.
+    bool CarriedClassReads(const std::vector<uint32_t>* v) const;
     bool Admit(std::vector<uint32_t>& v, uint32_t number);
     void ExcludeTail(std::vector<uint32_t>& v) const;
     bool BuildAttributeVector();
@@ -328,6 +331,7 @@ private:
     std::vector<uint32_t> exclusionScratch_;        // kept so a keystroke allocates none
     std::vector<uint32_t> exclusionClassScratch_;   // the same
     int32_t excludedSet_ = -1, excludedClass_ = -1; // whose buckets excluded_ holds; -1: none
+    int32_t carryGrade_ = -1, carryLevel_ = -1;     // the class whose excluded_ the keystroke keeps; -1: none
     int32_t classIndex_ = 0;
     bool active_ = false;
     bool everSearched_ = false;

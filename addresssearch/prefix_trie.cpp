@@ -60,9 +60,25 @@ uint32_t PrefixTrieNode::CountCategories() const
 
 PrefixTrieNodePtr PrefixTrieNode::GetChildren()
 {
+    Children();
+    return firstChild_;
+}
+
+PrefixTrieNode* PrefixTrieNode::Children()
+{
     if (!firstChild_ && childrenOffset_ != 0 && expander_)
         firstChild_ = expander_->ExpandChildren(*this);
-    return firstChild_;
+    return firstChild_.Get();
+}
+
+bool PrefixTrieNode::HasAnyCategory(const std::vector<uint8_t>& mask) const
+{
+    const size_t n = std::min(mask.size(), categories_.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (categories_[i] & mask[i])
+            return true;
+    }
+    return false;
 }
 
 void PrefixTrie::Read(uint32_t offset, uint32_t bits)
@@ -299,27 +315,33 @@ bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const Cha
     PrefixTrieNodePtr root = trie.GetRoot();
     if (!root)
         return false;
-    std::vector<uint32_t> selected;
+    // The selected categories as one mask in the nodes' bit order.
     const std::vector<TrieCategory>& categories = trie.GetCategories();
+    std::vector<uint8_t> selected((categories.size() + 7) / 8, 0);
     for (uint32_t k = 0; k < categories.size(); ++k) {
         const TrieCategory& c = categories[k];
         if (set1.Test(c.attribute[0]) && set2.Test(c.attribute[1]) &&
             (set3.Test(c.attribute[2]) || (acceptZero && c.attribute[2] == 0)) && (c.flag == 0 || acceptFlagged))
-            selected.push_back(k);
+            selected[k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
     }
-    std::function<bool(PrefixTrieNodePtr, const std::string&)> walk = [&](PrefixTrieNodePtr node,
-                                                                          const std::string& prefix) {
-        bool result = true;
-        for (; node && result; node = node->GetNext()) {
-            const std::string p = prefix + static_cast<char>(node->GetCharacter());
-            const bool any =
-                std::any_of(selected.begin(), selected.end(), [&](uint32_t k) { return node->HasCategory(k); });
-            if (!any || !matcher->ReachesNameEnd(p.c_str(), next))
+    // Depth first through one prefix buffer, without a reference taken per node: a keystroke
+    // walks every sibling on the text's path.
+    std::string prefix;
+    const std::function<bool(PrefixTrieNode*)> walk = [&](PrefixTrieNode* node) {
+        for (; node; node = node->Next()) {
+            if (!node->HasAnyCategory(selected))
                 continue;
-            PrefixTrieNodePtr children = node->GetChildren();
-            result = children ? walk(children, p) : !node->IsCut();
+            prefix.push_back(static_cast<char>(node->GetCharacter()));
+            bool result = true;
+            if (matcher->ReachesNameEnd(prefix.c_str(), next)) {
+                PrefixTrieNode* children = node->Children();
+                result = children ? walk(children) : !node->IsCut();
+            }
+            prefix.pop_back();
+            if (!result)
+                return false;
         }
-        return result;
+        return true;
     };
-    return walk(root->GetChildren(), std::string());
+    return walk(root->Children());
 }
