@@ -6,6 +6,7 @@
 #include <new>
 
 #include "addresssearch/name_matcher.h"
+#include "mapdata/char_tables.h"
 #include "base/byte_order.h"
 
 namespace {
@@ -324,18 +325,44 @@ bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const Cha
             (set3.Test(c.attribute[2]) || (acceptZero && c.attribute[2] == 0)) && (c.flag == 0 || acceptFlagged))
             selected[k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
     }
+    // The exact comparison goes letter by letter: on a path whose letters all matched, a node
+    // is covered when its letter folded is the query's letter at its depth, and a node just
+    // past the query offers its letter as stored in upper case and folded. Other kinds, and a
+    // letter that folds to nothing (it reads as the name's end), ask the matcher.
+    const bool exact = static_cast<MatchKind>(kind) == MatchKind::Exact;
+    const std::string query = exact ? FoldQueryText(foldedText) : std::string();
+    bool tested = false;
     // Depth first through one prefix buffer, without a reference taken per node: a keystroke
     // walks every sibling on the text's path.
     std::string prefix;
-    const std::function<bool(PrefixTrieNode*)> walk = [&](PrefixTrieNode* node) {
+    const std::function<bool(PrefixTrieNode*, bool)> walk = [&](PrefixTrieNode* node, bool plain) {
+        const size_t depth = prefix.size();
         for (; node; node = node->Next()) {
             if (!node->HasAnyCategory(selected))
                 continue;
-            prefix.push_back(static_cast<char>(node->GetCharacter()));
+            const uint8_t c = node->GetCharacter();
+            prefix.push_back(static_cast<char>(c));
+            bool covered = false;
+            bool childrenPlain = false;
+            if (plain && exact && FoldUpperTable[c] != 0 && depth <= query.size()) {
+                tested = true;
+                if (depth < query.size()) {
+                    covered = FoldUpperTable[c] == static_cast<uint8_t>(query[depth]);
+                    childrenPlain = true;
+                } else {
+                    const uint8_t upper = UpperCaseTable[c];
+                    if (upper != 0)
+                        next.Set(upper);
+                    next.Set(FoldUpperTable[c]);
+                    covered = upper == 0;
+                }
+            } else {
+                covered = matcher->ReachesNameEnd(prefix.c_str(), next);
+            }
             bool result = true;
-            if (matcher->ReachesNameEnd(prefix.c_str(), next)) {
+            if (covered) {
                 PrefixTrieNode* children = node->Children();
-                result = children ? walk(children) : !node->IsCut();
+                result = children ? walk(children, childrenPlain) : !node->IsCut();
             }
             prefix.pop_back();
             if (!result)
@@ -343,5 +370,9 @@ bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const Cha
         }
         return true;
     };
-    return walk(root->Children());
+    const bool result = walk(root->Children(), true);
+    // The matcher leaves the name's end out of the letters.
+    if (tested)
+        next.Reset(0);
+    return result;
 }
