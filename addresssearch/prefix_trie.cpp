@@ -338,16 +338,19 @@ bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const Cha
     const std::function<bool(PrefixTrieNode*, bool)> walk = [&](PrefixTrieNode* node, bool plain) {
         const size_t depth = prefix.size();
         for (; node; node = node->Next()) {
-            if (!node->HasAnyCategory(selected))
-                continue;
             const uint8_t c = node->GetCharacter();
+            const bool byLetter = plain && exact && FoldUpperTable[c] != 0 && depth <= query.size();
+            // A letter off the query offers nothing: its categories need no look.
+            tested = tested || byLetter;
+            if ((byLetter && depth < query.size() && FoldUpperTable[c] != static_cast<uint8_t>(query[depth])) ||
+                !node->HasAnyCategory(selected))
+                continue;
             prefix.push_back(static_cast<char>(c));
             bool covered = false;
             bool childrenPlain = false;
-            if (plain && exact && FoldUpperTable[c] != 0 && depth <= query.size()) {
-                tested = true;
+            if (byLetter) {
                 if (depth < query.size()) {
-                    covered = FoldUpperTable[c] == static_cast<uint8_t>(query[depth]);
+                    covered = true; // the letter is the query's
                     childrenPlain = true;
                 } else {
                     const uint8_t upper = UpperCaseTable[c];
