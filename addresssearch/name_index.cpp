@@ -737,17 +737,35 @@ void NameIndex::ExcludeTail(std::vector<uint32_t>& v) const
 
 // The slices are read where the kept pages hold them: a keystroke applies a few bitmaps of
 // thousands of words each.
-bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number)
+bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number, bool alsoExcluded)
 {
     const bool ok = ForBitmap(number, [&](size_t at, const uint8_t* data, uint32_t length) {
         uint32_t* out = v.data() + at;
-        for (size_t i = 0; i < length; ++i)
-            out[i] |= ~LoadWordLE(data + 4 * i);
+        if (alsoExcluded) {
+            uint32_t* excluded = excluded_.data() + at;
+            for (size_t i = 0; i < length; ++i) {
+                const uint32_t without = ~LoadWordLE(data + 4 * i);
+                out[i] |= without;
+                excluded[i] |= without;
+            }
+        } else {
+            for (size_t i = 0; i < length; ++i)
+                out[i] |= ~LoadWordLE(data + 4 * i);
+        }
     });
     if (!ok)
         return false;
     ExcludeTail(v);
     return true;
+}
+
+bool NameIndex::CarriedClassReads(const std::vector<uint32_t>* v) const
+{
+    if (carryGrade_ < 0)
+        return false;
+    const auto& lists = ngramVectors_[carryGrade_];
+    return v == &lists[kInner] || (carryLevel_ == 0 && v == &lists[kTextStart]) ||
+           (carryLevel_ <= 1 && v == &lists[kWordEnd]) || (carryLevel_ <= 2 && v == &lists[kWordStart]);
 }
 
 bool NameIndex::Admit(std::vector<uint32_t>& v, uint32_t number)
@@ -822,6 +840,7 @@ void NameIndex::AddNumber(int32_t grade, int32_t list, uint16_t number, bool mis
         if (missingFills) {
             std::fill(v.begin(), v.end(), 0xFFFFFFFFu);
             ngramFilled_[grade][list] = true;
+            carryGrade_ = -1;
         }
         return;
     }
@@ -895,7 +914,7 @@ bool NameIndex::ApplyPending()
 {
     std::stable_sort(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [number, vector] : pending_) {
-        if (!Restrict(*vector, number))
+        if (!Restrict(*vector, number, CarriedClassReads(vector)))
             return false;
     }
     pending_.clear();
@@ -906,6 +925,7 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
 {
     if (!loaded_)
         return false;
+    KeepPausedHitsForTypingOn();
     const bool reuse = everSearched_ && searchGroup_ == group_;
     // A search that fails half-way leaves vectors that the next one must not build on.
     everSearched_ = false;
@@ -919,18 +939,33 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
         lastWordMask_ = b == 0 ? 0xFFFFFFFFu : (1u << b) - 1;
     }
     const std::string folded = FoldQueryText(text);
+    // The buckets the last search's first class excluded, when that is what it scanned last.
+    const bool excludedKept = excludedSet_ == 1 && excludedClass_ == 0 && excluded_.size() == words;
+    excludedClass_ = -1;
+    bool attributesKept = reuse;
     if (!reuse || used_.acceptZero != settings_.acceptZero || AttributeSetsDiffer(used_.set1, settings_.set1) ||
         AttributeSetsDiffer(used_.set2, settings_.set2) || AttributeSetsDiffer(used_.set3, settings_.set3)) {
+        attributesKept = false;
         if (!BuildAttributeVector())
             return false;
     }
     const bool rebuild = !reuse || used_.mask2 != settings_.mask2 || used_.umlautOption != settings_.umlautOption ||
                          folded.compare(0, lastText_.size(), lastText_) != 0 || folded.size() < lastText_.size();
     const bool umlaut = settings_.umlautOption != 0;
+    // Typing on only adds bitmaps to the vectors: the kept exclusion of a first class that
+    // reads the same vectors takes them too, and need not be made again from all of them.
+    carryGrade_ = -1;
+    if (excludedKept && attributesKept && !rebuild && sets_[1] && sets_[1]->ClassCount() > 0) {
+        carryGrade_ = sets_[1]->ClassNeededGrade(0);
+        carryLevel_ = sets_[1]->ClassLevel(0);
+    }
     sets_[0].reset(new (std::nothrow) NameMatcherSet(folded, settings_.mask1, umlaut));
     sets_[1].reset(new (std::nothrow) NameMatcherSet(folded, settings_.mask2, umlaut));
     if (!sets_[0] || !sets_[1])
         return Fail(kAddressErrorAllocation);
+    if (sets_[1]->ClassCount() == 0 || sets_[1]->ClassNeededGrade(0) != carryGrade_ ||
+        sets_[1]->ClassLevel(0) != carryLevel_)
+        carryGrade_ = -1;
     pending_.clear();
     bool handled[3] = {};
     for (int32_t c = 0; c < sets_[1]->ClassCount(); ++c) {
@@ -950,6 +985,10 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     }
     if (!ApplyPending())
         return false;
+    if (carryGrade_ >= 0) {
+        excludedSet_ = 1;
+        excludedClass_ = 0;
+    }
     // Typing on only takes names away: a name the longer text matches in any class the
     // shorter one matched in some class too. So the hits of the last search that ran to its
     // end, under the same settings and for a start of this text, hold all hits of this one.
@@ -957,9 +996,12 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
                  folded.compare(0, narrowText_.size(), narrowText_) == 0 && narrowUsed_.mask1 == settings_.mask1 &&
                  narrowUsed_.mask2 == settings_.mask2 && narrowUsed_.umlautOption == settings_.umlautOption &&
                  narrowUsed_.acceptZero == settings_.acceptZero && narrowUsed_.set1 == settings_.set1 &&
-                 narrowUsed_.set2 == settings_.set2 && narrowUsed_.set3 == settings_.set3;
+                 narrowUsed_.set2 == settings_.set2 && narrowUsed_.set3 == settings_.set3 &&
+                 (narrowEnd_ == kAllRecords || sets_[1]->ClassCount() == 1);
     found_.clear();
     foundNames_.clear();
+    foundFromKept_ = 0;
+    keptDone_ = false;
     keepFound_ = !hasSpecial_ && !settings_.restriction;
     lastText_ = folded;
     used_.CopyFrom(settings_);
@@ -972,7 +1014,6 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     for (uint32_t i = group.specialStart; i < group.specialEnd && i < reported_.size(); ++i)
         reported_[i] = 0;
     active_ = true;
-    excludedClass_ = -1;
 
     trieGave_ = false;
     if (next && sets_[1]->ClassCount() > 0) {
@@ -1386,6 +1427,7 @@ void NameIndex::PutHit(uint32_t record, const char* name, size_t length, uint32_
     if (keepFound_ && !hasSpecial_ && keptNameAt != kNoKeptName) {
         // Narrowing: the name stays where the kept hits have it.
         found_.push_back({record, keptNameAt, hit.kind, hit.region, hit.subregion, hit.flag, hit.reference});
+        ++foundFromKept_;
     } else if (keepFound_ && !hasSpecial_) {
         // Kept for the next keystroke, unless the hits grow past what is worth keeping.
         if (foundNames_.size() + length + 1 > kKeptHitBytes) {
@@ -1469,8 +1511,14 @@ bool NameIndex::HitStep()
         if (list)
             keepFound_ = false; // a restricted scan's hits say nothing of the other records
         bool exhausted = true;
-        if (!list && narrowing_) {
+        if (!list && narrowing_ && !keptDone_) {
             exhausted = KeptHitStep();
+            if (exhausted && narrowEnd_ < records) {
+                // The records the kept hits' search did not reach are scanned as usual.
+                keptDone_ = true;
+                scanRecord_ = narrowEnd_;
+                continue;
+            }
         } else if (!list) {
             uint32_t openEnd = 0; // records before it lie in a bucket found open
             while (scanRecord_ < records) {
@@ -1545,6 +1593,7 @@ bool NameIndex::HitStep()
             ++classIndex_;
             scanRecord_ = 0;
             collectedBlock_ = -1;
+            keptDone_ = false;
         }
     }
     return true;
@@ -1557,21 +1606,69 @@ void NameIndex::KeepHitsForTypingOn()
         narrowValid_ = false;
         return;
     }
+    // Hits of a narrowing search point into the names kept already, unless it scanned
+    // records beyond them too.
+    if (narrowing_ && foundFromKept_ < found_.size()) {
+        std::string names = FoundNames();
+        narrowNames_.swap(names);
+    } else if (!narrowing_) {
+        narrowNames_.swap(foundNames_);
+    }
     // A scan in record order found them in order already; sorting them again cost as much as
     // narrowing a keystroke of few hits.
     const auto byRecord = [](const KeptHit& a, const KeptHit& b) { return a.record < b.record; };
     if (!std::is_sorted(found_.begin(), found_.end(), byRecord))
         std::sort(found_.begin(), found_.end(), byRecord);
     narrowTo_.swap(found_);
-    // Hits of a narrowing search point into the names kept already.
-    if (!narrowing_)
-        narrowNames_.swap(foundNames_);
     found_.clear();
     foundNames_.clear();
+    foundFromKept_ = 0;
     narrowText_ = lastText_;
     narrowUsed_ = used_;
     narrowGroup_ = searchGroup_;
+    narrowEnd_ = kAllRecords;
     narrowValid_ = true;
+}
+
+std::string NameIndex::FoundNames()
+{
+    std::string names;
+    for (size_t i = 0; i < found_.size(); ++i) {
+        const std::string& from = i < foundFromKept_ ? narrowNames_ : foundNames_;
+        const char* name = from.data() + found_[i].nameAt;
+        found_[i].nameAt = static_cast<uint32_t>(names.size());
+        names.append(name);
+        names.push_back('\0');
+    }
+    return names;
+}
+
+void NameIndex::KeepPausedHitsForTypingOn()
+{
+    // Only a scan of one class in record order has tested every record before the one it
+    // reached; a class of several would leave names that a later class takes.
+    if (!active_ || failed_ || !keepFound_ || hasSpecial_ || used_.restriction || settings_.restriction ||
+        currentSet_ != 1 || !sets_[1] || sets_[1]->ClassCount() != 1 || collected_ != 0)
+        return;
+    uint32_t end = scanRecord_;
+    if (classIndex_ >= sets_[1]->ClassCount())
+        end = kAllRecords; // the scan has ended, the search not yet
+    else if (narrowing_ && !keptDone_)
+        end = scanRecord_ < narrowTo_.size() ? std::min(narrowTo_[scanRecord_].record, narrowEnd_) : narrowEnd_;
+    if (end == 0)
+        return;
+    std::string names = FoundNames();
+    narrowNames_.swap(names);
+    narrowTo_.swap(found_);
+    found_.clear();
+    foundNames_.clear();
+    foundFromKept_ = 0;
+    narrowText_ = lastText_;
+    narrowUsed_ = used_;
+    narrowGroup_ = searchGroup_;
+    narrowEnd_ = end;
+    narrowValid_ = true;
+    active_ = false;
 }
 
 bool NameIndex::NextHit(NameIndexHitPtr& hit)

@@ -236,7 +236,10 @@ private:
     // Page of ".stb" (counted from its start) of the bitmap area, kept once read; null when it
     // reads short. Valid until the next call.
     const uint8_t* BitmapPage(uint32_t page);
-    bool Restrict(std::vector<uint32_t>& v, uint32_t number);
+    // alsoExcluded: the buckets it excludes join excluded_ too.
+    bool Restrict(std::vector<uint32_t>& v, uint32_t number, bool alsoExcluded = false);
+    // Whether the kept exclusion's class reads the vector.
+    bool CarriedClassReads(const std::vector<uint32_t>* v) const;
     bool Admit(std::vector<uint32_t>& v, uint32_t number);
     void ExcludeTail(std::vector<uint32_t>& v) const;
     bool BuildAttributeVector();
@@ -257,6 +260,12 @@ private:
     bool BigramsKnown(const uint8_t* name, uint32_t length) const;
     // At the end of a search: its hits become the records the next, longer text scans.
     void KeepHitsForTypingOn();
+    // At the start of the next search, for one left after a page of hits: the hits it found
+    // before the record its scan reached, and the records from there on, hold every hit of a
+    // longer text.
+    void KeepPausedHitsForTypingOn();
+    // The kept hits' names and the found ones' in one string, in the order of found_.
+    std::string FoundNames();
     // The hit of record in the next ring slot, whose name, highlight, attributes, flags and
     // reference the caller has set; kept for typing on.
     // keptNameAt: where the name lies in the kept hits' names when it comes from there.
@@ -322,6 +331,7 @@ private:
     std::vector<uint32_t> exclusionScratch_;        // kept so a keystroke allocates none
     std::vector<uint32_t> exclusionClassScratch_;   // the same
     int32_t excludedSet_ = -1, excludedClass_ = -1; // whose buckets excluded_ holds; -1: none
+    int32_t carryGrade_ = -1, carryLevel_ = -1;     // the class whose excluded_ the keystroke keeps; -1: none
     int32_t classIndex_ = 0;
     bool active_ = false;
     bool everSearched_ = false;
@@ -362,4 +372,10 @@ private:
     uint32_t narrowGroup_ = 0;
     bool narrowValid_ = false;
     bool narrowing_ = false;
+    // Records from narrowEnd_ on were not scanned by the search that left the kept hits: the
+    // running search scans them once the kept hits are tested (keptDone_).
+    static constexpr uint32_t kAllRecords = 0xFFFFFFFFu;
+    uint32_t narrowEnd_ = kAllRecords;
+    bool keptDone_ = false;
+    size_t foundFromKept_ = 0; // found_'s first entries, whose names lie in narrowNames_
 };

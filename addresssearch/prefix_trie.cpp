@@ -6,6 +6,7 @@
 #include <new>
 
 #include "addresssearch/name_matcher.h"
+#include "mapdata/char_tables.h"
 #include "base/byte_order.h"
 
 namespace {
@@ -60,9 +61,25 @@ uint32_t PrefixTrieNode::CountCategories() const
 
 PrefixTrieNodePtr PrefixTrieNode::GetChildren()
 {
+    Children();
+    return firstChild_;
+}
+
+PrefixTrieNode* PrefixTrieNode::Children()
+{
     if (!firstChild_ && childrenOffset_ != 0 && expander_)
         firstChild_ = expander_->ExpandChildren(*this);
-    return firstChild_;
+    return firstChild_.Get();
+}
+
+bool PrefixTrieNode::HasAnyCategory(const std::vector<uint8_t>& mask) const
+{
+    const size_t n = std::min(mask.size(), categories_.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (categories_[i] & mask[i])
+            return true;
+    }
+    return false;
 }
 
 void PrefixTrie::Read(uint32_t offset, uint32_t bits)
@@ -299,27 +316,66 @@ bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const Cha
     PrefixTrieNodePtr root = trie.GetRoot();
     if (!root)
         return false;
-    std::vector<uint32_t> selected;
+    // The selected categories as one mask in the nodes' bit order.
     const std::vector<TrieCategory>& categories = trie.GetCategories();
+    std::vector<uint8_t> selected((categories.size() + 7) / 8, 0);
     for (uint32_t k = 0; k < categories.size(); ++k) {
         const TrieCategory& c = categories[k];
         if (set1.Test(c.attribute[0]) && set2.Test(c.attribute[1]) &&
             (set3.Test(c.attribute[2]) || (acceptZero && c.attribute[2] == 0)) && (c.flag == 0 || acceptFlagged))
-            selected.push_back(k);
+            selected[k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8));
     }
-    std::function<bool(PrefixTrieNodePtr, const std::string&)> walk = [&](PrefixTrieNodePtr node,
-                                                                          const std::string& prefix) {
-        bool result = true;
-        for (; node && result; node = node->GetNext()) {
-            const std::string p = prefix + static_cast<char>(node->GetCharacter());
-            const bool any =
-                std::any_of(selected.begin(), selected.end(), [&](uint32_t k) { return node->HasCategory(k); });
-            if (!any || !matcher->ReachesNameEnd(p.c_str(), next))
+    // The exact comparison goes letter by letter: on a path whose letters all matched, a node
+    // is covered when its letter folded is the query's letter at its depth, and a node just
+    // past the query offers its letter as stored in upper case and folded. Other kinds, and a
+    // letter that folds to nothing (it reads as the name's end), ask the matcher.
+    const bool exact = static_cast<MatchKind>(kind) == MatchKind::Exact;
+    const std::string query = exact ? FoldQueryText(foldedText) : std::string();
+    bool tested = false;
+    // Depth first through one prefix buffer, without a reference taken per node: a keystroke
+    // walks every sibling on the text's path.
+    std::string prefix;
+    const std::function<bool(PrefixTrieNode*, bool)> walk = [&](PrefixTrieNode* node, bool plain) {
+        const size_t depth = prefix.size();
+        for (; node; node = node->Next()) {
+            const uint8_t c = node->GetCharacter();
+            const bool byLetter = plain && exact && FoldUpperTable[c] != 0 && depth <= query.size();
+            // A letter off the query offers nothing: its categories need no look.
+            tested = tested || byLetter;
+            if ((byLetter && depth < query.size() && FoldUpperTable[c] != static_cast<uint8_t>(query[depth])) ||
+                !node->HasAnyCategory(selected))
                 continue;
-            PrefixTrieNodePtr children = node->GetChildren();
-            result = children ? walk(children, p) : !node->IsCut();
+            prefix.push_back(static_cast<char>(c));
+            bool covered = false;
+            bool childrenPlain = false;
+            if (byLetter) {
+                if (depth < query.size()) {
+                    covered = true; // the letter is the query's
+                    childrenPlain = true;
+                } else {
+                    const uint8_t upper = UpperCaseTable[c];
+                    if (upper != 0)
+                        next.Set(upper);
+                    next.Set(FoldUpperTable[c]);
+                    covered = upper == 0;
+                }
+            } else {
+                covered = matcher->ReachesNameEnd(prefix.c_str(), next);
+            }
+            bool result = true;
+            if (covered) {
+                PrefixTrieNode* children = node->Children();
+                result = children ? walk(children, childrenPlain) : !node->IsCut();
+            }
+            prefix.pop_back();
+            if (!result)
+                return false;
         }
-        return result;
+        return true;
     };
-    return walk(root->GetChildren(), std::string());
+    const bool result = walk(root->Children(), true);
+    // The matcher leaves the name's end out of the letters.
+    if (tested)
+        next.Reset(0);
+    return result;
 }

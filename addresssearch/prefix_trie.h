@@ -56,8 +56,13 @@ public:
     void SetNext(PrefixTrieNodePtr next) { next_ = std::move(next); }
     // Reads the children from the file on first use.
     PrefixTrieNodePtr GetChildren();
+    // The same without taking a reference: the node keeps them.
+    PrefixTrieNode* Children();
+    PrefixTrieNode* Next() const { return next_.Get(); }
     uint32_t CountCategories() const;
     bool HasCategory(uint32_t k) const { return (categories_[k / 8] >> (7 - k % 8)) & 1; }
+    // Whether the node has a category of the mask, laid out as the node's own bits.
+    bool HasAnyCategory(const std::vector<uint8_t>& mask) const;
     void SetCategory(uint32_t k) { categories_[k / 8] |= static_cast<uint8_t>(0x80 >> (k % 8)); }
     bool IsLeaf() const { return leaf_; }
     bool IsCut() const { return cut_; }

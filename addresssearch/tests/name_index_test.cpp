@@ -536,6 +536,109 @@ TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
                            static_cast<uint32_t>(two[0].records.size()));
 }
 
+TEST_F(NameIndexTest, TypingOnAfterAPageGivesWhatAFullSearchGives)
+{
+    std::vector<std::string> names = SampleNames();
+    for (int i = 0; i < 150; ++i)
+        names.push_back("M\xFCller " + std::to_string(i));
+    for (int i = 0; i < 40; ++i)
+        names.push_back("Mueller " + std::to_string(i));
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    NameIndexOptions o;
+    o.bucketSize = 2;
+    o.blockRecords = 8;
+    const std::wstring base = Write(groups, o);
+    NameIndex index, full;
+    ASSERT_TRUE(index.Load(base));
+    ASSERT_TRUE(full.Load(base));
+    const auto fullSearch = [&](const std::wstring& text, uint32_t mask, bool umlaut) {
+        full.SetMatchOptions(0, mask, umlaut ? 1 : 0);
+        EXPECT_TRUE(full.StartSearch(L"QX", nullptr));
+        Drain(full);
+        EXPECT_TRUE(full.StartSearch(text, nullptr));
+        return Drain(full);
+    };
+    // Up to limit hits of the running search: a page left before the search's end.
+    const auto page = [&](size_t limit) {
+        std::vector<NameIndexHit> hits;
+        NameIndexCursorPtr cursor = index.TakeCursor();
+        for (; cursor && cursor->IsValid() && hits.size() < limit; cursor->Next())
+            hits.push_back(*cursor->Current());
+        return hits;
+    };
+    const auto expectStartOf = [](const std::vector<NameIndexHit>& hits, const std::vector<NameIndexHit>& all) {
+        ASSERT_LE(hits.size(), all.size());
+        for (size_t i = 0; i < hits.size(); ++i) {
+            EXPECT_EQ(hits[i].groupRecord, all[i].groupRecord);
+            EXPECT_EQ(hits[i].classIndex, all[i].classIndex);
+            EXPECT_EQ(hits[i].name, all[i].name);
+            EXPECT_EQ(hits[i].highlight, all[i].highlight);
+            EXPECT_EQ(hits[i].reference, all[i].reference);
+            EXPECT_EQ(hits[i].kind, all[i].kind);
+        }
+    };
+    const char* typed[] = {"M\xFC"
+                           "ller 1",
+                           "Mueller 3", "Mo",
+                           "S\xFC"
+                           "d M",
+                           "  B"};
+    const size_t pages[] = {1, 3, 40, 0};
+    for (uint32_t mask : {0x001u, 0x927u}) {
+        for (bool umlaut : {false, true}) {
+            SCOPED_TRACE(mask + (umlaut ? 0x10000 : 0));
+            index.SetMatchOptions(0, mask, umlaut ? 1 : 0);
+            size_t turn = 0;
+            for (const char* word : typed) {
+                std::wstring text;
+                for (const char* c = word; *c; ++c) {
+                    text += static_cast<wchar_t>(static_cast<uint8_t>(*c));
+                    SCOPED_TRACE(std::string(text.begin(), text.end()));
+                    ASSERT_TRUE(index.StartSearch(text, nullptr));
+                    const size_t limit = pages[turn++ % std::size(pages)];
+                    const std::vector<NameIndexHit> all = fullSearch(text, mask, umlaut);
+                    const std::vector<NameIndexHit> hits = page(limit);
+                    EXPECT_EQ(hits.size(), std::min(limit, all.size()));
+                    expectStartOf(hits, all);
+                }
+                // The rest of the last keystroke's hits come too.
+                ASSERT_TRUE(index.StartSearch(text, nullptr));
+                const std::vector<NameIndexHit> all = fullSearch(text, mask, umlaut), drained = Drain(index);
+                EXPECT_EQ(drained.size(), all.size());
+                expectStartOf(drained, all);
+            }
+        }
+    }
+
+    // After a page the longer text reads only the blocks from where that page's scan stopped.
+    index.SetMatchOptions(0, 0x001, 0);
+    ASSERT_TRUE(index.StartSearch(L"M", nullptr));
+    ASSERT_EQ(page(120).size(), 120u);
+    ASSERT_TRUE(index.StartSearch(L"M\xDC", nullptr));
+    const std::vector<NameIndexHit> narrowed = Drain(index), scanned = fullSearch(L"M\xDC", 0x001, false);
+    ASSERT_EQ(narrowed.size(), scanned.size());
+    ASSERT_FALSE(narrowed.empty());
+    expectStartOf(narrowed, scanned);
+    EXPECT_LT(narrowed.back().blocksRead, scanned.back().blocksRead);
+
+    // A page read under a restriction or other filters says nothing of the records it left out.
+    const std::vector<uint32_t> restriction{1, 2, 3};
+    ASSERT_TRUE(index.StartSearch(L"M", nullptr));
+    page(2);
+    index.SetRestriction(&restriction);
+    ASSERT_TRUE(index.StartSearch(L"MA", nullptr));
+    page(1);
+    index.ClearRestriction();
+    ExpectSameAsBruteForce(index, groups[0], L"MAI", 0x001, false, Filters());
+    Filters regions;
+    regions.set1.Clear();
+    regions.set1.Set(11);
+    index.SetAttributeFilters(regions.set1, regions.set2, regions.set3, regions.acceptZero);
+    ASSERT_TRUE(index.StartSearch(L"M", nullptr));
+    page(2);
+    ExpectSameAsBruteForce(index, groups[0], L"MI", 0x001, false, Filters());
+}
+
 TEST_F(NameIndexTest, GroupsAndSpecialRecords)
 {
     std::vector<NameIndexGroupInput> groups(3);
