@@ -199,10 +199,7 @@ CRIVOOvermapRouteFillerCmd::CRIVOOvermapRouteFillerCmd(int32_t targetId,
 
 void CRIVOOvermapRouteFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || !Source())
-            return;
+    RunDo("CRIVOOvermapRouteFillerCmd", {.caught = "Caught an exception! \n"}, [&] {
         int32_t count = 0;
         if (m_formatterType == kTourSetCount) {
             Source()->GetData(count);
@@ -217,9 +214,7 @@ void CRIVOOvermapRouteFillerCmd::Do()
             return;
         }
         GetTarget()->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CRIVOOvermapRouteFillerCmd::Do: Caught an exception! \n");
-    }
+    });
 }
 
 CRIVOTourSetFillerCmd::CRIVOTourSetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter)
@@ -228,10 +223,7 @@ CRIVOTourSetFillerCmd::CRIVOTourSetFillerCmd(int32_t targetId, std::unique_ptr<I
 
 void CRIVOTourSetFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || !Source())
-            return;
+    RunDo("CRIVOTourSetFillerCmd", {.caught = "Caught an exception! \n"}, [&] {
         CGUIObject* button = GetTarget()->GetObjectByID(kTourButtonId);
         if (!button)
             return;
@@ -242,7 +234,5 @@ void CRIVOTourSetFillerCmd::Do()
             return;
         button->SetGrayedOut(state != 2);
         button->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CRIVOTourSetFillerCmd::Do: Caught an exception! \n");
-    }
+    });
 }

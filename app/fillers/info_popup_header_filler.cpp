@@ -26,8 +26,7 @@ CInfoPopupHeaderFillerCmd::CInfoPopupHeaderFillerCmd(int32_t headerKind, int32_t
 
 void CInfoPopupHeaderFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CInfoPopupHeaderFillerCmd", {.needs = DoFrame::kNothing, .caught = "An exception occurred.\n"}, [&] {
         CGUI* root = CGUI::GetInstance();
         if (!root || !Source() || m_parentId == 0 || !root->GetObjectByID(m_parentId))
             return;
@@ -65,9 +64,7 @@ void CInfoPopupHeaderFillerCmd::Do()
                 break;
             }
         }
-    } catch (...) {
-        ReportCaught("CInfoPopupHeaderFillerCmd::Do: An exception occurred.\n");
-    }
+    });
 }
 
 void CInfoPopupHeaderFillerCmd::SwitchToCancelAndSelect(CGUIObject& popup)

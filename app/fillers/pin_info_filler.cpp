@@ -52,10 +52,7 @@ CShowPinInfoFillerCmd::CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<C
 
 void CShowPinInfoFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CShowPinInfoFillerCmd", [&] {
         PinResetCodeData record;
         // An unreadable PIN leaves the code empty; the popup still shows and closes.
         (void)Source()->GetData(record);
@@ -91,7 +88,5 @@ void CShowPinInfoFillerCmd::Do()
         }
         ok->SetCommand(close);
         GetTarget()->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CShowPinInfoFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

@@ -65,8 +65,7 @@ CCheckSimulationFillerCmd::CCheckSimulationFillerCmd(int32_t targetId,
 
 void CCheckSimulationFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CCheckSimulationFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (!GetTarget() || !Source())
             throw CGUITrace::ReportError(
                 "ERROR: ", CTextString("CCheckSimulationFillerCmd::Do(): The simulation-button object pointer is NULL "
@@ -83,9 +82,7 @@ void CCheckSimulationFillerCmd::Do()
         flags.values[0] = 1;
         flags.values[2] = 1;
         navmgmt::ShowMessage(reason, MessageBoxIcon::kInformation, CTextString("Ok"), nullptr, flags);
-    } catch (...) {
-        ReportCaught("CCheckSimulationFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CCheckGPSSignalFillerCmd::CCheckGPSSignalFillerCmd(std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter,

@@ -38,10 +38,7 @@ CStartIntroStateFillerCmd::CStartIntroStateFillerCmd(int32_t targetId,
 
 void CStartIntroStateFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CStartIntroStateFillerCmd", [&] {
         CGUICompositeObject* parent = CheckedParent("CStartIntroStateFillerCmd");
         GpsIndicatorData record;
         if (!Source()->GetData(record))
@@ -50,9 +47,7 @@ void CStartIntroStateFillerCmd::Do()
             return;
         GetTarget()->SetGrayedOut(record.state == kFixState);
         parent->InvalidateArea();
-    } catch (...) {
-        ReportCaught(CaughtText("CStartIntroStateFillerCmd"));
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -83,8 +83,7 @@ CTargetSelectionFillerCmd::CTargetSelectionFillerCmd(int32_t targetId,
 
 void CTargetSelectionFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CTargetSelectionFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (Source() && GetTarget()) {
             TargetSelectionData record;
             if (!Source()->GetData(record))
@@ -100,9 +99,7 @@ void CTargetSelectionFillerCmd::Do()
             return;
         }
         GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd);
-    } catch (...) {
-        ReportCaught("CTargetSelectionFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CTargetSelectionCheckMapFillerCmd::CTargetSelectionCheckMapFillerCmd(
@@ -165,17 +162,12 @@ CSaveTargetFillerCmd::CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<CFa
 
 void CSaveTargetFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CSaveTargetFillerCmd", {.caught = "Caught an exception! \n"}, [&] {
         uint8_t voiceOffered = 0;
         Source()->GetData(voiceOffered);
         if (!voiceOffered)
             delete GetTarget()->GetObjectByID(kVoiceButtonId);
         if (auto* popup = dynamic_cast<CGUICompositeObject*>(GetTarget()))
             popup->SetInvisibleRecursively(false, false);
-    } catch (...) {
-        ReportCaught("CSaveTargetFillerCmd::Do: Caught an exception! \n");
-    }
+    });
 }

@@ -311,7 +311,9 @@ TEST_F(RouteLabels, AWrapWithAnotherIdIsRefused)
     kit.Post(
         new CRouteSectionInfoFillerCmd(CNavMap::kTargetIndexWrapId, std::unique_ptr<RouteSectionSource>(formatter)));
     kit.Pass();
-    EXPECT_TRUE(Reported(kit, "is not OBJ_ROUTE_SECTION_INFO_WRAP"));
+    // The report names the filler's own class.
+    EXPECT_TRUE(
+        Reported(kit, "CRouteSectionInfoFillerCmd::Do: The given object ID is not OBJ_ROUTE_SECTION_INFO_WRAP"));
     EXPECT_EQ(formatter->probe->calls, 0);
 }
 
@@ -400,8 +402,17 @@ TEST_F(OtherLayouts, AViewOfAnotherIdIsRefused)
     formatter->Then(MapInfoViewRecord());
     kit.Post(new CMapInfoViewFillerCmd(249, std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
     kit.Pass();
-    EXPECT_TRUE(Reported(kit, "CMapSendPositionPopupFillerCmd::Do: The given ID is not OBJ_NAVIGATION_INFO_SUBVIEW"));
+    // The report names the filler's own class.
+    EXPECT_TRUE(Reported(kit, "CMapInfoViewFillerCmd::Do: The given ID is not OBJ_NAVIGATION_INFO_SUBVIEW"));
     EXPECT_TRUE(Reported(kit, "CMapInfoViewFillerCmd::Do: Caught an exception.\n"));
+
+    // The drive view's catch text names its class once.
+    auto* drive = new ScriptedFormatter<TripInfoPair>();
+    drive->Then({TripInfoRecord(), TripInfoRecord()});
+    kit.Post(new CMapDriveInfoFillerCmd(249, std::unique_ptr<IFillerDataSource<TripInfoPair>>(drive)));
+    kit.Pass();
+    EXPECT_TRUE(Reported(kit, "CMapDriveInfoFillerCmd::Do: The given ID is not OBJ_NAVIGATION_VIEW"));
+    EXPECT_EQ(kit.trace.texts.back(), "ERROR: CMapDriveInfoFillerCmd::Do: Caught an exception.\n");
 }
 
 } // namespace
