@@ -83,17 +83,11 @@ CAbstractRouteFillerCmd::CAbstractRouteFillerCmd(int32_t targetId, std::unique_p
 
 void CAbstractRouteFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (GetTarget() && Source()) {
-            AbstractRouteData record;
-            if (Source()->GetData(record))
-                Fill(record);
-        }
-    } catch (...) {
-        ReportCaught("CAbstractRouteFillerCmd::Do: Caught an exception.\n");
-        SetFinished(true);
-    }
+    RunDo("CAbstractRouteFillerCmd", {.finishOnCatch = true}, [&] {
+        AbstractRouteData record;
+        if (Source()->GetData(record))
+            Fill(record);
+    });
     // The switch to the dialog blocked input; this run ends the block whatever it found.
     GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd);
 }

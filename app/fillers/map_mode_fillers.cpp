@@ -177,8 +177,7 @@ void COnMapSelectedTargetFillerCmd::Do()
 
 void CScrollingModeFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CScrollingModeFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         CGUIObject* routeButton = FromRoot(kToolboxRouteButton);
         auto* map = dynamic_cast<CNavMap*>(GetTarget());
         if (!map || !routeButton || !Source())
@@ -191,9 +190,7 @@ void CScrollingModeFillerCmd::Do()
             map->SetTapReferencePoint(0, 0);
         // The formatter writes the plan flag whether or not it has a point.
         routeButton->SetGrayedOut(record.noRoute != 0);
-    } catch (...) {
-        ReportCaught("CScrollingModeFillerCmd::Do: Caught an exception.\n");
-    }
+    });
     // Once per entry into the scrolling mode, whatever happened above.
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
         handler->RemoveCommand(this);

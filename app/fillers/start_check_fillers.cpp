@@ -96,9 +96,8 @@ CCheckGPSSignalFillerCmd::CCheckGPSSignalFillerCmd(std::unique_ptr<CGPSIndicator
 
 void CCheckGPSSignalFillerCmd::Do()
 {
-    try {
-        // Target 0 is never found, so the base removes this check after every run.
-        CFillerCmd::Do();
+    // Target 0 is never found, so the base removes this check after every run.
+    RunDo("CCheckGPSSignalFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (!Source())
             throw CGUITrace::ReportError(
                 "ERROR: ", CTextString("CCheckGPSSignalFillerCmd::Do(): The formatter pointer is NULL.\n"));
@@ -135,7 +134,5 @@ void CCheckGPSSignalFillerCmd::Do()
             throw CGUITrace::ReportError(
                 "ERROR: ", CTextString("CCheckGPSSignalFillerCmd::Do: The action type is not correctly given.\n"));
         }
-    } catch (...) {
-        ReportCaught("CCheckGPSSignalFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

@@ -97,18 +97,15 @@ void CWaitForGPSFillerCmd::OnObjectDeleted(CGUIObject* object)
 
 void CWaitForGPSFillerCmd::Do()
 {
-    try {
-        if (m_boxGone) {
-            // Its box has gone, with the cancel command: a box on screen now is another one.
-            // The hub hands a subscribed command to the handler's RemoveCommand itself.
-            std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
-            if (!hub || !hub->UnsubscribeCommand(HubEvent::Every, this))
-                CGUICommandHandler::GetInstance()->RemoveCommand(this);
-            return;
-        }
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    if (m_boxGone) {
+        // Its box has gone, with the cancel command: a box on screen now is another one.
+        // The hub hands a subscribed command to the handler's RemoveCommand itself.
+        std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
+        if (!hub || !hub->UnsubscribeCommand(HubEvent::Every, this))
+            CGUICommandHandler::GetInstance()->RemoveCommand(this);
+        return;
+    }
+    RunDo("CWaitForGPSFillerCmd", {.caught = "Caught an exception. Something bad happened.\n"}, [&] {
         GpsIndicatorData record;
         if (!Source()->GetData(record) || record.state != kFixState)
             return;
@@ -120,7 +117,5 @@ void CWaitForGPSFillerCmd::Do()
             m_cancel->SetRunFollowUp();
         if (CGUICommand* command = button->GetCommand())
             CGUICommandHandler::GetInstance()->AddCommand(command);
-    } catch (...) {
-        ReportCaught("CWaitForGPSFillerCmd::Do: Caught an exception. Something bad happened.\n");
-    }
+    });
 }

@@ -123,9 +123,8 @@ void CTargetSelectionCheckMapFillerCmd::Do()
         if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
             handler->AddCommand(m_followUp);
     };
-    try {
-        // One-shot: the base frame hands this to the handler's removal on every path.
-        CFillerCmd::Do();
+    // One-shot: the base frame hands this to the handler's removal on every path.
+    RunDo("CTargetSelectionCheckMapFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         auto* dialog = dynamic_cast<CGUICompositeObject*>(GetTarget());
         if (!GetTarget() || !Source())
             throw CGUITrace::ReportError(
@@ -141,14 +140,12 @@ void CTargetSelectionCheckMapFillerCmd::Do()
                 CTargetSelectionFillerCmd::kDialogId, std::make_unique<CTargetSelectionFormatter>()));
         }
         postFollowUp();
+    });
+    // After a caught exception too: nobody else posts the follow-up, which at the end of the start
+    // flow is the battery warnings' subscription, and would otherwise never run.
+    try {
+        postFollowUp();
     } catch (...) {
-        ReportCaught("CheckMapFillerCmd::Do: Caught an exception.\n");
-        // Nobody else posts the follow-up: at the end of the start flow it is the battery
-        // warnings' subscription, which would otherwise never run.
-        try {
-            postFollowUp();
-        } catch (...) {
-        }
     }
 }
 

@@ -187,7 +187,7 @@ TEST(TargetSelectionCheckMap, UngreysWithAMapAndPostsTheFollowUpEitherWay)
         }
         const bool reported =
             std::find(local.trace.texts.begin(), local.trace.texts.end(),
-                      "ERROR: CheckMapFillerCmd::Do: Caught an exception.\n") != local.trace.texts.end();
+                      "ERROR: CTargetSelectionCheckMapFillerCmd::Do: Caught an exception.\n") != local.trace.texts.end();
         EXPECT_EQ(reported, c.reported) << c.name;
         local.Pump();
         EXPECT_EQ(runs, c.withFollowUp ? 1 : 0) << c.name;
