@@ -74,7 +74,7 @@ void CShowPinInfoFillerCmd::Do()
         CAppBuilders& builders = GetAppBuilders();
         CGUICommand* back = nullptr;
         if (m_mode != kAfterNewPin) {
-            const int32_t pinDialog = GetDialogTable().GetDialogIDByObjectHandle(m_dialogObjectHandle);
+            const ui::DialogId pinDialog = GetDialogTable().GetDialogIDByObjectHandle(m_dialogObjectHandle);
             back =
                 builders.navHandlePinProtectionPopupCmd(pinDialog, m_mode == 1 ? kButtonStartAgain : kButtonAttachInfo);
         }
