@@ -127,7 +127,7 @@ protected:
             kit.Root()->RemoveObject(standIn);
         busy = new FakeBusyAnimation(kit.Root());
         dialog = kit.AddComposite(625);
-        list = new CNavScrollableList(0, 0, Px(300), Px(200), 0, dialog, nullptr, false, 0, false, false, false, false);
+        list = new CNavScrollableList(0, 0, Px(300), Px(200), 0, dialog, nullptr, {});
         list->SetID(CShowRouteListFillerCmd::kListId);
         list->StartOpen(0);
         container = new CGUICompositeObject(0, Px(300), Px(300), Px(40), dialog, 627);
