@@ -23,7 +23,8 @@
 //
 // A class whose frame differs says how in a DoFrame, e.g. RunDo("CFooFillerCmd", {.needs =
 // DoFrame::kTarget, .finishOnCatch = true}, [&] { ... }); work that must follow even a caught
-// exception comes after RunDo.
+// exception comes after RunDo. Only runs that never call the base Do (the list box, the PIN
+// popup, the search dialog) keep frames of their own.
 #include <cstdint>
 #include <memory>
 

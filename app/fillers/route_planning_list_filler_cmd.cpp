@@ -308,7 +308,7 @@ CShowRouteListFillerCmd::CShowRouteListFillerCmd(int32_t targetId, std::unique_p
 void CShowRouteListFillerCmd::CreateScrollListEntry(bool selectable, CNavScrollableList* list)
 {
     if (!list)
-        Fail("CRoutePlanningListFillerCmd::CreateScrollListEntry: Scrollable list pointer is NULL.\n");
+        Fail("CShowRouteListFillerCmd::CreateScrollListEntry: Scrollable list pointer is NULL.\n");
     CGUICompositeObject* entry = nullptr;
     bool appended = false;
     try {
@@ -336,7 +336,7 @@ void CShowRouteListFillerCmd::CreateScrollListEntry(bool selectable, CNavScrolla
             list->RemoveEntryObject(entry);
         else
             delete entry;
-        Fail(CTextString("CRoutePlanningListFillerCmd::CreateScrollListEntry:") + CTextString(' ', 37) +
+        Fail(CTextString("CShowRouteListFillerCmd::CreateScrollListEntry:") + CTextString(' ', 37) +
              "Caught an exception while creating a route planning list entry.\n");
     }
 }

@@ -224,7 +224,7 @@ TEST_F(RouteListFiller, AFailureAfterTheAnimationStartedStopsItAndReleasesThePic
     EXPECT_EQ(released, 1);
     EXPECT_EQ(list->GetEntryCount(), 0);
     ASSERT_EQ(kit.trace.texts.size(), 3u);
-    EXPECT_EQ(kit.trace.texts[1], "ERROR: CRoutePlanningListFillerCmd::CreateScrollListEntry:" + std::string(37, ' ') +
+    EXPECT_EQ(kit.trace.texts[1], "ERROR: CShowRouteListFillerCmd::CreateScrollListEntry:" + std::string(37, ' ') +
                                       "Caught an exception while creating a route planning list entry.\n");
     EXPECT_EQ(kit.trace.texts[2], "ERROR: CShowRouteListFillerCmd::Do: Caught an exception.\n");
     kit.trace.texts.clear();
