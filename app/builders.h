@@ -222,7 +222,7 @@ struct CAppBuilders {
         "CCheckCalculationFillerCmd"};
     // The information popup's handler as code builds it: (popup dialog number, parent object
     // id, fade rectangle id, button, search mode, entry index).
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
+    CBuilder<CGUICommand*(ui::DialogId, int32_t, int32_t, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
         "CNavHandleInfoPopupCmd"};
     // CNavLoadPopupCmd as creators set it up after construction: the constructor's values, then
     // SetModalDialog and the started flag (set for a popup already on screen, which the
@@ -253,7 +253,7 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t, int32_t)> navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};
     // A popup's closing as code builds it: (popup dialog number, fade rectangle id, destroy
     // keyboard, follow-up taken over, posted once the popup has gone).
-    CBuilder<CGUICommand*(int32_t, int32_t, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
+    CBuilder<CGUICommand*(ui::DialogId, int32_t, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
     // The fast access popup's fillers: (target object id); the installer makes the list
     // entries formatter or the favourite category's title formatter the filler owns.
     CBuilder<CGUICommand*(int32_t)> fastAccessPopupFillerCmd{"CFastAccessPopupFillerCmd"};
@@ -288,7 +288,7 @@ struct CAppBuilders {
     // The map popup's open step as code builds it: (button).
     CBuilder<CGUICommand*(int32_t)> navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"};
     // The PIN popups' handler as code builds it: (popup dialog number, button or mode).
-    CBuilder<CGUICommand*(int32_t, int32_t)> navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"};
+    CBuilder<CGUICommand*(ui::DialogId, int32_t)> navHandlePinProtectionPopupCmd{"CNavHandlePinProtectionPopupCmd"};
     // The settings list's commands as its filler builds them: a settings control's command
     // bound to that control, and an option's note button command (the note's text id).
     CBuilder<CGUICommand*(CNavSettingsControl*)> navHandleSettingsControlCommands{"CNavHandleSettingsControlCommands"};

@@ -99,21 +99,22 @@ bool NameFile::ReadParts(int32_t id, PageCursor& cursor, std::vector<Part>& part
 
 bool NameFile::GetName(int32_t id, std::wstring& out)
 {
-    return ReadName(id, out, false, false, true);
+    return ReadName(id, out, {.firstSegment = true});
 }
 
 bool NameFile::GetRouteName(int32_t id, std::wstring& out)
 {
-    return ReadName(id, out, true, false, false);
+    return ReadName(id, out, {.route = true});
 }
 
 bool NameFile::GetAllNames(int32_t id, std::wstring& out)
 {
-    return ReadName(id, out, false, true, false);
+    return ReadName(id, out, {.all = true});
 }
 
-bool NameFile::ReadName(int32_t id, std::wstring& out, bool route, bool all, bool firstSegment)
+bool NameFile::ReadName(int32_t id, std::wstring& out, const NameReading& reading)
 {
+    const auto [route, all, firstSegment] = reading;
     if (id == kNoName)
         return false;
     PageCursor cursor;

@@ -73,8 +73,13 @@ public:
     // baseNamesOnly: only base words; filtered without: all words.
     bool GetNameWords(int32_t id, std::vector<NameWord>& out, bool filtered, bool baseNamesOnly) override;
     bool GetRawEntry(int32_t id, std::vector<uint8_t>& out) override;
-    // route: the route name; all: every part; firstSegment: cut at the first separator.
-    bool ReadName(int32_t id, std::wstring& out, bool route, bool all, bool firstSegment);
+    // Which reading of a name ReadName gives.
+    struct NameReading {
+        bool route = false;        // the route name
+        bool all = false;          // every part
+        bool firstSegment = false; // cut at the first separator
+    };
+    bool ReadName(int32_t id, std::wstring& out, const NameReading& reading);
 
 private:
     struct Part {

@@ -34,10 +34,12 @@ constexpr bool IsMode(int32_t mode, TransportMode named)
     return mode == int32_t(named);
 }
 
-// The modes that the data lists as the shared mode 2.
+// The modes that the data lists as the shared mode 2: the planner's own, the one ignoring
+// restricted manoeuvres and the unnamed modes 5 to 8, 10 and 11.
 constexpr bool ListsAsShared(int32_t mode)
 {
-    return mode == 1 || (mode >= 4 && mode <= 8) || mode == 10 || mode == 11;
+    return IsMode(mode, TransportMode::kDefault) || IsMode(mode, TransportMode::kNoManoeuvres) ||
+           (mode >= 5 && mode <= 8) || mode == 10 || mode == 11;
 }
 
 // The modes that cost links by their length alone.

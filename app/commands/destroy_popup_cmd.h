@@ -6,6 +6,7 @@
 // command waiting. Interface thread only.
 #include <cstdint>
 
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavCloseAnimatePopupCommand;
@@ -14,7 +15,7 @@ class CNavDestroyPopupCmd : public CGUICommand {
 public:
     // The stream form: nothing set.
     CNavDestroyPopupCmd();
-    CNavDestroyPopupCmd(const int32_t& dialogNumber, const int32_t& fadeRectangleId, const bool& destroyKeyboard,
+    CNavDestroyPopupCmd(ui::DialogId dialogNumber, const int32_t& fadeRectangleId, const bool& destroyKeyboard,
                         CGUICommand* followUp);
     // Removes the follow-up and a closing command still held from the handler.
     ~CNavDestroyPopupCmd() override;
@@ -26,7 +27,7 @@ public:
     // The old follow-up, when it differs, goes to the handler for removal.
     void SetFollowUpCommand(CGUICommand* command);
 
-    int32_t GetDialogNumber() const { return m_dialogNumber; }
+    ui::DialogId GetDialogNumber() const { return m_dialogNumber; }
     int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
     bool GetDestroyKeyboard() const { return m_destroyKeyboard; }
     CGUICommand* GetFollowUpCommand() const { return m_followUp; }
@@ -41,7 +42,7 @@ protected:
 private:
     void ForgetClosingCommand();
 
-    int32_t m_dialogNumber = 0;
+    ui::DialogId m_dialogNumber{};
     int32_t m_fadeRectangleId = 0;
     bool m_destroyKeyboard = false;
     CGUICommand* m_followUp = nullptr; // owned through the handler

@@ -88,8 +88,8 @@ CNavHorizontalCyclicControl& NeedInfoPopupCyclicControl()
 
 CNavHandleInfoPopupCmd::CNavHandleInfoPopupCmd() : CGUICommand(0) {}
 
-CNavHandleInfoPopupCmd::CNavHandleInfoPopupCmd(int32_t popup, int32_t parentId, int32_t fadeRectangleId, int32_t button,
-                                               int32_t searchMode, int32_t entryIndex)
+CNavHandleInfoPopupCmd::CNavHandleInfoPopupCmd(ui::DialogId popup, int32_t parentId, int32_t fadeRectangleId,
+                                               int32_t button, int32_t searchMode, int32_t entryIndex)
     : CGUICommand(0), m_popup(popup), m_parentId(parentId), m_fadeRectangleId(fadeRectangleId), m_button(button),
       m_searchMode(searchMode), m_entryIndex(entryIndex)
 {}
@@ -103,7 +103,7 @@ void CNavHandleInfoPopupCmd::ReadFromStream()
                                                             "class version. Current version is 1, read version is ") +
                                                     CTextString(version) + ".\n");
     CGUIStreamReader& in = *CurrentStreamReader;
-    m_popup = in.ReadInt("Popup");
+    m_popup = ui::ReadDialogId("Popup");
     m_parentId = in.ReadInt("ParentID");
     m_fadeRectangleId = in.ReadInt("FadeRectangleID");
     m_button = in.ReadInt("Button");
@@ -281,7 +281,7 @@ void InstallInfoPopupCommandBuilders()
     CAppBuilders& builders = GetAppBuilders();
     builders.streamed.navHandleInfoPopupCmd.Install([] { return new CNavHandleInfoPopupCmd(); });
     builders.navHandleInfoPopupCmd.Install(
-        [](int32_t popup, int32_t parent, int32_t fade, int32_t button, int32_t mode, int32_t entry) {
+        [](ui::DialogId popup, int32_t parent, int32_t fade, int32_t button, int32_t mode, int32_t entry) {
             return new CNavHandleInfoPopupCmd(popup, parent, fade, button, mode, entry);
         });
 }

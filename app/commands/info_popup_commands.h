@@ -31,8 +31,8 @@ public:
 
     // The stream form: search mode 0 and entry index -1 until read; the index stays -1.
     CNavHandleInfoPopupCmd();
-    CNavHandleInfoPopupCmd(int32_t popup, int32_t parentId, int32_t fadeRectangleId, int32_t button, int32_t searchMode,
-                           int32_t entryIndex);
+    CNavHandleInfoPopupCmd(ui::DialogId popup, int32_t parentId, int32_t fadeRectangleId, int32_t button,
+                           int32_t searchMode, int32_t entryIndex);
 
     // Class version, popup, parent, fade rectangle, button, search mode.
     void ReadFromStream() override;
@@ -42,7 +42,7 @@ public:
     // 1 to 5 give the header kinds 1, 5, 7, 6 and 4; another mode is reported and thrown.
     static int32_t HeaderKindOf(int32_t searchMode);
 
-    int32_t GetPopup() const { return m_popup; }
+    ui::DialogId GetPopup() const { return m_popup; }
     int32_t GetParentId() const { return m_parentId; }
     int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
     int32_t GetButton() const { return m_button; }
@@ -58,7 +58,7 @@ private:
     CGUICommand* NewClosing(int32_t button) const;
     CGUIObject& Dialog() const;
 
-    int32_t m_popup = 0;
+    ui::DialogId m_popup{};
     int32_t m_parentId = 0;
     int32_t m_fadeRectangleId = 0;
     int32_t m_button = 0;

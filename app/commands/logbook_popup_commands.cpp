@@ -29,7 +29,7 @@ std::wstring TypedText(CNavExtended2LineTextField& field)
     return ToWString(label->GetText());
 }
 
-void ClosePopup(int32_t dialog, CGUICommand* followUp)
+void ClosePopup(ui::DialogId dialog, CGUICommand* followUp)
 {
     GetGeneralHelper().ExecuteCommand(
         new CNavDestroyPopupCmd(dialog, CNavHandleLogbookPopupsCmd::kFadeRectangleId, true, followUp));

@@ -152,7 +152,8 @@ CPinPopupFillerBuilders& GetPinPopupFillerBuilders()
 
 CNavHandlePinProtectionPopupCmd::CNavHandlePinProtectionPopupCmd() : CGUICommand(0), m_fields(kDigitFields) {}
 
-CNavHandlePinProtectionPopupCmd::CNavHandlePinProtectionPopupCmd(int32_t popup, int32_t mode, CGUICommand* followUp)
+CNavHandlePinProtectionPopupCmd::CNavHandlePinProtectionPopupCmd(ui::DialogId popup, int32_t mode,
+                                                                 CGUICommand* followUp)
     : CGUICommand(0), m_popup(popup), m_mode(mode), m_followUp(followUp), m_fields(kDigitFields)
 {}
 
@@ -166,7 +167,7 @@ CNavHandlePinProtectionPopupCmd::~CNavHandlePinProtectionPopupCmd()
 void CNavHandlePinProtectionPopupCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavHandlePinProtectionPopupCmd");
-    m_popup = CurrentStreamReader->ReadInt("Popup");
+    m_popup = ui::ReadDialogId("Popup");
     m_mode = CurrentStreamReader->ReadInt("Mode");
 }
 
@@ -509,7 +510,7 @@ void InstallPinPopupCommandBuilders()
 {
     CAppBuilders& builders = GetAppBuilders();
     builders.streamed.navHandlePinProtectionPopupCmd.Install([] { return new CNavHandlePinProtectionPopupCmd(); });
-    builders.navHandlePinProtectionPopupCmd.Install([](int32_t popup, int32_t mode) -> CGUICommand* {
+    builders.navHandlePinProtectionPopupCmd.Install([](ui::DialogId popup, int32_t mode) -> CGUICommand* {
         return new CNavHandlePinProtectionPopupCmd(popup, mode, nullptr);
     });
 }

@@ -55,7 +55,7 @@ public:
     CNavHandlePinProtectionPopupCmd();
     // The follow-up runs after the right PIN has closed the popup; it passes on to the check
     // that the unlock binds to OK, and the closing command takes it over from there.
-    CNavHandlePinProtectionPopupCmd(int32_t popup, int32_t mode, CGUICommand* followUp);
+    CNavHandlePinProtectionPopupCmd(ui::DialogId popup, int32_t mode, CGUICommand* followUp);
     // Removes a follow-up still held from the handler.
     ~CNavHandlePinProtectionPopupCmd() override;
 
@@ -63,7 +63,7 @@ public:
     void ReadFromStream() override;
     void Do() override;
 
-    int32_t GetPopup() const { return m_popup; }
+    ui::DialogId GetPopup() const { return m_popup; }
     int32_t GetMode() const { return m_mode; }
     CGUICommand* GetFollowUp() const { return m_followUp; }
     // Wrong PINs through this instance since it was made or last showed the reset code.
@@ -89,7 +89,7 @@ private:
     void PrepareNewPin();
     void Check();
 
-    int32_t m_popup = kEntryPopup;
+    ui::DialogId m_popup = kEntryPopup;
     int32_t m_mode = kUnlock;
     CGUICommand* m_followUp = nullptr; // owned through the handler until handed on
     std::array<int32_t, 8> m_fields;
@@ -100,11 +100,11 @@ private:
 // once that one is usable; before, it does nothing. Bound by the handler to the keyboard.
 class CNavPinKeypadOkCmd : public CGUICommand {
 public:
-    explicit CNavPinKeypadOkCmd(int32_t popup) : CGUICommand(0), m_popup(popup) {}
+    explicit CNavPinKeypadOkCmd(ui::DialogId popup) : CGUICommand(0), m_popup(popup) {}
     void Do() override;
 
 private:
-    int32_t m_popup;
+    ui::DialogId m_popup;
 };
 
 // The handler's stream slot (75) and the application's builder for code (dialog, mode).

@@ -37,7 +37,7 @@ void InstallPopupCommandBuilders()
         command->SetStarted(loaded);
         return command;
     });
-    builders.navDestroyPopupCmd.Install([](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* followUp) {
+    builders.navDestroyPopupCmd.Install([](ui::DialogId dialog, int32_t fade, bool keyboard, CGUICommand* followUp) {
         return new CNavDestroyPopupCmd(dialog, fade, keyboard, followUp);
     });
     builders.navCloseAnimatePopupCommand.Install([](int32_t popup, int32_t fade, int32_t focus, CGUICommand* followUp) {

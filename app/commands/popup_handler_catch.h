@@ -5,7 +5,9 @@
 // button never leaves the popup on screen. Called from inside a catch block of a Do.
 #include <cstdint>
 
+#include "appcore/ui_ids.h"
+
 class CGUICommand;
 
 void HandlePopupHandlerFailure(CGUICommand& handler, const char* text, int32_t buttonValue, const char* closingText,
-                               int32_t popupDialog, int32_t fadeRectangleId);
+                               ui::DialogId popupDialog, int32_t fadeRectangleId);

@@ -55,7 +55,7 @@ template <class Build> CGUICommand* BuildWith(CGUICommand* followUp, const Build
 }
 
 // Runs the popup's closing once; the follow-up goes with it.
-void ClosePopup(int32_t dialog, int32_t fadeRectangle, bool destroyKeyboard, CGUICommand* followUp)
+void ClosePopup(ui::DialogId dialog, int32_t fadeRectangle, bool destroyKeyboard, CGUICommand* followUp)
 {
     CGeneralHelper helper;
     helper.ExecuteCommand(BuildWith(followUp, [&] {
@@ -64,7 +64,7 @@ void ClosePopup(int32_t dialog, int32_t fadeRectangle, bool destroyKeyboard, CGU
 }
 
 // The closing after a failure; a failure of the closing itself is reported and dropped too.
-void ClosePopupAfterFailure(int32_t dialog, int32_t fadeRectangle, bool destroyKeyboard)
+void ClosePopupAfterFailure(ui::DialogId dialog, int32_t fadeRectangle, bool destroyKeyboard)
 {
     try {
         ClosePopup(dialog, fadeRectangle, destroyKeyboard, nullptr);

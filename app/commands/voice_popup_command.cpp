@@ -113,7 +113,7 @@ CGUICommand* CNavHandleVoicePopupCmd::Load(ui::DialogId dialog, CGUICommand* fol
     return load;
 }
 
-CGUICommand* CNavHandleVoicePopupCmd::Close(int32_t dialog, CGUICommand* followUp) const
+CGUICommand* CNavHandleVoicePopupCmd::Close(ui::DialogId dialog, CGUICommand* followUp) const
 {
     const bool destroyKeyboard = false;
     return new CNavDestroyPopupCmd(dialog, GetFadeRectangle(), destroyKeyboard, followUp);

@@ -51,7 +51,7 @@ public:
 private:
     // Loads the popup under the parent, modal, without keyboard; the follow-up passes on.
     CGUICommand* Load(ui::DialogId dialog, CGUICommand* followUp) const;
-    CGUICommand* Close(int32_t dialog, CGUICommand* followUp) const;
+    CGUICommand* Close(ui::DialogId dialog, CGUICommand* followUp) const;
     void SetUpMessagePopup(int32_t repeatState, bool cancelFlag);
     void SetUpRecognisedPopup();
     void StartNavigation();

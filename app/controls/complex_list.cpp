@@ -418,8 +418,8 @@ void CNavComplexList::CreateChildren()
                                               m_iconWidth, this, 0, m_lineCount, 0);
     if (m_header->GetIcon())
         m_header->GetIcon()->SetInvisible(true);
-    m_list = new CNavScrollableList(0, m_listY, width, m_listHeight, 0, this, nullptr, true, m_repeatInterval, false,
-                                    false, false, false);
+    m_list = new CNavScrollableList(0, m_listY, width, m_listHeight, 0, this, nullptr,
+                                    {.scrollPastEnd = true, .repeatInterval = m_repeatInterval});
     SetPassiveRecursively(false, false);
     SetFocusableRecursively(true, false);
 }

@@ -70,12 +70,11 @@ int32_t Bottom(CGUIObject* object)
 CNavScrollableList::CNavScrollableList() = default;
 
 CNavScrollableList::CNavScrollableList(int32_t x, int32_t y, int32_t width, int32_t listHeight, int32_t entrySpacing,
-                                       CGUICompositeObject* parent, CGUIBehaviour* behaviour, bool scrollPastEnd,
-                                       int32_t repeatInterval, bool pageWise, bool selectionGroup, bool resumeSearch,
-                                       bool wrap)
-    : CGUICompositeObject(x, y, width, 0, parent, 0), m_scrollPastEnd(scrollPastEnd), m_listHeight(listHeight),
-      m_selectionGroup(selectionGroup), m_wrap(wrap), m_repeatInterval(repeatInterval), m_pageWise(pageWise),
-      m_spacing(entrySpacing), m_resumeSearch(resumeSearch)
+                                       CGUICompositeObject* parent, CGUIBehaviour* behaviour,
+                                       const ScrollableListOptions& options)
+    : CGUICompositeObject(x, y, width, 0, parent, 0), m_scrollPastEnd(options.scrollPastEnd), m_listHeight(listHeight),
+      m_selectionGroup(options.selectionGroup), m_wrap(options.wrap), m_repeatInterval(options.repeatInterval),
+      m_pageWise(options.pageWise), m_spacing(entrySpacing), m_resumeSearch(options.resumeSearch)
 {
     if (behaviour)
         SetBehaviour(behaviour);

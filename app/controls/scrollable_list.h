@@ -22,6 +22,16 @@ class CGUIText;
 class CNavGenericButton;
 class CNavScrollBar;
 
+// How a list built in code behaves: its constructor's trailing arguments, in their order.
+struct ScrollableListOptions {
+    bool scrollPastEnd = false;
+    int32_t repeatInterval = 0; // ms; 0: a held button does not repeat
+    bool pageWise = false;
+    bool selectionGroup = false;
+    bool resumeSearch = false;
+    bool wrap = false;
+};
+
 class CNavScrollableList : public CGUICompositeObject {
 public:
     enum State : int32_t { kIdle = 0, kOpening = 1, kClosing = 2, kRepeatDown = 3, kRepeatUp = 4 };
@@ -33,8 +43,7 @@ public:
     // Starts closed (height 0) with both buttons grayed out; the bar takes no focus, its
     // buttons do.
     CNavScrollableList(int32_t x, int32_t y, int32_t width, int32_t listHeight, int32_t entrySpacing,
-                       CGUICompositeObject* parent, CGUIBehaviour* behaviour, bool scrollPastEnd,
-                       int32_t repeatInterval, bool pageWise, bool selectionGroup, bool resumeSearch, bool wrap);
+                       CGUICompositeObject* parent, CGUIBehaviour* behaviour, const ScrollableListOptions& options);
     // Leaves the timer (opening, closing and a held button may each have left an entry) and
     // gives the background image back.
     ~CNavScrollableList() override;

@@ -83,17 +83,11 @@ CAbstractRouteFillerCmd::CAbstractRouteFillerCmd(int32_t targetId, std::unique_p
 
 void CAbstractRouteFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (GetTarget() && Source()) {
-            AbstractRouteData record;
-            if (Source()->GetData(record))
-                Fill(record);
-        }
-    } catch (...) {
-        ReportCaught("CAbstractRouteFillerCmd::Do: Caught an exception.\n");
-        SetFinished(true);
-    }
+    RunDo("CAbstractRouteFillerCmd", {.finishOnCatch = true}, [&] {
+        AbstractRouteData record;
+        if (Source()->GetData(record))
+            Fill(record);
+    });
     // The switch to the dialog blocked input; this run ends the block whatever it found.
     GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd);
 }
@@ -199,10 +193,7 @@ CRIVOOvermapRouteFillerCmd::CRIVOOvermapRouteFillerCmd(int32_t targetId,
 
 void CRIVOOvermapRouteFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || !Source())
-            return;
+    RunDo("CRIVOOvermapRouteFillerCmd", {.caught = "Caught an exception! \n"}, [&] {
         int32_t count = 0;
         if (m_formatterType == kTourSetCount) {
             Source()->GetData(count);
@@ -217,9 +208,7 @@ void CRIVOOvermapRouteFillerCmd::Do()
             return;
         }
         GetTarget()->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CRIVOOvermapRouteFillerCmd::Do: Caught an exception! \n");
-    }
+    });
 }
 
 CRIVOTourSetFillerCmd::CRIVOTourSetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter)
@@ -228,10 +217,7 @@ CRIVOTourSetFillerCmd::CRIVOTourSetFillerCmd(int32_t targetId, std::unique_ptr<I
 
 void CRIVOTourSetFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || !Source())
-            return;
+    RunDo("CRIVOTourSetFillerCmd", {.caught = "Caught an exception! \n"}, [&] {
         CGUIObject* button = GetTarget()->GetObjectByID(kTourButtonId);
         if (!button)
             return;
@@ -242,7 +228,5 @@ void CRIVOTourSetFillerCmd::Do()
             return;
         button->SetGrayedOut(state != 2);
         button->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CRIVOTourSetFillerCmd::Do: Caught an exception! \n");
-    }
+    });
 }

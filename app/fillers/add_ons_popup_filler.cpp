@@ -46,10 +46,7 @@ CAddOnsPopupFillerCmd::CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<C
 
 void CAddOnsPopupFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || !Source())
-            return;
+    RunDo("CAddOnsPopupFillerCmd", {.caught = "An exception occurred.\n", .finishOnCatch = true}, [&] {
         auto* popup = dynamic_cast<CGUICompositeObject*>(GetTarget());
         CListEntryData entry;
         while (Source()->GetData(entry)) {
@@ -59,10 +56,7 @@ void CAddOnsPopupFillerCmd::Do()
                 break;
             AddEntry(*popup, entry);
         }
-    } catch (...) {
-        ReportCaught("CAddOnsPopupFillerCmd::Do: An exception occurred.\n");
-        SetFinished(true);
-    }
+    });
 }
 
 void CAddOnsPopupFillerCmd::AddEntry(CGUICompositeObject& popup, const CListEntryData& entry)

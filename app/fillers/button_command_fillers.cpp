@@ -69,8 +69,7 @@ CEnterDestinationButtonFillerCmd::~CEnterDestinationButtonFillerCmd()
 
 void CEnterDestinationButtonFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CEnterDestinationButtonFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         CGUIButton* button = CheckedButton(GetTarget(), Source() != nullptr, "CEnterDestinationButtonFillerCmd");
         TargetSelectionData record;
         if (!Source()->GetData(record))
@@ -80,9 +79,7 @@ void CEnterDestinationButtonFillerCmd::Do()
         button->SetCommand(chosen);
         chosen = nullptr;
         Remove(other);
-    } catch (...) {
-        ReportCaught("CEnterDestinationButtonFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CExitApplicationButtonFillerCmd::CExitApplicationButtonFillerCmd(
@@ -97,15 +94,12 @@ CExitApplicationButtonFillerCmd::CExitApplicationButtonFillerCmd(int32_t targetI
 
 void CExitApplicationButtonFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CExitApplicationButtonFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         CGUIButton* button = CheckedButton(GetTarget(), Source() != nullptr, "CExitApplicationButtonFillerCmd");
         TargetSelectionData record;
         if (Source()->GetData(record) && record.bytes[kExitFlag] != 0)
             button->SetCommand(new CSuspendDeviceCmd);
-    } catch (...) {
-        ReportCaught("CExitApplicationButtonFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void InstallButtonCommandFillerBuilders()

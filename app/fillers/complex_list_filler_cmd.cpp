@@ -55,10 +55,8 @@ void CComplexListFillerCmd::MatchedRange(const FormatterEntryData& mask, int32_t
 
 void CComplexListFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    // What the formatter still holds after a caught exception stays queued for the next run.
+    RunDo("CComplexListFillerCmd", [&] {
         auto* list = dynamic_cast<CNavComplexList*>(GetTarget());
         if (!list || !list->GetHeader() || !list->GetList())
             throw CGUITrace::ReportError("ERROR: ", "CComplexListFillerCmd::Do: The target is no complex list with "
@@ -77,10 +75,7 @@ void CComplexListFillerCmd::Do()
             }
             AddResult(*list, entry);
         }
-    } catch (...) {
-        // What the formatter still holds stays queued for the next run.
-        ReportCaught("CComplexListFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void CComplexListFillerCmd::EndBatch(CNavComplexList& list, bool reset)

@@ -18,17 +18,12 @@ CDemoPlayerInitialFillerCmd::CDemoPlayerInitialFillerCmd(int32_t targetId,
 
 void CDemoPlayerInitialFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || !Source())
-            return;
+    RunDo("CDemoPlayerInitialFillerCmd", [&] {
         int32_t milliseconds = 0;
         if (!Source()->GetData(milliseconds))
             return;
         GetDemoPlayerState().inactivityTimeSpan = milliseconds;
-    } catch (...) {
-        ReportCaught("CDemoPlayerInitialFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CDemoPlayerFillerCmd::CDemoPlayerFillerCmd(int32_t targetId,
@@ -38,18 +33,13 @@ CDemoPlayerFillerCmd::CDemoPlayerFillerCmd(int32_t targetId,
 
 void CDemoPlayerFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CDemoPlayerFillerCmd", [&] {
         auto* player = dynamic_cast<CNavDemoPlayer*>(GetTarget());
-        if (!player || !Source())
-            return;
         DemoFrameData frame;
-        if (!Source()->GetData(frame))
+        if (!player || !Source()->GetData(frame))
             return;
         player->SetSlide(frame.frameTime, frame.picture);
-    } catch (...) {
-        ReportCaught("CDemoPlayerFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 namespace {

@@ -115,10 +115,7 @@ CFastAccessFillerCmd::CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<CFa
 
 void CFastAccessFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CFastAccessFillerCmd", [&] {
         FavoritePOIButtonsData record;
         if (!Source()->GetData(record))
             return;
@@ -147,9 +144,7 @@ void CFastAccessFillerCmd::Do()
             ++category;
         }
         container->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CFastAccessFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 // --- the popup's list
@@ -165,10 +160,7 @@ CFastAccessPopupFillerCmd::CFastAccessPopupFillerCmd(int32_t targetId, std::uniq
 
 void CFastAccessPopupFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CFastAccessPopupFillerCmd", {.caught = "Caught an exception. \n"}, [&] {
         CListEntryData entry;
         auto* list = dynamic_cast<CNavScrollableList*>(FindInRoot(kListId));
         CNavGenericButtonExt* templ = nullptr;
@@ -191,9 +183,7 @@ void CFastAccessPopupFillerCmd::Do()
                 }
             }
         }
-    } catch (...) {
-        ReportCaught("CFastAccessPopupFillerCmd::Do: Caught an exception. \n");
-    }
+    });
 }
 
 void CFastAccessPopupFillerCmd::AddEntry(CNavScrollableList* list, CNavGenericButtonExt*& templ,
@@ -260,10 +250,7 @@ CFastAccessPopupTitleFillerCmd::CFastAccessPopupTitleFillerCmd(int32_t targetId,
 
 void CFastAccessPopupTitleFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CFastAccessPopupTitleFillerCmd", {.caught = "Caught an exception. \n"}, [&] {
         CTextString title;
         if (!Source()->GetData(title))
             return;
@@ -272,7 +259,5 @@ void CFastAccessPopupTitleFillerCmd::Do()
             throw Report("CFastAccessPopupTitleFillerCmd::Do: The Title pointer is NULL. \n");
         field->SetLabelText(title);
         field->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CFastAccessPopupTitleFillerCmd::Do: Caught an exception. \n");
-    }
+    });
 }

@@ -20,6 +20,11 @@
 //             ... apply to the target, invalidate ...
 //         });
 //     }
+//
+// A class whose frame differs says how in a DoFrame, e.g. RunDo("CFooFillerCmd", {.needs =
+// DoFrame::kTarget, .finishOnCatch = true}, [&] { ... }); work that must follow even a caught
+// exception comes after RunDo. Only runs that never call the base Do (the list box, the PIN
+// popup, the search dialog) keep frames of their own.
 #include <cstdint>
 #include <memory>
 
@@ -89,6 +94,33 @@ protected:
         last = now;
         return true;
     }
+    // How a derived Do's frame differs from the usual one.
+    struct DoFrame {
+        // What the body needs before it runs; with less, the body checks the rest itself.
+        enum Needs { kSourceAndTarget, kTarget, kNothing };
+        Needs needs = kSourceAndTarget;
+        // Where a class words its catch text otherwise: what follows "<className>::Do: ".
+        const char* caught = nullptr;
+        // A caught exception also sets the finished flag.
+        bool finishOnCatch = false;
+    };
+    // The frame of a derived Do (see above).
+    template <class Body> void RunDo(const char* className, Body&& body) { RunDo(className, DoFrame{}, body); }
+    template <class Body> void RunDo(const char* className, const DoFrame& frame, Body&& body)
+    {
+        try {
+            CFillerCmd::Do();
+            if (frame.needs != DoFrame::kNothing && !m_target)
+                return;
+            if (frame.needs == DoFrame::kSourceAndTarget && !m_formatter)
+                return;
+            body();
+        } catch (...) {
+            ReportCaught(frame.caught ? CTextString(className) + "::Do: " + frame.caught : CaughtText(className));
+            if (frame.finishOnCatch)
+                SetFinished(true);
+        }
+    }
     // The end of a derived Do's catch-all: clears the resolved target and reports the class's
     // text; the registration stays as the base Do left it.
     void ReportCaught(const CTextString& text);
@@ -116,19 +148,6 @@ public:
 protected:
     // Null when the filler has none.
     IFillerDataSource<Record>* Source() const { return m_source; }
-
-    // The frame of a derived Do (see above). The body runs only with a source and a target.
-    template <class Body> void RunDo(const char* className, Body&& body)
-    {
-        try {
-            CFillerCmd::Do();
-            if (!Source() || !GetTarget())
-                return;
-            body();
-        } catch (...) {
-            ReportCaught(CaughtText(className));
-        }
-    }
 
 private:
     IFillerDataSource<Record>* m_source; // owned through the base

@@ -39,8 +39,7 @@ CGPSDialogFillerCmd::CGPSDialogFillerCmd(int32_t targetId, std::unique_ptr<CGPSI
 
 void CGPSDialogFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CGPSDialogFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (!m_dialogSource || !GetTarget())
             return;
         CGUIObject& popup = *GetTarget();
@@ -71,7 +70,5 @@ void CGPSDialogFillerCmd::Do()
                                                                     CTextString("save position button"));
         save->SetGrayedOut(record.noAddress != 0);
         popup.InvalidateArea();
-    } catch (...) {
-        ReportCaught("CGPSDialogFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

@@ -142,8 +142,7 @@ CInfoPopupBodyFillerCmd::~CInfoPopupBodyFillerCmd() = default;
 
 void CInfoPopupBodyFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CInfoPopupBodyFillerCmd", {.needs = DoFrame::kNothing, .caught = "An exception was raised.\n"}, [&] {
         if (!Source())
             return;
         InfoPopupData record;
@@ -196,9 +195,7 @@ void CInfoPopupBodyFillerCmd::Do()
         default:
             throw Report("CInfoPopupBodyFillerCmd::Do: Unexpected search mode.\n");
         }
-    } catch (...) {
-        ReportCaught("CInfoPopupBodyFillerCmd::Do: An exception was raised.\n");
-    }
+    });
     // A dialog loaded for a page that was never shown would otherwise belong to nobody.
     m_pending.reset();
 }

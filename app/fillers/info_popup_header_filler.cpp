@@ -26,8 +26,7 @@ CInfoPopupHeaderFillerCmd::CInfoPopupHeaderFillerCmd(int32_t headerKind, int32_t
 
 void CInfoPopupHeaderFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CInfoPopupHeaderFillerCmd", {.needs = DoFrame::kNothing, .caught = "An exception occurred.\n"}, [&] {
         CGUI* root = CGUI::GetInstance();
         if (!root || !Source() || m_parentId == 0 || !root->GetObjectByID(m_parentId))
             return;
@@ -65,20 +64,18 @@ void CInfoPopupHeaderFillerCmd::Do()
                 break;
             }
         }
-    } catch (...) {
-        ReportCaught("CInfoPopupHeaderFillerCmd::Do: An exception occurred.\n");
-    }
+    });
 }
 
 void CInfoPopupHeaderFillerCmd::SwitchToCancelAndSelect(CGUIObject& popup)
 {
     // All three are looked up before anything changes: a popup without one keeps its buttons.
     CGUIObject* close =
-        FindButton(popup, kCloseButtonId, "CNavHandleInfoPopupCmd::Do: Pointer to 'close' button is NULL.\n");
+        FindButton(popup, kCloseButtonId, "CInfoPopupHeaderFillerCmd::Do: Pointer to 'close' button is NULL.\n");
     CGUIObject* cancel =
-        FindButton(popup, kCancelButtonId, "CNavHandleInfoPopupCmd::Do: Pointer to 'cancel' button is NULL.\n");
+        FindButton(popup, kCancelButtonId, "CInfoPopupHeaderFillerCmd::Do: Pointer to 'cancel' button is NULL.\n");
     CGUIObject* select =
-        FindButton(popup, kSelectButtonId, "CNavHandleInfoPopupCmd::Do: Pointer to 'select' button is NULL.\n");
+        FindButton(popup, kSelectButtonId, "CInfoPopupHeaderFillerCmd::Do: Pointer to 'select' button is NULL.\n");
     // The event handler forgets a deleted focused or pressed object.
     delete close;
     cancel->SetInvisible(false);

@@ -32,10 +32,7 @@ int32_t CLogbookStatusFillerCmd::PurposeTextId(int32_t purpose)
 
 void CLogbookStatusFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CLogbookStatusFillerCmd", {.caught = "Caught an exception! \n"}, [&] {
         LogBookTripData trip;
         if (!Source()->GetData(trip))
             return;
@@ -43,9 +40,7 @@ void CLogbookStatusFillerCmd::Do()
                                  Localised(PurposeTextId(trip.purpose));
         if (auto* field = dynamic_cast<CGUITextField*>(GetTarget()))
             field->SetLabelText(text);
-    } catch (...) {
-        ReportCaught("CLogbookStatusFillerCmd::Do: Caught an exception! \n");
-    }
+    });
 }
 
 CGUICommand* NewLogbookStatusFillerCmd(int32_t targetId)

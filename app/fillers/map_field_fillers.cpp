@@ -514,16 +514,11 @@ CMapCtrlFillerCmd::CMapCtrlFillerCmd(int32_t targetId) : CFillerCmd(targetId, nu
 
 void CMapCtrlFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget())
-            return;
+    RunDo("CMapCtrlFillerCmd", {.needs = DoFrame::kTarget}, [&] {
         auto& map = TargetAs<CNavMap>(GetTarget(), "CMapCtrlFillerCmd", "map control");
         map.SetNewFrame(true);
         map.InvalidateArea();
-    } catch (...) {
-        ReportCaught(CaughtText("CMapCtrlFillerCmd"));
-    }
+    });
 }
 
 CVolumeFillerCmd::CVolumeFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter)

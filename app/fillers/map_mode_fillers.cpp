@@ -64,10 +64,7 @@ bool MayStartGuidance()
 
 void CCalculateRouteModeFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CCalculateRouteModeFillerCmd", [&] {
         CNavMap& map = tripinfo::MapControl("CCalculateRouteModeFillerCmd::Do: The map object pointer is NULL.\n");
         if (map.GetMode() != CNavMap::kCalculateRouteMode)
             return;
@@ -125,48 +122,33 @@ void CCalculateRouteModeFillerCmd::Do()
                 box->InvalidateArea();
             }
         }
-    } catch (...) {
-        ReportCaught("CCalculateRouteModeFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void CCheckCalculationFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CCheckCalculationFillerCmd", [&] {
         uint8_t calculating = 0;
         if (Source()->GetData(calculating))
             GetTarget()->SetGrayedOut(calculating != 0);
-    } catch (...) {
-        ReportCaught("CCheckCalculationFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void CCenterGPSFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CCenterGPSFillerCmd", [&] {
         if (tripinfo::MapControl("CCenterGPSFillerCmd::Do: The map object pointer is NULL.\n").GetMode() !=
             CNavMap::kScrollingMode)
             return;
         uint8_t noFix = 1;
         if (Source()->GetData(noFix))
             GetTarget()->SetGrayedOut(noFix != 0);
-    } catch (...) {
-        ReportCaught("CCenterGPSFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void COnMapSelectedTargetFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("COnMapSelectedTargetFillerCmd", [&] {
         if (tripinfo::MapControl("COnMapSelectedTargetFillerCmd::Do: The map object pointer is NULL.\n").GetMode() !=
             CNavMap::kScrollingMode)
             return;
@@ -190,15 +172,12 @@ void COnMapSelectedTargetFillerCmd::Do()
                 text->SetText(record.name);
         }
         field->InvalidateArea();
-    } catch (...) {
-        ReportCaught("COnMapSelectedTargetFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void CScrollingModeFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CScrollingModeFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         CGUIObject* routeButton = FromRoot(kToolboxRouteButton);
         auto* map = dynamic_cast<CNavMap*>(GetTarget());
         if (!map || !routeButton || !Source())
@@ -211,9 +190,7 @@ void CScrollingModeFillerCmd::Do()
             map->SetTapReferencePoint(0, 0);
         // The formatter writes the plan flag whether or not it has a point.
         routeButton->SetGrayedOut(record.noRoute != 0);
-    } catch (...) {
-        ReportCaught("CScrollingModeFillerCmd::Do: Caught an exception.\n");
-    }
+    });
     // Once per entry into the scrolling mode, whatever happened above.
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
         handler->RemoveCommand(this);
@@ -221,10 +198,7 @@ void CScrollingModeFillerCmd::Do()
 
 void CTMCNextManualCollisionFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CTMCNextManualCollisionFillerCmd", [&] {
         uint32_t messageId = 0;
         if (!Source()->GetData(messageId)) {
             // Every collision has been decided: the choices take effect.
@@ -243,7 +217,5 @@ void CTMCNextManualCollisionFillerCmd::Do()
             throw;
         }
         GetGeneralHelper().ExecuteCommand(load);
-    } catch (...) {
-        ReportCaught("CTMCNextManualCollisionFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

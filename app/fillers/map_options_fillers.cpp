@@ -58,10 +58,7 @@ CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<CMa
 
 void CMapOptionsFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CMapOptionsFillerCmd", [&] {
         const int32_t menuId = GetTarget()->GetID();
         CGUIObject* menu = GetTarget()->GetObjectByID(menuId);
         if (!menu)
@@ -95,9 +92,7 @@ void CMapOptionsFillerCmd::Do()
         default:
             break;
         }
-    } catch (...) {
-        ReportCaught("CMapOptionsFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CMapOptionsListExtAppButtonFillerCmd::CMapOptionsListExtAppButtonFillerCmd(
@@ -112,19 +107,14 @@ CMapOptionsListExtAppButtonFillerCmd::CMapOptionsListExtAppButtonFillerCmd(
 
 void CMapOptionsListExtAppButtonFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CMapOptionsListExtAppButtonFillerCmd", {.caught = "Caught an exception! \n"}, [&] {
         if (!Source()->GetData(m_record))
             throw Report("CMapOptionsListExtAppButtonFillerCmd::Do: GetData ()-call of formatter returned false! \n");
         if (!m_record.any)
             return;
         for (int32_t menuId : kAddOnMenus)
             SetData(menuId);
-    } catch (...) {
-        ReportCaught("CMapOptionsListExtAppButtonFillerCmd::Do: Caught an exception! \n");
-    }
+    });
 }
 
 void CMapOptionsListExtAppButtonFillerCmd::SetData(int32_t menuId)
@@ -151,10 +141,7 @@ CMapOptionsFavoriteExtAppButtonFillerCmd::CMapOptionsFavoriteExtAppButtonFillerC
 
 void CMapOptionsFavoriteExtAppButtonFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CMapOptionsFavoriteExtAppButtonFillerCmd", {.caught = "Caught an exception! \n"}, [&] {
         if (!Source()->GetData(m_record))
             throw Report(
                 "CMapOptionsFavoriteExtAppButtonFillerCmd::Do: GetData ()-call of formatter returned false! \n");
@@ -162,9 +149,7 @@ void CMapOptionsFavoriteExtAppButtonFillerCmd::Do()
             return;
         for (int32_t menuId : kAddOnMenus)
             SetData(menuId);
-    } catch (...) {
-        ReportCaught("CMapOptionsFavoriteExtAppButtonFillerCmd::Do: Caught an exception! \n");
-    }
+    });
 }
 
 void CMapOptionsFavoriteExtAppButtonFillerCmd::SetData(int32_t menuId)
@@ -194,10 +179,7 @@ CMapSmartphoneOptionsFillerCmd::CMapSmartphoneOptionsFillerCmd(
 
 void CMapSmartphoneOptionsFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || !Source())
-            return;
+    RunDo("CMapSmartphoneOptionsFillerCmd", [&] {
         MapPopupState record;
         if (!Source()->GetData(record))
             return;
@@ -216,9 +198,7 @@ void CMapSmartphoneOptionsFillerCmd::Do()
         next->SetGrayedOut(record.noFurtherTarget != 0);
         block->SetGrayedOut(record.noGuidance1 != 0);
         guide->SetGrayedOut(record.noRouteInfo != 0);
-    } catch (...) {
-        ReportCaught("CMapSmartphoneOptionsFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void InstallMapOptionsFillerBuilders()

@@ -59,8 +59,7 @@ CBlockDlgFillerCmd::CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<CBlocki
 
 void CBlockDlgFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CBlockDlgFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (!GetTarget() || !Source())
             throw Report("CBlockDlgFillerCmd::Do: block dialog point is NULL or formatter is NULL.\n");
         BlockDistanceRecord record;
@@ -79,9 +78,7 @@ void CBlockDlgFillerCmd::Do()
             GetNavLibMapInterface().SetBlockMeter(index, entry.value);
         }
         dialog->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CBlockDlgFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CTargetActionDlgFillerCmd::CTargetActionDlgFillerCmd(int32_t targetId,
@@ -97,8 +94,7 @@ CTargetActionDlgFillerCmd::CTargetActionDlgFillerCmd(int32_t targetId,
 
 void CTargetActionDlgFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CTargetActionDlgFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (!GetTarget() || !Source())
             throw Report("CTargetActionDlgFillerCmd::Do: The dialog point is NULL or formatter is NULL.\n");
         TargetActionData record;
@@ -132,7 +128,5 @@ void CTargetActionDlgFillerCmd::Do()
         } else {
             button->SetSecondLabelText(record.second + CTextString(", ") + record.third);
         }
-    } catch (...) {
-        ReportCaught("CTargetActionDlgFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

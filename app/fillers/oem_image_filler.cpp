@@ -9,18 +9,12 @@ CNavSetAnimatedPopupImageIdCmd::CNavSetAnimatedPopupImageIdCmd(int32_t targetId,
 
 void CNavSetAnimatedPopupImageIdCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || !Source())
-            return;
+    RunDo("CNavSetAnimatedPopupImageIdCmd", [&] {
         auto* popup = dynamic_cast<CNavAnimatedPopup*>(GetTarget());
         int32_t imageId = 0;
         if (!popup || !Source()->GetData(imageId))
             return;
         popup->SetImageId(imageId);
         popup->InvalidateArea();
-    } catch (...) {
-        // The program's own name for this class in its report.
-        ReportCaught("CNavSetAnimatedPopupImageIdFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

@@ -52,10 +52,7 @@ CShowPinInfoFillerCmd::CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<C
 
 void CShowPinInfoFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CShowPinInfoFillerCmd", [&] {
         PinResetCodeData record;
         // An unreadable PIN leaves the code empty; the popup still shows and closes.
         (void)Source()->GetData(record);
@@ -77,7 +74,7 @@ void CShowPinInfoFillerCmd::Do()
         CAppBuilders& builders = GetAppBuilders();
         CGUICommand* back = nullptr;
         if (m_mode != kAfterNewPin) {
-            const int32_t pinDialog = GetDialogTable().GetDialogIDByObjectHandle(m_dialogObjectHandle);
+            const ui::DialogId pinDialog = GetDialogTable().GetDialogIDByObjectHandle(m_dialogObjectHandle);
             back =
                 builders.navHandlePinProtectionPopupCmd(pinDialog, m_mode == 1 ? kButtonStartAgain : kButtonAttachInfo);
         }
@@ -91,7 +88,5 @@ void CShowPinInfoFillerCmd::Do()
         }
         ok->SetCommand(close);
         GetTarget()->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CShowPinInfoFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

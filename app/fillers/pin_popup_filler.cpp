@@ -250,7 +250,7 @@ void CPopUpPinFillerCmd::AskBeforeChange(CGUIObject& popup, CGUIButton* ok, CGUI
         throw Report(kUnreadablePin);
 
     CAppBuilders& builders = GetAppBuilders();
-    const int32_t dialog = GetDialogTable().GetDialogIDByObjectHandle(m_popupId);
+    const ui::DialogId dialog = GetDialogTable().GetDialogIDByObjectHandle(m_popupId);
     CGUIObject* parent = popup.GetParent();
     if (state.right) {
         CGUICommand* close = builders.navDestroyPopupCmd(dialog, kFadeRectangle, true, nullptr);
@@ -306,7 +306,7 @@ CGUICommand* CPopUpPinFillerCmd::MakeWrongPinCommand(CGUIObject& popup, bool res
             throw;
         }
     }
-    const int32_t dialog = GetDialogTable().GetDialogIDByObjectHandle(m_popupId);
+    const ui::DialogId dialog = GetDialogTable().GetDialogIDByObjectHandle(m_popupId);
     CGUICommand* again = builders.navHandlePinProtectionPopupCmd(dialog, kHandlerStartAgain);
     try {
         return builders.messageBoxRequester(kTextWrongPin, MessageBoxIcon::kInformation, kTextOk, again,
@@ -332,7 +332,7 @@ void CPopUpPinFillerCmd::NewPin(CGUIObject& popup, CGUIButton* ok)
         return;
 
     CAppBuilders& builders = GetAppBuilders();
-    const int32_t dialog = GetDialogTable().GetDialogIDByObjectHandle(m_popupId);
+    const ui::DialogId dialog = GetDialogTable().GetDialogIDByObjectHandle(m_popupId);
     const bool same = first.length == second.length && SameFourBytes(first.bytes, second.bytes);
     if (same) {
         // Once stored, the information popup says so with the new PIN's reset code, which the

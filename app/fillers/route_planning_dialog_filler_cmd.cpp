@@ -84,26 +84,21 @@ CGUIObject* CRoutePlanningDialogFillerCmd::GetCheckedObjectByID(int32_t id) cons
 
 void CRoutePlanningDialogFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (Source() && GetTarget()) {
-            RoutePlanningDialogData record;
-            try {
-                Source()->GetData(record); // fills the whole record; the answer says nothing
-            } catch (...) {
-                ReportFailure("CRoutePlanningDialogFillerCmd::Do: An exception was thrown by the NavigationManagement "
-                              "while executing CRoutePlanningDialogFormatter::GetData.");
-                throw;
-            }
-            CGUIObject* buttons[std::size(kButtonRules)];
-            for (size_t i = 0; i < std::size(kButtonRules); ++i)
-                buttons[i] = GetCheckedObjectByID(kButtonRules[i].id);
-            for (size_t i = 0; i < std::size(kButtonRules); ++i)
-                buttons[i]->SetGrayedOut(!kButtonRules[i].available(record));
+    RunDo("CRoutePlanningDialogFillerCmd", [&] {
+        RoutePlanningDialogData record;
+        try {
+            Source()->GetData(record); // fills the whole record; the answer says nothing
+        } catch (...) {
+            ReportFailure("CRoutePlanningDialogFillerCmd::Do: An exception was thrown by the NavigationManagement "
+                          "while executing CRoutePlanningDialogFormatter::GetData.");
+            throw;
         }
-    } catch (...) {
-        ReportCaught("CRoutePlanningDialogFillerCmd::Do: Caught an exception.\n");
-    }
+        CGUIObject* buttons[std::size(kButtonRules)];
+        for (size_t i = 0; i < std::size(kButtonRules); ++i)
+            buttons[i] = GetCheckedObjectByID(kButtonRules[i].id);
+        for (size_t i = 0; i < std::size(kButtonRules); ++i)
+            buttons[i]->SetGrayedOut(!kButtonRules[i].available(record));
+    });
     PostUnblock();
 }
 
@@ -127,29 +122,24 @@ CGUIObject* CShowRouteListDialogFillerCmd::GetCheckedObjectByID(int32_t id) cons
 
 void CShowRouteListDialogFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (Source() && GetTarget()) {
-            ShowRouteListDialogData record;
-            try {
-                Source()->GetData(record);
-            } catch (...) {
-                ReportFailure("CShowRouteListDialogFillerCmd::Do: An exception was thrown by the NavigationManagement "
-                              "while executing CRoutePlanningDialogFormatter::GetData.");
-                throw;
-            }
-            SetLabel(GetCheckedObjectByID(ui::OBJ_ROUTE_LIST_SUMMARY_1), record.startText);
-            SetLabel(GetCheckedObjectByID(ui::OBJ_ROUTE_LIST_SUMMARY_2), record.destinationText);
-            CGUI* root = CGUI::GetInstance();
-            if (CGUIObject* list = root->GetObjectByID(ui::OBJ_ROUTE_OPTIONS_MENU))
-                if (CGUIObject* blocking = list->GetObjectByID(ui::OBJ_ROUTE_LIST_UNBLOCK))
-                    blocking->SetGrayedOut(record.blockedSections == 0);
-            if (CGUIObject* other = root->GetObjectByID(ui::OBJ_ROUTE_LIST_REFRESH))
-                other->SetGrayedOut(true);
-            GetTarget()->InvalidateArea();
+    RunDo("CShowRouteListDialogFillerCmd", [&] {
+        ShowRouteListDialogData record;
+        try {
+            Source()->GetData(record);
+        } catch (...) {
+            ReportFailure("CShowRouteListDialogFillerCmd::Do: An exception was thrown by the NavigationManagement "
+                          "while executing CRoutePlanningDialogFormatter::GetData.");
+            throw;
         }
-    } catch (...) {
-        ReportCaught("CShowRouteListDialogFillerCmd::Do: Caught an exception.\n");
-    }
+        SetLabel(GetCheckedObjectByID(ui::OBJ_ROUTE_LIST_SUMMARY_1), record.startText);
+        SetLabel(GetCheckedObjectByID(ui::OBJ_ROUTE_LIST_SUMMARY_2), record.destinationText);
+        CGUI* root = CGUI::GetInstance();
+        if (CGUIObject* list = root->GetObjectByID(ui::OBJ_ROUTE_OPTIONS_MENU))
+            if (CGUIObject* blocking = list->GetObjectByID(ui::OBJ_ROUTE_LIST_UNBLOCK))
+                blocking->SetGrayedOut(record.blockedSections == 0);
+        if (CGUIObject* other = root->GetObjectByID(ui::OBJ_ROUTE_LIST_REFRESH))
+            other->SetGrayedOut(true);
+        GetTarget()->InvalidateArea();
+    });
     PostUnblock();
 }

@@ -208,8 +208,7 @@ void CRoutePlanningListFillerCmd::CreateScrollListEntry(bool isLast, CNavScrolla
 
 void CRoutePlanningListFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CRoutePlanningListFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         auto* list = dynamic_cast<CNavScrollableList*>(GetTarget());
         if (!list || !Source())
             return;
@@ -293,9 +292,7 @@ void CRoutePlanningListFillerCmd::Do()
             if (m_scrollToEnd)
                 list->ScrollToEntry(count - 1);
         }
-    } catch (...) {
-        ReportCaught("CRoutePlanningListFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CShowRouteListFillerCmd::CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<IRouteListSource> formatter)
@@ -311,7 +308,7 @@ CShowRouteListFillerCmd::CShowRouteListFillerCmd(int32_t targetId, std::unique_p
 void CShowRouteListFillerCmd::CreateScrollListEntry(bool selectable, CNavScrollableList* list)
 {
     if (!list)
-        Fail("CRoutePlanningListFillerCmd::CreateScrollListEntry: Scrollable list pointer is NULL.\n");
+        Fail("CShowRouteListFillerCmd::CreateScrollListEntry: Scrollable list pointer is NULL.\n");
     CGUICompositeObject* entry = nullptr;
     bool appended = false;
     try {
@@ -339,15 +336,14 @@ void CShowRouteListFillerCmd::CreateScrollListEntry(bool selectable, CNavScrolla
             list->RemoveEntryObject(entry);
         else
             delete entry;
-        Fail(CTextString("CRoutePlanningListFillerCmd::CreateScrollListEntry:") + CTextString(' ', 37) +
+        Fail(CTextString("CShowRouteListFillerCmd::CreateScrollListEntry:") + CTextString(' ', 37) +
              "Caught an exception while creating a route planning list entry.\n");
     }
 }
 
 void CShowRouteListFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CShowRouteListFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         auto* list = dynamic_cast<CNavScrollableList*>(GetTarget());
         if (!list || !m_iteration)
             return;
@@ -381,7 +377,5 @@ void CShowRouteListFillerCmd::Do()
             instruction->SetText(record.instruction);
             m_iteration->Next();
         }
-    } catch (...) {
-        ReportCaught("CShowRouteListFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

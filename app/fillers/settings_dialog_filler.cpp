@@ -328,8 +328,7 @@ void CSettingsDialogFillerCmd::Build(CNavScrollableList& list, const SettingsDia
 
 void CSettingsDialogFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CSettingsDialogFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (!Source() || !GetTarget()) {
             ReportFailure("CSettingsDialogFillerCmd::Do: Pointer to dialog or to formatter is NULL.\n");
             return;
@@ -356,9 +355,7 @@ void CSettingsDialogFillerCmd::Do()
         busy.reset();
         if (CGUICompositeObject* parent = list->GetParent())
             parent->SetInvisible(false);
-    } catch (...) {
-        ReportCaught("CSettingsDialogFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CGUICommand* BuildSettingsDialogFiller(int32_t targetId, int32_t category)

@@ -91,10 +91,7 @@ CSingleClickDlgFillerCmd::CSingleClickDlgFillerCmd(int32_t targetId, std::unique
 
 void CSingleClickDlgFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || !Source())
-            return;
+    RunDo("CSingleClickDlgFillerCmd", [&] {
         SingleClickDlgData routePlanning;
         if (std::unique_ptr<RoutePlanningSource> local = m_routePlanning())
             local->GetData(routePlanning);
@@ -127,9 +124,7 @@ void CSingleClickDlgFillerCmd::Do()
         guide->SetGrayedOut(state.noRouteInfo != 0);
         favourites->SetGrayedOut(routePlanning.favouritesPresent == 0);
         home->SetGrayedOut(routePlanning.homeSet == 0);
-    } catch (...) {
-        ReportCaught("CSingleClickDlgFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void CSingleClickDlgFillerCmd::SetBlockButton(CNavGenericButton& button, int32_t blockState)
@@ -179,10 +174,7 @@ CMapSendPositionPopupFillerCmd::CMapSendPositionPopupFillerCmd(int32_t targetId,
 
 void CMapSendPositionPopupFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || !Source())
-            return;
+    RunDo("CMapSendPositionPopupFillerCmd", [&] {
         CGeneralHelper& helper = GetGeneralHelper();
         auto* map = dynamic_cast<CNavMap*>(
             helper.GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId, CTextString("Map Object")));
@@ -205,7 +197,5 @@ void CMapSendPositionPopupFillerCmd::Do()
             second->SetText(data.second);
             field->InvalidateArea();
         }
-    } catch (...) {
-        ReportCaught("CMapSendPositionPopupFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

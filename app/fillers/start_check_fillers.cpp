@@ -65,8 +65,7 @@ CCheckSimulationFillerCmd::CCheckSimulationFillerCmd(int32_t targetId,
 
 void CCheckSimulationFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CCheckSimulationFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (!GetTarget() || !Source())
             throw CGUITrace::ReportError(
                 "ERROR: ", CTextString("CCheckSimulationFillerCmd::Do(): The simulation-button object pointer is NULL "
@@ -83,9 +82,7 @@ void CCheckSimulationFillerCmd::Do()
         flags.values[0] = 1;
         flags.values[2] = 1;
         navmgmt::ShowMessage(reason, MessageBoxIcon::kInformation, CTextString("Ok"), nullptr, flags);
-    } catch (...) {
-        ReportCaught("CCheckSimulationFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CCheckGPSSignalFillerCmd::CCheckGPSSignalFillerCmd(std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter,
@@ -99,9 +96,8 @@ CCheckGPSSignalFillerCmd::CCheckGPSSignalFillerCmd(std::unique_ptr<CGPSIndicator
 
 void CCheckGPSSignalFillerCmd::Do()
 {
-    try {
-        // Target 0 is never found, so the base removes this check after every run.
-        CFillerCmd::Do();
+    // Target 0 is never found, so the base removes this check after every run.
+    RunDo("CCheckGPSSignalFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (!Source())
             throw CGUITrace::ReportError(
                 "ERROR: ", CTextString("CCheckGPSSignalFillerCmd::Do(): The formatter pointer is NULL.\n"));
@@ -138,7 +134,5 @@ void CCheckGPSSignalFillerCmd::Do()
             throw CGUITrace::ReportError(
                 "ERROR: ", CTextString("CCheckGPSSignalFillerCmd::Do: The action type is not correctly given.\n"));
         }
-    } catch (...) {
-        ReportCaught("CCheckGPSSignalFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

@@ -38,10 +38,7 @@ CStartIntroStateFillerCmd::CStartIntroStateFillerCmd(int32_t targetId,
 
 void CStartIntroStateFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CStartIntroStateFillerCmd", [&] {
         CGUICompositeObject* parent = CheckedParent("CStartIntroStateFillerCmd");
         GpsIndicatorData record;
         if (!Source()->GetData(record))
@@ -50,9 +47,7 @@ void CStartIntroStateFillerCmd::Do()
             return;
         GetTarget()->SetGrayedOut(record.state == kFixState);
         parent->InvalidateArea();
-    } catch (...) {
-        ReportCaught(CaughtText("CStartIntroStateFillerCmd"));
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,18 +97,15 @@ void CWaitForGPSFillerCmd::OnObjectDeleted(CGUIObject* object)
 
 void CWaitForGPSFillerCmd::Do()
 {
-    try {
-        if (m_boxGone) {
-            // Its box has gone, with the cancel command: a box on screen now is another one.
-            // The hub hands a subscribed command to the handler's RemoveCommand itself.
-            std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
-            if (!hub || !hub->UnsubscribeCommand(HubEvent::Every, this))
-                CGUICommandHandler::GetInstance()->RemoveCommand(this);
-            return;
-        }
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    if (m_boxGone) {
+        // Its box has gone, with the cancel command: a box on screen now is another one.
+        // The hub hands a subscribed command to the handler's RemoveCommand itself.
+        std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
+        if (!hub || !hub->UnsubscribeCommand(HubEvent::Every, this))
+            CGUICommandHandler::GetInstance()->RemoveCommand(this);
+        return;
+    }
+    RunDo("CWaitForGPSFillerCmd", {.caught = "Caught an exception. Something bad happened.\n"}, [&] {
         GpsIndicatorData record;
         if (!Source()->GetData(record) || record.state != kFixState)
             return;
@@ -125,7 +117,5 @@ void CWaitForGPSFillerCmd::Do()
             m_cancel->SetRunFollowUp();
         if (CGUICommand* command = button->GetCommand())
             CGUICommandHandler::GetInstance()->AddCommand(command);
-    } catch (...) {
-        ReportCaught("CWaitForGPSFillerCmd::Do: Caught an exception. Something bad happened.\n");
-    }
+    });
 }

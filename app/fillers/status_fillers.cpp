@@ -331,8 +331,7 @@ CStatusGPSConnectionFillerCmd::CStatusGPSConnectionFillerCmd(int32_t targetId,
 
 void CStatusGPSConnectionFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CStatusGPSConnectionFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         CGUI* root = CGUI::GetInstance();
         CGUIObject* label = root ? root->GetObjectByID(kLabelId) : nullptr;
         if (!Source() || !GetTarget() || !label)
@@ -350,9 +349,7 @@ void CStatusGPSConnectionFillerCmd::Do()
         // popup's own picture is only its first face.
         ShowImage(*GetTarget(), record.state == 2 ? kGpsFixImage : kGpsNoFixImage);
         GetTarget()->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CStatusGPSConnectionFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void CreateStatusFillers(uint32_t members)

@@ -83,8 +83,7 @@ CTargetSelectionFillerCmd::CTargetSelectionFillerCmd(int32_t targetId,
 
 void CTargetSelectionFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CTargetSelectionFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (Source() && GetTarget()) {
             TargetSelectionData record;
             if (!Source()->GetData(record))
@@ -100,9 +99,7 @@ void CTargetSelectionFillerCmd::Do()
             return;
         }
         GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd);
-    } catch (...) {
-        ReportCaught("CTargetSelectionFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CTargetSelectionCheckMapFillerCmd::CTargetSelectionCheckMapFillerCmd(
@@ -126,9 +123,8 @@ void CTargetSelectionCheckMapFillerCmd::Do()
         if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
             handler->AddCommand(m_followUp);
     };
-    try {
-        // One-shot: the base frame hands this to the handler's removal on every path.
-        CFillerCmd::Do();
+    // One-shot: the base frame hands this to the handler's removal on every path.
+    RunDo("CTargetSelectionCheckMapFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         auto* dialog = dynamic_cast<CGUICompositeObject*>(GetTarget());
         if (!GetTarget() || !Source())
             throw CGUITrace::ReportError(
@@ -144,14 +140,12 @@ void CTargetSelectionCheckMapFillerCmd::Do()
                 CTargetSelectionFillerCmd::kDialogId, std::make_unique<CTargetSelectionFormatter>()));
         }
         postFollowUp();
+    });
+    // After a caught exception too: nobody else posts the follow-up, which at the end of the start
+    // flow is the battery warnings' subscription, and would otherwise never run.
+    try {
+        postFollowUp();
     } catch (...) {
-        ReportCaught("CheckMapFillerCmd::Do: Caught an exception.\n");
-        // Nobody else posts the follow-up: at the end of the start flow it is the battery
-        // warnings' subscription, which would otherwise never run.
-        try {
-            postFollowUp();
-        } catch (...) {
-        }
     }
 }
 
@@ -165,17 +159,12 @@ CSaveTargetFillerCmd::CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<CFa
 
 void CSaveTargetFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CSaveTargetFillerCmd", {.caught = "Caught an exception! \n"}, [&] {
         uint8_t voiceOffered = 0;
         Source()->GetData(voiceOffered);
         if (!voiceOffered)
             delete GetTarget()->GetObjectByID(kVoiceButtonId);
         if (auto* popup = dynamic_cast<CGUICompositeObject*>(GetTarget()))
             popup->SetInvisibleRecursively(false, false);
-    } catch (...) {
-        ReportCaught("CSaveTargetFillerCmd::Do: Caught an exception! \n");
-    }
+    });
 }

@@ -62,8 +62,7 @@ CTMCDetailFillerCmd::CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<CSign
 
 void CTMCDetailFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CTMCDetailFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (!GetTarget())
             throw Report("CTMCDetailFillerCmd::Do: The GUI object pointer is NULL.\n");
         auto* popup = dynamic_cast<CGUICompositeObject*>(GetTarget());
@@ -76,9 +75,7 @@ void CTMCDetailFillerCmd::Do()
             Fill(*popup, record);
         else
             CloseGoneMessage();
-    } catch (...) {
-        ReportCaught("CTMCDetailFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void CTMCDetailFillerCmd::Fill(CGUICompositeObject& popup, const SignPostInfoData& record)

@@ -104,8 +104,7 @@ CTMCDialogFillerCmd::CTMCDialogFillerCmd(const int32_t& targetId, std::unique_pt
 
 void CTMCDialogFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CTMCDialogFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         if (!GetTarget())
             throw Report("CTMCDialogFillerCmd::Do: The GUI object pointer is NULL.\n");
         if (!Source())
@@ -147,9 +146,7 @@ void CTMCDialogFillerCmd::Do()
             background->SetImage(lastDialog == kToggleEntryDialog && allToggles ? kAllTogglesBackground : kBackground,
                                  false);
         }
-    } catch (...) {
-        ReportCaught("CTMCDialogFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void CTMCDialogFillerCmd::FillEntry(const TmcMessageListEntry& message, int32_t entryDialog, bool hideIgnoredToggle,
@@ -228,10 +225,7 @@ CTMCInformationSelectionFillerCmd::CTMCInformationSelectionFillerCmd(
 
 void CTMCInformationSelectionFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CTMCInformationSelectionFillerCmd", [&] {
         CGUI* root = CGUI::GetInstance();
         if (!root || !root->GetObjectByID(kFilterListId))
             return;
@@ -257,9 +251,7 @@ void CTMCInformationSelectionFillerCmd::Do()
             buttons[i]->SetTexts(text, CTextString(std::to_string(count).c_str()));
             buttons[i]->InvalidateArea();
         }
-    } catch (...) {
-        ReportCaught("CTMCInformationSelectionFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CGUICommand* NewTMCDialogFillerCmd(int32_t targetId)

@@ -160,8 +160,7 @@ void CTMCStatusPopupFillerCmd::Refresh(CNavSettingsControl& scan, CNavSettingsCo
 
 void CTMCStatusPopupFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CTMCStatusPopupFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         CGUIObject* popup = GetTarget();
         if (!Source() || !popup)
             return;
@@ -194,7 +193,5 @@ void CTMCStatusPopupFillerCmd::Do()
             Configure(*scan, *second, record);
         else
             Refresh(*scan, *second, record);
-    } catch (...) {
-        ReportCaught("CTMCStatusPopupFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

@@ -153,10 +153,7 @@ int32_t PixelToFixed(int32_t pixel)
 
 void CTripIndicatorFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CTripIndicatorFillerCmd", [&] {
         if (tripinfo::MapControl("CTripIndicatorFillerCmd::Do: The map object pointer is NULL.\n").GetMode() !=
             kMapNormalMode)
             return;
@@ -204,9 +201,7 @@ void CTripIndicatorFillerCmd::Do()
         if (!indicator->IsInvisible())
             tripinfo::Relayout(indicator);
         tripinfo::Relayout(indicator->GetParent());
-    } catch (...) {
-        ReportCaught("CTripIndicatorFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CRouteSectionInfoFillerCmd::CRouteSectionInfoFillerCmd(int32_t targetId, std::unique_ptr<RouteSectionSource> formatter)
@@ -217,13 +212,10 @@ CRouteSectionInfoFillerCmd::CRouteSectionInfoFillerCmd(int32_t targetId, std::un
 
 void CRouteSectionInfoFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CRouteSectionInfoFillerCmd", [&] {
         CGUICompositeObject& wrap =
             CheckedWrap(GetTarget(), CNavMap::kRouteSectionInfoWrapId,
-                        "CTargetIndexFillerCmd::Do: The given object ID is not OBJ_ROUTE_SECTION_INFO_WRAP or the "
+                        "CRouteSectionInfoFillerCmd::Do: The given object ID is not OBJ_ROUTE_SECTION_INFO_WRAP or the "
                         "route section info wrap object is not composite object.\n");
         std::vector<RouteSectionLabel> sections;
         if (!Source()->GetData(sections))
@@ -243,9 +235,7 @@ void CRouteSectionInfoFillerCmd::Do()
                     section.duration);
             child.InvalidateArea();
         }
-    } catch (...) {
-        ReportCaught("CRouteSectionInfoFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CTargetIndexFillerCmd::CTargetIndexFillerCmd(int32_t targetId, std::unique_ptr<TargetIndexSource> formatter)
@@ -256,10 +246,7 @@ CTargetIndexFillerCmd::CTargetIndexFillerCmd(int32_t targetId, std::unique_ptr<T
 
 void CTargetIndexFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CTargetIndexFillerCmd", [&] {
         CGUICompositeObject& wrap =
             CheckedWrap(GetTarget(), CNavMap::kTargetIndexWrapId,
                         "CTargetIndexFillerCmd::Do: The given object ID is not OBJ_TARGET_INDEX_WRAP or the target "
@@ -283,17 +270,12 @@ void CTargetIndexFillerCmd::Do()
             }
             child.InvalidateArea();
         }
-    } catch (...) {
-        ReportCaught("CTargetIndexFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void CMapDriveInfoFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CMapDriveInfoFillerCmd", [&] {
         CGeneralHelper& helper = GetGeneralHelper();
         auto* map =
             dynamic_cast<CNavMap*>(helper.GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId, "Map Object"));
@@ -317,17 +299,12 @@ void CMapDriveInfoFillerCmd::Do()
         CGUIObject* distance = helper.GetAndCheckObjectByID(view, ui::OBJ_DRIVE_INFO_DISTANCE, "Distance Info Object");
         SetTexts(distance, data.total.distanceValue, data.total.distanceUnit);
         distance->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CMapDriveInfoFillerCmd::Do: CMapDriveInfoFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 void CMapInfoViewFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CMapInfoViewFillerCmd", [&] {
         CGeneralHelper& helper = GetGeneralHelper();
         auto* map =
             dynamic_cast<CNavMap*>(helper.GetAndCheckObjectByID(CGUI::GetInstance(), CNavMap::kObjectId, "Map Object"));
@@ -338,7 +315,7 @@ void CMapInfoViewFillerCmd::Do()
             return;
         CGUIObject* view = GetTarget();
         if (view->GetID() != 248 || !view->IsComposite())
-            throw Report("CMapSendPositionPopupFillerCmd::Do: The given ID is not OBJ_NAVIGATION_INFO_SUBVIEW, or the "
+            throw Report("CMapInfoViewFillerCmd::Do: The given ID is not OBJ_NAVIGATION_INFO_SUBVIEW, or the "
                          "object is not a composite object.\n");
         // Fields without a second text in the record have theirs left alone.
         const struct {
@@ -360,7 +337,5 @@ void CMapInfoViewFillerCmd::Do()
                 SetText(tripinfo::SecondText(object), *field.second);
             object->InvalidateArea();
         }
-    } catch (...) {
-        ReportCaught("CMapInfoViewFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

@@ -29,11 +29,10 @@ CVoiceCommandMatchedFillerCmd::CVoiceCommandMatchedFillerCmd(
 
 void CVoiceCommandMatchedFillerCmd::Do()
 {
-    try {
-        // Every run ends the training popup's subscriptions, this filler's included.
-        CGUICommandHandler::GetInstance()->AddCommand(new CUnsubscribeEventsCmd(kTrainingPopup));
-        CFillerCmd::Do();
-        if (!GetTarget() || m_done)
+    // Every run ends the training popup's subscriptions, this filler's included.
+    CGUICommandHandler::GetInstance()->AddCommand(new CUnsubscribeEventsCmd(kTrainingPopup));
+    RunDo("CVoiceCommandMatchedFillerCmd", {.needs = DoFrame::kTarget}, [&] {
+        if (m_done)
             return;
         m_done = true;
         VoiceMatchData record;
@@ -41,9 +40,7 @@ void CVoiceCommandMatchedFillerCmd::Do()
             return;
         GetGeneralHelper().ExecuteCommand(
             GetAppBuilders().navHandleVoicePopupCmd(record.result ? kMatchedState : kNotMatchedState, kMatchedParent));
-    } catch (...) {
-        ReportCaught("CVoiceCommandMatchedFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CVoiceTrainingFinishedFillerCmd::CVoiceTrainingFinishedFillerCmd(
@@ -53,9 +50,8 @@ CVoiceTrainingFinishedFillerCmd::CVoiceTrainingFinishedFillerCmd(
 
 void CVoiceTrainingFinishedFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!GetTarget() || m_done)
+    RunDo("CVoiceTrainingFinishedFillerCmd", {.needs = DoFrame::kTarget}, [&] {
+        if (m_done)
             return;
         m_done = true;
         VoiceMatchData record;
@@ -63,9 +59,7 @@ void CVoiceTrainingFinishedFillerCmd::Do()
             return;
         GetGeneralHelper().ExecuteCommand(GetAppBuilders().navHandleVoicePopupCmd(
             record.result ? kTrainedState : kNotTrainedState, m_parentObjectId));
-    } catch (...) {
-        ReportCaught("CVoiceTrainingFinishedFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CRecordedVoiceCommandsFillerCmd::CRecordedVoiceCommandsFillerCmd(int32_t targetId,
@@ -75,16 +69,13 @@ CRecordedVoiceCommandsFillerCmd::CRecordedVoiceCommandsFillerCmd(int32_t targetI
 
 void CRecordedVoiceCommandsFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
+    RunDo("CRecordedVoiceCommandsFillerCmd", {.needs = DoFrame::kNothing}, [&] {
         bool recorded = true;
         if (!Source() || !Source()->GetData(recorded))
             return;
         GetGeneralHelper().ExecuteCommand(
             GetAppBuilders().navHandleVoicePopupCmd(recorded ? kTrainState : kInfoState, kAddressBookParent));
-    } catch (...) {
-        ReportCaught("CRecordedVoiceCommandsFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }
 
 CVoiceCommandMessageFillerCmd::CVoiceCommandMessageFillerCmd(
@@ -94,23 +85,19 @@ CVoiceCommandMessageFillerCmd::CVoiceCommandMessageFillerCmd(
 
 void CVoiceCommandMessageFillerCmd::Do()
 {
-    try {
-        CFillerCmd::Do();
-        if (!Source() || !GetTarget())
-            return;
+    RunDo("CVoiceCommandMessageFillerCmd", [&] {
         VoiceMatchData record;
         if (!Source()->GetData(record))
             return;
         CGUI* root = CGUI::GetInstance();
         CGUIObject* object = root ? root->GetObjectByID(m_textFieldId) : nullptr;
         if (!object)
-            throw CGUITrace::ReportError("ERROR: ", "CVoiceCommandMessageCmd::Do: the text field pointer is NULL.\n");
+            throw CGUITrace::ReportError("ERROR: ",
+                                         "CVoiceCommandMessageFillerCmd::Do: the text field pointer is NULL.\n");
         auto* field = dynamic_cast<CGUITextField*>(object);
         if (!field || !field->GetLabel())
             return;
         field->GetLabel()->SetText(record.text);
         field->InvalidateArea();
-    } catch (...) {
-        ReportCaught("CVoiceCommandMessageFillerCmd::Do: Caught an exception.\n");
-    }
+    });
 }

@@ -49,8 +49,13 @@ protected:
     // At (10, 20), 100 wide, with entries 80 x 20 (ids 100, 101, ...).
     CNavScrollableList* MakeList(int32_t entries, const Options& o = {})
     {
-        auto* list = new CNavScrollableList(Px(10), Px(20), Px(100), o.height, Px(4), tree->root, nullptr, o.pastEnd,
-                                            100, o.pageWise, o.selection, o.resume, o.wrap);
+        auto* list = new CNavScrollableList(Px(10), Px(20), Px(100), o.height, Px(4), tree->root, nullptr,
+                                            {.scrollPastEnd = o.pastEnd,
+                                             .repeatInterval = 100,
+                                             .pageWise = o.pageWise,
+                                             .selectionGroup = o.selection,
+                                             .resumeSearch = o.resume,
+                                             .wrap = o.wrap});
         list->GetScrollBar()->SetBackgroundImage(o.layoutMode == 2 ? 31 : 30, true);
         list->SetLayoutMode(o.layoutMode);
         for (int32_t n = 0; n < entries; ++n)

@@ -43,8 +43,8 @@ void CPoiSearchDialogFormatter::ShowElement(SearchDialogLine& line, int32_t type
 
 void CPoiSearchDialogFormatter::ProposeCategory(SearchDialogLine& line, Scope scope, const ResultItemPtr& parent)
 {
-    const ResultListPtr list = navmgmt::SearchLists()->FilteredCategories(parent, L"", 0, scope == Scope::kPlace,
-                                                                          scope == Scope::kCountry, false);
+    const ResultListPtr list = navmgmt::SearchLists()->FilteredCategories(
+        parent, L"", 0, {.scopePlace = scope == Scope::kPlace, .scopeCountry = scope == Scope::kCountry});
     if (const ResultItemPtr first = FirstOf(list))
         ShowElement(line, kResultPoiCategory, first);
     else

@@ -91,13 +91,13 @@ public:
         CreateResultListL(out, parent, text, kind);
         return out;
     }
-    ResultListPtr FilteredCategories(const ResultItemPtr& parent, const wchar_t* text, int32_t kind, bool scopePlace,
-                                     bool scopeCountry, bool withCategories) override
+    ResultListPtr FilteredCategories(const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
+                                     const CategoryFilter& filter) override
     {
         CategoryListOptions options;
-        options.needsPlace = scopePlace;
-        options.countryMode = scopeCountry;
-        if (withCategories)
+        options.needsPlace = filter.scopePlace;
+        options.countryMode = filter.scopeCountry;
+        if (filter.withCategories)
             AddCategoriesNotOfKindOne(options);
         return ResultListPtr(CreateFilteredResultList(parent, text, kind, options));
     }

@@ -42,10 +42,16 @@ public:
                                              bool flag) = 0;
     // POIs of the parent's subcategory or category (L).
     virtual ResultListPtr PoisOfCategory(const ResultItemPtr& parent, const wchar_t* text, int32_t kind) = 0;
-    // POI categories whose names match (the filtered list). scopePlace and scopeCountry are
-    // the filter's scope bytes; withCategories: only the map's categories not of kind 1.
+    // The filter of FilteredCategories. scopePlace and scopeCountry are the filter's scope
+    // bytes; withCategories: only the map's categories not of kind 1.
+    struct CategoryFilter {
+        bool scopePlace = false;
+        bool scopeCountry = false;
+        bool withCategories = false;
+    };
+    // POI categories whose names match (the filtered list).
     virtual ResultListPtr FilteredCategories(const ResultItemPtr& parent, const wchar_t* text, int32_t kind,
-                                             bool scopePlace, bool scopeCountry, bool withCategories) = 0;
+                                             const CategoryFilter& filter) = 0;
 };
 
 // The current map's unit system (1: the US settings, miles).

@@ -265,18 +265,18 @@ bool CPoiCategorySearchModel::Start()
         if (!manager || !manager->GetLastCountryFederalState(reference))
             reference = selected;
         const ResultItemPtr country = FindResultItemOfType(reference, kResultCountry);
-        list = lists->FilteredCategories(CloneOf(country), GetName().c_str(), kSearchListKind, false, true, false);
+        list = lists->FilteredCategories(CloneOf(country), GetName().c_str(), kSearchListKind, {.scopeCountry = true});
     } else if (scope_ == 1) {
-        list = lists->FilteredCategories(ResultItemPtr(), GetName().c_str(), kSearchListKind, false, false,
-                                         withCategories);
+        list = lists->FilteredCategories(ResultItemPtr(), GetName().c_str(), kSearchListKind,
+                                         {.withCategories = withCategories});
     } else if (scope_ == 2) {
         ResultItemPtr place = FindResultItemOfType(selected, kResultCity);
         if (!place)
             place = FindResultItemOfType(selected, kResultPlace);
         if (!place)
             return false;
-        list =
-            lists->FilteredCategories(CloneOf(place), GetName().c_str(), kSearchListKind, true, false, withCategories);
+        list = lists->FilteredCategories(CloneOf(place), GetName().c_str(), kSearchListKind,
+                                         {.scopePlace = true, .withCategories = withCategories});
     }
     StartOnWorker(list);
     return true;

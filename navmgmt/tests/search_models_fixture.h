@@ -91,11 +91,12 @@ public:
         return Make("K", p, t);
     }
     ResultListPtr PoisOfCategory(const ResultItemPtr& p, const wchar_t* t, int32_t) override { return Make("L", p, t); }
-    ResultListPtr FilteredCategories(const ResultItemPtr& p, const wchar_t* t, int32_t, bool place, bool country,
-                                     bool categories) override
+    ResultListPtr FilteredCategories(const ResultItemPtr& p, const wchar_t* t, int32_t,
+                                     const CategoryFilter& f) override
     {
         return Make("Filtered", p, t,
-                    std::string("|") + (place ? "1" : "0") + (country ? "1" : "0") + (categories ? "|categories" : ""));
+                    std::string("|") + (f.scopePlace ? "1" : "0") + (f.scopeCountry ? "1" : "0") +
+                        (f.withCategories ? "|categories" : ""));
     }
     std::mutex lock;
 };

@@ -257,8 +257,7 @@ protected:
         CGUICompositeObject* popup = kit.fillers.AddComposite(320);
         AddButton(437, popup);
         AddButton(438, popup);
-        auto* list =
-            new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, false, 0, false, false, false, false);
+        auto* list = new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, {});
         list->SetID(439);
     }
     CommandTestKit kit;

@@ -197,8 +197,8 @@ protected:
 
     CNavScrollableList* MakeList()
     {
-        auto* list = new CNavScrollableList(Px(10), Px(20), Px(100), Px(116), Px(4), kit.Root(), nullptr, false, 100,
-                                            false, false, false, false);
+        auto* list = new CNavScrollableList(Px(10), Px(20), Px(100), Px(116), Px(4), kit.Root(), nullptr,
+                                            {.repeatInterval = 100});
         list->SetID(kList);
         for (int32_t n = 0; n < 12; ++n)
             list->AddEntry(new TestObject(0, 0, Px(80), Px(20), nullptr, 100 + n), -1);

@@ -116,9 +116,10 @@ protected:
         kit.dialogs.Install();
         InstallPinPopupCommandBuilders();
         // The information popup's OK closes it through the builder.
-        GetAppBuilders().navDestroyPopupCmd.Install([](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* next) {
-            return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
-        });
+        GetAppBuilders().navDestroyPopupCmd.Install(
+            [](ui::DialogId dialog, int32_t fade, bool keyboard, CGUICommand* next) {
+                return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
+            });
         ClearFlash();
         CPinProtection lock;
         const uint8_t pin[4] = {'4', '7', '3', '9'};
@@ -144,17 +145,17 @@ protected:
     // the load's follow-up.
     void Open(int32_t dialog, int32_t mode)
     {
-        auto* load =
-            new CNavLoadPopupCmd(ui::DialogId(dialog), kMain, 2,
-                                 new CNavHandlePinProtectionPopupCmd(dialog, mode, new CountingCommand(&followUpRuns)),
-                                 {.stopWaitCursor = true, .popUpDiaIsParent = true});
+        auto* load = new CNavLoadPopupCmd(
+            ui::DialogId(dialog), kMain, 2,
+            new CNavHandlePinProtectionPopupCmd(ui::DialogId(dialog), mode, new CountingCommand(&followUpRuns)),
+            {.stopWaitCursor = true, .popUpDiaIsParent = true});
         load->SetModalDialog(true);
         kit.PostOnce(load);
         kit.Pump();
     }
     void Run(int32_t dialog, int32_t mode)
     {
-        kit.PostOnce(new CNavHandlePinProtectionPopupCmd(dialog, mode, nullptr));
+        kit.PostOnce(new CNavHandlePinProtectionPopupCmd(ui::DialogId(dialog), mode, nullptr));
         kit.Pump();
     }
     // What the user typed, one digit a field.
@@ -461,7 +462,8 @@ TEST_F(PinPopupTest, AMissingButtonIsReportedAndThePopupStaysOpen)
         kit.fillers.trace.texts.clear();
         delete kit.Object(c.missing);
         Type(kPin);
-        kit.PostOnce(new CNavHandlePinProtectionPopupCmd(78, c.mode, new CountingCommand(&followUpRuns)));
+        kit.PostOnce(
+            new CNavHandlePinProtectionPopupCmd(ui::DLG_PIN_POPUP, c.mode, new CountingCommand(&followUpRuns)));
         kit.Pump();
         ASSERT_EQ(kit.fillers.trace.texts.size(), 2u);
         EXPECT_EQ(kit.fillers.trace.texts[0], c.text);

@@ -98,9 +98,10 @@ protected:
                                                     CGUICommand* followUp, PopupLoadOptions options) -> CGUICommand* {
             return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         });
-        GetAppBuilders().navDestroyPopupCmd.Install([](int32_t dialog, int32_t fade, bool keyboard, CGUICommand* next) {
-            return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
-        });
+        GetAppBuilders().navDestroyPopupCmd.Install(
+            [](ui::DialogId dialog, int32_t fade, bool keyboard, CGUICommand* next) {
+                return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
+            });
         GetAppBuilders().navLoadPopupCmdSetUp.Install([](ui::DialogId dialog, int32_t parent, int32_t fade,
                                                          CGUICommand* followUp, PopupLoadOptions options, bool modal,
                                                          bool) -> CGUICommand* {
@@ -143,7 +144,7 @@ protected:
     void Open(int32_t dialog, int32_t mode)
     {
         auto* load = new CNavLoadPopupCmd(ui::DialogId(dialog), kMain, 2,
-                                          new CNavHandlePinProtectionPopupCmd(dialog, mode, nullptr), {});
+                                          new CNavHandlePinProtectionPopupCmd(ui::DialogId(dialog), mode, nullptr), {});
         kit.PostOnce(load);
         kit.Pump();
         ASSERT_NE(kit.Object(dialog * 10), nullptr);

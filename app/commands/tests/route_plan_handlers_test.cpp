@@ -62,7 +62,7 @@ protected:
     {
         SetTextProperties();
         dialog = kit.fillers.AddComposite(CNavRefreshRouteListCmd::kDialogObjectId);
-        list = new CNavScrollableList(0, 0, Px(200), Px(120), 0, dialog, nullptr, false, 0, false, false, false, false);
+        list = new CNavScrollableList(0, 0, Px(200), Px(120), 0, dialog, nullptr, {});
         list->SetID(CNavShowRouteListBackCmd::kListId);
         refresh = new CGUIButton(0, Px(130), Px(20), Px(20), -1, dialog,
                                  CNavRouteListActivateRefreshBtnCmd::kRefreshButtonId, nullptr);
@@ -231,8 +231,7 @@ protected:
     {
         SetTextProperties();
         CGUICompositeObject* planning = kit.fillers.AddComposite(55);
-        list =
-            new CNavScrollableList(0, 0, Px(200), Px(120), 0, planning, nullptr, false, 0, false, false, false, false);
+        list = new CNavScrollableList(0, 0, Px(200), Px(120), 0, planning, nullptr, {});
         list->SetID(69);
         for (int32_t n = 0; n < 3; ++n) {
             auto* entry = new CGUICompositeObject(0, 0, Px(200), Px(20), nullptr, 0);

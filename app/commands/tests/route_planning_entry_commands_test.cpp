@@ -38,8 +38,8 @@ protected:
         properties.SetGlobalIntegerProperty(-29, 0x102030);
         properties.SetGlobalFloatProperty(-19, 0.0f);
         CGUICompositeObject* dialog = kit.fillers.AddComposite(55);
-        list = new CNavScrollableList(Px(10), Px(20), Px(100), Px(200), Px(4), dialog, nullptr, false, 100, false,
-                                      false, false, false);
+        list =
+            new CNavScrollableList(Px(10), Px(20), Px(100), Px(200), Px(4), dialog, nullptr, {.repeatInterval = 100});
         list->SetID(CNavOpenRoutePlanningEntryMenuCommand::kListId);
         for (int32_t n = 0; n < 6; ++n)
             list->AddEntry(new CGUIButton(0, 0, Px(80), Px(20), -1, nullptr, 200 + n, nullptr), -1);

@@ -29,8 +29,7 @@ protected:
         changed = new CGUIButton(0, 0, 10 << 16, 10 << 16, 0, popup, 437, nullptr);
         apply = new CGUIButton(0, 0, 10 << 16, 10 << 16, 0, popup, 438, nullptr);
         if (withList) {
-            auto* list = new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, false, 0, false, false,
-                                                false, false);
+            auto* list = new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, {});
             list->SetID(439);
         }
     }
@@ -109,8 +108,7 @@ protected:
         new CGUIButton(0, 0, 10 << 16, 10 << 16, 0, popup, 432, nullptr);
         new CGUIButton(0, 0, 10 << 16, 10 << 16, 0, popup, 433, nullptr);
         new CGUITextField(0, 0, 10 << 16, 10 << 16, popup, CTextString("t"), nullptr, 434, 0);
-        list =
-            new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, false, 0, false, false, false, false);
+        list = new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, {});
         list->SetID(435);
         control = new CNavSettingsControl(0, 0, 400 << 16, 30 << 16, CTextString("Choice"), kit.Root(), 506, nullptr,
                                           400 << 16);

@@ -200,8 +200,7 @@ protected:
         CGUICompositeObject* popup = kit.fillers.AddComposite(370);
         AddButton(445, popup);
         AddButton(446, popup);
-        auto* list =
-            new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, false, 0, false, false, false, false);
+        auto* list = new CNavScrollableList(0, 0, 100 << 16, 100 << 16, 0, popup, nullptr, {});
         list->SetID(444);
         for (int i = 0; i < 2; ++i) {
             entries[i] = new CNavSelectionControl();

@@ -95,7 +95,7 @@ protected:
                                       followUp);
             });
         popup = kit.AddComposite(CAddOnsPopupFillerCmd::kPopupId);
-        list = new CNavScrollableList(0, 0, Px(200), Px(150), 0, popup, nullptr, false, 0, false, false, false, false);
+        list = new CNavScrollableList(0, 0, Px(200), Px(150), 0, popup, nullptr, {});
         list->SetID(CAddOnsPopupFillerCmd::kListId);
         list->StartOpen(0);
         templ = new CNavGenericButton(0, 0, 0, 0, Px(180), Px(30), CTextString("t"), CTextString(""),

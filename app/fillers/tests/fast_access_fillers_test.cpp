@@ -198,8 +198,7 @@ protected:
         popup = kit.AddComposite(CFastAccessPopupFillerCmd::kPopupId);
         back = new CNavGenericButton(0, 0, 0, 0, Px(20), Px(20), CTextString("back"), CTextString(""),
                                      {.parent = popup, .id = CFastAccessPopupFillerCmd::kBackButtonId});
-        list = new CNavScrollableList(0, Px(20), Px(200), Px(150), 0, popup, nullptr, false, 0, false, false, false,
-                                      false);
+        list = new CNavScrollableList(0, Px(20), Px(200), Px(150), 0, popup, nullptr, {});
         list->SetID(CFastAccessPopupFillerCmd::kListId);
         list->StartOpen(0);
         // The name's label: 60 pixels from x 100; the second text 40 pixels from x 4.

@@ -289,3 +289,97 @@ TEST_F(FillerBase, OnACompiledDialog)
 }
 
 } // namespace
+
+namespace {
+
+// A filler whose Do is the shared frame with the options given: its body counts its runs and
+// throws when told to; what the run left is noted before the handler deletes the filler.
+struct FrameOutcome {
+    int ran = 0;
+    bool finished = false;
+    bool targetKept = false;
+};
+
+class FramedFiller : public CFillerCmdOf<int> {
+public:
+    using CFillerCmd::DoFrame;
+    FramedFiller(std::unique_ptr<IFillerDataSource<int>> formatter, const DoFrame& frame, bool throws,
+                 FrameOutcome& outcome)
+        : CFillerCmdOf<int>(kTarget, std::move(formatter)), frame(frame), throws(throws), outcome(outcome)
+    {}
+    void Do() override
+    {
+        RunDo("CFramedFillerCmd", frame, [&] {
+            // As a command that wants another pass: only the frame may finish it now.
+            SetFinished(false);
+            ++outcome.ran;
+            if (throws)
+                throw CGUIException(CTextString("scripted failure"));
+        });
+        outcome.finished = IsFinished();
+        outcome.targetKept = GetTarget() != nullptr;
+        SetFinished(true); // no second pass: the row's outcome ends with it
+    }
+
+    DoFrame frame;
+    bool throws;
+    FrameOutcome& outcome;
+};
+
+// What the frame asks before the body, and what a caught exception leaves: the class's text
+// (its own wording where it gives one), the target cleared, the finished flag where asked.
+TEST(FillerFrame, TheBodyRunsWithWhatItNeedsAndACaughtExceptionEndsAsTheClassSays)
+{
+    using Frame = FramedFiller::DoFrame;
+    struct Case {
+        const char* name;
+        Frame frame;
+        bool withSource = true, withTarget = true, throws = false;
+        int ran = 1;
+        const char* reported = nullptr;
+        bool finished = false;
+    };
+    const Case cases[] = {
+        {.name = "source and target"},
+        {.name = "no source", .withSource = false, .ran = 0},
+        {.name = "no target", .withTarget = false, .ran = 0},
+        {.name = "a target alone", .frame = {.needs = Frame::kTarget}, .withSource = false},
+        {.name = "no target for a target's body", .frame = {.needs = Frame::kTarget}, .withTarget = false, .ran = 0},
+        {.name = "nothing needed", .frame = {.needs = Frame::kNothing}, .withSource = false, .withTarget = false},
+        {.name = "caught", .throws = true, .reported = "ERROR: CFramedFillerCmd::Do: Caught an exception.\n"},
+        {.name = "caught in the class's words",
+         .frame = {.caught = "Caught an exception! \n"},
+         .throws = true,
+         .reported = "ERROR: CFramedFillerCmd::Do: Caught an exception! \n"},
+        {.name = "caught and finished",
+         .frame = {.finishOnCatch = true},
+         .throws = true,
+         .reported = "ERROR: CFramedFillerCmd::Do: Caught an exception.\n",
+         .finished = true},
+    };
+    FillerTestKit kit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit.trace.texts.clear();
+        CGUICompositeObject* dialog = kit.AddComposite(900);
+        if (c.withTarget)
+            kit.AddObject(kTarget, dialog);
+        std::unique_ptr<IFillerDataSource<int>> formatter;
+        if (c.withSource)
+            formatter = std::make_unique<ScriptedFormatter<int>>();
+        FrameOutcome outcome;
+        kit.Post(new FramedFiller(std::move(formatter), c.frame, c.throws, outcome));
+        kit.Pass();
+        EXPECT_EQ(outcome.ran, c.ran);
+        if (c.reported)
+            EXPECT_EQ(kit.trace.texts, std::vector<std::string>{c.reported});
+        else
+            EXPECT_TRUE(kit.trace.texts.empty());
+        EXPECT_EQ(outcome.targetKept, c.withTarget && !c.reported);
+        // A command is finished unless its body asked for another pass.
+        EXPECT_EQ(outcome.finished, c.ran == 0 || c.finished);
+        delete dialog;
+    }
+}
+
+} // namespace

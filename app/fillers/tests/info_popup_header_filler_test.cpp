@@ -162,7 +162,7 @@ TEST_F(HeaderFiller, AMissingPopupOrButtonIsReported)
     delete Find(CInfoPopupHeaderFillerCmd::kSelectButtonId);
     RunOnce(formatter);
     EXPECT_EQ(kit.trace.texts,
-              (std::vector<std::string>{"ERROR: CNavHandleInfoPopupCmd::Do: Pointer to 'select' button is NULL.\n",
+              (std::vector<std::string>{"ERROR: CInfoPopupHeaderFillerCmd::Do: Pointer to 'select' button is NULL.\n",
                                         "ERROR: CInfoPopupHeaderFillerCmd::Do: An exception occurred.\n"}));
     // Looked up before anything changed: the close button stays.
     EXPECT_NE(Find(CInfoPopupHeaderFillerCmd::kCloseButtonId), nullptr);

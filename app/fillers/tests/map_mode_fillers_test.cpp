@@ -119,17 +119,25 @@ struct RoutePanel {
     CCalculateRouteModeFillerCmd* filler = nullptr;
 };
 
-RouteModeRecord Route(int32_t noRouteKind, bool ready, bool plan, bool calculating, bool tripShown = true,
-                      bool rowsShown = true)
+// The route mode's state as a record gives it; a plan exists in every case.
+struct RouteModeState {
+    int32_t noRouteKind = 0;
+    bool ready = false;
+    bool calculating = false;
+    bool tripShown = true;
+    bool rowsShown = true;
+};
+
+RouteModeRecord Route(const RouteModeState& state = {})
 {
     RouteModeRecord record;
-    record.noRouteKind = noRouteKind;
-    record.ready = ready;
-    record.planFlag = plan;
-    record.calculating = record.calculatingAgain = calculating;
-    record.trip.boxHidden = !tripShown;
+    record.noRouteKind = state.noRouteKind;
+    record.ready = state.ready;
+    record.planFlag = true;
+    record.calculating = record.calculatingAgain = state.calculating;
+    record.trip.boxHidden = !state.tripShown;
     record.trip.distanceValue = CTextString("5");
-    record.trip.distanceHidden = record.trip.durationHidden = record.trip.arrivalHidden = !rowsShown;
+    record.trip.distanceHidden = record.trip.durationHidden = record.trip.arrivalHidden = !state.rowsShown;
     return record;
 }
 
@@ -141,12 +149,14 @@ TEST(CalculateRouteModeFiller, PanelFollowsTheRoute)
         bool startShown, calculateShown, actionGreyed, optionsGreyed, commonGreyed, tripShown;
     };
     const Case cases[] = {
-        {"no route, a plan", Route(1, false, true, false), false, true, false, true, false, true},
-        {"no route, calculating", Route(1, false, true, true, false, false), false, true, true, true, true, false},
-        {"trip rows all hidden", Route(0, false, true, false, true, false), true, false, false, false, false, false},
-        {"route", Route(0, false, true, false), true, false, false, false, false, true},
-        {"route, calculating again", Route(0, false, true, true), true, false, true, false, true, true},
-        {"ready without a route-entry request", Route(0, true, true, false), true, false, false, false, false, true},
+        {"no route, a plan", Route({.noRouteKind = 1}), false, true, false, true, false, true},
+        {"no route, calculating",
+         Route({.noRouteKind = 1, .calculating = true, .tripShown = false, .rowsShown = false}), false, true, true,
+         true, true, false},
+        {"trip rows all hidden", Route({.rowsShown = false}), true, false, false, false, false, false},
+        {"route", Route(), true, false, false, false, false, true},
+        {"route, calculating again", Route({.calculating = true}), true, false, true, false, true, true},
+        {"ready without a route-entry request", Route({.ready = true}), true, false, false, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,10 +178,10 @@ TEST(CalculateRouteModeFiller, PanelFollowsTheRoute)
 TEST(CalculateRouteModeFiller, ARefilledTripBoxIsDrawnAgain)
 {
     RoutePanel panel;
-    panel.Run(Route(0, false, true, false));
+    panel.Run(Route());
     ASSERT_FALSE(panel.box->IsInvisible());
     CurrentGfxWrap->ResetInvalidArea();
-    RouteModeRecord later = Route(0, false, true, false);
+    RouteModeRecord later = Route();
     later.trip.arrivalTime = CTextString("12:01");
     panel.Run(later);
     EXPECT_TRUE(CurrentGfxWrap->GetInvalidArea().IsValid());
@@ -200,7 +210,7 @@ TEST(CalculateRouteModeFiller, StartsGuidanceOnlyWhenNothingCoversTheMap)
         for (CGUIObject* o : panel.common)
             o->SetGrayedOut(true);
         panel.start->SetInvisible(true); // a refreshed panel would show it
-        panel.Run(Route(0, true, true, false));
+        panel.Run(Route({.ready = true}));
         EXPECT_EQ(panel.start->clicks, c.clicks);
         EXPECT_TRUE(panel.start->IsInvisible());
         EXPECT_EQ(panel.CommonClear(), c.clicks == 1);
@@ -212,12 +222,12 @@ TEST(CalculateRouteModeFiller, StartsGuidanceAtMostOnce)
 {
     RoutePanel panel;
     panel.map->SetRouteEntry(true);
-    panel.Run(Route(0, true, true, false));
+    panel.Run(Route({.ready = true}));
     ASSERT_EQ(panel.start->clicks, 1);
     // The request stays set: a second ready route neither clicks nor refreshes the panel.
     panel.start->SetInvisible(true);
-    panel.Run(Route(0, true, true, false));
-    panel.Run(Route(1, false, true, true));
+    panel.Run(Route({.ready = true}));
+    panel.Run(Route({.noRouteKind = 1, .calculating = true}));
     EXPECT_EQ(panel.start->clicks, 1);
     EXPECT_TRUE(panel.start->IsInvisible());
     EXPECT_TRUE(panel.CommonClear());
@@ -229,20 +239,20 @@ TEST(CalculateRouteModeFiller, OutsideTheRouteModeAndWithPartsMissing)
     {
         RoutePanel panel;
         panel.map->SetMode(CNavMap::kNormalMode);
-        panel.Run(Route(0, true, true, false));
+        panel.Run(Route({.ready = true}));
         EXPECT_EQ(panel.formatter->probe->calls, 0);
     }
     {
         RoutePanel panel;
         delete panel.calculate;
-        panel.Run(Route(0, true, true, false));
+        panel.Run(Route({.ready = true}));
         EXPECT_TRUE(Reported(panel.kit, "CCalculateRouteModeFillerCmd::Do: One of the pointers is NULL.\n"));
         EXPECT_TRUE(Reported(panel.kit, "CCalculateRouteModeFillerCmd::Do: Caught an exception.\n"));
     }
     {
         RoutePanel panel;
         delete panel.map;
-        panel.Run(Route(0, true, true, false));
+        panel.Run(Route({.ready = true}));
         EXPECT_TRUE(Reported(panel.kit, "CCalculateRouteModeFillerCmd::Do: The map object pointer is NULL.\n"));
     }
 }

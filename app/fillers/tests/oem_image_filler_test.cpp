@@ -1,5 +1,5 @@
 // The maker's information popup takes the formatter's image id; a formatter answering false
-// leaves the popup's picture as it was.
+// leaves the popup's picture as it was, one that throws is reported.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -36,6 +36,19 @@ TEST(OemImageFiller, ThePopupTakesTheMakersPictureOnlyWhenGiven)
         EXPECT_EQ(popup->GetImageId(), c.expected);
     }
     EXPECT_TRUE(kit.trace.texts.empty());
+}
+
+TEST(OemImageFiller, AFailingFormatterIsReportedUnderTheFillersOwnName)
+{
+    FillerTestKit kit;
+    auto* popup = new CNavAnimatedPopup(0, 0, 0, 0, Px(100), Px(100), Px(50), Px(40), 0, kit.Root(), kOemPopup, false);
+    auto* formatter = new ScriptedFormatter<int32_t>();
+    formatter->ThenThrow();
+    kit.PostOnce(new CNavSetAnimatedPopupImageIdCmd(kOemPopup, std::unique_ptr<IFillerDataSource<int32_t>>(formatter)));
+    kit.Pump();
+    EXPECT_EQ(popup->GetImageId(), 0);
+    ASSERT_EQ(kit.trace.texts.size(), 1u);
+    EXPECT_EQ(kit.trace.texts[0], "ERROR: CNavSetAnimatedPopupImageIdCmd::Do: Caught an exception.\n");
 }
 
 } // namespace

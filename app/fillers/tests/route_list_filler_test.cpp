@@ -127,7 +127,7 @@ protected:
             kit.Root()->RemoveObject(standIn);
         busy = new FakeBusyAnimation(kit.Root());
         dialog = kit.AddComposite(625);
-        list = new CNavScrollableList(0, 0, Px(300), Px(200), 0, dialog, nullptr, false, 0, false, false, false, false);
+        list = new CNavScrollableList(0, 0, Px(300), Px(200), 0, dialog, nullptr, {});
         list->SetID(CShowRouteListFillerCmd::kListId);
         list->StartOpen(0);
         container = new CGUICompositeObject(0, Px(300), Px(300), Px(40), dialog, 627);
@@ -224,7 +224,7 @@ TEST_F(RouteListFiller, AFailureAfterTheAnimationStartedStopsItAndReleasesThePic
     EXPECT_EQ(released, 1);
     EXPECT_EQ(list->GetEntryCount(), 0);
     ASSERT_EQ(kit.trace.texts.size(), 3u);
-    EXPECT_EQ(kit.trace.texts[1], "ERROR: CRoutePlanningListFillerCmd::CreateScrollListEntry:" + std::string(37, ' ') +
+    EXPECT_EQ(kit.trace.texts[1], "ERROR: CShowRouteListFillerCmd::CreateScrollListEntry:" + std::string(37, ' ') +
                                       "Caught an exception while creating a route planning list entry.\n");
     EXPECT_EQ(kit.trace.texts[2], "ERROR: CShowRouteListFillerCmd::Do: Caught an exception.\n");
     kit.trace.texts.clear();

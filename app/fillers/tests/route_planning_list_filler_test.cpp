@@ -116,7 +116,7 @@ protected:
         properties.SetGlobalIntegerProperty(-29, 0x102030);
         properties.SetGlobalFloatProperty(-19, 0.0f);
         dialog = kit.AddComposite(55);
-        list = new CNavScrollableList(0, 0, Px(300), Px(80), 0, dialog, nullptr, false, 0, false, false, false, false);
+        list = new CNavScrollableList(0, 0, Px(300), Px(80), 0, dialog, nullptr, {});
         list->SetID(CRoutePlanningListFillerCmd::kListId);
         list->StartOpen(0);
         auto* container = new CGUICompositeObject(0, Px(100), Px(300), Px(40), dialog, 57);

@@ -218,7 +218,7 @@ protected:
         popup = kit.AddComposite(CSettingsDialogFillerCmd::kPopupId);
         panel = kit.AddComposite(CSettingsDialogFillerCmd::kPanelId, popup);
         panel->SetInvisible(true);
-        list = new CNavScrollableList(0, 0, Px(300), Px(200), 0, panel, nullptr, false, 0, false, false, false, false);
+        list = new CNavScrollableList(0, 0, Px(300), Px(200), 0, panel, nullptr, {});
         list->SetID(CSettingsDialogFillerCmd::kListId);
         list->StartOpen(0);
         CAppBuilders& builders = GetAppBuilders();

@@ -185,9 +185,9 @@ TEST(TargetSelectionCheckMap, UngreysWithAMapAndPostsTheFollowUpEitherWay)
             EXPECT_EQ(target->IsGrayedOut(), !c.ungreyed) << c.name;
             EXPECT_EQ(inner->IsGrayedOut(), !c.ungreyed) << c.name;
         }
-        const bool reported =
-            std::find(local.trace.texts.begin(), local.trace.texts.end(),
-                      "ERROR: CheckMapFillerCmd::Do: Caught an exception.\n") != local.trace.texts.end();
+        const bool reported = std::find(local.trace.texts.begin(), local.trace.texts.end(),
+                                        "ERROR: CTargetSelectionCheckMapFillerCmd::Do: Caught an exception.\n") !=
+                              local.trace.texts.end();
         EXPECT_EQ(reported, c.reported) << c.name;
         local.Pump();
         EXPECT_EQ(runs, c.withFollowUp ? 1 : 0) << c.name;

@@ -82,8 +82,7 @@ public:
         options = kit.AddObject(CTMCDialogFillerCmd::kOptionsButtonId, dialog);
         background = new CGUIImage(0, 0, Px(320), Px(240), dialog, nullptr, CTMCDialogFillerCmd::kBackgroundId, false);
         background->SetImage(kFirstBackground, false);
-        list = new CNavScrollableList(0, Px(30), Px(300), Px(200), 0, dialog, nullptr, false, 0, false, false, false,
-                                      false);
+        list = new CNavScrollableList(0, Px(30), Px(300), Px(200), 0, dialog, nullptr, {});
         list->SetID(CTMCDialogFillerCmd::kListId);
         list->StartOpen(0);
     }

@@ -45,16 +45,24 @@ void SetTextProperties()
     properties.SetGlobalFloatProperty(-19, 0.0f);
 }
 
-TripInfoRecord Trip(bool boxHidden, bool distanceHidden, bool durationHidden, bool arrivalHidden)
+// What of a trip box its record hides.
+struct TripHidden {
+    bool box = false;
+    bool distance = false;
+    bool duration = false;
+    bool arrival = false;
+};
+
+TripInfoRecord Trip(const TripHidden& hidden = {})
 {
     TripInfoRecord record;
-    record.boxHidden = boxHidden;
-    record.distanceHidden = distanceHidden;
+    record.boxHidden = hidden.box;
+    record.distanceHidden = hidden.distance;
     record.distanceValue = CTextString("12");
     record.distanceUnit = CTextString("km");
-    record.durationHidden = durationHidden;
+    record.durationHidden = hidden.duration;
     record.duration = CTextString("00:15");
-    record.arrivalHidden = arrivalHidden;
+    record.arrivalHidden = hidden.arrival;
     record.arrivalTime = CTextString("12:30");
     return record;
 }
@@ -110,14 +118,13 @@ TEST_F(TripIndicator, BoxesFollowTheirRecords)
         bool indicatorShown, totalShown, headerShown, nextShown;
     };
     const Case cases[] = {
-        {"both trips", Trip(false, false, false, false), Trip(false, false, false, false), true, true, true, true},
-        {"no next stop", Trip(false, false, false, false), Trip(true, false, false, false), true, true, false, false},
-        {"next rows all hidden", Trip(false, false, true, false), Trip(false, true, true, true), true, true, false,
-         false},
-        {"total rows all hidden", Trip(false, true, true, true), Trip(false, false, false, false), false, false, false,
-         false},
-        {"total box hidden", Trip(true, false, false, false), Trip(false, false, false, false), false, false, false,
-         false},
+        {"both trips", Trip(), Trip(), true, true, true, true},
+        {"no next stop", Trip(), Trip({.box = true}), true, true, false, false},
+        {"next rows all hidden", Trip({.duration = true}), Trip({.distance = true, .duration = true, .arrival = true}),
+         true, true, false, false},
+        {"total rows all hidden", Trip({.distance = true, .duration = true, .arrival = true}), Trip(), false, false,
+         false, false},
+        {"total box hidden", Trip({.box = true}), Trip(), false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +138,7 @@ TEST_F(TripIndicator, BoxesFollowTheirRecords)
 
 TEST_F(TripIndicator, VisibleRowsGetTheirTexts)
 {
-    Run({Trip(false, false, true, false), Trip(true, false, false, false)});
+    Run({Trip({.duration = true}), Trip({.box = true})});
     auto* distance = dynamic_cast<CNavTextInfo*>(Row(total, 1));
     ASSERT_NE(distance, nullptr);
     EXPECT_TRUE(HasText(distance->GetFirstText(), "12"));
@@ -144,7 +151,8 @@ TEST_F(TripIndicator, OutsideTheNavigationModeTheFormatterIsNotAsked)
 {
     for (int32_t mode : {CNavMap::kScrollingMode, CNavMap::kCalculateRouteMode}) {
         map->SetMode(mode);
-        Run({Trip(true, true, true, true), Trip(true, true, true, true)});
+        Run({Trip({.box = true, .distance = true, .duration = true, .arrival = true}),
+             Trip({.box = true, .distance = true, .duration = true, .arrival = true})});
         EXPECT_FALSE(indicator->IsInvisible());
     }
     EXPECT_EQ(probe->calls, 0);
@@ -153,12 +161,12 @@ TEST_F(TripIndicator, OutsideTheNavigationModeTheFormatterIsNotAsked)
 TEST_F(TripIndicator, MissingPartsAreReported)
 {
     delete Row(next, 2);
-    Run({Trip(false, false, false, false), Trip(false, false, false, false)});
+    Run({Trip(), Trip()});
     EXPECT_TRUE(Reported(kit, "CTripIndicatorFillerCmd::Do(), one of the infos within the total or next infos does "
                               "not exist.\n"));
     EXPECT_TRUE(Reported(kit, "CTripIndicatorFillerCmd::Do: Caught an exception.\n"));
     delete map;
-    Run({Trip(false, false, false, false), Trip(false, false, false, false)});
+    Run({Trip(), Trip()});
     EXPECT_TRUE(Reported(kit, "CTripIndicatorFillerCmd::Do: The map object pointer is NULL.\n"));
     EXPECT_EQ(probe->calls, 0);
 }
@@ -311,7 +319,9 @@ TEST_F(RouteLabels, AWrapWithAnotherIdIsRefused)
     kit.Post(
         new CRouteSectionInfoFillerCmd(CNavMap::kTargetIndexWrapId, std::unique_ptr<RouteSectionSource>(formatter)));
     kit.Pass();
-    EXPECT_TRUE(Reported(kit, "is not OBJ_ROUTE_SECTION_INFO_WRAP"));
+    // The report names the filler's own class.
+    EXPECT_TRUE(
+        Reported(kit, "CRouteSectionInfoFillerCmd::Do: The given object ID is not OBJ_ROUTE_SECTION_INFO_WRAP"));
     EXPECT_EQ(formatter->probe->calls, 0);
 }
 
@@ -345,8 +355,8 @@ TEST_F(OtherLayouts, DriveInfoShowsTheDestinationsTrip)
     CNavTextInfo* duration = Field(view, 639);
     CNavTextInfo* distance = Field(view, 254);
     auto* formatter = new ScriptedFormatter<TripInfoPair>();
-    formatter->Then({Trip(false, false, false, false), Trip(true, true, true, true)});
-    formatter->Then({Trip(true, false, false, false), TripInfoRecord()});
+    formatter->Then({Trip(), Trip({.box = true, .distance = true, .duration = true, .arrival = true})});
+    formatter->Then({Trip({.box = true}), TripInfoRecord()});
     auto* filler = new CMapDriveInfoFillerCmd(252, std::unique_ptr<IFillerDataSource<TripInfoPair>>(formatter));
     filler->SetPersistent(true);
     kit.Post(filler);
@@ -400,8 +410,17 @@ TEST_F(OtherLayouts, AViewOfAnotherIdIsRefused)
     formatter->Then(MapInfoViewRecord());
     kit.Post(new CMapInfoViewFillerCmd(249, std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
     kit.Pass();
-    EXPECT_TRUE(Reported(kit, "CMapSendPositionPopupFillerCmd::Do: The given ID is not OBJ_NAVIGATION_INFO_SUBVIEW"));
+    // The report names the filler's own class.
+    EXPECT_TRUE(Reported(kit, "CMapInfoViewFillerCmd::Do: The given ID is not OBJ_NAVIGATION_INFO_SUBVIEW"));
     EXPECT_TRUE(Reported(kit, "CMapInfoViewFillerCmd::Do: Caught an exception.\n"));
+
+    // The drive view's catch text names its class once.
+    auto* drive = new ScriptedFormatter<TripInfoPair>();
+    drive->Then({TripInfoRecord(), TripInfoRecord()});
+    kit.Post(new CMapDriveInfoFillerCmd(249, std::unique_ptr<IFillerDataSource<TripInfoPair>>(drive)));
+    kit.Pass();
+    EXPECT_TRUE(Reported(kit, "CMapDriveInfoFillerCmd::Do: The given ID is not OBJ_NAVIGATION_VIEW"));
+    EXPECT_EQ(kit.trace.texts.back(), "ERROR: CMapDriveInfoFillerCmd::Do: Caught an exception.\n");
 }
 
 } // namespace

@@ -149,7 +149,8 @@ TEST_F(VoiceFillers, MessageWritesItsFieldAndReportsAMissingOne)
     EXPECT_TRUE(kit.trace.texts.empty());
     post(358, Match(true, L"Work"));
     ASSERT_FALSE(kit.trace.texts.empty());
-    EXPECT_NE(kit.trace.texts[0].find("CVoiceCommandMessageCmd::Do: the text field pointer is NULL."),
+    // The report names the filler's own class.
+    EXPECT_NE(kit.trace.texts[0].find("CVoiceCommandMessageFillerCmd::Do: the text field pointer is NULL."),
               std::string::npos);
 }
 

@@ -38,7 +38,7 @@ ListBoxKit::ListBoxKit(FillerTestKit& kit) : kit(kit)
     kit.AddObject(621, popup); // the title
     auto* button = new CNavGenericButton(0, Px(200), 0, 0, Px(80), Px(30), CTextString("OK"), CTextString(""),
                                          {.parent = popup, .id = 622});
-    new CNavScrollableList(0, Px(30), Px(300), Px(160), 0, popup, nullptr, false, 100, false, false, false, false);
+    new CNavScrollableList(0, Px(30), Px(300), Px(160), 0, popup, nullptr, {.repeatInterval = 100});
     auto* templates = new CGUICompositeObject(0, 0, Px(300), Px(40), popup, 623);
     for (int32_t i = 0; i < 4; ++i)
         new CNavGenericButton(0, 0, 0, 0, Px(101 + i), Px(40), CTextString("T"), CTextString("t"),
