@@ -812,8 +812,14 @@ void MapControlImpl::ApplyToListener()
         listener.SetVisiblePoiTypes(poiMode == 2, poiTypes);
     DrawingSurface& surface = view->GetSurface();
     std::lock_guard<std::mutex> frame(surface.GetLock());
-    if (StyleHolderPtr holder = surface.GetMapLayer().GetStyleHolder())
-        holder->GetOptions().labels = streetNames;
+    if (StyleHolderPtr holder = surface.GetMapLayer().GetStyleHolder()) {
+        StyleHolder::Options& options = holder->GetOptions();
+        options.labels = streetNames;
+        // The perspective view is tilted past the labels' default limit: names asked for in 3D
+        // would never show.
+        if (streetNames)
+            options.maxLabelTilt = std::max(options.maxLabelTilt, controller_.GetTilt());
+    }
 }
 
 // The drawing thread.

@@ -489,6 +489,14 @@ TmcMessageInfoPtr TMCManagerImpl::MakeRecordLocked(const TmcMessage& m)
     record->eventCode = m.event;
     record->flags = m.flag ? 1 : 0;
     record->source = source_;
+    // The update class groups the events a driver sees under one sign (queues, closures,
+    // roadworks, ...): it names the message's sign and its picture.
+    if (m.updateClass > 0) {
+        signs_[int32_t(m.id)] = m.updateClass;
+        record->signPictures = {SignPictureName(m.updateClass)};
+    } else {
+        signs_.erase(int32_t(m.id));
+    }
     return record;
 }
 
@@ -539,6 +547,7 @@ void TMCManagerImpl::OnMessageRemoved(const TmcMessage* message)
         if (record != records_.end())
             records_.erase(record);
         engineMessages_.erase(message->id);
+        signs_.erase(int32_t(message->id));
     }
     PostEntries(std::move(entries));
 }
@@ -698,6 +707,11 @@ void TMCManagerImpl::SetSignId(int32_t messageId, int32_t signId)
         signs_.erase(messageId);
     else
         signs_[messageId] = signId;
+}
+
+std::wstring TMCManagerImpl::SignPictureName(int32_t signId)
+{
+    return std::to_wstring(signId) + L".png";
 }
 
 int32_t TMCManagerImpl::LookUpSignId(int32_t messageId)

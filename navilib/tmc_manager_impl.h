@@ -70,8 +70,11 @@ public:
     void SetRecalculationMode(int32_t mode) override;
     // Recalculates the guided route around the avoided messages.
     void RecalculateAroundMessages(IRouteCalculationDrawer* progress);
-    // The sign table: message id to the sign shown for it (-1 removes the entry).
+    // The sign table: message id to the sign shown for it (-1 removes the entry). A message
+    // takes its event's update class as its sign id when it comes and loses it when it ends.
     void SetSignId(int32_t messageId, int32_t signId);
+    // The sign picture of a sign id under the sign picture folder ("tmc\Signs\").
+    static std::wstring SignPictureName(int32_t signId);
     // The category of a message off the route by its event code: jam, obstruction or weather.
     static int32_t EventCategory(uint16_t event);
 

@@ -50,6 +50,23 @@ void PostUnblockOnce()
 
 using appcore::Post;
 
+void RememberOpenerFocus(CNavAnimatedPopup& popup)
+{
+    CGUIEventHandler* events = CGUIEventHandler::GetInstance();
+    CGUIObject* focused = events ? events->GetFocusedObject() : nullptr;
+    popup.SetOpenerFocusId(focused && !focused->IsDescendantOf(&popup) ? focused->GetID() : 0);
+}
+
+// The root's first focusable object is often a search list, whose focus starts a new search
+// over what the user had chosen: the focus goes back where it was while that still takes it.
+bool GiveFocusBackToOpener(CNavAnimatedPopup& popup)
+{
+    CGUIObject* opener = FindObject(popup.GetOpenerFocusId());
+    if (!opener || opener->IsDescendantOf(&popup) || !opener->IsFocusable() || !opener->IsReachable())
+        return false;
+    return opener->SetFocus();
+}
+
 void Release(CGUICommand* command)
 {
     if (!command)
@@ -135,6 +152,7 @@ void CNavOpenAnimatePopupCommand::Do()
             popup->StartOpen();
             SetInputBlock(true);
             m_inputBlocked = true;
+            RememberOpenerFocus(*popup);
 
             CNavFadeRectangle* fade = FindFadeRectangle(
                 m_fadeRectangleId, "CNavOpenAnimatePopupCommand::Do: The fade rectangle pointer is NULL.\n");
@@ -279,7 +297,7 @@ void CNavCloseAnimatePopupCommand::Do()
         popup->SetPassiveRecursively(true, true);
         if (focus)
             focus->SetFocus();
-        else
+        else if (!GiveFocusBackToOpener(*popup))
             CGUI::GetInstance()->FocusFirst();
         Post(m_followUp);
         m_inputBlocked = false;

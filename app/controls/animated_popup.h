@@ -52,6 +52,10 @@ public:
     // drawing order before it was brought to the front; -1 for none.
     int32_t GetFadeRectangleDrawIndex() const { return m_fadeRectangleDrawIndex; }
     void SetFadeRectangleDrawIndex(int32_t index) { m_fadeRectangleDrawIndex = index; }
+    // The object that held the focus when the popup opened (by id; 0 for none or one without
+    // an id): a close that names no focus object gives the focus back to it.
+    int32_t GetOpenerFocusId() const { return m_openerFocusId; }
+    void SetOpenerFocusId(int32_t id) { m_openerFocusId = id; }
     // A popup loaded to work unseen: its opening runs as usual but leaves it invisible.
     void SetStayInvisible(bool stayInvisible) { m_stayInvisible = stayInvisible; }
     bool GetStayInvisible() const { return m_stayInvisible; }
@@ -85,5 +89,6 @@ private:
     std::optional<std::vector<int32_t>> m_savedX;
     std::optional<std::vector<int32_t>> m_savedY;
     int32_t m_fadeRectangleDrawIndex = -1;
+    int32_t m_openerFocusId = 0;
     bool m_stayInvisible = false;
 };

@@ -570,7 +570,11 @@ TEST_F(TmcMessagesOnTown, RecordsAskTheSignTableAndTheDistanceUntilTheirManagerI
     const int32_t queue = int32_t(Send(108, queueAt_));
     tmc_->ApplyTrafficMode();
     const TmcMessageInfoPtr record = tmc_->GetMessage(queue);
-    EXPECT_EQ(record->GetSignId(false), -1) << "none in the sign table";
+    // The table holds the event's update class for each message that comes, as its sign.
+    EXPECT_EQ(record->GetSignId(false), 1) << "queuing traffic's update class";
+    EXPECT_EQ(record->signPictures, std::vector<std::wstring>{L"1.png"});
+    tmc_->SetSignId(queue, -1);
+    EXPECT_EQ(record->GetSignId(true), -1) << "none in the sign table";
     tmc_->SetSignId(queue, 7);
     EXPECT_EQ(record->GetSignId(false), 7);
     tmc_->SetSignId(queue, 8);
@@ -581,6 +585,10 @@ TEST_F(TmcMessagesOnTown, RecordsAskTheSignTableAndTheDistanceUntilTheirManagerI
     const PositionInfo start = OnShape(items_.front().geometry, 0, 0.0f, int32_t(items_.front().linkId));
     NotifyListeners(server_->positionList, &start);
     EXPECT_GT(record->GetDistance(true), 0);
+    // Cleared: the message ends and takes its sign with it.
+    Send(115, queueAt_);
+    ASSERT_EQ(tmc_->GetMessage(queue), nullptr);
+    EXPECT_EQ(record->GetSignId(true), -1);
 
     DisconnectAll();
     DropCore();

@@ -270,6 +270,10 @@ bool BuildInto(const BuildOptions& options, const fs::path& root, TownFacts& fac
     // The map's position arrow and destination flags, in the picture folders of the settings.
     if (!WriteOverlayPictures(Under(root, L"\\Settings\\Data"), error))
         return false;
+    // The traffic messages' signs, where the traffic list looks for them: below the program's
+    // folder.
+    if (!WriteTrafficSignPictures(Under(root, L"\\tmc\\Signs"), error))
+        return false;
     // The demonstration mode's slides, where the settings name them per screen size.
     if (!WriteDemoSlides(Under(root, L"\\Demo"), error))
         return false;

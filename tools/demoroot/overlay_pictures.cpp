@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/imagewriter/image_writers.h"
+#include "tools/tmcwriter/tmc_writer.h"
 
 namespace demoroot {
 namespace {
@@ -156,7 +157,85 @@ bool WriteFolder(const fs::path& folder, uint32_t size, std::string& error)
     return true;
 }
 
+// A regular polygon of n corners round a centre, the first corner straight up.
+std::vector<Point> Round(double cx, double cy, double radius, int corners = 48)
+{
+    std::vector<Point> out;
+    for (int i = 0; i < corners; ++i) {
+        const double a = 2 * kPi * i / corners;
+        out.push_back({cx + radius * std::sin(a), cy - radius * std::cos(a)});
+    }
+    return out;
+}
+
+std::vector<Point> Box(double x1, double y1, double x2, double y2)
+{
+    return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+}
+
+constexpr uint8_t kSignRed[3] = {0xD0, 0x10, 0x18};
+constexpr uint8_t kSignWhite[3] = {0xFF, 0xFF, 0xFF};
+constexpr uint8_t kSignBlack[3] = {0x20, 0x20, 0x20};
+constexpr uint32_t kSignSize = 32;
+
+// A warning triangle: red rim, white field.
+void Triangle(Canvas& sign)
+{
+    const double s = kSignSize;
+    sign.Fill({{s / 2, 1}, {s - 1, s - 3}, {1, s - 3}}, kSignRed, kSignRed);
+    sign.Fill({{s / 2, 7.5}, {s - 6.5, s - 6}, {6.5, s - 6}}, kSignWhite, kSignWhite);
+}
+
+// What each update class shows: queues (three cars one behind the other), closures (no entry for
+// vehicles), roadworks (a digger's heap and spade), other dangers (an exclamation mark).
+Canvas SignOf(uint8_t updateClass)
+{
+    Canvas sign(kSignSize);
+    const double c = kSignSize / 2.0;
+    switch (updateClass) {
+    case 1:
+        Triangle(sign);
+        // Seen from behind, the nearer the wider.
+        for (int i = 0; i < 3; ++i)
+            sign.Fill(Box(c - 3 - i, 12.5 + i * 4, c + 3 + i, 15 + i * 4.5), kSignBlack, kSignBlack);
+        break;
+    case 5:
+        sign.Fill(Round(c, c, c - 1), kSignRed, kSignRed);
+        sign.Fill(Round(c, c, c - 5), kSignWhite, kSignWhite);
+        break;
+    case 11:
+        Triangle(sign);
+        sign.Fill({{9, 25}, {15, 18}, {21, 25}}, kSignBlack, kSignBlack);
+        sign.Fill({{17, 13}, {19, 12}, {23, 21}, {21, 22}}, kSignBlack, kSignBlack);
+        break;
+    default:
+        Triangle(sign);
+        sign.Fill(Box(c - 1.5, 12, c + 1.5, 20), kSignBlack, kSignBlack);
+        sign.Fill(Box(c - 1.5, 22, c + 1.5, 25), kSignBlack, kSignBlack);
+        break;
+    }
+    return sign;
+}
+
 } // namespace
+
+bool WriteTrafficSignPictures(const fs::path& folder, std::string& error)
+{
+    std::error_code made;
+    fs::create_directories(folder, made);
+    if (made) {
+        error = "cannot make " + folder.string() + ": " + made.message();
+        return false;
+    }
+    std::vector<uint8_t> classes;
+    for (const tmcwriter::EventRow& row : tmcwriter::StandardEvents())
+        if (std::find(classes.begin(), classes.end(), row.updateClass) == classes.end())
+            classes.push_back(row.updateClass);
+    for (const uint8_t updateClass : classes)
+        if (!Write(folder / (std::to_string(updateClass) + ".png"), SignOf(updateClass).Png(), error))
+            return false;
+    return true;
+}
 
 bool WriteOverlayPictures(const fs::path& settingsData, std::string& error)
 {

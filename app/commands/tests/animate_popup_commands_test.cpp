@@ -102,6 +102,48 @@ TEST_F(AnimatePopupTest, AClosingWithoutFocusObjectFocusesTheRootsFirstFocusable
     EXPECT_EQ(Events().GetFocusedObject(), focused);
 }
 
+// Fault: a closing that named no focus object always focused the root's first object, a search
+// list in the search dialogs, whose focus started a new search over the place the user had
+// chosen. The focus goes back to the object that held it when the popup opened, while that one
+// can still take it; otherwise to the first focusable object as before.
+TEST_F(AnimatePopupTest, AClosingWithoutFocusObjectGivesTheFocusBackToTheOpener)
+{
+    struct Case {
+        const char* name;
+        void (*meanwhile)(CGUIObject& opener) = nullptr;
+        bool withoutId = false;
+        bool back = true;
+    };
+    const Case cases[] = {
+        {"opener usable"},
+        {"opener greyed meanwhile", [](CGUIObject& o) { o.SetGrayedOut(true); }, false, false},
+        {"opener hidden meanwhile", [](CGUIObject& o) { o.SetInvisible(true); }, false, false},
+        {"opener without id", nullptr, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGUIObject* opener = kit.fillers.AddObject(c.withoutId ? 0 : 95, static_cast<CGUICompositeObject*>(main));
+        ASSERT_TRUE(opener->SetFocus());
+        CNavAnimatedPopup* popup = Hang(30);
+        Open(popup, 0);
+        EXPECT_TRUE(popup->GetOpenerFocusId() == (c.withoutId ? 0 : 95));
+        if (c.meanwhile)
+            c.meanwhile(*opener);
+        Close(popup, 0);
+        CGUIObject* focused = Events().GetFocusedObject();
+        if (c.back) {
+            EXPECT_EQ(focused, opener);
+        } else {
+            EXPECT_NE(focused, opener);
+            kit.Root()->FocusFirst();
+            EXPECT_EQ(Events().GetFocusedObject(), focused) << "the root's first focusable object";
+        }
+        delete popup;
+        delete opener;
+    }
+    EXPECT_TRUE(Texts().empty());
+}
+
 // A rectangle id that finds nothing is reported on every pass that looks for it; the popup
 // opens and closes all the same.
 TEST_F(AnimatePopupTest, AMissingFadeRectangleIsReportedAndThePopupStillMoves)

@@ -28,6 +28,7 @@
 #include "tools/guipack/guipack_writer.h"
 #include "tools/mapgen/poi_category_files.h"
 #include "tools/sfs/sfs_writer.h"
+#include "tools/tmcwriter/tmc_writer.h"
 
 namespace {
 
@@ -208,6 +209,19 @@ TEST_F(DemoRootTest, TheNamedNumbersAreTheTownsAndLieAlongTheirRoads)
 TEST_F(DemoRootTest, TheDocumentsFolderTheRouteSimulationWritesIntoIsThere)
 {
     EXPECT_TRUE(fs::is_directory(Root() / "My Documents"));
+}
+
+// The traffic list shows a message's sign picture from "tmc/Signs" of the program folder, named
+// by the message's sign id, its event's update class: each class of the event table has one.
+TEST_F(DemoRootTest, EachUpdateClassOfTheTrafficEventsHasItsSignPicture)
+{
+    for (const tmcwriter::EventRow& row : tmcwriter::StandardEvents()) {
+        const fs::path picture = Root() / "tmc" / "Signs" / (std::to_string(row.updateClass) + ".png");
+        std::ifstream in(picture, std::ios::binary);
+        char signature[4] = {};
+        in.read(signature, 4);
+        EXPECT_TRUE(in && std::string(signature + 1, 3) == "PNG") << picture << " for event " << row.code;
+    }
 }
 
 // The start loads the global POI categories from the program folder (the root's top), and the

@@ -46,6 +46,19 @@ TEST_F(ScriptAddressFavouriteStore, TheDialogComesBackAsItWasAndItsOptionsWorkAt
     }
 }
 
+// Mended: the same dead end in Nearby. Its options close first too, and the popup's closing gives
+// the focus back to Options: on the root's first object, the category list, it started the
+// search over and dropped the chosen place.
+class ScriptNearbyFavouriteStore : public DeadEndScript {};
+
+TEST_F(ScriptNearbyFavouriteStore, ThePlaceStaysChosenAndItsOptionsWorkAtBothSizes)
+{
+    for (const char* size : {"800x480", "480x272"}) {
+        EXPECT_EQ(Play("nearby_favourite_store.script", {"--size", size}), 0) << size << "\n" << ReportText();
+        scriptrun::fs::remove_all(report());
+    }
+}
+
 class ScriptTmcOnTheMap : public DeadEndScript {};
 
 TEST_F(ScriptTmcOnTheMap, TheMapTakesInputAndBackReturnsToTheMessages)

@@ -863,7 +863,8 @@ TEST_F(RequesterPopups, TheSettingBoxAddsItsControlWithBothChoices)
 // (the stored lists have no typed search: their back leads out at once), the address input's
 // start checks the result first, the country button toggles list 54, and the dialogs that
 // hold the keyboard open popup 26 without a keyboard of its own, whose handler then leaves the
-// dialog's keyboard alone; the address input closes its options (329) before.
+// dialog's keyboard alone; the address input (329) and the place searches (120) close their
+// options before.
 TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor)
 {
     ASSERT_NO_FATAL_FAILURE(EnterBlock(tables.blocks.front()));
@@ -878,9 +879,9 @@ TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor
     const Dialog dialogs[] = {
         {"dialogs/AddressInputCity.dlg", 7, 48, 50, 9, {134, 51, 52, 53}, true, 121, 329},
         {"dialogs/AddressInputStreet.dlg", 7, 48, 50, 9, {51, 52, 53, 134}, true, 121, 329},
-        {"dialogs/PoiInCity.dlg", 1, 132, 133, 9, {134, 125, 126, 127}, true, 121},
-        {"dialogs/PoiInCountry.dlg", 2, 135, 136, 9, {125, 127}, true, 121},
-        {"dialogs/Nearby.dlg", 4, 118, 119, 9, {125, 126, 127}, true, 121},
+        {"dialogs/PoiInCity.dlg", 1, 132, 133, 9, {134, 125, 126, 127}, true, 121, 120},
+        {"dialogs/PoiInCountry.dlg", 2, 135, 136, 9, {125, 127}, true, 121, 120},
+        {"dialogs/Nearby.dlg", 4, 118, 119, 9, {125, 126, 127}, true, 121, 120},
         {"dialogs/AddressBook.dlg", 0, 137, 138, 9, {}, false, 141},
         {"dialogs/RecentTargets.dlg", 5, 336, 337, 9, {}, false, 141},
         {"dialogs/LoadRoute.dlg", 11, 479, 484, 6, {}, false, 0},
