@@ -53,6 +53,15 @@ public:
                                         CGUICommand* leftCommand, ui::TextId rightLabel, CGUICommand* rightCommand) = 0;
 };
 
+// The main object's traffic question, as far as the event hub asks it.
+class ITmcQuestionState {
+public:
+    virtual ~ITmcQuestionState() = default;
+    // Messages wait for the user's decision and none has been taken for a popup since the
+    // question was raised: a collision filler that was not listening then has missed it.
+    virtual bool IsTmcQuestionUnheard() = 0;
+};
+
 // The main object's end of the application: shows the stop message of the code and ends the
 // application or resets the device as the exit behaviour setting says.
 class IFatalExit {

@@ -238,6 +238,7 @@ void CNavAppCore::InstallServices()
         return core ? std::make_shared<SettingsAppCore>(std::move(core)) : nullptr;
     });
     ServiceSlot<IFatalExit>::Install([] { return std::shared_ptr<IFatalExit>(ExistingAppCore()); });
+    ServiceSlot<ITmcQuestionState>::Install([] { return std::shared_ptr<ITmcQuestionState>(ExistingAppCore()); });
     ServiceSlot<IHistoryAppCore>::Install([]() -> std::shared_ptr<IHistoryAppCore> {
         std::shared_ptr<CNavAppCore> core = ExistingAppCore();
         return core ? std::make_shared<HistoryAppCore>(std::move(core)) : nullptr;
@@ -547,7 +548,14 @@ bool CNavAppCore::PopPendingTmcMessage(int32_t& messageId)
         return false;
     messageId = pendingTmcMessages_.front();
     pendingTmcMessages_.pop_front();
+    tmcQuestionHeard_ = true;
     return true;
+}
+
+bool CNavAppCore::IsTmcQuestionUnheard()
+{
+    MutexGuard guard(stateLock_);
+    return tmcQuestionRaised_ && !tmcQuestionHeard_ && !pendingTmcMessages_.empty();
 }
 
 bool CNavAppCore::ReapplyTmcChoices()
@@ -572,6 +580,7 @@ bool CNavAppCore::ReapplyTmcChoices()
 void CNavAppCore::RaiseTmcQuestionLocked()
 {
     tmcQuestionRaised_ = true;
+    tmcQuestionHeard_ = false;
     if (std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance())
         hub->Fire(HubEvent::TmcQuestion);
 }

@@ -33,6 +33,7 @@ bool IsVoiceFolderName(const std::wstring& name);
 class CNavAppCore : public ListenerTarget,
                     public INavAppCore,
                     public IFatalExit,
+                    public ITmcQuestionState,
                     public std::enable_shared_from_this<CNavAppCore> {
 public:
     CNavAppCore() = default;
@@ -67,6 +68,7 @@ public:
     // After the TMC question: recalculates, or asks again while messages wait.
     void OnTmcQuestionAnswered();
     bool PopPendingTmcMessage(int32_t& messageId);
+    bool IsTmcQuestionUnheard() override;
 
     // Handlers of the component lists.
     void OnPosition(six::IntfPtr<IGPSPosition> position);
@@ -168,6 +170,7 @@ private:
     std::wstring fatalCaption_;
     std::deque<int32_t> pendingTmcMessages_;
     bool tmcQuestionRaised_ = false;
+    bool tmcQuestionHeard_ = false; // a message taken since the question was raised
     bool recalculationWanted_ = false;
 
     CountedMutex favoritesLock_; // the map threads refill, the interface thread copies

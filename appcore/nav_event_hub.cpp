@@ -113,17 +113,29 @@ bool CNavEventHub::Subscribe(HubEvent kind, CGUICommand* command, int32_t object
     const int32_t index = IndexOf(kind);
     if (!command || index < 0)
         return false;
-    MutexGuard guard(lock_);
-    std::vector<Subscription>& list = subscriptions_[index];
-    if (std::any_of(list.begin(), list.end(), [command](const Subscription& s) { return s.command == command; }))
-        return false;
-    list.push_back({command, objectId});
-    if (objectId != 0)
-        if (std::shared_ptr<IFillerPersistence> fillers = ServiceSlot<IFillerPersistence>::Get())
-            fillers->SetPersistent(command, true);
-    if (kPostedAtOnce[index])
-        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
-            handler->AddCommand(command);
+    {
+        MutexGuard guard(lock_);
+        std::vector<Subscription>& list = subscriptions_[index];
+        if (std::any_of(list.begin(), list.end(), [command](const Subscription& s) { return s.command == command; }))
+            return false;
+        list.push_back({command, objectId});
+        if (objectId != 0)
+            if (std::shared_ptr<IFillerPersistence> fillers = ServiceSlot<IFillerPersistence>::Get())
+                fillers->SetPersistent(command, true);
+        if (kPostedAtOnce[index]) {
+            if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+                handler->AddCommand(command);
+            return true;
+        }
+    }
+    // A traffic question fired while no collision filler listened (the map in another mode, or
+    // not shown) would wait for good: the filler that comes asks it. Without the hub's lock: the
+    // main object fires the hub under its own.
+    if (kind == HubEvent::TmcQuestion)
+        if (std::shared_ptr<ITmcQuestionState> question = ServiceSlot<ITmcQuestionState>::Get())
+            if (question->IsTmcQuestionUnheard())
+                if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+                    handler->AddCommand(command);
     return true;
 }
 

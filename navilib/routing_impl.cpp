@@ -1,5 +1,7 @@
 #include "navilib/routing_impl.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -322,6 +324,8 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
     // A simulated car told of its stop drives on to it: the next leg starts where it stops.
     if (gps && simulationActive_)
         gps->WaitForSimulationHeld(kStopHoldWaitMs);
+    else
+        WaitForCarAtStop();
     if (!gps || !gps->HasFix())
         return kRoutingNothingCalculated;
     TargetPtr destination;
@@ -482,6 +486,10 @@ bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximum
         return false;
     stopSimulationWithGuidance_ = stopWithGuidance;
     atReachedStop_ = false; // the drive starts at the plan's start
+    {
+        std::lock_guard<std::mutex> guard(stopLock_);
+        stopAhead_ = false;
+    }
     points->ResetReached();
     if (gps->IsRunning())
         gps->SetActive(false);
@@ -649,6 +657,19 @@ void RoutingImpl::OnPosition(const PositionInfo* position)
 {
     if (!position)
         return;
+    {
+        std::lock_guard<std::mutex> guard(stopLock_);
+        lastPoint_ = position->matchedPosition;
+        hasLastPoint_ = true;
+        if (stopAhead_ && !carAtStop_) {
+            const double distance = GeoDistance(lastPoint_.x, lastPoint_.y, stopPoint_.x, stopPoint_.y);
+            stopLeast_ = std::min(stopLeast_, distance);
+            if (distance <= kAtStopMetres || distance > stopLeast_ + kPastStopMetres) {
+                carAtStop_ = true;
+                stopChanged_.notify_all();
+            }
+        }
+    }
     RoutePlannerPtr planner = CachedPlanner();
     const six::IntfPtr<IRetrievalEngine> engine = Engine();
     RoadAttributes attributes;
@@ -670,6 +691,38 @@ void RoutingImpl::HoldAtReachedStop(GPSManagerImpl& gps, const RouteManagerPtr& 
         gps.HoldSimulationAt(end);
     else
         gps.HoldSimulation(true);
+}
+
+void RoutingImpl::ExpectCarAtStop(const RouteManagerPtr& points)
+{
+    TargetPtr reached;
+    GeoPoint end;
+    if (points && points->GetCurrentIndex() > 0)
+        points->GetAt(reached, points->GetCurrentIndex() - 1);
+    std::lock_guard<std::mutex> guard(stopLock_);
+    stopAhead_ = reached && RouteSimulationWriter::LegEnd(reached->GetRouteResult(), end);
+    stopPoint_ = end;
+    // From where the stop is told: a car that then leaves it far behind has passed it.
+    stopLeast_ =
+        hasLastPoint_ ? GeoDistance(lastPoint_.x, lastPoint_.y, end.x, end.y) : std::numeric_limits<double>::max();
+    carAtStop_ = stopLeast_ <= kAtStopMetres;
+}
+
+void RoutingImpl::WaitForCarAtStop()
+{
+    std::unique_lock<std::mutex> lock(stopLock_);
+    if (!stopAhead_ || !atReachedStop_)
+        return;
+    waitingAtStop_ = true;
+    stopChanged_.wait_for(lock, std::chrono::milliseconds(kStopHoldWaitMs), [this] { return carAtStop_; });
+    waitingAtStop_ = false;
+    stopAhead_ = false;
+}
+
+bool RoutingImpl::IsWaitingForCarAtStop()
+{
+    std::lock_guard<std::mutex> guard(stopLock_);
+    return waitingAtStop_;
 }
 
 void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
@@ -707,9 +760,12 @@ void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
         atReachedStop_ = !final;
         // A simulated car waits at the stop until the next leg's guidance takes it on: at the
         // end of its leg's recording, where the stop lies, rather than where its arrival is said.
-        if (!final && simulationActive_)
+        if (!final && simulationActive_) {
             if (six::RefCntPtr<GPSManagerImpl> gps = GpsManager())
                 HoldAtReachedStop(*gps, points);
+        } else if (!final) {
+            ExpectCarAtStop(points);
+        }
         worker_.Post([this, final] { NotifyDestinationReached(final); });
         StopGuidance(false);
     }

@@ -10,6 +10,7 @@
 // The state flags are atomic: they are read and written from the interface thread, the
 // calculating threads and the server's threads.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -121,6 +122,10 @@ public:
     static constexpr int kSimulationAttempts = 4;
     // How long the route after a stop waits at most for the simulated car to come to the stop.
     static constexpr uint32_t kStopHoldWaitMs = 10000;
+    // A driven car told of its stop is there once this near to it, or once it has gone this
+    // much further from it again.
+    static constexpr double kAtStopMetres = 10.0;
+    static constexpr double kPastStopMetres = 10.0;
     static constexpr const wchar_t* kSimulationFile = L"\\My Documents\\SimTemp.gps";
 
     // speech: empty for the core's AppFunctionality; workerIdleMs for tests.
@@ -170,12 +175,18 @@ public:
     RouteManagerPtr GetCurrentRoutePoints();
     std::vector<AvoidedLink> GetAvoidedSections() { return avoided_.Get(); }
     JobQueueThread& Worker() { return worker_; }
+    // The route after a stop waits for the driven car to come to the stop.
+    bool IsWaitingForCarAtStop();
 
 private:
     // Handlers of the server's lists.
     void OnPosition(const PositionInfo* position);
     void OnAdvice(const AdviceIteratorPtr& advice);
     void HoldAtReachedStop(GPSManagerImpl& gps, const RouteManagerPtr& points);
+    // A driven (not simulated) car is told of its stop some way before it: the next leg waits,
+    // at most kStopHoldWaitMs, until the car is at the stop or has passed it.
+    void ExpectCarAtStop(const RouteManagerPtr& points);
+    void WaitForCarAtStop();
     void OnRoute(const RouteResult* route, bool second);
     void OnPreRecalculation(uint32_t value);
     void OnPostRecalculation();
@@ -212,6 +223,16 @@ private:
     RoutingPreferences preferences_;
     AvoidedSections avoided_;
     AdviceShapeHolder shapeHolder_;
+
+    std::mutex stopLock_; // the stop a driven car is told of, and its wait
+    std::condition_variable stopChanged_;
+    bool stopAhead_ = false;
+    bool carAtStop_ = false;
+    bool waitingAtStop_ = false;
+    GeoPoint stopPoint_;
+    double stopLeast_ = 0.0; // the car's least distance to the stop so far
+    GeoPoint lastPoint_;     // the car's last matched position
+    bool hasLastPoint_ = false;
 
     std::mutex stateLock_; // the fields below
     RouteManagerPtr currentPoints_;

@@ -13,8 +13,8 @@
 namespace {
 
 constexpr uint32_t kStopRepeatMs = 1000;
-// How long a replay's sample waits at most for the positioning thread's pass, and how often
-// it looks for a stop meanwhile.
+// How long a replay's sample waits at most for a positioning thread that has not begun its
+// pass, and how often it looks for a stop meanwhile.
 constexpr uint32_t kStepWaitMs = 5000;
 constexpr uint32_t kStepPollMs = 50;
 // A replay held at a point stops at the first sample this near it (the recording writes a
@@ -36,7 +36,7 @@ bool IsObject(const PosConfigRecord& record, const wchar_t* name, int32_t type)
 // ---- sensor thread -------------------------------------------------------------------------
 
 PositioningSystem::SensorThread::SensorThread(size_t queueLimit)
-    : doneEvent(plat::Event::Create(true, true)), dataEvent(plat::Event::Create(false, false)),
+    : idleWaitMs(kStepWaitMs), doneEvent(plat::Event::Create(true, true)), dataEvent(plat::Event::Create(false, false)),
       stateEvent(plat::Event::Create(false, false)), takenEvent(plat::Event::Create(false, false)),
       releaseEvent(plat::Event::Create(false, false)), queue(queueLimit)
 {}
@@ -102,11 +102,12 @@ void PositioningSystem::SensorThread::OnSample(const GpsData* sample)
     dataEvent->Set();
     // A replay goes on in its own time: a positioning thread that falls behind slows the
     // drive down instead of taking several of its seconds in one pass, whose guidance would
-    // miss what was due in between. Bounded, so that a stopped consumer cannot hold it.
+    // miss what was due in between. A pass is waited for however long it takes; a thread that
+    // takes nothing only for a while, so that a stopped consumer cannot hold the replay.
     if (!stepped)
         return;
     waitingForPass = true;
-    for (uint32_t waited = 0; !stopping && waited < kStepWaitMs; waited += kStepPollMs)
+    for (uint32_t waited = 0; !stopping && (waited < idleWaitMs || inPass); waited += kStepPollMs)
         if (plat::WaitForObject(takenEvent.get(), kStepPollMs) == plat::kWaitObject0)
             break;
     waitingForPass = false;
@@ -322,9 +323,11 @@ void PositioningSystem::ThreadLoop()
         }
         if (woken != plat::kWaitObject0)
             break;
+        sensorThread_.inPass = true;
         const std::vector<GpsData> batch = sensorThread_.queue.TakeAll();
         if (!batch.empty())
             ProcessBatch(batch);
+        sensorThread_.inPass = false;
         sensorThread_.SamplesTaken();
     }
     // Only its own id: a thread started after a stop from a listener keeps its id.

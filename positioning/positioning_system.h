@@ -124,6 +124,9 @@ public:
     const SampleQueue& Queue() const { return sensorThread_.queue; }
     // A replay's sample waits for the positioning thread to finish its pass.
     bool IsReplayWaitingForPass() const { return sensorThread_.waitingForPass; }
+    // How long a replay's sample waits at most for a positioning thread that is not in a pass
+    // (one in a pass is waited for to its end); only while no sensor thread runs.
+    void SetReplayIdleWaitMs(uint32_t milliseconds) { sensorThread_.idleWaitMs = milliseconds; }
     // A replay's sample with a position waits at the hold.
     virtual bool IsReplayHeld() const { return sensorThread_.holding; }
     // A hold is asked for (the replay may not have come to it yet).
@@ -153,6 +156,8 @@ private:
         bool stepped = false;              // only while no sensor thread runs
         std::atomic<bool> stopping{false}; // a stop is under way: no sample waits
         std::atomic<bool> waitingForPass{false};
+        std::atomic<bool> inPass{false}; // the positioning thread works on what it took
+        uint32_t idleWaitMs;
         std::atomic<bool> hold{false};        // a replay's next sample with a position waits
         std::atomic<bool> holding{false};     // one waits there now
         std::atomic<bool> holdAtPoint{false}; // the hold waits for a sample near holdPoint

@@ -25,6 +25,17 @@ bool EqualsIgnoringCase(const std::wstring& a, const std::wstring& b)
     return true;
 }
 
+// The car's own distance in the steps a metric distance is said in (tens below 200 m,
+// hundreds below 1 km, then kilometres), rounded to the nearer one: the spoken form keeps the
+// step below, and an opening 495 m before the arrival said "In 400 metres".
+int32_t NearerSpokenStep(int32_t metres, bool imperial)
+{
+    if (imperial || metres <= 0)
+        return metres;
+    const int32_t step = metres < 195 ? 10 : metres < 950 ? 100 : 1000;
+    return (metres + step / 2) / step * step;
+}
+
 void EraseFirst(std::wstring& text, const std::wstring& part)
 {
     if (part.empty())
@@ -260,7 +271,7 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
             if (const auto it = spoken.find(distanceKey); used != &sentenceA3_ && it != spoken.end()) {
                 const int64_t said = std::wcstoll(it->second.c_str(), nullptr, 10);
                 if (d >= 0 && d * 10 < said * 9)
-                    it->second = std::to_wstring(d);
+                    it->second = std::to_wstring(NearerSpokenStep(static_cast<int32_t>(d), IsImperial()));
             }
             ExpandTemplate(std::move(spoken), sentence);
             const std::wstring phase = label;
@@ -310,15 +321,25 @@ bool CSpeechComposer::ComposeAhead(AdviceList& advices)
     if (sentence.empty())
         return false;
     // The phase as it will come at its own distance: an opening that says the same (the car
-    // starts just beyond the phase's distance) uses it up, or the driver hears it twice.
+    // starts less than a spoken step beyond the phase's distance) uses it up, or the driver
+    // hears it twice. Any other says the nearer step of the car's distance.
     std::wstring later = sentence;
     ExpandTemplate(placeholders_, later);
-    Placeholders map = placeholders_;
-    if (const auto it = map.find(distanceKey); it != map.end())
-        it->second = std::to_wstring(std::max(cur.base.distance, 0));
-    ExpandTemplate(std::move(map), sentence);
-    if (sentence == later)
+    const auto at = [&](int32_t metres) {
+        Placeholders map = placeholders_;
+        if (const auto it = map.find(distanceKey); it != map.end())
+            it->second = std::to_wstring(metres);
+        std::wstring said = sentence;
+        ExpandTemplate(std::move(map), said);
+        return said;
+    };
+    const int32_t distance = std::max(cur.base.distance, 0);
+    if (at(distance) == later) {
+        sentence = later;
         (label == std::wstring(L"A2a") ? sentenceA2a_ : sentenceA1_).clear();
+    } else {
+        sentence = at(NearerSpokenStep(distance, IsImperial()));
+    }
     const std::wstring decisionKey = cur.details.decisionKey.Get();
     const std::wstring streetClass = StreetClassOf(cur.details.streetType.Get());
     if (CombineWithNext(streetClass, cur.base.fromStreet.Get(), decisionKey, cur, next, sentence, label) &&

@@ -3,6 +3,7 @@
 #include "app/builders.h"
 #include "app/controls/info.h"
 #include "app/controls/roll_menu.h"
+#include "app/dialog_table.h"
 #include "app/general_helper.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
@@ -210,8 +211,11 @@ void CTMCNextManualCollisionFillerCmd::Do()
         CGUICommand* action = builders.navTmcPopupActionCmd(1, messageId);
         CGUICommand* load = nullptr;
         try {
-            // The popup already shows: the command works on it instead of loading it again.
-            load = builders.navLoadShownPopupCmd(kTmcMessagePopup, kMapDialog, 0, action, {}, true);
+            // A popup that already shows is worked on instead of loaded again; the first
+            // collision finds none, and the question must still reach the driver.
+            const DialogInfo* popup = GetDialogTable().Find(kTmcMessagePopup);
+            const bool shown = popup && FromRoot(popup->objectId);
+            load = builders.navLoadShownPopupCmd(kTmcMessagePopup, kMapDialog, 0, action, {}, shown);
         } catch (...) {
             CGUICommandHandler::GetInstance()->RemoveCommand(action);
             throw;

@@ -262,6 +262,41 @@ TEST_F(AppCoreTmc, AnAnswerWithoutChoicesRecalculatesNothing)
     EXPECT_FALSE(core->ReapplyTmcChoices());
 }
 
+TEST_F(AppCoreTmc, AQuestionFiredWhileNoCollisionFillerListenedIsAskedByTheNextOne)
+{
+    CNavAppCore::InstallServices();
+    tmc->mode = 2;
+    CNavEventHub& hub = *CNavEventHub::Instance();
+    // The map in another mode: nobody listens as the question is fired.
+    hub.UnsubscribeCommand(HubEvent::TmcQuestion, question);
+    Notify({{0, 10}, {0, 11}});
+    RunQueue();
+    auto* late = new RecordingCommand(life);
+    hub.Subscribe(HubEvent::TmcQuestion, late, 0);
+    RunQueue();
+    EXPECT_EQ(late->runs.load(), 1) << "the filler that comes asks the waiting question";
+    // Its popup took a message: a filler of the next mode does not ask the next one over it.
+    int32_t id = 0;
+    ASSERT_TRUE(core->PopPendingTmcMessage(id));
+    EXPECT_EQ(id, 10);
+    hub.UnsubscribeCommand(HubEvent::TmcQuestion, late);
+    question = new RecordingCommand(life);
+    asked = 0;
+    hub.Subscribe(HubEvent::TmcQuestion, question, 0);
+    EXPECT_EQ(TakeQuestions(), 0);
+    // The answer asks the next message through the filler subscribed then.
+    core->OnTmcQuestionAnswered();
+    EXPECT_EQ(TakeQuestions(), 1);
+    EXPECT_EQ(Pending(), (std::vector<int32_t>{11}));
+    // Nothing waits: a new subscriber is not posted.
+    core->OnTmcQuestionAnswered();
+    hub.UnsubscribeCommand(HubEvent::TmcQuestion, question);
+    question = new RecordingCommand(life);
+    asked = 0;
+    hub.Subscribe(HubEvent::TmcQuestion, question, 0);
+    EXPECT_EQ(TakeQuestions(), 0);
+}
+
 // --- the POI warner ---
 
 class AppCorePoiWarner : public AppCoreOnTown {

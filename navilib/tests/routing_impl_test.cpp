@@ -474,7 +474,9 @@ TEST_F(RoutingOnTown, AdvicesAreSpokenUpToTheDestinationSignWhichEndsGuidance)
     EXPECT_EQ(points->GetCurrentIndex(), 2);
     EXPECT_GE(events.roads, 2);
 
-    // The last leg: an advice that starts with the sign speaks nothing but arrives.
+    // The last leg, once the car has come to the stop: an advice that starts with the sign
+    // speaks nothing but arrives.
+    positioning->Drive(OnItem(items.back(), 1.0f));
     Guide(points);
     script.Set({L"@"});
     positioning->Drive(OnItem(items[0], 0.7f));
@@ -658,6 +660,37 @@ TEST_F(RoutingOnTown, ASimulatedCarWaitsAtItsStartAndAtAStopUntilGuidanceTakesIt
     ASSERT_EQ(status, kRouteStatusUsable);
     EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided", "hold at a point", "release, guided"}));
     EXPECT_NEAR(last->GetRouteResult().length, leg, 2);
+}
+
+// Mended: a driven car is told of its stop some way before it, and the next leg was calculated
+// from there; a stop just past a junction then lay off that route's first road. The next leg
+// waits until the car is at the stop, and leaves from there as the plan's leg does.
+TEST_F(RoutingOnTown, ADrivenCarToldOfItsStopTakesTheNextLegFromTheStop)
+{
+    RouteManagerPtr points = Points({0, LastRoad() / 2, LastRoad()});
+    ASSERT_EQ(routing->CalculateRoute(points, nullptr, nullptr, false, false), kRouteStatusUsable);
+    TargetPtr stop, last;
+    points->GetAt(stop, 1);
+    points->GetAt(last, 2);
+    const int32_t leg = last->GetRouteResult().length;
+    const std::vector<RouteItem> items = Items(Guide(points));
+    ASSERT_FALSE(items.empty());
+    script.Set({L"Arrive at the via point@then go on"});
+    positioning->Drive(OnItem(items.back(), 0.1f));
+    ASSERT_TRUE(WaitUntil([&] { return !routing->IsGuidanceActive(); }));
+
+    int32_t status = kRoutingNothingCalculated;
+    std::thread next(
+        [&] { status = routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false); });
+    const bool waited = WaitUntil([&] { return routing->IsWaitingForCarAtStop(); });
+    // Halfway it is not there yet; at the leg's end it is.
+    positioning->Drive(OnItem(items.back(), 0.5f));
+    positioning->Drive(OnItem(items.back(), 1.0f));
+    next.join();
+    ASSERT_TRUE(waited) << "the next leg did not wait for the car at the stop";
+    ASSERT_EQ(status, kRouteStatusUsable);
+    EXPECT_NEAR(last->GetRouteResult().length, leg, 2);
+    routing->StopGuidance(true);
 }
 
 TEST_F(RoutingOnTown, ADetourBlocksTheRouteAheadAndShowsItsSections)

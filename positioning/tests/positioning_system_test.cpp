@@ -310,6 +310,34 @@ TEST_F(PositioningSystemTest, AReplayHandsOnOneFixAPassHoweverLongThePassTakes)
         EXPECT_EQ(second(positions[i].gps), second(positions[i - 1].gps) + 1) << "pass " << i;
 }
 
+// Mended: the replay waited at most five seconds for a pass, so one pass that took longer let
+// the drive go on past the positions guidance had not seen. With no time allowed for an idle
+// thread, the replay still waits for a pass under way.
+TEST_F(PositioningSystemTest, AReplayWaitsForAPassUnderWayHoweverLongItTakes)
+{
+    std::set<int32_t> links;
+    RouteResult route;
+    PositioningSystemPtr system = SimulatedDrive(route, links);
+    ASSERT_TRUE(system);
+    ASSERT_NO_FATAL_FAILURE(ReplayFastInTheGivenFormat(*system));
+    system->SetReplayIdleWaitMs(0);
+    PositionRecorder recorder(*system);
+    std::atomic<bool> held{false};
+    std::atomic<size_t> queuedWhileHeld{0};
+    recorder.SetHook([&](const PositionInfo&) {
+        if (held.exchange(true))
+            return;
+        held = WaitUntil([&] { return system->IsReplayWaitingForPass(); });
+        queuedWhileHeld = system->Queue().Size();
+    });
+    ASSERT_TRUE(system->Control(kPosSysStart));
+    ASSERT_TRUE(recorder.WaitForCount(3));
+    recorder.SetHook(nullptr);
+    EXPECT_TRUE(system->Control(kPosSysStop));
+    EXPECT_TRUE(held) << "the replay did not wait for the pass under way";
+    EXPECT_LE(queuedWhileHeld.load(), 1u) << "the replay went on during the pass";
+}
+
 // Mended: a simulated drive went on while guidance was still being started, so a starved
 // program began guiding far along the route and never said the advice due before. Held, the
 // replay stops after its first position for as long as the hold lasts, then goes on from there;

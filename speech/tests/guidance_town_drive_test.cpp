@@ -242,8 +242,9 @@ TEST_F(GuidanceTownDrive, ACalculatedRouteIsAnnouncedInEnglishInOrder)
     const std::vector<std::wstring> expected = {
         L"In 140 metres turn left, then shortly after turn right ",
         L"Now turn left",
-        // Its phase first due 176 m before the turn, the turn before being close.
-        L"In 170 metres turn right",
+        // Its phase first due 176 m before the turn, the turn before being close: the nearer
+        // spoken step.
+        L"In 180 metres turn right",
         L"Now turn right",
         L"In 400 metres turn left",
         L"Now turn left",

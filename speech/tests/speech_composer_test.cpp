@@ -79,6 +79,9 @@ TEST_F(SpeechComposer, AnOpeningThatSaysWhatThePhaseWillSayUsesItUp)
     } cases[] = {
         {850, L"In 800 metres turn left", L""},
         {1200, L"In one kilometre turn left", L"In 800 metres turn left"},
+        // Further off, the nearer spoken step of the car's distance.
+        {960, L"In one kilometre turn left", L"In 800 metres turn left"},
+        {1600, L"In two kilometres turn left", L"In 800 metres turn left"},
     };
     int32_t walk = 20;
     for (const Case& c : cases) {
@@ -129,6 +132,7 @@ TEST_F(SpeechComposer, APhaseDueLateSaysTheDistanceTheCarIsAt)
         {3000, 1500, L""},                            // nothing due
         {3000, 500, L"In 500 metres turn left"},      // the middle phase first due at 500 m
         {500, 200, L"In 200 metres turn left"},       // the short approach's sentence at 200 m
+        {3000, 460, L"In 500 metres turn left"},      // the nearer spoken step, not the one below
     };
     int32_t walk = 10;
     for (const Case& c : cases)

@@ -15,8 +15,10 @@
 #include "app/fillers/map_mode_filler_builders.h"
 #include "app/fillers/map_mode_fillers.h"
 #include "app/fillers/tests/support/filler_test_kit.h"
+#include "app/fillers/tests/support/kit_dialogs.h"
 #include "app/mapscreen/lib_map_interface.h"
 #include "app/mapscreen/map.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "navmgmt/map/map_overlay_formatters.h"
@@ -482,11 +484,19 @@ TEST_F(ScrollingPanel, CollisionQueueShowsEachMessageThenAppliesTheSelection)
     formatter->Then(7).Then(9);
     auto* filler = new CTMCNextManualCollisionFillerCmd(184, std::unique_ptr<IFillerDataSource<uint32_t>>(formatter));
     filler->SetPersistent(true);
-    for (int run = 0; run < 2; ++run) {
-        kit.Post(filler);
-        kit.Pass();
-    }
+    // The first message finds no popup and loads it; the next one finds it shown and works on it.
+    KitDialogs dialogs;
+    dialogs.Add(ui::DLG_TMC_MESSAGE_POPUP, ui::OBJ_TMC_MESSAGE_POPUP_ROOT,
+                KitDialogs::Dialog(ui::OBJ_TMC_MESSAGE_POPUP_ROOT, ""));
+    dialogs.Install();
+    kit.Post(filler);
+    kit.Pass();
+    ASSERT_NE(dialogs.Open(ui::DLG_TMC_MESSAGE_POPUP), nullptr);
+    kit.Post(filler);
+    kit.Pass();
     ASSERT_EQ(loads.size(), 2u);
+    EXPECT_FALSE(loads[0].loaded);
+    EXPECT_TRUE(loads[1].loaded);
     ASSERT_EQ(actions.size(), 2u);
     EXPECT_EQ(actions[0], (std::pair<int32_t, uint32_t>{1, 7}));
     EXPECT_EQ(actions[1], (std::pair<int32_t, uint32_t>{1, 9}));
@@ -495,7 +505,6 @@ TEST_F(ScrollingPanel, CollisionQueueShowsEachMessageThenAppliesTheSelection)
         EXPECT_EQ(load.parent, 150);
         EXPECT_EQ(load.fade, 0);
         EXPECT_FALSE(load.keyboard || load.invisible || load.stopWait || load.popupParent);
-        EXPECT_TRUE(load.loaded);
         auto* followUp = dynamic_cast<NoteCommand*>(load.followUp);
         ASSERT_NE(followUp, nullptr);
         EXPECT_EQ(followUp->name, "action");
