@@ -16,6 +16,8 @@
 #include "navilib/component_context_impl.h"
 #include "navilib/map_functionality_impl.h"
 #include "navilib/navilib_core_impl.h"
+#include "navilib/onboard_server.h"
+#include "positioning/positioning_system.h"
 #include "poi/place_result_items.h"
 
 namespace {
@@ -339,13 +341,30 @@ bool MapControlImpl::Resize(int32_t width, int32_t height)
 
 // The core wires the control to the server's positions and to Routing's lists itself (and
 // unwires it at close); SetActive does not connect a second time but is the gate that
-// OnPosition and OnRouteUpdated test. Route updates missed while inactive are caught up on
-// activation.
+// OnPosition and OnRouteUpdated test. Route updates and positions missed while inactive are
+// caught up on activation: the map's first frames, the route's among them, would otherwise
+// show no car until the receiver's next position, a second away for a parked car.
 void MapControlImpl::SetActive(bool active)
 {
     if (active_.exchange(active) == active || !active)
         return;
     RebuildRoute();
+    PositionInfo last;
+    if (LastServerPosition(last))
+        OnPosition(&last);
+}
+
+bool MapControlImpl::LastServerPosition(PositionInfo& out) const
+{
+    auto* context = dynamic_cast<ComponentContextImpl*>(GetContext().Get());
+    NaviLibCoreImpl* core = context ? context->GetCoreImpl() : nullptr;
+    six::RefCntPtr<Onboard::IOnboardServer> server;
+    if (core)
+        server = core->GetOnboardServer();
+    PositioningSystemPtr positioning;
+    if (server)
+        server->GetPositioningSystem(positioning);
+    return positioning && positioning->GetPosition(out);
 }
 
 void MapControlImpl::EnableDrawingThread(bool on)

@@ -185,6 +185,8 @@ private:
     six::IntfPtr<MapDrawer::IMapDrawer> Drawer() const;
     MapDrawingThread* View() const { return view_.load(); }
     void RebuildRoute();
+    // The position the server's positioning system handed out last; false without one.
+    bool LastServerPosition(PositionInfo& out) const;
     void ApplyNight(MapDrawer::IMapDrawerCore& drawer, bool night);
     void ApplyLandmarks();
     void ApplyToListener();

@@ -93,36 +93,63 @@ configure "$LOAD_DIR"
 export LOAD_DIR LOAD_JOBS WORK
 setsid sh -c '
     export CCACHE_DISABLE=1
-    while :; do
+    stopped=""
+    trap "stopped=1" TERM
+    while [ -z "$stopped" ]; do
         /usr/bin/time -a -o "$WORK/load-times.txt" -f "cold build pass: %e s wall, %U s user, %S s system" \
             cmake --build "$LOAD_DIR" -j "$LOAD_JOBS" >"$WORK/load-build.log" 2>&1 || true
         tail -n 1 "$WORK/load-build.log" | sed "s/^/  reached: /" >>"$WORK/load-times.txt"
-        cmake --build "$LOAD_DIR" -t clean >/dev/null 2>&1 || true
+        [ -n "$stopped" ] || cmake --build "$LOAD_DIR" -t clean >/dev/null 2>&1 || true
     done' &
 LOAD=$!
 stop_load() {
-    # time(1) outlasts an interrupt and notes the pass once the compilers have ended; the
-    # loop then ends. What is left after a minute is ended outright.
-    kill -INT -- -"$LOAD" 2>/dev/null || true
+    # The loop, started in the background, ignores an interrupt: a TERM tells it to end after
+    # this pass. The pass is interrupted: time(1) outlasts that and notes the pass once the
+    # compilers have ended. What is left after a minute is ended outright. (dash's kill takes
+    # no "--": a group is named by its negative number alone.)
+    kill -TERM "$LOAD" 2>/dev/null || true
+    kill -INT -"$LOAD" 2>/dev/null || true
     waited=0
-    while kill -0 -- -"$LOAD" 2>/dev/null && [ "$waited" -lt 60 ]; do
+    while kill -0 -"$LOAD" 2>/dev/null && [ "$waited" -lt 60 ]; do
         sleep 1
         waited=$((waited + 1))
     done
-    kill -- -"$LOAD" 2>/dev/null || true
+    kill -TERM -"$LOAD" 2>/dev/null || true
 }
-trap stop_load EXIT INT TERM
+# A round runs in a session of its own too: an interrupt ends CTest and the programs it plays,
+# and the rounds after it are not started.
+ROUND=""
+round=1
+stop_round() {
+    [ -n "$ROUND" ] || return 0
+    kill -TERM -"$ROUND" 2>/dev/null || true
+    wait "$ROUND" 2>/dev/null || true
+    ROUND=""
+}
+interrupted() {
+    trap - EXIT INT TERM
+    echo "$NAME: $1 in round $round of $ROUNDS: stopped; logs in $WORK" >&2
+    stop_round
+    stop_load
+    exit "$2"
+}
+trap 'stop_round; stop_load' EXIT
+trap 'interrupted interrupted 130' INT
+trap 'interrupted terminated 143' TERM
 
 FAILED=""
-round=1
 while [ "$round" -le "$ROUNDS" ]; do
     log="$WORK/round-$round.log"
     echo "$NAME: round $round of $ROUNDS ($PATTERN, $JOBS at a time, load $(cut -d' ' -f1-3 /proc/loadavg))"
-    (
+    # In the background, waited for: the shell takes a signal at once only while it waits.
+    export BUILT PATTERN JOBS
+    setsid sh -c '
         cd "$BUILT"
         ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-            ctest -R "$PATTERN" -j "$JOBS" --output-on-failure
-    ) >"$log" 2>&1 || true
+            exec ctest -R "$PATTERN" -j "$JOBS" --output-on-failure' >"$log" 2>&1 &
+    ROUND=$!
+    wait "$ROUND" || true
+    ROUND=""
     failed="$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) (.*)$/\1/p' "$log" | grep -v '^DISABLED_' || true)"
     mkdir -p "$WORK/reports-$round"
     # A failed run keeps its folder under /tmp: moved beside the round's log.
@@ -137,8 +164,8 @@ while [ "$round" -le "$ROUNDS" ]; do
     done
     round=$((round + 1))
 done
-stop_load
 trap - EXIT INT TERM
+stop_load
 
 echo "== stress runs of $REV: $ROUNDS rounds of $PATTERN beside a parallel build"
 cat "$WORK/load-times.txt" 2>/dev/null | sed 's/^/  /' || true

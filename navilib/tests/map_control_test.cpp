@@ -25,6 +25,7 @@
 #include "navilib/tests/matched_position.h"
 #include "navilib/tests/town_database.h"
 #include "poi/place_result_items.h"
+#include "positioning/positioning_system.h"
 
 namespace {
 
@@ -66,6 +67,27 @@ struct CountingWarner : ICorePoiWarner {
     std::vector<std::thread::id> threads;
 };
 
+// The server's positioning with a position the test sets: none on the map until then.
+class HeldPositioning : public PositioningSystem {
+public:
+    using PositioningSystem::PositioningSystem;
+    bool GetPosition(PositionInfo& out) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        out = held;
+        return true;
+    }
+    void Hold(const PositionInfo& position)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        held = position;
+    }
+
+private:
+    std::mutex lock;
+    PositionInfo held;
+};
+
 class MapControlOnTown : public TownRouting {
 protected:
     void SetUp() override
@@ -76,6 +98,11 @@ protected:
         std::ofstream(root_ / "Nav" / "NaviLib.ini") << "[DB]\r\nFileName=\\Town\r\n";
         NaviLibCoreSetup setup;
         setup.baseFolder = L"\\Nav\\";
+        setup.serverParts.createPositioningSystem = [this](six::IntfPtr<IRetrievalEngine> engine,
+                                                           const std::wstring& ini) {
+            positioning = six::RefCntPtr<HeldPositioning>(new HeldPositioning(std::move(engine), ini));
+            return PositioningSystemPtr(positioning);
+        };
         setup.factories.createVoice = [](int32_t) { return six::RefCntPtr<IVoice>(); };
         setup.factories.createPoiWarner = [this](const CoreContext&) {
             warner = six::RefCntPtr<CountingWarner>(new CountingWarner);
@@ -95,6 +122,7 @@ protected:
             core->Close();
         core.Reset();
         warner.Reset();
+        positioning.Reset();
         TownRouting::TearDown();
     }
 
@@ -155,6 +183,7 @@ protected:
 
     six::RefCntPtr<NaviLibCoreImpl> core;
     six::RefCntPtr<CountingWarner> warner;
+    six::RefCntPtr<HeldPositioning> positioning;
     std::shared_ptr<MapControlImpl> control;
 };
 
@@ -350,6 +379,30 @@ TEST_F(MapControlOnTown, LandmarkFileAndNightModeReachTheDrawer)
 }
 
 // The threaded cases.
+// The map opens with the car where the receiver last put it: positions come while the map is
+// not shown and are dropped, and a parked car's next one may come after the route's frame.
+TEST_F(MapControlOnTown, ActivationTakesTheLastPositionTheMapDidNotSee)
+{
+    ASSERT_TRUE(positioning);
+    const auto& points = town_->roads[0].points;
+    const std::vector<GeoPoint> shape = {Degrees(points[0]), Degrees(points[1])};
+    PositionInfo shown;
+    control->SetActive(false);
+    positioning->Hold(PositionInfo());
+    control->SetActive(true);
+    EXPECT_FALSE(control->GetController().GetPosition(shown)) << "a position off the map is none";
+
+    control->SetActive(false);
+    const PositionInfo parked = OnShape(shape, 0, 0.3f, 0);
+    control->OnPosition(&parked); // while inactive: dropped
+    EXPECT_FALSE(control->GetController().GetPosition(shown));
+    positioning->Hold(parked);
+    control->SetActive(true);
+    ASSERT_TRUE(control->GetController().GetPosition(shown));
+    EXPECT_EQ(shown.matchedPosition.x, parked.matchedPosition.x);
+    EXPECT_EQ(shown.matchedPosition.y, parked.matchedPosition.y);
+}
+
 class MapControlThreads : public MapControlOnTown {};
 
 // Counts the control's list events and the threads they come on.

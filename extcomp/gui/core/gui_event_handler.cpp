@@ -38,6 +38,32 @@ void CGUIEventHandler::SetFocusedObject(CGUIObject* object)
     if (!object && m_focused)
         m_focused->ReleaseFocus();
     m_focused = object;
+    if (!object)
+        return;
+    // Given by the next event while a greyed control waits: held for it. Any other taker
+    // keeps the focus.
+    m_standInFocus = m_givingFirstFocus && m_greyedFocus;
+    if (!m_standInFocus)
+        m_greyedFocus = nullptr;
+}
+
+void CGUIEventHandler::OnFocusGreyedOut(CGUIObject* object)
+{
+    // A stand-in greyed in turn keeps the place for the control it stood in for.
+    if (!m_standInFocus || !m_greyedFocus)
+        m_greyedFocus = object;
+    m_standInFocus = false;
+}
+
+void CGUIEventHandler::OnEnabledAgain(CGUIObject* object)
+{
+    if (!object || object != m_greyedFocus)
+        return;
+    const bool free = !m_focused || m_standInFocus;
+    m_greyedFocus = nullptr;
+    m_standInFocus = false;
+    if (free)
+        object->SetFocus();
 }
 
 void CGUIEventHandler::OnObjectDeleted(CGUIObject* object)
@@ -48,6 +74,8 @@ void CGUIEventHandler::OnObjectDeleted(CGUIObject* object)
         m_highlighted = nullptr;
     if (m_focused == object)
         SetFocusedObject(nullptr);
+    if (m_greyedFocus == object)
+        m_greyedFocus = nullptr;
     if (m_previouslyHighlighted == object)
         m_previouslyHighlighted = nullptr;
     if (m_pressed == object)
@@ -95,6 +123,8 @@ void CGUIEventHandler::SetModalDialog(CGUIObject* dialog)
                                                 "dialog, use CGUIEventHandler::ReleaseModalDialog().\n");
     m_modalStack.Remove(dialog);
     m_modalStack.PushBack(dialog);
+    m_greyedFocus = nullptr;
+    m_standInFocus = false;
     if (m_pressed && !IsInside(m_pressed, dialog))
         m_pressed = nullptr;
     if (m_focused && !IsInside(m_focused, dialog) && !dialog->FocusFirst()) {
@@ -109,6 +139,8 @@ void CGUIEventHandler::ReleaseModalDialog(CGUIObject* dialog)
 {
     if (!m_modalStack.Remove(dialog))
         return;
+    m_greyedFocus = nullptr;
+    m_standInFocus = false;
     if (!m_modalStack.IsEmpty())
         SetModalDialog(*m_modalStack.GetLast());
 }
@@ -168,10 +200,26 @@ template <class Call> bool CGUIEventHandler::Walk(CGUIObject* start, Call call, 
 void CGUIEventHandler::HandleEvent(CGUIEvent* event)
 {
     CGUI* root = CGUI::GetInstance();
-    if (!m_focused && root)
+    if (!m_focused && root) {
+        m_givingFirstFocus = true;
         root->FocusFirst();
+        m_givingFirstFocus = false;
+    }
     if (!event || m_inputLock)
         return;
+    switch (event->GetType()) {
+    case CGUIEvent::kKeyDown:
+    case CGUIEvent::kLeftButtonDown:
+    case CGUIEvent::kDoubleClick:
+    case CGUIEvent::kLongPress:
+    case CGUIEvent::kRightButtonDown:
+        // The user goes on from the focus as it stands.
+        m_greyedFocus = nullptr;
+        m_standInFocus = false;
+        break;
+    default:
+        break;
+    }
 
     if (m_focused) {
         const bool consumed = Walk(

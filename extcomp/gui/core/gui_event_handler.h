@@ -41,6 +41,12 @@ public:
     // With none, the current holder is asked to release the focus (its answer is not used);
     // an object is made the focused one without being asked anything.
     void SetFocusedObject(CGUIObject* object);
+    // A control greyed while it had the focus gets it back once it is enabled again, unless
+    // something else took the focus meanwhile: a press, a key, a new dialog, any SetFocus.
+    // The first object that takes the focus at the next event while nobody has it is only a
+    // stand-in and gives it back. Called by the control after its focus was cleared.
+    void OnFocusGreyedOut(CGUIObject* object);
+    void OnEnabledAgain(CGUIObject* object);
     // Clears every reference to an object that is being deleted, then tells the watchers.
     void OnObjectDeleted(CGUIObject* object);
     // A watcher removes itself before it goes; adding one twice adds it once.
@@ -121,5 +127,8 @@ private:
     bool m_pointerMode = true;
     bool m_inputLock = false;
     CGUIObject* m_dispatch = nullptr;
+    CGUIObject* m_greyedFocus = nullptr; // lost the focus only by being greyed (OnFocusGreyedOut)
+    bool m_standInFocus = false;         // the focus is the stand-in's while m_greyedFocus waits
+    bool m_givingFirstFocus = false;     // HandleEvent's FocusFirst is under way
     std::vector<IObjectDeletionWatcher*> m_deletionWatchers;
 };

@@ -347,12 +347,18 @@ bool CGUIObject::IsFocusBoundary()
 
 void CGUIObject::SetGrayedOut(bool value)
 {
-    if (value && !m_grayedOut && HasFocus())
+    CGUIEventHandler* handler = CGUIEventHandler::GetInstance();
+    if (value && !m_grayedOut && HasFocus()) {
         ClearFocus();
+        if (handler)
+            handler->OnFocusGreyedOut(this);
+    }
     if (value == m_grayedOut)
         return;
     m_grayedOut = value;
     InvalidateArea();
+    if (!value && handler)
+        handler->OnEnabledAgain(this);
 }
 
 void CGUIObject::SetPassive(bool value)

@@ -5,6 +5,7 @@
 
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_composite_object.h"
+#include "extcomp/gui/core/gui_event.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 #include "extcomp/gui/core/tests/support/trace_recorder.h"
 
@@ -184,6 +185,73 @@ TEST(FocusFirst, TakesTheFirstFocusableObjectDepthFirstAndTheRootClearsTheFocusO
     tree.handler->SetFocusedObject(grayed); // a holder that can no longer take it
     EXPECT_FALSE(tree.root->FocusFirst());
     EXPECT_EQ(tree.Focused(), nullptr);
+}
+
+// --- greying ---
+
+// A control greyed while focused (a button greyed while a route is calculated) gets the focus
+// back when enabled, unless something else took it meanwhile; the object that the next event
+// gave the focus to stood in only.
+TEST(FocusGreyed, TheGreyedControlGetsTheFocusBackUnlessSomethingElseTookIt)
+{
+    enum Meanwhile { kNothing, kNoEvent, kKey, kPress, kOtherSetFocus, kDialog, kStandInGreyed, kNotFocused };
+    struct Case {
+        const char* what;
+        Meanwhile meanwhile;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing: back from the stand-in", kNothing, "B"},
+        {"no event yet: nobody held it", kNoEvent, "B"},
+        {"a key: the stand-in keeps it", kKey, "A"},
+        {"a press: the stand-in keeps it", kPress, "A"},
+        {"another control took it", kOtherSetFocus, "C"},
+        {"a new dialog: the stand-in keeps it", kDialog, "A"},
+        {"the stand-in greyed too: back all the same", kStandInGreyed, "B"},
+        {"greyed without the focus: takes none", kNotFocused, "A"},
+    };
+    for (const Case& k : cases) {
+        GuiTestTree tree;
+        auto* a = Leaf(tree.root, "A");
+        auto* b = Leaf(tree.root, "B");
+        auto* c = Leaf(tree.root, "C");
+        ASSERT_TRUE((k.meanwhile == kNotFocused ? a : b)->SetFocus()) << k.what;
+        b->SetGrayedOut(true);
+        EXPECT_EQ(NameOf(tree.Focused()), k.meanwhile == kNotFocused ? "A" : "none") << k.what;
+        if (k.meanwhile != kNoEvent)
+            tree.handler->HandleEvent(nullptr); // the next pass gives the focus to the first
+        switch (k.meanwhile) {
+        case kKey: {
+            CGUIKeyEvent key(CGUIEvent::kKeyDown, 'x', CGUIEvent::kCharacter);
+            tree.handler->HandleEvent(&key);
+            break;
+        }
+        case kPress: {
+            CGUIPointerEvent press(CGUIEvent::kLeftButtonDown, 200, 200);
+            tree.handler->HandleEvent(&press);
+            break;
+        }
+        case kOtherSetFocus:
+            c->SetFocus();
+            break;
+        case kDialog:
+            tree.handler->SetModalDialog(tree.root);
+            tree.handler->ReleaseModalDialog(tree.root);
+            break;
+        case kStandInGreyed:
+            ASSERT_EQ(tree.Focused(), a) << k.what;
+            a->SetGrayedOut(true);
+            tree.handler->HandleEvent(nullptr);
+            EXPECT_EQ(tree.Focused(), c) << k.what;
+            a->SetGrayedOut(false);
+            EXPECT_EQ(tree.Focused(), c) << k.what << ": the stand-in itself waits for nothing";
+            break;
+        default:
+            break;
+        }
+        b->SetGrayedOut(false);
+        EXPECT_EQ(NameOf(tree.Focused()), k.expected) << k.what;
+    }
 }
 
 // --- directional search ---
