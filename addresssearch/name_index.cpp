@@ -1619,6 +1619,11 @@ void NameIndex::KeepHitsForTypingOn()
     const auto byRecord = [](const KeptHit& a, const KeptHit& b) { return a.record < b.record; };
     if (!std::is_sorted(found_.begin(), found_.end(), byRecord))
         std::sort(found_.begin(), found_.end(), byRecord);
+    KeepFoundForNarrowing(kAllRecords);
+}
+
+void NameIndex::KeepFoundForNarrowing(uint32_t end)
+{
     narrowTo_.swap(found_);
     found_.clear();
     foundNames_.clear();
@@ -1626,7 +1631,7 @@ void NameIndex::KeepHitsForTypingOn()
     narrowText_ = lastText_;
     narrowUsed_ = used_;
     narrowGroup_ = searchGroup_;
-    narrowEnd_ = kAllRecords;
+    narrowEnd_ = end;
     narrowValid_ = true;
 }
 
@@ -1659,15 +1664,7 @@ void NameIndex::KeepPausedHitsForTypingOn()
         return;
     std::string names = FoundNames();
     narrowNames_.swap(names);
-    narrowTo_.swap(found_);
-    found_.clear();
-    foundNames_.clear();
-    foundFromKept_ = 0;
-    narrowText_ = lastText_;
-    narrowUsed_ = used_;
-    narrowGroup_ = searchGroup_;
-    narrowEnd_ = end;
-    narrowValid_ = true;
+    KeepFoundForNarrowing(end);
     active_ = false;
 }
 

@@ -264,6 +264,9 @@ private:
     // before the record its scan reached, and the records from there on, hold every hit of a
     // longer text.
     void KeepPausedHitsForTypingOn();
+    // The found hits, their names already in narrowNames_, become the kept ones for this
+    // search's text; records from end on were not scanned.
+    void KeepFoundForNarrowing(uint32_t end);
     // The kept hits' names and the found ones' in one string, in the order of found_.
     std::string FoundNames();
     // The hit of record in the next ring slot, whose name, highlight, attributes, flags and
