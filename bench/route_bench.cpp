@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
 #include "mapdata/kwa_dataset.h"
 #include "platform/file.h"
 #include "routing/cost_model.h"
@@ -93,7 +95,14 @@ struct Town {
         // A million segments: a region of 10 x 10 towns joined by roads of the top class.
         network = segments >= 1000000 ? mapgen::MakeRegion(9, 10, segments / 100) : mapgen::MakeTown(9, segments);
         std::string error;
-        root = std::filesystem::temp_directory_path() / ("routebench." + std::to_string(segments));
+        // A folder of this run's own: two runs at once would write and remove each other's towns.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / ("routebench." + std::to_string(segments) + ".XXXXXX")).string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::fprintf(stderr, "town: no temporary folder %s\n", pattern.c_str());
+            return;
+        }
+        root = pattern;
         if (!mapgen::WriteTownFolder(network, mapgen::WithRouting(), root / "Town", files, &error)) {
             std::fprintf(stderr, "town: %s\n", error.c_str());
             return;

@@ -15,13 +15,13 @@ ExpansionCache::Span ExpansionCache::Find(const LinkRef& at, KwaDirection direct
     Slot* slot = slots_.Find(at.level, at.page, KeyOf(at, direction, entrySlot, mode));
     if (!slot)
         return {};
-    return {links_.data() + slot->first, slot->count, &slot->costStamp};
+    return {links_.data() + slot->first, slot->count, &slot->costStamp, &slot->climb};
 }
 
 ExpansionCache::Span ExpansionCache::Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
                                          const std::vector<ExpandedLink>& links)
 {
-    if (mode > 0xF || links.size() > kMaxLinks)
+    if (mode > 0xF || links.size() > kMaxLinks || links.size() > 0xFFFF)
         return {};
     if (links_.capacity() < kMaxLinks)
         links_.reserve(kMaxLinks);
@@ -33,11 +33,12 @@ ExpansionCache::Span ExpansionCache::Add(const LinkRef& at, KwaDirection directi
     Slot& slot = slots_.Claim(at.level, at.page, KeyOf(at, direction, entrySlot, mode), claimed);
     if (claimed) {
         slot.first = uint32_t(links_.size());
-        slot.count = uint32_t(links.size());
+        slot.count = uint16_t(links.size());
+        slot.climb = 0;
         slot.costStamp = 0;
         links_.insert(links_.end(), links.begin(), links.end());
     }
-    return {links_.data() + slot.first, slot.count, &slot.costStamp};
+    return {links_.data() + slot.first, slot.count, &slot.costStamp, &slot.climb};
 }
 
 void ExpansionCache::Clear()

@@ -52,15 +52,28 @@ public:
     // growth. Pages of the room not yet written take no memory.
     static constexpr size_t kMaxLinks = size_t(1) << 17;
 
+    // What the level switch learnt of the listing's link at its entry slot, kept beside the
+    // listing so that a link settled again is judged without reading its record.
+    enum ClimbFact : uint16_t {
+        kClimbKnown = 1,
+        kClimbBarrier = 2,      // a barrier to level changes
+        kClimbJunctionMany = 4, // the entry slot is a junction's among several
+        kClimbUpper = 8,        // has a link one level up
+        kClimbManoeuvres = 16,  // has manoeuvre records
+    };
+
     struct Span {
         ExpandedLink* links = nullptr;
         uint32_t count = 0;
         // Of a kept listing: the cost model stamp its links' costs belong to (0 none).
         uint32_t* costStamp = nullptr;
+        // Of a kept listing: its climb facts (0 none known).
+        uint16_t* climb = nullptr;
     };
     // The kept listing; links null when there is none.
     Span Find(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
-    // Keeps a listing; the span of the kept links (links null when nothing could be kept).
+    // Keeps a listing; the span of the kept links (links null when nothing could be kept,
+    // as a listing of more than 65,535 links).
     Span Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
              const std::vector<ExpandedLink>& links);
     // Asks the processor to fetch where the listings of the link are looked for.
@@ -82,7 +95,8 @@ private:
     struct Slot {
         uint32_t key = ~uint32_t(0); // free, or the listing's key
         uint32_t first = 0;
-        uint32_t count = 0;
+        uint16_t count = 0;
+        uint16_t climb = 0;
         uint32_t costStamp = 0;
     };
     // The listings of one record lie side by side.

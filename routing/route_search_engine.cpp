@@ -112,6 +112,7 @@ void RouteSearchEngine::SetNetwork(std::shared_ptr<RoutingNetwork> network)
     currentStale_ = false;
     expandLinks_.Reset();
     climbLinks_.Reset();
+    pendingClimb_.facts = 0;
     lowerListing_.Reset();
     upperListing_.Reset();
     for (RoutingLinkPtr& link : readThroughLinks_)

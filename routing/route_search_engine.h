@@ -286,6 +286,13 @@ private:
     AdjacentLinkIteratorPtr expandLinks_;
     // The level switch's look at the entry slot, likewise restarted.
     AdjacentLinkIteratorPtr climbLinks_;
+    // What the level switch learnt of the link it settled last, for the listing the expansion
+    // keeps next (facts 0: nothing).
+    struct PendingClimb {
+        LinkRef ref;
+        uint32_t slot = 0;
+        uint16_t facts = 0;
+    } pendingClimb_;
     // The upper entry slot's look at both levels, likewise.
     AdjacentLinkIteratorPtr lowerListing_;
     AdjacentLinkIteratorPtr upperListing_;

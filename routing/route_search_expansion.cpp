@@ -254,8 +254,14 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             expanded_.push_back(ReadExpandedLink(*it, a, goal));
             restrictedLinks_.push_back(restrictions && IsRestrictedManoeuvre(current, int32_t(it->GetLinkId())));
         }
-        if (keep)
+        if (keep) {
             span = cache_->Add(currentRef, direction, slot, g, expanded_);
+            const PendingClimb& p = pendingClimb_;
+            if (span.climb && p.facts && p.slot == slot && p.ref.page == currentRef.page &&
+                p.ref.offset == currentRef.offset && p.ref.level == currentRef.level)
+                *span.climb = p.facts;
+            pendingClimb_.facts = 0;
+        }
         if (!span.links)
             span = {expanded_.data(), uint32_t(expanded_.size())};
     }
@@ -354,11 +360,42 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
 
 int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
 {
+    using Facts = ExpansionCache;
     // A dummy entry does not end the step: the link just popped is still the current link.
     SettleNext(a, level);
-    if (Current()->IsLevelChangeBarrier())
-        return kSearchContinue;
     const uint32_t slot = currentEntry_->GetEntrySlot();
+    // A link settled before at this entry slot is judged from what was learnt of it there;
+    // only one that may climb reads its record.
+    uint16_t* facts = nullptr;
+    if (cache_ && !perLinkSpeed_)
+        facts = cache_->Find(currentRef_, DirectionOf(a), slot, SearchMode()).climb;
+    const uint16_t known = facts ? *facts : 0;
+    const auto noUpper = [&] {
+        const SearchNodeTable& table = levels_->tables[level];
+        if (transitions_ > 0 && table.GetBlocksRequested() + 1 >= table.GetBudget())
+            return kSearchSwitchLevel;
+        return kSearchContinue;
+    };
+    if (known & Facts::kClimbKnown) {
+        if (known & (Facts::kClimbBarrier | Facts::kClimbJunctionMany))
+            return kSearchContinue;
+        if (!(known & Facts::kClimbUpper))
+            return noUpper();
+        if (known & Facts::kClimbManoeuvres)
+            return kSearchContinue;
+    }
+    // What is learnt here goes beside the listing, now or when the expansion keeps it.
+    const auto learn = [&](uint16_t bits) {
+        bits |= Facts::kClimbKnown;
+        if (facts)
+            *facts = bits;
+        pendingClimb_ = {currentRef_, slot, bits};
+    };
+    pendingClimb_.facts = 0;
+    if (Current()->IsLevelChangeBarrier()) {
+        learn(Facts::kClimbBarrier);
+        return kSearchContinue;
+    }
     if (slot < kNoSlot) {
         if (climbLinks_)
             climbLinks_->Restart(*current_, slot, 0);
@@ -370,19 +407,22 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
             for (AdjacentLinkIteratorPtr all = GetAdjacentLinks(*current_, 0, 0); all && all->IsValid(); all->Next())
                 if (all->GetJunctionFlag())
                     ++flagged;
-            if (flagged > 1)
+            if (flagged > 1) {
+                learn(Facts::kClimbJunctionMany);
                 return kSearchContinue;
+            }
         }
     }
     RoutingLinkPtr upper = UpperLinkOf(*current_);
-    const SearchNodeTable& table = levels_->tables[level];
     if (!upper) {
-        if (transitions_ > 0 && table.GetBlocksRequested() + 1 >= table.GetBudget())
-            return kSearchSwitchLevel;
+        learn(0);
+        return noUpper();
+    }
+    if (auto m = current_->GetManoeuvres(); m && (m->GetExitList().IsValid() || m->GetManoeuvreList().IsValid())) {
+        learn(Facts::kClimbUpper | Facts::kClimbManoeuvres);
         return kSearchContinue;
     }
-    if (auto m = current_->GetManoeuvres(); m && (m->GetExitList().IsValid() || m->GetManoeuvreList().IsValid()))
-        return kSearchContinue;
+    learn(Facts::kClimbUpper);
     NodeEntry* entry = Entry(next, upper->GetLinkIndex());
     if (IsDummyEntry(entry))
         return kSearchNoRoom;

@@ -2,7 +2,8 @@
 // A small road map drawn in ASCII, turned into a routing data set by the map generator's
 // writers. Junctions are letters; a road is a run of '-' across or '|' down between two of
 // them. In a run, '>' '<' 'v' '^' make the road one-way in that direction and '=' (across) or
-// 'H' (down) make it an arterial road instead of a street. A column is 20 m, a row 40 m.
+// 'H' (down) make it an arterial road instead of a street. A column is 20 m, a row 40 m, times
+// the map's scale.
 //
 //   A---B        A street from A to B, a one-way street from B down to C
 //       v
@@ -24,6 +25,9 @@ struct AsciiMap {
     std::map<char, IntPoint> junctions;
     // Each road by the letters of its ends, in drawing order ("AB", "BC").
     std::map<std::string, size_t> roads;
+    // How many times 20 m a column is (and 40 m a row): a large one draws routes long enough
+    // for the upper levels.
+    int32_t scale = 1;
 
     // The drawing's rows, one a line; a line break that starts the drawing is not a row, so a
     // raw string can begin on the line after its quote.
@@ -47,8 +51,8 @@ struct AsciiMap {
         network.types = mapgen::StandardElementTypes();
         network.cities.push_back({"Testcity", "10115", {}, "CET", 4});
         network.streets.push_back({"Teststreet", 0, {}});
-        const auto at = [](size_t column, size_t row) {
-            return IntPoint{13400000 + int32_t(column) * 300, 52500000 - int32_t(row) * 360};
+        const auto at = [this](size_t column, size_t row) {
+            return IntPoint{13400000 + int32_t(column) * 300 * scale, 52500000 - int32_t(row) * 360 * scale};
         };
         const auto cell = [&](size_t column, size_t row) {
             return row < rows.size() && column < rows[row].size() ? rows[row][column] : ' ';

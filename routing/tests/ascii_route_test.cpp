@@ -37,6 +37,8 @@ struct Case {
     Roads fastest;
     // Turns the data bans: from the first road onto the second where they meet.
     std::vector<std::pair<std::string, std::string>> bannedTurns = {};
+    int32_t scale = 1;   // of the drawing (AsciiMap::scale)
+    bool climbs = false; // the search goes up a level
 };
 
 const Case kCases[] = {
@@ -108,6 +110,29 @@ S-A------------------------------B-T
      {"SA", "AC", "CD", "BD", "BT"},
      {"SA", "AC", "CD", "BD", "BT"},
      {{"SA", "AB"}}},
+    // A column is 1 km and a row 2 km: 40 km from S to z, far enough to search one level up.
+    // The grid of arterials at z holds enough links one level up for the switch to fire
+    // before the destination's tree reaches S.
+    {"LongRouteClimbsToTheArterialAndBack",
+     R"(
+a=b=c                                    j=k=l=m=n=o=p
+H H H                                    H H H H H H H
+d=e=f                                    q=r=s=t=u=w=x
+H H H                                    H H H H H H H
+g=h=i====================================y-z=A=B=C=D=E
+    |                                    H H H H H H H
+    S                                    F=G=I=J=K=L=M
+                                         H H H H H H H
+                                         N=O=P=Q=R=U=V)",
+     "iS",
+     'S',
+     "yz",
+     'z',
+     {"iS", "iy", "yz"},
+     {"iS", "iy", "yz"},
+     {},
+     50,
+     true},
 };
 
 class AsciiRoute : public testing::TestWithParam<Case> {
@@ -115,6 +140,7 @@ protected:
     void SetUp() override
     {
         std::string error;
+        map_.scale = GetParam().scale;
         ASSERT_TRUE(map_.Parse(GetParam().map, &error)) << error;
         for (const auto& [from, to] : GetParam().bannedTurns) {
             const int32_t a = map_.Road(from[0], from[1]), b = map_.Road(to[0], to[1]);
@@ -205,6 +231,7 @@ TEST_P(AsciiRoute, GivesItsRouteInEveryCostModel)
         RouteSearchRequest request;
         ASSERT_EQ(engine_->Calculate(At(c.start, c.startAt), At(c.destination, c.destinationAt), request),
                   kSearchFound);
+        EXPECT_EQ(engine_->GetLevelCount() > 0, c.climbs);
         const Roads driven = Driven(engine_->GetRoute(0, 1, 0));
         if (mode == WeightMode::kShortest)
             EXPECT_EQ(driven, c.shortest);

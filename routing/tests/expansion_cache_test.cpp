@@ -46,11 +46,20 @@ TEST(ExpansionCache, KeptLinksStayWithinTheirBoundOverFreshStarts)
         EXPECT_EQ(kept.links[k].linkIndex, int32_t(last * 8 + k));
     EXPECT_EQ(cache.Find(RecordAt(0), KwaDirection::Leaving, 3, 1).links, nullptr);
 
-    // A listing longer than the bound is not kept, and the kept ones stay.
-    const ExpansionCache::Span huge =
-        cache.Add(RecordAt(listings), KwaDirection::Arriving, 0, 1, ListingOf(listings, ExpansionCache::kMaxLinks + 1));
-    EXPECT_EQ(huge.links, nullptr);
-    EXPECT_EQ(cache.Find(RecordAt(listings), KwaDirection::Arriving, 0, 1).links, nullptr);
+    // A listing longer than the bound, or than a kept count holds, is not kept, and the kept
+    // ones stay.
+    for (const size_t count : {ExpansionCache::kMaxLinks + 1, size_t(0x10000)}) {
+        const ExpansionCache::Span huge =
+            cache.Add(RecordAt(listings), KwaDirection::Arriving, 0, 1, ListingOf(listings, count));
+        EXPECT_EQ(huge.links, nullptr) << count;
+        EXPECT_EQ(cache.Find(RecordAt(listings), KwaDirection::Arriving, 0, 1).links, nullptr) << count;
+    }
+    // A kept listing starts with no climb facts, and keeps those set.
+    ASSERT_NE(kept.climb, nullptr);
+    EXPECT_EQ(*kept.climb, 0u);
+    *kept.climb = ExpansionCache::kClimbKnown | ExpansionCache::kClimbUpper;
+    EXPECT_EQ(*cache.Find(RecordAt(last), KwaDirection::Leaving, 3, 1).climb,
+              ExpansionCache::kClimbKnown | ExpansionCache::kClimbUpper);
     EXPECT_NE(cache.Find(RecordAt(last), KwaDirection::Leaving, 3, 1).links, nullptr);
     EXPECT_LE(cache.GetLinkBytes(), bound);
 }

@@ -748,11 +748,16 @@ TEST_F(RouteSearchOnLargeTownWithClock, TheSameRequestGivesTheSameRouteOnEveryEn
     ASSERT_EQ(engine->Calculate(s, d, request), kSearchFound);
     const std::vector<uint32_t> first = Ids(engine->GetRoute(0, 1, 1));
     ASSERT_FALSE(first.empty());
+    ASSERT_GT(engine->GetLevelCount(), 0u);
+    // The runs after the first judge the links they climb from by what the first learnt of
+    // them: they settle the very same links.
+    const size_t settled = engine->GetSettledCount();
     auto fresh = CreateRouteSearchEngine();
     fresh->SetNetwork(net);
     fresh->SetCostModel(engine->GetCostModel());
     for (RouteSearchEngine* e : {engine.get(), engine.get(), fresh.get()}) {
         ASSERT_EQ(e->Calculate(s, d, request), kSearchFound);
+        EXPECT_EQ(e->GetSettledCount(), settled);
         EXPECT_EQ(Ids(e->GetRoute(0, 1, 1)), first);
         EXPECT_EQ(e->GetStoppingFactor(), 1.2f); // whatever the last run set it to, it starts over
     }
