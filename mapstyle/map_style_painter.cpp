@@ -518,10 +518,22 @@ bool MapStylePainter::DrawLineObject(MapLayer* layer, MapObjectView& object, int
     if (batcher == nullptr)
         batcher = &own.emplace();
     batcher->AddLine(layer, flags, r[0], r[1], typeId);
+    // The flat view projects each point once and clips the projected segments: a point
+    // shared by two segments was projected twice.
+    const bool flat = tilt == 0;
+    IntPoint previous = r[1];
     for (int32_t i = 2; i < object.GetPointCount(); ++i) {
         IntPoint a;
         IntPoint b;
-        if (view->ClipSegment(object.GetPoint(i - 1), object.GetPoint(i), a, b, 0) && !(a.x == b.x && a.y == b.y))
+        bool shown = false;
+        if (flat) {
+            const IntPoint next = view->WorldToScreen(object.GetPoint(i));
+            shown = view->ClipSegment(previous, next, a, b, 1);
+            previous = next;
+        } else {
+            shown = view->ClipSegment(object.GetPoint(i - 1), object.GetPoint(i), a, b, 0);
+        }
+        if (shown && !(a.x == b.x && a.y == b.y))
             batcher->AddLine(layer, flags, a, b, typeId);
     }
     if (own)
