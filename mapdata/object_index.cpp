@@ -145,12 +145,12 @@ uint32_t ObjectIndex::ReadAt(SfsHandle handle, uint64_t position, uint8_t* out, 
     std::lock_guard guard(fileLock_);
     if (handle == kSfsInvalidHandle || position > uint64_t(std::numeric_limits<int32_t>::max()))
         return 0;
-    if (SFS_SetFilePointer(handle, static_cast<int32_t>(position), kSfsFileBegin) != position)
-        return 0;
+    // A positional read: a frame of a dense map reads thousands of blocks, and a seek before
+    // each was a system call of its own.
     uint32_t total = 0;
-    while (total < size) {
+    while (total < size && position + total <= uint64_t(std::numeric_limits<int32_t>::max())) {
         uint32_t got = 0;
-        if (!SFS_Read(handle, out + total, size - total, &got) || got == 0)
+        if (!SFS_ReadAt(handle, static_cast<uint32_t>(position + total), out + total, size - total, &got) || got == 0)
             break;
         total += got;
     }

@@ -187,7 +187,7 @@ bool LabelPlacer::Place(MapLabel label, int32_t minY, std::vector<std::wstring>*
         return false;
     // Two labels keep a little room between them: texts that touched ran into one another
     // ("Ulquinley RingCorsalley Ring"), the halo and the glyphs reaching past the measured box.
-    MapLabel probe = label;
+    MapLabel probe; // its box only: a copy of the text was a heap block for each offer
     probe.SetGeometry(label.centre, label.width + 2 * kLabelGapX, label.height + 2 * kLabelGapY, label.angle);
     std::vector<size_t> removed;
     for (size_t i = 0; i < labels_.size(); ++i) {

@@ -411,7 +411,9 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
         layer->DrawSky();
     };
 
-    std::vector<ShapeRecord> deferred;
+    // The second pass decodes its objects again: copies of every street of a dense overview
+    // took about 10 MB a frame.
+    std::vector<uint32_t> deferred;
     for (const auto& [drawClass, indexes] : visible_.GetClasses()) {
         deferred.clear();
         if (indexes.empty())
@@ -479,14 +481,17 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
             }
             ShapeObjectView object(*record);
             if (DrawMapObject(layer, object, 0, labelKind) != 0)
-                deferred.push_back(*record);
+                deferred.push_back(index);
             if (cancelled())
                 return false;
         }
         layer->ClassPassDone(0, true);
         painter->ResetWidthCache();
-        for (const ShapeRecord& record : deferred) {
-            ShapeObjectView object(record);
+        for (const uint32_t index : deferred) {
+            const ShapeRecord* record = visible_.Get(index);
+            if (!record)
+                continue;
+            ShapeObjectView object(*record);
             DrawMapObject(layer, object, 1, 0);
             if (cancelled())
                 return false;

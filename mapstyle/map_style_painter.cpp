@@ -308,7 +308,7 @@ void DrawGroundShadow(CMapRenderer* renderer, int32_t w, int32_t h, const IntPoi
 {
     const int32_t x0 = p.x - 50 * (w - 8);
     const int32_t y0 = p.y + 50 * (h + 8);
-    const auto g = static_cast<int32_t>(50 * h * 0.7071f);
+    const auto g = static_cast<int32_t>(static_cast<float>(50 * h) * 0.7071f);
     const IntPoint corners[4] = {{x0, y0}, {x0 + g, y0 - g}, {x0 + g + 100 * w, y0 - g}, {x0 + 100 * w, y0}};
     FillShadow(renderer, colour, corners);
 }
@@ -355,7 +355,7 @@ int32_t MapStylePainter::LabelOffset(MapLayer* layer, const SymbolItem& symbol)
         float sy = 1.0f;
         renderer->GetScale2D(sx, sy);
         if (sx != 1.0f || sy != 1.0f)
-            k = static_cast<int32_t>(static_cast<float>(symbol.height) * sy + 0.5f);
+            k = static_cast<int32_t>(std::lround(static_cast<float>(symbol.height) * sy));
     }
     return -2 - k / 2;
 }
@@ -518,10 +518,22 @@ bool MapStylePainter::DrawLineObject(MapLayer* layer, MapObjectView& object, int
     if (batcher == nullptr)
         batcher = &own.emplace();
     batcher->AddLine(layer, flags, r[0], r[1], typeId);
+    // The flat view projects each point once and clips the projected segments: a point
+    // shared by two segments was projected twice.
+    const bool flat = tilt == 0;
+    IntPoint previous = r[1];
     for (int32_t i = 2; i < object.GetPointCount(); ++i) {
         IntPoint a;
         IntPoint b;
-        if (view->ClipSegment(object.GetPoint(i - 1), object.GetPoint(i), a, b, 0) && !(a.x == b.x && a.y == b.y))
+        bool shown = false;
+        if (flat) {
+            const IntPoint next = view->WorldToScreen(object.GetPoint(i));
+            shown = view->ClipSegment(previous, next, a, b, 1);
+            previous = next;
+        } else {
+            shown = view->ClipSegment(object.GetPoint(i - 1), object.GetPoint(i), a, b, 0);
+        }
+        if (shown && !(a.x == b.x && a.y == b.y))
             batcher->AddLine(layer, flags, a, b, typeId);
     }
     if (own)
