@@ -381,6 +381,8 @@ TEST_F(DialogLayout, AnInfoBoxFieldPastItsBackgroundAndATextUnderAMenuAreFaults)
                           Object("CNavRepositionCompositeObject",
                                  "ClassVersion='1' Stacking='0' Gap='2' CompositeVersion='1'", 0, 0, 0, 100, 150, false,
                                  Button(900103, 0, 0, 100, 30, "Louder"))) +
+                   // Drawn after the menu, a button lies on it as the menu's own do.
+                   Button(900107, 380, 120, 90, 30, "Quieter") +
                    Object("CNavInfo", info, 900104, 100, 100, 100, 78, false,
                           Object("CGUITextField", "ClassVersion='1' BackgroundImageID='0'", 0, 0, 0, 100, 18, true,
                                  Text("Destination", 100, 18)) +
@@ -402,6 +404,7 @@ TEST_F(DialogLayout, AnInfoBoxFieldPastItsBackgroundAndATextUnderAMenuAreFaults)
         EXPECT_NE(all.find("object 900106: lies past its info box's background"), std::string::npos) << all;
         EXPECT_EQ(all.find("object 900105: lies past"), std::string::npos) << all;
         EXPECT_NE(all.find("object 900101: shows through menu 900102"), std::string::npos) << all;
+        EXPECT_EQ(all.find("object 900107: shows through"), std::string::npos) << all;
     }
 }
 
