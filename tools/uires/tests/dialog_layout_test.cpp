@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -406,6 +407,23 @@ TEST_F(DialogLayout, AnInfoBoxFieldPastItsBackgroundAndATextUnderAMenuAreFaults)
         EXPECT_NE(all.find("object 900101: shows through menu 900102"), std::string::npos) << all;
         EXPECT_EQ(all.find("object 900107: shows through"), std::string::npos) << all;
     }
+}
+
+// A field shows its cursor once it takes the focus: a cursor that a dialog file starts shown
+// blinks in a field nobody types in (the store-route popup's empty upper line did).
+TEST(DialogFiles, EveryCursorStartsHidden)
+{
+    const std::regex shown("<CGUICursor [^>]*Invisible=\"false\"");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(std::regex_search(text, shown)) << entry.path().filename();
+    }
+    EXPECT_GT(files, 0);
 }
 
 } // namespace
