@@ -3,6 +3,7 @@
 #include "appcore/ui_names.h"
 #include "base/secure_wipe.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -10,15 +11,18 @@
 #include "app/commands/kept_object.h"
 #include "app/commands/load_popup_cmd.h"
 #include "app/commands/requester.h"
+#include "app/config_reader.h"
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/key_input_field.h"
 #include "app/controls/keyboard.h"
 #include "app/controls/keyboard_roll_menu.h"
 #include "app/controls/picture_animator.h"
 #include "app/controls/pin_input_field.h"
+#include "app/controls/reposition_composite_object.h"
 #include "app/dialog_table.h"
 #include "app/fillers/pin_info_filler.h"
 #include "app/general_helper.h"
+#include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -132,6 +136,62 @@ void SetLabelTextId(CGUIButton& button, int32_t textId)
         label->SetTextID(textId);
     else
         button.SetLabel(textId);
+}
+
+// The keypad's OK takes the free cell after the bottom row's last key, at a key's size: on
+// the panel's column at the keyboard's edge it stood apart, a second OK beside the popup's.
+// Positions are the keyboard's own, with the digits opened (their keys at rest).
+void PlaceKeypadOk(CNavKeyboard& keyboard)
+{
+    CGUIButton* ok = keyboard.GetConfirmButton();
+    CGUIObject* panel = keyboard.GetButtonPanel();
+    CNavKeyboardRollMenu* digits = keyboard.GetKeySet(1);
+    CGUICompositeObject* keys = digits ? digits->GetEntries() : nullptr;
+    if (!ok || !panel || !keys)
+        return;
+    CGUIObject* last = nullptr;
+    CGUIObject* beforeLast = nullptr;
+    for (uint32_t i = 0; i < keys->GetNumberOfObjects(); ++i) {
+        CGUIObject* key = keys->GetObjectByIndex(i);
+        if (!key)
+            continue;
+        const bool below = !last || key->GetY() > last->GetY();
+        if (below || (key->GetY() == last->GetY() && key->GetX() > last->GetX())) {
+            beforeLast = below ? nullptr : last;
+            last = key;
+        } else if (key->GetY() == last->GetY() && (!beforeLast || key->GetX() > beforeLast->GetX())) {
+            beforeLast = key;
+        }
+    }
+    if (!last || !beforeLast)
+        return;
+    const int32_t pitch = last->GetX() - beforeLast->GetX();
+    ok->Reposition(0, 0, last->GetWidth(), last->GetHeight(), nullptr);
+    if (CGUIText* label = ok->GetLabel()) {
+        label->SetWidth(last->GetWidth());
+        label->SetHeight(last->GetHeight());
+    }
+    panel->Reposition(digits->GetX() + keys->GetX() + last->GetX() + pitch,
+                      digits->GetY() + keys->GetY() + last->GetY(), last->GetWidth(), last->GetHeight(), nullptr);
+    // Drawn over the digits' menu, as its keys are.
+    keyboard.BringToFront(panel);
+
+    // The keys and OK on a card of their own, centred on them: without it the screen under the
+    // popup, dimmed, showed its texts between the keys.
+    if (!CurrentGfxWrap)
+        return;
+    const int32_t cardWidth =
+        static_cast<int32_t>(static_cast<int64_t>(CurrentGfxWrap->GetImgWidth(ui::IMG_PIN_KEYPAD)) * ImageScaleX);
+    int32_t left = last->GetX();
+    for (uint32_t i = 0; i < keys->GetNumberOfObjects(); ++i)
+        if (CGUIObject* key = keys->GetObjectByIndex(i))
+            left = std::min(left, key->GetX());
+    const int32_t right = last->GetX() + pitch + last->GetWidth();
+    const int32_t shift = keys->GetX() + (left + right - cardWidth) / 2;
+    digits->SetImage(ui::IMG_PIN_KEYPAD);
+    digits->Reposition(digits->GetX() + shift, digits->GetY(), cardWidth, digits->GetHeight(), nullptr);
+    keys->Reposition(keys->GetX() - shift, keys->GetY(), keys->GetWidth(), keys->GetHeight(), nullptr);
+    keyboard.InvalidateArea();
 }
 
 CGUICommand* LoadInfoPopup(int32_t parentObjectId, CGUICommand* filler)
@@ -322,13 +382,16 @@ void CNavHandlePinProtectionPopupCmd::KeyboardInfo()
     for (int layout = 1; layout <= 3; ++layout)
         if (CGUIObject* button = keyboard->GetLayoutButton(layout))
             button->SetInvisible(true);
+    PlaceKeypadOk(*keyboard);
     keyboard->InvalidateArea();
 }
 
 void CNavHandlePinProtectionPopupCmd::BindKeypadOk()
 {
-    if (CNavKeyboard* keyboard = Keyboard(true))
+    if (CNavKeyboard* keyboard = Keyboard(true)) {
         keyboard->SetOkCommand(new CNavPinKeypadOkCmd(m_popup));
+        PlaceKeypadOk(*keyboard);
+    }
 }
 
 void CNavPinKeypadOkCmd::Do()

@@ -49,13 +49,14 @@ public:
     int32_t GetDuration() const { return m_duration; }
     int32_t GetExtent() const { return m_extent; }
     int32_t GetImageId() const { return m_imageId; }
+    // The picture behind the entries, drawn at its own size; 0 for none.
+    void SetImage(int32_t imageId);
     int32_t GetClosedX() const { return m_closedX; }
     int32_t GetClosedY() const { return m_closedY; }
 
 private:
     void Register();
     void Unregister();
-    void SetImage(int32_t imageId);
     // Hides the menu and the entries at the end of a closing.
     void FinishClosing();
 

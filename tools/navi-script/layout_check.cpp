@@ -150,6 +150,20 @@ CGUIObject* LayerOf(CGUIObject* o, CGUIObject* root)
     return root;
 }
 
+// Whether a is drawn after b: the two objects' containers below their common parent, in
+// the parent's order.
+bool DrawnOver(CGUIObject* a, CGUIObject* b)
+{
+    CGUIObject* holder = b;
+    while (holder->GetParent() && !a->IsDescendantOf(holder->GetParent()))
+        holder = holder->GetParent();
+    auto* parent = dynamic_cast<CGUICompositeObject*>(holder->GetParent());
+    CGUIObject* over = a;
+    while (over->GetParent() && over->GetParent() != parent)
+        over = over->GetParent();
+    return parent && parent->GetDrawIndexOfObject(over) > parent->GetDrawIndexOfObject(holder);
+}
+
 void Walk(CGUIObject* object, const std::function<void(CGUIObject*)>& visit)
 {
     visit(object);
@@ -368,6 +382,9 @@ private:
             for (CGUIObject* under : content) {
                 if (under->IsDescendantOf(o) || LayerOf(under, m_root) != LayerOf(o, m_root) || !HasText(under))
                     continue;
+                // A button drawn over the menu lies on it, as its own keys do.
+                if (dynamic_cast<CGUIButton*>(under) && DrawnOver(under, o))
+                    continue;
                 const Box b = Visible(under, m_root);
                 const Box cut{std::max(b.x1, area.x1), std::max(b.y1, area.y1), std::min(b.x2, area.x2),
                               std::min(b.y2, area.y2)};
@@ -538,14 +555,7 @@ private:
                     return;
                 // The popup and the keyboard's container below their common parent: drawn in
                 // the parent's order.
-                CGUIObject* holder = keyboard;
-                while (holder->GetParent() && !popup->IsDescendantOf(holder->GetParent()))
-                    holder = holder->GetParent();
-                auto* parent = dynamic_cast<CGUICompositeObject*>(holder->GetParent());
-                CGUIObject* over = popup;
-                while (over->GetParent() && over->GetParent() != parent)
-                    over = over->GetParent();
-                if (!parent || parent->GetDrawIndexOfObject(over) <= parent->GetDrawIndexOfObject(holder))
+                if (!DrawnOver(popup, keyboard))
                     return;
                 Box frame = Place(popup, m_root);
                 frame.x2 = frame.x1 + Whole(popup->GetFinalWidth());

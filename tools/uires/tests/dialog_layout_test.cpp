@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -381,6 +382,8 @@ TEST_F(DialogLayout, AnInfoBoxFieldPastItsBackgroundAndATextUnderAMenuAreFaults)
                           Object("CNavRepositionCompositeObject",
                                  "ClassVersion='1' Stacking='0' Gap='2' CompositeVersion='1'", 0, 0, 0, 100, 150, false,
                                  Button(900103, 0, 0, 100, 30, "Louder"))) +
+                   // Drawn after the menu, a button lies on it as the menu's own do.
+                   Button(900107, 380, 120, 90, 30, "Quieter") +
                    Object("CNavInfo", info, 900104, 100, 100, 100, 78, false,
                           Object("CGUITextField", "ClassVersion='1' BackgroundImageID='0'", 0, 0, 0, 100, 18, true,
                                  Text("Destination", 100, 18)) +
@@ -402,7 +405,25 @@ TEST_F(DialogLayout, AnInfoBoxFieldPastItsBackgroundAndATextUnderAMenuAreFaults)
         EXPECT_NE(all.find("object 900106: lies past its info box's background"), std::string::npos) << all;
         EXPECT_EQ(all.find("object 900105: lies past"), std::string::npos) << all;
         EXPECT_NE(all.find("object 900101: shows through menu 900102"), std::string::npos) << all;
+        EXPECT_EQ(all.find("object 900107: shows through"), std::string::npos) << all;
     }
+}
+
+// A field shows its cursor once it takes the focus: a cursor that a dialog file starts shown
+// blinks in a field nobody types in (the store-route popup's empty upper line did).
+TEST(DialogFiles, EveryCursorStartsHidden)
+{
+    const std::regex shown("<CGUICursor [^>]*Invisible=\"false\"");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(std::regex_search(text, shown)) << entry.path().filename();
+    }
+    EXPECT_GT(files, 0);
 }
 
 } // namespace
