@@ -10,6 +10,32 @@
 
 using namespace search_internal;
 
+namespace {
+
+// An end's steps as its matched link's direction code allows: a link open only along its
+// direction (1) takes `along`, then `afterAlong`; one open only against it (3) takes `against`;
+// a two-way link (2) and, where the mode may end on it, a closed one (0) take both, `against`
+// first when `againstFirst`. Returns kSearchFound or the code that ends the seeding.
+template <class Along, class Against, class AfterAlong>
+int32_t SeedByDirection(uint32_t code, int32_t refusal, bool mayEndClosed, bool againstFirst, Along along,
+                        Against against, AfterAlong afterAlong)
+{
+    int32_t r = kSearchFound;
+    if (code > 3 || (code == 0 && !mayEndClosed))
+        return refusal;
+    if (code == 1)
+        return (r = along()) != kSearchFound ? r : afterAlong();
+    if (code == 3)
+        return against();
+    if (againstFirst)
+        return (r = against()) != kSearchFound ? r : along();
+    return (r = along()) != kSearchFound ? r : against();
+}
+
+constexpr auto kNothingAfter = [] { return kSearchFound; };
+
+} // namespace
+
 int32_t RouteSearchEngine::RefusalCode(uint32_t roadClass, bool start) const
 {
     const int32_t base = start ? 24 : 27;
@@ -153,27 +179,15 @@ int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const R
             flagged = true;
             return kSearchFound;
         };
-        int32_t r = kSearchFound;
-        if (code > 3)
-            return RefusalCode(cls, true);
-        if (code == 0) {
-            if (!MayEndOnClosedLink(mode, cls))
-                return RefusalCode(cls, true);
-            if ((r = along()) != kSearchFound || (r = against()) != kSearchFound)
-                return r;
-        } else if (code == 1) {
-            if ((r = along()) != kSearchFound)
-                return r;
+        const auto thenAgainst = [&]() -> int32_t {
             if (!flagged)
                 return last == kSearchStartClosed ? kSearchStartClosed : kSearchNoStartSeed;
-            if ((r = against()) != kSearchFound)
-                return r;
-        } else if (code == 2) {
-            if ((r = along()) != kSearchFound || (r = against()) != kSearchFound)
-                return r;
-        } else if ((r = against()) != kSearchFound) {
+            return against();
+        };
+        const int32_t r = SeedByDirection(code, RefusalCode(cls, true), MayEndOnClosedLink(mode, cls), false, along,
+                                          against, thenAgainst);
+        if (r != kSearchFound)
             return r;
-        }
         if (!flagged)
             return last != -1 ? last : kSearchStartLinkUnlisted;
     } else {
@@ -244,23 +258,12 @@ int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const R
                 pushed = true;
             return r;
         };
-        int32_t r = kSearchFound;
-        if (code > 3)
-            return RefusalCode(cls, false);
-        if (code == 0) {
-            if (!MayEndOnClosedLink(mode, cls))
-                return RefusalCode(cls, false);
-            if ((r = matchedSeed()) != kSearchFound || (r = foundSeed()) != kSearchFound)
-                return r;
-        } else if (code == 1) {
-            if ((r = foundSeed()) != kSearchFound)
-                return r;
-        } else if (code == 2) {
-            if ((r = matchedSeed()) != kSearchFound || (r = foundSeed()) != kSearchFound)
-                return r;
-        } else if ((r = matchedSeed()) != kSearchFound) {
+        // A link open along its direction is reached through the found link's seed, one open
+        // against it through the matched link's.
+        const int32_t r = SeedByDirection(code, RefusalCode(cls, false), MayEndOnClosedLink(mode, cls), true, foundSeed,
+                                          matchedSeed, kNothingAfter);
+        if (r != kSearchFound)
             return r;
-        }
         if (!pushed)
             return last != -1 ? last : kSearchNoDestinationSeed;
     }
@@ -382,25 +385,15 @@ int32_t RouteSearchEngine::SeedStart(const RoutingLink& startLink, const RoutePo
             }
             return r;
         };
-        int32_t r = kSearchFound;
-        if (code > 3)
-            return RefusalCode(cls, true);
-        if (code == 0) {
-            if (!MayEndOnClosedLink(mode, cls))
-                return RefusalCode(cls, true);
-            if ((r = along()) != kSearchFound || (r = against()) != kSearchFound)
-                return r;
-        } else if (code == 1) {
-            if ((r = along()) != kSearchFound)
-                return r;
+        const auto checkPushed = [&]() -> int32_t {
             if (!pushed)
                 return last == kSearchStartClosed ? kSearchStartClosed : kSearchNoStartSeed;
-        } else if (code == 2) {
-            if ((r = along()) != kSearchFound || (r = against()) != kSearchFound)
-                return r;
-        } else if ((r = against()) != kSearchFound) {
+            return kSearchFound;
+        };
+        const int32_t r = SeedByDirection(code, RefusalCode(cls, true), MayEndOnClosedLink(mode, cls), false, along,
+                                          against, checkPushed);
+        if (r != kSearchFound)
             return r;
-        }
     }
     if (!any)
         return kSearchStartLinkUnlisted;
