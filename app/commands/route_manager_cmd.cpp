@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t kPositionSource = 0;
 constexpr int32_t kHomeSource = 1;
-constexpr ui::ObjectId kStoredRoutesBackButton{481};
 
 // Navigation management's commands remove themselves after their run.
 using appcore::Post;
@@ -58,9 +57,10 @@ void CNavHandleRouteManagerCmd::Do()
             break;
         case 4: {
             // Through the history, which steps back to the plan: a direct switch would leave
-            // the stored routes on top of it and the plan's Back find no dialog to leave.
+            // the stored routes on top of it and the plan's Back find no dialog to leave. The
+            // load button is one of the switch's history-back triggers.
             auto* toPlanning = new CNavSwitchDialogCommand(ui::DLG_LOAD_ROUTE, ui::DLG_ROUTE_PLANNING,
-                                                           kStoredRoutesBackButton, nullptr, true);
+                                                           ui::OBJ_LOAD_ROUTE_START_BUTTON, nullptr, true);
             Post(new CDeleteRouteCmd(0, new CLoadStoredRouteCmd(toPlanning)));
             break;
         }

@@ -23,7 +23,8 @@ constexpr int32_t kDirectSwitchProperty = 3;
 // Every switch-to command hangs its dialog under the root.
 constexpr ui::ObjectId kRootId{1};
 
-// The back buttons of the dialogs: a checked switch they start steps the history back.
+// The back buttons of the dialogs, and the stored routes' load button (481), which returns to
+// the plan: a checked switch they start steps the history back.
 constexpr int32_t kBackButtons[] = {50, 56, 119, 133, 136, 138, 151, 337, 421, 460, 481, 484, 490, 629};
 
 constexpr SwitchTarget kTargets[] = {
