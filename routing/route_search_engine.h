@@ -190,6 +190,10 @@ private:
                             const RoutePoint& destination, const RouteSearchRequest& request);
     int32_t SeedStart(const RoutingLink& startLink, const RoutePoint& start, const RoutePoint& destination,
                       const RouteSearchRequest& request);
+    // The first of the found link's listed links (mode) with the link number, its handle in
+    // matched; none when none is listed or its handle cannot be had.
+    AdjacentLinkIteratorPtr FindMatchedLink(const RoutingLink& found, int32_t linkId, uint32_t mode,
+                                            RoutingLinkPtr& matched);
     int32_t PushSeed(const LinkRef& ref, int32_t linkIndex, float cost, uint32_t slot, uint32_t extraBits,
                      uint16_t level);
     float SeedCost(const AdjacentLinkIterator& link, uint32_t direction, float partLength);

@@ -111,6 +111,20 @@ int32_t RouteSearchEngine::FindAnchorHint(const RoutingLink& found, const Routin
     return hint;
 }
 
+AdjacentLinkIteratorPtr RouteSearchEngine::FindMatchedLink(const RoutingLink& found, int32_t linkId, uint32_t mode,
+                                                           RoutingLinkPtr& matched)
+{
+    AdjacentLinkIteratorPtr it = GetAdjacentLinks(found, 0, mode);
+    while (it && it->IsValid() && int32_t(it->GetLinkId()) != linkId)
+        it->Next();
+    if (!it || !it->IsValid())
+        return {};
+    matched = network_->GetLink(it->GetLinkRef());
+    if (!matched)
+        return {};
+    return it;
+}
+
 int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const RoutePoint& start,
                                            const RoutingLink& destLink, const RoutePoint& destination,
                                            const RouteSearchRequest& request)
@@ -123,13 +137,8 @@ int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const R
     RoutingLinkPtr matchedStart;
 
     if (start.link != -1) {
-        AdjacentLinkIteratorPtr it = GetAdjacentLinks(startLink, 0, g);
-        while (it && it->IsValid() && int32_t(it->GetLinkId()) != start.link)
-            it->Next();
-        if (!it || !it->IsValid())
-            return kSearchStartLinkUnlisted;
-        matchedStart = network_->GetLink(it->GetLinkRef());
-        if (!matchedStart)
+        AdjacentLinkIteratorPtr it = FindMatchedLink(startLink, start.link, g, matchedStart);
+        if (!it)
             return kSearchStartLinkUnlisted;
         tree_.startClass = it->GetClass();
         tree_.startLength = float(it->GetLength());
@@ -203,13 +212,8 @@ int32_t RouteSearchEngine::SeedDestination(const RoutingLink& startLink, const R
         if (r != kSearchFound)
             return r;
     } else {
-        AdjacentLinkIteratorPtr it = GetAdjacentLinks(destLink, 0, g);
-        while (it && it->IsValid() && int32_t(it->GetLinkId()) != destination.link)
-            it->Next();
-        if (!it || !it->IsValid())
-            return kSearchDestinationLinkUnlisted;
-        matchedDest = network_->GetLink(it->GetLinkRef());
-        if (!matchedDest)
+        AdjacentLinkIteratorPtr it = FindMatchedLink(destLink, destination.link, g, matchedDest);
+        if (!it)
             return kSearchDestinationLinkUnlisted;
         tree_.destinationClass = it->GetClass();
         tree_.destinationLength = float(it->GetLength());
