@@ -1201,7 +1201,9 @@ void CNavComplexList::ClearList(bool stopSearch)
     if (m_header)
         SetHeight(m_header->GetHeight());
     m_expanded = false;
-    if (m_typedText.GetLength() != 0 && m_list && m_list->GetSelectedIndex() == -1 && m_infoButton)
+    // A lone result closes the list but stays in the header: Info still has it to show.
+    const bool shown = m_header && m_header->GetData() != 0;
+    if (m_typedText.GetLength() != 0 && m_list && m_list->GetSelectedIndex() == -1 && m_infoButton && !shown)
         SetGrayed(m_infoButton, true);
 }
 

@@ -857,6 +857,40 @@ TEST_F(ComplexListTest, FirstResultOfTheCountryAndPoiListsKeepsTheirOwnRules)
     }
 }
 
+// Mended: a lone street result closed its list and greyed Info, though the header showed the
+// result Info opens. Closing the list greys Info only when the header shows no result.
+TEST_F(ComplexListTest, ClosingTheListKeepsInfoForTheResultTheHeaderShows)
+{
+    struct Case {
+        const char* name;
+        bool result = true;      // a result came before the list closed
+        bool typedAfter = false; // a letter typed after it, whose search found nothing yet
+        bool infoEnabled = true;
+    };
+    const Case cases[] = {
+        {"lone result"},
+        {"no result", false, false, false},
+        {"letter typed after the result", true, true, false},
+    };
+    for (const Case& c : cases) {
+        auto* info = new TestObject(0, 0, Px(5), Px(5), tree->root, CNavComplexList::kInfoButtonId);
+        info->SetGrayedOut(true);
+        CNavComplexList* list = Make();
+        list->SetFocus();
+        Type(list, 'R');
+        if (c.result)
+            Pour(list, {{"Rosashton Avenue", 21, 1, "Rostorford"}});
+        if (c.typedAfter)
+            Type(list, 'x');
+        Posted();
+        list->ClearList(false);
+        EXPECT_EQ(!info->IsGrayedOut(), c.infoEnabled) << c.name;
+        delete dialog;
+        delete info;
+        Posted();
+    }
+}
+
 TEST_F(ComplexListTest, FinishInputKeepsTheResultBelowTheTitle)
 {
     struct Case {

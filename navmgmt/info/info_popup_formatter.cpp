@@ -132,8 +132,25 @@ bool CInfoPopupFormatter::GetData(InfoPopupData& out)
         return key.empty() ? FillContactPage(chain, out) : FillExtPoiPage(chain, key, out);
     }
     default:
-        return FillElementTexts(chain, out);
+        return FillElementTexts(CheckedChain(chain), out);
     }
+}
+
+ResultItemPtr CInfoPopupFormatter::CheckedChain(const ResultItemPtr& chain)
+{
+    // The place's check names the areas its elements lie in (the federal state among them).
+    // Done here, the page shows them every time, not only when a search worker happened to
+    // complete the shared elements before the page was filled.
+    if (!IsNaviLibCoreCreated())
+        return chain;
+    const six::RefCntPtr<NaviLibCoreImpl> core = Core();
+    const std::shared_ptr<ITarget> target = core ? core->CreateTarget() : nullptr;
+    if (!target)
+        return chain;
+    target->SetResultChain(chain);
+    (void)target->IsValid();
+    const ResultItemPtr checked = target->GetResultChain(false);
+    return checked ? checked : chain;
 }
 
 ResultItemPtr CInfoPopupFormatter::ChainOfPlace()

@@ -62,6 +62,8 @@ private:
     ResultItemPtr ChainOfPlace();
     static bool FillContactPage(ResultItemPtr chain, InfoPopupData& out);
     static void FillAddress(const ResultItemPtr& chain, InfoPopupData& out);
+    // The chain after the core's target checked it: its areas named. The chain itself without a core.
+    static ResultItemPtr CheckedChain(const ResultItemPtr& chain);
     static bool FillElementTexts(const ResultItemPtr& chain, InfoPopupData& out);
     static bool FillCountryPage(const ResultItemPtr& chain, InfoPopupData& out);
     bool FillExtPoiPage(const ResultItemPtr& chain, const std::wstring& key, InfoPopupData& out) const;
