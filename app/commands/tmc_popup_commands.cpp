@@ -137,6 +137,13 @@ void CNavTmcPopupActionCmd::SetUp(int32_t variant)
         ->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base, m_message)));
     NeedButton(kIgnoreButtonId, "button 'ignore'")
         ->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base + 1, m_message)));
+    // Over the map the popup is the traffic question: closing it without an answer left the
+    // question raised, so no later message was asked. Close answers this message as Ignore.
+    if (variant == 1) {
+        if (auto* close = dynamic_cast<CGUIButton*>(FindRootObject(kCloseButtonId)))
+            close->SetCommand(
+                new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base + 1, m_message)));
+    }
     CTmcPopupFillerBuilders& builders = GetTmcPopupFillerBuilders();
     if (builders.tmcDetailFillerCmd.IsInstalled())
         Post(builders.tmcDetailFillerCmd(kDetailId, m_message));

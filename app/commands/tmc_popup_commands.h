@@ -1,9 +1,10 @@
 #pragma once
 // The traffic message popups' commands: CNavTmcPopupActionCmd sets up and answers the popup of
-// one TMC message (popup dialog 36: show on map, avoid, ignore), the handler of the popup that
-// chooses which messages the TMC list shows (popup dialog 37, command id 38) and that of the
-// TMC status popup with the station search and the TMC settings (popup dialog 35, command id
-// 33). Closing always goes through CNavDestroyPopupCmd, whose follow-up carries the choice.
+// one TMC message (popup dialog 36: show on map, avoid, ignore; over the map Close answers as
+// Ignore), the handler of the popup that chooses which messages the TMC list shows (popup dialog
+// 37, command id 38) and that of the TMC status popup with the station search and the TMC
+// settings (popup dialog 35, command id 33). Closing always goes through CNavDestroyPopupCmd,
+// whose follow-up carries the choice.
 // Interface thread only.
 #include <cstdint>
 
@@ -32,6 +33,7 @@ public:
     static constexpr ui::ObjectId kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
     static constexpr int32_t kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
     static constexpr int32_t kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
+    static constexpr int32_t kCloseButtonId = ui::OBJ_TMC_POPUP_CLOSE;
     static constexpr int32_t kDetailId = ui::OBJ_TMC_MESSAGE_POPUP_ROOT;
     static constexpr int32_t kTmcListId = ui::OBJ_TMC_ROOT;
     static constexpr int32_t kMapDialogId = ui::OBJ_MAP_ROOT;

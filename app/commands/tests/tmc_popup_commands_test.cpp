@@ -147,25 +147,27 @@ TEST_F(TmcPopupTest, ShowOnMapHandsTheMessageOverAndSwitchesToTheMapThroughTheHi
     EXPECT_TRUE(switches[0]->GetCheck());
 }
 
-// Popup 36 built in code: show on map, avoid, ignore and the detail container.
+// Popup 36 built in code: show on map, avoid, ignore, close and the detail container.
 TEST_F(TmcPopupTest, VariantOneHidesShowOnMapAndAppliesTheChoiceAtOnce)
 {
     CGUICompositeObject* popup = kit.fillers.AddComposite(360);
     CGUIButton* showOnMap = AddButton(472, popup);
     AddButton(468, popup);
     AddButton(469, popup);
+    AddButton(2304, popup);
     kit.fillers.AddObject(461, popup);
 
     RunOnce(new CNavTmcPopupActionCmd(1, 77));
     EXPECT_TRUE(showOnMap->IsInvisible());
     EXPECT_EQ(showOnMap->GetCommand(), nullptr);
-    for (int32_t id : {468, 469}) {
+    // Close answers the question as Ignore: left unanswered, no later message was asked.
+    for (int32_t id : {468, 469, 2304}) {
         auto* close = CommandOf<CNavDestroyPopupCmd>(id);
         ASSERT_NE(close, nullptr) << id;
         EXPECT_EQ(close->GetDialogNumber(), 36);
         EXPECT_EQ(close->GetFadeRectangleId(), 0);
         auto* action = dynamic_cast<CNavTmcPopupActionCmd*>(close->GetFollowUpCommand());
-        ASSERT_NE(action, nullptr);
+        ASSERT_NE(action, nullptr) << id;
         EXPECT_EQ(action->GetAction(), id == 468 ? 4 : 5) << "applied at once";
         EXPECT_EQ(action->GetMessageId(), 77u);
     }
