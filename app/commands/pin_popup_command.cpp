@@ -21,6 +21,7 @@
 #include "app/controls/reposition_composite_object.h"
 #include "app/dialog_table.h"
 #include "app/fillers/pin_info_filler.h"
+#include "app/fillers/pin_popup_filler.h"
 #include "app/general_helper.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
@@ -324,6 +325,8 @@ void CNavHandlePinProtectionPopupCmd::Do()
                                           "this command with given ID " +
                                               CTextString(m_mode) + " .\n");
     }
+    if (CGUIObject* popup = Popup())
+        MatchKeypadOk(*popup);
 }
 
 void CNavHandlePinProtectionPopupCmd::Clear()

@@ -4,6 +4,7 @@
 
 #include "app/builders.h"
 #include "app/controls/key_input_field.h"
+#include "app/controls/keyboard.h"
 #include "app/dialog_table.h"
 #include "app/fillers/pin_info_filler.h"
 #include "app/fillers/status_fillers.h"
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr int32_t kPinLength = 4;
+constexpr int32_t kKeyboard = 349;
+constexpr int32_t kOkButton = 681;
+constexpr int32_t kNewPinOkButton = 684;
 constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kNoFadeRectangle = 0;
 constexpr ui::TextId kTextWrongPin = ui::TXT_PIN_WRONG;
@@ -127,6 +131,23 @@ void Enable(CGUIObject* object, bool focus)
 
 } // namespace
 
+void MatchKeypadOk(CGUIObject& popup)
+{
+    CGUIObject* root = CGUI::GetInstance();
+    auto* keyboard = root ? dynamic_cast<CNavKeyboard*>(root->GetObjectByID(kKeyboard)) : nullptr;
+    CGUIButton* keypadOk = keyboard ? keyboard->GetConfirmButton() : nullptr;
+    if (!keypadOk)
+        return;
+    bool pressable = false;
+    for (int32_t id : {kOkButton, kNewPinOkButton})
+        if (CGUIObject* ok = popup.GetObjectByID(id))
+            pressable = pressable || (!ok->IsInvisible() && !ok->IsGrayedOut());
+    if (keypadOk->IsGrayedOut() == !pressable)
+        return;
+    keypadOk->SetGrayedOut(!pressable);
+    keypadOk->InvalidateArea();
+}
+
 struct CPopUpPinFillerCmd::GroupState {
     bool complete = false;
     bool readable = false;
@@ -182,6 +203,9 @@ void CPopUpPinFillerCmd::Do()
         // The popup's animations release their own input blocks: no unblock here.
         ReportCaught(kCaught);
     }
+    // Also after a refusal, which may have greyed OK.
+    if (CGUIObject* popup = RootObject(m_popupId))
+        MatchKeypadOk(*popup);
     // Posted once for each use of the setting: kept, every use would leave one more behind.
     if (m_mode == kOpenPopup)
         if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())

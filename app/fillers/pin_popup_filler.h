@@ -18,6 +18,10 @@
 class CGUIButton;
 class CGUIObject;
 
+// The keyboard's OK presses the popup's OK (681, or 684 in the new-PIN popup): it is greyed
+// while neither can be pressed, so that it never looks pressable when a press does nothing.
+void MatchKeypadOk(CGUIObject& popup);
+
 class CPopUpPinFillerCmd : public CFillerCmdOf<PinData> {
 public:
     enum Mode : int32_t {

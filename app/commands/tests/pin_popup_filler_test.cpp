@@ -23,6 +23,7 @@
 #include "app/commands/tests/popup_fixture.h"
 #include "app/commands/tests/support/requester_kit.h"
 #include "app/controls/fade_rectangle.h"
+#include "app/controls/keyboard.h"
 #include "app/controls/pin_input_field.h"
 #include "app/fillers/pin_info_filler.h"
 #include "app/fillers/pin_popup_filler.h"
@@ -358,6 +359,51 @@ TEST_F(PinFillerTest, NewPinTakesTwoEqualGroups)
     Press(4);
     kit.PumpUntil([&] { return kit.Object(770) == nullptr; });
     EXPECT_EQ(kit.Object(790), nullptr) << "nothing leads back to the new-PIN popup";
+}
+
+// Fault: the keyboard's OK stayed pressable while the popup's OK was greyed, and a press on it
+// then did nothing. It follows the popup's OK: at the opening, as digits come and go, after a
+// wrong PIN clears the fields, and in the new-PIN popup.
+TEST_F(PinFillerTest, TheKeypadOkIsGreyedWhileThePopupsOkIs)
+{
+    auto* keyboard = dynamic_cast<CNavKeyboard*>(kit.dialogs.Open(52));
+    ASSERT_NE(keyboard, nullptr);
+    keyboard->SetParent(box.dialog);
+    CGUIButton* keypadOk = keyboard->GetConfirmButton();
+    ASSERT_NE(keypadOk, nullptr);
+
+    Open(78, CNavHandlePinProtectionPopupCmd::kUnlock);
+    EXPECT_TRUE(Button(681)->IsGrayedOut());
+    EXPECT_TRUE(keypadOk->IsGrayedOut()) << "opened empty";
+    struct Step {
+        const char* entry;
+        bool greyed;
+    };
+    for (const Step& step : {Step{"47", true}, Step{"8265", false}, Step{"826", true}, Step{"4739", false}}) {
+        SCOPED_TRACE(step.entry);
+        TypeAndRun(step.entry);
+        EXPECT_EQ(Button(681)->IsGrayedOut(), step.greyed);
+        EXPECT_EQ(keypadOk->IsGrayedOut(), step.greyed);
+    }
+    TypeAndRun("8265");
+    Press(681);
+    EXPECT_TRUE(Button(681)->IsGrayedOut()) << "a wrong PIN clears the fields";
+    EXPECT_TRUE(keypadOk->IsGrayedOut());
+    delete kit.Object(780);
+    kit.Pump();
+
+    ClearFlash();
+    Open(79, CNavHandlePinProtectionPopupCmd::kNewPin);
+    EXPECT_EQ(keypadOk->IsGrayedOut(), Button(684)->IsGrayedOut());
+    Type("1234");
+    TypeAndRun("123", kGroupB);
+    EXPECT_TRUE(keypadOk->IsGrayedOut());
+    TypeAndRun("1234", kGroupB);
+    EXPECT_FALSE(Button(684)->IsGrayedOut());
+    EXPECT_FALSE(keypadOk->IsGrayedOut());
+    TypeAndRun("12", kGroupB);
+    EXPECT_TRUE(keypadOk->IsGrayedOut());
+    keyboard->SetOkCommand(nullptr);
 }
 
 // The settings' filler loads 78 to ask before a change or 79 for a new PIN, refuses an
