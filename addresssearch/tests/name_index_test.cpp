@@ -149,6 +149,37 @@ protected:
         return hits;
     }
 
+    // The sample names, many blocks of one name and the umlaut's two-letter form, then extra.
+    static std::vector<std::string> MuellerNames(const std::vector<std::string>& extra)
+    {
+        std::vector<std::string> names = SampleNames();
+        for (int i = 0; i < 150; ++i)
+            names.push_back("M\xFCller " + std::to_string(i));
+        for (int i = 0; i < 40; ++i)
+            names.push_back("Mueller " + std::to_string(i));
+        names.insert(names.end(), extra.begin(), extra.end());
+        return names;
+    }
+
+    // Small buckets and blocks: a search runs over many blocks.
+    static NameIndexOptions SmallBlocks()
+    {
+        NameIndexOptions o;
+        o.bucketSize = 2;
+        o.blockRecords = 8;
+        return o;
+    }
+
+    // A search over every record of full: a search for a text no later one begins with first.
+    static std::vector<NameIndexHit> FullSearch(NameIndex& full, const std::wstring& text, uint32_t mask, bool umlaut)
+    {
+        full.SetMatchOptions(0, mask, umlaut ? 1 : 0);
+        EXPECT_TRUE(full.StartSearch(L"QX", nullptr));
+        Drain(full);
+        EXPECT_TRUE(full.StartSearch(text, nullptr));
+        return Drain(full);
+    }
+
     void ExpectSameAsBruteForce(NameIndex& index, const NameIndexGroupInput& group, const std::wstring& text,
                                 uint32_t mask, bool umlaut, const Filters& f, uint32_t recordsBefore = 0)
     {
@@ -426,27 +457,16 @@ TEST_F(NameIndexTest, TypingOnReusesAndRebuildsTheVectors)
 // change between keystrokes, or a search was left before its end.
 TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
 {
-    std::vector<std::string> names = SampleNames();
-    for (int i = 0; i < 150; ++i)
-        names.push_back("M\xFCller " + std::to_string(i)); // many blocks
-    for (int i = 0; i < 40; ++i)
-        names.push_back("Mueller " + std::to_string(i)); // the two-letter form of the umlaut
-    names.push_back("Mulde"); // "MUL" as stored, which "M\xFCller" has only without the accent
+    // "Mulde": "MUL" as stored, which "M\xFCller" has only without the accent.
+    const std::vector<std::string> names = MuellerNames({"Mulde"});
     const std::vector<NameIndexGroupInput> groups = OneGroup(names);
-    NameIndexOptions o;
-    o.bucketSize = 2;
-    o.blockRecords = 8;
+    NameIndexOptions o = SmallBlocks();
     const std::wstring base = Write(groups, o);
     NameIndex index, full;
     ASSERT_TRUE(index.Load(base));
     ASSERT_TRUE(full.Load(base));
-    // full scans every record: a search for a text no later one begins with comes first.
     const auto fullSearch = [&](const std::wstring& text, uint32_t mask, bool umlaut) {
-        full.SetMatchOptions(0, mask, umlaut ? 1 : 0);
-        EXPECT_TRUE(full.StartSearch(L"QX", nullptr));
-        Drain(full);
-        EXPECT_TRUE(full.StartSearch(text, nullptr));
-        return Drain(full);
+        return FullSearch(full, text, mask, umlaut);
     };
     // "MUELLER", "Mul" and "Ecol" meet names through a two-letter form or without an accent.
     const char* typed[] = {"M\xFC"
@@ -538,25 +558,13 @@ TEST_F(NameIndexTest, TypingOnScansTheLastHitsAndEqualsAFullSearch)
 
 TEST_F(NameIndexTest, TypingOnAfterAPageGivesWhatAFullSearchGives)
 {
-    std::vector<std::string> names = SampleNames();
-    for (int i = 0; i < 150; ++i)
-        names.push_back("M\xFCller " + std::to_string(i));
-    for (int i = 0; i < 40; ++i)
-        names.push_back("Mueller " + std::to_string(i));
-    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
-    NameIndexOptions o;
-    o.bucketSize = 2;
-    o.blockRecords = 8;
-    const std::wstring base = Write(groups, o);
+    const std::vector<NameIndexGroupInput> groups = OneGroup(MuellerNames({}));
+    const std::wstring base = Write(groups, SmallBlocks());
     NameIndex index, full;
     ASSERT_TRUE(index.Load(base));
     ASSERT_TRUE(full.Load(base));
     const auto fullSearch = [&](const std::wstring& text, uint32_t mask, bool umlaut) {
-        full.SetMatchOptions(0, mask, umlaut ? 1 : 0);
-        EXPECT_TRUE(full.StartSearch(L"QX", nullptr));
-        Drain(full);
-        EXPECT_TRUE(full.StartSearch(text, nullptr));
-        return Drain(full);
+        return FullSearch(full, text, mask, umlaut);
     };
     // Up to limit hits of the running search: a page left before the search's end.
     const auto page = [&](size_t limit) {
