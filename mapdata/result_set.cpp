@@ -72,7 +72,25 @@ const ShapeRecord* ResultSet::GetAt(uint32_t i)
     const int32_t entry = LoadEntry(i);
     if (entry < 0)
         return nullptr;
-    const ObjectAttributes& attributes = entries_[size_t(entry)];
+    return Decode(entries_[size_t(entry)], static_cast<int32_t>(indexBlock_ << 7 | uint32_t(entry)));
+}
+
+const ShapeRecord* ResultSet::GetAt(uint32_t i, const ObjectAttributes& attributes)
+{
+    if (!valid_) {
+        RaiseMapDataError(ObjectIndex::kErrorInvalidSet, kSeverityError, L"", __LINE__);
+        return nullptr;
+    }
+    const size_t slot = i / ObjectIndex::kLeafCapacity;
+    if (i >= count_ || slot >= leaves_.size()) {
+        RaiseMapDataError(ObjectIndex::kErrorResultIndex, kSeverityWarning, L"", __LINE__);
+        return nullptr;
+    }
+    return Decode(attributes, static_cast<int32_t>(leaves_[slot] << 7 | (i % ObjectIndex::kLeafCapacity)));
+}
+
+const ShapeRecord* ResultSet::Decode(const ObjectAttributes& attributes, int32_t id)
+{
     const uint32_t block = attributes.offset / kObjectDataBlockSize;
     const uint32_t start = attributes.offset % kObjectDataBlockSize;
     if (block != dataBlock_) {
@@ -92,7 +110,7 @@ const ShapeRecord* ResultSet::GetAt(uint32_t i)
     current_.attributes = &attributes;
     current_.points = points_.get();
     current_.pointCount = static_cast<int16_t>(decoded);
-    current_.objectId = static_cast<int32_t>(indexBlock_ << 7 | uint32_t(entry));
+    current_.objectId = id;
     current_.rect = rect;
     return &current_;
 }

@@ -33,8 +33,14 @@ public:
     const ObjectAttributes* GetAttributesAt(uint32_t i);
     // The object's id, -1 when there is none.
     int32_t GetIdAt(uint32_t i);
+    // Object index i decoded from its attribute record as GetAttributesAt gave it, without
+    // loading its leaf again: a caller that keeps the records of the objects it walks several
+    // times reads each leaf once. The current record points at the caller's attributes. Null
+    // as GetAt.
+    const ShapeRecord* GetAt(uint32_t i, const ObjectAttributes& attributes);
 
 private:
+    const ShapeRecord* Decode(const ObjectAttributes& attributes, int32_t id);
     // Loads the leaf of result index i; the entry number, or -1 (error raised).
     int32_t LoadEntry(uint32_t i);
 

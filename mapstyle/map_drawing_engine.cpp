@@ -413,12 +413,12 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
 
     // The second pass decodes its objects again: copies of every street of a dense overview
     // took about 10 MB a frame.
-    std::vector<uint32_t> deferred;
-    for (const auto& [drawClass, indexes] : visible_.GetClasses()) {
+    std::vector<const VisibleObjectSet::Entry*> deferred;
+    for (const auto& [drawClass, entries] : visible_.GetClasses()) {
         deferred.clear();
-        if (indexes.empty())
+        if (entries.empty())
             continue;
-        const ShapeRecord* first = visible_.Get(indexes.front());
+        const ShapeRecord* first = visible_.Get(entries.front());
         if (!first)
             continue;
         const uint32_t classKey =
@@ -438,8 +438,8 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
                 drawSky();
         }
         painter->ResetWidthCache();
-        for (const uint32_t index : indexes) {
-            const ShapeRecord* record = visible_.Get(index);
+        for (const VisibleObjectSet::Entry& entry : entries) {
+            const ShapeRecord* record = visible_.Get(entry);
             if (!record)
                 continue;
             const ObjectAttributes& a = *record->attributes;
@@ -461,7 +461,7 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
                     dataset->CreateObject(object, record->objectId);
                 if ((listener.OnObject(layer, object) & MapDrawListener::kObjectSkip) != 0)
                     continue;
-                record = visible_.Get(index); // the listener may have read other records
+                record = visible_.Get(entry); // the listener may have read other records
                 if (!record)
                     continue;
             }
@@ -481,14 +481,14 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
             }
             ShapeObjectView object(*record);
             if (DrawMapObject(layer, object, 0, labelKind) != 0)
-                deferred.push_back(index);
+                deferred.push_back(&entry);
             if (cancelled())
                 return false;
         }
         layer->ClassPassDone(0, true);
         painter->ResetWidthCache();
-        for (const uint32_t index : deferred) {
-            const ShapeRecord* record = visible_.Get(index);
+        for (const VisibleObjectSet::Entry* entry : deferred) {
+            const ShapeRecord* record = visible_.Get(*entry);
             if (!record)
                 continue;
             ShapeObjectView object(*record);

@@ -61,10 +61,7 @@ void VisibleObjectSet::Fill(MapDataset* dataset, const IntRect& rect, const Visi
         const IntRect& box = record->rect;
         if (box.right < rect.left || box.left > rect.right || box.top < rect.bottom || box.bottom > rect.top)
             continue;
-        std::vector<uint32_t>& list = classes_[a.attribute];
-        if (list.empty())
-            list.reserve(1000);
-        list.push_back(i);
+        classes_[a.attribute].push_back({i, a});
         ++total_;
     }
 }
@@ -84,9 +81,9 @@ void VisibleObjectSet::Reset()
     filled_ = false;
 }
 
-const ShapeRecord* VisibleObjectSet::Get(uint32_t index)
+const ShapeRecord* VisibleObjectSet::Get(const Entry& entry)
 {
-    const ShapeRecord* record = results_ ? results_->GetAt(index) : nullptr;
+    const ShapeRecord* record = results_ ? results_->GetAt(entry.index, entry.attributes) : nullptr;
     if (!record || !record->attributes) {
         RaiseComponentError(kComponentMapStyles, kMissingRecord, kSeverityWarning, L"");
         return nullptr;

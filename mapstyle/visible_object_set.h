@@ -1,7 +1,10 @@
 #pragma once
 // The objects of the level in view, grouped by draw class, kept between frames and rebuilt
-// only when the map rectangle or the data set changes.
+// only when the map rectangle or the data set changes. Each object keeps its attribute record:
+// the classes are drawn one after the other, and a dense view meets more index leaves than the
+// index cache holds, so reading them from the index again reloaded every leaf for every class.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -15,6 +18,13 @@ struct VisibilityTable;
 
 class VisibleObjectSet {
 public:
+    struct Entry {
+        uint32_t index; // in the result set
+        ObjectAttributes attributes;
+    };
+    // Blocks of entries: a class of a hundred thousand streets grows without a copy.
+    using ClassList = std::deque<Entry>;
+
     // Records of type letter 't' are group 0, 'y' and 'z' group 2, all others group 1.
     static int32_t ObjectTypeGroup(uint8_t typeLetter);
 
@@ -27,17 +37,17 @@ public:
     // Also forgets the data set.
     void Reset();
 
-    const std::map<uint8_t, std::vector<uint32_t>>& GetClasses() const { return classes_; }
-    // The record at a result index, valid until the next call; null (8, 14, 1) when the
-    // data set does not deliver it.
-    const ShapeRecord* Get(uint32_t index);
+    const std::map<uint8_t, ClassList>& GetClasses() const { return classes_; }
+    // The entry's record, valid until the next call; its attributes are the entry's. Null
+    // (8, 14, 1) when the data set does not deliver it.
+    const ShapeRecord* Get(const Entry& entry);
     size_t Count(uint8_t drawClass) const;
     MapDataset* GetDataset() const { return dataset_; }
 
 private:
     MapDataset* dataset_ = nullptr;
     ResultSetPtr results_;
-    std::map<uint8_t, std::vector<uint32_t>> classes_;
+    std::map<uint8_t, ClassList> classes_;
     IntRect rect_;
     bool filled_ = false;
     size_t total_ = 0;

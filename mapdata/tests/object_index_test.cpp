@@ -432,6 +432,42 @@ TEST_F(ObjectIndexTest, MissingFilesNameTheirPath)
     EXPECT_EQ(GetLastComponentError()->GetComponent(), kComponentMapDatabase);
 }
 
+TEST_F(ObjectIndexTest, KeptAttributesDecodeWithoutReadingTheLeafAgain)
+{
+    // More leaves than the index pool holds: a second walk through GetAt reloads each one.
+    ASSERT_TRUE(Write(RandomObjects(1000, 5)));
+    ASSERT_TRUE(Open(1, 2));
+    ResultSetPtr set = index.Query(-10000000, -10000000, 10000000, 10000000);
+    ASSERT_TRUE(set && set->GetCount() > 2 * ObjectIndex::kLeafCapacity);
+    struct Seen {
+        ObjectAttributes attributes;
+        int32_t id;
+        IntRect rect;
+        int16_t points;
+    };
+    std::vector<Seen> kept;
+    for (uint32_t i = 0; i < set->GetCount(); ++i) {
+        const ShapeRecord* record = set->GetAt(i);
+        ASSERT_NE(record, nullptr) << i;
+        kept.push_back({*record->attributes, record->objectId, record->rect, record->pointCount});
+    }
+
+    const auto before = index.GetIndexCacheStats();
+    for (uint32_t i = 0; i < set->GetCount(); ++i) {
+        const ShapeRecord* record = set->GetAt(i, kept[i].attributes);
+        ASSERT_NE(record, nullptr) << i;
+        EXPECT_EQ(record->attributes, &kept[i].attributes);
+        EXPECT_EQ(record->objectId, kept[i].id) << i;
+        EXPECT_EQ(record->pointCount, kept[i].points) << i;
+        EXPECT_TRUE(record->rect.left == kept[i].rect.left && record->rect.top == kept[i].rect.top) << i;
+    }
+    EXPECT_EQ(index.GetIndexCacheStats().lookups, before.lookups);
+
+    ClearComponentError();
+    EXPECT_EQ(set->GetAt(set->GetCount(), kept[0].attributes), nullptr);
+    EXPECT_EQ(LastErrorCode(), ObjectIndex::kErrorResultIndex);
+}
+
 TEST_F(ObjectIndexTest, EmptyIndexAnswersNothing)
 {
     ASSERT_TRUE(Write({}));
