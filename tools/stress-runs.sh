@@ -87,22 +87,9 @@ fi
 # The load: the sanitizer build again, without the cache, in a folder of the work's, over and
 # over; each pass's wall and CPU seconds (user, system) noted.
 LOAD_DIR="$WORK/build-load"
-configure "$LOAD_DIR"
-# A session of its own, so that stopping it ends the compilers too. Interrupted, a pass still
-# notes its seconds so far and how far it came.
-export LOAD_DIR LOAD_JOBS WORK
-setsid sh -c '
-    export CCACHE_DISABLE=1
-    stopped=""
-    trap "stopped=1" TERM
-    while [ -z "$stopped" ]; do
-        /usr/bin/time -a -o "$WORK/load-times.txt" -f "cold build pass: %e s wall, %U s user, %S s system" \
-            cmake --build "$LOAD_DIR" -j "$LOAD_JOBS" >"$WORK/load-build.log" 2>&1 || true
-        tail -n 1 "$WORK/load-build.log" | sed "s/^/  reached: /" >>"$WORK/load-times.txt"
-        [ -n "$stopped" ] || cmake --build "$LOAD_DIR" -t clean >/dev/null 2>&1 || true
-    done' &
-LOAD=$!
+LOAD=""
 stop_load() {
+    [ -n "$LOAD" ] || { rm -rf "$LOAD_DIR"; return 0; }
     # The loop, started in the background, ignores an interrupt: a TERM tells it to end after
     # this pass. The pass is interrupted: time(1) outlasts that and notes the pass once the
     # compilers have ended. What is left after a minute is ended outright. (dash's kill takes
@@ -115,6 +102,14 @@ stop_load() {
         waited=$((waited + 1))
     done
     kill -TERM -"$LOAD" 2>/dev/null || true
+    # The load build is about 2 GB a round and serves nothing afterwards.
+    waited=0
+    while kill -0 -"$LOAD" 2>/dev/null && [ "$waited" -lt 10 ]; do
+        sleep 1
+        waited=$((waited + 1))
+    done
+    kill -KILL -"$LOAD" 2>/dev/null || true
+    rm -rf "$LOAD_DIR"
 }
 # A round runs in a session of its own too: an interrupt ends CTest and the programs it plays,
 # and the rounds after it are not started.
@@ -136,6 +131,21 @@ interrupted() {
 trap 'stop_round; stop_load' EXIT
 trap 'interrupted interrupted 130' INT
 trap 'interrupted terminated 143' TERM
+configure "$LOAD_DIR"
+# A session of its own, so that stopping it ends the compilers too. Interrupted, a pass still
+# notes its seconds so far and how far it came.
+export LOAD_DIR LOAD_JOBS WORK
+setsid sh -c '
+    export CCACHE_DISABLE=1
+    stopped=""
+    trap "stopped=1" TERM
+    while [ -z "$stopped" ]; do
+        /usr/bin/time -a -o "$WORK/load-times.txt" -f "cold build pass: %e s wall, %U s user, %S s system" \
+            cmake --build "$LOAD_DIR" -j "$LOAD_JOBS" >"$WORK/load-build.log" 2>&1 || true
+        tail -n 1 "$WORK/load-build.log" | sed "s/^/  reached: /" >>"$WORK/load-times.txt"
+        [ -n "$stopped" ] || cmake --build "$LOAD_DIR" -t clean >/dev/null 2>&1 || true
+    done' &
+LOAD=$!
 
 FAILED=""
 while [ "$round" -le "$ROUNDS" ]; do
