@@ -254,6 +254,7 @@ void CNavPictureAnimator::StartAnimation(bool restart)
         return;
     }
     m_thread = std::move(thread);
+    m_played = true;
 }
 
 uint32_t CNavPictureAnimator::RunThread()

@@ -80,6 +80,9 @@ public:
     bool HasThread() const;
     // Set while no animation thread is alive.
     bool IsFinished() const { return m_finished.load(); }
+    // Once a thread was made for it. A start animation plays by the clock while the start
+    // works, so on a slow start it may have ended before anyone looked.
+    bool HasPlayed() const { return m_played.load(); }
 
     // Tests: how threads are made (null: the platform's); a maker that answers null stands
     // for a failed creation.
@@ -117,5 +120,6 @@ private:
     int32_t m_frameOffsetY = 0;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_finished{true};
+    std::atomic<bool> m_played{false};
     std::shared_ptr<plat::Event> m_stop; // manual reset, set by an immediate stop
 };

@@ -189,6 +189,7 @@ TEST_F(PictureAnimatorTest, AThreadThatCannotBeMadeLeavesTheAnimatorStoppedAndHi
     EXPECT_TRUE(a.IsFinished());
     EXPECT_TRUE(a.IsInvisible());
     EXPECT_FALSE(a.HasThread());
+    EXPECT_FALSE(a.HasPlayed());
 }
 
 TEST_F(PictureAnimatorTest, TheFirstStartAnimationStartsTheSecondUnlessItWasDeleted)
@@ -214,6 +215,9 @@ TEST_F(PictureAnimatorTest, TheFirstStartAnimationStartsTheSecondUnlessItWasDele
         plat::Sleep(1);
     first.StopAnimation(true);
     EXPECT_FALSE(first.HasThread());
+    // Ended and hidden, it still says it played: a script's first look may come after that.
+    EXPECT_TRUE(first.IsInvisible());
+    EXPECT_TRUE(first.HasPlayed());
 }
 
 std::string Animator(int version, int count, const std::string& frames, const std::string& offsetX = "2",

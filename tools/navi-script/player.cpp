@@ -34,6 +34,7 @@
 #include "navilib/map_control_impl.h"
 #include "navilib/navilib_core_impl.h"
 #include "app/controls/complex_list.h"
+#include "app/controls/picture_animator.h"
 #include "app/controls/countdown.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/generic_button.h"
@@ -250,6 +251,7 @@ void CScriptPlayer::Attach()
         return;
     m_inner.reset(current);
     CGUIInputSource::SetCurrent(this);
+    NotePlayedStartAnimations();
     // A program that ends before the script does fails the run; the script's end or quit
     // sets the status it ends with.
     plat::SetShutdownExitStatus(kExitStatusScriptFailed);
@@ -283,6 +285,7 @@ void CScriptPlayer::OnNotification(const char* text)
 void CScriptPlayer::Step()
 {
     const uint64_t now = plat::GetTickCount64();
+    NotePlayedStartAnimations();
     while (!m_ended) {
         {
             std::string refused;
@@ -626,7 +629,7 @@ bool CScriptPlayer::Condition(const Command& command)
         for (int32_t number : ShownDialogs())
             if (number == command.number)
                 return true;
-        return false;
+        return m_playedStartDialogs.count(command.number) != 0;
     case Op::WaitVisible:
     case Op::WaitText: {
         CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
@@ -752,6 +755,22 @@ std::vector<int32_t> CScriptPlayer::ShownDialogs()
             shown.push_back(number);
     }
     return shown;
+}
+
+void CScriptPlayer::NotePlayedStartAnimations()
+{
+    CMyGUI* gui = Gui();
+    if (!gui)
+        return;
+    for (int32_t number = 0; number < kDialogNumbers; ++number) {
+        const DialogInfo* info = GetDialogTable().Find(number);
+        if (!info || (info->objectId != CNavPictureAnimator::kFirstStartAnimation &&
+                      info->objectId != CNavPictureAnimator::kSecondStartAnimation))
+            continue;
+        if (auto* animator = dynamic_cast<CNavPictureAnimator*>(gui->GetObjectByID(info->objectId));
+            animator && animator->HasPlayed())
+            m_playedStartDialogs.insert(number);
+    }
 }
 
 // The dialogs shown when an expectation failed: which page a click reached instead.

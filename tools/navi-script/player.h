@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,9 @@ public:
 private:
     std::string WaitReason(const Command& command);
     std::string ShownSummary();
+    // The start animations' dialogs that have played, looked at before each step: the first
+    // look can come after both have ended on a slow start.
+    void NotePlayedStartAnimations();
     void Step();
     // True when the command is done; false while it waits. A failure ends the run.
     bool Run(const Command& command, uint64_t now);
@@ -158,6 +162,7 @@ private:
     bool m_failed = false;
     std::string m_failure;
     std::vector<std::string> m_unmet; // the expect lines that timed out, with their reasons
+    std::set<int32_t> m_playedStartDialogs;
     uint64_t m_startTick = 0;
     uint64_t m_framesAtLastEnd = 0;    // frames presented when the last command ended
     uint64_t m_mapFramesAtLastEnd = 0; // frames the map had drawn then

@@ -16,7 +16,8 @@
 //                                once it holds the key (the keys are connected after the
 //                                safety notice); screenshot is whichever key the screenshot
 //                                service waits for
-//   wait-dialog <dialog> [within <ms>]
+//   wait-dialog <dialog> [within <ms>]          shown; a start animation also once it played
+//                                (on a slow start both can end before the first look)
 //   wait-visible <object> [within <ms>]
 //   wait-hidden <object> [within <ms>]         the object is gone or not shown
 //   wait-usable <object> [within <ms>]         shown, neither greyed nor passive, input not
