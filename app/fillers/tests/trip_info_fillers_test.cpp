@@ -381,7 +381,7 @@ struct PlaceCase {
 TEST(LegLabelPlaces, EachLabelTakesTheNearestPlaceThatMeetsNoOther)
 {
     const PlaceCase cases[] = {
-        {.name = "labels apart stay centred on their half-way points, one half off the screen too",
+        {.name = "labels apart stay centred on their half-way points, one partly off the screen too",
          .labels = {Leg(At(0, 40), At(200, 40)), Leg(At(300, 200), At(600, 260))},
          .corners = {{68, 24}, {418, 214}}},
         // The multi-stop drive at 480x272: from the car to stop 1, then back west along the
