@@ -1,6 +1,9 @@
 #include "app/fillers/trip_info_fillers.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "app/config_reader.h"
 #include "app/controls/info.h"
@@ -149,6 +152,104 @@ int32_t PixelToFixed(int32_t pixel)
     return std::clamp<int32_t>(pixel, -kFarPixels, kFarPixels) * 0x10000;
 }
 
+namespace {
+
+constexpr int64_t kLegPixel = 0x10000;
+
+struct LegBox {
+    int64_t left = 0;
+    int64_t top = 0;
+    int64_t right = 0;
+    int64_t bottom = 0;
+};
+
+LegBox LegBoxAt(const FixedPoint& centre, const LegLabel& label)
+{
+    const int64_t left = centre.x - label.width / 2;
+    const int64_t top = centre.y - label.height / 2;
+    return {left, top, left + label.width, top + label.height};
+}
+
+// Boxes that only touch leave each other whole.
+bool LegBoxesMeet(const LegBox& a, const LegBox& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+int64_t SquaredPixels(int64_t v)
+{
+    const int64_t pixels = v / kLegPixel;
+    return pixels * pixels;
+}
+
+} // namespace
+
+std::vector<FixedPoint> PlaceLegLabels(const std::vector<LegLabel>& labels, int64_t screenWidth, int64_t screenHeight)
+{
+    std::vector<LegBox> placed;
+    placed.reserve(labels.size());
+    const auto onScreen = [&](const LegBox& b) {
+        return (screenWidth <= 0 || (b.left >= 0 && b.right <= screenWidth)) &&
+               (screenHeight <= 0 || (b.top >= 0 && b.bottom <= screenHeight));
+    };
+    const auto clear = [&](const LegBox& b) {
+        return std::none_of(placed.begin(), placed.end(), [&](const LegBox& p) { return LegBoxesMeet(p, b); });
+    };
+    for (const LegLabel& label : labels) {
+        const LegBox offered = LegBoxAt(label.halfWay, label);
+        const auto hit =
+            std::find_if(placed.begin(), placed.end(), [&](const LegBox& p) { return LegBoxesMeet(p, offered); });
+        if (hit == placed.end()) {
+            placed.push_back(offered);
+            continue;
+        }
+        // A pixel a step along the leg's longer axis, out from its half-way point both ways.
+        const int64_t dx = label.to.x - label.from.x;
+        const int64_t dy = label.to.y - label.from.y;
+        const int64_t steps = std::max(std::abs(dx), std::abs(dy)) / kLegPixel;
+        const int64_t middle = steps / 2;
+        bool found = false;
+        LegBox chosen = offered;
+        for (int64_t d = 0; d <= steps && !found; ++d) {
+            for (const int64_t k : {middle + d, middle - d}) {
+                if (k < 0 || k > steps)
+                    continue;
+                const LegBox b = LegBoxAt({label.from.x + dx * k / steps, label.from.y + dy * k / steps}, label);
+                if (onScreen(b) && clear(b)) {
+                    chosen = b;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            const LegBox& h = *hit;
+            const int64_t w = label.width;
+            const int64_t ht = label.height;
+            LegBox beside[] = {{h.right, offered.top, h.right + w, offered.bottom},
+                               {h.left - w, offered.top, h.left, offered.bottom},
+                               {offered.left, h.bottom, offered.right, h.bottom + ht},
+                               {offered.left, h.top - ht, offered.right, h.top}};
+            const auto moved = [&](const LegBox& b) {
+                return SquaredPixels(b.left - offered.left) + SquaredPixels(b.top - offered.top);
+            };
+            std::stable_sort(std::begin(beside), std::end(beside),
+                             [&](const LegBox& a, const LegBox& b) { return moved(a) < moved(b); });
+            const LegBox* pick = std::find_if(std::begin(beside), std::end(beside),
+                                              [&](const LegBox& b) { return onScreen(b) && clear(b); });
+            if (pick == std::end(beside))
+                pick = std::find_if(std::begin(beside), std::end(beside), onScreen);
+            chosen = pick != std::end(beside) ? *pick : beside[0];
+        }
+        placed.push_back(chosen);
+    }
+    std::vector<FixedPoint> corners;
+    corners.reserve(placed.size());
+    for (const LegBox& b : placed)
+        corners.push_back({b.left, b.top});
+    return corners;
+}
+
 } // namespace tripinfo
 
 void CTripIndicatorFillerCmd::Do()
@@ -222,12 +323,26 @@ void CRouteSectionInfoFillerCmd::Do()
             return;
         MatchChildren(wrap, sections.size(), kRouteSectionDialog);
         wrap.SetInvisible(false);
+        const auto fixed = [](int32_t x, int32_t y) {
+            return tripinfo::FixedPoint{tripinfo::PixelToFixed(x), tripinfo::PixelToFixed(y)};
+        };
+        std::vector<tripinfo::LegLabel> legs;
+        legs.reserve(sections.size());
+        for (size_t i = 0; i < sections.size(); ++i) {
+            const RouteSectionLabel& section = sections[i];
+            const CGUIObject& child = *wrap.GetObjectByIndex(static_cast<uint32_t>(i));
+            legs.push_back({child.GetWidth(), child.GetHeight(), fixed(section.x, section.y),
+                            fixed(section.from.x, section.from.y), fixed(section.to.x, section.to.y)});
+        }
+        // Centred on their half-way points unless two would meet: a leg that runs back along
+        // the one before put "180 m" over "300 m".
+        const std::vector<tripinfo::FixedPoint> corners =
+            tripinfo::PlaceLegLabels(legs, wrap.GetWidth(), wrap.GetHeight());
         CGeneralHelper& helper = GetGeneralHelper();
         for (size_t i = 0; i < sections.size(); ++i) {
             const RouteSectionLabel& section = sections[i];
             CGUIObject& child = *wrap.GetObjectByIndex(static_cast<uint32_t>(i));
-            MoveTo(child, int64_t{tripinfo::PixelToFixed(section.x)} - child.GetWidth() / 2,
-                   int64_t{tripinfo::PixelToFixed(section.y)} - child.GetHeight() / 2);
+            MoveTo(child, corners[i].x, corners[i].y);
             SetTexts(helper.GetAndCheckObjectByID(&child, kRouteSectionDistanceInfo, "Route Section Distance Info"),
                      section.value, section.unit);
             SetText(tripinfo::FirstText(

@@ -66,6 +66,27 @@ CNavMap& MapControl(const char* missingText);
 // at a wrapped place may land on screen), in the conversion or in the framework's sums of
 // position, size and parent offset.
 int32_t PixelToFixed(int32_t pixel);
+
+// A 16.16 screen position, wide enough for the sums of a box.
+struct FixedPoint {
+    int64_t x = 0;
+    int64_t y = 0;
+};
+// One leg's label to place (16.16): its size, the half-way point it is offered at and the
+// leg's two route points.
+struct LegLabel {
+    int64_t width = 0;
+    int64_t height = 0;
+    FixedPoint halfWay;
+    FixedPoint from;
+    FixedPoint to;
+};
+// The top-left corners of the labels, placed in order. A label takes its half-way point unless
+// its box would meet one placed before; then it moves along its leg, a pixel at a time, to the
+// nearest point where it meets none and lies wholly on the screen (16.16; a size of 0 sets no
+// limit). With no such point it goes beside the label it would meet, touching it, never over
+// it: on the screen and clear of the others where a side allows.
+std::vector<FixedPoint> PlaceLegLabels(const std::vector<LegLabel>& labels, int64_t screenWidth, int64_t screenHeight);
 } // namespace tripinfo
 
 // The label lists' sources.

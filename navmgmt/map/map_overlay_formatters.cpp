@@ -100,7 +100,9 @@ bool CRouteSectionInfoFormatter::GetData(std::vector<RouteSectionLabel>& out)
         label.value = CTextString(distance.GetValueText().c_str());
         label.unit = CTextString(distance.GetUnitText().c_str());
         label.duration = CTextString(navmgmt::SectionDurationText(to->GetRouteTime()).c_str());
-        const IntPoint place = navmgmt::SectionLabelPosition(ScreenPosition(*map, from), ScreenPosition(*map, to));
+        label.from = ScreenPosition(*map, from);
+        label.to = ScreenPosition(*map, to);
+        const IntPoint place = navmgmt::SectionLabelPosition(label.from, label.to);
         label.x = place.x;
         label.y = place.y;
         out.push_back(label);

@@ -18,6 +18,9 @@ struct RouteSectionLabel {
     CTextString duration;
     int32_t x = 0; // map view pixels
     int32_t y = 0;
+    // The leg's two route points (map view pixels): a label that meets another moves along it.
+    IntPoint from;
+    IntPoint to;
 };
 
 struct RoutePointSymbol {

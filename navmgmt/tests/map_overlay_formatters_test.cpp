@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extcomp/gui/core/gui_command.h"
@@ -127,6 +128,9 @@ TEST_F(MapOverlayFormatters, SectionLabelsNeedMoreThanTwoPointsAndALength)
     map->GeoToScreen(b, {2.0f, 50.0f});
     EXPECT_EQ(labels[1].x, navmgmt::SectionLabelPosition(a, b).x);
     EXPECT_EQ(labels[1].y, navmgmt::SectionLabelPosition(a, b).y);
+    // The leg's ends, along which the filler moves a label that meets another.
+    EXPECT_EQ(std::make_pair(labels[1].from.x, labels[1].from.y), std::make_pair(a.x, a.y));
+    EXPECT_EQ(std::make_pair(labels[1].to.x, labels[1].to.y), std::make_pair(b.x, b.y));
 }
 
 TEST_F(MapOverlayFormatters, BothListsStayEmptyWhileTheCalculationPictureShows)

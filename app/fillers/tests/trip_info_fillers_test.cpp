@@ -3,6 +3,7 @@
 // the view, an empty list, the flags' backgrounds; the trip formatter's one record mapped.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -271,6 +272,35 @@ TEST_F(RouteLabels, SectionsGrowAndShrinkCentredOnTheirAnchors)
     EXPECT_TRUE(kit.trace.texts.empty());
 }
 
+// A leg that runs back along the one before: its half-way point lies under the first label,
+// so its label moves along it until it clears the first, the texts going with it.
+TEST_F(RouteLabels, ALabelThatWouldMeetTheOneBeforeMovesAlongItsLeg)
+{
+    InstallLabelDialogs();
+    wrap = kit.AddComposite(CNavMap::kRouteSectionInfoWrapId);
+    auto* formatter = new ScriptedFormatter<std::vector<RouteSectionLabel>>();
+    // 40 x 20 labels in the 100 x 100 wrap.
+    RouteSectionLabel out = Section(50, 30, "300");
+    out.from = {10, 30};
+    out.to = {90, 30};
+    RouteSectionLabel back = Section(65, 40, "180");
+    back.from = {90, 30};
+    back.to = {40, 50};
+    formatter->Then({out, back});
+    kit.Post(new CRouteSectionInfoFillerCmd(CNavMap::kRouteSectionInfoWrapId,
+                                            std::unique_ptr<RouteSectionSource>(formatter)));
+    kit.Pass();
+    ASSERT_EQ(wrap->GetNumberOfObjects(), 2u);
+    EXPECT_EQ(wrap->GetObjectByIndex(0)->GetX(), Px(50 - 20));
+    EXPECT_EQ(wrap->GetObjectByIndex(0)->GetY(), Px(30 - 10));
+    // The first point clear of it is the leg's end (40, 50), its top where the first ends;
+    // the other way the label would leave the wrap at the right.
+    EXPECT_EQ(wrap->GetObjectByIndex(1)->GetX(), Px(40 - 20));
+    EXPECT_EQ(wrap->GetObjectByIndex(1)->GetY(), Px(50 - 10));
+    EXPECT_TRUE(HasText(FirstTextOf(1, 574), "180"));
+    EXPECT_TRUE(kit.trace.texts.empty());
+}
+
 TEST_F(RouteLabels, PointFlagsTakeTheirNumberAndBackground)
 {
     InstallLabelDialogs();
@@ -323,6 +353,65 @@ TEST_F(RouteLabels, AWrapWithAnotherIdIsRefused)
     EXPECT_TRUE(
         Reported(kit, "CRouteSectionInfoFillerCmd::Do: The given object ID is not OBJ_ROUTE_SECTION_INFO_WRAP"));
     EXPECT_EQ(formatter->probe->calls, 0);
+}
+
+} // namespace
+
+namespace {
+
+tripinfo::FixedPoint At(int32_t x, int32_t y)
+{
+    return {Px(x), Px(y)};
+}
+
+// A 64 x 32 label offered at its leg's half-way point.
+tripinfo::LegLabel Leg(tripinfo::FixedPoint from, tripinfo::FixedPoint to)
+{
+    return {Px(64), Px(32), {(from.x + to.x) / 2, (from.y + to.y) / 2}, from, to};
+}
+
+struct PlaceCase {
+    const char* name = "";
+    std::vector<tripinfo::LegLabel> labels;
+    std::vector<std::pair<int32_t, int32_t>> corners; // pixels
+    int32_t screenWidth = 480;
+    int32_t screenHeight = 272;
+};
+
+TEST(LegLabelPlaces, EachLabelTakesTheNearestPlaceThatMeetsNoOther)
+{
+    const PlaceCase cases[] = {
+        {.name = "labels apart stay centred on their half-way points, one partly off the screen too",
+         .labels = {Leg(At(0, 40), At(200, 40)), Leg(At(300, 200), At(600, 260))},
+         .corners = {{68, 24}, {418, 214}}},
+        // The multi-stop drive at 480x272: from the car to stop 1, then back west along the
+        // road to stop 2. The half-way points lie 35 pixels apart across and 24 down.
+        {.name = "a leg running back along the one before moves its label east along the road",
+         .labels = {Leg(At(78, 45), At(296, 93)), Leg(At(296, 93), At(149, 93))},
+         .corners = {{155, 53}, {219, 77}}},
+        {.name = "the nearest free point off the screen is passed over for the other way",
+         .labels = {Leg(At(0, 100), At(200, 100)), Leg(At(0, 100), At(200, 100))},
+         .corners = {{68, 84}, {4, 84}},
+         .screenWidth = 190},
+        {.name = "a leg with no free point puts its label below the one it would meet",
+         .labels = {Leg(At(0, 100), At(200, 100)), Leg(At(95, 100), At(105, 100))},
+         .corners = {{68, 84}, {68, 116}}},
+        {.name = "and above it when below would leave the screen",
+         .labels = {Leg(At(0, 250), At(200, 250)), Leg(At(95, 250), At(105, 250))},
+         .corners = {{68, 234}, {68, 202}}},
+        {.name = "beside, a side another label holds is passed over",
+         .labels = {Leg(At(0, 100), At(200, 100)), Leg(At(100, 132), At(100, 132)), Leg(At(95, 100), At(105, 100))},
+         .corners = {{68, 84}, {68, 116}, {68, 52}}},
+    };
+    for (const PlaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<tripinfo::FixedPoint> placed =
+            tripinfo::PlaceLegLabels(c.labels, Px(c.screenWidth), Px(c.screenHeight));
+        std::vector<std::pair<int32_t, int32_t>> got;
+        for (const tripinfo::FixedPoint& p : placed)
+            got.emplace_back(static_cast<int32_t>(p.x / 0x10000), static_cast<int32_t>(p.y / 0x10000));
+        EXPECT_EQ(got, c.corners);
+    }
 }
 
 } // namespace

@@ -123,6 +123,8 @@ class ScriptTourLists : public ListsTourScript {};
 class ScriptTourListsWide : public ListsTourScript {};
 class ScriptTourPin : public PinTourScript {};
 class ScriptTourPinWide : public PinTourScript {};
+class ScriptTourStops : public TourScript {};
+class ScriptTourStopsWide : public TourScript {};
 
 TEST_F(ScriptTourDestination, EveryDialogAndPopupIsDrawnWhole)
 {
@@ -171,6 +173,14 @@ TEST_F(ScriptTourPin, ThePinPopupsAndTheirKeypadAreDrawnWhole)
 TEST_F(ScriptTourPinWide, ThePinPopupsAndTheirKeypadAreDrawnWhole)
 {
     PinTour("800x480");
+}
+TEST_F(ScriptTourStops, APlanOfTwoStopsAndItsLegLabelsAreDrawnWhole)
+{
+    Tour("tour_stops.script", "480x272");
+}
+TEST_F(ScriptTourStopsWide, APlanOfTwoStopsAndItsLegLabelsAreDrawnWhole)
+{
+    Tour("tour_stops.script", "800x480");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/config_reader.h"
@@ -147,15 +148,23 @@ TEST_F(DialogLayout, EveryDialogAndPopupFitsItsTextsAndObjectsAtEveryBlock)
     EXPECT_TRUE(all.empty()) << all;
 }
 
-// A search list's header shows, under the typed text, the shown result's second line (the
-// stored lists' place under the street, a town's completion): that line lies below the typed
-// one and inside the header. Both used to stand in its 26 pixels in the same 14-pixel font,
-// three pixels apart, one over the other.
-TEST(SearchListHeader, TheValueLineLiesBelowTheTypedLineInsideTheHeader)
+// Each search list of the dialog files: its numbers, and its three fonts' heights at the
+// native block (fonts.csv) as "InputFont", "TitleFont" and "ValueFont".
+std::vector<std::pair<std::string, std::map<std::string, int>>> SearchListHeaders()
 {
+    std::map<std::string, int> fontSizes;
+    {
+        std::ifstream in(std::string(NAV_UI_DATA_DIR) + "/symbols/fonts.csv");
+        const std::regex row("(FONT_[A-Z0-9_]+),-?[0-9]+,[^,]*,([0-9]+),.*");
+        std::smatch m;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_match(line, m, row))
+                fontSizes[m[1]] = std::stoi(m[2]);
+    }
     const std::regex list("<CNavComplexList [^>]*>");
     const std::regex number("([A-Za-z0-9]+)=\"(-?[0-9]+)\"");
-    int lists = 0;
+    const std::regex font("(InputFont|TitleFont|ValueFont)=\"@([A-Z0-9_]+)\"");
+    std::vector<std::pair<std::string, std::map<std::string, int>>> lists;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(NAV_UI_DATA_DIR) + "/dialogs")) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -164,12 +173,53 @@ TEST(SearchListHeader, TheValueLineLiesBelowTheTypedLineInsideTheHeader)
             const std::string tag = it->str();
             for (std::sregex_iterator a(tag.begin(), tag.end(), number); a != end; ++a)
                 v[(*a)[1]] = std::stoi((*a)[2]);
-            SCOPED_TRACE(entry.path().filename().string() + " list " + std::to_string(++lists));
-            EXPECT_GE(v["Line1ValueY"], v["Line0Y"] + v["InputHeight"]);
-            EXPECT_LE(v["Line1ValueY"] + v["ValueHeight"], v["HeaderHeight"]);
+            for (std::sregex_iterator a(tag.begin(), tag.end(), font); a != end; ++a)
+                v[(*a)[1]] = fontSizes.count((*a)[2]) != 0 ? fontSizes[(*a)[2]] : 0;
+            lists.emplace_back(entry.path().filename().string() + " list " + std::to_string(lists.size() + 1),
+                               std::move(v));
         }
     }
-    EXPECT_GT(lists, 0);
+    return lists;
+}
+
+// A search list's header shows, under the typed text, the shown result's second line (the
+// stored lists' place under the street, a town's completion): that text stands below the typed
+// one and inside the header, each centred in its line, their fonts at most a pixel into each
+// other (the typed text's descenders over the value's ascenders). Both used to stand in its 26
+// pixels in the same 14-pixel font, three pixels apart, one over the other.
+TEST(SearchListHeader, TheValueLineLiesBelowTheTypedLineInsideTheHeader)
+{
+    const auto lists = SearchListHeaders();
+    ASSERT_FALSE(lists.empty());
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.first);
+        const std::map<std::string, int>& v = list.second;
+        const auto at = [&](const char* key) { return v.count(key) != 0 ? v.at(key) : 0; };
+        // Twice the centres, so that the halves stay whole.
+        const int typed = 2 * at("Line0Y") + at("InputHeight");
+        const int value = 2 * at("Line1ValueY") + at("ValueHeight");
+        ASSERT_GT(at("InputFont"), 0);
+        ASSERT_GT(at("ValueFont"), 0);
+        EXPECT_GE(value - typed, at("InputFont") + at("ValueFont") - 2);
+        EXPECT_LE(value + at("ValueFont"), 2 * at("HeaderHeight"));
+    }
+}
+
+// Each line of a search list's header is taller than its font: a line as high as its font
+// (or lower) cut the tops of "f" and "d" at 480x272, so that the town "Rostorford" read
+// "Rostortord" in the street step.
+TEST(SearchListHeader, EachLineIsTallerThanItsFont)
+{
+    const auto lists = SearchListHeaders();
+    ASSERT_FALSE(lists.empty());
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.first);
+        const std::map<std::string, int>& v = list.second;
+        const auto at = [&](const char* key) { return v.count(key) != 0 ? v.at(key) : 0; };
+        EXPECT_GT(at("TitleHeight"), at("TitleFont"));
+        EXPECT_GT(at("InputHeight"), at("InputFont"));
+        EXPECT_GT(at("ValueHeight"), at("ValueFont"));
+    }
 }
 
 // A search list draws its header pictures at their own size, and the list, as high as its
