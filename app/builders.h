@@ -250,7 +250,7 @@ struct CAppBuilders {
     // An entry button of the abstract route view: (the entry's result handle).
     CBuilder<CGUICommand*(int32_t)> navNavigateToResultCmd{"CNavNavigateToResultCmd"};
     // The voice command popup's handler as code builds it: (state, parent object id).
-    CBuilder<CGUICommand*(int32_t, int32_t)> navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};
+    CBuilder<CGUICommand*(int32_t, ui::ObjectId)> navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};
     // A popup's closing as code builds it: (popup dialog number, fade rectangle id, destroy
     // keyboard, follow-up taken over, posted once the popup has gone).
     CBuilder<CGUICommand*(ui::DialogId, int32_t, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
@@ -302,7 +302,7 @@ struct CAppBuilders {
         "CMessageBoxRequester"};
     // The power warning popup's handler as code builds it: (button, warning state, warning
     // text, fade rectangle id); the application services open the popup with button 0.
-    CBuilder<CGUICommand*(int32_t, int32_t, const CTextString&, int32_t)> navHandlePowerWarningPopupCmd{
+    CBuilder<CGUICommand*(int32_t, int32_t, const CTextString&, ui::ObjectId)> navHandlePowerWarningPopupCmd{
         "CNavHandlePowerWarningPopupCmd"};
     // The map popup's button handler as code builds it: (button value).
     CBuilder<CGUICommand*(int32_t)> navCloseMapPopupAdditionalCommand{"CNavCloseMapPopupAdditionalCommand"};

@@ -73,10 +73,11 @@ const CTextString& CDialogTable::GetDialogFilename(int32_t dialogNumber) const
                                  "CMyGUI::GetDialogFilename: Invalid dialog ID " + CTextString(dialogNumber) + ".\n");
 }
 
-int32_t CDialogTable::GetDialogObjectHandle(int32_t dialogNumber) const
+ui::ObjectId CDialogTable::GetDialogObjectHandle(int32_t dialogNumber) const
 {
+    // The table file's number becomes an id here.
     if (const DialogInfo* entry = Find(dialogNumber))
-        return entry->objectId;
+        return ui::ObjectId(entry->objectId);
     throw CGUITrace::ReportError("ERROR: ", "CMyGUI::GetDialogObjectHandle: Invalid dialog ID " +
                                                 CTextString(dialogNumber) + ".\n");
 }

@@ -30,14 +30,14 @@
 
 namespace {
 
-constexpr int32_t kGpsFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kGpsFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kVoiceTrainingState = 8;
 constexpr int32_t kStoredListId = ui::OBJ_STORED_LIST;
 constexpr int32_t kAddressBookId = ui::OBJ_ADDRESS_BOOK_ROOT;
 constexpr int32_t kRecentDestinationsId = ui::OBJ_RECENT_TARGETS_ROOT;
-constexpr int32_t kDestinationSelectionId = ui::OBJ_TARGET_SELECTION_ROOT;
-constexpr int32_t kRoutePlanningParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
-constexpr int32_t kTmcDialogParentId = ui::OBJ_TMC_ROOT;
+constexpr ui::ObjectId kDestinationSelectionId = ui::OBJ_TARGET_SELECTION_ROOT;
+constexpr ui::ObjectId kRoutePlanningParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
+constexpr ui::ObjectId kTmcDialogParentId = ui::OBJ_TMC_ROOT;
 
 CGUIException Report(const CTextString& text)
 {
@@ -149,7 +149,7 @@ void CNavHandleSaveTargetPopupCmd::ClosePopup(CGUICommand* followUp) const
     ExecuteOnce(new CNavDestroyPopupCmd(kPopupDialog, m_fadeRectangleId, m_destroyKeyboard, followUp));
 }
 
-CGUICommand* CNavHandleSaveTargetPopupCmd::NewGpsPopupLoad(int32_t parentId, bool modal) const
+CGUICommand* CNavHandleSaveTargetPopupCmd::NewGpsPopupLoad(ui::ObjectId parentId, bool modal) const
 {
     CGUICommand* handler = GetMapOptionsBuilders().navHandleGPSPopupCmd(0, kGpsFadeRectangleId);
     auto* load = new CNavLoadPopupCmd(ui::DLG_GPS_POPUP, parentId, kGpsFadeRectangleId, handler, {});

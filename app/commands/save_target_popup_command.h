@@ -46,7 +46,7 @@ private:
     // The popup's closing with the follow-up (taken over, may be null), run once.
     void ClosePopup(CGUICommand* followUp) const;
     // The GPS popup's loading under the object, its handler as the follow-up.
-    CGUICommand* NewGpsPopupLoad(int32_t parentId, bool modal) const;
+    CGUICommand* NewGpsPopupLoad(ui::ObjectId parentId, bool modal) const;
     CNavHandleSaveTargetPopupCmd* NewHandler(int32_t button, int32_t origin) const;
 
     int32_t m_button = kPrepare;

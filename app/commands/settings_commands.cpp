@@ -206,7 +206,7 @@ void CNavHandleSettingsControlCommands::Do()
         if (m_control->GetParentObjectID() != 0) {
             const uint32_t children = root ? root->GetNumberOfObjects() : 0;
             CGUIObject* topmost = children ? root->GetObjectByIndex(children - 1) : nullptr;
-            const int32_t top = topmost ? topmost->GetID() : 0;
+            const ui::ObjectId top = topmost ? ui::IdOf(*topmost) : ui::ObjectId{};
             if (top == 0)
                 throw CGUITrace::ReportError("ERROR: ", "CNavHandleSettingsControlCommands::Do: No Object ID was set. "
                                                         "Please set the object ID of the parent!!! \n");

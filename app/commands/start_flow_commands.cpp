@@ -31,7 +31,7 @@ public:
 
     CGUICommand* MakeStartUpDone(CGUICommand* followUp) override { return new CNavStartupDoneCmd(followUp); }
 
-    CGUICommand* MakePinPopup(int32_t parentObjectId, CGUICommand* followUp) override
+    CGUICommand* MakePinPopup(ui::ObjectId parentObjectId, CGUICommand* followUp) override
     {
         // The unlock hands the follow-up on to the check on OK: the chain goes on only after
         // the right PIN.

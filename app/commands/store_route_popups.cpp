@@ -152,7 +152,8 @@ void CNavHandleStoreRoutePopupCmd::Store()
 
 CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd() : CGUICommand(0) {}
 
-CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId, int32_t fadeRectangle)
+CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId,
+                                                                 ui::ObjectId fadeRectangle)
     : CGUICommand(0), m_fadeRectangle(fadeRectangle), m_action(action), m_textId(textId)
 {}
 
@@ -160,7 +161,7 @@ void CNavHandleWaitForSearchPopupCmd::ReadFromStream()
 {
     ReadVersion("CNavHandleWaitForSearchPopupCmd");
     m_action = CurrentStreamReader->ReadInt("Action");
-    m_fadeRectangle = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fadeRectangle = ui::ReadObjectId("FadeRectangleID");
     m_textId = CurrentStreamReader->ReadInt("TextID");
 }
 
@@ -169,7 +170,7 @@ void CNavHandleWaitForSearchPopupCmd::Do()
     try {
         switch (m_action) {
         case kOpen: {
-            CGUICommand* fill = new CNavHandleWaitForSearchPopupCmd(kFill, m_textId, 0);
+            CGUICommand* fill = new CNavHandleWaitForSearchPopupCmd(kFill, m_textId, ui::ObjectId{});
             CGeneralHelper helper;
             helper.ExecuteCommand(BuildWith(fill, [&] {
                 // The popup is modal: input reaches only it while the search runs. The plain

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 
 class CNavHandleStoreRoutePopupCmd : public CGUICommand {
@@ -46,7 +47,7 @@ public:
     enum Action : int32_t { kOpen = 0, kClose = 1, kFill = 2 };
 
     CNavHandleWaitForSearchPopupCmd();
-    CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId, int32_t fadeRectangle);
+    CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId, ui::ObjectId fadeRectangle);
     // Class version, action, fade rectangle id, text id.
     void ReadFromStream() override;
     // Open loads the popup under object 14 with a fill as its follow-up; fill shows the text
@@ -55,10 +56,10 @@ public:
 
     int32_t GetAction() const { return m_action; }
     int32_t GetTextId() const { return m_textId; }
-    int32_t GetFadeRectangle() const { return m_fadeRectangle; }
+    ui::ObjectId GetFadeRectangle() const { return m_fadeRectangle; }
 
 private:
-    int32_t m_fadeRectangle = 0;
+    ui::ObjectId m_fadeRectangle{};
     int32_t m_action = kOpen;
     int32_t m_textId = 0;
 };

@@ -217,7 +217,7 @@ void CNavHandleTMCStatusPopupCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavHandleTMCStatusPopupCmd");
     m_button = CurrentStreamReader->ReadInt("Button");
-    m_context = CurrentStreamReader->ReadInt("Context");
+    m_context = ui::ReadObjectId("Context");
     m_fade = CurrentStreamReader->ReadInt("FadeRectangleID");
 }
 
@@ -245,7 +245,7 @@ void CNavHandleTMCStatusPopupCmd::Do()
             for (CNavSettingsControl* control : {first, second}) {
                 if (!control)
                     continue;
-                control->SetParentObjectID(m_context != 0 ? m_context : int32_t{ui::OBJ_TMC_STATUS_POPUP_ROOT});
+                control->SetParentObjectID(m_context != 0 ? m_context : ui::OBJ_TMC_STATUS_POPUP_ROOT);
                 auto* step = new CNavHandleSettingsControlCommands();
                 step->SetControl(control);
                 control->SetCommand(step);
@@ -298,16 +298,18 @@ void InstallPopupHandlerBuilders()
     // The map options' GPS entry and the save-target popup's way back build the GPS popup's
     // handler in code.
     GetMapOptionsBuilders().navHandleGPSPopupCmd.Install(
-        [](int32_t button, int32_t fade) -> CGUICommand* { return new CNavHandleGPSPopupCmd(button, fade); });
+        [](int32_t button, ui::ObjectId fade) -> CGUICommand* { return new CNavHandleGPSPopupCmd(button, fade); });
     builders.navTmcPopupActionCmd.Install(
         [](int32_t action, uint32_t message) { return new CNavTmcPopupActionCmd(action, message); });
     builders.navHandlePowerWarningPopupCmd.Install(
-        [](int32_t button, int32_t state, const CTextString& text, int32_t fade) {
+        [](int32_t button, int32_t state, const CTextString& text, ui::ObjectId fade) {
             return new CNavHandlePowerWarningPopupCmd(button, state, text, fade);
         });
-    // The start's battery warning: open the popup (button 0) of the warn state, empty text, display mode 2.
-    GetStartFlowCommandBuilders().powerWarningPopup.Install(
-        [](int32_t state) -> CGUICommand* { return new CNavHandlePowerWarningPopupCmd(0, state, CTextString(), 2); });
+    // The start's battery warning: open the popup (button 0) of the warn state, empty text, display
+    // mode 2 (the fade rectangle).
+    GetStartFlowCommandBuilders().powerWarningPopup.Install([](int32_t state) -> CGUICommand* {
+        return new CNavHandlePowerWarningPopupCmd(0, state, CTextString(), ui::OBJ_FADE_RECTANGLE);
+    });
 }
 
 void UninstallPopupHandlerBuilders()

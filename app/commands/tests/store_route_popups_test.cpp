@@ -176,7 +176,7 @@ TEST_F(PopupHandlersTest, StoreWithoutTheNameFieldStoresNothing)
 
 TEST_F(PopupHandlersTest, WaitPopupOpensFillsAndClosesWithAndWithoutItsObjects)
 {
-    Run(new CNavHandleWaitForSearchPopupCmd(0, 77, 5));
+    Run(new CNavHandleWaitForSearchPopupCmd(0, 77, ui::ObjectId{5}));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, "load 46 14 5");
     ASSERT_EQ(followUps.size(), 1u);
@@ -199,12 +199,12 @@ TEST_F(PopupHandlersTest, WaitPopupOpensFillsAndClosesWithAndWithoutItsObjects)
     for (bool animated : {false, true}) {
         CNavImageAnimator* animation = animated ? new CNavImageAnimator(0, 0, 10, 10, kit.Root(), 619) : nullptr;
         calls.clear();
-        Run(new CNavHandleWaitForSearchPopupCmd(2, 77, 0));
+        Run(new CNavHandleWaitForSearchPopupCmd(2, 77, ui::ObjectId{}));
         EXPECT_EQ(text->GetLabel()->GetText(), CTextString("T77"));
         EXPECT_TRUE(calls.empty());
         if (animation)
             EXPECT_TRUE(animation->IsRunning());
-        Run(new CNavHandleWaitForSearchPopupCmd(1, 77, 5));
+        Run(new CNavHandleWaitForSearchPopupCmd(1, 77, ui::ObjectId{5}));
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].kind, "destroy 46 5 0");
         if (animation)
