@@ -147,7 +147,7 @@ struct CStreamedCommandBuilders {
 
 struct CAppBuilders {
     // (dialog number, parent object id, fade rectangle id, follow-up command taken over, options)
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, int32_t, CGUICommand*, PopupLoadOptions)> navLoadPopupCmd{
+    CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, ui::ObjectId, CGUICommand*, PopupLoadOptions)> navLoadPopupCmd{
         "CNavLoadPopupCmd"};
     // (button, source dialog, fade rectangle, destroy keyboard, origin)
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, int32_t)> navHandleSaveTargetPopupCmd{
@@ -227,7 +227,7 @@ struct CAppBuilders {
     // CNavLoadPopupCmd as creators set it up after construction: the constructor's values, then
     // SetModalDialog and the started flag (set for a popup already on screen, which the
     // command then does not load again).
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, int32_t, CGUICommand*, PopupLoadOptions, bool, bool)>
+    CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, ui::ObjectId, CGUICommand*, PopupLoadOptions, bool, bool)>
         navLoadPopupCmdSetUp{"CNavLoadPopupCmd"};
     // The wait-for-GPS box: (follow-up, right button's label, right button's command); an empty
     // label gives the one-button box and leaves the right command alone. Registered, not posted.
@@ -237,8 +237,8 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t)> navMapModeSwitchFromDiaCmd{"CNavMapModeSwitchFromDiaCmd"};
     // The load command of a popup that already shows: navLoadPopupCmd's arguments, then the
     // popup-loaded flag, preset so that the command does not load the dialog again.
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, int32_t, CGUICommand*, PopupLoadOptions, bool)> navLoadShownPopupCmd{
-        "CNavLoadPopupCmd"};
+    CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, ui::ObjectId, CGUICommand*, PopupLoadOptions, bool)>
+        navLoadShownPopupCmd{"CNavLoadPopupCmd"};
     // The TMC message popup's action as code builds it: (button value, message id).
     CBuilder<CGUICommand*(int32_t, uint32_t)> navTmcPopupActionCmd{"CNavTmcPopupActionCmd"};
     // The fast access popup's handler as code builds it: (button, value, fade rectangle id).

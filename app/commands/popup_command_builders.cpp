@@ -21,18 +21,18 @@ void InstallPopupCommandBuilders()
     streamed.naviBackKeyCommand.Install([] { return new CNaviBackKeyCommand(); });
 
     builders.navLoadPopupCmd.Install(
-        [](ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions options) {
-            return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
-        });
-    builders.navLoadPopupCmdSetUp.Install([](ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
-                                             PopupLoadOptions options, bool modal, bool started) {
+        [](ui::DialogId dialog, ui::ObjectId parent, ui::ObjectId fade, CGUICommand* followUp,
+           PopupLoadOptions options) { return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options); });
+    builders.navLoadPopupCmdSetUp.Install([](ui::DialogId dialog, ui::ObjectId parent, ui::ObjectId fade,
+                                             CGUICommand* followUp, PopupLoadOptions options, bool modal,
+                                             bool started) {
         auto* command = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         command->SetModalDialog(modal);
         command->SetStarted(started);
         return command;
     });
-    builders.navLoadShownPopupCmd.Install([](ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
-                                             PopupLoadOptions options, bool loaded) {
+    builders.navLoadShownPopupCmd.Install([](ui::DialogId dialog, ui::ObjectId parent, ui::ObjectId fade,
+                                             CGUICommand* followUp, PopupLoadOptions options, bool loaded) {
         auto* command = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         command->SetStarted(loaded);
         return command;

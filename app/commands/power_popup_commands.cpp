@@ -79,7 +79,7 @@ void CNavHandlePowerWarningPopupCmd::Open()
     if (!top)
         return;
     auto* load =
-        new CNavLoadPopupCmd(kPopupDialog, top->GetID(), m_fade,
+        new CNavLoadPopupCmd(kPopupDialog, ui::IdOf(*top), m_fade,
                              new CNavHandlePowerWarningPopupCmd(kShowState, m_state, m_text, ui::ObjectId{}), {});
     load->SetModalDialog(true);
     // Released by the state step, or by the load when the popup cannot be loaded.

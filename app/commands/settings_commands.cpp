@@ -129,7 +129,8 @@ void CNavHandleSettingsOptionsCmd::Do()
                                               "instantiate CNavSetAnimatedPopupImageIdCmd!");
             return;
         }
-        GetGeneralHelper().ExecuteCommand(new CNavLoadPopupCmd(kMakerPopupDialog, kContainerId, 2, filler, {}));
+        GetGeneralHelper().ExecuteCommand(
+            new CNavLoadPopupCmd(kMakerPopupDialog, kContainerId, ui::OBJ_FADE_RECTANGLE, filler, {}));
         break;
     }
     default:
@@ -213,7 +214,7 @@ void CNavHandleSettingsControlCommands::Do()
             m_control->SetParentObjectID(top);
         }
         auto* load =
-            new CNavLoadPopupCmd(kChoicePopupDialog, m_control->GetParentObjectID(), 0,
+            new CNavLoadPopupCmd(kChoicePopupDialog, m_control->GetParentObjectID(), ui::ObjectId{},
                                  new CNavHandleSettings2PopupCmd(m_controlId, 0, 0), {.setPopupInvisible = true});
         load->SetModalDialog(true);
         GetGeneralHelper().ExecuteCommand(load);

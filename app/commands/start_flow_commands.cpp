@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 
 template <class Builder, class... Args> CGUICommand* IfInstalled(const Builder& builder, Args... args)
 {
