@@ -41,7 +41,7 @@ void CDialogTable::Read(const CTextString& fileName)
         DialogInfo entry;
         entry.dialogNumber = reader.ReadInt("DialogID");
         entry.fileName = reader.ReadString("Filename");
-        entry.objectId = reader.ReadInt("ObjectHandle");
+        entry.objectId = ui::ObjectId(reader.ReadInt("ObjectHandle"));
         if (entry.dialogNumber == -1) {
             count = i;
             break;
@@ -75,9 +75,8 @@ const CTextString& CDialogTable::GetDialogFilename(int32_t dialogNumber) const
 
 ui::ObjectId CDialogTable::GetDialogObjectHandle(int32_t dialogNumber) const
 {
-    // The table file's number becomes an id here.
     if (const DialogInfo* entry = Find(dialogNumber))
-        return ui::ObjectId(entry->objectId);
+        return entry->objectId;
     throw CGUITrace::ReportError("ERROR: ", "CMyGUI::GetDialogObjectHandle: Invalid dialog ID " +
                                                 CTextString(dialogNumber) + ".\n");
 }

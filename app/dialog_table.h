@@ -12,7 +12,7 @@
 struct DialogInfo {
     int32_t dialogNumber = -1; // -1 ends the file
     CTextString fileName;      // possibly with a path ending in '/'
-    int32_t objectId = 0;      // the dialog's root object
+    ui::ObjectId objectId{};   // the dialog's root object
 };
 
 class CDialogTable {
