@@ -150,10 +150,11 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, ui::ObjectId, CGUICommand*, PopupLoadOptions)> navLoadPopupCmd{
         "CNavLoadPopupCmd"};
     // (button, source dialog, fade rectangle, destroy keyboard, origin)
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, int32_t)> navHandleSaveTargetPopupCmd{
+    CBuilder<CGUICommand*(int32_t, int32_t, ui::ObjectId, bool, int32_t)> navHandleSaveTargetPopupCmd{
         "CNavHandleSaveTargetPopupCmd"};
     // (button, mode, fade rectangle id, destroy keyboard)
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool)> navHandleStoreRoutePopupCmd{"CNavHandleStoreRoutePopupCmd"};
+    CBuilder<CGUICommand*(int32_t, int32_t, ui::ObjectId, bool)> navHandleStoreRoutePopupCmd{
+        "CNavHandleStoreRoutePopupCmd"};
     // Posted once by the selector description behaviour.
     CBuilder<CGUICommand*()> navSelectorDescriptionCmd{"CNavSelectorDescriptionCmd"};
     // The information popup's body filler for one entry of its header: (result handle, sub
@@ -222,7 +223,7 @@ struct CAppBuilders {
         "CCheckCalculationFillerCmd"};
     // The information popup's handler as code builds it: (popup dialog number, parent object
     // id, fade rectangle id, button, search mode, entry index).
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, int32_t, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
+    CBuilder<CGUICommand*(ui::DialogId, int32_t, ui::ObjectId, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
         "CNavHandleInfoPopupCmd"};
     // CNavLoadPopupCmd as creators set it up after construction: the constructor's values, then
     // SetModalDialog and the started flag (set for a popup already on screen, which the
@@ -242,7 +243,7 @@ struct CAppBuilders {
     // The TMC message popup's action as code builds it: (button value, message id).
     CBuilder<CGUICommand*(int32_t, uint32_t)> navTmcPopupActionCmd{"CNavTmcPopupActionCmd"};
     // The fast access popup's handler as code builds it: (button, value, fade rectangle id).
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t)> navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"};
+    CBuilder<CGUICommand*(int32_t, int32_t, ui::ObjectId)> navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"};
     // A popup's close animation as code builds it: (popup object id, fade rectangle id, focus
     // object id, 0 for the root's first focusable; follow-up command taken over, may be null).
     CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*)> navCloseAnimatePopupCommand{
@@ -253,7 +254,7 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t, ui::ObjectId)> navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};
     // A popup's closing as code builds it: (popup dialog number, fade rectangle id, destroy
     // keyboard, follow-up taken over, posted once the popup has gone).
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
+    CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
     // The fast access popup's fillers: (target object id); the installer makes the list
     // entries formatter or the favourite category's title formatter the filler owns.
     CBuilder<CGUICommand*(int32_t)> fastAccessPopupFillerCmd{"CFastAccessPopupFillerCmd"};

@@ -107,7 +107,7 @@ CGUICommand* CGeneralHelper::LoadPopup(ui::ObjectId parentObjectId, ui::ObjectId
 CGUICommand* CGeneralHelper::LoadStoreRoutePopup(ui::ObjectId parentObjectId, ui::ObjectId fadeRectangleId)
 {
     CAppBuilders& builders = GetAppBuilders();
-    CGUICommand* followUp = builders.navHandleStoreRoutePopupCmd(0, 0, 2, true);
+    CGUICommand* followUp = builders.navHandleStoreRoutePopupCmd(0, 0, ui::OBJ_FADE_RECTANGLE, true);
     return WrapFollowUp(followUp, [&](CGUICommand* next) {
         return builders.navLoadPopupCmd(ui::DLG_STORE_ROUTE_POPUP, parentObjectId, fadeRectangleId, next,
                                         {.loadKeyboard = true});

@@ -37,9 +37,10 @@ void InstallPopupCommandBuilders()
         command->SetStarted(loaded);
         return command;
     });
-    builders.navDestroyPopupCmd.Install([](ui::DialogId dialog, int32_t fade, bool keyboard, CGUICommand* followUp) {
-        return new CNavDestroyPopupCmd(dialog, fade, keyboard, followUp);
-    });
+    builders.navDestroyPopupCmd.Install(
+        [](ui::DialogId dialog, ui::ObjectId fade, bool keyboard, CGUICommand* followUp) {
+            return new CNavDestroyPopupCmd(dialog, fade, keyboard, followUp);
+        });
     builders.navCloseAnimatePopupCommand.Install([](int32_t popup, int32_t fade, int32_t focus, CGUICommand* followUp) {
         return new CNavCloseAnimatePopupCommand(popup, fade, focus, followUp);
     });

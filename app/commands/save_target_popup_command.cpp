@@ -91,7 +91,7 @@ void Drop(CGUICommand* command)
 CNavHandleSaveTargetPopupCmd::CNavHandleSaveTargetPopupCmd() : CGUICommand(0) {}
 
 CNavHandleSaveTargetPopupCmd::CNavHandleSaveTargetPopupCmd(int32_t button, int32_t sourceDialog,
-                                                           int32_t fadeRectangleId, bool destroyKeyboard,
+                                                           ui::ObjectId fadeRectangleId, bool destroyKeyboard,
                                                            int32_t origin)
     : CGUICommand(0), m_button(button), m_sourceDialog(sourceDialog), m_fadeRectangleId(fadeRectangleId),
       m_destroyKeyboard(destroyKeyboard), m_origin(origin)
@@ -103,7 +103,7 @@ void CNavHandleSaveTargetPopupCmd::ReadFromStream()
     CGUIStreamReader& in = *CurrentStreamReader;
     m_button = in.ReadInt("Button");
     m_sourceDialog = in.ReadInt("SourceDialog");
-    m_fadeRectangleId = in.ReadInt("FadeRectangleID");
+    m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
     m_destroyKeyboard = in.ReadBool("DestroyKeyboard") != 0;
     // The stream has no origin: only code opens the popup from the GPS popup.
     m_origin = 0;
@@ -258,7 +258,7 @@ void InstallSaveTargetPopupCommandBuilders()
     CAppBuilders& builders = GetAppBuilders();
     builders.streamed.navHandleSaveTargetPopupCmd.Install([] { return new CNavHandleSaveTargetPopupCmd(); });
     builders.navHandleSaveTargetPopupCmd.Install(
-        [](int32_t button, int32_t source, int32_t fade, bool destroyKeyboard, int32_t origin) {
+        [](int32_t button, int32_t source, ui::ObjectId fade, bool destroyKeyboard, int32_t origin) {
             return new CNavHandleSaveTargetPopupCmd(button, source, fade, destroyKeyboard, origin);
         });
 }

@@ -213,9 +213,9 @@ void CNavHandleSettingsControlCommands::Do()
                                                         "Please set the object ID of the parent!!! \n");
             m_control->SetParentObjectID(top);
         }
-        auto* load =
-            new CNavLoadPopupCmd(kChoicePopupDialog, m_control->GetParentObjectID(), ui::ObjectId{},
-                                 new CNavHandleSettings2PopupCmd(m_controlId, 0, 0), {.setPopupInvisible = true});
+        auto* load = new CNavLoadPopupCmd(kChoicePopupDialog, m_control->GetParentObjectID(), ui::ObjectId{},
+                                          new CNavHandleSettings2PopupCmd(m_controlId, 0, ui::ObjectId{}),
+                                          {.setPopupInvisible = true});
         load->SetModalDialog(true);
         GetGeneralHelper().ExecuteCommand(load);
     } else if (kind == 1 || kind == 2) {

@@ -55,7 +55,7 @@ template <class Build> CGUICommand* BuildWith(CGUICommand* followUp, const Build
 }
 
 // Runs the popup's closing once; the follow-up goes with it.
-void ClosePopup(ui::DialogId dialog, int32_t fadeRectangle, bool destroyKeyboard, CGUICommand* followUp)
+void ClosePopup(ui::DialogId dialog, ui::ObjectId fadeRectangle, bool destroyKeyboard, CGUICommand* followUp)
 {
     CGeneralHelper helper;
     helper.ExecuteCommand(BuildWith(followUp, [&] {
@@ -64,7 +64,7 @@ void ClosePopup(ui::DialogId dialog, int32_t fadeRectangle, bool destroyKeyboard
 }
 
 // The closing after a failure; a failure of the closing itself is reported and dropped too.
-void ClosePopupAfterFailure(ui::DialogId dialog, int32_t fadeRectangle, bool destroyKeyboard)
+void ClosePopupAfterFailure(ui::DialogId dialog, ui::ObjectId fadeRectangle, bool destroyKeyboard)
 {
     try {
         ClosePopup(dialog, fadeRectangle, destroyKeyboard, nullptr);
@@ -82,7 +82,7 @@ CTextString CaughtText(const char* className, int32_t value)
 
 CNavHandleStoreRoutePopupCmd::CNavHandleStoreRoutePopupCmd() : CGUICommand(0) {}
 
-CNavHandleStoreRoutePopupCmd::CNavHandleStoreRoutePopupCmd(int32_t button, int32_t mode, int32_t fadeRectangle,
+CNavHandleStoreRoutePopupCmd::CNavHandleStoreRoutePopupCmd(int32_t button, int32_t mode, ui::ObjectId fadeRectangle,
                                                            bool destroyKeyboard)
     : CGUICommand(0), m_button(button), m_mode(mode), m_fadeRectangle(fadeRectangle), m_destroyKeyboard(destroyKeyboard)
 {}
@@ -92,7 +92,7 @@ void CNavHandleStoreRoutePopupCmd::ReadFromStream()
     ReadVersion("CNavHandleStoreRoutePopupCmd");
     m_button = CurrentStreamReader->ReadInt("Button");
     m_mode = CurrentStreamReader->ReadInt("Mode");
-    m_fadeRectangle = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fadeRectangle = ui::ReadObjectId("FadeRectangleID");
     m_destroyKeyboard = CurrentStreamReader->ReadBool("DestroyKeyboard") != 0;
 }
 

@@ -17,7 +17,7 @@ public:
     enum Mode : int32_t { kStoreRoute = 0, kRename = 1 };
 
     CNavHandleStoreRoutePopupCmd();
-    CNavHandleStoreRoutePopupCmd(int32_t button, int32_t mode, int32_t fadeRectangle, bool destroyKeyboard);
+    CNavHandleStoreRoutePopupCmd(int32_t button, int32_t mode, ui::ObjectId fadeRectangle, bool destroyKeyboard);
     // Class version, button, mode, fade rectangle id, destroy-keyboard flag.
     void ReadFromStream() override;
     // Set-up binds the cancel (478) and store (477) buttons and focuses the name's input
@@ -26,7 +26,7 @@ public:
 
     int32_t GetButton() const { return m_button; }
     int32_t GetMode() const { return m_mode; }
-    int32_t GetFadeRectangle() const { return m_fadeRectangle; }
+    ui::ObjectId GetFadeRectangle() const { return m_fadeRectangle; }
     bool GetDestroyKeyboard() const { return m_destroyKeyboard; }
 
 private:
@@ -35,7 +35,7 @@ private:
 
     int32_t m_button = kSetUp;
     int32_t m_mode = kStoreRoute;
-    int32_t m_fadeRectangle = 0;
+    ui::ObjectId m_fadeRectangle{};
     bool m_destroyKeyboard = false;
 };
 

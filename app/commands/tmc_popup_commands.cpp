@@ -134,15 +134,17 @@ void CNavTmcPopupActionCmd::SetUp(int32_t variant)
         base = kAvoidAndApply;
     }
     NeedButton(kAvoidButtonId, "button 'avoid'")
-        ->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base, m_message)));
+        ->SetCommand(
+            new CNavDestroyPopupCmd(kPopupDialog, ui::ObjectId{}, false, new CNavTmcPopupActionCmd(base, m_message)));
     NeedButton(kIgnoreButtonId, "button 'ignore'")
-        ->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base + 1, m_message)));
+        ->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, ui::ObjectId{}, false,
+                                             new CNavTmcPopupActionCmd(base + 1, m_message)));
     // Over the map the popup is the traffic question: closing it without an answer left the
     // question raised, so no later message was asked. Close answers this message as Ignore.
     if (variant == 1) {
         if (auto* close = dynamic_cast<CGUIButton*>(FindRootObject(kCloseButtonId)))
-            close->SetCommand(
-                new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base + 1, m_message)));
+            close->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, ui::ObjectId{}, false,
+                                                      new CNavTmcPopupActionCmd(base + 1, m_message)));
     }
     CTmcPopupFillerBuilders& builders = GetTmcPopupFillerBuilders();
     if (builders.tmcDetailFillerCmd.IsInstalled())
@@ -157,7 +159,7 @@ void CNavTmcPopupActionCmd::TellMessageGone()
     if (CGUIObject* top = TopmostDialog())
         answer = top->GetID() == kMapDialogId ? new CApplyTMCSelectionCmd() : MakeTmcListFiller();
     auto* box = new CMessageBoxRequester(kGoneText, MessageBoxIcon::kInformation, kGoneButtonText, answer, {});
-    GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, box));
+    GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(kPopupDialog, ui::ObjectId{}, false, box));
 }
 
 void CNavHandleTMCInformationSelectionPopupCmd::ReadFromStream()
@@ -165,7 +167,7 @@ void CNavHandleTMCInformationSelectionPopupCmd::ReadFromStream()
     // The program's text names the settings choice popup's handler.
     CGUIFactory::ReadClassVersion("CNavHandleSettings2PopupCmd");
     m_button = CurrentStreamReader->ReadInt("Button");
-    m_fade = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fade = ui::ReadObjectId("FadeRectangleID");
 }
 
 void CNavHandleTMCInformationSelectionPopupCmd::Do()
@@ -209,7 +211,7 @@ void CNavHandleTMCInformationSelectionPopupCmd::Do()
         HandlePopupHandlerFailure(*this,
                                   "CNavHandleTMCInformationSelectionPopupCmd::Do(): Caught an exception while "
                                   "executing this command with given ID ",
-                                  m_button, " .\n", kPopupDialog, 0);
+                                  m_button, " .\n", kPopupDialog, ui::ObjectId{});
     }
 }
 
@@ -218,7 +220,7 @@ void CNavHandleTMCStatusPopupCmd::ReadFromStream()
     CGUIFactory::ReadClassVersion("CNavHandleTMCStatusPopupCmd");
     m_button = CurrentStreamReader->ReadInt("Button");
     m_context = ui::ReadObjectId("Context");
-    m_fade = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fade = ui::ReadObjectId("FadeRectangleID");
 }
 
 void CNavHandleTMCStatusPopupCmd::Do()

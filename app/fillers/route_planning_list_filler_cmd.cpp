@@ -185,8 +185,8 @@ void CRoutePlanningListFillerCmd::CreateScrollListEntry(bool isLast, CNavScrolla
             info->SetInvisible(false);
             info->SetID(0);
             const int32_t index = list->GetEntryCount() - 1;
-            CGUICommand* followUp =
-                builders.navHandleInfoPopupCmd(kInfoPopup, kRoutePlanningDialog, 0, 0, kInfoSearchMode, index);
+            CGUICommand* followUp = builders.navHandleInfoPopupCmd(kInfoPopup, kRoutePlanningDialog, ui::ObjectId{}, 0,
+                                                                   kInfoSearchMode, index);
             CGUICommand* load = nullptr;
             try {
                 load = builders.navLoadPopupCmd(kInfoPopup, kRoutePlanningDialog, ui::ObjectId{}, followUp, {});

@@ -117,7 +117,7 @@ protected:
         InstallPinPopupCommandBuilders();
         // The information popup's OK closes it through the builder.
         GetAppBuilders().navDestroyPopupCmd.Install(
-            [](ui::DialogId dialog, int32_t fade, bool keyboard, CGUICommand* next) {
+            [](ui::DialogId dialog, ui::ObjectId fade, bool keyboard, CGUICommand* next) {
                 return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
             });
         ClearFlash();

@@ -100,7 +100,7 @@ protected:
             return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         });
         GetAppBuilders().navDestroyPopupCmd.Install(
-            [](ui::DialogId dialog, int32_t fade, bool keyboard, CGUICommand* next) {
+            [](ui::DialogId dialog, ui::ObjectId fade, bool keyboard, CGUICommand* next) {
                 return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
             });
         GetAppBuilders().navLoadPopupCmdSetUp.Install([](ui::DialogId dialog, ui::ObjectId parent, ui::ObjectId fade,
