@@ -246,7 +246,7 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t, int32_t, ui::ObjectId)> navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"};
     // A popup's close animation as code builds it: (popup object id, fade rectangle id, focus
     // object id, 0 for the root's first focusable; follow-up command taken over, may be null).
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*)> navCloseAnimatePopupCommand{
+    CBuilder<CGUICommand*(int32_t, ui::ObjectId, ui::ObjectId, CGUICommand*)> navCloseAnimatePopupCommand{
         "CNavCloseAnimatePopupCommand"};
     // An entry button of the abstract route view: (the entry's result handle).
     CBuilder<CGUICommand*(int32_t)> navNavigateToResultCmd{"CNavNavigateToResultCmd"};
@@ -284,7 +284,7 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{"CMapOptionsFavoriteExtAppButtonFillerCmd"};
     // A popup's open animation as code builds it: (animated popup object id, fade rectangle id,
     // follow-up, owned follow-up flag).
-    CBuilder<CGUICommand*(int32_t, int32_t, CGUICommand*, bool)> navOpenAnimatePopupCommand{
+    CBuilder<CGUICommand*(int32_t, ui::ObjectId, CGUICommand*, bool)> navOpenAnimatePopupCommand{
         "CNavOpenAnimatePopupCommand"};
     // The map popup's open step as code builds it: (button).
     CBuilder<CGUICommand*(int32_t)> navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"};

@@ -109,7 +109,7 @@ void CNavDestroyPopupCmd::Do()
 void CNavDestroyPopupCmd::StartClosing()
 {
     const int32_t popupId = GetDialogTable().GetDialogObjectHandle(m_dialogNumber);
-    const int32_t noFocus = 0;
+    const ui::ObjectId noFocus{};
     m_closing = new CNavCloseAnimatePopupCommand(popupId, m_fadeRectangleId, noFocus, nullptr);
     CGUICommandHandler::GetInstance()->AddCommand(m_closing);
     if (m_destroyKeyboard)

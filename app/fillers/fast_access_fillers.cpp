@@ -180,7 +180,8 @@ void CFastAccessPopupFillerCmd::Do()
                     CAppBuilders& builders = GetAppBuilders();
                     CGUICommand* close =
                         builders.navHandleFastAccessPopupCmd(0, static_cast<int32_t>(entry.handle), ui::ObjectId{});
-                    back->SetCommand(builders.navCloseAnimatePopupCommand(kPopupId, 2, 0, close));
+                    back->SetCommand(
+                        builders.navCloseAnimatePopupCommand(kPopupId, ui::OBJ_FADE_RECTANGLE, ui::ObjectId{}, close));
                 }
             }
         }

@@ -30,7 +30,7 @@ protected:
         CNavAnimatedPopup* popup = Hang(dialog);
         if (!popup)
             return nullptr;
-        kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), 2, nullptr, true));
+        kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), ui::OBJ_FADE_RECTANGLE, nullptr, true));
         kit.Pump();
         kit.fillers.trace.texts.clear();
         return popup;

@@ -217,7 +217,7 @@ TEST_F(LoadPopupTest, AFailedLoadPostsNoFollowUpAndLeavesInputUnblocked)
 TEST_F(LoadPopupTest, APresetStartedFlagWorksOnThePopupOnScreen)
 {
     CNavAnimatedPopup* popup = Hang(30);
-    kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), 0, nullptr, true));
+    kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), ui::ObjectId{}, nullptr, true));
     kit.Pump();
     ASSERT_TRUE(popup->IsAnimationDone());
     const uint32_t children = static_cast<CGUICompositeObject*>(main)->GetNumberOfObjects();
