@@ -147,13 +147,14 @@ struct CStreamedCommandBuilders {
 
 struct CAppBuilders {
     // (dialog number, parent object id, fade rectangle id, follow-up command taken over, options)
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, int32_t, CGUICommand*, PopupLoadOptions)> navLoadPopupCmd{
+    CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, ui::ObjectId, CGUICommand*, PopupLoadOptions)> navLoadPopupCmd{
         "CNavLoadPopupCmd"};
     // (button, source dialog, fade rectangle, destroy keyboard, origin)
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, int32_t)> navHandleSaveTargetPopupCmd{
+    CBuilder<CGUICommand*(int32_t, int32_t, ui::ObjectId, bool, int32_t)> navHandleSaveTargetPopupCmd{
         "CNavHandleSaveTargetPopupCmd"};
     // (button, mode, fade rectangle id, destroy keyboard)
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool)> navHandleStoreRoutePopupCmd{"CNavHandleStoreRoutePopupCmd"};
+    CBuilder<CGUICommand*(int32_t, int32_t, ui::ObjectId, bool)> navHandleStoreRoutePopupCmd{
+        "CNavHandleStoreRoutePopupCmd"};
     // Posted once by the selector description behaviour.
     CBuilder<CGUICommand*()> navSelectorDescriptionCmd{"CNavSelectorDescriptionCmd"};
     // The information popup's body filler for one entry of its header: (result handle, sub
@@ -222,12 +223,12 @@ struct CAppBuilders {
         "CCheckCalculationFillerCmd"};
     // The information popup's handler as code builds it: (popup dialog number, parent object
     // id, fade rectangle id, button, search mode, entry index).
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, int32_t, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
+    CBuilder<CGUICommand*(ui::DialogId, int32_t, ui::ObjectId, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
         "CNavHandleInfoPopupCmd"};
     // CNavLoadPopupCmd as creators set it up after construction: the constructor's values, then
     // SetModalDialog and the started flag (set for a popup already on screen, which the
     // command then does not load again).
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, int32_t, CGUICommand*, PopupLoadOptions, bool, bool)>
+    CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, ui::ObjectId, CGUICommand*, PopupLoadOptions, bool, bool)>
         navLoadPopupCmdSetUp{"CNavLoadPopupCmd"};
     // The wait-for-GPS box: (follow-up, right button's label, right button's command); an empty
     // label gives the one-button box and leaves the right command alone. Registered, not posted.
@@ -237,23 +238,23 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t)> navMapModeSwitchFromDiaCmd{"CNavMapModeSwitchFromDiaCmd"};
     // The load command of a popup that already shows: navLoadPopupCmd's arguments, then the
     // popup-loaded flag, preset so that the command does not load the dialog again.
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, int32_t, CGUICommand*, PopupLoadOptions, bool)> navLoadShownPopupCmd{
-        "CNavLoadPopupCmd"};
+    CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, ui::ObjectId, CGUICommand*, PopupLoadOptions, bool)>
+        navLoadShownPopupCmd{"CNavLoadPopupCmd"};
     // The TMC message popup's action as code builds it: (button value, message id).
     CBuilder<CGUICommand*(int32_t, uint32_t)> navTmcPopupActionCmd{"CNavTmcPopupActionCmd"};
     // The fast access popup's handler as code builds it: (button, value, fade rectangle id).
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t)> navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"};
+    CBuilder<CGUICommand*(int32_t, int32_t, ui::ObjectId)> navHandleFastAccessPopupCmd{"CNavHandleFastAccessPopupCmd"};
     // A popup's close animation as code builds it: (popup object id, fade rectangle id, focus
     // object id, 0 for the root's first focusable; follow-up command taken over, may be null).
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, CGUICommand*)> navCloseAnimatePopupCommand{
+    CBuilder<CGUICommand*(int32_t, ui::ObjectId, ui::ObjectId, CGUICommand*)> navCloseAnimatePopupCommand{
         "CNavCloseAnimatePopupCommand"};
     // An entry button of the abstract route view: (the entry's result handle).
     CBuilder<CGUICommand*(int32_t)> navNavigateToResultCmd{"CNavNavigateToResultCmd"};
     // The voice command popup's handler as code builds it: (state, parent object id).
-    CBuilder<CGUICommand*(int32_t, int32_t)> navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};
+    CBuilder<CGUICommand*(int32_t, ui::ObjectId)> navHandleVoicePopupCmd{"CNavHandleVoicePopupCmd"};
     // A popup's closing as code builds it: (popup dialog number, fade rectangle id, destroy
     // keyboard, follow-up taken over, posted once the popup has gone).
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
+    CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
     // The fast access popup's fillers: (target object id); the installer makes the list
     // entries formatter or the favourite category's title formatter the filler owns.
     CBuilder<CGUICommand*(int32_t)> fastAccessPopupFillerCmd{"CFastAccessPopupFillerCmd"};
@@ -283,7 +284,7 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{"CMapOptionsFavoriteExtAppButtonFillerCmd"};
     // A popup's open animation as code builds it: (animated popup object id, fade rectangle id,
     // follow-up, owned follow-up flag).
-    CBuilder<CGUICommand*(int32_t, int32_t, CGUICommand*, bool)> navOpenAnimatePopupCommand{
+    CBuilder<CGUICommand*(int32_t, ui::ObjectId, CGUICommand*, bool)> navOpenAnimatePopupCommand{
         "CNavOpenAnimatePopupCommand"};
     // The map popup's open step as code builds it: (button).
     CBuilder<CGUICommand*(int32_t)> navOpenMapPopupAdditionalCommand{"CNavOpenMapPopupAdditionalCommand"};
@@ -302,7 +303,7 @@ struct CAppBuilders {
         "CMessageBoxRequester"};
     // The power warning popup's handler as code builds it: (button, warning state, warning
     // text, fade rectangle id); the application services open the popup with button 0.
-    CBuilder<CGUICommand*(int32_t, int32_t, const CTextString&, int32_t)> navHandlePowerWarningPopupCmd{
+    CBuilder<CGUICommand*(int32_t, int32_t, const CTextString&, ui::ObjectId)> navHandlePowerWarningPopupCmd{
         "CNavHandlePowerWarningPopupCmd"};
     // The map popup's button handler as code builds it: (button value).
     CBuilder<CGUICommand*(int32_t)> navCloseMapPopupAdditionalCommand{"CNavCloseMapPopupAdditionalCommand"};

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kHandlerUnlock = 0;
 
 CGUIObject* RootObject(int32_t id)
@@ -58,7 +58,7 @@ void CNavCheckPinProtectionCmd::Do()
         CGUI* root = CGUI::GetInstance();
         const uint32_t count = root ? root->GetNumberOfObjects() : 0;
         CGUIObject* top = count > 0 ? root->GetObjectByIndex(count - 1) : nullptr;
-        const int32_t topId = top ? top->GetID() : 0;
+        const ui::ObjectId topId = top ? ui::IdOf(*top) : ui::ObjectId{};
         const bool newPinShown = DialogShown(kNewPinPopup);
         const bool entryShown = DialogShown(kEntryPopup);
 

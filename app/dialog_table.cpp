@@ -41,7 +41,7 @@ void CDialogTable::Read(const CTextString& fileName)
         DialogInfo entry;
         entry.dialogNumber = reader.ReadInt("DialogID");
         entry.fileName = reader.ReadString("Filename");
-        entry.objectId = reader.ReadInt("ObjectHandle");
+        entry.objectId = ui::ObjectId(reader.ReadInt("ObjectHandle"));
         if (entry.dialogNumber == -1) {
             count = i;
             break;
@@ -73,7 +73,7 @@ const CTextString& CDialogTable::GetDialogFilename(int32_t dialogNumber) const
                                  "CMyGUI::GetDialogFilename: Invalid dialog ID " + CTextString(dialogNumber) + ".\n");
 }
 
-int32_t CDialogTable::GetDialogObjectHandle(int32_t dialogNumber) const
+ui::ObjectId CDialogTable::GetDialogObjectHandle(int32_t dialogNumber) const
 {
     if (const DialogInfo* entry = Find(dialogNumber))
         return entry->objectId;

@@ -12,7 +12,7 @@
 struct DialogInfo {
     int32_t dialogNumber = -1; // -1 ends the file
     CTextString fileName;      // possibly with a path ending in '/'
-    int32_t objectId = 0;      // the dialog's root object
+    ui::ObjectId objectId{};   // the dialog's root object
 };
 
 class CDialogTable {
@@ -27,7 +27,7 @@ public:
     // The first of the valid entries with that number; an unknown number is reported and
     // thrown.
     const CTextString& GetDialogFilename(int32_t dialogNumber) const;
-    int32_t GetDialogObjectHandle(int32_t dialogNumber) const;
+    ui::ObjectId GetDialogObjectHandle(int32_t dialogNumber) const;
     // The number of the first valid entry with that object id, ui::kNoDialog when there is none.
     ui::DialogId GetDialogIDByObjectHandle(int32_t objectId) const;
     // The first valid entry with that number, or none; nothing reported.

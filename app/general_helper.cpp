@@ -93,7 +93,7 @@ CGUIText* CGeneralHelper::AssignText(CGUIText* target, const CGUIText* source)
     return target;
 }
 
-CGUICommand* CGeneralHelper::LoadPopup(int32_t parentObjectId, int32_t fadeRectangleId, int32_t origin)
+CGUICommand* CGeneralHelper::LoadPopup(ui::ObjectId parentObjectId, ui::ObjectId fadeRectangleId, int32_t origin)
 {
     CAppBuilders& builders = GetAppBuilders();
     const int32_t sourceDialog = GetDialogTable().GetDialogIDByObjectHandle(parentObjectId);
@@ -104,10 +104,10 @@ CGUICommand* CGeneralHelper::LoadPopup(int32_t parentObjectId, int32_t fadeRecta
     });
 }
 
-CGUICommand* CGeneralHelper::LoadStoreRoutePopup(int32_t parentObjectId, int32_t fadeRectangleId)
+CGUICommand* CGeneralHelper::LoadStoreRoutePopup(ui::ObjectId parentObjectId, ui::ObjectId fadeRectangleId)
 {
     CAppBuilders& builders = GetAppBuilders();
-    CGUICommand* followUp = builders.navHandleStoreRoutePopupCmd(0, 0, 2, true);
+    CGUICommand* followUp = builders.navHandleStoreRoutePopupCmd(0, 0, ui::OBJ_FADE_RECTANGLE, true);
     return WrapFollowUp(followUp, [&](CGUICommand* next) {
         return builders.navLoadPopupCmd(ui::DLG_STORE_ROUTE_POPUP, parentObjectId, fadeRectangleId, next,
                                         {.loadKeyboard = true});

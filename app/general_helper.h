@@ -5,6 +5,7 @@
 // thread only.
 #include <cstdint>
 
+#include "appcore/ui_ids.h"
 #include "base/text_string.h"
 
 class CGUICommand;
@@ -34,9 +35,9 @@ public:
     // A new, unposted load command for the save-target popup (dialog 26) under the parent
     // object, whose follow-up handles the popup for the parent's dialog; none when the load
     // command could not be built (its follow-up is removed again).
-    CGUICommand* LoadPopup(int32_t parentObjectId, int32_t fadeRectangleId, int32_t origin);
+    CGUICommand* LoadPopup(ui::ObjectId parentObjectId, ui::ObjectId fadeRectangleId, int32_t origin);
     // The same for the store-route popup (dialog 31).
-    CGUICommand* LoadStoreRoutePopup(int32_t parentObjectId, int32_t fadeRectangleId);
+    CGUICommand* LoadStoreRoutePopup(ui::ObjectId parentObjectId, ui::ObjectId fadeRectangleId);
     // Loads the keyboard popup (dialog 52) from the dialog folder, gives a keyboard that is
     // set up the layout dialogs 63, 64 and 65, and adds it to the target, which refuses a
     // popup that did not load. Returns the popup.

@@ -223,7 +223,7 @@ const CTextString& CMyGUI::GetDialogFilename(int32_t dialogNumber) const
     return GetDialogTable().GetDialogFilename(dialogNumber);
 }
 
-int32_t CMyGUI::GetDialogObjectHandle(int32_t dialogNumber) const
+ui::ObjectId CMyGUI::GetDialogObjectHandle(int32_t dialogNumber) const
 {
     return GetDialogTable().GetDialogObjectHandle(dialogNumber);
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "appcore/ui_ids.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui.h"
 
@@ -75,7 +76,7 @@ public:
 
     // The dialog table's lookups (app/dialog_table.h).
     const CTextString& GetDialogFilename(int32_t dialogNumber) const;
-    int32_t GetDialogObjectHandle(int32_t dialogNumber) const;
+    ui::ObjectId GetDialogObjectHandle(int32_t dialogNumber) const;
     int32_t GetDialogIDByObjectHandle(int32_t objectId) const;
 
     // The watcher's body: waits for "EVENT_NAME_USB_CONNECT" until the stop flag is set; on

@@ -154,7 +154,8 @@ struct JobParts {
             return kCodeUsable;
         const bool uTurn = ReadUserBool(L"/Settings/Routing/AllowUTurn", true);
         const bool avoidances = routing->ClearAvoidances(true);
-        return routing->CalculateRouteAndGuide(plan, &failed, drawer, false, uTurn, false, avoidances);
+        return routing->CalculateRouteAndGuide(plan, &failed, drawer,
+                                               {.allowUTurn = uTurn, .useAvoidances = avoidances});
     }
 
     six::RefCntPtr<NaviLibCoreImpl> core;
@@ -542,8 +543,8 @@ void CNavAppCore::RouteSimulationJob()
     int32_t maximum = 100000;
     if (six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance())
         settings->GetInt(kSettingsApplication, L"/Settings/Simulation/MaxDist", maximum);
-    const bool started = parts.routing && parts.plan &&
-                         parts.routing->StartSimulation(parts.plan, maximum, parts.drawer, false, false, false);
+    const bool started =
+        parts.routing && parts.plan && parts.routing->StartSimulation(parts.plan, maximum, parts.drawer, {});
     if (started) {
         if (parts.session)
             parts.session->SetSimulationActive(true);

@@ -90,7 +90,7 @@ void CSimulateRouteToResultCmd::Do()
         stopped = true;
         if (app)
             app->ShowRouteError(code);
-        if (code == kUsableRoute && routing->StartSimulation(plan, 100000, nullptr, false, false, false)) {
+        if (code == kUsableRoute && routing->StartSimulation(plan, 100000, nullptr, {})) {
             session->SetSimulationActive(true);
             if (app)
                 app->SetMapScreenMode(3);

@@ -32,10 +32,10 @@ public:
         if (auto app = GetAppFunctionality())
             app->SetTravelProfile(vehicleType);
     }
-    void Speak(const std::wstring& text, bool abortCurrent, bool noBeep, bool force) override
+    void Speak(const std::wstring& text, SpeakOptions options) override
     {
         if (auto app = GetAppFunctionality())
-            app->Speak(text.c_str(), abortCurrent, noBeep, force);
+            app->Speak(text.c_str(), options);
     }
     std::shared_ptr<AppFunctionalityImpl> GetAppFunctionality() override
     {
@@ -315,8 +315,7 @@ RoutePointListPtr RoutingImpl::RoadPointNear(const TargetPtr& target, RoutePlann
 }
 
 int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, TargetPtr* failed,
-                                            IRouteCalculationDrawer* progress, bool passThrough, bool allowUTurn,
-                                            bool pedestrianZone, bool useAvoidances)
+                                            IRouteCalculationDrawer* progress, GuidedRouteOptions options)
 {
     if (!IsNaviLibOpen(GetContext()) || !points)
         return kRoutingNothingCalculated;
@@ -338,7 +337,7 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
     RoutePointListPtr point = RoutePointOf(destination, *planner);
     Target* own = AsTarget(destination);
     const bool inPedestrianZone = own && own->IsInPedestrianZone(planner.get());
-    if (pedestrianZone && inPedestrianZone)
+    if (options.pedestrianZone && inPedestrianZone)
         point = RoadPointNear(destination, *planner);
     if (!point)
         return kRoutingNothingCalculated;
@@ -358,8 +357,8 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
     RouteResult result(kRoutingNothingCalculated);
     gps->Suspend(true);
     const bool freeStart = atReachedStop_.exchange(false);
-    server->CalculateRoute(result, position, point, passThrough ? 1 : 0, progress, 1, allowUTurn ? 1 : 0,
-                           useAvoidances ? 1 : 0, freeStart ? 1 : 0);
+    server->CalculateRoute(result, position, point, options.passThrough ? 1 : 0, progress, 1,
+                           options.allowUTurn ? 1 : 0, options.useAvoidances ? 1 : 0, freeStart ? 1 : 0);
     // Active before the positions come again: the first advice may come with the first of them.
     if (result.status == kRouteStatusUsable) {
         guidanceEnded_ = false;
@@ -375,7 +374,7 @@ int32_t RoutingImpl::CalculateRouteAndGuide(const RouteManagerPtr& points, Targe
         if (tmc && preferences_.GetRouteTypeWeight().flag)
             tmc->ApplyTrafficMode();
         if (inPedestrianZone)
-            speech->Speak(L"[Attention] [DestinationInPedestrianZone]", false, false, false);
+            speech->Speak(L"[Attention] [DestinationInPedestrianZone]", {});
     } else if (FailsAtDestination(result.status) && failed) {
         *failed = destination;
     }
@@ -446,8 +445,7 @@ int32_t RoutingImpl::CalculateRoute(const RouteManagerPtr& points, TargetPtr* fa
 }
 
 bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximumLength,
-                                  IRouteCalculationDrawer* progress, bool stopWithGuidance, bool useAvoidances,
-                                  bool skipPlaceholderLeg)
+                                  IRouteCalculationDrawer* progress, SimulationOptions options)
 {
     if (!IsNaviLibOpen(GetContext()) || guidanceActive_ || !points)
         return false;
@@ -465,7 +463,7 @@ bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximum
         points->GetAt(point, i);
         if (!point)
             continue;
-        if (skipPlaceholderLeg && point->GetKind() == kPlaceholderStart) {
+        if (options.skipPlaceholderLeg && point->GetKind() == kPlaceholderStart) {
             from = i + 2;
             continue;
         }
@@ -484,7 +482,7 @@ bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximum
     RouteSimulationWriter writer(kSimulationFile, std::move(legs));
     if (writer.Write() != 0)
         return false;
-    stopSimulationWithGuidance_ = stopWithGuidance;
+    stopSimulationWithGuidance_ = options.stopWithGuidance;
     atReachedStop_ = false; // the drive starts at the plan's start
     {
         std::lock_guard<std::mutex> guard(stopLock_);
@@ -506,7 +504,8 @@ bool RoutingImpl::StartSimulation(const RouteManagerPtr& points, int32_t maximum
         points->SetCurrentReached();
     }
     for (int attempt = 1; attempt <= kSimulationAttempts; ++attempt) {
-        if (CalculateRouteAndGuide(points, nullptr, progress, false, true, false, useAvoidances) == kRouteStatusUsable)
+        if (CalculateRouteAndGuide(points, nullptr, progress,
+                                   {.allowUTurn = true, .useAvoidances = options.useAvoidances}) == kRouteStatusUsable)
             return true;
         plat::Sleep(kSimulationRetryMs);
     }
@@ -623,7 +622,7 @@ void RoutingImpl::RequestAdvices(bool repeat)
     six::RefCntPtr<Onboard::IOnboardServer> server = Server();
     const AdviceFacts facts = ReadAdviceFacts(server ? server->RequestAdvice() : AdviceIteratorPtr());
     if (facts.valid && !facts.text.empty())
-        speech_->Speak(facts.text, true, true, repeat);
+        speech_->Speak(facts.text, {.abortFirst = true, .noBeep = true, .force = repeat});
     DebugTrace("RequestAdvices() - finished.\n");
 }
 
@@ -743,7 +742,7 @@ void RoutingImpl::OnAdvice(const AdviceIteratorPtr& advice)
     const size_t sign = facts.text.find(L'@');
     const std::wstring spoken = facts.text.substr(0, sign);
     if (!spoken.empty())
-        speech_->Speak(spoken, false, true, false);
+        speech_->Speak(spoken, {.noBeep = true});
     NotifyListeners(adviceReceived, advice);
     if (sign != std::wstring::npos) {
         RouteManagerPtr points = GetCurrentRoutePoints();

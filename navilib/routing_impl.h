@@ -31,6 +31,7 @@
 #include "routing/route_planner.h"
 #include "routing/route_search_engine.h"
 #include "routing/sim_route_data.h"
+#include "speech/speak_options.h"
 
 class AppFunctionalityImpl;
 class GPSManagerImpl;
@@ -50,9 +51,27 @@ public:
     virtual ~IRoutingSpeech() = default;
     virtual void ReleaseCaches() = 0;
     virtual void SetTravelMode(int32_t vehicleType) = 0;
-    virtual void Speak(const std::wstring& text, bool abortCurrent, bool noBeep, bool force) = 0;
+    virtual void Speak(const std::wstring& text, SpeakOptions options) = 0;
     // For the route description's settings; null when there is none.
     virtual std::shared_ptr<AppFunctionalityImpl> GetAppFunctionality() { return nullptr; }
+};
+
+// A guided calculation from the car: the route server's pass-through flag, U-turns allowed, a
+// destination in a pedestrian zone taken at the road nearest to it, the avoided sections left
+// out.
+struct GuidedRouteOptions {
+    bool passThrough = false;
+    bool allowUTurn = false;
+    bool pedestrianZone = false;
+    bool useAvoidances = false;
+};
+
+// A simulated drive: it stops when guidance stops, leaves the avoided sections out and skips a
+// placeholder start's leg.
+struct SimulationOptions {
+    bool stopWithGuidance = false;
+    bool useAvoidances = false;
+    bool skipPlaceholderLeg = false;
 };
 
 // Status values besides the route calculation's own.
@@ -83,13 +102,11 @@ public:
     virtual bool ArePreferenceFactorsSet() = 0;
     virtual AdviceShapeHolder& GetAdviceShapeHolder() = 0;
     virtual int32_t CalculateRouteAndGuide(const RouteManagerPtr& points, TargetPtr* failed,
-                                           IRouteCalculationDrawer* progress, bool passThrough, bool allowUTurn,
-                                           bool pedestrianZone, bool useAvoidances) = 0;
+                                           IRouteCalculationDrawer* progress, GuidedRouteOptions options) = 0;
     virtual int32_t CalculateRoute(const RouteManagerPtr& points, TargetPtr* failed, IRouteCalculationDrawer* progress,
                                    bool guidance, bool skipPlaceholderStart) = 0;
     virtual bool StartSimulation(const RouteManagerPtr& points, int32_t maximumLength,
-                                 IRouteCalculationDrawer* progress, bool stopWithGuidance, bool useAvoidances,
-                                 bool skipPlaceholderLeg) = 0;
+                                 IRouteCalculationDrawer* progress, SimulationOptions options) = 0;
     virtual bool CalculateDetour(int32_t length, IRouteCalculationDrawer* progress, bool flag, bool show) = 0;
     virtual bool IsDetourActive() = 0;
     using ICoreRouting::StopGuidance;
@@ -150,11 +167,11 @@ public:
     bool ArePreferenceFactorsSet() override;
     AdviceShapeHolder& GetAdviceShapeHolder() override { return shapeHolder_; }
     int32_t CalculateRouteAndGuide(const RouteManagerPtr& points, TargetPtr* failed, IRouteCalculationDrawer* progress,
-                                   bool passThrough, bool allowUTurn, bool pedestrianZone, bool useAvoidances) override;
+                                   GuidedRouteOptions options) override;
     int32_t CalculateRoute(const RouteManagerPtr& points, TargetPtr* failed, IRouteCalculationDrawer* progress,
                            bool guidance, bool skipPlaceholderStart) override;
     bool StartSimulation(const RouteManagerPtr& points, int32_t maximumLength, IRouteCalculationDrawer* progress,
-                         bool stopWithGuidance, bool useAvoidances, bool skipPlaceholderLeg) override;
+                         SimulationOptions options) override;
     bool CalculateDetour(int32_t length, IRouteCalculationDrawer* progress, bool flag, bool show) override;
     bool IsDetourActive() override { return detourActive_; }
     void StopGuidance(bool synchronous) override;

@@ -99,7 +99,7 @@ std::wstring AppFunctionalityImpl::GetProgramFolder()
     return ProgramFolder();
 }
 
-void AppFunctionalityImpl::Speak(const wchar_t* text, bool abortFirst, bool noBeep, bool force)
+void AppFunctionalityImpl::Speak(const wchar_t* text, SpeakOptions options)
 {
     MutexGuard guard(lock_);
     if (!CoreOpen() || !text)
@@ -107,11 +107,11 @@ void AppFunctionalityImpl::Speak(const wchar_t* text, bool abortFirst, bool noBe
     six::RefCntPtr<IVoice> voice = FetchVoice();
     if (!Ready(voice))
         return;
-    std::wstring spoken = guidance_.fseVariant && !noBeep ? L"[Beep]" + std::wstring(text) : std::wstring(text);
+    std::wstring spoken = guidance_.fseVariant && !options.noBeep ? L"[Beep]" + std::wstring(text) : std::wstring(text);
     spoken += L"[EOF]";
-    if (muted_ && !force)
+    if (muted_ && !options.force)
         return;
-    if (abortFirst)
+    if (options.abortFirst)
         voice->Abort();
     INaviLibCoreComponents* core = GetContext()->GetCore();
     six::RefCntPtr<IGPSManager> gps = core ? core->GetGPSManager() : six::RefCntPtr<IGPSManager>();
@@ -145,7 +145,7 @@ void AppFunctionalityImpl::Announce(int32_t kind)
     };
     if (kind < 0 || kind >= static_cast<int32_t>(std::size(kAnnouncements)))
         return;
-    Speak(kAnnouncements[kind].text, kAnnouncements[kind].abortFirst, false, false);
+    Speak(kAnnouncements[kind].text, {.abortFirst = kAnnouncements[kind].abortFirst});
 }
 
 void AppFunctionalityImpl::PlaySoundFile(const wchar_t* soundName, const std::wstring& archivePath)

@@ -14,6 +14,7 @@
 #include "base/listener_list.h"
 #include "base/services/app_functionality.h"
 #include "base/services/speech_services.h"
+#include "speech/speak_options.h"
 #include "speech/voice.h"
 
 class AppFunctionalityImpl : public IAppFunctionality, public BasicComp, public ListenerTarget {
@@ -51,9 +52,8 @@ public:
     // When the core opens: the onboard server's default language unless one is set, then the
     // stored language settings.
     void Open();
-    // abortFirst drops what the voice says; noBeep leaves "[Beep]" out; force speaks also
-    // while muted. Nothing for a null text.
-    void Speak(const wchar_t* text, bool abortFirst, bool noBeep, bool force);
+    // Nothing for a null text.
+    void Speak(const wchar_t* text, SpeakOptions options);
     // 9 and 12 choose their distance variants; 12 is on foot.
     void SetTravelProfile(int32_t profile);
     // The voice language name and the language code of a language number.

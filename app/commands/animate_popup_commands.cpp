@@ -109,13 +109,13 @@ void CNavPopupReference::OnObjectDeleted(CGUIObject* object)
 
 CNavOpenAnimatePopupCommand::CNavOpenAnimatePopupCommand() : CGUICommand(0) {}
 
-CNavOpenAnimatePopupCommand::CNavOpenAnimatePopupCommand(const int32_t& popupId, const int32_t& fadeRectangleId,
+CNavOpenAnimatePopupCommand::CNavOpenAnimatePopupCommand(const int32_t& popupId, const ui::ObjectId& fadeRectangleId,
                                                          CGUICommand* followUp, bool ownsFollowUp)
     : CGUICommand(0), m_followUp(followUp), m_fadeRectangleId(fadeRectangleId), m_popup(popupId),
       m_ownsFollowUp(ownsFollowUp)
 {}
 
-CNavOpenAnimatePopupCommand::CNavOpenAnimatePopupCommand(CNavAnimatedPopup* popup, const int32_t& fadeRectangleId,
+CNavOpenAnimatePopupCommand::CNavOpenAnimatePopupCommand(CNavAnimatedPopup* popup, const ui::ObjectId& fadeRectangleId,
                                                          CGUICommand* followUp, bool ownsFollowUp)
     : CGUICommand(0), m_followUp(followUp), m_fadeRectangleId(fadeRectangleId), m_popup(popup),
       m_ownsFollowUp(ownsFollowUp)
@@ -132,7 +132,7 @@ void CNavOpenAnimatePopupCommand::ReadFromStream()
     CGUIFactory::ReadClassVersion("CNavOpenAnimatePopupCommand");
     CGUIStreamReader& in = *CurrentStreamReader;
     m_popup.SetId(in.ReadInt("PopupID"));
-    m_fadeRectangleId = in.ReadInt("FadeRectangleID");
+    m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
     m_modal = in.ReadBool("Modal");
     m_ownsFollowUp = in.ReadBool("OwnsFollowUp");
     m_followUp = CGUIFactory::Current().LoadCommandFromStream();
@@ -213,14 +213,15 @@ void CNavOpenAnimatePopupCommand::Do()
 
 CNavCloseAnimatePopupCommand::CNavCloseAnimatePopupCommand() : CGUICommand(0) {}
 
-CNavCloseAnimatePopupCommand::CNavCloseAnimatePopupCommand(const int32_t& popupId, const int32_t& fadeRectangleId,
-                                                           const int32_t& focusObjectId, CGUICommand* followUp)
+CNavCloseAnimatePopupCommand::CNavCloseAnimatePopupCommand(const int32_t& popupId, const ui::ObjectId& fadeRectangleId,
+                                                           const ui::ObjectId& focusObjectId, CGUICommand* followUp)
     : CGUICommand(0), m_followUp(followUp), m_fadeRectangleId(fadeRectangleId), m_focusObjectId(focusObjectId),
       m_popup(popupId)
 {}
 
-CNavCloseAnimatePopupCommand::CNavCloseAnimatePopupCommand(CNavAnimatedPopup* popup, const int32_t& fadeRectangleId,
-                                                           const int32_t& focusObjectId, CGUICommand* followUp)
+CNavCloseAnimatePopupCommand::CNavCloseAnimatePopupCommand(CNavAnimatedPopup* popup,
+                                                           const ui::ObjectId& fadeRectangleId,
+                                                           const ui::ObjectId& focusObjectId, CGUICommand* followUp)
     : CGUICommand(0), m_followUp(followUp), m_fadeRectangleId(fadeRectangleId), m_focusObjectId(focusObjectId),
       m_popup(popup)
 {}
@@ -235,8 +236,8 @@ void CNavCloseAnimatePopupCommand::ReadFromStream()
     CGUIFactory::ReadClassVersion("CNavCloseAnimatePopupCommand");
     CGUIStreamReader& in = *CurrentStreamReader;
     m_popup.SetId(in.ReadInt("PopupID"));
-    m_fadeRectangleId = in.ReadInt("FadeRectangleID");
-    m_focusObjectId = in.ReadInt("FocusObjectID");
+    m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
+    m_focusObjectId = ui::ReadObjectId("FocusObjectID");
     m_followUp = CGUIFactory::Current().LoadCommandFromStream();
 }
 

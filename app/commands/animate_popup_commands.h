@@ -10,6 +10,8 @@
 // passes never leaves input blocked.
 #include <cstdint>
 
+#include "appcore/ui_ids.h"
+
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 
@@ -43,9 +45,9 @@ class CNavOpenAnimatePopupCommand : public CGUICommand {
 public:
     // The stream form: no popup, no fade rectangle, modal, fade time 0.
     CNavOpenAnimatePopupCommand();
-    CNavOpenAnimatePopupCommand(const int32_t& popupId, const int32_t& fadeRectangleId, CGUICommand* followUp,
+    CNavOpenAnimatePopupCommand(const int32_t& popupId, const ui::ObjectId& fadeRectangleId, CGUICommand* followUp,
                                 bool ownsFollowUp);
-    CNavOpenAnimatePopupCommand(CNavAnimatedPopup* popup, const int32_t& fadeRectangleId, CGUICommand* followUp,
+    CNavOpenAnimatePopupCommand(CNavAnimatedPopup* popup, const ui::ObjectId& fadeRectangleId, CGUICommand* followUp,
                                 bool ownsFollowUp);
     // Removes the follow-up from the handler when it owns it.
     ~CNavOpenAnimatePopupCommand() override;
@@ -67,13 +69,13 @@ public:
     // The opening ended and left its block to be ended by its starter.
     bool LeftBlock() const { return m_leftBlock; }
     int32_t GetPopupId() const { return m_popup.GetId(); }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
     CGUICommand* GetFollowUp() const { return m_followUp; }
     bool OwnsFollowUp() const { return m_ownsFollowUp; }
 
 private:
     CGUICommand* m_followUp = nullptr;
-    int32_t m_fadeRectangleId = 0;
+    ui::ObjectId m_fadeRectangleId{};
     CNavPopupReference m_popup;
     bool m_modal = true;
     bool m_ownsFollowUp = false;
@@ -89,10 +91,10 @@ public:
     // The stream form: nothing set.
     CNavCloseAnimatePopupCommand();
     // Focus object 0: the first focusable object of the root gets the focus afterwards.
-    CNavCloseAnimatePopupCommand(const int32_t& popupId, const int32_t& fadeRectangleId, const int32_t& focusObjectId,
-                                 CGUICommand* followUp);
-    CNavCloseAnimatePopupCommand(CNavAnimatedPopup* popup, const int32_t& fadeRectangleId, const int32_t& focusObjectId,
-                                 CGUICommand* followUp);
+    CNavCloseAnimatePopupCommand(const int32_t& popupId, const ui::ObjectId& fadeRectangleId,
+                                 const ui::ObjectId& focusObjectId, CGUICommand* followUp);
+    CNavCloseAnimatePopupCommand(CNavAnimatedPopup* popup, const ui::ObjectId& fadeRectangleId,
+                                 const ui::ObjectId& focusObjectId, CGUICommand* followUp);
     // Always removes the follow-up from the handler.
     ~CNavCloseAnimatePopupCommand() override;
 
@@ -102,15 +104,15 @@ public:
 
     bool IsClosing() const { return m_closing; }
     int32_t GetPopupId() const { return m_popup.GetId(); }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
-    int32_t GetFocusObjectId() const { return m_focusObjectId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetFocusObjectId() const { return m_focusObjectId; }
     CGUICommand* GetFollowUp() const { return m_followUp; }
 
 private:
     bool m_closing = false;
     CGUICommand* m_followUp = nullptr; // owned through the handler
-    int32_t m_fadeRectangleId = 0;
-    int32_t m_focusObjectId = 0;
+    ui::ObjectId m_fadeRectangleId{};
+    ui::ObjectId m_focusObjectId{};
     CNavPopupReference m_popup;
     bool m_inputBlocked = false; // set by this command's first pass, not yet released
 };

@@ -22,8 +22,8 @@ namespace {
 
 // The border popup: dialog 25 over the map dialog, faded, filled by the info popup handler.
 constexpr ui::DialogId kBorderPopupDialog = ui::DLG_INFO_POPUP;
-constexpr int32_t kMapDialogObject = ui::OBJ_MAP_ROOT;
-constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kMapDialogObject = ui::OBJ_MAP_ROOT;
+constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kBorderSearchMode = 2;
 constexpr int32_t kNoEntry = -1;
 

@@ -25,12 +25,12 @@ void InstallDestinationCommandBuilders()
     builders.streamed.navHandleStoreRoutePopupCmd.Install([] { return new CNavHandleStoreRoutePopupCmd(); });
     builders.streamed.navHandleWaitForSearchPopupCmd.Install([] { return new CNavHandleWaitForSearchPopupCmd(); });
     builders.navHandleStoreRoutePopupCmd.Install(
-        [](int32_t button, int32_t mode, int32_t fadeRectangle, bool destroyKeyboard) -> CGUICommand* {
+        [](int32_t button, int32_t mode, ui::ObjectId fadeRectangle, bool destroyKeyboard) -> CGUICommand* {
             return new CNavHandleStoreRoutePopupCmd(button, mode, fadeRectangle, destroyKeyboard);
         });
     builders.streamed.navHandleFastAccessPopupCmd.Install([] { return new CNavHandleFastAccessPopupCmd(); });
     builders.navHandleFastAccessPopupCmd.Install(
-        [](int32_t button, int32_t value, int32_t fadeRectangle) -> CGUICommand* {
+        [](int32_t button, int32_t value, ui::ObjectId fadeRectangle) -> CGUICommand* {
             return new CNavHandleFastAccessPopupCmd(button, value, fadeRectangle);
         });
     InstallDestinationSwitchCommands();

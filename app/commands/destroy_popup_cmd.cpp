@@ -34,7 +34,7 @@ void Release(CGUICommand* command)
 
 CNavDestroyPopupCmd::CNavDestroyPopupCmd() : CGUICommand(0) {}
 
-CNavDestroyPopupCmd::CNavDestroyPopupCmd(ui::DialogId dialogNumber, const int32_t& fadeRectangleId,
+CNavDestroyPopupCmd::CNavDestroyPopupCmd(ui::DialogId dialogNumber, const ui::ObjectId& fadeRectangleId,
                                          const bool& destroyKeyboard, CGUICommand* followUp)
     : CGUICommand(0), m_dialogNumber(dialogNumber), m_fadeRectangleId(fadeRectangleId),
       m_destroyKeyboard(destroyKeyboard), m_followUp(followUp)
@@ -51,7 +51,7 @@ void CNavDestroyPopupCmd::ReadFromStream()
     CGUIFactory::ReadClassVersion("CNavDestroyPopupCmd");
     CGUIStreamReader& in = *CurrentStreamReader;
     m_dialogNumber = ui::ReadDialogId("DialogNumber");
-    m_fadeRectangleId = in.ReadInt("FadeRectangleID");
+    m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
     m_destroyKeyboard = in.ReadBool("DestroyKeyboard");
     m_followUp = CGUIFactory::Current().LoadCommandFromStream();
 }
@@ -109,7 +109,7 @@ void CNavDestroyPopupCmd::Do()
 void CNavDestroyPopupCmd::StartClosing()
 {
     const int32_t popupId = GetDialogTable().GetDialogObjectHandle(m_dialogNumber);
-    const int32_t noFocus = 0;
+    const ui::ObjectId noFocus{};
     m_closing = new CNavCloseAnimatePopupCommand(popupId, m_fadeRectangleId, noFocus, nullptr);
     CGUICommandHandler::GetInstance()->AddCommand(m_closing);
     if (m_destroyKeyboard)

@@ -15,7 +15,7 @@ class CNavDestroyPopupCmd : public CGUICommand {
 public:
     // The stream form: nothing set.
     CNavDestroyPopupCmd();
-    CNavDestroyPopupCmd(ui::DialogId dialogNumber, const int32_t& fadeRectangleId, const bool& destroyKeyboard,
+    CNavDestroyPopupCmd(ui::DialogId dialogNumber, const ui::ObjectId& fadeRectangleId, const bool& destroyKeyboard,
                         CGUICommand* followUp);
     // Removes the follow-up and a closing command still held from the handler.
     ~CNavDestroyPopupCmd() override;
@@ -28,7 +28,7 @@ public:
     void SetFollowUpCommand(CGUICommand* command);
 
     ui::DialogId GetDialogNumber() const { return m_dialogNumber; }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
     bool GetDestroyKeyboard() const { return m_destroyKeyboard; }
     CGUICommand* GetFollowUpCommand() const { return m_followUp; }
     bool IsStarted() const { return m_started; }
@@ -43,7 +43,7 @@ private:
     void ForgetClosingCommand();
 
     ui::DialogId m_dialogNumber{};
-    int32_t m_fadeRectangleId = 0;
+    ui::ObjectId m_fadeRectangleId{};
     bool m_destroyKeyboard = false;
     CGUICommand* m_followUp = nullptr; // owned through the handler
     bool m_started = false;

@@ -30,7 +30,7 @@ void PostOnce(CGUICommand* command)
 
 CNavHandleFastAccessPopupCmd::CNavHandleFastAccessPopupCmd() : CGUICommand(0) {}
 
-CNavHandleFastAccessPopupCmd::CNavHandleFastAccessPopupCmd(int32_t button, int32_t value, int32_t fadeRectangle)
+CNavHandleFastAccessPopupCmd::CNavHandleFastAccessPopupCmd(int32_t button, int32_t value, ui::ObjectId fadeRectangle)
     : CGUICommand(0), m_button(button), m_value(value), m_fadeRectangle(fadeRectangle)
 {}
 
@@ -42,7 +42,7 @@ void CNavHandleFastAccessPopupCmd::ReadFromStream()
                                                 "version! Current version is 1, read version is " +
                                                     CTextString(version) + ". \n");
     m_button = CurrentStreamReader->ReadInt("Button");
-    m_fadeRectangle = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fadeRectangle = ui::ReadObjectId("FadeRectangleID");
     m_value = CurrentStreamReader->ReadInt("Value");
 }
 
@@ -56,7 +56,7 @@ void CNavHandleFastAccessPopupCmd::Do()
             // The popup goes once the roll menu has closed.
             PostOnce(new CNavCloseRollMenuCommand(ui::OBJ_FAST_ACCESS_CLOSE_BUTTON, ui::OBJ_FAST_ACCESS_MENU,
                                                   ui::OBJ_FAST_ACCESS_OPEN_BUTTON, ui::ObjectId{},
-                                                  new CNavHandleFastAccessPopupCmd(kRemovePopup, 0, 0)));
+                                                  new CNavHandleFastAccessPopupCmd(kRemovePopup, 0, ui::ObjectId{})));
             break;
         case kRemovePopup: {
             CGUI* root = CGUI::GetInstance();

@@ -17,17 +17,17 @@ public:
     enum Button : int32_t { kClose = 0, kRemovePopup = 1, kStart = 2, kChoose = 3 };
 
     CNavHandleFastAccessPopupCmd();
-    CNavHandleFastAccessPopupCmd(int32_t button, int32_t value, int32_t fadeRectangle);
+    CNavHandleFastAccessPopupCmd(int32_t button, int32_t value, ui::ObjectId fadeRectangle);
     // Class version, button, fade rectangle id, value.
     void ReadFromStream() override;
     void Do() override;
 
     int32_t GetButton() const { return m_button; }
     int32_t GetValue() const { return m_value; }
-    int32_t GetFadeRectangle() const { return m_fadeRectangle; }
+    ui::ObjectId GetFadeRectangle() const { return m_fadeRectangle; }
 
 private:
     int32_t m_button = kClose;
     int32_t m_value = 0; // the category (start) or the entry's result handle
-    int32_t m_fadeRectangle = 0;
+    ui::ObjectId m_fadeRectangle{};
 };

@@ -41,15 +41,15 @@ constexpr int32_t kPortraitLabelSecond = 161;
 using appcore::Post;
 
 // The object id of the root's last child, the topmost dialog; 0 without one.
-int32_t TopmostDialogId()
+ui::ObjectId TopmostDialogId()
 {
     CGUI* root = CGUI::GetInstance();
     const uint32_t count = root ? root->GetNumberOfObjects() : 0;
     CGUIObject* top = count > 0 ? root->GetObjectByIndex(count - 1) : nullptr;
-    return top ? top->GetID() : 0;
+    return top ? ui::IdOf(*top) : ui::ObjectId{};
 }
 
-CGUICommand* LoadPopup(ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp)
+CGUICommand* LoadPopup(ui::DialogId dialog, ui::ObjectId parent, ui::ObjectId fade, CGUICommand* followUp)
 {
     return new CNavLoadPopupCmd(dialog, parent, fade, followUp, {});
 }
@@ -66,7 +66,7 @@ void CNavHandleGPSPopupCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavHandleGPSPopupCmd");
     m_button = CurrentStreamReader->ReadInt("Button");
-    m_fade = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fade = ui::ReadObjectId("FadeRectangleID");
 }
 
 void CNavHandleGPSPopupCmd::Do()
@@ -106,7 +106,7 @@ void CNavHandleGPSPopupCmd::StorePosition()
     if (!parent)
         Fail("CNavHandleGPSPopupCmd::Do: Did not find the GPS pop-up's parent pointer.\n");
     // After saving, the save-target popup comes back to the GPS popup (origin 365).
-    CGUICommand* saveTarget = GetGeneralHelper().LoadPopup(parent->GetID(), m_fade, kDataListId);
+    CGUICommand* saveTarget = GetGeneralHelper().LoadPopup(ui::IdOf(*parent), m_fade, kDataListId);
     GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(kPopupDialog, m_fade, false, saveTarget));
 }
 
@@ -114,7 +114,7 @@ void CNavHandleGPSDetectionPopupCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavHandleGPSDetectionPopupCmd");
     m_button = CurrentStreamReader->ReadInt("Button");
-    m_fade = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fade = ui::ReadObjectId("FadeRectangleID");
 }
 
 void CNavHandleGPSDetectionPopupCmd::Do()
@@ -146,11 +146,11 @@ void CNavHandleGPSDetectionPopupCmd::Do()
 
 void CNavHandleGPSDetectionPopupCmd::Load(int32_t fillButton)
 {
-    const int32_t parent = TopmostDialogId();
+    const ui::ObjectId parent = TopmostDialogId();
     if (parent == 0)
         Fail("CNavHandleGPSDetectionPopupCmd::Do: Did not find the Ask for Autodetect pop-up pointer.\n");
-    auto* load =
-        new CNavLoadPopupCmd(kPopupDialog, parent, m_fade, new CNavHandleGPSDetectionPopupCmd(fillButton, 0), {});
+    auto* load = new CNavLoadPopupCmd(kPopupDialog, parent, m_fade,
+                                      new CNavHandleGPSDetectionPopupCmd(fillButton, ui::ObjectId{}), {});
     load->SetModalDialog(true);
     GetGeneralHelper().ExecuteCommand(load);
 }
@@ -164,7 +164,7 @@ void CNavHandleGPSDetectionPopupCmd::Fill(bool toGpsPopup)
         Fail("CNavHandleGPSDetectionPopupCmd::Do: One of the pointers is NULL.\n");
     Post(new CStatusGPSConnectionFillerCmd(kIndicatorId, std::make_unique<CGPSIndicatorFormatter>()));
 
-    const int32_t top = TopmostDialogId();
+    const ui::ObjectId top = TopmostDialogId();
     if (top == 0)
         Fail("CNavHandleGPSDetectionPopupCmd::Do: Did not find the Ask for Autodetect pop-up pointer.\n");
     settings->SetCommand(new CNavDestroyPopupCmd(
@@ -189,7 +189,7 @@ void CNavHandleGPSSettingsPopupCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavHandleGPSSettingsPopupCmd");
     m_button = CurrentStreamReader->ReadInt("Button");
-    m_fade = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fade = ui::ReadObjectId("FadeRectangleID");
 }
 
 void CNavHandleGPSSettingsPopupCmd::Do()
@@ -220,9 +220,9 @@ void CNavHandleGPSSettingsPopupCmd::Do()
                 Post(new CSettingsCategoryChangedCmd());
             Post(new CUnsubscribeEventsCmd(kSettingsListId));
             // Whatever was set, the autodetect question comes back.
-            GetGeneralHelper().ExecuteCommand(
-                new CNavDestroyPopupCmd(kPopupDialog, m_fade, false,
-                                        new CNavHandleGPSDetectionPopupCmd(CNavHandleGPSDetectionPopupCmd::kLoad, 0)));
+            GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(
+                kPopupDialog, m_fade, false,
+                new CNavHandleGPSDetectionPopupCmd(CNavHandleGPSDetectionPopupCmd::kLoad, ui::ObjectId{})));
             break;
         case kClose: {
             CGUICommand* followUp = m_followUp;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 
 class CNavHandleGPSPopupCmd : public CGUICommand {
@@ -19,7 +20,7 @@ public:
     enum Button : int32_t { kFill = 0, kStorePosition = 1 };
 
     CNavHandleGPSPopupCmd() : CGUICommand(0) {}
-    CNavHandleGPSPopupCmd(int32_t button, int32_t fadeRectangleId)
+    CNavHandleGPSPopupCmd(int32_t button, ui::ObjectId fadeRectangleId)
         : CGUICommand(0), m_button(button), m_fade(fadeRectangleId)
     {}
     // Class version, button, fade rectangle.
@@ -27,14 +28,14 @@ public:
     void Do() override;
 
     int32_t GetButton() const { return m_button; }
-    int32_t GetFadeRectangle() const { return m_fade; }
+    ui::ObjectId GetFadeRectangle() const { return m_fade; }
 
 private:
     void Fill();
     void StorePosition();
 
     int32_t m_button = kFill;
-    int32_t m_fade = 0;
+    ui::ObjectId m_fade{};
 };
 
 class CNavHandleGPSDetectionPopupCmd : public CGUICommand {
@@ -45,12 +46,12 @@ public:
     static constexpr int32_t kThirdButtonId = 613;
     static constexpr int32_t kIndicatorId = 609;
     // The parent under which the GPS popup is loaded from the question.
-    static constexpr int32_t kGpsPopupParentId = 14;
+    static constexpr ui::ObjectId kGpsPopupParentId = ui::OBJ_TARGET_SELECTION_ROOT;
     // 0 and 1 load the question; 4 and 5 fill it (5 without the way on to the GPS popup).
     enum Button : int32_t { kLoad = 0, kLoadWithoutGpsPopup = 1, kFill = 4, kFillWithoutGpsPopup = 5 };
 
     CNavHandleGPSDetectionPopupCmd() : CGUICommand(0) {}
-    CNavHandleGPSDetectionPopupCmd(int32_t button, int32_t fadeRectangleId)
+    CNavHandleGPSDetectionPopupCmd(int32_t button, ui::ObjectId fadeRectangleId)
         : CGUICommand(0), m_fade(fadeRectangleId), m_button(button)
     {}
     // Class version, button, then fade rectangle.
@@ -58,13 +59,13 @@ public:
     void Do() override;
 
     int32_t GetButton() const { return m_button; }
-    int32_t GetFadeRectangle() const { return m_fade; }
+    ui::ObjectId GetFadeRectangle() const { return m_fade; }
 
 private:
     void Load(int32_t fillButton);
     void Fill(bool toGpsPopup);
 
-    int32_t m_fade = 0;
+    ui::ObjectId m_fade{};
     int32_t m_button = kLoad;
 };
 
@@ -82,7 +83,7 @@ public:
     CNavHandleGPSSettingsPopupCmd() : CGUICommand(0) {}
     // The follow-up (may be null) runs after button 3 has closed the popup; registered with
     // the command handler, it is the closing command's once handed over.
-    CNavHandleGPSSettingsPopupCmd(int32_t button, int32_t fadeRectangleId, CGUICommand* followUp)
+    CNavHandleGPSSettingsPopupCmd(int32_t button, ui::ObjectId fadeRectangleId, CGUICommand* followUp)
         : CGUICommand(0), m_fade(fadeRectangleId), m_button(button), m_followUp(followUp)
     {}
     // Removes a follow-up never handed over from the handler.
@@ -92,11 +93,11 @@ public:
     void Do() override;
 
     int32_t GetButton() const { return m_button; }
-    int32_t GetFadeRectangle() const { return m_fade; }
+    ui::ObjectId GetFadeRectangle() const { return m_fade; }
     CGUICommand* GetFollowUp() const { return m_followUp; }
 
 private:
-    int32_t m_fade = 0;
+    ui::ObjectId m_fade{};
     int32_t m_button = kFill;
     CGUICommand* m_followUp = nullptr; // the handler's until handed to the closing
 };

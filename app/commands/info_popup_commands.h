@@ -31,7 +31,7 @@ public:
 
     // The stream form: search mode 0 and entry index -1 until read; the index stays -1.
     CNavHandleInfoPopupCmd();
-    CNavHandleInfoPopupCmd(ui::DialogId popup, int32_t parentId, int32_t fadeRectangleId, int32_t button,
+    CNavHandleInfoPopupCmd(ui::DialogId popup, int32_t parentId, ui::ObjectId fadeRectangleId, int32_t button,
                            int32_t searchMode, int32_t entryIndex);
 
     // Class version, popup, parent, fade rectangle, button, search mode.
@@ -44,7 +44,7 @@ public:
 
     ui::DialogId GetPopup() const { return m_popup; }
     int32_t GetParentId() const { return m_parentId; }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
     int32_t GetButton() const { return m_button; }
     int32_t GetSearchMode() const { return m_searchMode; }
     int32_t GetEntryIndex() const { return m_entryIndex; }
@@ -60,7 +60,7 @@ private:
 
     ui::DialogId m_popup{};
     int32_t m_parentId = 0;
-    int32_t m_fadeRectangleId = 0;
+    ui::ObjectId m_fadeRectangleId{};
     int32_t m_button = 0;
     int32_t m_searchMode = 0;
     int32_t m_entryIndex = -1;

@@ -58,7 +58,7 @@ public:
 // option 1 opens the voice command popup on it. The follow-up is kept but never posted.
 class CNavAddressBookOptionsCmd : public CGUICommand {
 public:
-    static constexpr int32_t kAddressBook = ui::OBJ_ADDRESS_BOOK_ROOT;
+    static constexpr ui::ObjectId kAddressBook = ui::OBJ_ADDRESS_BOOK_ROOT;
     CNavAddressBookOptionsCmd();
     // The follow-up becomes this command's.
     CNavAddressBookOptionsCmd(int32_t option, CGUICommand* followUp);

@@ -67,7 +67,7 @@ void BringToFront(CGUIObject* object)
 
 CNavLoadPopupCmd::CNavLoadPopupCmd() : CGUICommand(0) {}
 
-CNavLoadPopupCmd::CNavLoadPopupCmd(ui::DialogId dialogNumber, int32_t parentObjectId, int32_t fadeRectangleId,
+CNavLoadPopupCmd::CNavLoadPopupCmd(ui::DialogId dialogNumber, ui::ObjectId parentObjectId, ui::ObjectId fadeRectangleId,
                                    CGUICommand* followUp, const PopupLoadOptions& options)
     : CGUICommand(0), m_dialogNumber(dialogNumber), m_parentObjectId(parentObjectId),
       m_fadeRectangleId(fadeRectangleId), m_loadKeyboard(options.loadKeyboard), m_followUp(followUp),
@@ -85,8 +85,8 @@ void CNavLoadPopupCmd::ReadFromStream()
     CGUIFactory::ReadClassVersion("CNavLoadPopupCmd");
     CGUIStreamReader& in = *CurrentStreamReader;
     m_dialogNumber = ui::ReadDialogId("DialogNumber");
-    m_parentObjectId = in.ReadInt("ParentObjectID");
-    m_fadeRectangleId = in.ReadInt("FadeRectangleID");
+    m_parentObjectId = ui::ReadObjectId("ParentObjectID");
+    m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
     m_loadKeyboard = in.ReadBool("LoadKeyboard");
     m_setModalDialog = in.ReadBool("SetModalDialog");
     m_setPopupInvisible = in.ReadBool("SetPopupInvisible");

@@ -20,8 +20,8 @@ public:
     // The stream form: nothing started, no open animation.
     CNavLoadPopupCmd();
     // SetModalDialog starts false: creators that want a modal popup set it afterwards.
-    CNavLoadPopupCmd(ui::DialogId dialogNumber, int32_t parentObjectId, int32_t fadeRectangleId, CGUICommand* followUp,
-                     const PopupLoadOptions& options);
+    CNavLoadPopupCmd(ui::DialogId dialogNumber, ui::ObjectId parentObjectId, ui::ObjectId fadeRectangleId,
+                     CGUICommand* followUp, const PopupLoadOptions& options);
     // Removes the follow-up from the handler.
     ~CNavLoadPopupCmd() override;
 
@@ -38,8 +38,8 @@ public:
     void SetStarted(bool started) { m_started = started; }
 
     ui::DialogId GetDialogNumber() const { return m_dialogNumber; }
-    int32_t GetParentObjectId() const { return m_parentObjectId; }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetParentObjectId() const { return m_parentObjectId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
     bool GetLoadKeyboard() const { return m_loadKeyboard; }
     CGUICommand* GetFollowUpCommand() const { return m_followUp; }
     bool IsStarted() const { return m_started; }
@@ -59,8 +59,8 @@ private:
     void ForgetOpenAnimation();
 
     ui::DialogId m_dialogNumber{};
-    int32_t m_parentObjectId = 0;
-    int32_t m_fadeRectangleId = 0;
+    ui::ObjectId m_parentObjectId{};
+    ui::ObjectId m_fadeRectangleId{};
     bool m_loadKeyboard = false;
     CGUICommand* m_followUp = nullptr; // owned through the handler
     bool m_started = false;

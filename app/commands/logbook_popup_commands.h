@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kCommentId = 561;
     static constexpr int32_t kMileageId = 562;
     static constexpr int32_t kPurposeId = 563;
-    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+    static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     enum Button : int32_t { kStartTrip = 0, kUpdateTrip = 1, kEndTrip = 2 };
 
     CNavHandleLogbookPopupsCmd() : CGUICommand(0) {}

@@ -135,7 +135,7 @@ void CNavClickedMapCtrlCommand::Do()
             Post(GetMapClickBuilders().targetActionDlgFillerCmd(ui::OBJ_MAP_ROOT));
             break;
         case 7: {
-            CGUICommand* handler = GetMapClickBuilders().navHandleSettingsPopupCmd(209, 3, 2);
+            CGUICommand* handler = GetMapClickBuilders().navHandleSettingsPopupCmd(209, 3, ui::OBJ_FADE_RECTANGLE);
             ExecuteOnce(GetAppBuilders().navLoadPopupCmd(ui::DLG_SETTINGS_CATEGORY_POPUP, ui::OBJ_MAP_ROOT,
                                                          ui::OBJ_FADE_RECTANGLE, handler, {}));
             break;

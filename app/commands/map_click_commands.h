@@ -17,7 +17,7 @@ struct CMapClickBuilders {
     // (action): with its own GPS indicator formatter.
     CBuilder<CGUICommand*(int32_t)> checkGPSSignalFillerCmd{"CCheckGPSSignalFillerCmd"};
     // (page object, button, fade rectangle).
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t)> navHandleSettingsPopupCmd{"CNavHandleSettingsPopupCmd"};
+    CBuilder<CGUICommand*(int32_t, int32_t, ui::ObjectId)> navHandleSettingsPopupCmd{"CNavHandleSettingsPopupCmd"};
     // (target object): with its own single-click formatter.
     CBuilder<CGUICommand*(int32_t)> singleClickDlgFillerCmd{"CSingleClickDlgFillerCmd"};
     // (target object, roll command, switch command taken over): with its own formatter.

@@ -19,7 +19,7 @@ struct CMapOptionsBuilders {
     // CAddOnListFormatter.
     CBuilder<CGUICommand*(int32_t)> addOnsPopupFillerCmd{"CAddOnsPopupFillerCmd"};
     // (button, fade rectangle id): the GPS popup's handler as code builds it.
-    CBuilder<CGUICommand*(int32_t, int32_t)> navHandleGPSPopupCmd{"CNavHandleGPSPopupCmd"};
+    CBuilder<CGUICommand*(int32_t, ui::ObjectId)> navHandleGPSPopupCmd{"CNavHandleGPSPopupCmd"};
     // (popup kind): the logbook's opening as code builds it, removing itself after its Do.
     CBuilder<CGUICommand*(int32_t)> navOpenLogbookCmd{"CNavOpenLogbookCmd"};
 };
@@ -29,8 +29,8 @@ CMapOptionsBuilders& GetMapOptionsBuilders();
 
 class CNavHandleMapOptionsCmd : public CGUICommand {
 public:
-    static constexpr int32_t kParentId = ui::OBJ_MAP_ROOT;
-    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+    static constexpr ui::ObjectId kParentId = ui::OBJ_MAP_ROOT;
+    static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr ui::ObjectId kCloseOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_CLOSE_BUTTON;
     static constexpr ui::ObjectId kOpenOptionsButtonId = ui::OBJ_NAVIGATION_OPTIONS_BUTTON;
     static constexpr ui::ObjectId kOptionsFadeRectangleId = ui::OBJ_NAVIGATION_OPTIONS_FADE;

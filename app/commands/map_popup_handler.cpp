@@ -195,7 +195,7 @@ void CNavCloseMapPopupAdditionalCommand::RunAction()
         Post(new CApplyStoredTargetCmd);
         const int32_t append = -1;
         Post(new CAddTargetToRouteCmd(append));
-        const int32_t noFade = 0;
+        const ui::ObjectId noFade{};
         ExecuteOnce(new CNavOpenAnimatePopupCommand(kTargetPopupId, noFade, nullptr, true));
         break;
     }

@@ -15,8 +15,8 @@ public:
     static constexpr int32_t kMapScreenId = 161;
     static constexpr int32_t kToolboxButtonId = ui::OBJ_TOOLBOX_CLOSE;
     static constexpr int32_t kSingleClickCancelId = ui::OBJ_MAP_POPUP_CANCEL;
-    static constexpr int32_t kPopupParentId = ui::OBJ_MAP_ROOT;
-    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+    static constexpr ui::ObjectId kPopupParentId = ui::OBJ_MAP_ROOT;
+    static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
     // The stream form: value 0 until read.
     CNavCloseMapPopupAdditionalCommand();

@@ -10,11 +10,11 @@
 void InstallPinPopupFillerBuilders()
 {
     GetPinPopupFillerBuilders().popUpPinFillerCmd.Install(
-        [](int32_t popup, int32_t mode, int32_t button, const std::array<int32_t, 8>& fields) -> CGUICommand* {
+        [](ui::ObjectId popup, int32_t mode, int32_t button, const std::array<int32_t, 8>& fields) -> CGUICommand* {
             return new CPopUpPinFillerCmd(popup, std::make_unique<CPinFormatter>(), mode, button, fields);
         });
     GetSettingsFillerBuilders().popUpPinFillerCmd.Install(
-        [](int32_t target, int32_t mode, int32_t button) -> CGUICommand* {
+        [](ui::ObjectId target, int32_t mode, int32_t button) -> CGUICommand* {
             return new CPopUpPinFillerCmd(target, std::make_unique<CPinFormatter>(), mode, button, {});
         });
 }

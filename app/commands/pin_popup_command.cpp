@@ -40,7 +40,7 @@ namespace {
 constexpr int32_t kWaitAnimation = ui::OBJ_BUSY_ANIMATION_ROOT;
 constexpr int32_t kKeyboard = 349;
 constexpr int32_t kLockedScreenObject = ui::OBJ_LOCKED_SCREEN;
-constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kOkButton = 681;
 constexpr int32_t kCancelButton = 682;
 constexpr int32_t kChangePinButton = 685;
@@ -195,7 +195,7 @@ void PlaceKeypadOk(CNavKeyboard& keyboard)
     keyboard.InvalidateArea();
 }
 
-CGUICommand* LoadInfoPopup(int32_t parentObjectId, CGUICommand* filler)
+CGUICommand* LoadInfoPopup(ui::ObjectId parentObjectId, CGUICommand* filler)
 {
     auto* load =
         new CNavLoadPopupCmd(CNavHandlePinProtectionPopupCmd::kInfoPopup, parentObjectId, kFadeRectangle, filler, {});
@@ -564,7 +564,7 @@ void CNavHandlePinProtectionPopupCmd::Check()
         m_wrongEntries = 0;
         auto* filler = new CShowPinInfoFillerCmd(GetDialogTable().GetDialogObjectHandle(m_popup),
                                                  std::make_unique<CPinResetCodeFormatter>(), kInfoAfterWrongPins);
-        GetGeneralHelper().ExecuteCommand(LoadInfoPopup(parent->GetID(), filler));
+        GetGeneralHelper().ExecuteCommand(LoadInfoPopup(ui::IdOf(*parent), filler));
         return;
     }
     Post(new CMessageBoxRequester(kTextWrongPin, MessageBoxIcon::kInformation, kTextOk,

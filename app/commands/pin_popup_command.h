@@ -24,7 +24,7 @@ class CNavKeyboard;
 struct CPinPopupFillerBuilders {
     // (popup object id, mode 0 to 3, OK button id, fields A1 to A4 and B1 to B4, 0 where the
     // popup has none); the builder makes the CPinFormatter. Handed back unposted.
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, const std::array<int32_t, 8>&)> popUpPinFillerCmd{
+    CBuilder<CGUICommand*(ui::ObjectId, int32_t, int32_t, const std::array<int32_t, 8>&)> popUpPinFillerCmd{
         "CPopUpPinFillerCmd"};
 };
 CPinPopupFillerBuilders& GetPinPopupFillerBuilders();

@@ -21,44 +21,47 @@ void InstallPopupCommandBuilders()
     streamed.naviBackKeyCommand.Install([] { return new CNaviBackKeyCommand(); });
 
     builders.navLoadPopupCmd.Install(
-        [](ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp, PopupLoadOptions options) {
-            return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
-        });
-    builders.navLoadPopupCmdSetUp.Install([](ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
-                                             PopupLoadOptions options, bool modal, bool started) {
+        [](ui::DialogId dialog, ui::ObjectId parent, ui::ObjectId fade, CGUICommand* followUp,
+           PopupLoadOptions options) { return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options); });
+    builders.navLoadPopupCmdSetUp.Install([](ui::DialogId dialog, ui::ObjectId parent, ui::ObjectId fade,
+                                             CGUICommand* followUp, PopupLoadOptions options, bool modal,
+                                             bool started) {
         auto* command = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         command->SetModalDialog(modal);
         command->SetStarted(started);
         return command;
     });
-    builders.navLoadShownPopupCmd.Install([](ui::DialogId dialog, int32_t parent, int32_t fade, CGUICommand* followUp,
-                                             PopupLoadOptions options, bool loaded) {
+    builders.navLoadShownPopupCmd.Install([](ui::DialogId dialog, ui::ObjectId parent, ui::ObjectId fade,
+                                             CGUICommand* followUp, PopupLoadOptions options, bool loaded) {
         auto* command = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         command->SetStarted(loaded);
         return command;
     });
-    builders.navDestroyPopupCmd.Install([](ui::DialogId dialog, int32_t fade, bool keyboard, CGUICommand* followUp) {
-        return new CNavDestroyPopupCmd(dialog, fade, keyboard, followUp);
-    });
-    builders.navCloseAnimatePopupCommand.Install([](int32_t popup, int32_t fade, int32_t focus, CGUICommand* followUp) {
-        return new CNavCloseAnimatePopupCommand(popup, fade, focus, followUp);
-    });
-    builders.navOpenAnimatePopupCommand.Install([](int32_t popup, int32_t fade, CGUICommand* followUp, bool owned) {
-        return new CNavOpenAnimatePopupCommand(popup, fade, followUp, owned);
-    });
+    builders.navDestroyPopupCmd.Install(
+        [](ui::DialogId dialog, ui::ObjectId fade, bool keyboard, CGUICommand* followUp) {
+            return new CNavDestroyPopupCmd(dialog, fade, keyboard, followUp);
+        });
+    builders.navCloseAnimatePopupCommand.Install(
+        [](int32_t popup, ui::ObjectId fade, ui::ObjectId focus, CGUICommand* followUp) {
+            return new CNavCloseAnimatePopupCommand(popup, fade, focus, followUp);
+        });
+    builders.navOpenAnimatePopupCommand.Install(
+        [](int32_t popup, ui::ObjectId fade, CGUICommand* followUp, bool owned) {
+            return new CNavOpenAnimatePopupCommand(popup, fade, followUp, owned);
+        });
     builders.navKeyboardCommand.Install([](int32_t character) { return new CNavKeyboardCommand(character); });
     builders.navSelectorDescriptionCmd.Install([] { return new CNavSelectorDescriptionCmd(); });
 
     // The requesters' animations, on the popup they loaded.
     CRequesterBuilders& requesters = GetRequesterBuilders();
-    requesters.navOpenAnimatePopupCommand.Install([](CGUIObject* popup, int32_t fade, CGUICommand* followUp, bool owned,
-                                                     int32_t fadeTime) {
+    requesters.navOpenAnimatePopupCommand.Install([](CGUIObject* popup, ui::ObjectId fade, CGUICommand* followUp,
+                                                     bool owned, int32_t fadeTime) {
         auto* command = new CNavOpenAnimatePopupCommand(dynamic_cast<CNavAnimatedPopup*>(popup), fade, followUp, owned);
         command->SetFadeTime(fadeTime);
         return command;
     });
     requesters.navCloseAnimatePopupCommand.Install(
-        [](CGUIObject* popup, int32_t fade, int32_t focus, CGUICommand* followUp) {
+        [](CGUIObject* popup, ui::ObjectId fade, ui::ObjectId focus, CGUICommand* followUp) {
             return new CNavCloseAnimatePopupCommand(dynamic_cast<CNavAnimatedPopup*>(popup), fade, focus, followUp);
         });
 }

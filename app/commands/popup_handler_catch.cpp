@@ -5,7 +5,7 @@
 #include "extcomp/gui/core/gui_trace.h"
 
 void HandlePopupHandlerFailure(CGUICommand& handler, const char* text, int32_t buttonValue, const char* closingText,
-                               ui::DialogId popupDialog, int32_t fadeRectangleId)
+                               ui::DialogId popupDialog, ui::ObjectId fadeRectangleId)
 {
     handler.SetFinished(true);
     CGUITrace::ReportError("ERROR: ", CTextString(text) + CTextString(buttonValue) + closingText);

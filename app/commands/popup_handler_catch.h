@@ -10,4 +10,4 @@
 class CGUICommand;
 
 void HandlePopupHandlerFailure(CGUICommand& handler, const char* text, int32_t buttonValue, const char* closingText,
-                               ui::DialogId popupDialog, int32_t fadeRectangleId);
+                               ui::DialogId popupDialog, ui::ObjectId fadeRectangleId);

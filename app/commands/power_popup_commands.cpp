@@ -36,7 +36,7 @@ void CNavHandlePowerWarningPopupCmd::ReadFromStream()
     // The program's text names the wait-for-search popup's handler.
     ReadVersion("CNavHandleWaitForSearchPopupCmd::ReadFromStream: Incompatible class version! Current version is ");
     m_button = CurrentStreamReader->ReadInt("Button");
-    m_fade = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fade = ui::ReadObjectId("FadeRectangleID");
     m_text = CurrentStreamReader->ReadString("WarningText");
     m_state = CurrentStreamReader->ReadInt("WarningState");
 }
@@ -69,7 +69,8 @@ void CNavHandlePowerWarningPopupCmd::Open()
 {
     // A popup already open only shows the new state.
     if (FindRootObject(kPopupMarkId)) {
-        GetGeneralHelper().ExecuteCommand(new CNavHandlePowerWarningPopupCmd(kShowState, m_state, m_text, 0));
+        GetGeneralHelper().ExecuteCommand(
+            new CNavHandlePowerWarningPopupCmd(kShowState, m_state, m_text, ui::ObjectId{}));
         return;
     }
     CGUI* root = CGUI::GetInstance();
@@ -77,8 +78,9 @@ void CNavHandlePowerWarningPopupCmd::Open()
     CGUIObject* top = count > 0 ? root->GetObjectByIndex(count - 1) : nullptr;
     if (!top)
         return;
-    auto* load = new CNavLoadPopupCmd(kPopupDialog, top->GetID(), m_fade,
-                                      new CNavHandlePowerWarningPopupCmd(kShowState, m_state, m_text, 0), {});
+    auto* load =
+        new CNavLoadPopupCmd(kPopupDialog, ui::IdOf(*top), m_fade,
+                             new CNavHandlePowerWarningPopupCmd(kShowState, m_state, m_text, ui::ObjectId{}), {});
     load->SetModalDialog(true);
     // Released by the state step, or by the load when the popup cannot be loaded.
     if (CGUIEventHandler* events = CGUIEventHandler::GetInstance())

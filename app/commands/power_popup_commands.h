@@ -21,7 +21,7 @@ public:
     // The stream form starts with an empty text.
     CNavHandlePowerWarningPopupCmd() : CGUICommand(0) {}
     CNavHandlePowerWarningPopupCmd(int32_t button, int32_t warningState, const CTextString& warningText,
-                                   int32_t fadeRectangleId)
+                                   ui::ObjectId fadeRectangleId)
         : CGUICommand(0), m_fade(fadeRectangleId), m_button(button), m_text(warningText), m_state(warningState)
     {}
     // Class version, button, fade rectangle, "WarningText", "WarningState".
@@ -31,13 +31,13 @@ public:
     int32_t GetButton() const { return m_button; }
     int32_t GetWarningState() const { return m_state; }
     const CTextString& GetWarningText() const { return m_text; }
-    int32_t GetFadeRectangle() const { return m_fade; }
+    ui::ObjectId GetFadeRectangle() const { return m_fade; }
 
 private:
     void Open();
     void ShowState();
 
-    int32_t m_fade = 0;
+    ui::ObjectId m_fade{};
     int32_t m_button = kOpen;
     CTextString m_text;  // carried from the opener to the state step; not shown here
     int32_t m_state = 0; // battery warning level 0 to 3

@@ -163,7 +163,7 @@ void CNavOpenLogbookCmd::Do()
         const uint32_t count = root ? root->GetNumberOfObjects() : 0;
         if (CGUIObject* topmost = count > 0 ? root->GetObjectByIndex(count - 1) : nullptr) {
             auto* load =
-                new CNavLoadPopupCmd(dialog, topmost->GetID(), kFadeRectangleId, nullptr, {.loadKeyboard = keyboard});
+                new CNavLoadPopupCmd(dialog, ui::IdOf(*topmost), kFadeRectangleId, nullptr, {.loadKeyboard = keyboard});
             CProgramCommandBuilders& builders = GetProgramCommandBuilders();
             // Posted before its follow-up is built: a failing builder still leaves the popup's load.
             GetGeneralHelper().ExecuteCommand(load);

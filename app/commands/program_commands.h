@@ -50,7 +50,7 @@ public:
 class CNavOpenLogbookCmd : public CGUICommand {
 public:
     static constexpr int32_t kStatusObjectId = 570;
-    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+    static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
     // The stream form: kind 0, stays registered (its button owns it).
     CNavOpenLogbookCmd();

@@ -219,7 +219,7 @@ void CRequester::LoadPopup(int32_t dialogNumber)
     }
     popup->SetParent(static_cast<CGUICompositeObject*>(top));
     m_popup = popup;
-    m_fadeRectangleId = (m_fade && root->GetObjectByID(kFadeRectangleId)) ? kFadeRectangleId : 0;
+    m_fadeRectangleId = (m_fade && root->GetObjectByID(kFadeRectangleId)) ? kFadeRectangleId : ui::ObjectId{};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,7 +398,7 @@ void CMessageBoxRequester::CreateCommands()
     m_openAnimation = builders.navOpenAnimatePopupCommand(m_popup, m_fadeRectangleId, nullptr, true, 0);
     m_destructor = new CDestructorCommand(m_openAnimation, nullptr, m_leftCommand, m_rightCommand, m_middleCommand,
                                           m_popup, this, m_keep);
-    m_closeAnimation = builders.navCloseAnimatePopupCommand(m_popup, m_fadeRectangleId, 0, m_destructor);
+    m_closeAnimation = builders.navCloseAnimatePopupCommand(m_popup, m_fadeRectangleId, ui::ObjectId{}, m_destructor);
     m_destructor->SetCloseAnimationCommand(m_closeAnimation);
 }
 
@@ -575,7 +575,7 @@ void CListBoxRequester::CreateCommands()
 {
     CRequesterBuilders& builders = GetRequesterBuilders();
     m_destructor = new CDestructorCommand(nullptr, nullptr, m_receiver, nullptr, nullptr, m_popup, this, false);
-    m_closeAnimation = builders.navCloseAnimatePopupCommand(m_popup, m_fadeRectangleId, 0, m_destructor);
+    m_closeAnimation = builders.navCloseAnimatePopupCommand(m_popup, m_fadeRectangleId, ui::ObjectId{}, m_destructor);
     m_destructor->SetCloseAnimationCommand(m_closeAnimation);
     m_reporting->SetDestructorCommand(m_destructor);
     m_reporting->SetCloseAnimationCommand(m_closeAnimation);

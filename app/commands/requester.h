@@ -34,10 +34,10 @@ class IWaitForGpsCancel;
 // ones, tests stand-ins.
 struct CRequesterBuilders {
     // (popup, fade rectangle id, follow-up, follow-up owned, fade time)
-    CBuilder<CGUICommand*(CGUIObject*, int32_t, CGUICommand*, bool, int32_t)> navOpenAnimatePopupCommand{
+    CBuilder<CGUICommand*(CGUIObject*, ui::ObjectId, CGUICommand*, bool, int32_t)> navOpenAnimatePopupCommand{
         "CNavOpenAnimatePopupCommand"};
     // (popup, fade rectangle id, focus object id, follow-up); removing it removes the follow-up.
-    CBuilder<CGUICommand*(CGUIObject*, int32_t, int32_t, CGUICommand*)> navCloseAnimatePopupCommand{
+    CBuilder<CGUICommand*(CGUIObject*, ui::ObjectId, ui::ObjectId, CGUICommand*)> navCloseAnimatePopupCommand{
         "CNavCloseAnimatePopupCommand"};
     // The setting control's command: (control, the control's object id).
     CBuilder<CGUICommand*(CNavSettingsControl*, int32_t)> navHandleSettingsControlCommands{
@@ -101,9 +101,9 @@ public:
     virtual void LoadPopup(int32_t dialogNumber);
 
     CGUICompositeObject* GetPopup() const { return m_popup; }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
 
-    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+    static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
 protected:
     // Loads the dialog by number from the current resolution's folder; missing: the text is
@@ -113,7 +113,7 @@ protected:
 
     CGUICompositeObject* m_popup = nullptr;
     int32_t m_popupDialog = 56;
-    int32_t m_fadeRectangleId = 0;
+    ui::ObjectId m_fadeRectangleId{};
     CGUICommand* m_openAnimation = nullptr;
     CDestructorCommand* m_destructor = nullptr;
     CGUICommand* m_closeAnimation = nullptr;

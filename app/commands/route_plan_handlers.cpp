@@ -260,7 +260,8 @@ void CNavInitRoutePlanningInfoButtonCmd::Arm()
     if (!button)
         throw Report("CNavInitRoutePlanningInfoButtonCmd::Do: The info button is no button.\n");
     info->SetGrayedOut(false);
-    const int32_t noFade = 0, fill = 0;
+    const ui::ObjectId noFade{};
+    const int32_t fill = 0;
     auto* handler =
         new CNavHandleInfoPopupCmd(kInfoPopupDialog, kInfoPopupParentId, noFade, fill, kListSearchMode, index);
     auto* load = new CNavLoadPopupCmd(kInfoPopupDialog, kInfoPopupParentId, noFade, handler, {});

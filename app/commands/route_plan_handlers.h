@@ -84,7 +84,7 @@ public:
     static constexpr ui::ObjectId kRollMenuNewButtonId = ui::OBJ_ROUTE_OPTIONS_OPEN;
     static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr ui::DialogId kInfoPopupDialog = ui::DLG_INFO_POPUP;
-    static constexpr int32_t kInfoPopupParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
+    static constexpr ui::ObjectId kInfoPopupParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
 
     // The stream form: no list, no button, no follow-up.
     CNavInitRoutePlanningInfoButtonCmd();

@@ -30,14 +30,14 @@
 
 namespace {
 
-constexpr int32_t kGpsFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kGpsFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kVoiceTrainingState = 8;
 constexpr int32_t kStoredListId = ui::OBJ_STORED_LIST;
 constexpr int32_t kAddressBookId = ui::OBJ_ADDRESS_BOOK_ROOT;
 constexpr int32_t kRecentDestinationsId = ui::OBJ_RECENT_TARGETS_ROOT;
-constexpr int32_t kDestinationSelectionId = ui::OBJ_TARGET_SELECTION_ROOT;
-constexpr int32_t kRoutePlanningParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
-constexpr int32_t kTmcDialogParentId = ui::OBJ_TMC_ROOT;
+constexpr ui::ObjectId kDestinationSelectionId = ui::OBJ_TARGET_SELECTION_ROOT;
+constexpr ui::ObjectId kRoutePlanningParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
+constexpr ui::ObjectId kTmcDialogParentId = ui::OBJ_TMC_ROOT;
 
 CGUIException Report(const CTextString& text)
 {
@@ -91,7 +91,7 @@ void Drop(CGUICommand* command)
 CNavHandleSaveTargetPopupCmd::CNavHandleSaveTargetPopupCmd() : CGUICommand(0) {}
 
 CNavHandleSaveTargetPopupCmd::CNavHandleSaveTargetPopupCmd(int32_t button, int32_t sourceDialog,
-                                                           int32_t fadeRectangleId, bool destroyKeyboard,
+                                                           ui::ObjectId fadeRectangleId, bool destroyKeyboard,
                                                            int32_t origin)
     : CGUICommand(0), m_button(button), m_sourceDialog(sourceDialog), m_fadeRectangleId(fadeRectangleId),
       m_destroyKeyboard(destroyKeyboard), m_origin(origin)
@@ -103,7 +103,7 @@ void CNavHandleSaveTargetPopupCmd::ReadFromStream()
     CGUIStreamReader& in = *CurrentStreamReader;
     m_button = in.ReadInt("Button");
     m_sourceDialog = in.ReadInt("SourceDialog");
-    m_fadeRectangleId = in.ReadInt("FadeRectangleID");
+    m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
     m_destroyKeyboard = in.ReadBool("DestroyKeyboard") != 0;
     // The stream has no origin: only code opens the popup from the GPS popup.
     m_origin = 0;
@@ -149,7 +149,7 @@ void CNavHandleSaveTargetPopupCmd::ClosePopup(CGUICommand* followUp) const
     ExecuteOnce(new CNavDestroyPopupCmd(kPopupDialog, m_fadeRectangleId, m_destroyKeyboard, followUp));
 }
 
-CGUICommand* CNavHandleSaveTargetPopupCmd::NewGpsPopupLoad(int32_t parentId, bool modal) const
+CGUICommand* CNavHandleSaveTargetPopupCmd::NewGpsPopupLoad(ui::ObjectId parentId, bool modal) const
 {
     CGUICommand* handler = GetMapOptionsBuilders().navHandleGPSPopupCmd(0, kGpsFadeRectangleId);
     auto* load = new CNavLoadPopupCmd(ui::DLG_GPS_POPUP, parentId, kGpsFadeRectangleId, handler, {});
@@ -258,7 +258,7 @@ void InstallSaveTargetPopupCommandBuilders()
     CAppBuilders& builders = GetAppBuilders();
     builders.streamed.navHandleSaveTargetPopupCmd.Install([] { return new CNavHandleSaveTargetPopupCmd(); });
     builders.navHandleSaveTargetPopupCmd.Install(
-        [](int32_t button, int32_t source, int32_t fade, bool destroyKeyboard, int32_t origin) {
+        [](int32_t button, int32_t source, ui::ObjectId fade, bool destroyKeyboard, int32_t origin) {
             return new CNavHandleSaveTargetPopupCmd(button, source, fade, destroyKeyboard, origin);
         });
 }

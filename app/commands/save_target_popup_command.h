@@ -26,8 +26,8 @@ public:
 
     // The stream form: all 0, origin 0.
     CNavHandleSaveTargetPopupCmd();
-    CNavHandleSaveTargetPopupCmd(int32_t button, int32_t sourceDialog, int32_t fadeRectangleId, bool destroyKeyboard,
-                                 int32_t origin);
+    CNavHandleSaveTargetPopupCmd(int32_t button, int32_t sourceDialog, ui::ObjectId fadeRectangleId,
+                                 bool destroyKeyboard, int32_t origin);
 
     // Class version, button, source dialog, fade rectangle, destroy keyboard.
     void ReadFromStream() override;
@@ -35,7 +35,7 @@ public:
 
     int32_t GetButton() const { return m_button; }
     int32_t GetSourceDialog() const { return m_sourceDialog; }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
     bool GetDestroyKeyboard() const { return m_destroyKeyboard; }
     int32_t GetOrigin() const { return m_origin; }
 
@@ -46,12 +46,12 @@ private:
     // The popup's closing with the follow-up (taken over, may be null), run once.
     void ClosePopup(CGUICommand* followUp) const;
     // The GPS popup's loading under the object, its handler as the follow-up.
-    CGUICommand* NewGpsPopupLoad(int32_t parentId, bool modal) const;
+    CGUICommand* NewGpsPopupLoad(ui::ObjectId parentId, bool modal) const;
     CNavHandleSaveTargetPopupCmd* NewHandler(int32_t button, int32_t origin) const;
 
     int32_t m_button = kPrepare;
     int32_t m_sourceDialog = 0;
-    int32_t m_fadeRectangleId = 0;
+    ui::ObjectId m_fadeRectangleId{};
     bool m_destroyKeyboard = false;
     int32_t m_origin = 0;
 };

@@ -106,7 +106,7 @@ void CMessageBoxSettingRequester::CreateCommands()
     m_openAnimation = builders.navOpenAnimatePopupCommand(m_popup, m_fadeRectangleId, nullptr, true, 0);
     m_destructor = new CSettingDestructorCommand(m_openAnimation, nullptr, m_leftCommand, m_rightCommand,
                                                  m_middleCommand, m_popup, this, m_keep);
-    m_closeAnimation = builders.navCloseAnimatePopupCommand(m_popup, m_fadeRectangleId, 0, m_destructor);
+    m_closeAnimation = builders.navCloseAnimatePopupCommand(m_popup, m_fadeRectangleId, ui::ObjectId{}, m_destructor);
     m_destructor->SetCloseAnimationCommand(m_closeAnimation);
 }
 
@@ -207,7 +207,7 @@ void CWaitForGPSRequester::CreateCommands()
                                                         m_middleCommand, m_popup, this, m_keep);
     destructor->SetWaitBox(static_cast<CWaitForGPSCancelCmd*>(m_leftCommand), m_followUp);
     m_destructor = destructor;
-    m_closeAnimation = builders.navCloseAnimatePopupCommand(m_popup, m_fadeRectangleId, 0, m_destructor);
+    m_closeAnimation = builders.navCloseAnimatePopupCommand(m_popup, m_fadeRectangleId, ui::ObjectId{}, m_destructor);
     m_destructor->SetCloseAnimationCommand(m_closeAnimation);
 }
 

@@ -22,7 +22,7 @@ struct CSettingsFillerBuilders {
     CBuilder<CGUICommand*(int32_t, int32_t)> settingsDialogFillerCmd{"CSettingsDialogFillerCmd"};
     // The PIN popup filler (CPopUpPinFillerCmd over a CPinFormatter): (target id, mode, object
     // id); its further values are 0.
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t)> popUpPinFillerCmd{"CPopUpPinFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, int32_t, int32_t)> popUpPinFillerCmd{"CPopUpPinFillerCmd"};
     // The maker's picture filler (CNavSetAnimatedPopupImageIdCmd) over the formatter given,
     // which it takes over whenever it returns: (target id, formatter).
     CBuilder<CGUICommand*(int32_t, COemImageIdFormatter*)> setAnimatedPopupImageIdCmd{"CNavSetAnimatedPopupImageIdCmd"};

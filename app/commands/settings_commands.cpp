@@ -129,7 +129,8 @@ void CNavHandleSettingsOptionsCmd::Do()
                                               "instantiate CNavSetAnimatedPopupImageIdCmd!");
             return;
         }
-        GetGeneralHelper().ExecuteCommand(new CNavLoadPopupCmd(kMakerPopupDialog, kContainerId, 2, filler, {}));
+        GetGeneralHelper().ExecuteCommand(
+            new CNavLoadPopupCmd(kMakerPopupDialog, kContainerId, ui::OBJ_FADE_RECTANGLE, filler, {}));
         break;
     }
     default:
@@ -206,15 +207,15 @@ void CNavHandleSettingsControlCommands::Do()
         if (m_control->GetParentObjectID() != 0) {
             const uint32_t children = root ? root->GetNumberOfObjects() : 0;
             CGUIObject* topmost = children ? root->GetObjectByIndex(children - 1) : nullptr;
-            const int32_t top = topmost ? topmost->GetID() : 0;
+            const ui::ObjectId top = topmost ? ui::IdOf(*topmost) : ui::ObjectId{};
             if (top == 0)
                 throw CGUITrace::ReportError("ERROR: ", "CNavHandleSettingsControlCommands::Do: No Object ID was set. "
                                                         "Please set the object ID of the parent!!! \n");
             m_control->SetParentObjectID(top);
         }
-        auto* load =
-            new CNavLoadPopupCmd(kChoicePopupDialog, m_control->GetParentObjectID(), 0,
-                                 new CNavHandleSettings2PopupCmd(m_controlId, 0, 0), {.setPopupInvisible = true});
+        auto* load = new CNavLoadPopupCmd(kChoicePopupDialog, m_control->GetParentObjectID(), ui::ObjectId{},
+                                          new CNavHandleSettings2PopupCmd(m_controlId, 0, ui::ObjectId{}),
+                                          {.setPopupInvisible = true});
         load->SetModalDialog(true);
         GetGeneralHelper().ExecuteCommand(load);
     } else if (kind == 1 || kind == 2) {

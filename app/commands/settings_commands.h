@@ -32,7 +32,7 @@ public:
         kMakerPicture = 5,
         kNone = 6,
     };
-    static constexpr int32_t kContainerId = ui::OBJ_SETTINGS_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_SETTINGS_ROOT;
     static constexpr int32_t kMakerPictureId = ui::OBJ_MAKER_POPUP;
     static constexpr ui::DialogId kMakerPopupDialog = ui::DLG_MAKER_INFO_POPUP;
 

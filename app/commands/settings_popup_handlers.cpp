@@ -48,7 +48,7 @@ void CNavHandleSettingsPopupCmd::ReadFromStream()
     CGUIStreamReader& in = *CurrentStreamReader;
     m_pageObject = in.ReadInt("PageObject");
     m_button = in.ReadInt("Button");
-    m_fade = in.ReadInt("FadeRectangle");
+    m_fade = ui::ReadObjectId("FadeRectangle");
 }
 
 void CNavHandleSettingsPopupCmd::Do()
@@ -134,7 +134,8 @@ void CNavHandleSettings2PopupCmd::Do()
             }
             control->UpdateEntries();
             control->SetSecondState(false);
-            GetGeneralHelper().ExecuteCommand(new CNavHandleSettings2PopupCmd(control->GetID(), kClose, 0));
+            GetGeneralHelper().ExecuteCommand(
+                new CNavHandleSettings2PopupCmd(control->GetID(), kClose, ui::ObjectId{}));
         } else if (m_button == kClose) {
             control->SetFocus();
             if (control->GetID() == kDefaultControlId)
@@ -146,7 +147,7 @@ void CNavHandleSettings2PopupCmd::Do()
             Fill(*control, *list);
         }
     } catch (...) {
-        HandlePopupHandlerFailure(*this, kCaughtText, m_button, " .\n", kPopupDialog, 0);
+        HandlePopupHandlerFailure(*this, kCaughtText, m_button, " .\n", kPopupDialog, ui::ObjectId{});
     }
 }
 

@@ -21,19 +21,19 @@ public:
 
     CNavHandleSettingsPopupCmd() : CGUICommand(0) {}
     // Buttons 0 to 3 fill the list with categories 1, 4, 2, 3; 4 applies, 5 reports changed.
-    CNavHandleSettingsPopupCmd(int32_t pageObjectId, int32_t button, int32_t fadeRectangleId)
+    CNavHandleSettingsPopupCmd(int32_t pageObjectId, int32_t button, ui::ObjectId fadeRectangleId)
         : CGUICommand(0), m_pageObject(pageObjectId), m_button(button), m_fade(fadeRectangleId)
     {}
     void ReadFromStream() override;
     void Do() override;
     int32_t GetButton() const { return m_button; }
     int32_t GetPageObject() const { return m_pageObject; }
-    int32_t GetFadeRectangle() const { return m_fade; }
+    ui::ObjectId GetFadeRectangle() const { return m_fade; }
 
 private:
     int32_t m_pageObject = 0;
     int32_t m_button = 0;
-    int32_t m_fade = 0;
+    ui::ObjectId m_fade{};
 };
 
 class CNavHandleSettings2PopupCmd : public CGUICommand {
@@ -50,19 +50,19 @@ public:
 
     // The stream form reads only the button; it works on object 506 without fade rectangle.
     CNavHandleSettings2PopupCmd() : CGUICommand(0) {}
-    CNavHandleSettings2PopupCmd(int32_t controlId, int32_t button, int32_t fadeRectangleId)
+    CNavHandleSettings2PopupCmd(int32_t controlId, int32_t button, ui::ObjectId fadeRectangleId)
         : CGUICommand(0), m_control(controlId), m_button(button), m_fade(fadeRectangleId)
     {}
     void ReadFromStream() override;
     void Do() override;
     int32_t GetButton() const { return m_button; }
     int32_t GetControlId() const { return m_control; }
-    int32_t GetFadeRectangle() const { return m_fade; }
+    ui::ObjectId GetFadeRectangle() const { return m_fade; }
 
 private:
     void Fill(CNavSettingsControl& control, CNavScrollableList& list);
 
     int32_t m_control = 0; // 0: object 506
     int32_t m_button = 0;
-    int32_t m_fade = 0;
+    ui::ObjectId m_fade{};
 };

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 
 template <class Builder, class... Args> CGUICommand* IfInstalled(const Builder& builder, Args... args)
 {
@@ -31,7 +31,7 @@ public:
 
     CGUICommand* MakeStartUpDone(CGUICommand* followUp) override { return new CNavStartupDoneCmd(followUp); }
 
-    CGUICommand* MakePinPopup(int32_t parentObjectId, CGUICommand* followUp) override
+    CGUICommand* MakePinPopup(ui::ObjectId parentObjectId, CGUICommand* followUp) override
     {
         // The unlock hands the follow-up on to the check on OK: the chain goes on only after
         // the right PIN.

@@ -24,7 +24,7 @@ namespace {
 constexpr int32_t kNameField = ui::OBJ_ROUTE_NAME_FIELD;
 constexpr int32_t kStoreButton = ui::OBJ_STORE_ROUTE_STORE;
 constexpr int32_t kCancelButton = ui::OBJ_STORE_ROUTE_CANCEL;
-constexpr int32_t kWaitPopupParent = 14;
+constexpr ui::ObjectId kWaitPopupParent = ui::OBJ_TARGET_SELECTION_ROOT;
 
 void ReadVersion(const char* className)
 {
@@ -55,7 +55,7 @@ template <class Build> CGUICommand* BuildWith(CGUICommand* followUp, const Build
 }
 
 // Runs the popup's closing once; the follow-up goes with it.
-void ClosePopup(ui::DialogId dialog, int32_t fadeRectangle, bool destroyKeyboard, CGUICommand* followUp)
+void ClosePopup(ui::DialogId dialog, ui::ObjectId fadeRectangle, bool destroyKeyboard, CGUICommand* followUp)
 {
     CGeneralHelper helper;
     helper.ExecuteCommand(BuildWith(followUp, [&] {
@@ -64,7 +64,7 @@ void ClosePopup(ui::DialogId dialog, int32_t fadeRectangle, bool destroyKeyboard
 }
 
 // The closing after a failure; a failure of the closing itself is reported and dropped too.
-void ClosePopupAfterFailure(ui::DialogId dialog, int32_t fadeRectangle, bool destroyKeyboard)
+void ClosePopupAfterFailure(ui::DialogId dialog, ui::ObjectId fadeRectangle, bool destroyKeyboard)
 {
     try {
         ClosePopup(dialog, fadeRectangle, destroyKeyboard, nullptr);
@@ -82,7 +82,7 @@ CTextString CaughtText(const char* className, int32_t value)
 
 CNavHandleStoreRoutePopupCmd::CNavHandleStoreRoutePopupCmd() : CGUICommand(0) {}
 
-CNavHandleStoreRoutePopupCmd::CNavHandleStoreRoutePopupCmd(int32_t button, int32_t mode, int32_t fadeRectangle,
+CNavHandleStoreRoutePopupCmd::CNavHandleStoreRoutePopupCmd(int32_t button, int32_t mode, ui::ObjectId fadeRectangle,
                                                            bool destroyKeyboard)
     : CGUICommand(0), m_button(button), m_mode(mode), m_fadeRectangle(fadeRectangle), m_destroyKeyboard(destroyKeyboard)
 {}
@@ -92,7 +92,7 @@ void CNavHandleStoreRoutePopupCmd::ReadFromStream()
     ReadVersion("CNavHandleStoreRoutePopupCmd");
     m_button = CurrentStreamReader->ReadInt("Button");
     m_mode = CurrentStreamReader->ReadInt("Mode");
-    m_fadeRectangle = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fadeRectangle = ui::ReadObjectId("FadeRectangleID");
     m_destroyKeyboard = CurrentStreamReader->ReadBool("DestroyKeyboard") != 0;
 }
 
@@ -152,7 +152,8 @@ void CNavHandleStoreRoutePopupCmd::Store()
 
 CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd() : CGUICommand(0) {}
 
-CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId, int32_t fadeRectangle)
+CNavHandleWaitForSearchPopupCmd::CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId,
+                                                                 ui::ObjectId fadeRectangle)
     : CGUICommand(0), m_fadeRectangle(fadeRectangle), m_action(action), m_textId(textId)
 {}
 
@@ -160,7 +161,7 @@ void CNavHandleWaitForSearchPopupCmd::ReadFromStream()
 {
     ReadVersion("CNavHandleWaitForSearchPopupCmd");
     m_action = CurrentStreamReader->ReadInt("Action");
-    m_fadeRectangle = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fadeRectangle = ui::ReadObjectId("FadeRectangleID");
     m_textId = CurrentStreamReader->ReadInt("TextID");
 }
 
@@ -169,7 +170,7 @@ void CNavHandleWaitForSearchPopupCmd::Do()
     try {
         switch (m_action) {
         case kOpen: {
-            CGUICommand* fill = new CNavHandleWaitForSearchPopupCmd(kFill, m_textId, 0);
+            CGUICommand* fill = new CNavHandleWaitForSearchPopupCmd(kFill, m_textId, ui::ObjectId{});
             CGeneralHelper helper;
             helper.ExecuteCommand(BuildWith(fill, [&] {
                 // The popup is modal: input reaches only it while the search runs. The plain

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "extcomp/gui/core/gui_command.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 
 class CNavHandleStoreRoutePopupCmd : public CGUICommand {
@@ -16,7 +17,7 @@ public:
     enum Mode : int32_t { kStoreRoute = 0, kRename = 1 };
 
     CNavHandleStoreRoutePopupCmd();
-    CNavHandleStoreRoutePopupCmd(int32_t button, int32_t mode, int32_t fadeRectangle, bool destroyKeyboard);
+    CNavHandleStoreRoutePopupCmd(int32_t button, int32_t mode, ui::ObjectId fadeRectangle, bool destroyKeyboard);
     // Class version, button, mode, fade rectangle id, destroy-keyboard flag.
     void ReadFromStream() override;
     // Set-up binds the cancel (478) and store (477) buttons and focuses the name's input
@@ -25,7 +26,7 @@ public:
 
     int32_t GetButton() const { return m_button; }
     int32_t GetMode() const { return m_mode; }
-    int32_t GetFadeRectangle() const { return m_fadeRectangle; }
+    ui::ObjectId GetFadeRectangle() const { return m_fadeRectangle; }
     bool GetDestroyKeyboard() const { return m_destroyKeyboard; }
 
 private:
@@ -34,7 +35,7 @@ private:
 
     int32_t m_button = kSetUp;
     int32_t m_mode = kStoreRoute;
-    int32_t m_fadeRectangle = 0;
+    ui::ObjectId m_fadeRectangle{};
     bool m_destroyKeyboard = false;
 };
 
@@ -46,7 +47,7 @@ public:
     enum Action : int32_t { kOpen = 0, kClose = 1, kFill = 2 };
 
     CNavHandleWaitForSearchPopupCmd();
-    CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId, int32_t fadeRectangle);
+    CNavHandleWaitForSearchPopupCmd(int32_t action, int32_t textId, ui::ObjectId fadeRectangle);
     // Class version, action, fade rectangle id, text id.
     void ReadFromStream() override;
     // Open loads the popup under object 14 with a fill as its follow-up; fill shows the text
@@ -55,10 +56,10 @@ public:
 
     int32_t GetAction() const { return m_action; }
     int32_t GetTextId() const { return m_textId; }
-    int32_t GetFadeRectangle() const { return m_fadeRectangle; }
+    ui::ObjectId GetFadeRectangle() const { return m_fadeRectangle; }
 
 private:
-    int32_t m_fadeRectangle = 0;
+    ui::ObjectId m_fadeRectangle{};
     int32_t m_action = kOpen;
     int32_t m_textId = 0;
 };

@@ -8,6 +8,7 @@
 #include "appcore/dialog_history.h"
 #include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -23,9 +24,25 @@ constexpr int32_t kDirectSwitchProperty = 3;
 // Every switch-to command hangs its dialog under the root.
 constexpr ui::ObjectId kRootId{1};
 
-// The back buttons of the dialogs, and the stored routes' load button (481), which returns to
-// the plan: a checked switch they start steps the history back.
-constexpr int32_t kBackButtons[] = {50, 56, 119, 133, 136, 138, 151, 337, 421, 460, 481, 484, 490, 629};
+// The back buttons of the dialogs, and the stored routes' load button, which returns to the
+// plan: a checked switch they start steps the history back. No dialog of ours carries 151; it
+// stays in the list for dialog files that do.
+constexpr ui::ObjectId kBackButtons[] = {
+    ui::OBJ_ADDRESS_BACK_BUTTON,
+    ui::OBJ_ROUTE_PLANNING_BACK,
+    ui::OBJ_NEARBY_BACK_BUTTON,
+    ui::OBJ_IN_CITY_BACK_BUTTON,
+    ui::OBJ_IN_COUNTRY_BACK_BUTTON,
+    ui::OBJ_ADDRESS_BOOK_BACK_BUTTON,
+    ui::ObjectId{151},
+    ui::OBJ_RECENT_BACK_BUTTON,
+    ui::OBJ_ABSTRACT_BACK,
+    ui::OBJ_TMC_BACK,
+    ui::OBJ_LOAD_ROUTE_START_BUTTON,
+    ui::OBJ_LOAD_ROUTE_BACK_BUTTON,
+    ui::OBJ_SETTINGS_BACK_BUTTON,
+    ui::OBJ_ROUTE_LIST_BACK,
+};
 
 constexpr SwitchTarget kTargets[] = {
     {ui::DLG_ADDRESS_BOOK, "CNavSwitchToAddressbookCommand", true},
@@ -65,9 +82,9 @@ void PostOnce(CGUICommand* command)
 
 using appcore::Post;
 
-bool IsBackButton(int32_t id)
+bool IsBackButton(ui::ObjectId id)
 {
-    for (int32_t back : kBackButtons)
+    for (ui::ObjectId back : kBackButtons)
         if (back == id)
             return true;
     return false;

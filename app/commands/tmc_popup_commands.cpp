@@ -134,15 +134,17 @@ void CNavTmcPopupActionCmd::SetUp(int32_t variant)
         base = kAvoidAndApply;
     }
     NeedButton(kAvoidButtonId, "button 'avoid'")
-        ->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base, m_message)));
+        ->SetCommand(
+            new CNavDestroyPopupCmd(kPopupDialog, ui::ObjectId{}, false, new CNavTmcPopupActionCmd(base, m_message)));
     NeedButton(kIgnoreButtonId, "button 'ignore'")
-        ->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base + 1, m_message)));
+        ->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, ui::ObjectId{}, false,
+                                             new CNavTmcPopupActionCmd(base + 1, m_message)));
     // Over the map the popup is the traffic question: closing it without an answer left the
     // question raised, so no later message was asked. Close answers this message as Ignore.
     if (variant == 1) {
         if (auto* close = dynamic_cast<CGUIButton*>(FindRootObject(kCloseButtonId)))
-            close->SetCommand(
-                new CNavDestroyPopupCmd(kPopupDialog, 0, false, new CNavTmcPopupActionCmd(base + 1, m_message)));
+            close->SetCommand(new CNavDestroyPopupCmd(kPopupDialog, ui::ObjectId{}, false,
+                                                      new CNavTmcPopupActionCmd(base + 1, m_message)));
     }
     CTmcPopupFillerBuilders& builders = GetTmcPopupFillerBuilders();
     if (builders.tmcDetailFillerCmd.IsInstalled())
@@ -157,7 +159,7 @@ void CNavTmcPopupActionCmd::TellMessageGone()
     if (CGUIObject* top = TopmostDialog())
         answer = top->GetID() == kMapDialogId ? new CApplyTMCSelectionCmd() : MakeTmcListFiller();
     auto* box = new CMessageBoxRequester(kGoneText, MessageBoxIcon::kInformation, kGoneButtonText, answer, {});
-    GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(kPopupDialog, 0, false, box));
+    GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(kPopupDialog, ui::ObjectId{}, false, box));
 }
 
 void CNavHandleTMCInformationSelectionPopupCmd::ReadFromStream()
@@ -165,7 +167,7 @@ void CNavHandleTMCInformationSelectionPopupCmd::ReadFromStream()
     // The program's text names the settings choice popup's handler.
     CGUIFactory::ReadClassVersion("CNavHandleSettings2PopupCmd");
     m_button = CurrentStreamReader->ReadInt("Button");
-    m_fade = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_fade = ui::ReadObjectId("FadeRectangleID");
 }
 
 void CNavHandleTMCInformationSelectionPopupCmd::Do()
@@ -209,7 +211,7 @@ void CNavHandleTMCInformationSelectionPopupCmd::Do()
         HandlePopupHandlerFailure(*this,
                                   "CNavHandleTMCInformationSelectionPopupCmd::Do(): Caught an exception while "
                                   "executing this command with given ID ",
-                                  m_button, " .\n", kPopupDialog, 0);
+                                  m_button, " .\n", kPopupDialog, ui::ObjectId{});
     }
 }
 
@@ -217,8 +219,8 @@ void CNavHandleTMCStatusPopupCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavHandleTMCStatusPopupCmd");
     m_button = CurrentStreamReader->ReadInt("Button");
-    m_context = CurrentStreamReader->ReadInt("Context");
-    m_fade = CurrentStreamReader->ReadInt("FadeRectangleID");
+    m_context = ui::ReadObjectId("Context");
+    m_fade = ui::ReadObjectId("FadeRectangleID");
 }
 
 void CNavHandleTMCStatusPopupCmd::Do()
@@ -245,7 +247,7 @@ void CNavHandleTMCStatusPopupCmd::Do()
             for (CNavSettingsControl* control : {first, second}) {
                 if (!control)
                     continue;
-                control->SetParentObjectID(m_context != 0 ? m_context : int32_t{ui::OBJ_TMC_STATUS_POPUP_ROOT});
+                control->SetParentObjectID(m_context != 0 ? m_context : ui::OBJ_TMC_STATUS_POPUP_ROOT);
                 auto* step = new CNavHandleSettingsControlCommands();
                 step->SetControl(control);
                 control->SetCommand(step);
@@ -298,16 +300,18 @@ void InstallPopupHandlerBuilders()
     // The map options' GPS entry and the save-target popup's way back build the GPS popup's
     // handler in code.
     GetMapOptionsBuilders().navHandleGPSPopupCmd.Install(
-        [](int32_t button, int32_t fade) -> CGUICommand* { return new CNavHandleGPSPopupCmd(button, fade); });
+        [](int32_t button, ui::ObjectId fade) -> CGUICommand* { return new CNavHandleGPSPopupCmd(button, fade); });
     builders.navTmcPopupActionCmd.Install(
         [](int32_t action, uint32_t message) { return new CNavTmcPopupActionCmd(action, message); });
     builders.navHandlePowerWarningPopupCmd.Install(
-        [](int32_t button, int32_t state, const CTextString& text, int32_t fade) {
+        [](int32_t button, int32_t state, const CTextString& text, ui::ObjectId fade) {
             return new CNavHandlePowerWarningPopupCmd(button, state, text, fade);
         });
-    // The start's battery warning: open the popup (button 0) of the warn state, empty text, display mode 2.
-    GetStartFlowCommandBuilders().powerWarningPopup.Install(
-        [](int32_t state) -> CGUICommand* { return new CNavHandlePowerWarningPopupCmd(0, state, CTextString(), 2); });
+    // The start's battery warning: open the popup (button 0) of the warn state, empty text, display
+    // mode 2 (the fade rectangle).
+    GetStartFlowCommandBuilders().powerWarningPopup.Install([](int32_t state) -> CGUICommand* {
+        return new CNavHandlePowerWarningPopupCmd(0, state, CTextString(), ui::OBJ_FADE_RECTANGLE);
+    });
 }
 
 void UninstallPopupHandlerBuilders()

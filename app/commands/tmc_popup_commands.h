@@ -74,7 +74,7 @@ public:
     enum Button : int32_t { kSetUp = 0, kApply = 1, kClose = 2 };
 
     CNavHandleTMCInformationSelectionPopupCmd() : CGUICommand(0) {}
-    CNavHandleTMCInformationSelectionPopupCmd(int32_t button, int32_t fadeRectangleId)
+    CNavHandleTMCInformationSelectionPopupCmd(int32_t button, ui::ObjectId fadeRectangleId)
         : CGUICommand(0), m_button(button), m_fade(fadeRectangleId)
     {}
     // Class version, button, fade rectangle.
@@ -82,11 +82,11 @@ public:
     void Do() override;
 
     int32_t GetButton() const { return m_button; }
-    int32_t GetFadeRectangle() const { return m_fade; }
+    ui::ObjectId GetFadeRectangle() const { return m_fade; }
 
 private:
     int32_t m_button = kSetUp;
-    int32_t m_fade = 0;
+    ui::ObjectId m_fade{};
 };
 
 class CNavHandleTMCStatusPopupCmd : public CGUICommand {
@@ -104,7 +104,7 @@ public:
 
     // The stream form does nothing until its record names a button.
     CNavHandleTMCStatusPopupCmd() : CGUICommand(0) {}
-    CNavHandleTMCStatusPopupCmd(int32_t button, int32_t context, int32_t fadeRectangleId)
+    CNavHandleTMCStatusPopupCmd(int32_t button, ui::ObjectId context, ui::ObjectId fadeRectangleId)
         : CGUICommand(0), m_button(button), m_context(context), m_fade(fadeRectangleId)
     {}
     // Class version, button, context value, fade rectangle.
@@ -112,13 +112,13 @@ public:
     void Do() override;
 
     int32_t GetButton() const { return m_button; }
-    int32_t GetContext() const { return m_context; }
-    int32_t GetFadeRectangle() const { return m_fade; }
+    ui::ObjectId GetContext() const { return m_context; }
+    ui::ObjectId GetFadeRectangle() const { return m_fade; }
 
 private:
     int32_t m_button = kNone;
-    int32_t m_context = 0; // handed to the popup's settings controls
-    int32_t m_fade = 0;
+    ui::ObjectId m_context{}; // handed to the popup's settings controls
+    ui::ObjectId m_fade{};
 };
 
 // The streamed handlers of the GPS, TMC, logbook, power warning and hardware key popups (ids

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int32_t kAddressBookList = ui::OBJ_ADDRESS_BOOK_ROOT;
-constexpr int32_t kFadingParent = 14;
-constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kAddressBookList = ui::OBJ_ADDRESS_BOOK_ROOT;
+constexpr ui::ObjectId kFadingParent = ui::OBJ_TARGET_SELECTION_ROOT;
+constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kRecordedCommandsList = 21;
 constexpr int32_t kTrainingText = 359;
 constexpr int32_t kRepeatButton = 354;
@@ -86,7 +86,7 @@ bool CVoiceMatchFormatter::GetData(VoiceMatchData& /*record*/)
 
 CNavHandleVoicePopupCmd::CNavHandleVoicePopupCmd() : CGUICommand(0) {}
 
-CNavHandleVoicePopupCmd::CNavHandleVoicePopupCmd(int32_t state, int32_t parentObjectId)
+CNavHandleVoicePopupCmd::CNavHandleVoicePopupCmd(int32_t state, ui::ObjectId parentObjectId)
     : CGUICommand(0), m_state(state), m_parentObjectId(parentObjectId)
 {}
 
@@ -98,12 +98,12 @@ void CNavHandleVoicePopupCmd::ReadFromStream()
                                                 "version!             Current version is 1, read version is " +
                                                     CTextString(version) + ".\n");
     m_state = CurrentStreamReader->ReadInt("State");
-    m_parentObjectId = CurrentStreamReader->ReadInt("ParentObjectID");
+    m_parentObjectId = ui::ReadObjectId("ParentObjectID");
 }
 
-int32_t CNavHandleVoicePopupCmd::GetFadeRectangle() const
+ui::ObjectId CNavHandleVoicePopupCmd::GetFadeRectangle() const
 {
-    return m_parentObjectId == kAddressBookList || m_parentObjectId == kFadingParent ? kFadeRectangle : 0;
+    return m_parentObjectId == kAddressBookList || m_parentObjectId == kFadingParent ? kFadeRectangle : ui::ObjectId{};
 }
 
 CGUICommand* CNavHandleVoicePopupCmd::Load(ui::DialogId dialog, CGUICommand* followUp) const
@@ -235,7 +235,7 @@ void InstallVoicePopupCommandBuilders()
     CAppBuilders& builders = GetAppBuilders();
     builders.streamed.navHandleVoicePopupCmd.Install([] { return new CNavHandleVoicePopupCmd(); });
     builders.navHandleVoicePopupCmd.Install(
-        [](int32_t state, int32_t parent) -> CGUICommand* { return new CNavHandleVoicePopupCmd(state, parent); });
+        [](int32_t state, ui::ObjectId parent) -> CGUICommand* { return new CNavHandleVoicePopupCmd(state, parent); });
 }
 
 void UninstallVoicePopupCommandBuilders()

@@ -37,16 +37,16 @@ public:
 
     // The stream form: state 0, parent 0.
     CNavHandleVoicePopupCmd();
-    CNavHandleVoicePopupCmd(int32_t state, int32_t parentObjectId);
+    CNavHandleVoicePopupCmd(int32_t state, ui::ObjectId parentObjectId);
 
     // Class version, state, parent object id.
     void ReadFromStream() override;
     void Do() override;
 
     int32_t GetState() const { return m_state; }
-    int32_t GetParentObjectId() const { return m_parentObjectId; }
+    ui::ObjectId GetParentObjectId() const { return m_parentObjectId; }
     // The fade rectangle of every popup of the run.
-    int32_t GetFadeRectangle() const;
+    ui::ObjectId GetFadeRectangle() const;
 
 private:
     // Loads the popup under the parent, modal, without keyboard; the follow-up passes on.
@@ -57,7 +57,7 @@ private:
     void StartNavigation();
 
     int32_t m_state = 0;
-    int32_t m_parentObjectId = 0;
+    ui::ObjectId m_parentObjectId{};
 };
 
 // The handler's stream slot (16) and the application's builder for code (state, parent).

@@ -517,7 +517,7 @@ void CNavSettingsControl::ReadFromStream()
     CGUIImageButton::ReadFromStream();
     m_mode = reader->ReadInt("Mode");
     if (m_mode != 3)
-        m_parentObjectId = reader->ReadInt("ParentObjectID");
+        m_parentObjectId = ui::ReadObjectId("ParentObjectID");
     static const char* const backgrounds[] = {"BackgroundNormal", "BackgroundPressed", "BackgroundGrayedOut"};
     ReadImages(m_backgrounds, 3, backgrounds);
     m_backgroundX = ScaleFixed(reader->ReadFixed("BackgroundX"), ScaleX);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "appcore/settings_option.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_image_button.h"
@@ -73,8 +74,8 @@ public:
     void SetBar(int32_t steps, int32_t filledImage, int32_t emptyImage);
     void SetOptionIndex(int32_t index) { m_optionIndex = index; }
     int32_t GetOptionIndex() const { return m_optionIndex; }
-    void SetParentObjectID(int32_t id) { m_parentObjectId = id; }
-    int32_t GetParentObjectID() const { return m_parentObjectId; }
+    void SetParentObjectID(ui::ObjectId id) { m_parentObjectId = id; }
+    ui::ObjectId GetParentObjectID() const { return m_parentObjectId; }
     void SetWriteBack(bool on) { m_writeBack = on; }
     bool IsWriteBack() const { return m_writeBack; }
     void SetTextAreaWidth(int32_t right) { m_textAreaRight = right; }
@@ -161,7 +162,7 @@ private:
     int32_t m_barY = 0;
     int32_t m_mode = 3;
     bool m_multipleSelection = false;
-    int32_t m_parentObjectId = 0;
+    ui::ObjectId m_parentObjectId{};
     int32_t m_font = -1;
     uint32_t m_inactiveColour = 0;
     uint32_t m_activeColour = 0;

@@ -22,7 +22,7 @@ public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_ADD_ONS_POPUP;
     static constexpr int32_t kListId = 559;
     static constexpr int32_t kTemplateId = 557;
-    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+    static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
     CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
     CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<CAddOnListFormatter> formatter);

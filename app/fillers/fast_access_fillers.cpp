@@ -178,8 +178,10 @@ void CFastAccessPopupFillerCmd::Do()
             if (entry.first) {
                 if (auto* back = dynamic_cast<CGUIButton*>(GetTarget()->GetObjectByID(kBackButtonId))) {
                     CAppBuilders& builders = GetAppBuilders();
-                    CGUICommand* close = builders.navHandleFastAccessPopupCmd(0, static_cast<int32_t>(entry.handle), 0);
-                    back->SetCommand(builders.navCloseAnimatePopupCommand(kPopupId, 2, 0, close));
+                    CGUICommand* close =
+                        builders.navHandleFastAccessPopupCmd(0, static_cast<int32_t>(entry.handle), ui::ObjectId{});
+                    back->SetCommand(
+                        builders.navCloseAnimatePopupCommand(kPopupId, ui::OBJ_FADE_RECTANGLE, ui::ObjectId{}, close));
                 }
             }
         }
@@ -207,7 +209,8 @@ void CFastAccessPopupFillerCmd::AddEntry(CNavScrollableList* list, CNavGenericBu
                 button->SetLabelText(WithHyphenBreaks(entry.upperText));
         }
         button->SetSecondLabelText(entry.lowerText);
-        button->SetCommand(GetAppBuilders().navHandleFastAccessPopupCmd(3, static_cast<int32_t>(entry.handle), 0));
+        button->SetCommand(
+            GetAppBuilders().navHandleFastAccessPopupCmd(3, static_cast<int32_t>(entry.handle), ui::ObjectId{}));
         button->SetFocusable(true);
         if (entry.icon != 0) {
             int32_t imageWidth = 0;

@@ -22,8 +22,8 @@ public:
     static constexpr int32_t kButtonIds[3] = {29, 30, 31};
     static constexpr ui::DialogId kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
     // The destination selection dialog, the popup's parent.
-    static constexpr int32_t kPopupParentId = ui::OBJ_TARGET_SELECTION_ROOT;
-    static constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+    static constexpr ui::ObjectId kPopupParentId = ui::OBJ_TARGET_SELECTION_ROOT;
+    static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr int32_t kLastImageId = 1880;
 
     CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>> formatter);

@@ -63,7 +63,7 @@ constexpr int32_t kStopSpeechButtonId = ui::OBJ_INFO_STOP_READING;
 constexpr int32_t kReadAloudButtonId = ui::OBJ_INFO_READ_ALOUD;
 // What the show-on-map button opens: the info popup, over no parent, faded by object 2, with
 // the show-on-map button's value.
-constexpr int32_t kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kShowOnMapButton = 2;
 
 constexpr int32_t Px(int32_t pixels)

@@ -25,8 +25,8 @@ enum Object : int32_t {
     kRouteOptionsMenu = 217,
     kToolboxRouteButton = 192,
     kCoordinatesField = 195,
-    kMapDialog = 150,
 };
+constexpr ui::ObjectId kMapDialog = ui::OBJ_MAP_ROOT;
 // Popups over the map in front of which guidance must not start by itself.
 constexpr int32_t kBlockingPopups[] = {365, 319, 436};
 // The controls greyed while a calculation runs.
@@ -215,7 +215,7 @@ void CTMCNextManualCollisionFillerCmd::Do()
             // collision finds none, and the question must still reach the driver.
             const DialogInfo* popup = GetDialogTable().Find(kTmcMessagePopup);
             const bool shown = popup && FromRoot(popup->objectId);
-            load = builders.navLoadShownPopupCmd(kTmcMessagePopup, kMapDialog, 0, action, {}, shown);
+            load = builders.navLoadShownPopupCmd(kTmcMessagePopup, kMapDialog, ui::ObjectId{}, action, {}, shown);
         } catch (...) {
             CGUICommandHandler::GetInstance()->RemoveCommand(action);
             throw;

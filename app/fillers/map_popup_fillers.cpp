@@ -115,7 +115,8 @@ void CTargetActionDlgFillerCmd::Do()
         }
         CAppBuilders& builders = GetAppBuilders();
         CGUICommand* opened = builders.navOpenMapPopupAdditionalCommand(2);
-        GetGeneralHelper().ExecuteCommand(builders.navOpenAnimatePopupCommand(popup, 2, opened, true));
+        GetGeneralHelper().ExecuteCommand(
+            builders.navOpenAnimatePopupCommand(popup, ui::OBJ_FADE_RECTANGLE, opened, true));
         // A field missing below the parent is skipped.
         auto* button = dynamic_cast<CNavGenericButton*>(parent->GetObjectByID(field));
         if (!button)

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kButtonStartAgain = 10;
 constexpr int32_t kButtonAttachInfo = 9;
 

@@ -23,8 +23,8 @@ constexpr int32_t kPinLength = 4;
 constexpr int32_t kKeyboard = 349;
 constexpr int32_t kOkButton = 681;
 constexpr int32_t kNewPinOkButton = 684;
-constexpr int32_t kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
-constexpr int32_t kNoFadeRectangle = 0;
+constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kNoFadeRectangle{};
 constexpr ui::TextId kTextWrongPin = ui::TXT_PIN_WRONG;
 constexpr ui::TextId kTextUnreadablePin = ui::TXT_PIN_UNREADABLE;
 constexpr ui::TextId kTextPinsDiffer = ui::TXT_PIN_DIFFERENT;
@@ -154,13 +154,13 @@ struct CPopUpPinFillerCmd::GroupState {
     bool right = false;
 };
 
-CPopUpPinFillerCmd::CPopUpPinFillerCmd(int32_t popupId, std::unique_ptr<IFillerDataSource<PinData>> formatter,
+CPopUpPinFillerCmd::CPopUpPinFillerCmd(ui::ObjectId popupId, std::unique_ptr<IFillerDataSource<PinData>> formatter,
                                        int32_t mode, int32_t buttonId, const std::array<int32_t, 8>& fields)
     : CFillerCmdOf<PinData>(popupId, std::move(formatter)), m_popupId(popupId), m_buttonId(buttonId), m_mode(mode),
       m_fields(fields)
 {}
 
-CPopUpPinFillerCmd::CPopUpPinFillerCmd(int32_t popupId, std::unique_ptr<CPinFormatter> formatter, int32_t mode,
+CPopUpPinFillerCmd::CPopUpPinFillerCmd(ui::ObjectId popupId, std::unique_ptr<CPinFormatter> formatter, int32_t mode,
                                        int32_t buttonId, const std::array<int32_t, 8>& fields)
     : CPopUpPinFillerCmd(popupId,
                          formatter ? std::make_unique<CFormatterSource<CPinFormatter, PinData>>(std::move(formatter))
@@ -284,8 +284,8 @@ void CPopUpPinFillerCmd::AskBeforeChange(CGUIObject& popup, CGUIButton* ok, CGUI
         CGUICommand* handler = builders.navHandlePinProtectionPopupCmd(kNewPinPopup, kHandlerNewPinWithKeyboard);
         CGUICommand* load = nullptr;
         try {
-            load = builders.navLoadPopupCmd(kNewPinPopup, parent ? parent->GetID() : 0, kFadeRectangle, handler,
-                                            {.loadKeyboard = true});
+            load = builders.navLoadPopupCmd(kNewPinPopup, parent ? ui::IdOf(*parent) : ui::ObjectId{}, kFadeRectangle,
+                                            handler, {.loadKeyboard = true});
         } catch (...) {
             Discard(handler);
             throw;
@@ -324,7 +324,8 @@ CGUICommand* CPopUpPinFillerCmd::MakeWrongPinCommand(CGUIObject& popup, bool res
         info->SetPersistent(true);
         CGUIObject* parent = popup.GetParent();
         try {
-            return builders.navLoadPopupCmd(kInfoPopup, parent ? parent->GetID() : 0, kNoFadeRectangle, info, {});
+            return builders.navLoadPopupCmd(kInfoPopup, parent ? ui::IdOf(*parent) : ui::ObjectId{}, kNoFadeRectangle,
+                                            info, {});
         } catch (...) {
             Discard(info);
             throw;
@@ -368,8 +369,8 @@ void CPopUpPinFillerCmd::NewPin(CGUIObject& popup, CGUIButton* ok)
         CGUIObject* parent = popup.GetParent();
         CGUICommand* confirm = nullptr;
         try {
-            confirm = builders.navLoadPopupCmdSetUp(kInfoPopup, parent ? parent->GetID() : 0, kFadeRectangle, info, {},
-                                                    true, false);
+            confirm = builders.navLoadPopupCmdSetUp(kInfoPopup, parent ? ui::IdOf(*parent) : ui::ObjectId{},
+                                                    kFadeRectangle, info, {}, true, false);
         } catch (...) {
             Discard(info);
             throw;

@@ -38,14 +38,15 @@ public:
 
     // (popup object id, formatter, mode, OK button id, fields A1 to A4 then B1 to B4, 0 where
     // the popup has none). The filler is no one-shot: the base Do never runs.
-    CPopUpPinFillerCmd(int32_t popupId, std::unique_ptr<IFillerDataSource<PinData>> formatter, int32_t mode,
+    CPopUpPinFillerCmd(ui::ObjectId popupId, std::unique_ptr<IFillerDataSource<PinData>> formatter, int32_t mode,
                        int32_t buttonId, const std::array<int32_t, 8>& fields);
-    CPopUpPinFillerCmd(int32_t popupId, std::unique_ptr<CPinFormatter> formatter, int32_t mode, int32_t buttonId,
+    CPopUpPinFillerCmd(ui::ObjectId popupId, std::unique_ptr<CPinFormatter> formatter, int32_t mode, int32_t buttonId,
                        const std::array<int32_t, 8>& fields);
 
     // Run by the command handler only: a mode 4 run removes the filler from the handler.
     void Do() override;
 
+    ui::ObjectId GetPopupId() const { return m_popupId; }
     int32_t GetMode() const { return m_mode; }
     int32_t GetButtonId() const { return m_buttonId; }
     const std::array<int32_t, 8>& GetFields() const { return m_fields; }
@@ -64,7 +65,7 @@ private:
     // After a wrong PIN in mode 2: each button gets a command of its own.
     CGUICommand* MakeWrongPinCommand(CGUIObject& popup, bool resetCode) const;
 
-    int32_t m_popupId;
+    ui::ObjectId m_popupId;
     int32_t m_buttonId;
     int32_t m_mode;
     std::array<int32_t, 8> m_fields;

@@ -24,7 +24,7 @@ namespace {
 constexpr int32_t kMenuFade = 2;
 // The information popup, its parent dialog and the search mode its handler runs in.
 constexpr ui::DialogId kInfoPopup = ui::DLG_INFO_POPUP;
-constexpr int32_t kRoutePlanningDialog = 55;
+constexpr ui::ObjectId kRoutePlanningDialog = ui::OBJ_ROUTE_PLANNING_ROOT;
 constexpr int32_t kInfoSearchMode = 4;
 
 [[noreturn]] void Fail(const CTextString& text)
@@ -185,11 +185,11 @@ void CRoutePlanningListFillerCmd::CreateScrollListEntry(bool isLast, CNavScrolla
             info->SetInvisible(false);
             info->SetID(0);
             const int32_t index = list->GetEntryCount() - 1;
-            CGUICommand* followUp =
-                builders.navHandleInfoPopupCmd(kInfoPopup, kRoutePlanningDialog, 0, 0, kInfoSearchMode, index);
+            CGUICommand* followUp = builders.navHandleInfoPopupCmd(kInfoPopup, kRoutePlanningDialog, ui::ObjectId{}, 0,
+                                                                   kInfoSearchMode, index);
             CGUICommand* load = nullptr;
             try {
-                load = builders.navLoadPopupCmd(kInfoPopup, kRoutePlanningDialog, 0, followUp, {});
+                load = builders.navLoadPopupCmd(kInfoPopup, kRoutePlanningDialog, ui::ObjectId{}, followUp, {});
             } catch (...) {
                 CGUICommandHandler::GetInstance()->RemoveCommand(followUp);
                 throw;

@@ -315,7 +315,7 @@ void CSettingsDialogFillerCmd::Build(CNavScrollableList& list, const SettingsDia
         CGUIObject* target = GetTarget();
         if (!target)
             Fail("CSettingsDialogFillerCmd::Do: The pointer to the GUIObject is NULL.\n");
-        control->SetParentObjectID(target->GetID());
+        control->SetParentObjectID(ui::IdOf(*target));
         control->SetCommand(GetAppBuilders().navHandleSettingsControlCommands(control));
         if (made)
             list.AddEntry(made.release(), k);

@@ -135,7 +135,8 @@ void CSingleClickDlgFillerCmd::SetBlockButton(CNavGenericButton& button, int32_t
         // handler lift the block (its button 3).
         CGUICommand* lift = builders.navCloseMapPopupAdditionalCommand(3);
         CGUICommand* close = Over(lift, [&](CGUICommand* followUp) {
-            return builders.navCloseAnimatePopupCommand(GetTargetID(), 2, 0, followUp);
+            return builders.navCloseAnimatePopupCommand(GetTargetID(), ui::OBJ_FADE_RECTANGLE, ui::ObjectId{},
+                                                        followUp);
         });
         button.SetCommand(close);
         button.SetLabel(ui::TXT_LESS);
@@ -145,10 +146,10 @@ void CSingleClickDlgFillerCmd::SetBlockButton(CNavGenericButton& button, int32_t
         // No block: the button closes the popup and opens the block dialog's distances.
         CGUICommand* distances = builders.navOpenMapPopupAdditionalCommand(1);
         CGUICommand* open = Over(distances, [&](CGUICommand* followUp) {
-            return builders.navOpenAnimatePopupCommand(kBlockDialogId, 0, followUp, true);
+            return builders.navOpenAnimatePopupCommand(kBlockDialogId, ui::ObjectId{}, followUp, true);
         });
         CGUICommand* close = Over(open, [&](CGUICommand* followUp) {
-            return builders.navCloseAnimatePopupCommand(kDialogId, 0, 0, followUp);
+            return builders.navCloseAnimatePopupCommand(kDialogId, ui::ObjectId{}, ui::ObjectId{}, followUp);
         });
         button.SetCommand(close);
         // It says what it opens, as the dialog's own label does: "More" (the route list's word

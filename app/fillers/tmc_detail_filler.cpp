@@ -176,7 +176,7 @@ void CTMCDetailFillerCmd::CloseGoneMessage()
     }
     CGUICommand* close = nullptr;
     try {
-        close = builders.navDestroyPopupCmd(kMessagePopup, 0, false, box);
+        close = builders.navDestroyPopupCmd(kMessagePopup, ui::ObjectId{}, false, box);
     } catch (...) {
         Drop(box);
         throw;

@@ -202,7 +202,7 @@ void CTMCDialogFillerCmd::FillEntry(const TmcMessageListEntry& message, int32_t 
     CGUICommand* action = builders.navTmcPopupActionCmd(0, message.messageId);
     CGUICommand* load = nullptr;
     try {
-        load = builders.navLoadPopupCmd(kMessagePopup, kTmcDialogObject, 0, action, {});
+        load = builders.navLoadPopupCmd(kMessagePopup, kTmcDialogObject, ui::ObjectId{}, action, {});
     } catch (...) {
         Drop(action);
         throw;

@@ -24,7 +24,7 @@ class CNavTMCEntryControl;
 class CTMCDialogFillerCmd : public CFillerCmdOf<TmcMessageListData> {
 public:
     // The TMC dialog's container: what the switch, the toggles and the message popup fill.
-    static constexpr int32_t kTmcDialogObject = ui::OBJ_TMC_ROOT;
+    static constexpr ui::ObjectId kTmcDialogObject = ui::OBJ_TMC_ROOT;
     static constexpr int32_t kBackgroundId = ui::OBJ_TMC_BACKGROUND;
     static constexpr int32_t kInfoButtonId = 454;
     static constexpr int32_t kOptionsButtonId = 7;

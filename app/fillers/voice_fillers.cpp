@@ -15,10 +15,10 @@ constexpr int32_t kMatchedState = 4;
 constexpr int32_t kNotMatchedState = 3;
 constexpr int32_t kTrainedState = 9;
 constexpr int32_t kNotTrainedState = 10;
-constexpr int32_t kMatchedParent = 14;
+constexpr ui::ObjectId kMatchedParent = ui::OBJ_TARGET_SELECTION_ROOT;
 constexpr int32_t kTrainState = 2;
 constexpr int32_t kInfoState = 1;
-constexpr int32_t kAddressBookParent = 14;
+constexpr ui::ObjectId kAddressBookParent = ui::OBJ_TARGET_SELECTION_ROOT;
 
 } // namespace
 
@@ -44,7 +44,7 @@ void CVoiceCommandMatchedFillerCmd::Do()
 }
 
 CVoiceTrainingFinishedFillerCmd::CVoiceTrainingFinishedFillerCmd(
-    const int32_t& targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter, int32_t parentObjectId)
+    const int32_t& targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter, ui::ObjectId parentObjectId)
     : CFillerCmdOf<VoiceMatchData>(targetId, std::move(formatter)), m_parentObjectId(parentObjectId)
 {}
 

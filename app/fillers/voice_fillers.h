@@ -31,12 +31,12 @@ class CVoiceTrainingFinishedFillerCmd : public CFillerCmdOf<VoiceMatchData> {
 public:
     CVoiceTrainingFinishedFillerCmd(const int32_t& targetId,
                                     std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter,
-                                    int32_t parentObjectId);
+                                    ui::ObjectId parentObjectId);
     void Do() override;
 
 private:
     bool m_done = false; // acts once, although it stays subscribed
-    int32_t m_parentObjectId;
+    ui::ObjectId m_parentObjectId;
 };
 
 // The address book's voice command button (target 21, not used): trains a new voice command

@@ -201,8 +201,8 @@ TEST_F(GeneralHelperTest, PopupCommandsAreBuiltThroughTheBuildersAroundTheirFoll
     Build();
     InstallRecorders();
 
-    CGUICommand* load = helper.LoadPopup(452, 7, 365);
-    CGUICommand* store = helper.LoadStoreRoutePopup(452, 8);
+    CGUICommand* load = helper.LoadPopup(ui::ObjectId{452}, ui::ObjectId{7}, 365);
+    CGUICommand* store = helper.LoadStoreRoutePopup(ui::ObjectId{452}, ui::ObjectId{8});
     EXPECT_EQ(calls, (std::vector<std::string>{"save 0 14 7 1 365", "load 26 452 7 1 000", "store 0 0 2 1",
                                                "load 31 452 8 1 000"}));
     ASSERT_EQ(built.size(), 2u);
@@ -211,7 +211,7 @@ TEST_F(GeneralHelperTest, PopupCommandsAreBuiltThroughTheBuildersAroundTheirFoll
     EXPECT_NE(store, nullptr);
     // An object of no dialog gives the source dialog -1.
     calls.clear();
-    helper.LoadPopup(999, 0, 0);
+    helper.LoadPopup(ui::ObjectId{999}, ui::ObjectId{}, 0);
     EXPECT_EQ(calls.front(), "save 0 -1 0 1 0");
 }
 
@@ -222,19 +222,20 @@ TEST_F(GeneralHelperTest, AnEmptyBuilderThrowsAndTheFollowUpBuiltBeforeGoesAgain
     CAppBuilders& builders = GetAppBuilders();
     builders.navLoadPopupCmd.Install(nullptr);
 
-    EXPECT_EQ(Thrown([&] { helper.LoadStoreRoutePopup(1, 2); }), "ERROR: CNavLoadPopupCmd: no builder installed.\n");
+    EXPECT_EQ(Thrown([&] { helper.LoadStoreRoutePopup(ui::ObjectId{1}, ui::ObjectId{2}); }),
+              "ERROR: CNavLoadPopupCmd: no builder installed.\n");
     EXPECT_EQ(log, (std::vector<std::string>{"store deleted"}));
     EXPECT_EQ(Handler().GetIdleCount(), 0u);
 
     // A load builder that cannot build: none returned, the follow-up removed.
     builders.navLoadPopupCmd.Install(
         [](int32_t, int32_t, int32_t, CGUICommand*, PopupLoadOptions) -> CGUICommand* { return nullptr; });
-    EXPECT_EQ(helper.LoadPopup(1, 2, 0), nullptr);
+    EXPECT_EQ(helper.LoadPopup(ui::ObjectId{1}, ui::ObjectId{2}, 0), nullptr);
     EXPECT_EQ(log.back(), "save deleted");
     EXPECT_EQ(Handler().GetIdleCount(), 0u);
 
     builders.navHandleSaveTargetPopupCmd.Install(nullptr);
-    EXPECT_EQ(Thrown([&] { helper.LoadPopup(1, 2, 0); }),
+    EXPECT_EQ(Thrown([&] { helper.LoadPopup(ui::ObjectId{1}, ui::ObjectId{2}, 0); }),
               "ERROR: CNavHandleSaveTargetPopupCmd: no builder installed.\n");
 }
 

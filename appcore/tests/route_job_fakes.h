@@ -39,8 +39,8 @@ public:
     float GetPreferenceFactor(int32_t index) override { return factors_.factors.at(index); }
     bool ArePreferenceFactorsSet() override { return factors_.valid != 0; }
     AdviceShapeHolder& GetAdviceShapeHolder() override { return shapes_; }
-    int32_t CalculateRouteAndGuide(const RouteManagerPtr&, TargetPtr* failed, IRouteCalculationDrawer*, bool, bool,
-                                   bool, bool) override
+    int32_t CalculateRouteAndGuide(const RouteManagerPtr&, TargetPtr* failed, IRouteCalculationDrawer*,
+                                   GuidedRouteOptions) override
     {
         return Run("guide", failed);
     }
@@ -48,7 +48,7 @@ public:
     {
         return Run("plan", failed);
     }
-    bool StartSimulation(const RouteManagerPtr&, int32_t, IRouteCalculationDrawer*, bool, bool, bool) override
+    bool StartSimulation(const RouteManagerPtr&, int32_t, IRouteCalculationDrawer*, SimulationOptions) override
     {
         return Run("simulate", nullptr) == 8;
     }

@@ -115,11 +115,11 @@ public:
 struct FakeSpeech : IRoutingSpeech {
     void ReleaseCaches() override { ++releases; }
     void SetTravelMode(int32_t type) override { travelModes.push_back(type); }
-    void Speak(const std::wstring& text, bool abortCurrent, bool noBeep, bool force) override
+    void Speak(const std::wstring& text, SpeakOptions options) override
     {
         std::lock_guard<std::mutex> guard(lock);
         spoken.push_back(text);
-        flags.push_back({abortCurrent, noBeep, force});
+        flags.push_back({options.abortFirst, options.noBeep, options.force});
     }
     std::vector<std::wstring> Spoken()
     {
@@ -356,8 +356,7 @@ protected:
     RouteResult Guide(const RouteManagerPtr& points)
     {
         positioning->Drive(OnRoad(0));
-        EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false),
-                  kRouteStatusUsable);
+        EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, {.allowUTurn = true}), kRouteStatusUsable);
         TargetPtr destination;
         EXPECT_TRUE(points->GetCurrentDestination(destination));
         return destination ? destination->GetRouteResult() : RouteResult();
@@ -412,21 +411,19 @@ TEST_F(RoutingOnTown, PlanningCalculatesEveryLegAndReportsWhatFails)
 TEST_F(RoutingOnTown, AGuidedCalculationNeedsAFixAndACurrentDestination)
 {
     RouteManagerPtr points = Points({0, LastRoad()});
-    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false),
+    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, {.allowUTurn = true}),
               kRoutingNothingCalculated); // no fix yet
     positioning->Drive(OnRoad(0));
     TargetPtr destination;
     points->GetAt(destination, 1);
     destination->SetReached(true);
-    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false),
-              kRoutingNoDestination);
+    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, {.allowUTurn = true}), kRoutingNoDestination);
     EXPECT_TRUE(events.Get().empty());
     EXPECT_TRUE(tmc->Calls().empty());
 
     destination->SetReached(false);
     Progress progress;
-    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, &progress, false, true, false, false),
-              kRouteStatusUsable);
+    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, &progress, {.allowUTurn = true}), kRouteStatusUsable);
     EXPECT_TRUE(routing->IsGuidanceActive());
     EXPECT_EQ(destination->GetRouteResult().status, kRouteStatusUsable);
     EXPECT_EQ(routing->GetCurrentRoutePoints(), points);
@@ -440,7 +437,7 @@ TEST_F(RoutingOnTown, AGuidedCalculationNeedsAFixAndACurrentDestination)
     // Without the weight's flag the TMC manager is not told that guidance started.
     routing->SetRouteTypeWeight({0.1f, false});
     tmc->ClearCalls();
-    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false), kRouteStatusUsable);
+    EXPECT_EQ(routing->CalculateRouteAndGuide(points, nullptr, nullptr, {.allowUTurn = true}), kRouteStatusUsable);
     EXPECT_EQ(tmc->Calls(), (std::vector<std::string>{"prepare", "guidance on"}));
 
     // The TMC manager's recalculation goes to the server only while guiding.
@@ -509,8 +506,7 @@ TEST_F(RoutingOnTown, TheRouteAfterAReachedStopLeavesItAsThePlansLegDoes)
     const int32_t leg = last->GetRouteResult().length;
     // The car at the stop, heading where a route in its heading differs from the plan's leg.
     const auto guidedLength = [&](const RouteManagerPtr& plan) {
-        EXPECT_EQ(routing->CalculateRouteAndGuide(plan, nullptr, nullptr, false, true, false, false),
-                  kRouteStatusUsable);
+        EXPECT_EQ(routing->CalculateRouteAndGuide(plan, nullptr, nullptr, {.allowUTurn = true}), kRouteStatusUsable);
         TargetPtr destination;
         EXPECT_TRUE(plan->GetCurrentDestination(destination));
         const int32_t length = destination ? destination->GetRouteResult().length : -1;
@@ -584,9 +580,9 @@ TEST_F(RoutingOnTown, ASimulationDrivesTheStoredRouteWithGuidanceAndStopsWithIt)
 {
     RouteManagerPtr points = Points({0, LastRoad()});
     // Nothing stored yet, and a route longer than allowed: no simulation, no file.
-    EXPECT_FALSE(routing->StartSimulation(points, 1000000, nullptr, true, false, false));
+    EXPECT_FALSE(routing->StartSimulation(points, 1000000, nullptr, {.stopWithGuidance = true}));
     ASSERT_EQ(routing->CalculateRoute(points, nullptr, nullptr, false, false), kRouteStatusUsable);
-    EXPECT_FALSE(routing->StartSimulation(points, points->GetTotalLength() - 1, nullptr, true, false, false));
+    EXPECT_FALSE(routing->StartSimulation(points, points->GetTotalLength() - 1, nullptr, {.stopWithGuidance = true}));
     EXPECT_FALSE(std::filesystem::exists(root_ / "My Documents" / "SimTemp.gps"));
 
     TargetPtr destination;
@@ -597,7 +593,7 @@ TEST_F(RoutingOnTown, ASimulationDrivesTheStoredRouteWithGuidanceAndStopsWithIt)
     positioning->onStart = [&] { positioning->Drive(OnItem(items[0], 0.1f)); };
     script.Set({L"Turn right", L"Straight on", L"You have arrived@"});
     const auto before = std::chrono::steady_clock::now();
-    ASSERT_TRUE(routing->StartSimulation(points, points->GetTotalLength(), nullptr, true, false, false));
+    ASSERT_TRUE(routing->StartSimulation(points, points->GetTotalLength(), nullptr, {.stopWithGuidance = true}));
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(8));
     EXPECT_TRUE(routing->IsSimulationActive());
     EXPECT_TRUE(routing->IsGuidanceActive());
@@ -614,7 +610,7 @@ TEST_F(RoutingOnTown, ASimulationDrivesTheStoredRouteWithGuidanceAndStopsWithIt)
     EXPECT_EQ(speech->Spoken(), (std::vector<std::wstring>{L"Turn right", L"Straight on", L"You have arrived"}));
     EXPECT_FALSE(routing->IsGuidanceActive());
     EXPECT_EQ(mapControl->guidance, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(routing->StartSimulation(points, 0, nullptr, true, false, false));
+    EXPECT_FALSE(routing->StartSimulation(points, 0, nullptr, {.stopWithGuidance = true}));
 }
 
 // Mended: the simulated car drove on while guidance was being started, at the start and after
@@ -634,7 +630,7 @@ TEST_F(RoutingOnTown, ASimulatedCarWaitsAtItsStartAndAtAStopUntilGuidanceTakesIt
     positioning->onStart = [&] { positioning->Drive(OnItem(items[0], 0.1f)); };
     positioning->guidance = [&] { return routing->IsGuidanceActive(); };
     script.Set({L"Arrive at the via point@then go on"});
-    ASSERT_TRUE(routing->StartSimulation(points, points->GetTotalLength(), nullptr, false, false, false));
+    ASSERT_TRUE(routing->StartSimulation(points, points->GetTotalLength(), nullptr, {}));
     EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided"}));
 
     // Told of the stop some way before it.
@@ -650,8 +646,7 @@ TEST_F(RoutingOnTown, ASimulatedCarWaitsAtItsStartAndAtAStopUntilGuidanceTakesIt
     // The next leg waits for the car to come to the stop, then leaves from there as the plan's
     // leg does.
     int32_t status = kRoutingNothingCalculated;
-    std::thread next(
-        [&] { status = routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false); });
+    std::thread next([&] { status = routing->CalculateRouteAndGuide(points, nullptr, nullptr, {.allowUTurn = true}); });
     const bool waited = WaitUntil([&] { return positioning->heldAsked > 0; });
     positioning->Drive(OnItem(items.back(), 1.0f));
     positioning->held = true;
@@ -680,8 +675,7 @@ TEST_F(RoutingOnTown, ADrivenCarToldOfItsStopTakesTheNextLegFromTheStop)
     ASSERT_TRUE(WaitUntil([&] { return !routing->IsGuidanceActive(); }));
 
     int32_t status = kRoutingNothingCalculated;
-    std::thread next(
-        [&] { status = routing->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false); });
+    std::thread next([&] { status = routing->CalculateRouteAndGuide(points, nullptr, nullptr, {.allowUTurn = true}); });
     const bool waited = WaitUntil([&] { return routing->IsWaitingForCarAtStop(); });
     // Halfway it is not there yet; at the leg's end it is.
     positioning->Drive(OnItem(items.back(), 0.5f));
@@ -820,7 +814,7 @@ TEST_F(RoutingOnTown, TheCoresRoutingGetterMakesTheRoutingComponentAndWiresIt)
     TargetPtr end = CreateTarget(made->GetContext());
     end->SetResultChain(MakeResultItemPtr(item));
     points->Insert(end, 1);
-    ASSERT_EQ(impl->CalculateRouteAndGuide(points, nullptr, nullptr, false, true, false, false), kRouteStatusUsable);
+    ASSERT_EQ(impl->CalculateRouteAndGuide(points, nullptr, nullptr, {.allowUTurn = true}), kRouteStatusUsable);
     EXPECT_TRUE(activity->IsGuidanceActive());
     EXPECT_EQ(tmc->Calls(), (std::vector<std::string>{"prepare", "guidance on", "traffic mode"}));
     // The first state is the one the core hands the new map control.

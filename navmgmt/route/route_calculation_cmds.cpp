@@ -106,7 +106,8 @@ void CBlockRouteStretchesCmd::Execute()
             if (map)
                 map->PauseDrawing(true);
             run.routing->StopGuidance(true);
-            run.routing->CalculateRouteAndGuide(run.plan, &failed, nullptr, false, true, false, true);
+            run.routing->CalculateRouteAndGuide(run.plan, &failed, nullptr,
+                                                {.allowUTurn = true, .useAvoidances = true});
             if (run.session) {
                 run.session->SetRoute(AdviceIteratorPtr());
                 run.session->SetCurrentRoad(MapObjectDescription());

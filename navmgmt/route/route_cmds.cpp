@@ -142,9 +142,9 @@ void CSpeakTextCmd::Execute()
     // The speech output has no two-text form: the second follows the first without cutting
     // it off and without a beep of its own. Neither is forced, so a muted output says nothing.
     if (!m_text.empty())
-        speech->Speak(m_text.c_str(), false, false, false);
+        speech->Speak(m_text.c_str(), {});
     if (!m_secondText.empty())
-        speech->Speak(m_secondText.c_str(), false, true, false);
+        speech->Speak(m_secondText.c_str(), {.noBeep = true});
 }
 
 void CStopSpeechCmd::Execute()

@@ -135,12 +135,12 @@ bool IsMapUpdateReminderDue()
 }
 
 // The id of the dialog on top: the root's last child.
-int32_t TopDialogId()
+ui::ObjectId TopDialogId()
 {
     CGUI* root = CGUI::GetInstance();
     const uint32_t count = root ? root->GetNumberOfObjects() : 0;
     CGUIObject* top = count ? root->GetObjectByIndex(count - 1) : nullptr;
-    return top ? top->GetID() : 0;
+    return top ? ui::IdOf(*top) : ui::ObjectId{};
 }
 
 bool IsPinSet()

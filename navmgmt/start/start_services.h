@@ -4,6 +4,8 @@
 // the command handler and not yet posted; null when it cannot be made. Interface thread only.
 #include <cstdint>
 
+#include "appcore/ui_ids.h"
+
 class CGUICommand;
 
 class IStartFlowCommands {
@@ -17,7 +19,7 @@ public:
     virtual CGUICommand* MakeStartUpDone(CGUICommand* followUp) = 0;
     // The PIN popup (dialog 78) over the object in display mode 2; its handler posts the
     // follow-up after a correct PIN.
-    virtual CGUICommand* MakePinPopup(int32_t parentObjectId, CGUICommand* followUp) = 0;
+    virtual CGUICommand* MakePinPopup(ui::ObjectId parentObjectId, CGUICommand* followUp) = 0;
     // Shows the PIN popup again after the device resumed, when a PIN is set.
     virtual CGUICommand* MakePinCheckOnResume() = 0;
     // Opens the battery warning popup of the warn state (display mode 2) unless it is shown.

@@ -39,11 +39,11 @@ public:
     float GetPreferenceFactor(int32_t index) override { return factors_.factors.at(index); }
     bool ArePreferenceFactorsSet() override { return factors_.valid != 0; }
     AdviceShapeHolder& GetAdviceShapeHolder() override { return shapes_; }
-    int32_t CalculateRouteAndGuide(const RouteManagerPtr&, TargetPtr*, IRouteCalculationDrawer*, bool passThrough,
-                                   bool allowUTurn, bool pedestrianZone, bool useAvoidances) override
+    int32_t CalculateRouteAndGuide(const RouteManagerPtr&, TargetPtr*, IRouteCalculationDrawer*,
+                                   GuidedRouteOptions options) override
     {
-        Note("guide " + std::to_string(passThrough) + std::to_string(allowUTurn) + std::to_string(pedestrianZone) +
-             std::to_string(useAvoidances));
+        Note("guide " + std::to_string(options.passThrough) + std::to_string(options.allowUTurn) +
+             std::to_string(options.pedestrianZone) + std::to_string(options.useAvoidances));
         return 8;
     }
     int32_t CalculateRoute(const RouteManagerPtr&, TargetPtr*, IRouteCalculationDrawer*, bool guidance, bool) override
@@ -51,7 +51,7 @@ public:
         Note("calculate " + std::to_string(guidance));
         return 8;
     }
-    bool StartSimulation(const RouteManagerPtr&, int32_t maximum, IRouteCalculationDrawer*, bool, bool, bool) override
+    bool StartSimulation(const RouteManagerPtr&, int32_t maximum, IRouteCalculationDrawer*, SimulationOptions) override
     {
         Note("simulate " + std::to_string(maximum));
         return true;

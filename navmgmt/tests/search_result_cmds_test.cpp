@@ -254,8 +254,8 @@ public:
     float GetPreferenceFactor(int32_t) override { return 0; }
     bool ArePreferenceFactorsSet() override { return false; }
     AdviceShapeHolder& GetAdviceShapeHolder() override { return shapes; }
-    int32_t CalculateRouteAndGuide(const RouteManagerPtr&, TargetPtr*, IRouteCalculationDrawer*, bool, bool, bool,
-                                   bool) override
+    int32_t CalculateRouteAndGuide(const RouteManagerPtr&, TargetPtr*, IRouteCalculationDrawer*,
+                                   GuidedRouteOptions) override
     {
         return 0;
     }
@@ -263,7 +263,7 @@ public:
     {
         return 0;
     }
-    bool StartSimulation(const RouteManagerPtr&, int32_t, IRouteCalculationDrawer*, bool, bool, bool) override
+    bool StartSimulation(const RouteManagerPtr&, int32_t, IRouteCalculationDrawer*, SimulationOptions) override
     {
         return false;
     }

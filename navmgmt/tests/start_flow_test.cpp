@@ -76,7 +76,7 @@ public:
     }
     CGUICommand* MakeQuitProgram() override { return new MarkerCmd(log, "quit"); }
     CGUICommand* MakeStartUpDone(CGUICommand* followUp) override { return new MarkerCmd(log, "done", followUp); }
-    CGUICommand* MakePinPopup(int32_t, CGUICommand* followUp) override
+    CGUICommand* MakePinPopup(ui::ObjectId, CGUICommand* followUp) override
     {
         pinFollowUp = followUp;
         return new MarkerCmd(log, "pin");

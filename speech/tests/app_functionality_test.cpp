@@ -187,9 +187,9 @@ TEST_F(AppFunctionalityTest, SpokenTextsAreDecoratedForTheVoice)
 {
     Opened();
     speech->SetAnnouncementBeep(true);
-    speech->Speak(L"[TMCOnRoute]", false, false, false);
-    speech->Speak(L"[TMCOnRoute]", false, true, false);
-    speech->Speak(nullptr, true, true, false);
+    speech->Speak(L"[TMCOnRoute]", {});
+    speech->Speak(L"[TMCOnRoute]", {.noBeep = true});
+    speech->Speak(nullptr, {.abortFirst = true, .noBeep = true});
     EXPECT_EQ(Voice().spoken, (std::vector<std::wstring>{L"[Beep][TMCOnRoute][EOF]", L"[TMCOnRoute][EOF]"}));
     EXPECT_EQ(Voice().aborts, 0);
 
@@ -220,7 +220,7 @@ TEST_F(AppFunctionalityTest, SpokenTextsAreDecoratedForTheVoice)
 
 TEST_F(AppFunctionalityTest, NothingIsSpokenWhileClosedUnreadyOrMuted)
 {
-    speech->Speak(L"[A]", false, false, false); // core open, voice never initialised
+    speech->Speak(L"[A]", {}); // core open, voice never initialised
     core->open = false;
     speech->Open();
     EXPECT_TRUE(Voice().inits.empty());
@@ -231,8 +231,8 @@ TEST_F(AppFunctionalityTest, NothingIsSpokenWhileClosedUnreadyOrMuted)
     speech->SetVolume(0); // mutes, the voice gets 0
     EXPECT_TRUE(speech->IsMuted());
     EXPECT_EQ(Voice().volume, 0);
-    speech->Speak(L"[A]", false, false, false);
-    speech->Speak(L"[B]", false, false, true); // forced
+    speech->Speak(L"[A]", {});
+    speech->Speak(L"[B]", {.force = true}); // forced
     speech->PlaySoundFile(L"x.wav", L"");
     EXPECT_EQ(Voice().spoken, std::vector<std::wstring>{L"[B][EOF]"});
     EXPECT_TRUE(Voice().files.empty());
@@ -270,7 +270,7 @@ TEST_F(AppFunctionalityTest, VolumeStepsWithSpeedFromTheUsersVolume)
     for (const auto& s : steps) {
         gps.speed = s.speed;
         gps.fix = s.fix;
-        speech->Speak(L"[A]", true, true, false);
+        speech->Speak(L"[A]", {.abortFirst = true, .noBeep = true});
         EXPECT_EQ(Voice().volume, s.voice) << s.speed;
         EXPECT_EQ(speech->GetVolume(), 60) << s.speed;
     }
@@ -283,7 +283,7 @@ TEST_F(AppFunctionalityTest, VolumeStepsWithSpeedFromTheUsersVolume)
     gps.fix = 2;
     for (int i = 0; i < 3; ++i) {
         gps.speed = 120;
-        speech->Speak(L"[A]", true, true, false);
+        speech->Speak(L"[A]", {.abortFirst = true, .noBeep = true});
         EXPECT_EQ(Voice().volume, 60) << i;
     }
     EXPECT_EQ(speech->GetVolume(), 40);
@@ -412,7 +412,7 @@ TEST_F(AppFunctionalityTest, SpeakingIsForwardedOnceAndAFailedInitLeavesTheVoice
     Voice().initResult = false;
     speech->SetLanguage(1, -1);
     Voice().Tell(true); // no longer forwarded
-    speech->Speak(L"[A]", false, false, false);
+    speech->Speak(L"[A]", {});
     EXPECT_EQ(listener.speaking.size(), 2u);
     EXPECT_TRUE(Voice().spoken.empty());
     EXPECT_EQ(speech->GetVolume(), -1);

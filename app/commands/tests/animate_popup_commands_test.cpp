@@ -11,16 +11,18 @@ protected:
     AnimatePopupTest() { Install(); }
 
     // Opens the popup by its open command and runs until it is open and input is free again.
+    // The cases give the fade rectangle and the focus as the numbers a stream holds.
     void Open(CNavAnimatedPopup* popup, int32_t fade, CGUICommand* followUp = nullptr)
     {
-        kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), fade, followUp, true));
+        kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), ui::ObjectId(fade), followUp, true));
         kit.Pump();
         ASSERT_FALSE(popup->IsClosed());
         ASSERT_TRUE(popup->IsAnimationDone());
     }
     void Close(CNavAnimatedPopup* popup, int32_t fade, int32_t focus = 0)
     {
-        kit.PostOnce(new CNavCloseAnimatePopupCommand(popup->GetID(), fade, focus, nullptr));
+        kit.PostOnce(
+            new CNavCloseAnimatePopupCommand(popup->GetID(), ui::ObjectId(fade), ui::ObjectId(focus), nullptr));
         kit.Pump();
         ASSERT_TRUE(popup->IsClosed());
     }
@@ -31,7 +33,8 @@ TEST_F(AnimatePopupTest, TheOpeningBlocksInputUntilTheLastPassAndMakesThePopupMo
 {
     CNavAnimatedPopup* popup = Hang(30);
     int runs = 0;
-    kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), 2, new CountingCommand(&runs), true));
+    kit.PostOnce(
+        new CNavOpenAnimatePopupCommand(popup->GetID(), ui::OBJ_FADE_RECTANGLE, new CountingCommand(&runs), true));
     kit.Pass();
     EXPECT_TRUE(kit.InputLocked());
     EXPECT_TRUE(Events().IsModalDialog(popup));
@@ -56,7 +59,7 @@ TEST_F(AnimatePopupTest, AnAlreadyOpenPopupFinishesAtOnceAndPostsTheFollowUp)
     CNavAnimatedPopup* popup = Hang(30);
     Open(popup, 0);
     int runs = 0;
-    auto* again = new CNavOpenAnimatePopupCommand(popup->GetID(), 0, new CountingCommand(&runs), true);
+    auto* again = new CNavOpenAnimatePopupCommand(popup->GetID(), ui::ObjectId{}, new CountingCommand(&runs), true);
     kit.fillers.Post(again);
     kit.Pass();
     EXPECT_TRUE(again->IsFinished());
@@ -195,10 +198,11 @@ TEST_F(AnimatePopupTest, AnAnimationEndedByADeletionLeavesInputUnblocked)
             Open(popup, 0);
         if (c.withoutId)
             popup->SetID(0);
-        const int32_t focusId = c.deleteFocus ? 95 : 0;
+        const ui::ObjectId focusId = c.deleteFocus ? ui::ObjectId{95} : ui::ObjectId{};
         CGUICommand* command =
-            c.closing ? static_cast<CGUICommand*>(new CNavCloseAnimatePopupCommand(popup, 0, focusId, nullptr))
-                      : static_cast<CGUICommand*>(new CNavOpenAnimatePopupCommand(popup, 0, nullptr, true));
+            c.closing
+                ? static_cast<CGUICommand*>(new CNavCloseAnimatePopupCommand(popup, ui::ObjectId{}, focusId, nullptr))
+                : static_cast<CGUICommand*>(new CNavOpenAnimatePopupCommand(popup, ui::ObjectId{}, nullptr, true));
         kit.PostOnce(command);
         kit.Pass();
         kit.Pass();

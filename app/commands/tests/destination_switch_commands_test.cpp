@@ -713,7 +713,7 @@ TEST_F(DestinationSwitchTest, TheWaitPopupOpensModal)
         held.push_back(followUp);
         return new Plain();
     });
-    kit.PostOnce(new CNavHandleWaitForSearchPopupCmd(0, 77, 5));
+    kit.PostOnce(new CNavHandleWaitForSearchPopupCmd(0, 77, ui::ObjectId{5}));
     kit.Pump();
     GetAppBuilders().navLoadPopupCmdSetUp.Install({});
     EXPECT_EQ(load.dialog, 46);

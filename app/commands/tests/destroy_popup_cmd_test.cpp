@@ -30,7 +30,7 @@ protected:
         CNavAnimatedPopup* popup = Hang(dialog);
         if (!popup)
             return nullptr;
-        kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), 2, nullptr, true));
+        kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), ui::OBJ_FADE_RECTANGLE, nullptr, true));
         kit.Pump();
         kit.fillers.trace.texts.clear();
         return popup;
@@ -53,7 +53,7 @@ TEST_F(DestroyPopupTest, TheFollowUpRunsOnceAfterThePopupIsDeleted)
 {
     Install();
     ASSERT_NE(Opened(30), nullptr);
-    kit.PostOnce(new CNavDestroyPopupCmd(ui::DialogId{30}, 2, false, FollowUp(300)));
+    kit.PostOnce(new CNavDestroyPopupCmd(ui::DialogId{30}, ui::OBJ_FADE_RECTANGLE, false, FollowUp(300)));
     kit.Pass(); // the closing is posted
     kit.Pass(); // and starts
     EXPECT_TRUE(kit.InputLocked());
@@ -70,7 +70,7 @@ TEST_F(DestroyPopupTest, APopupWhoseClosingNeverEndsKeepsTheCommandWaiting)
     Install();
     CNavAnimatedPopup* popup = Opened(30);
     ASSERT_NE(popup, nullptr);
-    auto* destroy = new CNavDestroyPopupCmd(ui::DialogId{30}, 2, false, FollowUp(300));
+    auto* destroy = new CNavDestroyPopupCmd(ui::DialogId{30}, ui::OBJ_FADE_RECTANGLE, false, FollowUp(300));
     kit.PostOnce(destroy);
     for (int pass = 0; pass < 50; ++pass) {
         kit.Pass();
@@ -112,8 +112,8 @@ TEST_F(DestroyPopupTest, TheKeyboardGoesWithThePopupWhenAsked)
         runs = 0;
         CNavKeyboard* keyboard = c.keyboardOnScreen ? dynamic_cast<CNavKeyboard*>(kit.dialogs.Open(52)) : nullptr;
         ASSERT_NE(Opened(30), nullptr);
-        kit.PostOnce(
-            new CNavDestroyPopupCmd(ui::DialogId{30}, 2, c.destroyKeyboard, c.followUp ? FollowUp(300) : nullptr));
+        kit.PostOnce(new CNavDestroyPopupCmd(ui::DialogId{30}, ui::OBJ_FADE_RECTANGLE, c.destroyKeyboard,
+                                             c.followUp ? FollowUp(300) : nullptr));
         kit.Pass();
         if (keyboard) {
             kit.Pass();
@@ -133,7 +133,7 @@ TEST_F(DestroyPopupTest, AnInvalidDialogNumberIsReportedAndThePopupStays)
 {
     Install();
     ASSERT_NE(Opened(30), nullptr);
-    kit.PostOnce(new CNavDestroyPopupCmd(ui::DialogId{44}, 2, false, FollowUp(300)));
+    kit.PostOnce(new CNavDestroyPopupCmd(ui::DialogId{44}, ui::OBJ_FADE_RECTANGLE, false, FollowUp(300)));
     EXPECT_FALSE(BlockedAfterPump());
     EXPECT_NE(Popup(300), nullptr);
     EXPECT_EQ(runs, 0);
@@ -155,7 +155,7 @@ TEST_F(DestroyPopupTest, AVanishedPopupCountsAsClosedAndInputIsFreed)
         ASSERT_NE(popup, nullptr);
         if (!duringClosing)
             delete popup;
-        kit.PostOnce(new CNavDestroyPopupCmd(ui::DialogId{30}, 2, false, FollowUp(300)));
+        kit.PostOnce(new CNavDestroyPopupCmd(ui::DialogId{30}, ui::OBJ_FADE_RECTANGLE, false, FollowUp(300)));
         if (duringClosing) {
             kit.Pass();
             kit.Pass();
@@ -207,7 +207,7 @@ public:
             throw CGUIException(CTextString("x"));
         } catch (...) {
             HandlePopupHandlerFailure(*this, "CNavHandleKitPopupCmd::Do: Exception for button with given ID ", 7,
-                                      " caught.\n", ui::DialogId{30}, 2);
+                                      " caught.\n", ui::DialogId{30}, ui::OBJ_FADE_RECTANGLE);
         }
     }
 };

@@ -82,7 +82,7 @@ protected:
 
 TEST_F(FastAccessPopupTest, CloseEndsTheSearchThenTheRollMenuAndItsFollowUpDeletesThePopup)
 {
-    auto* close = new CNavHandleFastAccessPopupCmd(0, 42, 7);
+    auto* close = new CNavHandleFastAccessPopupCmd(0, 42, ui::ObjectId{7});
     EXPECT_EQ(Posted(close), (std::vector<std::string>{Name<NavigationManagement::CStopCurSearchCmd>(),
                                                        Name<CRemoveSearchCmd>(), Name<CNavCloseRollMenuCommand>()}));
     kit.Pump();
@@ -90,7 +90,7 @@ TEST_F(FastAccessPopupTest, CloseEndsTheSearchThenTheRollMenuAndItsFollowUpDelet
 
     // The roll menu's follow-up: button 1 deletes the popup, and without it does nothing.
     kit.fillers.AddComposite(CNavHandleFastAccessPopupCmd::kPopupId);
-    auto* remove = new CNavHandleFastAccessPopupCmd(1, 0, 0);
+    auto* remove = new CNavHandleFastAccessPopupCmd(1, 0, ui::ObjectId{});
     EXPECT_TRUE(Posted(remove).empty());
     EXPECT_EQ(kit.Object(CNavHandleFastAccessPopupCmd::kPopupId), nullptr);
     EXPECT_TRUE(Posted(remove).empty());
@@ -99,7 +99,7 @@ TEST_F(FastAccessPopupTest, CloseEndsTheSearchThenTheRollMenuAndItsFollowUpDelet
 
 TEST_F(FastAccessPopupTest, StartSearchesTheCategoryWithThePopupsFillers)
 {
-    auto* start = new CNavHandleFastAccessPopupCmd(2, 1, 7);
+    auto* start = new CNavHandleFastAccessPopupCmd(2, 1, ui::ObjectId{7});
     EXPECT_EQ(Posted(start), (std::vector<std::string>{Name<CStartSearchCmd>(), "title filler 509"}));
     kit.Pump();
     EXPECT_EQ(runs, std::vector<std::string>{"title filler 509"});
@@ -108,7 +108,7 @@ TEST_F(FastAccessPopupTest, StartSearchesTheCategoryWithThePopupsFillers)
 
 TEST_F(FastAccessPopupTest, ChooseEndsAndRemovesTheSearchBeforeTheSwitchToTheMap)
 {
-    auto* choose = new CNavHandleFastAccessPopupCmd(3, 42, 7);
+    auto* choose = new CNavHandleFastAccessPopupCmd(3, 42, ui::ObjectId{7});
     EXPECT_EQ(Posted(choose), (std::vector<std::string>{Name<CSetSelectedIndexCmd>(), Name<CSelectSearchResultCmd>(),
                                                         Name<NavigationManagement::CStopCurSearchCmd>(),
                                                         Name<CRemoveSearchCmd>(), Name<CNavSwitchDialogCommand>()}));
@@ -125,7 +125,7 @@ TEST_F(FastAccessPopupTest, ChooseEndsAndRemovesTheSearchBeforeTheSwitchToTheMap
 TEST_F(FastAccessPopupTest, AFailureReportsAndClosesPopupThirtyNine)
 {
     GetAppBuilders().fastAccessPopupTitleFillerCmd.Install({});
-    auto* start = new CNavHandleFastAccessPopupCmd(2, 1, 7);
+    auto* start = new CNavHandleFastAccessPopupCmd(2, 1, ui::ObjectId{7});
     Posted(start);
     kit.Pump();
     EXPECT_TRUE(Reported("ERROR: CNavHandleFastAccessPopupCmd::Do: Caught an exception while executingthis "

@@ -74,7 +74,7 @@ TEST(GpsPopupTest, FillingRelabelsTheStoreButtonOnlyOnAPortraitScreen)
         CGUIButton* store = AddButton(104, popup, 5);
         kit.fillers.AddObject(365, popup);
 
-        RunOnce(kit, new CNavHandleGPSPopupCmd(0, 2));
+        RunOnce(kit, new CNavHandleGPSPopupCmd(0, ui::OBJ_FADE_RECTANGLE));
         ASSERT_NE(store->GetLabel(), nullptr);
         EXPECT_EQ(std::string(store->GetLabel()->GetText().GetData()), c.label) << c.width << "x" << c.height;
 
@@ -97,7 +97,7 @@ TEST(GpsPopupTest, AMissingButtonClosesThePopup)
 {
     CommandTestKit kit;
     AddButton(364, kit.fillers.AddComposite(380));
-    RunOnce(kit, new CNavHandleGPSPopupCmd(0, 2));
+    RunOnce(kit, new CNavHandleGPSPopupCmd(0, ui::OBJ_FADE_RECTANGLE));
     EXPECT_TRUE(Reported(kit.fillers, "CNavHandleGPSPopupCmd::Do: One of the pointers is NULL.\n"));
     EXPECT_TRUE(Reported(kit.fillers, "Caught an exception while executingthis command with given ID 0 .\n"));
     std::vector<CNavDestroyPopupCmd*> closes = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
@@ -127,7 +127,7 @@ TEST(GpsPopupTest, StoringThePositionClosesThePopupIntoTheSaveTargetPopupOverIts
         [&](int32_t button, int32_t source, int32_t fade, bool keyboard, int32_t origin) -> CGUICommand* {
             saveTargets.push_back(std::to_string(button) + " " + std::to_string(source) + " " + std::to_string(fade) +
                                   " " + std::to_string(keyboard) + " " + std::to_string(origin));
-            return new CNavHandleGPSPopupCmd(7, 0);
+            return new CNavHandleGPSPopupCmd(7, ui::ObjectId{});
         });
     kit.dialogs.Add(9, 90, KitDialogs::Dialog(90, ""));
     kit.dialogs.Add(38, 380, KitDialogs::Dialog(380, ""));
@@ -138,7 +138,7 @@ TEST(GpsPopupTest, StoringThePositionClosesThePopupIntoTheSaveTargetPopupOverIts
     AddButton(364, popup);
     AddButton(104, popup);
 
-    RunOnce(kit, new CNavHandleGPSPopupCmd(1, 2));
+    RunOnce(kit, new CNavHandleGPSPopupCmd(1, ui::OBJ_FADE_RECTANGLE));
     EXPECT_EQ(kit.fillers.WaitingOf<CUsePositionAsTargetCmd>().size(), 1u);
     EXPECT_EQ(saveTargets, (std::vector<std::string>{"0 9 2 1 365"})) << "back to the GPS popup after saving";
     std::vector<CNavDestroyPopupCmd*> closes = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
@@ -179,7 +179,7 @@ TEST_F(DetectionPopupTest, TheQuestionLoadsOverTheTopmostDialogWithANamedObject)
     for (const Case& c : {Case{0, 90, 4}, Case{1, 90, 5}, Case{0, 0, -1}, Case{4, 0, -1}}) {
         kit.fillers.trace.texts.clear();
         CGUIObject* top = c.button == 4 ? Build(0) : kit.fillers.AddComposite(c.topId);
-        RunOnce(kit, new CNavHandleGPSDetectionPopupCmd(c.button, 2));
+        RunOnce(kit, new CNavHandleGPSDetectionPopupCmd(c.button, ui::OBJ_FADE_RECTANGLE));
         std::vector<CNavLoadPopupCmd*> loads = kit.fillers.WaitingOf<CNavLoadPopupCmd>();
         std::vector<CNavDestroyPopupCmd*> closes = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
         if (c.fillButton < 0) {
@@ -210,7 +210,7 @@ TEST_F(DetectionPopupTest, ButtonsFourAndFiveDifferOnlyInTheWayOnToTheGpsPopup)
 {
     for (int32_t button : {4, 5}) {
         Build();
-        RunOnce(kit, new CNavHandleGPSDetectionPopupCmd(button, 2));
+        RunOnce(kit, new CNavHandleGPSDetectionPopupCmd(button, ui::OBJ_FADE_RECTANGLE));
         EXPECT_EQ(kit.fillers.WaitingOf<CStatusGPSConnectionFillerCmd>().size(), 1u) << button;
 
         auto* toSettings = CommandOf<CNavDestroyPopupCmd>(kit, 612);
@@ -270,7 +270,7 @@ TEST_F(GpsSettingsPopupTest, ApplyingOrConfirmingBringsTheQuestionBack)
         size_t applied, changed;
     };
     for (const Case& c : {Case{1, 1, 0}, Case{2, 0, 1}}) {
-        RunOnce(kit, new CNavHandleGPSSettingsPopupCmd(c.button, 2, nullptr));
+        RunOnce(kit, new CNavHandleGPSSettingsPopupCmd(c.button, ui::OBJ_FADE_RECTANGLE, nullptr));
         EXPECT_EQ(kit.fillers.WaitingOf<CApplySettingsCategoryCmd>().size(), c.applied);
         EXPECT_EQ(kit.fillers.WaitingOf<CSettingsCategoryChangedCmd>().size(), c.changed);
         EXPECT_EQ(kit.fillers.WaitingOf<CUnsubscribeEventsCmd>().size(), 1u);
@@ -288,7 +288,7 @@ TEST_F(GpsSettingsPopupTest, ApplyingOrConfirmingBringsTheQuestionBack)
 
 TEST_F(GpsSettingsPopupTest, FillBindsTheButtonsAndCloseHandsOverTheFollowUp)
 {
-    RunOnce(kit, new CNavHandleGPSSettingsPopupCmd(0, 2, nullptr));
+    RunOnce(kit, new CNavHandleGPSSettingsPopupCmd(0, ui::OBJ_FADE_RECTANGLE, nullptr));
     auto* onApply = CommandOf<CNavHandleGPSSettingsPopupCmd>(kit, 438);
     auto* onConfirm = CommandOf<CNavHandleGPSSettingsPopupCmd>(kit, 437);
     ASSERT_TRUE(onApply && onConfirm);
@@ -296,8 +296,8 @@ TEST_F(GpsSettingsPopupTest, FillBindsTheButtonsAndCloseHandsOverTheFollowUp)
     EXPECT_EQ(onConfirm->GetButton(), 2);
     EXPECT_EQ(onApply->GetFadeRectangle(), 2);
 
-    auto* followUp = new CNavHandleGPSPopupCmd(0, 2);
-    RunOnce(kit, new CNavHandleGPSSettingsPopupCmd(3, 2, followUp));
+    auto* followUp = new CNavHandleGPSPopupCmd(0, ui::OBJ_FADE_RECTANGLE);
+    RunOnce(kit, new CNavHandleGPSSettingsPopupCmd(3, ui::OBJ_FADE_RECTANGLE, followUp));
     std::vector<CNavDestroyPopupCmd*> closes = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0]->GetFollowUpCommand(), followUp) << "the closing owns it now, the handler is gone";

@@ -106,7 +106,7 @@ protected:
     // Runs the handler once by hand; what it posted stays waiting, named by kind.
     std::vector<std::string> Run(int32_t button, int32_t mode, int32_t entry = -1)
     {
-        (new CNavHandleInfoPopupCmd(ui::DialogId{25}, kParent, 2, button, mode, entry))->Do();
+        (new CNavHandleInfoPopupCmd(ui::DialogId{25}, kParent, ui::OBJ_FADE_RECTANGLE, button, mode, entry))->Do();
         std::vector<std::string> kinds;
         for (CGUICommand* posted : kit.fillers.Waiting()) {
             if (dynamic_cast<CStopSpeechCmd*>(posted))

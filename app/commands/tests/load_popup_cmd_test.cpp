@@ -12,6 +12,9 @@
 
 namespace {
 
+// The popup fixture's dialog, under which the popups are loaded.
+constexpr ui::ObjectId kParent{90};
+
 // Popups 25, 77, 78 and 79 (objects 250, 770, 780, 790) beside 30; the keyboard (dialog 52) in
 // mode 2 with its key sets 63 to 65.
 class LoadPopupTest : public PopupTest {
@@ -36,7 +39,7 @@ protected:
                            bool invisible = false, bool popupIsParent = false)
     {
         return new CNavLoadPopupCmd(
-            ui::DialogId(dialog), 90, 2, followUp,
+            ui::DialogId(dialog), kParent, ui::OBJ_FADE_RECTANGLE, followUp,
             {.loadKeyboard = keyboard, .setPopupInvisible = invisible, .popUpDiaIsParent = popupIsParent});
     }
     // Runs the load to the pass that finishes it: its follow-up and keyboard command still wait.
@@ -187,7 +190,8 @@ TEST_F(LoadPopupTest, AFailedLoadPostsNoFollowUpAndLeavesInputUnblocked)
         SCOPED_TRACE(c.name);
         Events().SetInputLock(true); // as an opener does before posting the load
         int runs = 0;
-        kit.PostOnce(new CNavLoadPopupCmd(ui::DialogId(c.dialog), c.parent, 2, new CountingCommand(&runs), {}));
+        kit.PostOnce(new CNavLoadPopupCmd(ui::DialogId(c.dialog), ui::ObjectId(c.parent), ui::OBJ_FADE_RECTANGLE,
+                                          new CountingCommand(&runs), {}));
         kit.Pass();
         if (c.deleteWhileOpening) {
             kit.Pass();
@@ -213,14 +217,14 @@ TEST_F(LoadPopupTest, AFailedLoadPostsNoFollowUpAndLeavesInputUnblocked)
 TEST_F(LoadPopupTest, APresetStartedFlagWorksOnThePopupOnScreen)
 {
     CNavAnimatedPopup* popup = Hang(30);
-    kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), 0, nullptr, true));
+    kit.PostOnce(new CNavOpenAnimatePopupCommand(popup->GetID(), ui::ObjectId{}, nullptr, true));
     kit.Pump();
     ASSERT_TRUE(popup->IsAnimationDone());
     const uint32_t children = static_cast<CGUICompositeObject*>(main)->GetNumberOfObjects();
 
     int runs = 0;
-    auto* load = static_cast<CNavLoadPopupCmd*>(
-        GetAppBuilders().navLoadPopupCmdSetUp(ui::DialogId{30}, 90, 0, new CountingCommand(&runs), {}, true, true));
+    auto* load = static_cast<CNavLoadPopupCmd*>(GetAppBuilders().navLoadPopupCmdSetUp(
+        ui::DialogId{30}, kParent, ui::ObjectId{}, new CountingCommand(&runs), {}, true, true));
     EXPECT_TRUE(load->GetSetModalDialog());
     kit.PostOnce(load);
     kit.Pump();
@@ -282,7 +286,8 @@ protected:
 TEST_F(LoadWithoutKeySetsTest, AFailureAfterTheOpeningLeavesNoModalPopup)
 {
     int runs = 0;
-    auto* load = new CNavLoadPopupCmd(ui::DialogId{30}, 90, 2, new CountingCommand(&runs), {.loadKeyboard = true});
+    auto* load = new CNavLoadPopupCmd(ui::DialogId{30}, kParent, ui::OBJ_FADE_RECTANGLE, new CountingCommand(&runs),
+                                      {.loadKeyboard = true});
     load->SetModalDialog(true);
     kit.PostOnce(load);
     EXPECT_FALSE(BlockedAfterPump());

@@ -41,7 +41,7 @@ constexpr int32_t Px(int32_t pixels)
 {
     return pixels << 16;
 }
-constexpr int32_t kMain = 100; // the requester kit's dialog: the root's last child
+constexpr ui::ObjectId kMain{100}; // the requester kit's dialog: the root's last child
 constexpr int32_t kFirstFields[4] = {671, 672, 673, 674};
 const char* const kPin = "4739";
 
@@ -117,7 +117,7 @@ protected:
         InstallPinPopupCommandBuilders();
         // The information popup's OK closes it through the builder.
         GetAppBuilders().navDestroyPopupCmd.Install(
-            [](ui::DialogId dialog, int32_t fade, bool keyboard, CGUICommand* next) {
+            [](ui::DialogId dialog, ui::ObjectId fade, bool keyboard, CGUICommand* next) {
                 return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
             });
         ClearFlash();
@@ -146,7 +146,7 @@ protected:
     void Open(int32_t dialog, int32_t mode)
     {
         auto* load = new CNavLoadPopupCmd(
-            ui::DialogId(dialog), kMain, 2,
+            ui::DialogId(dialog), kMain, ui::OBJ_FADE_RECTANGLE,
             new CNavHandlePinProtectionPopupCmd(ui::DialogId(dialog), mode, new CountingCommand(&followUpRuns)),
             {.stopWaitCursor = true, .popUpDiaIsParent = true});
         load->SetModalDialog(true);

@@ -37,8 +37,8 @@ constexpr int32_t Px(int32_t pixels)
 {
     return pixels << 16;
 }
-constexpr int32_t kMain = 100; // the requester kit's dialog: the root's last child
-constexpr int32_t kSettingsContainer = 485;
+constexpr ui::ObjectId kMain{100}; // the requester kit's dialog: the root's last child
+constexpr ui::ObjectId kSettingsContainer{485};
 constexpr std::array<int32_t, 4> kGroupA = {671, 672, 673, 674};
 constexpr std::array<int32_t, 4> kGroupB = {676, 677, 678, 679};
 const uint8_t kStoredPin[4] = {'4', '7', '3', '9'};
@@ -95,15 +95,15 @@ protected:
         box.AddMessageBoxDialogs(false);
         kit.dialogs.Install();
         // Only the two the filler builds: the kit's requester animations stay.
-        GetAppBuilders().navLoadPopupCmd.Install([](ui::DialogId dialog, int32_t parent, int32_t fade,
+        GetAppBuilders().navLoadPopupCmd.Install([](ui::DialogId dialog, ui::ObjectId parent, ui::ObjectId fade,
                                                     CGUICommand* followUp, PopupLoadOptions options) -> CGUICommand* {
             return new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
         });
         GetAppBuilders().navDestroyPopupCmd.Install(
-            [](ui::DialogId dialog, int32_t fade, bool keyboard, CGUICommand* next) {
+            [](ui::DialogId dialog, ui::ObjectId fade, bool keyboard, CGUICommand* next) {
                 return new CNavDestroyPopupCmd(dialog, fade, keyboard, next);
             });
-        GetAppBuilders().navLoadPopupCmdSetUp.Install([](ui::DialogId dialog, int32_t parent, int32_t fade,
+        GetAppBuilders().navLoadPopupCmdSetUp.Install([](ui::DialogId dialog, ui::ObjectId parent, ui::ObjectId fade,
                                                          CGUICommand* followUp, PopupLoadOptions options, bool modal,
                                                          bool) -> CGUICommand* {
             auto* load = new CNavLoadPopupCmd(dialog, parent, fade, followUp, options);
@@ -144,7 +144,7 @@ protected:
     // The popup loaded under the main dialog with its handler in the mode, as the settings do.
     void Open(int32_t dialog, int32_t mode)
     {
-        auto* load = new CNavLoadPopupCmd(ui::DialogId(dialog), kMain, 2,
+        auto* load = new CNavLoadPopupCmd(ui::DialogId(dialog), kMain, ui::OBJ_FADE_RECTANGLE,
                                           new CNavHandlePinProtectionPopupCmd(ui::DialogId(dialog), mode, nullptr), {});
         kit.PostOnce(load);
         kit.Pump();
@@ -488,7 +488,7 @@ TEST_F(PinFillerTest, MissingPopupButtonsOrFieldsAreReported)
         Open(c.dialog, c.mode);
         CPopUpPinFillerCmd* filler = Filler();
         // A copy that outlives the field, which takes its own filler with it.
-        auto* kept = new CPopUpPinFillerCmd(filler->GetTargetID(), std::make_unique<CPinFormatter>(), filler->GetMode(),
+        auto* kept = new CPopUpPinFillerCmd(filler->GetPopupId(), std::make_unique<CPinFormatter>(), filler->GetMode(),
                                             filler->GetButtonId(), filler->GetFields());
         Type("4739");
         kit.fillers.trace.texts.clear();

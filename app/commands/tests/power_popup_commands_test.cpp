@@ -48,7 +48,7 @@ protected:
     }
     void RunOnce(int32_t button, int32_t state)
     {
-        auto* handler = new CNavHandlePowerWarningPopupCmd(button, state, CTextString("low"), 2);
+        auto* handler = new CNavHandlePowerWarningPopupCmd(button, state, CTextString("low"), ui::OBJ_FADE_RECTANGLE);
         handler->Do();
         kit.Handler().RemoveCommand(handler);
     }

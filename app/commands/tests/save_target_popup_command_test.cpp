@@ -143,7 +143,7 @@ protected:
     // Runs the handler once by hand; what it posted stays waiting, described.
     Kinds Run(int32_t button, int32_t source, int32_t origin = 0)
     {
-        (new CNavHandleSaveTargetPopupCmd(button, source, 2, true, origin))->Do();
+        (new CNavHandleSaveTargetPopupCmd(button, source, ui::OBJ_FADE_RECTANGLE, true, origin))->Do();
         Kinds kinds;
         for (CGUICommand* posted : kit.fillers.Waiting())
             kinds.push_back(Describe(posted));
@@ -294,7 +294,8 @@ TEST_F(SaveTargetPopupTest, ASaveLeavesNothingRegisteredButTheHandler)
 {
     kit.Pump();
     const uint32_t before = kit.Handler().GetIdleCount() + kit.Handler().GetWaitingCount();
-    auto* handler = new CNavHandleSaveTargetPopupCmd(CNavHandleSaveTargetPopupCmd::kSave, 12, 2, true, 0);
+    auto* handler =
+        new CNavHandleSaveTargetPopupCmd(CNavHandleSaveTargetPopupCmd::kSave, 12, ui::OBJ_FADE_RECTANGLE, true, 0);
     handler->Do();
     kit.Pump();
     EXPECT_EQ(kit.Handler().GetIdleCount() + kit.Handler().GetWaitingCount(), before + 1);

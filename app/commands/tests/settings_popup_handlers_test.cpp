@@ -42,7 +42,7 @@ protected:
     }
     void Run(int32_t page, int32_t button)
     {
-        auto* handler = new CNavHandleSettingsPopupCmd(page, button, 2);
+        auto* handler = new CNavHandleSettingsPopupCmd(page, button, ui::OBJ_FADE_RECTANGLE);
         handler->Do();
         kit.Handler().RemoveCommand(handler);
     }
@@ -132,7 +132,7 @@ protected:
     }
     void Run(int32_t button)
     {
-        auto* handler = new CNavHandleSettings2PopupCmd(506, button, 0);
+        auto* handler = new CNavHandleSettings2PopupCmd(506, button, ui::ObjectId{});
         handler->Do();
         kit.Handler().RemoveCommand(handler);
     }

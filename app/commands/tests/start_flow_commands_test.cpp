@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kTop = 90; // dialog 9, the root's last child
+constexpr ui::ObjectId kTop{90}; // dialog 9, the root's last child
 
 class StartPinTest : public testing::Test {
 protected:

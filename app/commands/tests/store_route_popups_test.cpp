@@ -114,7 +114,7 @@ protected:
 TEST_F(PopupHandlersTest, SetUpBindsTheButtonsAndFocusesTheNameLine)
 {
     CNavExtended2LineTextField* field = BuildStorePopup("Trip");
-    Run(new CNavHandleStoreRoutePopupCmd(0, 1, 2, true));
+    Run(new CNavHandleStoreRoutePopupCmd(0, 1, ui::OBJ_FADE_RECTANGLE, true));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, "destroy 31 2 1");
     EXPECT_EQ(calls[0].followUp, "none");
@@ -131,7 +131,7 @@ TEST_F(PopupHandlersTest, SetUpBindsTheButtonsAndFocusesTheNameLine)
 
 TEST_F(PopupHandlersTest, SetUpWithoutAButtonReportsAndCloses)
 {
-    Run(new CNavHandleStoreRoutePopupCmd(0, 0, 2, true));
+    Run(new CNavHandleStoreRoutePopupCmd(0, 0, ui::OBJ_FADE_RECTANGLE, true));
     EXPECT_TRUE(Reported("ERROR: CNavHandleStoreRoutePopupCmd::Do: One of the pointers is NULL.\n"));
     EXPECT_TRUE(Reported("ERROR: CNavHandleStoreRoutePopupCmd::Do: Caught an exception while executingthis "
                          "command with given ID 0 .\n"));
@@ -156,7 +156,7 @@ TEST_F(PopupHandlersTest, StoreClosesThePopupWithTheStorageCommandByMode)
     for (const Case& c : cases) {
         calls.clear();
         CNavExtended2LineTextField* field = BuildStorePopup(c.name);
-        Run(new CNavHandleStoreRoutePopupCmd(1, c.mode, 3, false));
+        Run(new CNavHandleStoreRoutePopupCmd(1, c.mode, ui::ObjectId{3}, false));
         ASSERT_EQ(calls.size(), 1u) << c.mode;
         EXPECT_EQ(calls[0].kind, "destroy 31 3 0") << c.mode;
         EXPECT_EQ(calls[0].followUp, c.followUp) << c.mode << c.name;
@@ -168,7 +168,7 @@ TEST_F(PopupHandlersTest, StoreClosesThePopupWithTheStorageCommandByMode)
 
 TEST_F(PopupHandlersTest, StoreWithoutTheNameFieldStoresNothing)
 {
-    Run(new CNavHandleStoreRoutePopupCmd(1, 0, 3, true));
+    Run(new CNavHandleStoreRoutePopupCmd(1, 0, ui::ObjectId{3}, true));
     EXPECT_TRUE(Reported("ERROR: CNavHandleStoreRoutePopupCmd::Do: Did not find the name text field object.\n"));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].followUp, "none");
@@ -176,7 +176,7 @@ TEST_F(PopupHandlersTest, StoreWithoutTheNameFieldStoresNothing)
 
 TEST_F(PopupHandlersTest, WaitPopupOpensFillsAndClosesWithAndWithoutItsObjects)
 {
-    Run(new CNavHandleWaitForSearchPopupCmd(0, 77, 5));
+    Run(new CNavHandleWaitForSearchPopupCmd(0, 77, ui::ObjectId{5}));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, "load 46 14 5");
     ASSERT_EQ(followUps.size(), 1u);
@@ -199,12 +199,12 @@ TEST_F(PopupHandlersTest, WaitPopupOpensFillsAndClosesWithAndWithoutItsObjects)
     for (bool animated : {false, true}) {
         CNavImageAnimator* animation = animated ? new CNavImageAnimator(0, 0, 10, 10, kit.Root(), 619) : nullptr;
         calls.clear();
-        Run(new CNavHandleWaitForSearchPopupCmd(2, 77, 0));
+        Run(new CNavHandleWaitForSearchPopupCmd(2, 77, ui::ObjectId{}));
         EXPECT_EQ(text->GetLabel()->GetText(), CTextString("T77"));
         EXPECT_TRUE(calls.empty());
         if (animation)
             EXPECT_TRUE(animation->IsRunning());
-        Run(new CNavHandleWaitForSearchPopupCmd(1, 77, 5));
+        Run(new CNavHandleWaitForSearchPopupCmd(1, 77, ui::ObjectId{5}));
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].kind, "destroy 46 5 0");
         if (animation)

@@ -118,6 +118,22 @@ TEST_F(SwitchDialogTest, BackButtonsStepBackAndPostTheFollowUpOthersPushWithoutI
     }
 }
 
+// The list is written with the buttons' names: each number of the dialogs' back buttons must
+// still step back, and a neighbour of one must not.
+TEST_F(SwitchDialogTest, EveryBackButtonStepsBackAndItsNeighboursPush)
+{
+    kit.SetDirectSwitch(false);
+    for (int32_t trigger : {50, 56, 119, 133, 136, 138, 151, 337, 421, 460, 481, 484, 490, 629, 51, 480, 485}) {
+        const bool back = trigger != 51 && trigger != 480 && trigger != 485;
+        SCOPED_TRACE(testing::Message() << "trigger " << trigger);
+        PushTwelve();
+        Run(12, 8, trigger, nullptr, true);
+        const std::string shown = back ? "show 9 0" : "show 8 " + std::to_string(trigger);
+        EXPECT_EQ(kit.history->log, (std::vector<std::string>{"leave 12 5", shown}));
+        CDialogHistory::Instance()->ResetToRoot();
+    }
+}
+
 TEST_F(SwitchDialogTest, TargetsSevenAndEightBuildTheTargetInputClassForTheirOwnDialog)
 {
     for (int32_t target : {7, 8}) {

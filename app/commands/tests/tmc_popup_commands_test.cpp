@@ -216,7 +216,7 @@ TEST_F(TmcFilterPopupTest, ApplySetsTheFirstSelectedFilterRefillsTheListAndClose
 {
     for (int selected : {-1, 1}) {
         Build();
-        RunOnce(new CNavHandleTMCInformationSelectionPopupCmd(0, 2));
+        RunOnce(new CNavHandleTMCInformationSelectionPopupCmd(0, ui::OBJ_FADE_RECTANGLE));
         auto* onClose = CommandOf<CNavHandleTMCInformationSelectionPopupCmd>(445);
         auto* onApply = CommandOf<CNavHandleTMCInformationSelectionPopupCmd>(446);
         ASSERT_TRUE(onClose && onApply);
@@ -229,7 +229,7 @@ TEST_F(TmcFilterPopupTest, ApplySetsTheFirstSelectedFilterRefillsTheListAndClose
         log.clear();
         for (int i = 0; i < 2; ++i)
             entries[i]->SetSelected(i == selected);
-        RunOnce(new CNavHandleTMCInformationSelectionPopupCmd(1, 2));
+        RunOnce(new CNavHandleTMCInformationSelectionPopupCmd(1, ui::OBJ_FADE_RECTANGLE));
         EXPECT_EQ(kit.fillers.WaitingOf<CSelectTmcListCmd>().size(), selected < 0 ? 0u : 1u) << selected;
         std::vector<CNavHandleTMCInformationSelectionPopupCmd*> clicked =
             kit.fillers.WaitingOf<CNavHandleTMCInformationSelectionPopupCmd>();
@@ -262,7 +262,7 @@ protected:
 TEST_F(TmcStatusPopupTest, SetUpWorksWithoutControl500)
 {
     Build(true, false);
-    RunOnce(new CNavHandleTMCStatusPopupCmd(0, 7, 2));
+    RunOnce(new CNavHandleTMCStatusPopupCmd(0, ui::ObjectId{7}, ui::OBJ_FADE_RECTANGLE));
     EXPECT_TRUE(kit.fillers.trace.texts.empty());
     EXPECT_EQ(controls[0]->GetParentObjectID(), 7);
     EXPECT_NE(CommandOf<CTmcStationScanCmd>(493), nullptr);
@@ -280,7 +280,7 @@ TEST_F(TmcStatusPopupTest, SetUpWorksWithoutControl500)
 TEST_F(TmcStatusPopupTest, WithoutControl499ItReportsAndCloses)
 {
     Build(false, true);
-    RunOnce(new CNavHandleTMCStatusPopupCmd(0, 7, 2));
+    RunOnce(new CNavHandleTMCStatusPopupCmd(0, ui::ObjectId{7}, ui::OBJ_FADE_RECTANGLE));
     EXPECT_TRUE(Reported("CNavHandleSettingsPopupCmd::Do: One of the pointers is NULL.\n"));
     EXPECT_TRUE(Reported("CNavHandleTMCStatusPopupCmd::Do: Caught an exception while executingthis command with given "
                          "ID 0 .\n"));
@@ -402,7 +402,8 @@ TEST_F(PopupHandlerStreamTest, ALaterVersionIsRefusedWithTheHandlersText)
 TEST_F(PopupHandlerStreamTest, TheGpsPopupsCodeBuiltHandlerIsInstalledWithItsButtonAndFade)
 {
     // The command handler owns every command.
-    auto* handler = dynamic_cast<CNavHandleGPSPopupCmd*>(GetMapOptionsBuilders().navHandleGPSPopupCmd(0, 2));
+    auto* handler =
+        dynamic_cast<CNavHandleGPSPopupCmd*>(GetMapOptionsBuilders().navHandleGPSPopupCmd(0, ui::OBJ_FADE_RECTANGLE));
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->GetButton(), 0);
     EXPECT_EQ(handler->GetFadeRectangle(), 2);

@@ -94,10 +94,11 @@ protected:
             new CNavCountdown(0, 0, Px(40), Px(10), panel, nullptr, 358, nullptr, 0, 0, 5);
         return panel;
     }
-    // Runs the state once as a button or filler posts it; what it posted still waits.
+    // Runs the state once as a button or filler posts it; what it posted still waits. The
+    // cases give the parent as the number a stream holds.
     std::vector<std::string> Run(int32_t state, int32_t parent)
     {
-        kit.PostOnce(new CNavHandleVoicePopupCmd(state, parent));
+        kit.PostOnce(new CNavHandleVoicePopupCmd(state, ui::ObjectId(parent)));
         kit.fillers.Pass();
         std::vector<std::string> posted;
         for (CGUICommand* command : kit.fillers.Waiting())
@@ -181,7 +182,7 @@ TEST_F(VoicePopupTest, TheTrainingStatesSubscribeTheirFillerToVoiceRecognition)
     for (int32_t state : {2, 8}) {
         SCOPED_TRACE(state);
         const size_t before = hub->GetSubscriberCount(HubEvent::VoiceRecognition);
-        kit.PostOnce(new CNavHandleVoicePopupCmd(state, 137));
+        kit.PostOnce(new CNavHandleVoicePopupCmd(state, ui::ObjectId{137}));
         kit.fillers.Pass();
         kit.fillers.Pass();
         EXPECT_EQ(hub->GetSubscriberCount(HubEvent::VoiceRecognition), before + 1);

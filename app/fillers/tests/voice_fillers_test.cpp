@@ -89,10 +89,9 @@ TEST_F(VoiceFillers, MatchedAndTrainingPostTheirStepOnceByTheAnswer)
                 formatter->Then(Match(c.answer == 1));
         }
         std::unique_ptr<IFillerDataSource<VoiceMatchData>> source(formatter);
-        CFillerCmd* filler =
-            c.training
-                ? static_cast<CFillerCmd*>(new CVoiceTrainingFinishedFillerCmd(kTrainingPopup, std::move(source), 77))
-                : new CVoiceCommandMatchedFillerCmd(kTrainingPopup, std::move(source));
+        CFillerCmd* filler = c.training ? static_cast<CFillerCmd*>(new CVoiceTrainingFinishedFillerCmd(
+                                              kTrainingPopup, std::move(source), ui::ObjectId{77}))
+                                        : new CVoiceCommandMatchedFillerCmd(kTrainingPopup, std::move(source));
         // The second event finds the filler done.
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(Run(filler), !c.training) << "run " << i;
