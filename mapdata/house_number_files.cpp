@@ -177,6 +177,18 @@ bool HouseNumberFiles::ReadAt(const MapFilePtr& file, uint64_t offset, uint8_t* 
     return true;
 }
 
+bool HouseNumberFiles::HoldsNumbers(uint32_t record, uint32_t files) const
+{
+    for (uint32_t i = 0; i < files; ++i) {
+        uint8_t bytes[RecordSize(3)] = {};
+        const uint32_t size = RecordSize(i + 1);
+        if (ReadAt(files_[i], static_cast<uint64_t>(record) * size, bytes, size) &&
+            std::any_of(bytes + 1, bytes + size, [](uint8_t b) { return b != 0; }))
+            return true;
+    }
+    return false;
+}
+
 bool HouseNumberFiles::Find(int32_t objectId, HouseNumberQuery& query, uint32_t maxSpan) const
 {
     if (!IsOpen()) {
@@ -208,8 +220,15 @@ bool HouseNumberFiles::Find(int32_t objectId, HouseNumberQuery& query, uint32_t 
         width = i + 1;
     }
     uint8_t bytes[RecordSize(3)] = {};
-    if (width == 0 ||
-        !ReadAt(files_[width - 1], static_cast<uint64_t>(record) * RecordSize(width), bytes, RecordSize(width))) {
+    if (width == 0) {
+        // A record no file uses is all zeros as written: numbers in it lost their schemes byte.
+        const bool numbersLeft = HoldsNumbers(record, files);
+        query.Reset();
+        if (numbersLeft)
+            RaiseMapDataError(kMapErrorHouseNumbersMissing, kSeverityWarning, L"", __LINE__);
+        return false;
+    }
+    if (!ReadAt(files_[width - 1], static_cast<uint64_t>(record) * RecordSize(width), bytes, RecordSize(width))) {
         query.Reset();
         return false;
     }
@@ -223,7 +242,10 @@ bool HouseNumberFiles::Find(int32_t objectId, HouseNumberQuery& query, uint32_t 
         query.Reset();
         return false;
     }
-    if (!SideFitsScheme(scheme1, first1, last1) || !SideFitsScheme(scheme2, first2, last2)) {
+    // A used record gives numbers: one whose four are all 0 is an unused record whose schemes
+    // byte changed, which would answer a side without numbers as the object's.
+    const bool noNumbers = first1 == 0 && last1 == 0 && first2 == 0 && last2 == 0;
+    if (noNumbers || !SideFitsScheme(scheme1, first1, last1) || !SideFitsScheme(scheme2, first2, last2)) {
         query.Reset();
         RaiseMapDataError(kMapErrorHouseNumbersMissing, kSeverityWarning, L"", __LINE__);
         return false;

@@ -35,8 +35,9 @@ public:
     // The compact lookup. Not all open: warning 19. An object without numbers in any file,
     // whose record lies past the files' end, or whose first and last numbers of a side lie
     // more than maxSpan apart: false. An object's numbers lie in one file: a record used in
-    // two is damage, answered as missing numbers (warning 19). The query is reset whenever
-    // the result is false.
+    // two is damage, answered as missing numbers (warning 19), and so is a used record with
+    // no number at all or an unused one holding numbers. The query is reset whenever the
+    // result is false.
     bool Find(int32_t objectId, HouseNumberQuery& query, uint32_t maxSpan) const;
 
     // Record number of an object id: id - id / 128 - 127. False for ids below 127, whose
@@ -46,6 +47,8 @@ public:
 private:
     // Copies bytes from the file, across block boundaries; false when any is missing.
     static bool ReadAt(const MapFilePtr& file, uint64_t offset, uint8_t* out, uint32_t count);
+    // Whether any of the first files holds a non-zero number in the record.
+    bool HoldsNumbers(uint32_t record, uint32_t files) const;
 
     MapFileCachePtr cache_;
     MapFilePtr files_[3];

@@ -210,14 +210,18 @@ void NavigationServerConfig::Scan()
 {
     databases_->clear();
     std::vector<std::wstring> found;
-    for (int attempt = 0; attempt < kScanAttempts && found.empty(); ++attempt) {
-        if (!defaultFolder_.empty())
-            for (CFileFinder finder(defaultFolder_, L"*.map", true); finder.HasMatch(); finder.Next())
-                if (!finder.IsDirectory())
-                    found.push_back(finder.CurrentFolder() + L"\\" + finder.GetName());
-        if (found.empty())
+    // The wait is for a card still mounting: a folder (or file) that is there is read at once,
+    // map files or not, so the map page does not hang for seconds on a folder without any.
+    if (!defaultFolder_.empty())
+        for (int attempt = 0; attempt < kScanAttempts; ++attempt) {
+            if (plat::GetFileAttributes(defaultFolder_) != plat::kAttrInvalid) {
+                for (CFileFinder finder(defaultFolder_, L"*.map", true); finder.HasMatch(); finder.Next())
+                    if (!finder.IsDirectory())
+                        found.push_back(finder.CurrentFolder() + L"\\" + finder.GetName());
+                break;
+            }
             plat::Sleep(kScanWaitMs);
-    }
+        }
     bool current = false;
     for (const std::wstring& path : found) {
         databases_->push_back(std::make_shared<DatabaseEntry>(path, this));

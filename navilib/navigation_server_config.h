@@ -35,7 +35,8 @@ public:
     static constexpr const wchar_t* kRegistryKey = L"Software\\Apps\\NavigationServer";
     static constexpr const wchar_t* kRegistryValue = L"Configuration file";
     static constexpr const wchar_t* kDefaultCoreIni = L"\\Windows\\Drelk.ini";
-    // Searches for map files before a scan gives up, and the wait after each empty one.
+    // Looks for the default folder (a card may still be mounting) before a scan gives up, and
+    // the wait after each look that did not find it.
     static constexpr int kScanAttempts = 4;
     static constexpr uint32_t kScanWaitMs = 1000;
 

@@ -16,6 +16,8 @@ void GpsDriverSensorImpl::Run()
 {
     // A stop signal left over from a run that ended elsewhere must not end this one.
     stopSignal_->Reset();
+    if (StopAskedSinceArmed())
+        stopSignal_->Set();
     RunReadLoop();
 }
 

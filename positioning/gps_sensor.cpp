@@ -60,8 +60,21 @@ bool GpsSensorReader::SetConfigPath(const std::wstring& path)
 
 void GpsSensorReader::StopReader()
 {
+    // Counted before the signal: a read loop that clears the signal as it begins sees the count.
+    ++stops_;
     stopEvent_->Set();
     resumeEvent_->Set();
+}
+
+void GpsSensorReader::ArmReaderStop()
+{
+    armedStops_ = stops_.load();
+    armed_ = true;
+}
+
+bool GpsSensorReader::StopAskedSinceArmed() const
+{
+    return armed_ && stops_ != armedStops_;
 }
 
 void GpsSensorReader::SetSuspended(bool suspend)
@@ -151,7 +164,12 @@ bool GpsSensorReader::DetectFormat()
 
 void GpsSensorReader::RunReadLoop()
 {
+    // A stop left from an earlier run must not end this one; a stop for this run, come before
+    // it began, must: it would otherwise be lost until the stopper asks again.
     stopEvent_->Reset();
+    if (StopAskedSinceArmed())
+        stopEvent_->Set();
+    armed_ = false;
     if (autoDetectEnabled_ && !DetectFormat()) {
         NotifyState(kSensorStateNoFirstFix);
         RaiseSensorError(kSensorNoFirstFix);

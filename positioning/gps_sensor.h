@@ -64,6 +64,9 @@ public:
     virtual void Run() = 0;
     // Wakes whatever the reader waits for; Run returns within one pass. Any thread.
     virtual void Stop() = 0;
+    // Called before the thread that runs Run starts: a Stop from here on ends that run even
+    // when it comes before Run began (Run clears the stops of earlier runs as it begins).
+    virtual void ArmStop() {}
 
     ListenerSlot& SampleList() { return samples_; }
     ListenerSlot& StateList() { return states_; }
@@ -111,6 +114,10 @@ public:
     bool SetConfigPath(const std::wstring& path);
     // Signals the stop and resume events.
     void StopReader();
+    // A stop from here on is kept for the next read loop, however soon it comes.
+    void ArmReaderStop();
+    // Whether a stop came since ArmReaderStop, for the next read loop.
+    bool StopAskedSinceArmed() const;
     void NotifySample(const GpsData& sample);
     void NotifyState(uint32_t state);
     void SetSuspended(bool suspend);
@@ -136,6 +143,10 @@ protected:
     ListenerSlot readerStates_;
     CountedMutex suspendLock_;
     std::shared_ptr<plat::Event> stopEvent_; // manual reset
+    // Stops asked so far, and their count when the next read loop was armed (armed_ set).
+    std::atomic<uint64_t> stops_{0};
+    std::atomic<uint64_t> armedStops_{0};
+    std::atomic<bool> armed_{false};
     std::wstring configPath_;
 
 private:
@@ -170,6 +181,7 @@ public:
 
     void Run() override { RunReadLoop(); }
     void Stop() override { StopReader(); }
+    void ArmStop() override { ArmReaderStop(); }
     bool StartRawLog(const std::wstring& path) override { return protocol_.StartRawLog(path); }
     void StopRawLog() override { protocol_.StopRawLog(); }
     void Suspend(bool suspend) override { SetSuspended(suspend); }

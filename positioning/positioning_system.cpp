@@ -66,6 +66,9 @@ void PositioningSystem::SensorThread::Start()
     stopping = false;
     doneEvent->Reset();
     GpsSensor* sensor = current;
+    // A stop given before the new thread reaches the sensor's loop ends it at once instead of
+    // waiting for the stop's next round.
+    sensor->ArmStop();
     std::shared_ptr<plat::Event> done = doneEvent;
     thread = plat::Thread::Start([sensor, done]() -> uint32_t {
         sensor->Run();
@@ -82,8 +85,8 @@ void PositioningSystem::SensorThread::Stop()
     stopping = true;
     takenEvent->Set();
     releaseEvent->Set();
-    // A read loop clears its stop signal when it begins, so a stop given before the new thread
-    // got there would be lost and the wait below would never end: stop again until it ends.
+    // A read loop clears the stops of earlier runs when it begins; an armed sensor keeps one
+    // given since its start, and for any other the stop is given again until the run ends.
     while (plat::WaitForObject(doneEvent.get(), 0) == plat::kWaitTimeout) {
         if (current)
             current->Stop();

@@ -31,6 +31,8 @@ SerialSensorImpl::~SerialSensorImpl()
 void SerialSensorImpl::Run()
 {
     port_.ClearInterrupt();
+    if (StopAskedSinceArmed())
+        port_.Interrupt();
     RunReadLoop();
 }
 

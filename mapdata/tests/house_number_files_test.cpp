@@ -74,12 +74,15 @@ TEST_F(HouseNumberFilesTest, CompactLookupCases)
                {3, 0x11, {0, 0, 4, 8}},
                {4, 0x22, {2, 202, 4, 4}},
                {11, 0x32, {2, 8, 2, 10}},
-               {12, 0x23, {2, 8, 2, 10}}});
+               {12, 0x23, {2, 8, 2, 10}},
+               {13, 0x01, {0, 0, 0, 0}},
+               {14, 0x00, {0, 7, 0, 0}}});
     WriteFile(2, 2000,
               {{5, 0x12, {1, 301, 2, 2}},
                {6, 0x11, {1, 301, 2, 2}},
                {910, 0x34, {1000, 1098, 2001, 2099}},
-               {7, 0x44, {300, 400, 301, 401}}});
+               {7, 0x44, {300, 400, 301, 401}},
+               {15, 0x00, {0, 0, 300, 0}}});
     WriteFile(3, 2000, {{8, 0x55, {70000, 70010, 80000, 80020}}});
     HouseNumberFiles files(cache);
     ASSERT_TRUE(files.Open(L"\\Maps", false));
@@ -92,14 +95,20 @@ TEST_F(HouseNumberFilesTest, CompactLookupCases)
         bool found;
         uint32_t scheme1, scheme2;
         Numbers left, right;
+        bool damaged = false; // warning 19
     } cases[] = {
         {129, 1000, true, 1, 2, {{2, 0}, {8, 0}}, {{2, 0}, {10, 0}}},
         {IdOfRecord(2), 1000, true, 10, 10, {{0, 0}, {0, 0}}, {{4, 0}, {8, 0}}}, // scheme 10 keeps zeros
         {IdOfRecord(3), 1000, true, 1, 1, {}, {{4, 0}, {8, 0}}},
         {IdOfRecord(4), 200, true, 2, 2, {{2, 0}, {202, 0}}, {{4, 0}, {4, 0}}},
         // Mended: a range of odd numbers holding even ones is damage, not numbers to answer.
-        {IdOfRecord(11), 1000, false, 0, 0, {}, {}},
-        {IdOfRecord(12), 1000, false, 0, 0, {}, {}},
+        {IdOfRecord(11), 1000, false, 0, 0, {}, {}, true},
+        {IdOfRecord(12), 1000, false, 0, 0, {}, {}, true},
+        // Mended: a used record without any number, and numbers in a record no file uses, are
+        // a schemes byte changed, not an object with a side of no numbers or without numbers.
+        {IdOfRecord(13), 1000, false, 0, 0, {}, {}, true},
+        {IdOfRecord(14), 1000, false, 0, 0, {}, {}, true},
+        {IdOfRecord(15), 1000, false, 0, 0, {}, {}, true},
         {IdOfRecord(5), 200, false, 0, 0, {}, {}}, // span of 300 over 200 (scheme 2)
         {IdOfRecord(6), 200, false, 0, 0, {}, {}}, // the same with scheme 1: both spans checked always
         {IdOfRecord(910), 200, true, 4, 3, {{1000, 0}, {1098, 0}}, {{2001, 0}, {2099, 0}}},
@@ -116,7 +125,9 @@ TEST_F(HouseNumberFilesTest, CompactLookupCases)
         query.leftNumbers.push_back({77, 0}); // a failed lookup resets the query
         if (c.found)
             query.Reset();
+        ClearComponentError();
         EXPECT_EQ(files.Find(c.id, query, c.span), c.found);
+        EXPECT_EQ(LastErrorCode(), c.damaged ? kMapErrorHouseNumbersMissing : 0);
         EXPECT_EQ(query.leftScheme, c.scheme1);
         EXPECT_EQ(query.rightScheme, c.scheme2);
         EXPECT_EQ(query.leftNumbers, c.left);
@@ -340,6 +351,7 @@ TEST_F(HouseNumberTableTest, RecordsOfAnObjectAndTheirSpanCheck)
         int32_t id;
         bool found;
         Numbers left, right;
+        bool damaged = false; // warning 19
     } cases[] = {
         {200, true, {{2, 'A'}, {10, 0}}, {{1, 0}, {3, 'B'}}},
         {300, true, {{0, 0}}, {{0, 0}}},

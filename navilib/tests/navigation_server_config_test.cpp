@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "base/ini_file.h"
 #include "base/tests/file_test_root.h"
 #include "navilib/navigation_server_config.h"
@@ -44,8 +47,14 @@ public:
     uint64_t PerformanceCounter() override { return now; }
     uint64_t PerformanceFrequency() override { return 1000; }
     uint64_t MonotonicMilliseconds() override { return now; }
-    void Sleep(uint32_t ms) override { now += ms; }
+    void Sleep(uint32_t ms) override
+    {
+        now += ms;
+        if (onSleep)
+            onSleep();
+    }
     uint64_t now = 0;
+    std::function<void()> onSleep;
 };
 
 // Answers a database change as the server does.
@@ -181,20 +190,59 @@ TEST_F(ServerConfig, SelectionIsOfferedToTheListenersFirst)
     EXPECT_EQ(answer.calls, 2);
 }
 
-TEST_F(ServerConfig, ScanWithoutMapFilesSearchesFourTimesAndKeepsTheCurrentDatabase)
+// The scan waits only while the default folder is not there yet (a card still mounting), up to
+// four looks a second apart; a folder that is there is read at once, with map files or without.
+TEST_F(ServerConfig, ScanWaitsOnlyWhileTheDefaultFolderIsMissing)
 {
-    MakeDatabaseFolder("Town");
-    WriteHost("Cfg/core.ini", "[Drelk]\nDB=\\Maps\\Town\n");
-    FakeDatasets datasets;
-    datasets.iniPath = L"\\Cfg\\core.ini";
-    NavigationServerConfig config(&datasets);
-    CountingClock clock;
-    plat::ITimeSource* previous = plat::SetTimeSource(&clock);
-    auto list = config.GetDatabaseList(true);
-    plat::SetTimeSource(previous);
-    EXPECT_EQ(clock.now, 4000u);
-    ASSERT_EQ(list->size(), 1u);
-    EXPECT_EQ((*list)[0]->GetPath(), L"\\Maps\\Town");
+    struct Case {
+        const char* name;
+        int cardAfterWaits = 0; // the card's folder shows after this many waits; -1 never
+        bool cardHoldsMap = false;
+        uint64_t waitedMs = 0;
+        std::vector<std::wstring> listed = {L"\\Maps\\Town"};
+    };
+    const Case cases[] = {
+        {.name = "folder there without map files"},
+        {.name = "folder there with a map file",
+         .cardHoldsMap = true,
+         .listed = {L"\\Card\\Region.map", L"\\Maps\\Town"}},
+        {.name = "card mounts after two waits",
+         .cardAfterWaits = 2,
+         .cardHoldsMap = true,
+         .waitedMs = 2000,
+         .listed = {L"\\Card\\Region.map", L"\\Maps\\Town"}},
+        {.name = "card mounts empty after the third wait", .cardAfterWaits = 3, .waitedMs = 3000},
+        {.name = "card never mounts", .cardAfterWaits = -1, .waitedMs = 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root_ / "Card");
+        std::filesystem::remove_all(root_ / "Cfg");
+        MakeDatabaseFolder("Town");
+        WriteHost("Cfg/core.ini", "[Properties]\nLast used database directory=\\Maps\\Town\n");
+        auto mountCard = [&] { WriteHost(c.cardHoldsMap ? "Card/Region.map" : "Card/readme.txt", "x"); };
+        if (c.cardAfterWaits == 0)
+            mountCard();
+        FakeDatasets datasets;
+        datasets.iniPath = L"\\Cfg\\core.ini";
+        datasets.dataPath = L"\\Card";
+        NavigationServerConfig config(&datasets);
+        ASSERT_EQ(config.GetDatabasePath(), L"\\Maps\\Town");
+
+        CountingClock clock;
+        clock.onSleep = [&] {
+            if (clock.now == uint64_t(c.cardAfterWaits) * NavigationServerConfig::kScanWaitMs)
+                mountCard();
+        };
+        plat::ITimeSource* previous = plat::SetTimeSource(&clock);
+        auto list = config.GetDatabaseList(true);
+        plat::SetTimeSource(previous);
+        EXPECT_EQ(clock.now, c.waitedMs);
+        std::vector<std::wstring> listed;
+        for (const auto& entry : *list)
+            listed.push_back(entry->GetPath());
+        EXPECT_EQ(listed, c.listed);
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
+#include <string>
 
 #include "platform/gps_driver.h"
 #include "positioning/buffer_sensors.h"
@@ -540,4 +542,59 @@ TEST_F(GpsDriverSensorTest, AMissingDeviceIsRetriedUntilStopped)
     SensorThread again(*sensor);
     Push(RecordedRmcGgaStream(1));
     EXPECT_TRUE(recorder.WaitForFixes(1));
+}
+
+// The positioning system arms a sensor before it starts the thread of the sensor's run, and a
+// stop from then on ends that run even when it comes before the run began: a receiver replaced
+// at once by a replay used to run on until the stop's next round, a second later. A stop of an
+// earlier run, given before the arming, does not end the next one.
+TEST_F(GpsDriverSensorTest, AStopAfterTheArmingEndsTheRunBeforeItBeganAndAnEarlierOneDoesNot)
+{
+    const std::string fix = Rmc(DriveFix(0)) + Gga(DriveFix(0));
+    WriteHost("My Documents/SimTemp.gps", RecordedRmcGgaStream(3));
+    struct Kind {
+        const char* name;
+        std::function<six::RefCntPtr<GpsSensor>()> make;
+    };
+    const Kind kinds[] = {
+        {"text buffer",
+         [&] {
+             auto sensor = Make<TextBufferSensorImpl>(kIniPath);
+             sensor->AppendText(Wide(fix));
+             return six::RefCntPtr<GpsSensor>(sensor);
+         }},
+        {"replay",
+         [&] {
+             auto sensor = Make<SimulationSensorImpl>(kIniPath);
+             sensor->SetFileName(L"\\My Documents\\SimTemp.gps");
+             return six::RefCntPtr<GpsSensor>(sensor);
+         }},
+        {"GPS driver",
+         [&] {
+             Push(fix);
+             return six::RefCntPtr<GpsSensor>(Make<GpsDriverSensorImpl>(kIniPath));
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        for (const bool stopAfterArming : {true, false}) {
+            SCOPED_TRACE(std::string(kind.name) +
+                         (stopAfterArming ? ", stopped after the arming" : ", stopped before"));
+            const six::RefCntPtr<GpsSensor> sensor = kind.make();
+            SensorRecorder recorder(*sensor);
+            if (stopAfterArming) {
+                sensor->ArmStop();
+                sensor->Stop();
+            } else {
+                sensor->Stop();
+                sensor->ArmStop();
+            }
+            SensorThread thread(*sensor);
+            if (stopAfterArming) {
+                EXPECT_TRUE(thread.WaitForEnd(kEndlessWaitStop));
+                EXPECT_EQ(recorder.Fixes().size(), 0u);
+            } else {
+                EXPECT_TRUE(recorder.WaitForFixes(1));
+            }
+        }
+    }
 }
