@@ -200,6 +200,22 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
         FillPlaceholders(placeholders_, cur, hasNext ? &next : nullptr);
         ComposeIdleSentence(details, routeNumberChanges);
         LoadIdleThreshold(StreetClassOf(details.streetType.Get()));
+
+        // A route that replaced the one guided on the way says nothing again of the same
+        // junction: the background route taken over brought "In 200 metres" back 60 m on.
+        spoken_ = SpokenPhases{cur.base.junctionItemId, 0};
+        if (carried_.junctionItemId != -1 && carried_.junctionItemId == cur.base.junctionItemId) {
+            spoken_.said = carried_.said;
+            if ((spoken_.said & SpokenPhases::kFar) != 0)
+                sentenceA1_.clear();
+            if ((spoken_.said & SpokenPhases::kMiddle) != 0)
+                sentenceA2a_.clear();
+            if ((spoken_.said & SpokenPhases::kNow) != 0)
+                sentenceA3_.clear();
+            if ((spoken_.said & SpokenPhases::kIdle) != 0)
+                idleSentence_.clear();
+        }
+        carried_ = SpokenPhases();
     }
 
     const int32_t d = cur.base.distance;
@@ -234,6 +250,7 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
         sentence = idleSentence_;
         ExpandTemplate(std::move(spoken), sentence);
         idleSentence_.clear();
+        spoken_.said |= SpokenPhases::kIdle;
     } else {
         std::wstring* used = nullptr;
         const wchar_t* label = nullptr;
@@ -260,6 +277,9 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
         if (used) {
             sentence = *used;
             used->clear();
+            spoken_.said |= used == &sentenceA1_   ? SpokenPhases::kFar
+                            : used == &sentenceA3_ ? SpokenPhases::kNow
+                                                   : SpokenPhases::kMiddle;
             // A phase says where the car is as it is spoken, in the nearest step the voice
             // has, not the table's distance or the approach's length: the sample that finds
             // it due may lie well inside them (after a close manoeuvre or a new route), and
@@ -330,8 +350,11 @@ bool CSpeechComposer::ComposeAhead(AdviceList& advices)
     const std::wstring later =
         at(phase == placeholders_.end() ? 0 : static_cast<int32_t>(std::wcstol(phase->second.c_str(), nullptr, 10)));
     sentence = at(std::max(cur.base.distance, 0));
-    if (sentence == later)
-        (label == std::wstring(L"A2a") ? sentenceA2a_ : sentenceA1_).clear();
+    if (sentence == later) {
+        const bool middle = label == std::wstring(L"A2a");
+        (middle ? sentenceA2a_ : sentenceA1_).clear();
+        spoken_.said |= middle ? SpokenPhases::kMiddle : SpokenPhases::kFar;
+    }
     const std::wstring decisionKey = cur.details.decisionKey.Get();
     const std::wstring streetClass = StreetClassOf(cur.details.streetType.Get());
     if (CombineWithNext(streetClass, cur.base.fromStreet.Get(), decisionKey, cur, next, sentence, label) &&

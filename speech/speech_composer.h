@@ -35,6 +35,8 @@ public:
     int32_t GetDistance2() const override { return distance2_; }
     int32_t GetDistance3() const override { return distance3_; }
     void ResetCurrentAdvice() override { currentAdviceId_ = -1; }
+    SpokenPhases GetSpokenPhases() const override { return spoken_; }
+    void CarrySpokenPhases(const SpokenPhases& phases) override { carried_ = phases; }
 
     // Sentence templates.
     void ExpandTemplate(Placeholders map, std::wstring& text) const;
@@ -101,6 +103,8 @@ private:
     Placeholders placeholders_;
     GuidanceSettings settings_;
     bool combined_ = false; // joined with the next manoeuvre's sentence
+    SpokenPhases spoken_;   // of the manoeuvre loaded
+    SpokenPhases carried_;  // from the composer before this one, until a manoeuvre is loaded
     bool staticDone_ = false;
     StreetWords words_;
 };

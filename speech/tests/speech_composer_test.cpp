@@ -145,6 +145,51 @@ TEST_F(SpeechComposer, EveryPhaseSaysTheCarsDistanceInTheNearestStep)
         EXPECT_EQ(SpokenAt(MakeAdvice(L"TurnLeft", ++walk, c.approach), c.distance), c.text) << c.distance;
 }
 
+// Mended: the route taken over on the way brought a new composer, which said the middle phase
+// again. The phases said of a junction are handed to the next composer, which leaves them out
+// for the same junction only, and only for the first manoeuvre it loads.
+TEST_F(SpeechComposer, PhasesSaidOfAJunctionAreNotSaidAgainByTheNextComposer)
+{
+    UseTables(EnglishTables());
+    Advice turn = MakeAdvice(L"TurnLeft", 1, 3000);
+    turn.base.junctionItemId = 77;
+    EXPECT_EQ(SpokenAt(turn, 790), L"In 800 metres turn left");
+    const SpokenPhases said = composer.GetSpokenPhases();
+    EXPECT_EQ(said.junctionItemId, 77);
+    EXPECT_EQ(said.said, SpokenPhases::kMiddle);
+
+    struct Case {
+        int32_t junction;
+        const wchar_t* at700;
+    } const cases[] = {
+        {77, L""},                        // the same junction: said already
+        {78, L"In 700 metres turn left"}, // another junction: its phases come
+    };
+    for (const Case& c : cases) {
+        CSpeechComposer next;
+        next.SetConfig(config);
+        next.SetGuidanceSettings(settings);
+        next.CarrySpokenPhases(said);
+        Advice same = MakeAdvice(L"TurnLeft", 5, 3000);
+        same.base.junctionItemId = c.junction;
+        Advice copy = same;
+        copy.base.distance = 700;
+        AdviceList list;
+        list.AddAdvice(copy);
+        ASSERT_TRUE(next.ComposeAdvice(list, LaneInfo(), false));
+        list.GetAdvice(0, copy);
+        EXPECT_EQ(copy.text, c.at700) << c.junction;
+        // The last phase still comes.
+        copy = same;
+        copy.base.distance = 90;
+        AdviceList near;
+        near.AddAdvice(copy);
+        ASSERT_TRUE(next.ComposeAdvice(near, LaneInfo(), false));
+        near.GetAdvice(0, copy);
+        EXPECT_EQ(copy.text, L"Now turn left") << c.junction;
+    }
+}
+
 TEST_F(SpeechComposer, IdleSentenceOnceAfterTwoHundredMetresOfALongApproach)
 {
     UseTables(EnglishTables());
