@@ -15,6 +15,15 @@
 class AdviceList;
 class CCountrySpecifics;
 
+// What was said of the manoeuvre ahead, by the junction it lies at: a route that replaces the
+// one guided on the way (the same destination) hands it to its own composer, so that the
+// driver does not hear a phase of the same junction again.
+struct SpokenPhases {
+    static constexpr uint8_t kFar = 1, kMiddle = 2, kNow = 4, kIdle = 8;
+    int32_t junctionItemId = -1; // -1: nothing said
+    uint8_t said = 0;            // the phases said, k... bits
+};
+
 class IAdviceComposer {
 public:
     virtual ~IAdviceComposer() = default;
@@ -34,6 +43,11 @@ public:
     // Metres: the middle and the last phase distance of the current manoeuvre.
     virtual int32_t GetDistance2() const = 0;
     virtual int32_t GetDistance3() const = 0;
+    // The phases said of the current manoeuvre; nothing for a composer without sentences.
+    virtual SpokenPhases GetSpokenPhases() const { return {}; }
+    // The phases a composer before this one said: when this one loads the manoeuvre at that
+    // junction first, it leaves them out. Ignored by a composer without sentences.
+    virtual void CarrySpokenPhases(const SpokenPhases&) {}
 };
 
 using AdviceComposerSlot = ServiceSlot<IAdviceComposer>;

@@ -742,6 +742,29 @@ void AdvisorWrapper::AnnounceAhead()
         advisor_->AnnounceAhead();
 }
 
+SpokenPhases Advisor::GetSpokenPhases()
+{
+    CountedLockGuard guard(lock_);
+    return composer_->GetSpokenPhases();
+}
+
+void Advisor::CarrySpokenPhases(const SpokenPhases& phases)
+{
+    CountedLockGuard guard(lock_);
+    composer_->CarrySpokenPhases(phases);
+}
+
+SpokenPhases AdvisorWrapper::GetSpokenPhases()
+{
+    return advisor_ ? advisor_->GetSpokenPhases() : SpokenPhases();
+}
+
+void AdvisorWrapper::CarrySpokenPhases(const SpokenPhases& phases)
+{
+    if (advisor_)
+        advisor_->CarrySpokenPhases(phases);
+}
+
 void AdvisorWrapper::UpdateGuidanceSettings(const GuidanceSettings& settings)
 {
     if (advisor_)

@@ -43,6 +43,10 @@ public:
     // The next advice at a position says the manoeuvre ahead at whatever distance it lies: the
     // first advice of a guidance. Advisors without sentences ignore it.
     virtual void AnnounceAhead() {}
+    // What the advisor's sentences said of the manoeuvre ahead, and what an advisor of the
+    // route before it said (advice_composer.h). Advisors without sentences keep nothing.
+    virtual SpokenPhases GetSpokenPhases() { return {}; }
+    virtual void CarrySpokenPhases(const SpokenPhases&) {}
 };
 using AdvisorPtr = six::RefCntPtr<IAdvisor>;
 
@@ -65,6 +69,8 @@ public:
     bool DecodeAdvices(const uint8_t* data, uint32_t length) override;
     void UpdateGuidanceSettings(const GuidanceSettings& settings) override;
     void AnnounceAhead() override;
+    SpokenPhases GetSpokenPhases() override;
+    void CarrySpokenPhases(const SpokenPhases& phases) override;
 
     // Neither the route nor the configuration could be used.
     bool IsInert() const { return inert_; }
@@ -162,6 +168,8 @@ public:
     bool DecodeAdvices(const uint8_t* data, uint32_t length) override;
     void UpdateGuidanceSettings(const GuidanceSettings& settings) override;
     void AnnounceAhead() override;
+    SpokenPhases GetSpokenPhases() override;
+    void CarrySpokenPhases(const SpokenPhases& phases) override;
 
     Advisor* GetAdvisor() const { return advisor_.Get(); }
 

@@ -1,6 +1,8 @@
 #include "advisor/spoken_distance.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cwchar>
 
 namespace {
@@ -68,4 +70,28 @@ std::wstring SpokenDistanceWithUnit(int32_t metres, bool imperial)
 std::wstring SpokenDistanceNumber(int32_t metres, bool imperial)
 {
     return FormatSpokenDistance(PreRound(metres, imperial), false, imperial);
+}
+
+int32_t NearestSpokenMetres(int32_t metres, bool imperial)
+{
+    if (metres <= 0)
+        return metres;
+    if (!imperial) {
+        // Tens below 200 m, hundreds below 1 km, then kilometres; in 64 bits near the top.
+        const int64_t step = metres < 195 ? 10 : metres < 950 ? 100 : 1000;
+        const int64_t nearest = (static_cast<int64_t>(metres) + step / 2) / step * step;
+        return static_cast<int32_t>(std::min<int64_t>(nearest, INT32_MAX / 1000 * 1000));
+    }
+    // Tens of yards, hundreds up to the 900 yards said below a mile, then whole miles; the
+    // step back in metres and a metre beyond, so that the formatter's floor keeps it.
+    constexpr double kYard = 0.9144, kMile = 1609.344;
+    const double yards = metres / kYard;
+    double said;
+    if (yards < 195.0)
+        said = std::round(yards / 10.0) * 10.0 * kYard;
+    else if (yards < (900.0 + 1760.0) / 2.0)
+        said = std::min(std::round(yards / 100.0) * 100.0, 900.0) * kYard;
+    else
+        said = std::max(1.0, std::round(metres / kMile)) * kMile;
+    return static_cast<int32_t>(std::min(std::ceil(said) + 1.0, static_cast<double>(INT32_MAX)));
 }

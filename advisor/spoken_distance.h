@@ -11,3 +11,6 @@ std::wstring SpokenDistanceWithUnit(int32_t metres, bool imperial);
 std::wstring SpokenDistanceNumber(int32_t metres, bool imperial);
 // The rounding steps without the whole-kilometre pre-rounding of the two above.
 std::wstring FormatSpokenDistance(int32_t metres, bool withUnit, bool imperial);
+// A distance that the two above say as the step nearest to the given one, where they say the
+// step below it: the car's own distance said as it is spoken, "300 metres" at 261 m.
+int32_t NearestSpokenMetres(int32_t metres, bool imperial);

@@ -15,16 +15,19 @@ AdviceService::AdviceService(six::IntfPtr<IRetrievalEngine> engine, NavigationSe
 
 AdviceService::~AdviceService() = default;
 
-bool AdviceService::SetRoute(const RouteResult& route)
+bool AdviceService::SetRoute(const RouteResult& route, bool continued)
 {
     MutexGuard guard(lock_);
     const bool hadAdvisor = static_cast<bool>(advisor_);
+    const SpokenPhases said = continued && advisor_ ? advisor_->GetSpokenPhases() : SpokenPhases();
     std::wstring archive;
     if (config_)
         archive = config_->GetAdvisorArchive(settings_.fseVariant != 0, settings_.pedestrian != 0);
     advisor_ = factory_(engine_, route, archive, settings_);
     if (!advisor_)
         return false;
+    if (said.junctionItemId != -1)
+        advisor_->CarrySpokenPhases(said);
     if (!hadAdvisor && settingsChanged_) {
         advisor_->UpdateGuidanceSettings(settings_);
         settingsChanged_ = false;

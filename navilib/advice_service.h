@@ -34,8 +34,10 @@ public:
     AdviceService(const AdviceService&) = delete;
     AdviceService& operator=(const AdviceService&) = delete;
 
-    // True when an advisor exists afterwards.
-    bool SetRoute(const RouteResult& route);
+    // True when an advisor exists afterwards. continued: the route replaces the one guided on
+    // the way to the same destination, and the new advisor leaves out what the one before it
+    // said of the manoeuvre ahead.
+    bool SetRoute(const RouteResult& route, bool continued = false);
     // Empty without an advisor.
     AdviceIteratorPtr GetAdvice(const PositionInfo& position, const RouteItemSequencePtr& items, bool requested);
     // Notifies the list with the advice at the position (the AdviceIteratorPtr) when it is

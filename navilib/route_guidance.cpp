@@ -516,7 +516,8 @@ void OnboardServer::TakeOver(MutexGuard& guard)
     guard.Lock();
     currentRoute_ = result;
     EnsureAdviceService();
-    advice_->SetRoute(currentRoute_);
+    // The background route follows on from where the car is: what was said stays said.
+    advice_->SetRoute(currentRoute_, true);
     Distribute(currentRoute_, true);
     recalculated_ = true;
     routeCurrent_ = true;

@@ -287,11 +287,25 @@ std::wstring CSpeechComposer::RecordedExitSentence(const Advice& advice) const
     return si.find(L"#<") == std::wstring::npos ? si : std::wstring();
 }
 
+// Missing keys are tried again with their leading digits turned into "v" one by one (25km,
+// v5km, vvkm): the table's rows for rougher figures.
+std::wstring CSpeechComposer::FollowDistance(int32_t metres) const
+{
+    const std::wstring base = SpokenDistanceNumber(metres, IsImperial());
+    std::wstring key = base + (IsImperial() ? L"mls" : L"km");
+    std::wstring text;
+    bool found = FindSentence(key, text);
+    for (size_t i = 0; !found && i < base.size(); ++i) {
+        key[i] = L'v';
+        found = FindSentence(key, text);
+    }
+    return found ? text : std::wstring();
+}
+
 void CSpeechComposer::FillPlaceholders(Placeholders& map, const Advice& advice, const Advice* nextAdvice) const
 {
     map.clear();
     const AdviceDetails& details = advice.details;
-    const bool imperial = IsImperial();
 
     const std::wstring exitNumber = std::to_wstring(details.exitNumber);
     const std::wstring approach = std::to_wstring(details.approachLength);
@@ -301,16 +315,7 @@ void CSpeechComposer::FillPlaceholders(Placeholders& map, const Advice& advice, 
     const std::wstring nextDirection = LookedUp(nextDirectionKey);
     const std::wstring roundaboutDirection = LookedUp(details.extraText.Get());
 
-    // The spoken approach length; missing keys are tried again with their leading digits
-    // turned into "v" one by one (25km, v5km, vvkm): the table's rows for rougher figures.
-    const std::wstring base = SpokenDistanceNumber(details.approachLength, imperial);
-    std::wstring key = base + (imperial ? L"mls" : L"km");
-    std::wstring followDistance;
-    bool found = FindSentence(key, followDistance);
-    for (size_t i = 0; !found && i < base.size(); ++i) {
-        key[i] = L'v';
-        found = FindSentence(key, followDistance);
-    }
+    const std::wstring followDistance = FollowDistance(details.approachLength);
 
     std::wstring rn = advice.signpost.routeNumber.Get();
     if (rn.empty())

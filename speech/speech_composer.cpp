@@ -1,10 +1,12 @@
 #include "speech/speech_composer.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 #include <new>
 
 #include "advisor/country_rules.h"
+#include "advisor/spoken_distance.h"
 #include "advisor/text_utilities.h"
 #include "base/service_slot.h"
 
@@ -23,17 +25,6 @@ bool EqualsIgnoringCase(const std::wstring& a, const std::wstring& b)
         if (AsciiLower(a[i]) != AsciiLower(b[i]))
             return false;
     return true;
-}
-
-// The car's own distance in the steps a metric distance is said in (tens below 200 m,
-// hundreds below 1 km, then kilometres), rounded to the nearer one: the spoken form keeps the
-// step below, and an opening 495 m before the arrival said "In 400 metres".
-int32_t NearerSpokenStep(int32_t metres, bool imperial)
-{
-    if (imperial || metres <= 0)
-        return metres;
-    const int32_t step = metres < 195 ? 10 : metres < 950 ? 100 : 1000;
-    return (metres + step / 2) / step * step;
 }
 
 void EraseFirst(std::wstring& text, const std::wstring& part)
@@ -141,7 +132,6 @@ void CSpeechComposer::ComposeIdleSentence(const AdviceDetails& details, bool rou
     const std::wstring key = routeNumberChanges || details.routeNumber.IsEmpty() ? L"SOA.IdleTime.NoRN"
                                                                                  : L"SOA.IdleTime.TypeAB.NoChangeOfRN";
     idleSentence_ = LookedUp(key);
-    ExpandTemplate(placeholders_, idleSentence_);
 }
 
 void CSpeechComposer::ComposeDriverRequest(const AdviceDetails& details, bool routeNumberChanges, int32_t distance)
@@ -158,7 +148,7 @@ void CSpeechComposer::ComposeDriverRequest(const AdviceDetails& details, bool ro
     requestSentence_ = Sentence(config_->decisionTables.Evaluate(decision));
 
     if (const auto it = placeholders_.find(L"distance_of_next_action"); it != placeholders_.end())
-        it->second = std::to_wstring(distance);
+        it->second = std::to_wstring(NearestSpokenMetres(distance, IsImperial()));
     const auto advice2b = placeholders_.find(L"Advice2b for next action");
     const std::wstring next = advice2b == placeholders_.end() ? std::wstring() : advice2b->second;
     if (next.empty() || next.find(L'@') != std::wstring::npos)
@@ -210,6 +200,22 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
         FillPlaceholders(placeholders_, cur, hasNext ? &next : nullptr);
         ComposeIdleSentence(details, routeNumberChanges);
         LoadIdleThreshold(StreetClassOf(details.streetType.Get()));
+
+        // A route that replaced the one guided on the way says nothing again of the same
+        // junction: the background route taken over brought "In 200 metres" back 60 m on.
+        spoken_ = SpokenPhases{cur.base.junctionItemId, 0};
+        if (carried_.junctionItemId != -1 && carried_.junctionItemId == cur.base.junctionItemId) {
+            spoken_.said = carried_.said;
+            if ((spoken_.said & SpokenPhases::kFar) != 0)
+                sentenceA1_.clear();
+            if ((spoken_.said & SpokenPhases::kMiddle) != 0)
+                sentenceA2a_.clear();
+            if ((spoken_.said & SpokenPhases::kNow) != 0)
+                sentenceA3_.clear();
+            if ((spoken_.said & SpokenPhases::kIdle) != 0)
+                idleSentence_.clear();
+        }
+        carried_ = SpokenPhases();
     }
 
     const int32_t d = cur.base.distance;
@@ -235,8 +241,16 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
         sentence = requestSentence_;
         requestSentence_.clear();
     } else if (approach > idleThreshold_ && !idleSentence_.empty() && d <= static_cast<int64_t>(approach) - 200) {
+        // The car's distance as it is said, like the phases; the approach's length when the
+        // table has no text for it.
+        Placeholders spoken = placeholders_;
+        const std::wstring follow = FollowDistance(NearestSpokenMetres(d, IsImperial()));
+        if (!follow.empty())
+            spoken[L"follow_distance"] = follow;
         sentence = idleSentence_;
+        ExpandTemplate(std::move(spoken), sentence);
         idleSentence_.clear();
+        spoken_.said |= SpokenPhases::kIdle;
     } else {
         std::wstring* used = nullptr;
         const wchar_t* label = nullptr;
@@ -263,16 +277,17 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
         if (used) {
             sentence = *used;
             used->clear();
-            // A phase first due well inside its distance (the manoeuvre became the current one
-            // late, after a close one or a new route) says where the car is, not the table's
-            // distance: "In 180 metres" is no advice 30 m before the turn.
+            spoken_.said |= used == &sentenceA1_   ? SpokenPhases::kFar
+                            : used == &sentenceA3_ ? SpokenPhases::kNow
+                                                   : SpokenPhases::kMiddle;
+            // A phase says where the car is as it is spoken, in the nearest step the voice
+            // has, not the table's distance or the approach's length: the sample that finds
+            // it due may lie well inside them (after a close manoeuvre or a new route), and
+            // their own step may be the one below ("In 200 metres" 261 m before the turn).
             Placeholders spoken = placeholders_;
             const wchar_t* distanceKey = used == &sentenceA1_ ? L"distance1" : L"distance2";
-            if (const auto it = spoken.find(distanceKey); used != &sentenceA3_ && it != spoken.end()) {
-                const int64_t said = std::wcstoll(it->second.c_str(), nullptr, 10);
-                if (d >= 0 && d * 10 < said * 9)
-                    it->second = std::to_wstring(NearerSpokenStep(static_cast<int32_t>(d), IsImperial()));
-            }
+            if (const auto it = spoken.find(distanceKey); used != &sentenceA3_ && it != spoken.end() && d >= 0)
+                it->second = std::to_wstring(NearestSpokenMetres(d, IsImperial()));
             ExpandTemplate(std::move(spoken), sentence);
             const std::wstring phase = label;
             if (phase == L"A3") {
@@ -320,25 +335,25 @@ bool CSpeechComposer::ComposeAhead(AdviceList& advices)
     }
     if (sentence.empty())
         return false;
-    // The phase as it will come at its own distance: an opening that says the same (the car
-    // starts less than a spoken step beyond the phase's distance) uses it up, or the driver
-    // hears it twice. Any other says the nearer step of the car's distance.
-    std::wstring later = sentence;
-    ExpandTemplate(placeholders_, later);
+    // The opening says the car's distance like every phase. One that says what the phase
+    // will say at its own distance (the car starts within half a spoken step of it) uses the
+    // phase up, or the driver hears it twice.
     const auto at = [&](int32_t metres) {
         Placeholders map = placeholders_;
         if (const auto it = map.find(distanceKey); it != map.end())
-            it->second = std::to_wstring(metres);
+            it->second = std::to_wstring(NearestSpokenMetres(metres, IsImperial()));
         std::wstring said = sentence;
         ExpandTemplate(std::move(map), said);
         return said;
     };
-    const int32_t distance = std::max(cur.base.distance, 0);
-    if (at(distance) == later) {
-        sentence = later;
-        (label == std::wstring(L"A2a") ? sentenceA2a_ : sentenceA1_).clear();
-    } else {
-        sentence = at(NearerSpokenStep(distance, IsImperial()));
+    const auto phase = placeholders_.find(distanceKey);
+    const std::wstring later =
+        at(phase == placeholders_.end() ? 0 : static_cast<int32_t>(std::wcstol(phase->second.c_str(), nullptr, 10)));
+    sentence = at(std::max(cur.base.distance, 0));
+    if (sentence == later) {
+        const bool middle = label == std::wstring(L"A2a");
+        (middle ? sentenceA2a_ : sentenceA1_).clear();
+        spoken_.said |= middle ? SpokenPhases::kMiddle : SpokenPhases::kFar;
     }
     const std::wstring decisionKey = cur.details.decisionKey.Get();
     const std::wstring streetClass = StreetClassOf(cur.details.streetType.Get());

@@ -35,6 +35,8 @@ public:
     int32_t GetDistance2() const override { return distance2_; }
     int32_t GetDistance3() const override { return distance3_; }
     void ResetCurrentAdvice() override { currentAdviceId_ = -1; }
+    SpokenPhases GetSpokenPhases() const override { return spoken_; }
+    void CarrySpokenPhases(const SpokenPhases& phases) override { carried_ = phases; }
 
     // Sentence templates.
     void ExpandTemplate(Placeholders map, std::wstring& text) const;
@@ -73,6 +75,8 @@ private:
     void ComposeDriverRequest(const AdviceDetails& details, bool routeNumberChanges, int32_t distance);
     void ComposeIdleSentence(const AdviceDetails& details, bool routeNumberChanges);
     void LoadIdleThreshold(const std::wstring& streetClass);
+    // The sentence table's text of a long distance ("follow_distance"), empty when it has none.
+    std::wstring FollowDistance(int32_t metres) const;
     // The sentence table's text of the key, when it has the key.
     bool FindSentence(const std::wstring& key, std::wstring& out) const;
     // The sentence table's text, empty when missing.
@@ -91,6 +95,7 @@ private:
     int32_t currentAdviceId_ = -1;    // walk index of the manoeuvre loaded; -1 none
     int32_t idleThreshold_ = 10000;   // metres
     std::wstring sentenceA1_, sentenceA2a_, sentenceA2b_, sentenceA3_; // emptied once spoken
+    // The idle sentence's template, expanded as it is said.
     std::wstring idleSentence_;
     std::wstring requestSentence_;
     int32_t distance1_ = 0, distance2_ = 0, distance3_ = 0; // metres
@@ -98,6 +103,8 @@ private:
     Placeholders placeholders_;
     GuidanceSettings settings_;
     bool combined_ = false; // joined with the next manoeuvre's sentence
+    SpokenPhases spoken_;   // of the manoeuvre loaded
+    SpokenPhases carried_;  // from the composer before this one, until a manoeuvre is loaded
     bool staticDone_ = false;
     StreetWords words_;
 };

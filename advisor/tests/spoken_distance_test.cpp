@@ -55,4 +55,38 @@ TEST(SpokenDistance, OneDecimalOnlyWithoutPreRounding)
     }
 }
 
+// The car's own distance is said as the step nearest to it; the formatter alone keeps the step
+// below ("200m" at 261 m).
+TEST(SpokenDistance, NearestStepOfTheCarsDistance)
+{
+    struct Case {
+        int32_t metres;
+        const wchar_t* said;
+        bool imperial = false;
+    } const cases[] = {
+        {0, L"0m"},
+        {194, L"190m"},
+        {196, L"200m"},
+        {249, L"200m"},
+        {250, L"300m"}, // half way: the further step
+        {261, L"300m"},
+        {945, L"900m"},
+        {960, L"1.0km"},
+        {1499, L"1.0km"},
+        {1500, L"2.0km"},
+        {9600, L"10km"},
+        {12600, L"13km"},
+        {2147483647, L"2147483km"},
+        {100, L"110yd", true},  // 109.4 yards
+        {250, L"300yd", true},  // 273.4 yards
+        {1000, L"900yd", true}, // 1093.6 yards: the most said below a mile
+        {1300, L"1.0mls", true},
+        {2500, L"2.0mls", true}, // 1.55 miles
+        {9000, L"6mls", true},   // 5.59 miles
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpokenDistanceWithUnit(NearestSpokenMetres(c.metres, c.imperial), c.imperial), c.said)
+            << c.metres << (c.imperial ? " imperial" : "");
+}
+
 } // namespace

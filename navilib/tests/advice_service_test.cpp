@@ -23,7 +23,11 @@ struct FakeAdvisor : IAdvisor {
     int32_t EncodeNextAdvice(std::vector<uint8_t>&) override { return 0; }
     bool DecodeAdvices(const uint8_t*, uint32_t) override { return false; }
     void UpdateGuidanceSettings(const GuidanceSettings& s) override { updates.push_back(s); }
+    SpokenPhases GetSpokenPhases() override { return said; }
+    void CarrySpokenPhases(const SpokenPhases& phases) override { carried.push_back(phases); }
 
+    SpokenPhases said;
+    std::vector<SpokenPhases> carried;
     GuidanceSettings built;
     std::wstring archive;
     std::vector<GuidanceSettings> updates;
@@ -96,6 +100,28 @@ TEST_F(AdviceServiceTest, ArchiveVariantFollowsTheSettingsFlags)
         ASSERT_TRUE(service->SetRoute(RouteResult(kRouteStatusUsable)));
         EXPECT_EQ(made.back()->archive, c.archive) << int(c.fse) << int(c.pedestrian);
     }
+}
+
+// Mended: the background route taken over on the way made a new advisor, which said the
+// manoeuvre's middle phase again ("In 200 metres", then "In 180 metres" 60 m on). A continued
+// route hands what was said to the new advisor; a new guidance and a recalculation do not.
+TEST_F(AdviceServiceTest, AContinuedRouteHandsWhatWasSaidToTheNextAdvisor)
+{
+    auto service = Make();
+    ASSERT_TRUE(service->SetRoute(RouteResult(kRouteStatusUsable)));
+    made.back()->said = SpokenPhases{42, SpokenPhases::kMiddle};
+    ASSERT_TRUE(service->SetRoute(RouteResult(kRouteStatusUsable), true));
+    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(made[1]->carried.size(), 1u);
+    EXPECT_EQ(made[1]->carried[0].junctionItemId, 42);
+    EXPECT_EQ(made[1]->carried[0].said, SpokenPhases::kMiddle);
+
+    made.back()->said = SpokenPhases{43, SpokenPhases::kFar};
+    ASSERT_TRUE(service->SetRoute(RouteResult(kRouteStatusUsable)));
+    EXPECT_TRUE(made.back()->carried.empty());
+    // Nothing said yet: nothing to hand on.
+    ASSERT_TRUE(service->SetRoute(RouteResult(kRouteStatusUsable), true));
+    EXPECT_TRUE(made.back()->carried.empty());
 }
 
 } // namespace

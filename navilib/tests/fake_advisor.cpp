@@ -21,6 +21,8 @@ public:
     int32_t EncodeNextAdvice(std::vector<uint8_t>&) override { return 0; }
     bool DecodeAdvices(const uint8_t*, uint32_t) override { return false; }
     void UpdateGuidanceSettings(const GuidanceSettings&) override {}
+    SpokenPhases GetSpokenPhases() override { return SpokenPhases{7, SpokenPhases::kMiddle}; }
+    void CarrySpokenPhases(const SpokenPhases&) override { ++control_->carried; }
 
 private:
     FakeAdvisorSwitch* control_;

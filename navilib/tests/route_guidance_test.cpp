@@ -411,6 +411,9 @@ TEST_F(Guidance, ThePeriodicBackgroundRouteIsTakenOverOnceAtTheNextPosition)
     }));
     EXPECT_EQ(log.Events(), (Events{"first 8", "recalculated 8"}));
     EXPECT_EQ(s.GetCurrentRoute().status, kRouteStatusUsable);
+    // Mended: the new route's advisor said the manoeuvre's middle phase again. It takes over
+    // what the one before it said.
+    EXPECT_EQ(advisor.carried, 1);
     // Once only: the period starts again with the next first guidance calculation.
     clock.shift += 31000;
     for (int i = 0; i < 20; ++i) {
@@ -447,6 +450,8 @@ TEST_F(Guidance, AFailedBackgroundCalculationKeepsTheRouteAndTheNextOffRouteCalc
     EXPECT_EQ(log.Events(), (Events{"first 8", "started", "first 8", "finished"}));
     EXPECT_EQ(s.GetCurrentRoute().status, kRouteStatusUsable);
     EXPECT_NE(s.GetCurrentRoute().route, route.route);
+    // A route from where the car left the old one starts its advice afresh.
+    EXPECT_EQ(advisor.carried, 0);
 }
 
 // The off-route handling used to wait without a limit for the background result.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -288,6 +289,14 @@ TEST_F(GuidanceTownDrive, EachAdviceComesAtItsDistanceToTheTurn)
         EXPECT_LE(heard.front().second, 2u) << seen;
         EXPECT_EQ(heard.front().text.rfind(L"In ", 0), 0u) << seen;
         for (const Heard& h : heard) {
+            // Mended: "In 200 metres" 276 m before the turn, the spoken form's step below. An
+            // advice says the nearest step of the car's distance, give or take the few metres
+            // between the turn of the route's shape and the advisor's junction.
+            std::wsmatch said;
+            if (std::regex_search(h.text, said, std::wregex(L"^In ([0-9]+) metres "))) {
+                const int32_t metres = std::stoi(said[1].str());
+                EXPECT_LE(std::fabs(metres - h.toTurn), (metres < 200 ? 5.0 : 50.0) + 5.0) << seen;
+            }
             if (h.text.rfind(L"Now ", 0) != 0)
                 continue;
             // Mended: "Now ..." at 50 m in town (80 m on main roads), at the junction before.

@@ -77,7 +77,9 @@ TEST_F(SpeechComposer, AnOpeningThatSaysWhatThePhaseWillSayUsesItUp)
         const wchar_t* opening;
         const wchar_t* middle; // at 790 m
     } cases[] = {
-        {850, L"In 800 metres turn left", L""},
+        {840, L"In 800 metres turn left", L""},
+        // Each says the car's distance in the nearest step: 850 m is said as 900.
+        {850, L"In 900 metres turn left", L"In 800 metres turn left"},
         {1200, L"In one kilometre turn left", L"In 800 metres turn left"},
         // Further off, the nearer spoken step of the car's distance.
         {960, L"In one kilometre turn left", L"In 800 metres turn left"},
@@ -120,8 +122,10 @@ TEST_F(SpeechComposer, NowComesWithinTheAdvisorsDistanceOfTheJunction)
 }
 
 // Mended: a phase first due well inside its distance said the table's distance or the
-// approach's length ("In 180 metres you reach your destination" 27 m before it).
-TEST_F(SpeechComposer, APhaseDueLateSaysTheDistanceTheCarIsAt)
+// approach's length ("In 180 metres you reach your destination" 27 m before it), and a phase
+// said the step below the car's distance ("In 200 metres" at 261 m). Every phase says the car's
+// distance in the nearest step, where the spoken form keeps the one below.
+TEST_F(SpeechComposer, EveryPhaseSaysTheCarsDistanceInTheNearestStep)
 {
     UseTables(EnglishTables());
     struct Case {
@@ -133,10 +137,57 @@ TEST_F(SpeechComposer, APhaseDueLateSaysTheDistanceTheCarIsAt)
         {3000, 500, L"In 500 metres turn left"},      // the middle phase first due at 500 m
         {500, 200, L"In 200 metres turn left"},       // the short approach's sentence at 200 m
         {3000, 460, L"In 500 metres turn left"},      // the nearer spoken step, not the one below
+        {3000, 740, L"In 700 metres turn left"},      // just inside the table's 800 m
+        {270, 261, L"In 300 metres turn left"},       // the short approach's length said as 200
     };
     int32_t walk = 10;
     for (const Case& c : cases)
         EXPECT_EQ(SpokenAt(MakeAdvice(L"TurnLeft", ++walk, c.approach), c.distance), c.text) << c.distance;
+}
+
+// Mended: the route taken over on the way brought a new composer, which said the middle phase
+// again. The phases said of a junction are handed to the next composer, which leaves them out
+// for the same junction only, and only for the first manoeuvre it loads.
+TEST_F(SpeechComposer, PhasesSaidOfAJunctionAreNotSaidAgainByTheNextComposer)
+{
+    UseTables(EnglishTables());
+    Advice turn = MakeAdvice(L"TurnLeft", 1, 3000);
+    turn.base.junctionItemId = 77;
+    EXPECT_EQ(SpokenAt(turn, 790), L"In 800 metres turn left");
+    const SpokenPhases said = composer.GetSpokenPhases();
+    EXPECT_EQ(said.junctionItemId, 77);
+    EXPECT_EQ(said.said, SpokenPhases::kMiddle);
+
+    struct Case {
+        int32_t junction;
+        const wchar_t* at700;
+    } const cases[] = {
+        {77, L""},                        // the same junction: said already
+        {78, L"In 700 metres turn left"}, // another junction: its phases come
+    };
+    for (const Case& c : cases) {
+        CSpeechComposer next;
+        next.SetConfig(config);
+        next.SetGuidanceSettings(settings);
+        next.CarrySpokenPhases(said);
+        Advice same = MakeAdvice(L"TurnLeft", 5, 3000);
+        same.base.junctionItemId = c.junction;
+        Advice copy = same;
+        copy.base.distance = 700;
+        AdviceList list;
+        list.AddAdvice(copy);
+        ASSERT_TRUE(next.ComposeAdvice(list, LaneInfo(), false));
+        list.GetAdvice(0, copy);
+        EXPECT_EQ(copy.text, c.at700) << c.junction;
+        // The last phase still comes.
+        copy = same;
+        copy.base.distance = 90;
+        AdviceList near;
+        near.AddAdvice(copy);
+        ASSERT_TRUE(next.ComposeAdvice(near, LaneInfo(), false));
+        near.GetAdvice(0, copy);
+        EXPECT_EQ(copy.text, L"Now turn left") << c.junction;
+    }
 }
 
 TEST_F(SpeechComposer, IdleSentenceOnceAfterTwoHundredMetresOfALongApproach)
@@ -159,6 +210,9 @@ TEST_F(SpeechComposer, IdleSentenceOnceAfterTwoHundredMetresOfALongApproach)
     ASSERT_TRUE(Compose(copy, 2000, &following));
     EXPECT_EQ(copy.text, L"Stay on B27 for a few kilometres");
     EXPECT_EQ(SpokenAt(withRouteNumber, 2000, &following), L"In two kilometres turn left staying on B27");
+
+    // Said late, it says the car's distance, not the approach's length.
+    EXPECT_EQ(SpokenAt(MakeAdvice(L"TurnLeft", 5, 8000), 3200), L"Follow the road for three kilometres");
 
     // An approach not longer than the street class's threshold (General.properties) has none.
     UseTables(With(EnglishTables(), L"General.properties", Lines({"IdleTimeB;9000"})));
@@ -245,6 +299,9 @@ TEST_F(SpeechComposer, DriverRequestSaysTheDecisionTablesSentence)
     Advice far = MakeAdvice(L"TurnLeft", 2, 8000);
     EXPECT_TRUE(Compose(far, 6000, nullptr, 1));
     EXPECT_EQ(far.text, L"Follow the road for 6.0km"); // beyond the idle threshold of 5000 m
+    Advice further = MakeAdvice(L"TurnLeft", 4, 8000);
+    EXPECT_TRUE(Compose(further, 6600, nullptr, 1));
+    EXPECT_EQ(further.text, L"Follow the road for 7.0km"); // the nearest step, not the one below
 
     // A manoeuvre whose short sentence ends at the destination asks for the destination.
     Advice arrive = MakeAdvice(L"Destination", 3, 3000);

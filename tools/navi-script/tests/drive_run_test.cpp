@@ -20,7 +20,9 @@
 
 #include "tools/navi-script/script.h"
 #include "tools/navi-script/tests/screenshot_file.h"
+#include "platform/tmc_tuner.h"
 #include "tools/navi-script/tests/script_run_fixture.h"
+#include "tools/tmcwriter/tmc_writer.h"
 #include "tools/uires/ui_resources.h"
 
 namespace {
@@ -516,6 +518,52 @@ TEST_F(ScriptMultiStopDrive, LeadsBackAlongTheRoadFromTheStopToTheLastDestinatio
         << after[0];
     EXPECT_GE(std::stoi(ahead[1].str()), 100) << "the first advice after the stop: " << after[0];
     EXPECT_NE(after[1].find("You have reached your destination"), std::string::npos) << after[1];
+}
+
+// Two messages on the route, the second asked after the first's popup is closed. The demo
+// station's last message lies on the route to Oakashton Road 70; this run's copy of the root
+// also sends roadworks at the same place, so that no other run reads a second message.
+// Mended: Close over the map only closed the popup, the question stayed raised, and no later
+// message on the route was asked for the rest of the drive.
+class ScriptTrafficCloseDrive : public DriveRun {
+protected:
+    void SetUp() override
+    {
+        DriveRun::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const fs::path recording = root() / "Demo" / "Traffic.rds";
+        std::string text = HostText(recording);
+        std::optional<plat::TunerRecord> last;
+        for (const std::string& line : Lines(text)) {
+            plat::TunerRecord record;
+            if (plat::ParseRecordedLine(line, record) && record.kind == plat::TunerRecord::Kind::Group &&
+                (record.blocks[1] & 0xF800) == 0x8000)
+                last = record;
+        }
+        ASSERT_TRUE(last) << "no traffic message in " << recording;
+        tmcwriter::MessageFields roadworks;
+        roadworks.event = 701;
+        roadworks.location = last->blocks[3];
+        roadworks.negative = (last->blocks[2] & 0x4000) != 0;
+        roadworks.extent = static_cast<uint8_t>(last->blocks[2] >> 11 & 7);
+        for (plat::TunerRecord record : tmcwriter::MessageGroups(last->blocks[0], roadworks)) {
+            record.time = last->time + 1000;
+            text += plat::FormatRecordedLine(record) + "\r\n";
+        }
+        WriteHostText(recording, text);
+    }
+};
+
+TEST_F(ScriptTrafficCloseDrive, AsksTheNextMessageOnTheRouteAfterTheFirstIsClosed)
+{
+    ExpectCleanRun(Play("traffic_close_drive.script"));
+    // The script waited for each popup filled with its own message; both shots show a popup
+    // over the map, and the drive went on to the arrival.
+    const std::vector<Shot> shots = Shots();
+    EXPECT_EQ(shots.size(), 3u) << "the two popups and the arrival";
+    const std::string speech = HostText(base_ / "speech.txt");
+    EXPECT_NE(speech.find("You have reached your destination"), std::string::npos) << speech;
 }
 
 // The same address without a GPS simulation: the wait-for-GPS box over the address input, whose

@@ -25,6 +25,7 @@
 #include "app/controls/scroll_bar.h"
 #include "app/controls/settings_control.h"
 #include "app/controls/text_field.h"
+#include "app/controls/tmc_entry_control.h"
 #include "app/dialog_table.h"
 #include "app/my_factory.h"
 #include "appcore/ui_names.h"
@@ -281,6 +282,49 @@ TEST_F(DialogLayout, TheTrafficMessagePopupLiesOverTheMessageList)
         const int32_t left = popup->GetTargetX() >> 16, right = (popup->GetTargetX() + popup->GetFinalWidth()) >> 16;
         EXPECT_GE(left, list->GetX() >> 16) << blockName;
         EXPECT_LE(right, (list->GetX() + list->GetWidth()) >> 16) << blockName;
+    }
+}
+
+// The traffic message popup's entry says the distance as a driver reads it: "327 m" on one line,
+// the country code beside it. Its value, unit and country code used to stand one over the
+// other ("327 / m / D").
+TEST_F(DialogLayout, TheTrafficPopupSaysTheDistanceAndItsUnitOnOneLine)
+{
+    for (const uires::Block& block : tables.blocks) {
+        if (block.resolution != "480x272" && block.resolution != "800x480")
+            continue;
+        ASSERT_NO_FATAL_FAILURE(EnterBlock(block));
+        for (const char* file : {"TmcLayoutOne.dlg", "TmcLayoutTwo.dlg"}) {
+            SCOPED_TRACE(blockName + " " + file);
+            std::unique_ptr<CGUIObject> layout(CGUIFactory::GetInstance()->LoadDialogFromFile(
+                CTextString((uires::kDialogFolder + std::string(file)).c_str())));
+            ASSERT_TRUE(layout);
+            auto* entry = dynamic_cast<CNavTMCEntryControl*>(layout->GetObjectByID(ui::OBJ_TMC_DETAIL_ENTRY));
+            ASSERT_TRUE(entry);
+            const CGUIText* value = entry->GetLabel();
+            const CGUIText* unit = entry->GetSecondLabel();
+            const CGUIText* country = entry->GetThirdLabel();
+            ASSERT_TRUE(value && unit && country);
+            for (const CGUIText* text : {unit, country}) {
+                EXPECT_EQ(text->GetOffsetY(), value->GetOffsetY());
+                EXPECT_EQ(text->GetHeight(), value->GetHeight());
+            }
+            // The value ends where the unit begins, whatever its length.
+            EXPECT_EQ(value->GetHorizontalAlignment(), 2);
+            EXPECT_EQ(unit->GetHorizontalAlignment(), 0);
+            EXPECT_LE(value->GetOffsetX() + value->GetWidth(), unit->GetOffsetX());
+            EXPECT_LE(unit->GetOffsetX() + unit->GetWidth(), country->GetOffsetX());
+            // The longest texts the detail formatter gives fit their places.
+            entry->SetLabelText("12.5");
+            entry->SetSecondLabelText("km");
+            entry->SetThirdLabelText("GB");
+            naviscript::LayoutRules rules;
+            rules.arrows = arrows;
+            std::string faults;
+            for (const naviscript::LayoutFault& f : naviscript::CheckLayout(*entry, rules))
+                faults += f.Text() + "\n";
+            EXPECT_EQ(faults, "");
+        }
     }
 }
 
