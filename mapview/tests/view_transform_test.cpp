@@ -87,7 +87,7 @@ TEST(ViewTransform, TheFlatPointRoundsAsDividingByTheScaleDoes)
             EXPECT_EQ(fast.y, divided.y) << c.scale << " " << map.x << "," << map.y;
         };
         // Around the screen, a few screens off it, and far beyond (the hundredths clamp).
-        const double reach = c.scale * c.width;
+        const double reach = static_cast<double>(c.scale) * c.width;
         for (const double spread : {reach, 10 * reach, 1.0e9}) {
             const auto range = static_cast<int32_t>(std::min(spread, 1.0e9));
             std::uniform_int_distribution<int32_t> offset(-range, range);
