@@ -1,5 +1,7 @@
 #include "mapstyle/font_cache.h"
 
+#include <algorithm>
+
 #include "platform/debug.h"
 
 GdiObjectRef::GdiObjectRef(std::unique_ptr<GdiObject> object)
@@ -144,6 +146,9 @@ void FontCache::SetFontMaker(std::function<std::unique_ptr<plat::TextFont>(const
 
 std::unique_ptr<GdiObject> FontCache::Make(const FontKey& key, bool fallback)
 {
+    // A font that texts are measured in is made anew: what was measured in the old one goes.
+    if (key.fontId == 1 || key.escapement == kMeasureEscapement)
+        ForgetMeasured();
     const plat::LogicalFont* stored = table_.Get(key.fontId);
     plat::LogicalFont description = stored != nullptr ? *stored : table_.Font0();
     if (stored == nullptr && !fallback)
@@ -175,10 +180,30 @@ GdiObjectRef FontCache::Get(int32_t fontId, int32_t escapement)
 
 plat::TextExtent FontCache::MeasureText(int32_t fontId, const std::wstring& text)
 {
-    const GdiObjectRef font = fontId == 1 ? Get(1, 0) : Get(fontId, 450);
-    if (!font || font->font == nullptr)
-        return {static_cast<int32_t>(text.size()) * 6, 10}; // the debug font's cells
-    return font->font->Measure(text);
+    auto byFont = std::find_if(measured_.begin(), measured_.end(), [&](const auto& m) { return m.first == fontId; });
+    if (byFont == measured_.end()) {
+        measured_.emplace_back(fontId, std::unordered_map<std::wstring, plat::TextExtent>{});
+        byFont = measured_.end() - 1;
+    }
+    const auto known = byFont->second.find(text);
+    if (known != byFont->second.end())
+        return known->second;
+    const GdiObjectRef font = fontId == 1 ? Get(1, 0) : Get(fontId, kMeasureEscapement);
+    const plat::TextExtent extent = !font || font->font == nullptr
+                                        ? plat::TextExtent{static_cast<int32_t>(text.size()) * 6, 10} // debug cells
+                                        : font->font->Measure(text);
+    if (measuredCount_ >= kMeasuredCapacity)
+        ForgetMeasured();
+    byFont->second.emplace(text, extent);
+    ++measuredCount_;
+    return extent;
+}
+
+void FontCache::ForgetMeasured()
+{
+    for (auto& [id, texts] : measured_)
+        texts.clear();
+    measuredCount_ = 0;
 }
 
 void FontCache::Rebuild()

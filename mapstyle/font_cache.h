@@ -9,6 +9,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/text_font.h"
 
@@ -130,7 +133,8 @@ public:
     // Id 1: the bold default whatever the escapement; {0, 0}: the normal default; anything
     // else through the cache.
     GdiObjectRef Get(int32_t fontId, int32_t escapement);
-    // Pixels of the whole text, unrotated.
+    // Pixels of the whole text, unrotated. Each text is measured once in a font: a dense view
+    // offers the same street names thousands of times a frame.
     plat::TextExtent MeasureText(int32_t fontId, const std::wstring& text);
     bool Flush() { return cache_.Flush(); }
     // Makes the default fonts anew and the measuring device.
@@ -147,7 +151,13 @@ public:
     int32_t FallbackCount() const { return cache_.FallbackCount(); }
 
 private:
+    // Texts are measured in a font of this escapement (bold: id 1 at any escapement).
+    static constexpr int32_t kMeasureEscapement = 450;
+    // The texts kept measured, over all fonts; beyond it they are measured afresh.
+    static constexpr size_t kMeasuredCapacity = 2048;
+
     std::unique_ptr<GdiObject> Make(const FontKey& key, bool fallback);
+    void ForgetMeasured();
 
     FontTable table_;
     int32_t logPixelsY_;
@@ -156,6 +166,8 @@ private:
     GdiObjectRef font0Ref_;
     GdiObjectRef font1Ref_;
     bool hasDevice_ = false;
+    std::vector<std::pair<int32_t, std::unordered_map<std::wstring, plat::TextExtent>>> measured_;
+    size_t measuredCount_ = 0;
 };
 
 class BrushCache {

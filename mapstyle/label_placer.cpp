@@ -72,16 +72,24 @@ bool KeyLess(const MapLabel& a, const MapLabel& b)
 
 void MapLabel::SetGeometry(const IntPoint& at, int32_t w, int32_t h, double theta)
 {
+    if (theta == 0.0)
+        SetGeometry(at, w, h, theta, 1.0, 0.0);
+    else
+        SetGeometry(at, w, h, theta, std::cos(theta), std::sin(theta));
+}
+
+void MapLabel::SetGeometry(const IntPoint& at, int32_t w, int32_t h, double theta, double cosine, double sine)
+{
     if (theta == 0.0) {
         corners[0] = {at.x - w / 2, at.y - h / 2};
         corners[1] = {at.x + w / 2, at.y - h / 2};
         corners[2] = {at.x + w / 2, at.y + h / 2};
         corners[3] = {at.x - w / 2, at.y + h / 2};
     } else {
-        const auto a = static_cast<int32_t>(w * std::cos(theta) / 2);
-        const auto b = static_cast<int32_t>(-w * std::sin(theta) / 2);
-        const auto d = static_cast<int32_t>(-h * std::sin(theta) / 2);
-        const auto e = static_cast<int32_t>(-h * std::cos(theta) / 2);
+        const auto a = static_cast<int32_t>(w * cosine / 2);
+        const auto b = static_cast<int32_t>(-w * sine / 2);
+        const auto d = static_cast<int32_t>(-h * sine / 2);
+        const auto e = static_cast<int32_t>(-h * cosine / 2);
         corners[0] = {at.x - a + d, at.y - b + e};
         corners[1] = {at.x + a + d, at.y + b + e};
         corners[2] = {at.x + a - d, at.y + b - e};
@@ -98,6 +106,8 @@ void MapLabel::SetGeometry(const IntPoint& at, int32_t w, int32_t h, double thet
     height = h;
     centre = at;
     angle = theta;
+    angleCos = cosine;
+    angleSin = sine;
 }
 
 void MapLabel::Move(int32_t dx, int32_t dy)
@@ -171,7 +181,8 @@ bool LabelPlacer::CanAdd(const std::wstring& text, int32_t fontId, bool skipDupl
                         [&](const MapLabel& l) { return l.fontId == fontId && l.text == text; });
 }
 
-bool LabelPlacer::Place(MapLabel label, int32_t minY, std::vector<std::wstring>* removedTexts, bool* blockedBySameText)
+bool LabelPlacer::Place(MapLabel label, const std::wstring& text, int32_t minY, std::vector<std::wstring>* removedTexts,
+                        bool* blockedBySameText)
 {
     if (minY != 0 && label.priority > kDuplicatePriority) {
         for (const IntPoint& c : label.corners) {
@@ -188,7 +199,8 @@ bool LabelPlacer::Place(MapLabel label, int32_t minY, std::vector<std::wstring>*
     // Two labels keep a little room between them: texts that touched ran into one another
     // ("Ulquinley RingCorsalley Ring"), the halo and the glyphs reaching past the measured box.
     MapLabel probe; // its box only: a copy of the text was a heap block for each offer
-    probe.SetGeometry(label.centre, label.width + 2 * kLabelGapX, label.height + 2 * kLabelGapY, label.angle);
+    probe.SetGeometry(label.centre, label.width + 2 * kLabelGapX, label.height + 2 * kLabelGapY, label.angle,
+                      label.angleCos, label.angleSin);
     std::vector<size_t> removed;
     for (size_t i = 0; i < labels_.size(); ++i) {
         const MapLabel& placed = labels_[i];
@@ -196,11 +208,14 @@ bool LabelPlacer::Place(MapLabel label, int32_t minY, std::vector<std::wstring>*
             continue;
         if (placed.priority <= label.priority) {
             if (blockedBySameText != nullptr)
-                *blockedBySameText = placed.text == label.text;
+                *blockedBySameText = placed.text == text;
             return false;
         }
         removed.push_back(i);
     }
+    // The text is copied only for a label placed (most offers are refused), and before the
+    // removed texts are noted: the text may be one of them.
+    label.text = text;
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
         if (removedTexts != nullptr)
             removedTexts->push_back(labels_[*it].text);
@@ -233,19 +248,18 @@ bool LabelPlacer::AddText(const IntPoint& anchor, const IntPoint& textOffset, do
     label.fontId = fontId;
     label.textColor = textColor;
     label.haloColor = haloColor;
-    label.text = text;
-    return Place(std::move(label), minY, removedTexts, blockedBySameText);
+    return Place(std::move(label), text, minY, removedTexts, blockedBySameText);
 }
 
-bool LabelPlacer::AddSegmentText(MapLabel label, IntPoint a, IntPoint b, int32_t minY)
+bool LabelPlacer::AddSegmentText(MapLabel label, const std::wstring& text, IntPoint a, IntPoint b, int32_t minY)
 {
     if (a.x > b.x)
         std::swap(a, b);
-    const plat::TextExtent extent = fonts_.MeasureText(label.fontId, label.text);
+    const plat::TextExtent extent = fonts_.MeasureText(label.fontId, text);
     const double angle = a.y != b.y ? -std::atan2(static_cast<double>(b.y) - a.y, static_cast<double>(b.x) - a.x) : 0.0;
     label.SetGeometry(Midpoint(a, b), extent.cx * 100, extent.cy * 100, angle);
     label.Move((label.corners[0].x - label.corners[3].x) / 2, (label.corners[0].y - label.corners[3].y) / 2);
-    return Place(std::move(label), minY, nullptr, nullptr);
+    return Place(std::move(label), text, minY, nullptr, nullptr);
 }
 
 std::vector<bool> SimplifyPolyline(const IntPoint* points, int32_t count, int32_t tolerance)
@@ -288,9 +302,8 @@ bool LabelPlacer::AddPolylineText(const IntPoint* points, int32_t count, const s
     label.fontId = 0;
     label.textColor = fonts_.Table().GetTextColor();
     label.haloColor = fonts_.Table().GetHaloColor();
-    label.text = text;
     if (count == 2)
-        return AddSegmentText(std::move(label), points[0], points[1], minY);
+        return AddSegmentText(std::move(label), text, points[0], points[1], minY);
     const int32_t n = std::min(count, 100);
     const std::vector<bool> kept = SimplifyPolyline(points, n, 4);
     int32_t previous = -1;
@@ -310,7 +323,7 @@ bool LabelPlacer::AddPolylineText(const IntPoint* points, int32_t count, const s
         }
         previous = i;
     }
-    return AddSegmentText(std::move(label), points[bestFrom], points[bestTo], minY);
+    return AddSegmentText(std::move(label), text, points[bestFrom], points[bestTo], minY);
 }
 
 bool LabelPlacer::AddPolylineBox(const IntPoint* points, int32_t count, const std::wstring& text,
@@ -337,11 +350,10 @@ bool LabelPlacer::AddPolylineBox(const IntPoint* points, int32_t count, const st
     label.boxColor = colours.box;
     label.boxTextColor = colours.text;
     label.icon = icon;
-    label.text = text;
     const plat::TextExtent extent = fonts_.MeasureText(1, text);
     label.SetGeometry(Midpoint(points[segment - 1], points[segment]), extent.cx * 100 + 600, extent.cy * 100 + 300,
                       0.0);
-    return Place(std::move(label), minY, nullptr, nullptr);
+    return Place(std::move(label), text, minY, nullptr, nullptr);
 }
 
 void LabelPlacer::DrawLabel(LabelCanvas& canvas, const MapLabel& label, bool halo)

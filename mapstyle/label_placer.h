@@ -36,6 +36,8 @@ struct MapLabel {
 
     // The text box of the size centred on the point, turned counter-clockwise by the angle.
     void SetGeometry(const IntPoint& centre, int32_t width, int32_t height, double angle);
+    // The same with the angle's cosine and sine given.
+    void SetGeometry(const IntPoint& centre, int32_t width, int32_t height, double angle, double cosine, double sine);
     void Move(int32_t dx, int32_t dy);
     // Whether the new label collides with this one.
     bool Overlaps(const MapLabel& added) const;
@@ -44,6 +46,8 @@ struct MapLabel {
     LabelBox innerBox;
     IntPoint corners[4]; // top-left, top-right, bottom-right, bottom-left
     double angle = 0.0;  // radians, counter-clockwise on the screen
+    double angleCos = 1.0;
+    double angleSin = 0.0;
     int32_t width = 0;
     int32_t height = 0;
     IntPoint centre;
@@ -121,8 +125,10 @@ public:
 
 private:
     bool CanAdd(const std::wstring& text, int32_t fontId, bool skipDuplicateTest) const;
-    bool Place(MapLabel label, int32_t minY, std::vector<std::wstring>* removedTexts, bool* blockedBySameText);
-    bool AddSegmentText(MapLabel label, IntPoint a, IntPoint b, int32_t minY);
+    // The label's own text is set from the text when it is placed.
+    bool Place(MapLabel label, const std::wstring& text, int32_t minY, std::vector<std::wstring>* removedTexts,
+               bool* blockedBySameText);
+    bool AddSegmentText(MapLabel label, const std::wstring& text, IntPoint a, IntPoint b, int32_t minY);
     void DrawLabel(LabelCanvas& canvas, const MapLabel& label, bool halo);
 
     FontCache fonts_;

@@ -105,14 +105,16 @@ void ScreenMapLayer::SetNameSource(INameReader* names)
     names_ = names;
 }
 
-std::wstring ScreenMapLayer::LabelText(int32_t label) const
+const std::wstring& ScreenMapLayer::LabelText(int32_t label) const
 {
     const auto found = texts_.find(label);
     if (found != texts_.end())
         return found->second;
     // A negative id is the object record's "no name" (unnamed ramps among them): no text.
-    if (label < 0)
-        return {};
+    if (label < 0) {
+        number_.clear();
+        return number_;
+    }
     // With a name file open, an id it has no text for has none either: its number is no name.
     if (names_ != nullptr && names_->IsOpen()) {
         const auto read = namesRead_.find(label);
@@ -123,14 +125,15 @@ std::wstring ScreenMapLayer::LabelText(int32_t label) const
             name.clear();
         return namesRead_.emplace(label, std::move(name)).first->second;
     }
-    return std::to_wstring(label);
+    number_ = std::to_wstring(label);
+    return number_;
 }
 
 void ScreenMapLayer::AddLineLabel(int32_t label, const IntPoint* segment, int32_t count, uint16_t typeId)
 {
     if (segment == nullptr || count < 2 || context_ == nullptr)
         return;
-    const std::wstring text = LabelText(label);
+    const std::wstring& text = LabelText(label);
     if (!text.empty())
         context_->Labels().AddPolylineText(segment, count, text, typeId, 0);
 }
@@ -140,7 +143,7 @@ bool ScreenMapLayer::AddPointLabel(int32_t label, const IntPoint& position, int3
                                    std::vector<std::wstring>& texts, bool& blocked)
 {
     blocked = false;
-    const std::wstring text = LabelText(label);
+    const std::wstring& text = LabelText(label);
     if (text.empty()) {
         texts.clear();
         return false;
@@ -157,7 +160,7 @@ void ScreenMapLayer::AddRoadLabel(int32_t label, const IntPoint* segment, int32_
 {
     if (segment == nullptr || count < 2 || context_ == nullptr)
         return;
-    const std::wstring text = LabelText(label);
+    const std::wstring& text = LabelText(label);
     if (!text.empty())
         context_->Labels().AddPolylineBox(segment, count, text, {0xFFFFFF, 0x000000}, typeId, nullptr, 0);
 }

@@ -69,9 +69,10 @@ public:
     void SetLabelFreeBox(const LabelBox& box) { labelFree_ = box; }
     const LabelBox& GetLabelFreeBox() const { return labelFree_; }
     // The text set for a label, else its name from the open name source, else its number while
-    // none is open; empty for a label without a name (a negative id).
+    // none is open; empty for a label without a name (a negative id). Valid until the next
+    // call: each street segment of a dense view offers its label, a copy was a heap block.
     void SetLabelText(int32_t label, const std::wstring& text) { texts_[label] = text; }
-    std::wstring LabelText(int32_t label) const;
+    const std::wstring& LabelText(int32_t label) const;
 
 protected:
     // For a layer that changes its frame between drawings.
@@ -85,6 +86,7 @@ private:
     // The names read from the name source during the frame: the many segments of a street
     // offer its label, one name, each.
     mutable std::unordered_map<int32_t, std::wstring> namesRead_;
+    mutable std::wstring number_; // the text of a label that is neither set nor read
     LabelBox labelFree_;
     CMapRenderer* renderer_ = nullptr;
     MapViewTransform* view_ = nullptr;

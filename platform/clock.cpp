@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <mutex>
 #include <sched.h>
@@ -32,6 +33,7 @@ public:
         while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
         }
     }
+    bool SleepUnlessWoken(PauseSignal& signal, uint32_t milliseconds) override { return signal.WaitFor(milliseconds); }
 };
 
 std::atomic<ITimeSource*> g_source{nullptr};
@@ -58,6 +60,29 @@ ITimeSource& CurrentTimeSource()
 {
     ITimeSource* source = g_source.load();
     return source ? *source : SystemTimeSource();
+}
+
+void PauseSignal::Wake()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        woken_ = true;
+    }
+    changed_.notify_one();
+}
+
+bool PauseSignal::WaitFor(uint32_t milliseconds)
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    const bool woken = changed_.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return woken_; });
+    woken_ = false;
+    return woken;
+}
+
+bool ITimeSource::SleepUnlessWoken(PauseSignal&, uint32_t milliseconds)
+{
+    Sleep(milliseconds);
+    return false;
 }
 
 int64_t ITimeSource::UnixTimeMilliseconds()
@@ -209,6 +234,11 @@ uint64_t GetTickCount64()
 void Sleep(uint32_t milliseconds)
 {
     CurrentTimeSource().Sleep(milliseconds);
+}
+
+bool SleepUnlessWoken(PauseSignal& signal, uint32_t milliseconds)
+{
+    return CurrentTimeSource().SleepUnlessWoken(signal, milliseconds);
 }
 
 } // namespace plat

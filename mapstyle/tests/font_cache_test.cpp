@@ -129,6 +129,44 @@ TEST(FontCache, FontThatCannotBeMadeFallsBackWithoutHanging)
     EXPECT_GT(cache.MeasureText(0, L"abc").cx, 0);
 }
 
+TEST(FontCache, AKeptMeasureIsTheFontsOwnUntilTheFontIsMadeAnew)
+{
+    FontCache cache(90);
+    cache.Rebuild();
+    const auto direct = [&](int32_t id, const std::wstring& text) {
+        const GdiObjectRef font = id == 1 ? cache.Get(1, 0) : cache.Get(id, 450);
+        return font->font->Measure(text);
+    };
+    const auto expectMeasured = [&](const char* when) {
+        for (const int32_t id : {0, 1})
+            for (const std::wstring text : {L"", L"a", L"Main Street", L"Wilfenton Road", L"Main Street"}) {
+                const plat::TextExtent kept = cache.MeasureText(id, text);
+                const plat::TextExtent measured = direct(id, text);
+                EXPECT_EQ(kept.cx, measured.cx) << when << " " << id;
+                EXPECT_EQ(kept.cy, measured.cy) << when << " " << id;
+            }
+    };
+    expectMeasured("first");
+    const plat::TextExtent small = cache.MeasureText(0, L"Main Street");
+    const plat::TextExtent smallBold = cache.MeasureText(1, L"Main Street");
+
+    // Taller defaults, as the map's style gives them: both fonts are made anew.
+    cache.Table().Font0().height = -26;
+    cache.Table().Font1().height = -24;
+    cache.Flush();
+    cache.Rebuild();
+    expectMeasured("taller");
+    EXPECT_GT(cache.MeasureText(0, L"Main Street").cy, small.cy);
+    EXPECT_GT(cache.MeasureText(1, L"Main Street").cx, smallBold.cx);
+
+    // More texts than are kept: every one still measures as its font does.
+    for (int32_t i = 0; i < 5000; i += 7) {
+        const std::wstring text = L"Street " + std::to_wstring(i);
+        EXPECT_EQ(cache.MeasureText(0, text).cx, direct(0, text).cx) << i;
+    }
+    expectMeasured("after many");
+}
+
 TEST(FontCache, UnknownFaceThroughThePlatformFallsBack)
 {
     FontCache cache(90);

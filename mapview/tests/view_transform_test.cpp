@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
@@ -59,6 +61,42 @@ TEST(ViewTransform, FlatViewIsNorthUpAtItsScale)
     const IntPoint turned = view.WorldToScreen({kCentre.x, kCentre.y + 1000});
     EXPECT_EQ(turned.x, 26000);
     EXPECT_EQ(turned.y, 12000);
+}
+
+TEST(ViewTransform, TheFlatPointRoundsAsDividingByTheScaleDoes)
+{
+    struct Case {
+        float scale;
+        double rotation = 0.0;
+        int32_t width = 800;
+        int32_t height = 480;
+    };
+    // Whole, odd and extreme scales; at 200 map units a pixel every unit is half a
+    // hundredth, so the sweep meets the rounding's edge at every other point.
+    const Case cases[] = {{10.0f},       {7.3f, 37.5},   {0.37f},          {123.456f, -120.0, 480, 272},
+                          {200.0f},      {200.0f, 90.0}, {3000.0f, 200.0}, {1.0e6f},
+                          {0.001f, 15.0}};
+    std::mt19937 random(224);
+    for (const Case& c : cases) {
+        MapViewTransformImpl view(kCentre, c.scale, c.width, c.height);
+        view.SetRotation(c.rotation);
+        const auto same = [&](const IntPoint& map) {
+            const IntPoint fast = view.WorldToFlat(map);
+            const IntPoint divided = view.DividedWorldToFlat(map);
+            EXPECT_EQ(fast.x, divided.x) << c.scale << " " << map.x << "," << map.y;
+            EXPECT_EQ(fast.y, divided.y) << c.scale << " " << map.x << "," << map.y;
+        };
+        // Around the screen, a few screens off it, and far beyond (the hundredths clamp).
+        const double reach = static_cast<double>(c.scale) * c.width;
+        for (const double spread : {reach, 10 * reach, 1.0e9}) {
+            const auto range = static_cast<int32_t>(std::min(spread, 1.0e9));
+            std::uniform_int_distribution<int32_t> offset(-range, range);
+            for (int i = 0; i < 20000; ++i)
+                same({kCentre.x + offset(random), kCentre.y + offset(random)});
+        }
+        for (int32_t d = -3000; d <= 3000; ++d)
+            same({kCentre.x + d, kCentre.y - 7 * d});
+    }
 }
 
 TEST(ViewTransform, PerspectiveShrinksTheDistanceAndHidesWhatLiesBehind)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +61,26 @@ TEST(Clock, SystemClockIsMonotonicAndSleeps)
     const uint64_t c2 = plat::QueryPerformanceCounter();
     EXPECT_GE((c2 - c1) * 1000 / plat::QueryPerformanceFrequency(), 20u);
     EXPECT_GE(plat::GetTickCount64(), 20u);
+}
+
+// The interface loop's pause: a wake from another thread ends the system clock's sleep, one
+// that came before the sleep ends the next at once, and a clock that a test drives only sleeps.
+TEST(Clock, AWokenPauseEndsEarlyOnTheSystemClockOnly)
+{
+    plat::PauseSignal signal;
+    std::thread waker([&] { signal.Wake(); });
+    EXPECT_TRUE(plat::SleepUnlessWoken(signal, 600000)); // ten minutes unless woken
+    waker.join();
+    EXPECT_FALSE(plat::SleepUnlessWoken(signal, 1)) << "the wake was taken";
+
+    signal.Wake();
+    EXPECT_TRUE(plat::SleepUnlessWoken(signal, 600000));
+
+    FakeClock fake;
+    ScopedClock scoped(&fake);
+    signal.Wake();
+    EXPECT_FALSE(plat::SleepUnlessWoken(signal, 10));
+    EXPECT_EQ(fake.ms, 10u);
 }
 
 } // namespace

@@ -127,12 +127,16 @@ bool CGUI::Run()
         // A command posted during the pass (the next step of a key's commands, a frame the
         // drawing thread handed over) starts the next pass at once instead of after the pause;
         // a few such passes in a row at most, so commands that post one another for ever
-        // still leave the pauses.
+        // still leave the pauses. A command another thread posts ends the pause (a hardware
+        // key's command, a route found): it waited up to a pass for nothing.
         CGUICommandHandler* commands = CGUICommandHandler::GetInstance();
         if (commands && earlyPasses < kEarlyPasses && commands->TakePosted()) {
             ++earlyPasses;
         } else {
-            plat::Sleep(kPassPauseMs);
+            if (commands)
+                commands->Pause(kPassPauseMs);
+            else
+                plat::Sleep(kPassPauseMs);
             earlyPasses = 0;
         }
     }

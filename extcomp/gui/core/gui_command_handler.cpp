@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "base/service_slot.h"
@@ -67,7 +68,7 @@ CGUICommandHandler* CGUICommandHandler::GetInstance()
     return g_instance;
 }
 
-CGUICommandHandler::CGUICommandHandler()
+CGUICommandHandler::CGUICommandHandler() : m_interfaceThread(std::this_thread::get_id())
 {
     m_lock.Create("QueueSemaphore");
 }
@@ -103,6 +104,8 @@ void CGUICommandHandler::InsertWaiting(CGUICommand* command)
 {
     command->m_postNumber = ++m_posts;
     m_posted = true;
+    if (std::this_thread::get_id() != m_interfaceThread.load())
+        m_pause.Wake();
     // Behind every command of the same priority: equal priorities run in posting order.
     for (Queue::Iterator it = m_waiting.GetFirst(); it.IsValid(); ++it) {
         if ((*it)->m_priority > command->m_priority) {
@@ -174,6 +177,7 @@ void CGUICommandHandler::RemoveCommand(CGUICommand* command)
 
 void CGUICommandHandler::Process()
 {
+    m_interfaceThread = std::this_thread::get_id();
     Lock();
     if (m_waiting.IsEmpty() && m_working.IsEmpty()) {
         Unlock();

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "base/semaphore.h"
 #include "base/services/command_queue_interface.h"
 #include "extcomp/gui/core/gui_list.h"
+#include "platform/clock.h"
 
 class CGUICommand;
 
@@ -46,6 +48,9 @@ public:
     // Interface thread, between two passes: whether a command was posted (by any thread, a
     // running command among them) since the last call.
     bool TakePosted() { return m_posted.exchange(false); }
+    // Interface thread, between two passes: the pause, ended early by a command another
+    // thread posts (a hardware key's, a finished route's), which then runs at once.
+    void Pause(uint32_t milliseconds) { plat::SleepUnlessWoken(m_pause, milliseconds); }
     // Deletes every command of every queue, also those posted while it runs.
     void DeleteAllCommands();
 
@@ -97,4 +102,9 @@ private:
     // Set by every post. A flag, not an event: setting a platform event wakes every waiting
     // thread of the process, and commands are posted many times a second.
     std::atomic<bool> m_posted{false};
+    // Woken by a post from any thread but the interface thread (the one that made the
+    // handler, or the last to run a pass): a command posting commands for ever on the
+    // interface thread still leaves the pauses.
+    plat::PauseSignal m_pause;
+    std::atomic<std::thread::id> m_interfaceThread;
 };

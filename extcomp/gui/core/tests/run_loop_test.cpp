@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -225,6 +226,55 @@ TEST(RunLoop, ACommandPostedDuringAPassStartsTheNextPassAtOnce)
     loop.QuitAfter(2);
     loop.tree.root->Run();
     EXPECT_EQ(loop.input.polls, 18) << "nine passes before each pause";
+}
+
+// A clock whose pause ends at once when the loop's signal was woken, as the system clock's does.
+class WakingClock : public DrivenClock {
+public:
+    bool SleepUnlessWoken(plat::PauseSignal& signal, uint32_t milliseconds) override
+    {
+        ++pauses;
+        if (duringPause)
+            duringPause();
+        if (signal.WaitFor(0)) {
+            ++woken;
+            return true;
+        }
+        Sleep(milliseconds);
+        return false;
+    }
+    int pauses = 0;
+    int woken = 0;
+    std::function<void()> duringPause;
+};
+
+// A command another thread posts (a hardware key's) ends the pause and runs at once; one that
+// a command posts on the interface thread does not wake the pause.
+TEST(RunLoop, ACommandAnotherThreadPostsEndsThePause)
+{
+    {
+        Loop loop;
+        WakingClock clock; // installed after the loop's own
+        std::string ran;
+        clock.duringPause = [&] {
+            if (clock.pauses == 1)
+                std::thread([&] { Post([&] { ran += "key " + std::to_string(clock.slept); }); }).join();
+        };
+        clock.onSleep = [&](int) { loop.tree.root->Quit(); }; // without a wake: the first pause runs out
+        Post([&] { ran += "first "; });
+        loop.tree.root->Run();
+        EXPECT_EQ(clock.woken, 1);
+        EXPECT_EQ(ran, "first key 0") << "the key's command ran before any time passed";
+    }
+    Loop loop;
+    WakingClock clock;
+    std::string ran;
+    Post([&] { Post([&] { ran += "zoom "; }); });
+    clock.onSleep = [&](int) { loop.tree.root->Quit(); };
+    loop.tree.root->Run();
+    EXPECT_EQ(ran, "zoom ");
+    EXPECT_EQ(clock.pauses, 1);
+    EXPECT_EQ(clock.woken, 0);
 }
 
 TEST(RunLoop, AnEmptyInvalidAreaIsNeitherDrawnNorRefreshed)

@@ -161,16 +161,15 @@ int32_t eRGL_Vec2Length(int32_t x, int32_t y)
     // Unsigned sum: two squares of -2^31 would overflow a signed 64-bit value.
     const uint64_t ux = static_cast<uint64_t>(x < 0 ? -static_cast<int64_t>(x) : x);
     const uint64_t uy = static_cast<uint64_t>(y < 0 ? -static_cast<int64_t>(y) : y);
-    uint64_t r = (ux * ux + uy * uy) >> 16;
-    uint64_t root = 0;
-    for (int bit = 23; bit >= 0; --bit) {
-        const uint64_t b = uint64_t{1} << bit;
-        const uint64_t step = (2 * root + b) * b;
-        if (r >= step) {
-            r -= step;
-            root += b;
-        }
-    }
+    // The whole square root of the 16.16 sum: below 2^48 a double holds the sum exactly and
+    // its rounded root is at most one off, which the steps after it mend. Every segment a
+    // line draws takes its length from here; the bit-by-bit root was a loop of 24 steps.
+    const uint64_t r = (ux * ux + uy * uy) >> 16;
+    auto root = static_cast<uint64_t>(std::sqrt(static_cast<double>(r)));
+    while (root * root > r)
+        --root;
+    while ((root + 1) * (root + 1) <= r)
+        ++root;
     return static_cast<int32_t>(static_cast<uint32_t>(root << 8));
 }
 

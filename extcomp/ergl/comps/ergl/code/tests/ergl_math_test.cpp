@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+
 #include "extcomp/ergl/comps/ergl/code/ergl_math.h"
 
 namespace {
@@ -57,6 +60,46 @@ TEST(ErglVector, Vec2LengthIsASixteenBitRootWithEightFractionBits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(eRGL_Vec2Length(c.x, c.y), c.length) << c.x << "," << c.y;
+}
+
+// The length as a root taken bit by bit, the way it is defined.
+int32_t BitByBitLength(int32_t x, int32_t y)
+{
+    const uint64_t ux = static_cast<uint64_t>(x < 0 ? -static_cast<int64_t>(x) : x);
+    const uint64_t uy = static_cast<uint64_t>(y < 0 ? -static_cast<int64_t>(y) : y);
+    uint64_t r = (ux * ux + uy * uy) >> 16;
+    uint64_t root = 0;
+    for (int bit = 23; bit >= 0; --bit) {
+        const uint64_t b = uint64_t{1} << bit;
+        const uint64_t step = (2 * root + b) * b;
+        if (r >= step) {
+            r -= step;
+            root += b;
+        }
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(root << 8));
+}
+
+TEST(ErglVector, Vec2LengthIsTheBitByBitRoot)
+{
+    std::mt19937 random(224);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
+    std::uniform_int_distribution<int32_t> screen(-2000 * eRGL_ONE, 2000 * eRGL_ONE);
+    for (int i = 0; i < 200000; ++i) {
+        const int32_t x = i % 2 == 0 ? any(random) : screen(random);
+        const int32_t y = i % 2 == 0 ? any(random) : screen(random);
+        ASSERT_EQ(eRGL_Vec2Length(x, y), BitByBitLength(x, y)) << x << "," << y;
+    }
+    // Sums just below, at and above a whole square, where a rounded root may be one off:
+    // (256 k)^2 >> 16 is k^2.
+    for (int64_t k = 1; k < (int64_t{1} << 23); k = k * 3 + 1) {
+        const auto x = static_cast<int32_t>(256 * k);
+        for (const int32_t dx : {-1, 0, 1})
+            ASSERT_EQ(eRGL_Vec2Length(x + dx, 0), BitByBitLength(x + dx, 0)) << x + dx;
+    }
+    for (const int32_t v : {INT32_MIN, INT32_MIN + 1, INT32_MAX, 0, 1, -1})
+        for (const int32_t w : {INT32_MIN, INT32_MAX, 0, 255, -65536})
+            EXPECT_EQ(eRGL_Vec2Length(v, w), BitByBitLength(v, w)) << v << "," << w;
 }
 
 TEST(ErglVector, Vec3LengthAndNormalisation)
