@@ -3,6 +3,7 @@
 #include "app/commands/switch_dialog_command.h"
 #include "app/controls/generic_button.h"
 #include "app/controls/keyboard.h"
+#include "app/controls/two_line_text_field_store.h"
 #include "app/general_helper.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
@@ -125,6 +126,11 @@ void CNavShowHideKeyboardCmd::Do()
         if (m_show) {
             keyboard->SwitchLayout(1);
             keyboard->SetPassiveRecursively(true, false);
+            // A number field focused before the keyboard came keeps its digits.
+            CGUIEventHandler* events = CGUIEventHandler::GetInstance();
+            auto* field = events ? dynamic_cast<CNav2LineTextFieldStore*>(events->GetFocusedObject()) : nullptr;
+            if (field)
+                field->ShowDigitKeys();
         } else {
             keyboard->SwitchLayout(5);
         }

@@ -188,7 +188,10 @@ void CNavAdjustVolumeBarCmd::Do()
             // The volume and mute commands leave the save to the bar's closing.
             if (settings && settings->TakeSavePending())
                 settings->SaveUserSettings();
-            Checked(kCloseButtonId, "ButtonClosingVolumeBar")->DoClick(-1, -1);
+            // A bar closed by hand leaves its countdown running: its end closes nothing then,
+            // where a second close would take the focus from whatever has it (a popup's field).
+            if (CGUIObject* close = Checked(kCloseButtonId, "ButtonClosingVolumeBar"); !close->IsInvisible())
+                close->DoClick(-1, -1);
             break;
         default:
             break;

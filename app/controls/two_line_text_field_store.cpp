@@ -68,15 +68,20 @@ void CNav2LineTextFieldStore::Invalidate()
     if (CNavSearchInputField* line = LowerLine())
         if (CGUICursor* cursor = line->GetCursor())
             cursor->SetInvisible(false);
-    if (m_numeric) {
-        if (CNavKeyboard* keyboard = LoadedKeyboard()) {
-            if (auto* panel = dynamic_cast<CGUICompositeObject*>(keyboard->GetButtonPanel()))
-                panel->SetGrayedOutRecursively(true, true);
-            keyboard->SwitchLayout(2);
-        }
-    }
+    ShowDigitKeys();
     // An ordinary input field taking the focus next leaves the filter as it is.
     SetInputCharFilter(m_numeric);
+}
+
+void CNav2LineTextFieldStore::ShowDigitKeys()
+{
+    if (!m_numeric)
+        return;
+    if (CNavKeyboard* keyboard = LoadedKeyboard()) {
+        if (auto* panel = dynamic_cast<CGUICompositeObject*>(keyboard->GetButtonPanel()))
+            panel->SetGrayedOutRecursively(true, true);
+        keyboard->SwitchLayout(2);
+    }
 }
 
 bool CNav2LineTextFieldStore::ReleaseFocus()

@@ -36,6 +36,9 @@ public:
     void ReadFromStream() override;
 
     bool IsNumeric() const { return m_numeric; }
+    // In numeric mode the keyboard, once it has its key sets, shows the digits with its button
+    // panel greyed: the focus hook's keyboard step, again for a keyboard that came after it.
+    void ShowDigitKeys();
     int32_t GetPartnerId() const { return m_partnerId; }
     // Set by the popup commands: numeric entries stop at six characters.
     bool m_strictEntry = false;

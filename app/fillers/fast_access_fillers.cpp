@@ -140,6 +140,9 @@ void CFastAccessFillerCmd::Do()
             if (icon < 0 || icon > kLastImageId)
                 throw Report("CFastAccessFillerCmd::Do: Invalid icon image ID was supplied by the formatter.\n");
             button->SetImages(icon, icon, icon, icon, icon);
+            // The picture alone did not say which list a button opens: it shows the category's
+            // name too, the title of the list it opens.
+            button->SetLabelText(category->name);
             button->SetGrayedOut(!record.hasPosition);
             ++category;
         }

@@ -220,6 +220,15 @@ void CHeaderFillerCmd::Do()
             }
             Relayout(*parent);
         } else if (!hidden) {
+            // Run on each position as well: a fix that changes nothing redraws nothing.
+            const CGUIText* shown = sign.GetLabel();
+            const CGUIText* framed = sign.GetFramedText();
+            uint32_t normal = 0, focused = 0, grayed = 0, pressed = 0;
+            if (shown)
+                shown->GetColors(normal, focused, grayed, pressed);
+            if (shown && framed && sign.m_boardColour == record.background && normal == colour &&
+                shown->GetText() == record.nameLine && framed->GetText() == record.objectText)
+                return;
             sign.SetBackgroundColour(record.background);
             sign.SetFramedText(record.objectText);
             // Another name is fitted again: in the font the first name took, a longer one (a

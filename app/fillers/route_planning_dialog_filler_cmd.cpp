@@ -60,6 +60,8 @@ constexpr ButtonRule kButtonRules[] = {
     {108, [](const RoutePlanningDialogData& d) { return d.severalRoutePoints != 0; }},
     {87, [](const RoutePlanningDialogData& d) { return d.positionState == kPositionValidFix; }},
     {93, [](const RoutePlanningDialogData& d) { return d.positionState == kPositionValidFix; }},
+    // The abstract route shows a calculated route only: before one, its screen would be empty.
+    {ui::OBJ_ABSTRACT_ROUTE_BUTTON, [](const RoutePlanningDialogData& d) { return d.routeCalculated != 0; }},
 };
 
 } // namespace

@@ -84,6 +84,10 @@ void CNavLibMapInterface::CreateMapScreenFillers()
     CGUICommand* header = Build(builders.headerFillerCmd, kHeader);
     hub.Subscribe(HubEvent::CurrentRoad, header, kHeader);
     hub.Subscribe(HubEvent::JunctionView, header, kHeader);
+    // The sign's colours are those of the position's country, which the position may carry only
+    // after the road changed: filled on the road alone, the sign kept no colours (black) for
+    // the whole road in one drive of two.
+    hub.Subscribe(HubEvent::Position, header, kHeader);
     CGUICommand* info = Build(builders.infoWindowFillerCmd, kInfoWindow);
     hub.Subscribe(HubEvent::Position, info, kInfoWindow);
     CGUICommand* trip = Build(builders.tripIndicatorFillerCmd, kTripIndicator);

@@ -182,7 +182,7 @@ const std::vector<std::string> kCheckCalculation = {"155/8 CCheckCalculationFill
 
 const SetCase kSets[] = {
     {"normal mode", &CNavLibMapInterface::CreateMapScreenFillers,
-     Join({"173/19 CHeaderFillerCmd", "173/23 CHeaderFillerCmd", "174/1 CInfoWindowFillerCmd",
+     Join({"173/19 CHeaderFillerCmd", "173/23 CHeaderFillerCmd", "173/1 CHeaderFillerCmd", "174/1 CInfoWindowFillerCmd",
            "170/12 CTripIndicatorFillerCmd", "170/23 CTripIndicatorFillerCmd", "174/23 CInfoWindowFillerCmd",
            "165/18 CSchematicFillerCmd", "165/12 CSchematicFillerCmd", "172/1 CFromStreetFooterFillerCmd",
            "171/12 CToStreetFooterFillerCmd", "166/20 CSpeedLimitFillerCmd", "166/21 CSpeedLimitFillerCmd",
@@ -317,7 +317,7 @@ TEST_F(MapScreenFillersTest, AMissingBuilderIsReportedAndKeepsWhatWasSubscribed)
     auto hub = RecordHub();
     EXPECT_EQ(Thrown([] { GetNavLibMapInterface().CreateMapScreenFillers(); }),
               "ERROR: CSpeedLimitFillerCmd: no builder installed.\n");
-    EXPECT_EQ(hub->calls.size(), 10u);
+    EXPECT_EQ(hub->calls.size(), 11u);
     EXPECT_EQ(Unblocks(), 0u);
     Pump();
 }

@@ -8,6 +8,8 @@
 #include "navilib/route_storage.h"
 #include "navilib/target_storage.h"
 #include "navmgmt/frame/nav_access.h"
+#include "navmgmt/frame/route_information.h"
+#include "navmgmt/mapscreen/map_state_formatters.h"
 #include "navmgmt/search/result_list_formatters.h"
 #include "navmgmt/search/stored_route_search.h"
 #include "navmgmt/tmc/sign_post.h"
@@ -75,6 +77,8 @@ void CSingleClickDlgFormatter::GetData(SingleClickDlgData& out)
             routes->GetRouteList(list, nullptr, 1);
             out.storedRoutesAvailable = list ? 1 : 0;
         }
+        const std::shared_ptr<IRouteManager> plan = session->GetRouteManager();
+        out.routeCalculated = navmgmt::GetCurrentRoute(*session) || (plan && navmgmt::HasCalculatedRoute(*plan));
     }
     out.noGpsReplay = !IsReplaying();
     out.tmcReceiver = HasTmcReceiver();

@@ -27,6 +27,8 @@ struct SingleClickDlgData {
     uint8_t noGpsReplay = 0;
     uint8_t tmcReceiver = 0;
     uint8_t always = 1;
+    // A route is calculated or guided: the abstract route has one to show.
+    uint8_t routeCalculated = 0;
 };
 
 class CSingleClickDlgFormatter : public CNavFormatter {

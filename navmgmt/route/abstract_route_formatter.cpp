@@ -1,5 +1,7 @@
 #include "navmgmt/route/abstract_route_formatter.h"
 
+#include <algorithm>
+
 #include "base/service_slot.h"
 #include "navilib/gps_target_maker.h"
 #include "navilib/poi_route_sources.h"
@@ -7,6 +9,7 @@
 #include "navmgmt/frame/distance_text.h"
 #include "navmgmt/frame/nav_access.h"
 #include "navmgmt/frame/route_information.h"
+#include "navmgmt/mapscreen/map_state_formatters.h"
 #include "navmgmt/search/poi_search_sources.h"
 #include "navmgmt/search/search_model_access.h"
 #include "platform/nav_time.h"
@@ -87,16 +90,26 @@ bool CAbstractRouteFormatter::GetData(AbstractRouteData& out)
     const six::RefCntPtr<NaviLibCoreImpl> core = Core();
     const std::shared_ptr<CNavSessionState> session = Session();
     const std::shared_ptr<IRouteInformation> route = session ? GetCurrentRoute(*session) : nullptr;
-    if (!route)
-        return false;
-
-    const int32_t remaining = route->GetTargetDistance();
-    out.time = CTextString(plat::CNavTimeSpan(route->GetTargetTime()).Format(L"%H:%M").c_str());
-    out.distance = CTextString(DistanceTextOf(remaining).c_str());
-
-    const std::shared_ptr<IRouteManager> plan = session->GetRouteManager();
+    const std::shared_ptr<IRouteManager> plan = session ? session->GetRouteManager() : nullptr;
     TargetPtr next;
-    if (plan && plan->GetCurrentDestination(next) && next)
+    const bool hasNext = plan && plan->GetCurrentDestination(next) && next;
+    int32_t remaining = 0;
+    int32_t seconds = 0;
+    if (route) {
+        remaining = route->GetTargetDistance();
+        seconds = route->GetTargetTime();
+    } else if (hasNext && HasCalculatedRoute(*plan) && next->GetRouteLength() >= 0) {
+        // Calculated, not yet guided: guidance reports nothing before it starts, so the
+        // calculated leg to the next destination stands for what is left of it.
+        remaining = next->GetRouteLength();
+        seconds = std::max(0, next->GetRouteTime());
+    } else {
+        return false;
+    }
+
+    out.time = CTextString(plat::CNavTimeSpan(seconds).Format(L"%H:%M").c_str());
+    out.distance = CTextString(DistanceTextOf(remaining).c_str());
+    if (hasNext)
         out.destination = CTextString(PlaceText(*next).c_str());
     if (const GpsPositionPtr position = session->GetPosition()) {
         if (const std::shared_ptr<ITarget> here = GetPositionTarget(position.Get()))

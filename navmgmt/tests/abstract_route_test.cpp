@@ -273,4 +273,36 @@ TEST_F(AbstractRoute, DestinationAndPositionTexts)
     EXPECT_FALSE(GetPositionTarget(nullptr));
 }
 
+// A plan calculated but not yet guided has no route information: the leg to the next
+// destination stands for it. A plan never calculated still gives nothing.
+TEST_F(AbstractRoute, ACalculatedPlanWithoutGuidanceShowsItsLegToTheNextDestination)
+{
+    TwoCategories();
+    const std::shared_ptr<IRouteManager> plan = session->GetRouteManager();
+    for (const wchar_t* name : {L"Start", L"Lindau"}) {
+        six::RefCntPtr<ResultItemImpl> city(new ResultItemImpl(kResultCity));
+        city->SetName(name);
+        city->SetText(name);
+        city->Values().SetPoint(ResultAttributePosition, 9.7f, 47.5f);
+        TargetPtr target = CreateTarget(kit.core->GetContext());
+        target->SetResultChain(MakeResultItemPtr(city));
+        ASSERT_TRUE(plan->Insert(target, plan->GetCount()));
+    }
+    AbstractRouteData data;
+    EXPECT_FALSE(CAbstractRouteFormatter().GetData(data));
+    TargetPtr destination;
+    plan->GetAt(destination, 1);
+    ASSERT_TRUE(destination);
+    RouteResult leg(kRouteStatusUsable);
+    leg.length = 4000;
+    leg.time = 26 * 60 + 3600;
+    destination->SetRouteResult(leg, false);
+    ASSERT_TRUE(CAbstractRouteFormatter().GetData(data));
+    EXPECT_EQ(Narrow(data.distance), "4 km");
+    EXPECT_EQ(Narrow(data.time), "01:26");
+    EXPECT_EQ(Narrow(data.destination), "Lindau");
+    EXPECT_EQ(data.pois[0].progress, 25);
+    EXPECT_EQ(data.pois[1].progress, 75);
+}
+
 } // namespace

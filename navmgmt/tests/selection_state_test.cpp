@@ -10,6 +10,7 @@
 #include "navmgmt/info/selection_state_formatters.h"
 #include "navmgmt/search/stored_route_search.h"
 #include "navmgmt/tests/poi_search_fixture.h"
+#include "navmgmt/tests/route_advice.h"
 
 namespace {
 
@@ -195,4 +196,23 @@ TEST_F(SelectionState, TourCounts)
     CRIVOOvermapRouteFormatter().GetData(&value);
     EXPECT_EQ(value, 0);
     EXPECT_EQ(routes->asked.size(), 2u);
+}
+
+// The plan's points alone calculate nothing: the route is there once a leg of the plan is
+// calculated, or once guidance reports its route.
+TEST_F(SelectionState, ARouteIsThereOnceCalculatedOrGuided)
+{
+    PlanOf(2);
+    EXPECT_EQ(SingleClick().routeCalculated, 0);
+    RouteAdviceSpec spec;
+    spec.remainingLength = 1200;
+    session->SetRoute(MakeRouteAdvice(spec));
+    EXPECT_EQ(SingleClick().routeCalculated, 1);
+    session->SetRoute(AdviceIteratorPtr());
+    EXPECT_EQ(SingleClick().routeCalculated, 0);
+    TargetPtr destination;
+    session->GetRouteManager()->GetAt(destination, 1);
+    ASSERT_TRUE(destination);
+    destination->SetRouteResult(RouteResult(kRouteStatusUsable), false);
+    EXPECT_EQ(SingleClick().routeCalculated, 1);
 }

@@ -392,6 +392,9 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::Mask:
         m_masked.push_back(command.number);
         return true;
+    case Op::Unmask:
+        std::erase(m_masked, command.number);
+        return true;
     case Op::CheckLayout: {
         CGUI* root = CGUI::GetInstance();
         if (!root) {

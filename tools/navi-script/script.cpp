@@ -277,8 +277,8 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
         script.allowed.push_back(t[1].text);
         return true;
     }
-    if (verb == "mask") {
-        command.op = Op::Mask;
+    if (verb == "mask" || verb == "unmask") {
+        command.op = verb == "mask" ? Op::Mask : Op::Unmask;
         return count(2, "an object") && Reference(t[1], symbols, command.number, error);
     }
     if (verb == "quit") {

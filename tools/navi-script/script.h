@@ -68,6 +68,8 @@
 //                                or behind a popup's dimmed background) is painted grey in a
 //                                named compare-redraw's frame before it meets its reference
 //                                picture: a clock, a moving car, what differs from run to run
+//   unmask <object>              from this line on, the object is painted no more: a mask
+//                                for one stop (a countdown whose panel closes after it)
 //   quit
 #include <cstdint>
 #include <map>
@@ -105,7 +107,8 @@ enum class Op {
     Sleep,
     Quit,
     CheckLayout,
-    Mask
+    Mask,
+    Unmask
 };
 
 struct Command {

@@ -6,10 +6,12 @@
 #include "app/commands/switch_dialog_command.h"
 #include "app/commands/tests/popup_fixture.h"
 #include "app/controls/generic_button.h"
+#include "app/controls/two_line_text_field_store.h"
 #include "app/dialog_table.h"
 #include "app/fillers/tests/support/list_filler_kit.h"
 #include "extcomp/gui/core/gui_event.h"
 #include "extcomp/gui/core/gui_factory.h"
+#include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_text.h"
 #include "extcomp/gui/core/tests/support/gui_test_tree.h"
 
@@ -275,3 +277,27 @@ TEST_F(KeyCommandTest, TheStreamedFormsReadTheirFieldsAndRefuseANewerVersion)
 }
 
 } // namespace
+
+// A popup's number field takes the focus as the popup opens, before its keyboard is there: the
+// keyboard shown then opens on the digits with its panel greyed. A text field keeps the letters.
+TEST_F(KeyCommandTest, TheKeyboardShownUnderAFocusedNumberFieldOpensOnTheDigits)
+{
+    CGUIProperties::GetInstance()->SetGlobalFloatProperty(-19, 1.0f);
+    Install();
+    for (const bool numeric : {true, false}) {
+        SCOPED_TRACE(numeric);
+        auto* field =
+            new CNav2LineTextFieldStore(0, 0, 100 << 16, 30 << 16, static_cast<CGUICompositeObject*>(main), 562, 0,
+                                        100 << 16, 5, CTextString(""), 0, 0, false, 0, 0, 0, 0, numeric, 0);
+        ASSERT_TRUE(field->SetFocus());
+        auto* keyboard = dynamic_cast<CNavKeyboard*>(kit.dialogs.Open(52));
+        ASSERT_NE(keyboard, nullptr);
+        Run(new CNavShowHideKeyboardCmd(true));
+        EXPECT_EQ(keyboard->GetMode(), numeric ? 2 : 1);
+        EXPECT_EQ(keyboard->GetButtonPanel()->IsGrayedOut(), numeric);
+        EXPECT_TRUE(Texts().empty());
+        Events().SetFocusedObject(nullptr);
+        delete keyboard;
+        delete field;
+    }
+}

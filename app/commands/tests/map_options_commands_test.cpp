@@ -253,7 +253,7 @@ TEST_F(MapOptionsTest, RestartingTheCountdownGoesBackToItsStartAndKeepsCounting)
     EXPECT_TRUE(kit.fillers.trace.texts.empty()) << AllTexts();
 }
 
-TEST_F(MapOptionsTest, ClosingTheVolumeBarSavesPendingChangesOnceAndAlwaysClicksClose)
+TEST_F(MapOptionsTest, ClosingTheVolumeBarSavesPendingChangesOnceAndClicksCloseWhileItShows)
 {
     auto* closeBar = new CGUIButton(Px(0), Px(0), Px(30), Px(30), 0, dialog, 154, nullptr);
     closeBar->SetCommand(new Named("close bar"));
@@ -272,6 +272,16 @@ TEST_F(MapOptionsTest, ClosingTheVolumeBarSavesPendingChangesOnceAndAlwaysClicks
     EXPECT_EQ(Run(new CNavAdjustVolumeBarCmd(4)), std::vector<std::string>{"close bar"});
     EXPECT_EQ(UserFile().find("<Volume>9</Volume>"), std::string::npos);
     kit.fillers.Pass();
+
+    // A bar closed by hand hides its close button; the countdown's end then saves only.
+    closeBar->SetInvisible(true);
+    ASSERT_TRUE(settings.SetInt(kSettingsUser, L"/Settings/Volume", 8));
+    settings.SetSavePending();
+    EXPECT_TRUE(Run(new CNavAdjustVolumeBarCmd(4)).empty());
+    EXPECT_NE(UserFile().find("<Volume>8</Volume>"), std::string::npos);
+    closeBar->SetInvisible(false);
+    kit.fillers.Pass();
+    ASSERT_TRUE(settings.SetInt(kSettingsUser, L"/Settings/Volume", 9));
 
     // Other actions do nothing, even with changes pending.
     settings.SetSavePending();

@@ -116,7 +116,8 @@ protected:
         bool GetData(FavoritePOIButtonsData& record) override
         {
             for (size_t i = 0; i < icons_.size(); ++i)
-                record.entries.PushBack({CTextString("cat"), icons_[i], static_cast<int32_t>(10 + i)});
+                record.entries.PushBack(
+                    {CTextString(("cat " + std::to_string(i)).c_str()), icons_[i], static_cast<int32_t>(10 + i)});
             record.hasPosition = available_;
             return true;
         }
@@ -132,7 +133,7 @@ protected:
     CNavGenericButton* buttons[3] = {};
 };
 
-TEST_F(FastAccessButtons, ThreeCategoriesGiveEachButtonItsPopupAndIcon)
+TEST_F(FastAccessButtons, ThreeCategoriesGiveEachButtonItsPopupIconAndName)
 {
     for (bool available : {true, false}) {
         Run({7, 8, 1880}, available);
@@ -143,6 +144,9 @@ TEST_F(FastAccessButtons, ThreeCategoriesGiveEachButtonItsPopupAndIcon)
                 << i;
             for (int state = 0; state < 5; ++state)
                 EXPECT_EQ(buttons[i]->GetIconImages()[state], icons[i]) << i;
+            // Named by its category, whose list's title the name is.
+            ASSERT_NE(buttons[i]->GetLabel(), nullptr);
+            EXPECT_EQ(std::string(buttons[i]->GetLabel()->GetText().GetData()), "cat " + std::to_string(i)) << i;
             // Without availability the buttons keep their commands and images, greyed out.
             EXPECT_EQ(buttons[i]->IsGrayedOut(), !available) << i;
         }

@@ -20,7 +20,7 @@ constexpr int32_t Px(int32_t pixels)
     return pixels << 16;
 }
 
-const std::vector<int32_t> kButtonIds = {106, 105, 520, 6, 107, 7, 5, 79, 96, 98, 78, 80, 100, 102, 108, 87, 93};
+const std::vector<int32_t> kButtonIds = {106, 105, 520, 6, 107, 7, 5, 79, 96, 98, 78, 80, 100, 102, 108, 87, 93, 2300};
 
 RoutePlanningDialogData Nothing()
 {
@@ -66,7 +66,7 @@ TEST_F(RoutePlanningDialogFiller, EachButtonFollowsItsCondition)
         void (*set)(RoutePlanningDialogData&);
         std::vector<int32_t> greyed;
     };
-    const std::vector<int32_t> all = {106, 105, 520, 6, 107, 7, 79, 96, 98, 78, 80, 100, 102, 108, 87, 93};
+    const std::vector<int32_t> all = {106, 105, 520, 6, 107, 7, 79, 96, 98, 78, 80, 100, 102, 108, 87, 93, 2300};
     auto without = [&](std::vector<int32_t> available) {
         std::vector<int32_t> greyed;
         for (int32_t id : all)
@@ -83,6 +83,14 @@ TEST_F(RoutePlanningDialogFiller, EachButtonFollowsItsCondition)
              d.severalRoutePoints = d.severalRoutePointsCopy = 1;
          },
          without({520, 105, 107, 108})},
+        // A plan of two points has no route until it is calculated: the abstract route waits.
+        {"two points, route calculated",
+         [](RoutePlanningDialogData& d) {
+             d.routePlanNotEmpty = 1;
+             d.severalRoutePoints = d.severalRoutePointsCopy = 1;
+             d.routeCalculated = 1;
+         },
+         without({520, 105, 107, 108, 2300})},
         {"last position, no fix", [](RoutePlanningDialogData& d) { d.positionState = kPositionLastKnown; },
          without({78})},
         {"fix", [](RoutePlanningDialogData& d) { d.positionState = kPositionValidFix; }, without({78, 87, 93})},

@@ -39,9 +39,14 @@ TEST_F(ScriptRouteList, ALegBlockedRefreshesAndBackAsksFirst)
 
 class ScriptAbstractRoute : public ScriptRunOnDemoRoot {};
 
-TEST_F(ScriptAbstractRoute, ShowsTheBarAndTheDestination)
+// Before the plan is calculated the overview's screen would be empty: its button is greyed, its
+// label drawn without the normal text colour that the route list beside it shows.
+TEST_F(ScriptAbstractRoute, GreyedBeforeTheRouteThenShowsTheBarTheDestinationAndThePlaces)
 {
-    EXPECT_EQ(Play("abstract_route.script"), 0) << ReportText();
+    ASSERT_EQ(Play("abstract_route.script"), 0) << ReportText();
+    const path options = report() / "options-before-route.bmp";
+    EXPECT_GT(scriptrun::FrameColourCount(options, 0x303030, 4, 98, 100, 138), 20);
+    EXPECT_EQ(scriptrun::FrameColourCount(options, 0x303030, 104, 98, 200, 138), 0);
 }
 
 class ScriptStoreRoute : public ScriptRunOnDemoRoot {};

@@ -120,10 +120,13 @@ TEST(NaviScript, CompareRedrawTakesAnOptionalNameAndItsOwnTimeOut)
     // What the reference pictures leave out: a command, so it holds from its line on.
     naviscript::Script script;
     std::string error;
-    ASSERT_TRUE(naviscript::ParseScript("mask OBJ_SAFETY_ACCEPT\ncompare-redraw \"map\"", kSymbols, script, error));
-    ASSERT_EQ(script.commands.size(), 2u);
+    ASSERT_TRUE(naviscript::ParseScript("mask OBJ_SAFETY_ACCEPT\ncompare-redraw \"map\"\nunmask OBJ_SAFETY_ACCEPT",
+                                        kSymbols, script, error));
+    ASSERT_EQ(script.commands.size(), 3u);
     EXPECT_EQ(script.commands[0].op, Op::Mask);
     EXPECT_EQ(script.commands[0].number, kSymbols.at("OBJ_SAFETY_ACCEPT"));
+    EXPECT_EQ(script.commands[2].op, Op::Unmask);
+    EXPECT_EQ(script.commands[2].number, kSymbols.at("OBJ_SAFETY_ACCEPT"));
 }
 
 TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
@@ -164,6 +167,7 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"wait-driven 3 5", "line 1: wait-driven takes seconds"},
         {"mask", "line 1: mask takes an object"},
         {"mask OBJ_NOWHERE", "line 1: unknown symbol OBJ_NOWHERE"},
+        {"unmask", "line 1: unmask takes an object"},
         {"\"click\" 5", "line 1: a line starts with a command, not a text"},
         {"click wa\"it", "line 1: a quote inside a word"},
         {"compare-redraw \"../shot\"", "line 1: compare-redraw's name takes letters, digits, '-' and '_'"},

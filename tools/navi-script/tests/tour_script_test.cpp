@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/navi-script/tests/screenshot_file.h"
 #include "tools/navi-script/tests/script_run_fixture.h"
 
 namespace {
@@ -81,6 +82,14 @@ protected:
         ASSERT_GE(driven, 2u) << scriptrun::HostText(base_ / "timings.txt");
         // Nine a second; one without the sub-positions.
         EXPECT_GT(frames, 3 * driven) << frames << " frames over " << driven << " s driven";
+        // The header's sign for the street driven wears its country's colours, a yellow board:
+        // filled on the road's change alone, it stayed black in one drive of two, when the
+        // position had no country yet.
+        const int32_t width = std::string(size) == "800x480" ? 800 : 480;
+        const int32_t height = width == 800 ? 480 : 272;
+        EXPECT_GT(scriptrun::FrameColourCount(report() / "simulation.bmp", 0xF8CC00, 140 * width / 480,
+                                              4 * height / 272, 340 * width / 480, 44 * height / 272),
+                  1000);
     }
 };
 
