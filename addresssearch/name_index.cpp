@@ -310,6 +310,27 @@ uint32_t ReadBlockName(const uint8_t* block, uint32_t size, uint32_t position, c
     return static_cast<uint32_t>(start + length);
 }
 
+NameSignature NamePairSignature(const char* name, size_t length)
+{
+    // Folded as a typed text is (FoldQueryText), a character at a time.
+    const auto at = [name](size_t k) { return FoldUpperTable[static_cast<uint8_t>(name[k])]; };
+    NameSignature bits;
+    bits.AddPair(0, ' ');
+    bits.AddPair(' ', ' ');
+    if (length >= 1)
+        bits.AddPair(0, at(0));
+    if (length >= 2)
+        bits.AddPair(at(0), at(1), true);
+    uint8_t previous = ' ';
+    for (size_t k = 0; k < length; ++k) {
+        const uint8_t c = at(k);
+        bits.AddPair(previous, c);
+        previous = c;
+    }
+    bits.AddPair(previous, ' ');
+    return bits;
+}
+
 bool AttributeSetsDiffer(const CharSet256& a, const CharSet256& b)
 {
     return !(a == b);
@@ -556,6 +577,24 @@ bool NameIndex::LoadTables(const uint32_t* header, uint32_t stbBytes)
                     return Fail(kAddressErrorAllocation);
             }
         }
+    }
+    signatureAt_ = 0;
+    keptSignatures_.clear();
+    keptSignatureBytes_ = 0;
+    signatureChunk_ = -1;
+    signatureWords_ = nullptr;
+    // A parameter record reaching into the header's last word leaves no room for the table's
+    // offset there; a table the file cannot hold, or of another kind or version, is not used.
+    const uint32_t signatures = header[kSignatureHeaderWord];
+    if (uint64_t{header[1]} + 14 + p.fileCount <= kSignatureHeaderWord && signatures >= kNameIndexHeaderBytes / 4 &&
+        (uint64_t{signatures} + kSignatureTableWords + uint64_t{kSignatureRecordWords} * p.recordCount) * 4 <=
+            stbBytes) {
+        std::vector<uint32_t> table;
+        if (!ReadWords(signatures, kSignatureTableWords, table))
+            return false;
+        if (table[0] == kSignatureMagic && table[1] == kSignatureVersion && table[2] == p.recordCount &&
+            table[3] == kSignatureRecordWords)
+            signatureAt_ = (uint64_t{signatures} + kSignatureTableWords) * 4;
     }
     bitmapArea_ = header[10];
     currentBlock_ = -1;
@@ -860,7 +899,11 @@ void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
     const size_t n = t.size();
     auto at = [&](size_t k) -> uint8_t { return k < n ? static_cast<uint8_t>(t[k]) : 0; };
     auto pair = [&](int32_t list, uint8_t a, uint8_t b) {
-        AddNumber(grade, list, codes_.PairNumber(a, b, kind), true);
+        const uint16_t number = codes_.PairNumber(a, b, kind);
+        AddNumber(grade, list, number, true);
+        // The record signatures hold the exact pairs, every one of them, past a full list too.
+        if (kind == static_cast<int32_t>(MatchKind::Exact) && number != kNoBitmap)
+            pairBits_[grade][list].AddPair(a, b);
     };
     // A trigram running past the text is not one of the text's. The trigram bitmaps hold the
     // names' trigrams as stored, so a tolerant kind, which may meet a typed letter through
@@ -874,6 +917,9 @@ void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
         return;
     pair(kTextStart, 0, at(0));
     tri(kTextStart, 0, at(0), 1);
+    // A name the text begins has the text's first two characters, unless spaces may differ.
+    if (kind == static_cast<int32_t>(MatchKind::Exact) && n >= 2 && t[0] != ' ' && t[1] != ' ')
+        pairBits_[grade][kTextStart].AddPair(at(0), at(1), true);
     uint8_t p = 0;
     size_t i = 0;
     while (i < n && t[i] == ' ') {
@@ -979,6 +1025,7 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
                 ExcludeTail(ngramVectors_[g][l]);
                 ngramLists_[g][l].clear();
                 ngramFilled_[g][l] = false;
+                pairBits_[g][l] = NameSignature();
             }
         }
         AddNgrams(folded, g, TableKindOfGrade(g, umlaut));
@@ -1293,6 +1340,8 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
                 candidates &= ~(1u << r);
         }
     }
+    if (!SignatureFilter(block, candidates, classes))
+        return false;
     if (candidates == 0)
         return true;
     if (!ReadBlock(group.first / R + block))
@@ -1341,7 +1390,8 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         // In offset-table mode a block ends where the next one starts, so its reference words
         // end it exactly: a name cut short or grown moves them.
         const uint64_t end = uint64_t{position} + 4ull * inBlock;
-        if (end > blockLength_ || (params_.offsetTable && end != blockLength_)) {
+        if (end > blockLength_ || (params_.offsetTable && end != blockLength_) ||
+            !SignaturesHoldNames(block, starts, position)) {
             currentBlock_ = -1;
             return Fail(kAddressErrorFile);
         }
@@ -1413,6 +1463,103 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         hit.reference = byteorder::ReadLE32(block_ + references + 4 * hitRecords[h]);
         if (keepFound_ && !hasSpecial_)
             found_[found_.size() - hits + h].reference = hit.reference;
+    }
+    return true;
+}
+
+const NameSignature* NameIndex::SignatureChunk(uint32_t record)
+{
+    const uint32_t chunk = record / kSignatureChunk;
+    if (signatureChunk_ == chunk)
+        return signatureWords_;
+    auto kept = keptSignatures_.find(chunk);
+    if (kept == keptSignatures_.end()) {
+        const uint32_t first = chunk * kSignatureChunk;
+        const uint32_t count = std::min(kSignatureChunk, params_.recordCount - first);
+        const size_t bytes = size_t{count} * kSignatureRecordWords * 4;
+        if (keptSignatureBytes_ + bytes > kKeptSignatureBytes) {
+            keptSignatures_.clear();
+            keptSignatureBytes_ = 0;
+        }
+        signatureChunk_ = -1;
+        std::vector<uint8_t> raw(bytes);
+        const uint64_t offset = signatureAt_ + uint64_t{first} * kSignatureRecordWords * 4;
+        if (offset > 0x7FFFFFFFu || stb_->Seek(static_cast<int32_t>(offset), 0) != offset ||
+            stb_->Read(raw.data(), static_cast<uint32_t>(raw.size())) != raw.size())
+            return nullptr;
+        std::vector<NameSignature> words(count);
+        const auto word64 = [](const uint8_t* p) { return LoadWordLE(p) | uint64_t{LoadWordLE(p + 4)} << 32; };
+        // Every record's word holds the pairs every name has: one without them is damaged.
+        static const NameSignature every = NamePairSignature("", 0);
+        for (uint32_t i = 0; i < count; ++i) {
+            words[i].low = word64(raw.data() + 16 * i);
+            words[i].high = word64(raw.data() + 16 * i + 8);
+            if (!words[i].Holds(every))
+                return nullptr;
+        }
+        keptSignatureBytes_ += bytes;
+        kept = keptSignatures_.emplace(chunk, std::move(words)).first;
+    }
+    signatureChunk_ = chunk;
+    signatureWords_ = kept->second.data();
+    return signatureWords_;
+}
+
+bool NameIndex::SignatureFilter(uint32_t block, uint32_t& candidates, const std::vector<int32_t>& classes)
+{
+    if (signatureAt_ == 0 || candidates == 0)
+        return true;
+    // A record passes when its signature holds the pairs of one of the classes; a class of a
+    // tolerant table, or with no pair, lets every record pass.
+    const NameMatcherSet& set = *sets_[currentSet_];
+    const bool umlaut = used_.umlautOption != 0;
+    NameSignature need[NameMatcherSet::kMaxClasses];
+    int32_t needs = 0;
+    for (int32_t c : classes) {
+        const int32_t g = set.ClassNeededGrade(c), level = set.ClassLevel(c);
+        const NameSignature* bits = pairBits_[g];
+        NameSignature n = bits[kInner];
+        if (level == 0)
+            n |= bits[kTextStart];
+        if (level <= 1)
+            n |= bits[kWordEnd];
+        if (level <= 2)
+            n |= bits[kWordStart];
+        if (TableKindOfGrade(g, umlaut) != static_cast<int32_t>(MatchKind::Exact) || n.Empty() ||
+            needs == NameMatcherSet::kMaxClasses)
+            return true;
+        need[needs++] = n;
+    }
+    const uint32_t first = params_.groups[group_].first + block * params_.blockRecords;
+    for (uint32_t left = candidates; left != 0; left &= left - 1) {
+        const uint32_t r = static_cast<uint32_t>(__builtin_ctz(left));
+        const uint32_t record = first + r;
+        if (record >= params_.recordCount)
+            continue;
+        const NameSignature* words = SignatureChunk(record);
+        if (!words)
+            return Fail(kAddressErrorFile);
+        const NameSignature& signature = words[record % kSignatureChunk];
+        if (std::none_of(need, need + needs, [&signature](const NameSignature& n) { return signature.Holds(n); }))
+            candidates &= ~(1u << r);
+    }
+    return true;
+}
+
+bool NameIndex::SignaturesHoldNames(uint32_t block, const std::vector<uint32_t>& starts, uint32_t namesEnd)
+{
+    if (signatureAt_ == 0)
+        return true;
+    // A signature short of its name's pairs would hide the name from the searches for it.
+    const uint32_t first = params_.groups[group_].first + block * params_.blockRecords;
+    for (size_t r = 0; r < starts.size(); ++r) {
+        const uint32_t text = starts[r] + (block_[starts[r]] == 0 ? 5u : 1u);
+        const uint32_t end = r + 1 < starts.size() ? starts[r + 1] : namesEnd;
+        const NameSignature name = NamePairSignature(reinterpret_cast<const char*>(block_) + text, end - text);
+        const uint32_t record = first + static_cast<uint32_t>(r);
+        const NameSignature* words = SignatureChunk(record);
+        if (!words || !words[record % kSignatureChunk].Holds(name))
+            return false;
     }
     return true;
 }

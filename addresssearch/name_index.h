@@ -85,6 +85,51 @@ inline uint32_t TrigramKey(uint8_t a, uint8_t b, uint8_t c)
     return (2u << 24) | (uint32_t{a} << 16) | (uint32_t{b} << 8) | c;
 }
 
+// Record signatures: an index may keep a 128-bit word for each record in ".stb", two bits
+// set for each character pair its folded name offers to the exact comparison and for its
+// first two characters. A search skips a record whose word lacks a bit of the typed text's
+// exact pairs without reading its block. Header word kSignatureHeaderWord gives the word
+// offset of the table, 0 or anything that does not hold its magic and version: none (the
+// search is the same without it, only slower). The table: magic, version, record count,
+// words per record (4), then for each record of the index its low and its high 64 bits,
+// each as two words, low first.
+constexpr uint32_t kSignatureHeaderWord = 87;
+constexpr uint32_t kSignatureMagic = 0x4749534Eu; // "NSIG"
+constexpr uint32_t kSignatureVersion = 1;
+constexpr uint32_t kSignatureTableWords = 4;
+constexpr uint32_t kSignatureRecordWords = 4;
+
+struct NameSignature {
+    uint64_t low = 0, high = 0;
+
+    // A pair (a, b), or with start set the name's first two characters.
+    void AddPair(uint8_t a, uint8_t b, bool start = false)
+    {
+        const uint32_t key = (start ? 0x10000u : 0u) | uint32_t{a} << 8 | b;
+        Set((key * 0x9E3779B1u) >> 25);
+        Set((key * 0x85EBCA77u) >> 25);
+    }
+    bool Holds(const NameSignature& need) const
+    {
+        return (low & need.low) == need.low && (high & need.high) == need.high;
+    }
+    bool Empty() const { return low == 0 && high == 0; }
+    NameSignature& operator|=(const NameSignature& other)
+    {
+        low |= other.low;
+        high |= other.high;
+        return *this;
+    }
+
+private:
+    void Set(uint32_t bit) { (bit < 64 ? low : high) |= uint64_t{1} << (bit % 64); }
+};
+
+// A stored name's signature: the pairs of its folded text behind the name start and with a
+// space on either side of it, the pairs of a text of leading spaces, and its first two
+// characters.
+NameSignature NamePairSignature(const char* name, size_t length);
+
 struct BigramTable {
     uint16_t single[256];
     uint8_t row[256];
@@ -258,6 +303,14 @@ private:
     bool AttributesKnown(uint32_t r, uint32_t inBlock) const;
     // Whether the exact table knows every bigram the stored name's text makes when typed.
     bool BigramsKnown(const uint8_t* name, uint32_t length) const;
+    // The signature table's words for the chunk of index records holding record, kept once
+    // read; null when they read short. Valid until the next call.
+    const NameSignature* SignatureChunk(uint32_t record);
+    // Drops the candidates of block (of the current group) whose signature lacks a pair every
+    // name of the classes has; false when the signatures cannot be read.
+    bool SignatureFilter(uint32_t block, uint32_t& candidates, const std::vector<int32_t>& classes);
+    // Whether each record's signature holds its name's pairs, for the block being checked.
+    bool SignaturesHoldNames(uint32_t block, const std::vector<uint32_t>& starts, uint32_t namesEnd);
     // At the end of a search: its hits become the records the next, longer text scans.
     void KeepHitsForTypingOn();
     // At the start of the next search, for one left after a page of hits: the hits it found
@@ -306,6 +359,15 @@ private:
     size_t keptBytes_ = 0;
     std::vector<uint32_t> checked_; // by block: 0, or where its reference words begin once every name read whole
     std::vector<std::vector<uint32_t>> nameStarts_; // by checked block: where each record's name begins
+    // Record signatures: the byte offset of record 0's in ".stb", 0 when the index has none;
+    // chunks of kSignatureChunk records once read stay up to kKeptSignatureBytes.
+    static constexpr uint32_t kSignatureChunk = 1024;
+    static constexpr size_t kKeptSignatureBytes = 8u << 20;
+    uint64_t signatureAt_ = 0;
+    std::unordered_map<uint32_t, std::vector<NameSignature>> keptSignatures_;
+    size_t keptSignatureBytes_ = 0;
+    int64_t signatureChunk_ = -1; // the chunk signatureWords_ holds
+    const NameSignature* signatureWords_ = nullptr;
     const uint8_t* block_ = nullptr; // the current block: blockLength_ bytes, then zeros up to the attribute area
     uint32_t blockLength_ = 0;
     int64_t currentBlock_ = -1;
@@ -327,6 +389,9 @@ private:
     std::vector<uint32_t> ngramVectors_[3][4];
     std::vector<uint16_t> ngramLists_[3][4];
     bool ngramFilled_[3][4] = {};
+    // By grade and list: the signature bits of the exact pairs in the n-gram lists; the text
+    // start's also of the text's first two characters.
+    NameSignature pairBits_[3][4];
     std::vector<std::pair<uint16_t, std::vector<uint32_t>*>> pending_;
     std::unique_ptr<NameMatcherSet> sets_[2];
     int32_t currentSet_ = 1;

@@ -375,6 +375,10 @@ TEST_F(NameIndexTest, SearchesEqualBruteForceInEveryLayout)
     o.trigrams = false;
     o.bitmapMode = false;
     layouts.push_back({"one block per super-block, no trigrams", o});
+    NameIndexOptions plain;
+    plain.bucketSize = 2;
+    plain.signatures = false;
+    layouts.push_back({"no record signatures, buckets of 2", plain});
     const wchar_t* texts[] = {L"",
                               L"M",
                               L"MA",
@@ -968,6 +972,146 @@ TEST_F(NameIndexTest, BitmapsNarrowTheBlocksRead)
     EXPECT_EQ(index.LastBlocksRead(), 0u); // a pair no name has
     ASSERT_TRUE(index.StartSearch(L"", &next));
     EXPECT_EQ(index.LastBlocksRead(), 8u);
+}
+
+// The signature table's word offset and a record's first word in ".stb".
+uint32_t SignatureTableAt(const Bytes& stb)
+{
+    return byteorder::ReadLE32(stb.data() + 4 * kSignatureHeaderWord);
+}
+size_t SignatureWordOf(const Bytes& stb, uint32_t record)
+{
+    return 4 * (size_t{SignatureTableAt(stb)} + kSignatureTableWords + size_t{kSignatureRecordWords} * record);
+}
+
+// A bucket may hold every pair of a text in two names, or in one name away from its start:
+// the bitmaps let it through, the record signatures do not, and the block is not read. An
+// index without the table, or with one the reader does not know, searches as before.
+TEST_F(NameIndexTest, SignaturesSkipRecordsThatCannotMatch)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 64; ++i)
+        names.push_back("Weg " + std::to_string(i));
+    names[17] = "Grosse Goethe"; // "GO" only later in the name
+    names[41] = "Main";          // "MAIN S" spread over the bucket of 40 to 43
+    names[42] = "Sued";
+    NameIndexOptions o;
+    o.bucketSize = 4;
+    o.blockRecords = 8;
+    NameIndexOptions without = o;
+    without.signatures = false;
+    const auto word = [](uint32_t index, uint32_t delta) {
+        return [index, delta](Bytes& stb) {
+            const size_t at = 4 * (size_t{SignatureTableAt(stb)} + index);
+            byteorder::WriteLE32(stb.data(), at, byteorder::ReadLE32(stb.data() + at) + delta);
+        };
+    };
+    const struct {
+        const char* what;
+        NameIndexOptions options;
+        std::function<void(Bytes&)> change;
+        uint32_t blocks = 0; // for each text no name begins with
+    } cases[] = {
+        {"with signatures", o, nullptr},
+        {"without", without, nullptr, 1},
+        {"a table of a later version", o, word(1, 1), 1},
+        {"a table of another record count", o, word(2, 1), 1},
+        {"another magic", o, word(0, 1), 1},
+        {"an offset into the header", o,
+         [](Bytes& stb) { byteorder::WriteLE32(stb.data(), 4 * kSignatureHeaderWord, 20); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addresswriter::NameIndexFiles files;
+        ASSERT_TRUE(addresswriter::BuildNameIndex(OneGroup(names), c.options, files));
+        if (c.change)
+            c.change(files.stb);
+        Put("Sig.stb", files.stb);
+        Put("Sig.stc_0", files.blockFiles[0]);
+        NameIndex index;
+        ASSERT_TRUE(index.Load(L"\\Addr\\Sig"));
+        index.SetMatchOptions(0, 0x001, 0);
+        for (const wchar_t* text : {L"GO", L"MAIN S"}) {
+            CharSet256 next;
+            ASSERT_TRUE(index.StartSearch(text, &next));
+            EXPECT_EQ(index.LastBlocksRead(), c.blocks) << std::wstring(text).size();
+            EXPECT_EQ(next, CharSet256());
+            EXPECT_TRUE(Drain(index).empty());
+        }
+        CharSet256 next;
+        ASSERT_TRUE(index.StartSearch(L"MAIN", &next));
+        EXPECT_EQ(index.LastBlocksRead(), 1u);
+        const std::vector<NameIndexHit> hits = Drain(index);
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].groupRecord, 41u);
+    }
+}
+
+// A record's signature that lacks what its name has would hide the name: a word without the
+// pairs every name has is refused when it is read, one short of a pair of its name when its
+// block is read, and the search ends with error 18 instead of leaving the name out.
+TEST_F(NameIndexTest, ADamagedSignatureIsAnError)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i)
+        names.push_back("Ring " + std::to_string(1000 + i));
+    NameIndexOptions options;
+    options.blockRecords = 4;
+    addresswriter::NameIndexFiles files;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(OneGroup(names), options, files));
+    // The bits of the pair "RI" that no pair every name has shares.
+    NameSignature ri, every = NamePairSignature("", 0);
+    ri.AddPair('R', 'I');
+    ri.low &= ~every.low;
+    ri.high &= ~every.high;
+    ASSERT_FALSE(ri.Empty());
+    const std::vector<std::wstring> firstBlock = {L"Ring 1000", L"Ring 1001", L"Ring 1002", L"Ring 1003"};
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        const wchar_t* text;
+        std::vector<std::wstring> delivered;
+    } cases[] = {
+        {"a zeroed word",
+         [](Bytes& stb) { std::fill_n(stb.data() + SignatureWordOf(stb, 5), 16, 0); },
+         L"RING 1005",
+         {}},
+        {"a word short of a pair of its name",
+         [&](Bytes& stb) {
+             const size_t at = SignatureWordOf(stb, 5);
+             for (int half = 0; half < 2; ++half) {
+                 const uint64_t clear = half == 0 ? ri.low : ri.high;
+                 for (int w = 0; w < 2; ++w) {
+                     const size_t word = at + 8 * half + 4 * w;
+                     byteorder::WriteLE32(stb.data(), word,
+                                          byteorder::ReadLE32(stb.data() + word) &
+                                              ~static_cast<uint32_t>(clear >> (32 * w)));
+                 }
+             }
+         },
+         L"RING", firstBlock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes stb = files.stb;
+        c.damage(stb);
+        Put("Sig.stb", stb);
+        Put("Sig.stc_0", files.blockFiles[0]);
+        NameIndex index;
+        ASSERT_TRUE(index.Load(L"\\Addr\\Sig"));
+        index.SetMatchOptions(0, 0x001, 0);
+        ASSERT_TRUE(index.StartSearch(c.text, nullptr));
+        ClearComponentError();
+        NameIndexCursorPtr cursor = index.TakeCursor();
+        std::vector<std::wstring> hits;
+        for (int asked = 0; cursor && asked < 12; ++asked) {
+            if (cursor->IsValid())
+                hits.push_back(cursor->Current()->name);
+            cursor->Next();
+        }
+        EXPECT_EQ(hits, c.delivered);
+        EXPECT_EQ(LastCode(), 18);
+    }
 }
 
 } // namespace
