@@ -579,10 +579,9 @@ bool NameIndex::LoadTables(const uint32_t* header, uint32_t stbBytes)
         }
     }
     signatureAt_ = 0;
-    keptSignatures_.clear();
+    signatureChunks_.clear();
     keptSignatureBytes_ = 0;
-    signatureChunk_ = -1;
-    signatureWords_ = nullptr;
+    needCount_ = -1;
     // A parameter record reaching into the header's last word leaves no room for the table's
     // offset there; a table the file cannot hold, or of another kind or version, is not used.
     const uint32_t signatures = header[kSignatureHeaderWord];
@@ -593,8 +592,10 @@ bool NameIndex::LoadTables(const uint32_t* header, uint32_t stbBytes)
         if (!ReadWords(signatures, kSignatureTableWords, table))
             return false;
         if (table[0] == kSignatureMagic && table[1] == kSignatureVersion && table[2] == p.recordCount &&
-            table[3] == kSignatureRecordWords)
+            table[3] == kSignatureRecordWords) {
             signatureAt_ = (uint64_t{signatures} + kSignatureTableWords) * 4;
+            signatureChunks_.resize(CeilDiv(p.recordCount, kSignatureChunk));
+        }
     }
     bitmapArea_ = header[10];
     currentBlock_ = -1;
@@ -1088,6 +1089,7 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
             all.push_back(c);
         currentSet_ = 1;
         ComputeExclusion(all);
+        PrepareSignatureNeeds(all);
         excludedClass_ = -1;
         scanRecord_ = 0;
         collected_ = 0;
@@ -1340,7 +1342,7 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
                 candidates &= ~(1u << r);
         }
     }
-    if (!SignatureFilter(block, candidates, classes))
+    if (!SignatureFilter(block, candidates))
         return false;
     if (candidates == 0)
         return true;
@@ -1470,51 +1472,47 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
 const NameSignature* NameIndex::SignatureChunk(uint32_t record)
 {
     const uint32_t chunk = record / kSignatureChunk;
-    if (signatureChunk_ == chunk)
-        return signatureWords_;
-    auto kept = keptSignatures_.find(chunk);
-    if (kept == keptSignatures_.end()) {
-        const uint32_t first = chunk * kSignatureChunk;
-        const uint32_t count = std::min(kSignatureChunk, params_.recordCount - first);
-        const size_t bytes = size_t{count} * kSignatureRecordWords * 4;
-        if (keptSignatureBytes_ + bytes > kKeptSignatureBytes) {
-            keptSignatures_.clear();
-            keptSignatureBytes_ = 0;
-        }
-        signatureChunk_ = -1;
-        std::vector<uint8_t> raw(bytes);
-        const uint64_t offset = signatureAt_ + uint64_t{first} * kSignatureRecordWords * 4;
-        if (offset > 0x7FFFFFFFu || stb_->Seek(static_cast<int32_t>(offset), 0) != offset ||
-            stb_->Read(raw.data(), static_cast<uint32_t>(raw.size())) != raw.size())
-            return nullptr;
-        std::vector<NameSignature> words(count);
-        const auto word64 = [](const uint8_t* p) { return LoadWordLE(p) | uint64_t{LoadWordLE(p + 4)} << 32; };
-        // Every record's word holds the pairs every name has: one without them is damaged.
-        static const NameSignature every = NamePairSignature("", 0);
-        for (uint32_t i = 0; i < count; ++i) {
-            words[i].low = word64(raw.data() + 16 * i);
-            words[i].high = word64(raw.data() + 16 * i + 8);
-            if (!words[i].Holds(every))
-                return nullptr;
-        }
-        keptSignatureBytes_ += bytes;
-        kept = keptSignatures_.emplace(chunk, std::move(words)).first;
+    if (chunk >= signatureChunks_.size())
+        return nullptr;
+    if (!signatureChunks_[chunk].empty())
+        return signatureChunks_[chunk].data();
+    const uint32_t first = chunk * kSignatureChunk;
+    const uint32_t count = std::min(kSignatureChunk, params_.recordCount - first);
+    const size_t bytes = size_t{count} * kSignatureRecordWords * 4;
+    if (keptSignatureBytes_ + bytes > kKeptSignatureBytes) {
+        for (std::vector<NameSignature>& kept : signatureChunks_)
+            std::vector<NameSignature>().swap(kept);
+        keptSignatureBytes_ = 0;
     }
-    signatureChunk_ = chunk;
-    signatureWords_ = kept->second.data();
-    return signatureWords_;
+    std::vector<uint8_t> raw(bytes);
+    const uint64_t offset = signatureAt_ + uint64_t{first} * kSignatureRecordWords * 4;
+    if (offset > 0x7FFFFFFFu || stb_->Seek(static_cast<int32_t>(offset), 0) != offset ||
+        stb_->Read(raw.data(), static_cast<uint32_t>(raw.size())) != raw.size())
+        return nullptr;
+    std::vector<NameSignature> words(count);
+    const auto word64 = [](const uint8_t* p) { return LoadWordLE(p) | uint64_t{LoadWordLE(p + 4)} << 32; };
+    // Every record's word holds the pairs every name has: one without them is damaged.
+    static const NameSignature every = NamePairSignature("", 0);
+    for (uint32_t i = 0; i < count; ++i) {
+        words[i].low = word64(raw.data() + 16 * i);
+        words[i].high = word64(raw.data() + 16 * i + 8);
+        if (!words[i].Holds(every))
+            return nullptr;
+    }
+    keptSignatureBytes_ += bytes;
+    signatureChunks_[chunk].swap(words);
+    return signatureChunks_[chunk].data();
 }
 
-bool NameIndex::SignatureFilter(uint32_t block, uint32_t& candidates, const std::vector<int32_t>& classes)
+void NameIndex::PrepareSignatureNeeds(const std::vector<int32_t>& classes)
 {
-    if (signatureAt_ == 0 || candidates == 0)
-        return true;
-    // A record passes when its signature holds the pairs of one of the classes; a class of a
-    // tolerant table, or with no pair, lets every record pass.
+    // A class of a tolerant table, or with no pair, lets every record pass.
+    needCount_ = -1;
+    if (signatureAt_ == 0 || classes.size() > NameMatcherSet::kMaxClasses)
+        return;
     const NameMatcherSet& set = *sets_[currentSet_];
     const bool umlaut = used_.umlautOption != 0;
-    NameSignature need[NameMatcherSet::kMaxClasses];
-    int32_t needs = 0;
+    int32_t count = 0;
     for (int32_t c : classes) {
         const int32_t g = set.ClassNeededGrade(c), level = set.ClassLevel(c);
         const NameSignature* bits = pairBits_[g];
@@ -1525,22 +1523,28 @@ bool NameIndex::SignatureFilter(uint32_t block, uint32_t& candidates, const std:
             n |= bits[kWordEnd];
         if (level <= 2)
             n |= bits[kWordStart];
-        if (TableKindOfGrade(g, umlaut) != static_cast<int32_t>(MatchKind::Exact) || n.Empty() ||
-            needs == NameMatcherSet::kMaxClasses)
-            return true;
-        need[needs++] = n;
+        if (TableKindOfGrade(g, umlaut) != static_cast<int32_t>(MatchKind::Exact) || n.Empty())
+            return;
+        needs_[count++] = n;
     }
+    needCount_ = count;
+}
+
+bool NameIndex::SignatureFilter(uint32_t block, uint32_t& candidates)
+{
+    if (needCount_ < 0 || candidates == 0)
+        return true;
     const uint32_t first = params_.groups[group_].first + block * params_.blockRecords;
+    const NameSignature* const needs = needs_;
+    const int32_t count = needCount_;
     for (uint32_t left = candidates; left != 0; left &= left - 1) {
         const uint32_t r = static_cast<uint32_t>(__builtin_ctz(left));
         const uint32_t record = first + r;
-        if (record >= params_.recordCount)
-            continue;
         const NameSignature* words = SignatureChunk(record);
         if (!words)
             return Fail(kAddressErrorFile);
         const NameSignature& signature = words[record % kSignatureChunk];
-        if (std::none_of(need, need + needs, [&signature](const NameSignature& n) { return signature.Holds(n); }))
+        if (std::none_of(needs, needs + count, [&signature](const NameSignature& n) { return signature.Holds(n); }))
             candidates &= ~(1u << r);
     }
     return true;
@@ -1654,6 +1658,7 @@ bool NameIndex::HitStep()
             excludedSet_ = currentSet_;
             excludedClass_ = classIndex_;
         }
+        PrepareSignatureNeeds(classes);
         const std::vector<uint32_t>* list = settings_.restriction;
         if (list)
             keepFound_ = false; // a restricted scan's hits say nothing of the other records

@@ -304,11 +304,14 @@ private:
     // Whether the exact table knows every bigram the stored name's text makes when typed.
     bool BigramsKnown(const uint8_t* name, uint32_t length) const;
     // The signature table's words for the chunk of index records holding record, kept once
-    // read; null when they read short. Valid until the next call.
+    // read; null when they read short or are damaged. Valid until the next call.
     const NameSignature* SignatureChunk(uint32_t record);
-    // Drops the candidates of block (of the current group) whose signature lacks a pair every
-    // name of the classes has; false when the signatures cannot be read.
-    bool SignatureFilter(uint32_t block, uint32_t& candidates, const std::vector<int32_t>& classes);
+    // What SignatureFilter asks of a record for the classes of the current set about to be
+    // scanned: the pairs every name of one of them has.
+    void PrepareSignatureNeeds(const std::vector<int32_t>& classes);
+    // Drops the candidates of block (of the current group) whose signature holds none of the
+    // prepared needs; false when the signatures cannot be read.
+    bool SignatureFilter(uint32_t block, uint32_t& candidates);
     // Whether each record's signature holds its name's pairs, for the block being checked.
     bool SignaturesHoldNames(uint32_t block, const std::vector<uint32_t>& starts, uint32_t namesEnd);
     // At the end of a search: its hits become the records the next, longer text scans.
@@ -364,10 +367,10 @@ private:
     static constexpr uint32_t kSignatureChunk = 1024;
     static constexpr size_t kKeptSignatureBytes = 8u << 20;
     uint64_t signatureAt_ = 0;
-    std::unordered_map<uint32_t, std::vector<NameSignature>> keptSignatures_;
+    std::vector<std::vector<NameSignature>> signatureChunks_; // by chunk, empty when not kept
     size_t keptSignatureBytes_ = 0;
-    int64_t signatureChunk_ = -1; // the chunk signatureWords_ holds
-    const NameSignature* signatureWords_ = nullptr;
+    NameSignature needs_[NameMatcherSet::kMaxClasses];
+    int32_t needCount_ = -1;         // -1: every record passes
     const uint8_t* block_ = nullptr; // the current block: blockLength_ bytes, then zeros up to the attribute area
     uint32_t blockLength_ = 0;
     int64_t currentBlock_ = -1;
