@@ -579,8 +579,8 @@ bool NameIndex::LoadTables(const uint32_t* header, uint32_t stbBytes)
         }
     }
     signatureAt_ = 0;
-    signatureChunks_.clear();
-    keptSignatureBytes_ = 0;
+    signatureWords_.reset();
+    signatureChunkRead_.clear();
     needCount_ = -1;
     // A parameter record reaching into the header's last word leaves no room for the table's
     // offset there; a table the file cannot hold, or of another kind or version, is not used.
@@ -594,7 +594,9 @@ bool NameIndex::LoadTables(const uint32_t* header, uint32_t stbBytes)
         if (table[0] == kSignatureMagic && table[1] == kSignatureVersion && table[2] == p.recordCount &&
             table[3] == kSignatureRecordWords) {
             signatureAt_ = (uint64_t{signatures} + kSignatureTableWords) * 4;
-            signatureChunks_.resize(CeilDiv(p.recordCount, kSignatureChunk));
+            // Not written before a chunk is read: the pages of chunks never read stay unused.
+            signatureWords_.reset(new uint64_t[size_t{p.recordCount} * 2]);
+            signatureChunkRead_.assign(CeilDiv(p.recordCount, kSignatureChunk), 0);
         }
     }
     bitmapArea_ = header[10];
@@ -1469,39 +1471,40 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
     return true;
 }
 
-const NameSignature* NameIndex::SignatureChunk(uint32_t record)
+bool NameIndex::ReadSignatureChunk(uint32_t chunk)
 {
-    const uint32_t chunk = record / kSignatureChunk;
-    if (chunk >= signatureChunks_.size())
-        return nullptr;
-    if (!signatureChunks_[chunk].empty())
-        return signatureChunks_[chunk].data();
     const uint32_t first = chunk * kSignatureChunk;
     const uint32_t count = std::min(kSignatureChunk, params_.recordCount - first);
-    const size_t bytes = size_t{count} * kSignatureRecordWords * 4;
-    if (keptSignatureBytes_ + bytes > kKeptSignatureBytes) {
-        for (std::vector<NameSignature>& kept : signatureChunks_)
-            std::vector<NameSignature>().swap(kept);
-        keptSignatureBytes_ = 0;
-    }
-    std::vector<uint8_t> raw(bytes);
+    std::vector<uint8_t> raw(size_t{count} * kSignatureRecordWords * 4);
     const uint64_t offset = signatureAt_ + uint64_t{first} * kSignatureRecordWords * 4;
     if (offset > 0x7FFFFFFFu || stb_->Seek(static_cast<int32_t>(offset), 0) != offset ||
         stb_->Read(raw.data(), static_cast<uint32_t>(raw.size())) != raw.size())
-        return nullptr;
-    std::vector<NameSignature> words(count);
+        return false;
     const auto word64 = [](const uint8_t* p) { return LoadWordLE(p) | uint64_t{LoadWordLE(p + 4)} << 32; };
     // Every record's word holds the pairs every name has: one without them is damaged.
     static const NameSignature every = NamePairSignature("", 0);
+    uint64_t* out = signatureWords_.get() + size_t{first} * 2;
     for (uint32_t i = 0; i < count; ++i) {
-        words[i].low = word64(raw.data() + 16 * i);
-        words[i].high = word64(raw.data() + 16 * i + 8);
-        if (!words[i].Holds(every))
-            return nullptr;
+        NameSignature w;
+        w.low = word64(raw.data() + 16 * i);
+        w.high = word64(raw.data() + 16 * i + 8);
+        if (!w.Holds(every))
+            return false;
+        out[2 * i] = w.low;
+        out[2 * i + 1] = w.high;
     }
-    keptSignatureBytes_ += bytes;
-    signatureChunks_[chunk].swap(words);
-    return signatureChunks_[chunk].data();
+    signatureChunkRead_[chunk] = 1;
+    return true;
+}
+
+bool NameIndex::SignatureOf(uint32_t record, NameSignature& signature)
+{
+    const uint32_t chunk = record / kSignatureChunk;
+    if (chunk >= signatureChunkRead_.size() || (!signatureChunkRead_[chunk] && !ReadSignatureChunk(chunk)))
+        return false;
+    signature.low = signatureWords_[size_t{record} * 2];
+    signature.high = signatureWords_[size_t{record} * 2 + 1];
+    return true;
 }
 
 void NameIndex::PrepareSignatureNeeds(const std::vector<int32_t>& classes)
@@ -1540,10 +1543,9 @@ bool NameIndex::SignatureFilter(uint32_t block, uint32_t& candidates)
     for (uint32_t left = candidates; left != 0; left &= left - 1) {
         const uint32_t r = static_cast<uint32_t>(__builtin_ctz(left));
         const uint32_t record = first + r;
-        const NameSignature* words = SignatureChunk(record);
-        if (!words)
+        NameSignature signature;
+        if (!SignatureOf(record, signature))
             return Fail(kAddressErrorFile);
-        const NameSignature& signature = words[record % kSignatureChunk];
         if (std::none_of(needs, needs + count, [&signature](const NameSignature& n) { return signature.Holds(n); }))
             candidates &= ~(1u << r);
     }
@@ -1561,8 +1563,8 @@ bool NameIndex::SignaturesHoldNames(uint32_t block, const std::vector<uint32_t>&
         const uint32_t end = r + 1 < starts.size() ? starts[r + 1] : namesEnd;
         const NameSignature name = NamePairSignature(reinterpret_cast<const char*>(block_) + text, end - text);
         const uint32_t record = first + static_cast<uint32_t>(r);
-        const NameSignature* words = SignatureChunk(record);
-        if (!words || !words[record % kSignatureChunk].Holds(name))
+        NameSignature signature;
+        if (!SignatureOf(record, signature) || !signature.Holds(name))
             return false;
     }
     return true;

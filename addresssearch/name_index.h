@@ -303,9 +303,10 @@ private:
     bool AttributesKnown(uint32_t r, uint32_t inBlock) const;
     // Whether the exact table knows every bigram the stored name's text makes when typed.
     bool BigramsKnown(const uint8_t* name, uint32_t length) const;
-    // The signature table's words for the chunk of index records holding record, kept once
-    // read; null when they read short or are damaged. Valid until the next call.
-    const NameSignature* SignatureChunk(uint32_t record);
+    // The signature of record, its chunk read and kept when it is not yet; false when the
+    // chunk reads short or is damaged.
+    bool SignatureOf(uint32_t record, NameSignature& signature);
+    bool ReadSignatureChunk(uint32_t chunk);
     // What SignatureFilter asks of a record for the classes of the current set about to be
     // scanned: the pairs every name of one of them has.
     void PrepareSignatureNeeds(const std::vector<int32_t>& classes);
@@ -362,13 +363,13 @@ private:
     size_t keptBytes_ = 0;
     std::vector<uint32_t> checked_; // by block: 0, or where its reference words begin once every name read whole
     std::vector<std::vector<uint32_t>> nameStarts_; // by checked block: where each record's name begins
-    // Record signatures: the byte offset of record 0's in ".stb", 0 when the index has none;
-    // chunks of kSignatureChunk records once read stay up to kKeptSignatureBytes.
+    // Record signatures: the byte offset of record 0's in ".stb", 0 when the index has none.
+    // Chunks of kSignatureChunk records once read stay in one array of two words a record, of
+    // which only the chunks read take memory: a search looks a record up with one load.
     static constexpr uint32_t kSignatureChunk = 1024;
-    static constexpr size_t kKeptSignatureBytes = 8u << 20;
     uint64_t signatureAt_ = 0;
-    std::vector<std::vector<NameSignature>> signatureChunks_; // by chunk, empty when not kept
-    size_t keptSignatureBytes_ = 0;
+    std::unique_ptr<uint64_t[]> signatureWords_;
+    std::vector<uint8_t> signatureChunkRead_;
     NameSignature needs_[NameMatcherSet::kMaxClasses];
     int32_t needCount_ = -1;         // -1: every record passes
     const uint8_t* block_ = nullptr; // the current block: blockLength_ bytes, then zeros up to the attribute area
