@@ -331,6 +331,17 @@ NameSignature NamePairSignature(const char* name, size_t length)
     return bits;
 }
 
+uint32_t SignatureChunkSum(const uint8_t* words, size_t bytes)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes;
+    for (size_t at = 0; at + 8 <= bytes; at += 8) {
+        h = (h ^ (uint64_t{byteorder::ReadLE32(words + at)} | uint64_t{byteorder::ReadLE32(words + at + 4)} << 32)) *
+            0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
 bool AttributeSetsDiffer(const CharSet256& a, const CharSet256& b)
 {
     return !(a == b);
@@ -581,22 +592,27 @@ bool NameIndex::LoadTables(const uint32_t* header, uint32_t stbBytes)
     signatureAt_ = 0;
     signatureWords_.reset();
     signatureChunkRead_.clear();
+    signatureSums_.clear();
     needCount_ = -1;
     // A parameter record reaching into the header's last word leaves no room for the table's
     // offset there; a table the file cannot hold, or of another kind or version, is not used.
     const uint32_t signatures = header[kSignatureHeaderWord];
+    const uint32_t chunks = CeilDiv(p.recordCount, kSignatureChunkRecords);
+    const uint64_t sumsAt =
+        uint64_t{signatures} + kSignatureTableWords + uint64_t{kSignatureRecordWords} * p.recordCount;
     if (uint64_t{header[1]} + 14 + p.fileCount <= kSignatureHeaderWord && signatures >= kNameIndexHeaderBytes / 4 &&
-        (uint64_t{signatures} + kSignatureTableWords + uint64_t{kSignatureRecordWords} * p.recordCount) * 4 <=
-            stbBytes) {
+        (sumsAt + chunks) * 4 <= stbBytes) {
         std::vector<uint32_t> table;
         if (!ReadWords(signatures, kSignatureTableWords, table))
             return false;
         if (table[0] == kSignatureMagic && table[1] == kSignatureVersion && table[2] == p.recordCount &&
             table[3] == kSignatureRecordWords) {
+            if (!ReadWords(static_cast<uint32_t>(sumsAt), chunks, signatureSums_))
+                return false;
             signatureAt_ = (uint64_t{signatures} + kSignatureTableWords) * 4;
             // Not written before a chunk is read: the pages of chunks never read stay unused.
             signatureWords_.reset(new uint64_t[size_t{p.recordCount} * 2]);
-            signatureChunkRead_.assign(CeilDiv(p.recordCount, kSignatureChunk), 0);
+            signatureChunkRead_.assign(chunks, 0);
         }
     }
     bitmapArea_ = header[10];
@@ -1394,8 +1410,7 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
         // In offset-table mode a block ends where the next one starts, so its reference words
         // end it exactly: a name cut short or grown moves them.
         const uint64_t end = uint64_t{position} + 4ull * inBlock;
-        if (end > blockLength_ || (params_.offsetTable && end != blockLength_) ||
-            !SignaturesHoldNames(block, starts, position)) {
+        if (end > blockLength_ || (params_.offsetTable && end != blockLength_)) {
             currentBlock_ = -1;
             return Fail(kAddressErrorFile);
         }
@@ -1473,15 +1488,18 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
 
 bool NameIndex::ReadSignatureChunk(uint32_t chunk)
 {
-    const uint32_t first = chunk * kSignatureChunk;
-    const uint32_t count = std::min(kSignatureChunk, params_.recordCount - first);
+    const uint32_t first = chunk * kSignatureChunkRecords;
+    const uint32_t count = std::min(kSignatureChunkRecords, params_.recordCount - first);
     std::vector<uint8_t> raw(size_t{count} * kSignatureRecordWords * 4);
     const uint64_t offset = signatureAt_ + uint64_t{first} * kSignatureRecordWords * 4;
     if (offset > 0x7FFFFFFFu || stb_->Seek(static_cast<int32_t>(offset), 0) != offset ||
         stb_->Read(raw.data(), static_cast<uint32_t>(raw.size())) != raw.size())
         return false;
+    // A damaged word would hide its name from the searches for it.
+    if (SignatureChunkSum(raw.data(), raw.size()) != signatureSums_[chunk])
+        return false;
     const auto word64 = [](const uint8_t* p) { return LoadWordLE(p) | uint64_t{LoadWordLE(p + 4)} << 32; };
-    // Every record's word holds the pairs every name has: one without them is damaged.
+    // Every record's word holds the pairs every name has.
     static const NameSignature every = NamePairSignature("", 0);
     uint64_t* out = signatureWords_.get() + size_t{first} * 2;
     for (uint32_t i = 0; i < count; ++i) {
@@ -1499,7 +1517,7 @@ bool NameIndex::ReadSignatureChunk(uint32_t chunk)
 
 bool NameIndex::SignatureOf(uint32_t record, NameSignature& signature)
 {
-    const uint32_t chunk = record / kSignatureChunk;
+    const uint32_t chunk = record / kSignatureChunkRecords;
     if (chunk >= signatureChunkRead_.size() || (!signatureChunkRead_[chunk] && !ReadSignatureChunk(chunk)))
         return false;
     signature.low = signatureWords_[size_t{record} * 2];
@@ -1548,24 +1566,6 @@ bool NameIndex::SignatureFilter(uint32_t block, uint32_t& candidates)
             return Fail(kAddressErrorFile);
         if (std::none_of(needs, needs + count, [&signature](const NameSignature& n) { return signature.Holds(n); }))
             candidates &= ~(1u << r);
-    }
-    return true;
-}
-
-bool NameIndex::SignaturesHoldNames(uint32_t block, const std::vector<uint32_t>& starts, uint32_t namesEnd)
-{
-    if (signatureAt_ == 0)
-        return true;
-    // A signature short of its name's pairs would hide the name from the searches for it.
-    const uint32_t first = params_.groups[group_].first + block * params_.blockRecords;
-    for (size_t r = 0; r < starts.size(); ++r) {
-        const uint32_t text = starts[r] + (block_[starts[r]] == 0 ? 5u : 1u);
-        const uint32_t end = r + 1 < starts.size() ? starts[r + 1] : namesEnd;
-        const NameSignature name = NamePairSignature(reinterpret_cast<const char*>(block_) + text, end - text);
-        const uint32_t record = first + static_cast<uint32_t>(r);
-        NameSignature signature;
-        if (!SignatureOf(record, signature) || !signature.Holds(name))
-            return false;
     }
     return true;
 }

@@ -91,13 +91,15 @@ inline uint32_t TrigramKey(uint8_t a, uint8_t b, uint8_t c)
 // exact pairs without reading its block. Header word kSignatureHeaderWord gives the word
 // offset of the table, 0 or anything that does not hold its magic and version: none (the
 // search is the same without it, only slower). The table: magic, version, record count,
-// words per record (4), then for each record of the index its low and its high 64 bits,
-// each as two words, low first.
+// words per record (4); then for each record of the index its low and its high 64 bits,
+// each as two words, low first; then for each chunk of kSignatureChunkRecords records (the
+// last one may hold fewer) the SignatureChunkSum of its words.
 constexpr uint32_t kSignatureHeaderWord = 87;
 constexpr uint32_t kSignatureMagic = 0x4749534Eu; // "NSIG"
 constexpr uint32_t kSignatureVersion = 1;
 constexpr uint32_t kSignatureTableWords = 4;
 constexpr uint32_t kSignatureRecordWords = 4;
+constexpr uint32_t kSignatureChunkRecords = 1024;
 
 struct NameSignature {
     uint64_t low = 0, high = 0;
@@ -129,6 +131,8 @@ private:
 // space on either side of it, the pairs of a text of leading spaces, and its first two
 // characters.
 NameSignature NamePairSignature(const char* name, size_t length);
+// The check word of a chunk's signature words (little-endian, as stored).
+uint32_t SignatureChunkSum(const uint8_t* words, size_t bytes);
 
 struct BigramTable {
     uint16_t single[256];
@@ -313,8 +317,6 @@ private:
     // Drops the candidates of block (of the current group) whose signature holds none of the
     // prepared needs; false when the signatures cannot be read.
     bool SignatureFilter(uint32_t block, uint32_t& candidates);
-    // Whether each record's signature holds its name's pairs, for the block being checked.
-    bool SignaturesHoldNames(uint32_t block, const std::vector<uint32_t>& starts, uint32_t namesEnd);
     // At the end of a search: its hits become the records the next, longer text scans.
     void KeepHitsForTypingOn();
     // At the start of the next search, for one left after a page of hits: the hits it found
@@ -363,11 +365,11 @@ private:
     size_t keptBytes_ = 0;
     std::vector<uint32_t> checked_; // by block: 0, or where its reference words begin once every name read whole
     std::vector<std::vector<uint32_t>> nameStarts_; // by checked block: where each record's name begins
-    // Record signatures: the byte offset of record 0's in ".stb", 0 when the index has none.
-    // Chunks of kSignatureChunk records once read stay in one array of two words a record, of
-    // which only the chunks read take memory: a search looks a record up with one load.
-    static constexpr uint32_t kSignatureChunk = 1024;
+    // Record signatures: the byte offset of record 0's in ".stb", 0 when the index has none,
+    // and each chunk's check word. Chunks once read stay in one array of two words a record,
+    // of which only the chunks read take memory: a search looks a record up with one load.
     uint64_t signatureAt_ = 0;
+    std::vector<uint32_t> signatureSums_;
     std::unique_ptr<uint64_t[]> signatureWords_;
     std::vector<uint8_t> signatureChunkRead_;
     NameSignature needs_[NameMatcherSet::kMaxClasses];

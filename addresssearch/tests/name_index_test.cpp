@@ -1047,9 +1047,9 @@ TEST_F(NameIndexTest, SignaturesSkipRecordsThatCannotMatch)
     }
 }
 
-// A record's signature that lacks what its name has would hide the name: a word without the
-// pairs every name has is refused when it is read, one short of a pair of its name when its
-// block is read, and the search ends with error 18 instead of leaving the name out.
+// A record's signature that lacks what its name has would hide the name: a chunk of words
+// that does not give its check word, or with a word without the pairs every name has, is
+// refused when it is read, and the search ends with error 18 instead of leaving the name out.
 TEST_F(NameIndexTest, ADamagedSignatureIsAnError)
 {
     std::vector<std::string> names;
@@ -1065,31 +1065,42 @@ TEST_F(NameIndexTest, ADamagedSignatureIsAnError)
     ri.low &= ~every.low;
     ri.high &= ~every.high;
     ASSERT_FALSE(ri.Empty());
-    const std::vector<std::wstring> firstBlock = {L"Ring 1000", L"Ring 1001", L"Ring 1002", L"Ring 1003"};
+    const auto clearBits = [](Bytes& stb, uint32_t record, const NameSignature& bits) {
+        const size_t at = SignatureWordOf(stb, record);
+        for (int w = 0; w < 4; ++w) {
+            const uint64_t half = w < 2 ? bits.low : bits.high;
+            const size_t word = at + 4 * w;
+            byteorder::WriteLE32(stb.data(), word,
+                                 byteorder::ReadLE32(stb.data() + word) &
+                                     ~static_cast<uint32_t>(half >> (32 * (w % 2))));
+        }
+    };
+    // The one chunk's check word follows the twelve records' words.
+    const auto sumAt = [&](const Bytes& stb) { return SignatureWordOf(stb, static_cast<uint32_t>(names.size())); };
+    const auto sumAgain = [&](Bytes& stb) {
+        const size_t from = SignatureWordOf(stb, 0);
+        byteorder::WriteLE32(stb.data(), sumAt(stb), SignatureChunkSum(stb.data() + from, sumAt(stb) - from));
+    };
     const struct {
         const char* what;
         std::function<void(Bytes&)> damage;
-        const wchar_t* text;
         std::vector<std::wstring> delivered;
+        int32_t code = 18;
     } cases[] = {
-        {"a zeroed word",
-         [](Bytes& stb) { std::fill_n(stb.data() + SignatureWordOf(stb, 5), 16, 0); },
-         L"RING 1005",
-         {}},
-        {"a word short of a pair of its name",
+        {"sound", [](Bytes&) {}, {L"Ring 1005"}, 0},
+        {"a word short of a pair of its name", [&](Bytes& stb) { clearBits(stb, 5, ri); }, {}},
+        {"a zeroed word", [](Bytes& stb) { std::fill_n(stb.data() + SignatureWordOf(stb, 5), 16, 0); }, {}},
+        {"a changed check word",
          [&](Bytes& stb) {
-             const size_t at = SignatureWordOf(stb, 5);
-             for (int half = 0; half < 2; ++half) {
-                 const uint64_t clear = half == 0 ? ri.low : ri.high;
-                 for (int w = 0; w < 2; ++w) {
-                     const size_t word = at + 8 * half + 4 * w;
-                     byteorder::WriteLE32(stb.data(), word,
-                                          byteorder::ReadLE32(stb.data() + word) &
-                                              ~static_cast<uint32_t>(clear >> (32 * w)));
-                 }
-             }
+             byteorder::WriteLE32(stb.data(), sumAt(stb), byteorder::ReadLE32(stb.data() + sumAt(stb)) ^ 1);
          },
-         L"RING", firstBlock},
+         {}},
+        {"a word without the pairs of every name, its check word made again",
+         [&](Bytes& stb) {
+             std::fill_n(stb.data() + SignatureWordOf(stb, 5), 16, 0);
+             sumAgain(stb);
+         },
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1100,7 +1111,7 @@ TEST_F(NameIndexTest, ADamagedSignatureIsAnError)
         NameIndex index;
         ASSERT_TRUE(index.Load(L"\\Addr\\Sig"));
         index.SetMatchOptions(0, 0x001, 0);
-        ASSERT_TRUE(index.StartSearch(c.text, nullptr));
+        ASSERT_TRUE(index.StartSearch(L"RING 1005", nullptr));
         ClearComponentError();
         NameIndexCursorPtr cursor = index.TakeCursor();
         std::vector<std::wstring> hits;
@@ -1110,7 +1121,7 @@ TEST_F(NameIndexTest, ADamagedSignatureIsAnError)
             cursor->Next();
         }
         EXPECT_EQ(hits, c.delivered);
-        EXPECT_EQ(LastCode(), 18);
+        EXPECT_EQ(LastCode(), c.code);
     }
 }
 

@@ -385,6 +385,15 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
             table.insert(table.end(), {static_cast<uint32_t>(w.low), static_cast<uint32_t>(w.low >> 32),
                                        static_cast<uint32_t>(w.high), static_cast<uint32_t>(w.high >> 32)});
         }
+        for (uint32_t first = 0; first < recordCount; first += kSignatureChunkRecords) {
+            Bytes chunk;
+            const size_t from = kSignatureTableWords + size_t{first} * kSignatureRecordWords;
+            const size_t to = kSignatureTableWords +
+                              size_t{std::min(recordCount, first + kSignatureChunkRecords)} * kSignatureRecordWords;
+            for (size_t i = from; i < to; ++i)
+                PutWord(chunk, table[i]);
+            table.push_back(SignatureChunkSum(chunk.data(), chunk.size()));
+        }
         signatureAt = stb.Place(table, false);
     }
     stb.PadToPage();
