@@ -795,21 +795,12 @@ void NameIndex::ExcludeTail(std::vector<uint32_t>& v) const
 
 // The slices are read where the kept pages hold them: a keystroke applies a few bitmaps of
 // thousands of words each.
-bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number, bool alsoExcluded)
+bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number)
 {
     const bool ok = ForBitmap(number, [&](size_t at, const uint8_t* data, uint32_t length) {
         uint32_t* out = v.data() + at;
-        if (alsoExcluded) {
-            uint32_t* excluded = excluded_.data() + at;
-            for (size_t i = 0; i < length; ++i) {
-                const uint32_t without = ~LoadWordLE(data + 4 * i);
-                out[i] |= without;
-                excluded[i] |= without;
-            }
-        } else {
-            for (size_t i = 0; i < length; ++i)
-                out[i] |= ~LoadWordLE(data + 4 * i);
-        }
+        for (size_t i = 0; i < length; ++i)
+            out[i] |= ~LoadWordLE(data + 4 * i);
     });
     if (!ok)
         return false;
@@ -979,10 +970,27 @@ bool NameIndex::ApplyPending()
 {
     std::stable_sort(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [number, vector] : pending_) {
-        if (!Restrict(*vector, number, CarriedClassReads(vector)))
+        // The kept exclusion takes the bitmaps of the lists its class reads; those lists take
+        // them once an exclusion is made from them again.
+        if (CarriedClassReads(vector)) {
+            if (!Restrict(excluded_, number))
+                return false;
+            deferred_.emplace_back(number, vector);
+        } else if (!Restrict(*vector, number)) {
             return false;
+        }
     }
     pending_.clear();
+    return true;
+}
+
+bool NameIndex::ApplyDeferred()
+{
+    for (const auto& [number, vector] : deferred_) {
+        if (!Restrict(*vector, number))
+            return false;
+    }
+    deferred_.clear();
     return true;
 }
 
@@ -1016,6 +1024,8 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     }
     const bool rebuild = !reuse || used_.mask2 != settings_.mask2 || used_.umlautOption != settings_.umlautOption ||
                          folded.compare(0, lastText_.size(), lastText_) != 0 || folded.size() < lastText_.size();
+    if (rebuild)
+        deferred_.clear(); // the vectors they were for start again
     const bool umlaut = settings_.umlautOption != 0;
     // Typing on only adds bitmaps to the vectors: the kept exclusion of a first class that
     // reads the same vectors takes them too, and need not be made again from all of them.
@@ -1106,7 +1116,11 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
         for (int32_t c = 0; c < sets_[1]->ClassCount(); ++c)
             all.push_back(c);
         currentSet_ = 1;
-        ComputeExclusion(all);
+        if (!ComputeExclusion(all)) {
+            next_ = nullptr;
+            active_ = false;
+            return false;
+        }
         PrepareSignatureNeeds(all);
         excludedClass_ = -1;
         scanRecord_ = 0;
@@ -1150,8 +1164,10 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     return true;
 }
 
-void NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
+bool NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
 {
+    if (!ApplyDeferred())
+        return false;
     const size_t words = attributeVector_.size();
     const NameMatcherSet& set = *sets_[currentSet_];
     // Whole words, list by list, so that the loops run as vector code: a keystroke goes over
@@ -1175,12 +1191,12 @@ void NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
             const uint32_t* attributes = attributeVector_.data();
             for (size_t w = 0; w < words; ++w)
                 out[w] = attributes[w] | (in[0][w] | in[1][w] | in[2][w] | in[3][w]);
-            return;
+            return true;
         }
     }
     excluded_.assign(attributeVector_.begin(), attributeVector_.end());
     if (classes.empty())
-        return;
+        return true;
     std::vector<uint32_t>& all = exclusionScratch_;
     std::vector<uint32_t>& any = exclusionClassScratch_;
     all.assign(words, 0xFFFFFFFFu);
@@ -1211,6 +1227,7 @@ void NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
     const uint32_t* in = all.data();
     for (size_t w = 0; w < words; ++w)
         out[w] |= in[w];
+    return true;
 }
 
 uint32_t NameIndex::NextOpenBucket(uint32_t bucket) const
@@ -1225,28 +1242,6 @@ uint32_t NameIndex::NextOpenBucket(uint32_t bucket) const
         open = ~excluded_[w];
     }
     return static_cast<uint32_t>(w * 32 + static_cast<uint32_t>(__builtin_ctz(open)));
-}
-
-bool NameIndex::BucketExcluded(uint32_t bucket, const std::vector<int32_t>& classes) const
-{
-    const uint32_t w = bucket / 32, bit = 1u << (bucket % 32);
-    if (w < attributeVector_.size() && (attributeVector_[w] & bit))
-        return true;
-    // Excluded only when every class excludes it.
-    for (int32_t c : classes) {
-        const NameMatcherSet& set = *sets_[currentSet_];
-        const int32_t g = set.ClassNeededGrade(c), level = set.ClassLevel(c);
-        bool out = ngramVectors_[g][kInner][w] & bit;
-        if (level == 0)
-            out = out || (ngramVectors_[g][kTextStart][w] & bit);
-        if (level <= 1)
-            out = out || (ngramVectors_[g][kWordEnd][w] & bit);
-        if (level <= 2)
-            out = out || (ngramVectors_[g][kWordStart][w] & bit);
-        if (!out)
-            return false;
-    }
-    return true;
 }
 
 int32_t NameIndex::SpecialIndex(uint32_t record) const
@@ -1656,7 +1651,11 @@ bool NameIndex::HitStep()
         set.SelectClasses(0, classIndex_ + 1);
         const std::vector<int32_t> classes{classIndex_};
         if (excludedSet_ != currentSet_ || excludedClass_ != classIndex_) {
-            ComputeExclusion(classes);
+            if (!ComputeExclusion(classes)) {
+                active_ = false;
+                failed_ = true;
+                return false;
+            }
             excludedSet_ = currentSet_;
             excludedClass_ = classIndex_;
         }

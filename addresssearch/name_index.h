@@ -285,8 +285,7 @@ private:
     // Page of ".stb" (counted from its start) of the bitmap area, kept once read; null when it
     // reads short. Valid until the next call.
     const uint8_t* BitmapPage(uint32_t page);
-    // alsoExcluded: the buckets it excludes join excluded_ too.
-    bool Restrict(std::vector<uint32_t>& v, uint32_t number, bool alsoExcluded = false);
+    bool Restrict(std::vector<uint32_t>& v, uint32_t number);
     // Whether the kept exclusion's class reads the vector.
     bool CarriedClassReads(const std::vector<uint32_t>* v) const;
     bool Admit(std::vector<uint32_t>& v, uint32_t number);
@@ -295,9 +294,11 @@ private:
     void AddNgrams(const std::string& text, int32_t grade, int32_t kind);
     void AddNumber(int32_t grade, int32_t list, uint16_t number, bool missingFills);
     bool ApplyPending();
-    bool BucketExcluded(uint32_t bucket, const std::vector<int32_t>& classes) const;
-    // BucketExcluded for every bucket at once, 32 to a word, into excluded_.
-    void ComputeExclusion(const std::vector<int32_t>& classes);
+    // The bitmaps the kept exclusion took for the lists of its class, into those lists.
+    bool ApplyDeferred();
+    // Which buckets every class excludes, 32 to a word, into excluded_ (a bucket is excluded
+    // by the attributes or by a list the class reads); false when a bitmap cannot be read.
+    bool ComputeExclusion(const std::vector<int32_t>& classes);
     // The first bucket from this one on that excluded_ leaves open.
     uint32_t NextOpenBucket(uint32_t bucket) const;
     bool HitStep();
@@ -399,6 +400,8 @@ private:
     // start's also of the text's first two characters.
     NameSignature pairBits_[3][4];
     std::vector<std::pair<uint16_t, std::vector<uint32_t>*>> pending_;
+    // Applied to excluded_ only: a keystroke that types on passes over that one vector.
+    std::vector<std::pair<uint16_t, std::vector<uint32_t>*>> deferred_;
     std::unique_ptr<NameMatcherSet> sets_[2];
     int32_t currentSet_ = 1;
     std::vector<uint32_t> excluded_;
