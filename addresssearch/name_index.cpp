@@ -904,11 +904,16 @@ void NameIndex::AddNumber(int32_t grade, int32_t list, uint16_t number, bool mis
         pending_.emplace_back(number, &v);
 }
 
-void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
+void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind, size_t from)
 {
+    // An n-gram's list follows from its own characters and where it starts, so a text typed
+    // on has every n-gram of the text before: only those reaching a character from from on
+    // are new.
     const size_t n = t.size();
     auto at = [&](size_t k) -> uint8_t { return k < n ? static_cast<uint8_t>(t[k]) : 0; };
-    auto pair = [&](int32_t list, uint8_t a, uint8_t b) {
+    auto pair = [&](int32_t list, uint8_t a, uint8_t b, size_t second) {
+        if (second < from)
+            return;
         const uint16_t number = codes_.PairNumber(a, b, kind);
         AddNumber(grade, list, number, true);
         // The record signatures hold the exact pairs, every one of them, past a full list too.
@@ -920,20 +925,20 @@ void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
     // another one (UE for the name's Ü, E for É), keeps only those of letters it takes as typed.
     const auto asTyped = [&](uint8_t c) { return ComparesAsTyped(static_cast<MatchKind>(kind), c); };
     auto tri = [&](int32_t list, uint8_t a, uint8_t b, size_t third) {
-        if (third < n && asTyped(a) && asTyped(b) && asTyped(at(third)))
+        if (third < n && third >= from && asTyped(a) && asTyped(b) && asTyped(at(third)))
             AddNumber(grade, list, codes_.TrigramNumber(a, b, at(third)), false);
     };
     if (n == 0)
         return;
-    pair(kTextStart, 0, at(0));
+    pair(kTextStart, 0, at(0), 0);
     tri(kTextStart, 0, at(0), 1);
     // A name the text begins has the text's first two characters, unless spaces may differ.
-    if (kind == static_cast<int32_t>(MatchKind::Exact) && n >= 2 && t[0] != ' ' && t[1] != ' ')
+    if (kind == static_cast<int32_t>(MatchKind::Exact) && n >= 2 && from <= 1 && t[0] != ' ' && t[1] != ' ')
         pairBits_[grade][kTextStart].AddPair(at(0), at(1), true);
     uint8_t p = 0;
     size_t i = 0;
     while (i < n && t[i] == ' ') {
-        pair(kTextStart, p, ' ');
+        pair(kTextStart, p, ' ', i);
         tri(kTextStart, p, ' ', i + 1);
         p = ' ';
         ++i;
@@ -943,21 +948,22 @@ void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
         while (j < n && t[j] != ' ')
             ++j;
         const uint8_t c = at(i);
-        pair(kWordStart, ' ', c);
+        pair(kWordStart, ' ', c, i);
         tri(at(i + 1) == ' ' ? kWordEnd : kWordStart, ' ', c, i + 1);
         if (j - i == 1) {
-            AddNumber(grade, kInner, codes_.SingleNumber(c, kind), true);
+            if (i >= from)
+                AddNumber(grade, kInner, codes_.SingleNumber(c, kind), true);
             if (at(i + 1) == ' ')
                 tri(kWordEnd, c, ' ', i + 2);
         }
         for (size_t k = i; k + 1 < j; ++k) {
-            pair(kInner, at(k), at(k + 1));
+            pair(kInner, at(k), at(k + 1), k + 1);
             tri(at(k + 2) == ' ' ? kWordEnd : kInner, at(k), at(k + 1), k + 2);
         }
         uint8_t a = at(j - 1);
         size_t k = j;
         while (k < n && t[k] == ' ') {
-            pair(kWordEnd, a, ' ');
+            pair(kWordEnd, a, ' ', k);
             tri(kWordEnd, a, ' ', k + 1);
             a = ' ';
             ++k;
@@ -1057,7 +1063,7 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
                 pairBits_[g][l] = NameSignature();
             }
         }
-        AddNgrams(folded, g, TableKindOfGrade(g, umlaut));
+        AddNgrams(folded, g, TableKindOfGrade(g, umlaut), rebuild ? 0 : lastText_.size());
     }
     if (!ApplyPending())
         return false;

@@ -291,7 +291,8 @@ private:
     bool Admit(std::vector<uint32_t>& v, uint32_t number);
     void ExcludeTail(std::vector<uint32_t>& v) const;
     bool BuildAttributeVector();
-    void AddNgrams(const std::string& text, int32_t grade, int32_t kind);
+    // The n-grams of text that end at its character from or later.
+    void AddNgrams(const std::string& text, int32_t grade, int32_t kind, size_t from);
     void AddNumber(int32_t grade, int32_t list, uint16_t number, bool missingFills);
     bool ApplyPending();
     // The bitmaps the kept exclusion took for the lists of its class, into those lists.

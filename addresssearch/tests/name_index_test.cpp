@@ -1031,19 +1031,23 @@ TEST_F(NameIndexTest, SignaturesSkipRecordsThatCannotMatch)
         NameIndex index;
         ASSERT_TRUE(index.Load(L"\\Addr\\Sig"));
         index.SetMatchOptions(0, 0x001, 0);
-        for (const wchar_t* text : {L"GO", L"MAIN S"}) {
+        // "MAIN S" types on from "MAI"; "MAIN" starts again.
+        const struct {
+            const wchar_t* text;
+            bool found;
+        } steps[] = {{L"GO", false}, {L"MAI", true}, {L"MAIN S", false}, {L"MAIN", true}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.text, step.text + std::wcslen(step.text)));
             CharSet256 next;
-            ASSERT_TRUE(index.StartSearch(text, &next));
-            EXPECT_EQ(index.LastBlocksRead(), c.blocks) << std::wstring(text).size();
-            EXPECT_EQ(next, CharSet256());
-            EXPECT_TRUE(Drain(index).empty());
+            ASSERT_TRUE(index.StartSearch(step.text, &next));
+            EXPECT_EQ(index.LastBlocksRead(), step.found ? 1u : c.blocks);
+            const std::vector<NameIndexHit> hits = Drain(index);
+            ASSERT_EQ(hits.size(), step.found ? 1u : 0u);
+            if (step.found)
+                EXPECT_EQ(hits[0].groupRecord, 41u);
+            else
+                EXPECT_EQ(next, CharSet256());
         }
-        CharSet256 next;
-        ASSERT_TRUE(index.StartSearch(L"MAIN", &next));
-        EXPECT_EQ(index.LastBlocksRead(), 1u);
-        const std::vector<NameIndexHit> hits = Drain(index);
-        ASSERT_EQ(hits.size(), 1u);
-        EXPECT_EQ(hits[0].groupRecord, 41u);
     }
 }
 
