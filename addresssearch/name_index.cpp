@@ -1110,7 +1110,7 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
                 level >= 1 ? folded.substr(std::min(folded.find_first_not_of(' '), folded.size())) : folded;
             const int32_t kind = TableKindOfGrade(sets_[1]->ClassNeededGrade(lastClass), umlaut);
             trieGave_ = SearchPrefixTrie(*trie_, text, settings_.set1, settings_.set2, settings_.set3,
-                                         settings_.acceptZero != 0, kind, level >= 1, *next);
+                                         settings_.acceptZero != 0, kind, level >= 1, *next, &trieWalk_);
             if (trieGave_ && level == 2)
                 next->Set(' ');
         }

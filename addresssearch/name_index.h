@@ -348,6 +348,7 @@ private:
     std::unique_ptr<IFile> trieFile_;
     PrefixTrieFile trieReader_;
     PrefixTriePtr trie_;
+    PrefixTrieWalk trieWalk_; // where the last walk for the next letters ended
     bool trieInUse_ = false;
     bool trieGave_ = false;
     NameIndexParameters params_;
