@@ -1692,6 +1692,10 @@ bool NameIndex::HitStep()
                     }
                     openEnd =
                         static_cast<uint32_t>(std::min<uint64_t>((uint64_t{bucket} + 1) * params_.bucketSize, records));
+                    // The block's signatures are tested once the scan has passed it: a list of
+                    // many hits waits for each of them otherwise.
+                    if (needCount_ >= 0)
+                        __builtin_prefetch(signatureWords_.get() + size_t{group.first + r} * 2);
                 }
                 const uint32_t blk = r / params_.blockRecords;
                 if (collected_ && collectedBlock_ != blk) {
