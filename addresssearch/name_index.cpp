@@ -911,19 +911,21 @@ void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind, siz
     // are new.
     const size_t n = t.size();
     auto at = [&](size_t k) -> uint8_t { return k < n ? static_cast<uint8_t>(t[k]) : 0; };
+    const auto asTyped = [&](uint8_t c) { return ComparesAsTyped(static_cast<MatchKind>(kind), c); };
     auto pair = [&](int32_t list, uint8_t a, uint8_t b, size_t second) {
         if (second < from)
             return;
         const uint16_t number = codes_.PairNumber(a, b, kind);
         AddNumber(grade, list, number, true);
-        // The record signatures hold the exact pairs, every one of them, past a full list too.
-        if (kind == static_cast<int32_t>(MatchKind::Exact) && number != kNoBitmap)
+        // The record signatures hold the exact pairs, every one of them, past a full list too;
+        // a tolerant kind meets two letters inside a word it takes as typed just so in a name.
+        if (number != kNoBitmap &&
+            (kind == static_cast<int32_t>(MatchKind::Exact) || (list == kInner && asTyped(a) && asTyped(b))))
             pairBits_[grade][list].AddPair(a, b);
     };
     // A trigram running past the text is not one of the text's. The trigram bitmaps hold the
     // names' trigrams as stored, so a tolerant kind, which may meet a typed letter through
     // another one (UE for the name's Ü, E for É), keeps only those of letters it takes as typed.
-    const auto asTyped = [&](uint8_t c) { return ComparesAsTyped(static_cast<MatchKind>(kind), c); };
     auto tri = [&](int32_t list, uint8_t a, uint8_t b, size_t third) {
         if (third < n && third >= from && asTyped(a) && asTyped(b) && asTyped(at(third)))
             AddNumber(grade, list, codes_.TrigramNumber(a, b, at(third)), false);
@@ -1528,12 +1530,11 @@ bool NameIndex::SignatureOf(uint32_t record, NameSignature& signature)
 
 void NameIndex::PrepareSignatureNeeds(const std::vector<int32_t>& classes)
 {
-    // A class of a tolerant table, or with no pair, lets every record pass.
+    // A class with no pair lets every record pass.
     needCount_ = -1;
     if (signatureAt_ == 0 || classes.size() > NameMatcherSet::kMaxClasses)
         return;
     const NameMatcherSet& set = *sets_[currentSet_];
-    const bool umlaut = used_.umlautOption != 0;
     int32_t count = 0;
     for (int32_t c : classes) {
         const int32_t g = set.ClassNeededGrade(c), level = set.ClassLevel(c);
@@ -1545,7 +1546,7 @@ void NameIndex::PrepareSignatureNeeds(const std::vector<int32_t>& classes)
             n |= bits[kWordEnd];
         if (level <= 2)
             n |= bits[kWordStart];
-        if (TableKindOfGrade(g, umlaut) != static_cast<int32_t>(MatchKind::Exact) || n.Empty())
+        if (n.Empty())
             return;
         needs_[count++] = n;
     }
