@@ -87,8 +87,8 @@ inline uint32_t TrigramKey(uint8_t a, uint8_t b, uint8_t c)
 
 // Record signatures: an index may keep a 128-bit word for each record in ".stb", two bits
 // set for each character pair its folded name offers to the exact comparison and for its
-// first two characters. A search skips a record whose word lacks a bit of the typed text's
-// exact pairs without reading its block. Header word kSignatureHeaderWord gives the word
+// first two characters. A search skips a record whose word lacks a bit of the pairs every
+// name its text matches has, without reading its block. Header word kSignatureHeaderWord gives the word
 // offset of the table, 0 or anything that does not hold its magic and version: none (the
 // search is the same without it, only slower). The table: magic, version, record count,
 // words per record (4); then for each record of the index its low and its high 64 bits,
@@ -398,8 +398,10 @@ private:
     std::vector<uint32_t> ngramVectors_[3][4];
     std::vector<uint16_t> ngramLists_[3][4];
     bool ngramFilled_[3][4] = {};
-    // By grade and list: the signature bits of the exact pairs in the n-gram lists; the text
-    // start's also of the text's first two characters.
+    // By grade and list: the signature bits of the pairs in the n-gram lists a name of the
+    // grade's kind holds as they are (every pair of the exact kind, the pairs inside a word of
+    // letters a tolerant kind takes as typed); the exact text start's also of the text's first
+    // two characters.
     NameSignature pairBits_[3][4];
     std::vector<std::pair<uint16_t, std::vector<uint32_t>*>> pending_;
     // Applied to excluded_ only: a keystroke that types on passes over that one vector.

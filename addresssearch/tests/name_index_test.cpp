@@ -995,6 +995,7 @@ TEST_F(NameIndexTest, SignaturesSkipRecordsThatCannotMatch)
     names[17] = "Grosse Goethe"; // "GO" only later in the name
     names[41] = "Main";          // "MAIN S" spread over the bucket of 40 to 43
     names[42] = "Sued";
+    names[50] = "M\xFCller"; // the two-letter form's "MUELLER": only its "LL" stands as typed
     NameIndexOptions o;
     o.bucketSize = 4;
     o.blockRecords = 8;
@@ -1048,6 +1049,14 @@ TEST_F(NameIndexTest, SignaturesSkipRecordsThatCannotMatch)
             else
                 EXPECT_EQ(next, CharSet256());
         }
+        // The tolerant kinds' bitmaps hold every bucket here: without signatures every block is read.
+        index.SetMatchOptions(0, 0x002, 1);
+        CharSet256 next;
+        ASSERT_TRUE(index.StartSearch(L"MUELLER", &next));
+        EXPECT_EQ(index.LastBlocksRead(), c.blocks == 0 ? 1u : 8u);
+        const std::vector<NameIndexHit> hits = Drain(index);
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].groupRecord, 50u);
     }
 }
 
