@@ -918,9 +918,11 @@ void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind, siz
         const uint16_t number = codes_.PairNumber(a, b, kind);
         AddNumber(grade, list, number, true);
         // The record signatures hold the exact pairs, every one of them, past a full list too;
-        // a tolerant kind meets two letters inside a word it takes as typed just so in a name.
-        if (number != kNoBitmap &&
-            (kind == static_cast<int32_t>(MatchKind::Exact) || (list == kInner && asTyped(a) && asTyped(b))))
+        // a tolerant kind meets two letters inside a word it takes as typed just so in a name,
+        // and a first letter it takes as typed at the name's start.
+        const bool typed =
+            (list == kInner && asTyped(a) && asTyped(b)) || (list == kTextStart && a == 0 && b != ' ' && asTyped(b));
+        if (number != kNoBitmap && (kind == static_cast<int32_t>(MatchKind::Exact) || typed))
             pairBits_[grade][list].AddPair(a, b);
     };
     // A trigram running past the text is not one of the text's. The trigram bitmaps hold the

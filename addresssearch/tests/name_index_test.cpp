@@ -1049,14 +1049,17 @@ TEST_F(NameIndexTest, SignaturesSkipRecordsThatCannotMatch)
             else
                 EXPECT_EQ(next, CharSet256());
         }
-        // The tolerant kinds' bitmaps hold every bucket here: without signatures every block is read.
+        // The tolerant kinds' bitmaps hold every bucket here: without signatures every block is
+        // read. "MU" has only its first letter as typed: the blocks of "Main" and "M\xFCller".
         index.SetMatchOptions(0, 0x002, 1);
-        CharSet256 next;
-        ASSERT_TRUE(index.StartSearch(L"MUELLER", &next));
-        EXPECT_EQ(index.LastBlocksRead(), c.blocks == 0 ? 1u : 8u);
-        const std::vector<NameIndexHit> hits = Drain(index);
-        ASSERT_EQ(hits.size(), 1u);
-        EXPECT_EQ(hits[0].groupRecord, 50u);
+        for (const wchar_t* text : {L"MUELLER", L"MU"}) {
+            CharSet256 next;
+            ASSERT_TRUE(index.StartSearch(text, &next));
+            EXPECT_EQ(index.LastBlocksRead(), c.blocks == 0 ? std::wcslen(text) == 2 ? 2u : 1u : 8u);
+            const std::vector<NameIndexHit> hits = Drain(index);
+            ASSERT_EQ(hits.size(), 1u);
+            EXPECT_EQ(hits[0].groupRecord, 50u);
+        }
     }
 }
 
