@@ -310,6 +310,38 @@ uint32_t ReadBlockName(const uint8_t* block, uint32_t size, uint32_t position, c
     return static_cast<uint32_t>(start + length);
 }
 
+NameSignature NamePairSignature(const char* name, size_t length)
+{
+    // Folded as a typed text is (FoldQueryText), a character at a time.
+    const auto at = [name](size_t k) { return FoldUpperTable[static_cast<uint8_t>(name[k])]; };
+    NameSignature bits;
+    bits.AddPair(0, ' ');
+    bits.AddPair(' ', ' ');
+    if (length >= 1)
+        bits.AddPair(0, at(0));
+    if (length >= 2)
+        bits.AddPair(at(0), at(1), true);
+    uint8_t previous = ' ';
+    for (size_t k = 0; k < length; ++k) {
+        const uint8_t c = at(k);
+        bits.AddPair(previous, c);
+        previous = c;
+    }
+    bits.AddPair(previous, ' ');
+    return bits;
+}
+
+uint32_t SignatureChunkSum(const uint8_t* words, size_t bytes)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes;
+    for (size_t at = 0; at + 8 <= bytes; at += 8) {
+        h = (h ^ (uint64_t{byteorder::ReadLE32(words + at)} | uint64_t{byteorder::ReadLE32(words + at + 4)} << 32)) *
+            0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
 bool AttributeSetsDiffer(const CharSet256& a, const CharSet256& b)
 {
     return !(a == b);
@@ -557,6 +589,32 @@ bool NameIndex::LoadTables(const uint32_t* header, uint32_t stbBytes)
             }
         }
     }
+    signatureAt_ = 0;
+    signatureWords_.reset();
+    signatureChunkRead_.clear();
+    signatureSums_.clear();
+    needCount_ = -1;
+    // A parameter record reaching into the header's last word leaves no room for the table's
+    // offset there; a table the file cannot hold, or of another kind or version, is not used.
+    const uint32_t signatures = header[kSignatureHeaderWord];
+    const uint32_t chunks = CeilDiv(p.recordCount, kSignatureChunkRecords);
+    const uint64_t sumsAt =
+        uint64_t{signatures} + kSignatureTableWords + uint64_t{kSignatureRecordWords} * p.recordCount;
+    if (uint64_t{header[1]} + 14 + p.fileCount <= kSignatureHeaderWord && signatures >= kNameIndexHeaderBytes / 4 &&
+        (sumsAt + chunks) * 4 <= stbBytes) {
+        std::vector<uint32_t> table;
+        if (!ReadWords(signatures, kSignatureTableWords, table))
+            return false;
+        if (table[0] == kSignatureMagic && table[1] == kSignatureVersion && table[2] == p.recordCount &&
+            table[3] == kSignatureRecordWords) {
+            if (!ReadWords(static_cast<uint32_t>(sumsAt), chunks, signatureSums_))
+                return false;
+            signatureAt_ = (uint64_t{signatures} + kSignatureTableWords) * 4;
+            // Not written before a chunk is read: the pages of chunks never read stay unused.
+            signatureWords_.reset(new uint64_t[size_t{p.recordCount} * 2]);
+            signatureChunkRead_.assign(chunks, 0);
+        }
+    }
     bitmapArea_ = header[10];
     currentBlock_ = -1;
     loaded_ = true;
@@ -737,21 +795,12 @@ void NameIndex::ExcludeTail(std::vector<uint32_t>& v) const
 
 // The slices are read where the kept pages hold them: a keystroke applies a few bitmaps of
 // thousands of words each.
-bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number, bool alsoExcluded)
+bool NameIndex::Restrict(std::vector<uint32_t>& v, uint32_t number)
 {
     const bool ok = ForBitmap(number, [&](size_t at, const uint8_t* data, uint32_t length) {
         uint32_t* out = v.data() + at;
-        if (alsoExcluded) {
-            uint32_t* excluded = excluded_.data() + at;
-            for (size_t i = 0; i < length; ++i) {
-                const uint32_t without = ~LoadWordLE(data + 4 * i);
-                out[i] |= without;
-                excluded[i] |= without;
-            }
-        } else {
-            for (size_t i = 0; i < length; ++i)
-                out[i] |= ~LoadWordLE(data + 4 * i);
-        }
+        for (size_t i = 0; i < length; ++i)
+            out[i] |= ~LoadWordLE(data + 4 * i);
     });
     if (!ok)
         return false;
@@ -855,29 +904,45 @@ void NameIndex::AddNumber(int32_t grade, int32_t list, uint16_t number, bool mis
         pending_.emplace_back(number, &v);
 }
 
-void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
+void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind, size_t from)
 {
+    // An n-gram's list follows from its own characters and where it starts, so a text typed
+    // on has every n-gram of the text before: only those reaching a character from from on
+    // are new.
     const size_t n = t.size();
     auto at = [&](size_t k) -> uint8_t { return k < n ? static_cast<uint8_t>(t[k]) : 0; };
-    auto pair = [&](int32_t list, uint8_t a, uint8_t b) {
-        AddNumber(grade, list, codes_.PairNumber(a, b, kind), true);
+    const auto asTyped = [&](uint8_t c) { return ComparesAsTyped(static_cast<MatchKind>(kind), c); };
+    auto pair = [&](int32_t list, uint8_t a, uint8_t b, size_t second) {
+        if (second < from)
+            return;
+        const uint16_t number = codes_.PairNumber(a, b, kind);
+        AddNumber(grade, list, number, true);
+        // The record signatures hold the exact pairs, every one of them, past a full list too;
+        // a tolerant kind meets two letters inside a word it takes as typed just so in a name,
+        // and a first letter it takes as typed at the name's start.
+        const bool typed =
+            (list == kInner && asTyped(a) && asTyped(b)) || (list == kTextStart && a == 0 && b != ' ' && asTyped(b));
+        if (number != kNoBitmap && (kind == static_cast<int32_t>(MatchKind::Exact) || typed))
+            pairBits_[grade][list].AddPair(a, b);
     };
     // A trigram running past the text is not one of the text's. The trigram bitmaps hold the
     // names' trigrams as stored, so a tolerant kind, which may meet a typed letter through
     // another one (UE for the name's Ü, E for É), keeps only those of letters it takes as typed.
-    const auto asTyped = [&](uint8_t c) { return ComparesAsTyped(static_cast<MatchKind>(kind), c); };
     auto tri = [&](int32_t list, uint8_t a, uint8_t b, size_t third) {
-        if (third < n && asTyped(a) && asTyped(b) && asTyped(at(third)))
+        if (third < n && third >= from && asTyped(a) && asTyped(b) && asTyped(at(third)))
             AddNumber(grade, list, codes_.TrigramNumber(a, b, at(third)), false);
     };
     if (n == 0)
         return;
-    pair(kTextStart, 0, at(0));
+    pair(kTextStart, 0, at(0), 0);
     tri(kTextStart, 0, at(0), 1);
+    // A name the text begins has the text's first two characters, unless spaces may differ.
+    if (kind == static_cast<int32_t>(MatchKind::Exact) && n >= 2 && from <= 1 && t[0] != ' ' && t[1] != ' ')
+        pairBits_[grade][kTextStart].AddPair(at(0), at(1), true);
     uint8_t p = 0;
     size_t i = 0;
     while (i < n && t[i] == ' ') {
-        pair(kTextStart, p, ' ');
+        pair(kTextStart, p, ' ', i);
         tri(kTextStart, p, ' ', i + 1);
         p = ' ';
         ++i;
@@ -887,21 +952,22 @@ void NameIndex::AddNgrams(const std::string& t, int32_t grade, int32_t kind)
         while (j < n && t[j] != ' ')
             ++j;
         const uint8_t c = at(i);
-        pair(kWordStart, ' ', c);
+        pair(kWordStart, ' ', c, i);
         tri(at(i + 1) == ' ' ? kWordEnd : kWordStart, ' ', c, i + 1);
         if (j - i == 1) {
-            AddNumber(grade, kInner, codes_.SingleNumber(c, kind), true);
+            if (i >= from)
+                AddNumber(grade, kInner, codes_.SingleNumber(c, kind), true);
             if (at(i + 1) == ' ')
                 tri(kWordEnd, c, ' ', i + 2);
         }
         for (size_t k = i; k + 1 < j; ++k) {
-            pair(kInner, at(k), at(k + 1));
+            pair(kInner, at(k), at(k + 1), k + 1);
             tri(at(k + 2) == ' ' ? kWordEnd : kInner, at(k), at(k + 1), k + 2);
         }
         uint8_t a = at(j - 1);
         size_t k = j;
         while (k < n && t[k] == ' ') {
-            pair(kWordEnd, a, ' ');
+            pair(kWordEnd, a, ' ', k);
             tri(kWordEnd, a, ' ', k + 1);
             a = ' ';
             ++k;
@@ -914,10 +980,27 @@ bool NameIndex::ApplyPending()
 {
     std::stable_sort(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [number, vector] : pending_) {
-        if (!Restrict(*vector, number, CarriedClassReads(vector)))
+        // The kept exclusion takes the bitmaps of the lists its class reads; those lists take
+        // them once an exclusion is made from them again.
+        if (CarriedClassReads(vector)) {
+            if (!Restrict(excluded_, number))
+                return false;
+            deferred_.emplace_back(number, vector);
+        } else if (!Restrict(*vector, number)) {
             return false;
+        }
     }
     pending_.clear();
+    return true;
+}
+
+bool NameIndex::ApplyDeferred()
+{
+    for (const auto& [number, vector] : deferred_) {
+        if (!Restrict(*vector, number))
+            return false;
+    }
+    deferred_.clear();
     return true;
 }
 
@@ -951,6 +1034,8 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     }
     const bool rebuild = !reuse || used_.mask2 != settings_.mask2 || used_.umlautOption != settings_.umlautOption ||
                          folded.compare(0, lastText_.size(), lastText_) != 0 || folded.size() < lastText_.size();
+    if (rebuild)
+        deferred_.clear(); // the vectors they were for start again
     const bool umlaut = settings_.umlautOption != 0;
     // Typing on only adds bitmaps to the vectors: the kept exclusion of a first class that
     // reads the same vectors takes them too, and need not be made again from all of them.
@@ -979,9 +1064,10 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
                 ExcludeTail(ngramVectors_[g][l]);
                 ngramLists_[g][l].clear();
                 ngramFilled_[g][l] = false;
+                pairBits_[g][l] = NameSignature();
             }
         }
-        AddNgrams(folded, g, TableKindOfGrade(g, umlaut));
+        AddNgrams(folded, g, TableKindOfGrade(g, umlaut), rebuild ? 0 : lastText_.size());
     }
     if (!ApplyPending())
         return false;
@@ -1028,7 +1114,7 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
                 level >= 1 ? folded.substr(std::min(folded.find_first_not_of(' '), folded.size())) : folded;
             const int32_t kind = TableKindOfGrade(sets_[1]->ClassNeededGrade(lastClass), umlaut);
             trieGave_ = SearchPrefixTrie(*trie_, text, settings_.set1, settings_.set2, settings_.set3,
-                                         settings_.acceptZero != 0, kind, level >= 1, *next);
+                                         settings_.acceptZero != 0, kind, level >= 1, *next, &trieWalk_);
             if (trieGave_ && level == 2)
                 next->Set(' ');
         }
@@ -1040,7 +1126,12 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
         for (int32_t c = 0; c < sets_[1]->ClassCount(); ++c)
             all.push_back(c);
         currentSet_ = 1;
-        ComputeExclusion(all);
+        if (!ComputeExclusion(all)) {
+            next_ = nullptr;
+            active_ = false;
+            return false;
+        }
+        PrepareSignatureNeeds(all);
         excludedClass_ = -1;
         scanRecord_ = 0;
         collected_ = 0;
@@ -1083,8 +1174,10 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
     return true;
 }
 
-void NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
+bool NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
 {
+    if (!ApplyDeferred())
+        return false;
     const size_t words = attributeVector_.size();
     const NameMatcherSet& set = *sets_[currentSet_];
     // Whole words, list by list, so that the loops run as vector code: a keystroke goes over
@@ -1108,12 +1201,12 @@ void NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
             const uint32_t* attributes = attributeVector_.data();
             for (size_t w = 0; w < words; ++w)
                 out[w] = attributes[w] | (in[0][w] | in[1][w] | in[2][w] | in[3][w]);
-            return;
+            return true;
         }
     }
     excluded_.assign(attributeVector_.begin(), attributeVector_.end());
     if (classes.empty())
-        return;
+        return true;
     std::vector<uint32_t>& all = exclusionScratch_;
     std::vector<uint32_t>& any = exclusionClassScratch_;
     all.assign(words, 0xFFFFFFFFu);
@@ -1144,6 +1237,7 @@ void NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
     const uint32_t* in = all.data();
     for (size_t w = 0; w < words; ++w)
         out[w] |= in[w];
+    return true;
 }
 
 uint32_t NameIndex::NextOpenBucket(uint32_t bucket) const
@@ -1158,28 +1252,6 @@ uint32_t NameIndex::NextOpenBucket(uint32_t bucket) const
         open = ~excluded_[w];
     }
     return static_cast<uint32_t>(w * 32 + static_cast<uint32_t>(__builtin_ctz(open)));
-}
-
-bool NameIndex::BucketExcluded(uint32_t bucket, const std::vector<int32_t>& classes) const
-{
-    const uint32_t w = bucket / 32, bit = 1u << (bucket % 32);
-    if (w < attributeVector_.size() && (attributeVector_[w] & bit))
-        return true;
-    // Excluded only when every class excludes it.
-    for (int32_t c : classes) {
-        const NameMatcherSet& set = *sets_[currentSet_];
-        const int32_t g = set.ClassNeededGrade(c), level = set.ClassLevel(c);
-        bool out = ngramVectors_[g][kInner][w] & bit;
-        if (level == 0)
-            out = out || (ngramVectors_[g][kTextStart][w] & bit);
-        if (level <= 1)
-            out = out || (ngramVectors_[g][kWordEnd][w] & bit);
-        if (level <= 2)
-            out = out || (ngramVectors_[g][kWordStart][w] & bit);
-        if (!out)
-            return false;
-    }
-    return true;
 }
 
 int32_t NameIndex::SpecialIndex(uint32_t record) const
@@ -1293,6 +1365,8 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
                 candidates &= ~(1u << r);
         }
     }
+    if (!SignatureFilter(block, candidates))
+        return false;
     if (candidates == 0)
         return true;
     if (!ReadBlock(group.first / R + block))
@@ -1417,6 +1491,89 @@ bool NameIndex::ScanBlock(uint32_t block, uint32_t candidates, const std::vector
     return true;
 }
 
+bool NameIndex::ReadSignatureChunk(uint32_t chunk)
+{
+    const uint32_t first = chunk * kSignatureChunkRecords;
+    const uint32_t count = std::min(kSignatureChunkRecords, params_.recordCount - first);
+    std::vector<uint8_t> raw(size_t{count} * kSignatureRecordWords * 4);
+    const uint64_t offset = signatureAt_ + uint64_t{first} * kSignatureRecordWords * 4;
+    if (offset > 0x7FFFFFFFu || stb_->Seek(static_cast<int32_t>(offset), 0) != offset ||
+        stb_->Read(raw.data(), static_cast<uint32_t>(raw.size())) != raw.size())
+        return false;
+    // A damaged word would hide its name from the searches for it.
+    if (SignatureChunkSum(raw.data(), raw.size()) != signatureSums_[chunk])
+        return false;
+    const auto word64 = [](const uint8_t* p) { return LoadWordLE(p) | uint64_t{LoadWordLE(p + 4)} << 32; };
+    // Every record's word holds the pairs every name has.
+    static const NameSignature every = NamePairSignature("", 0);
+    uint64_t* out = signatureWords_.get() + size_t{first} * 2;
+    for (uint32_t i = 0; i < count; ++i) {
+        NameSignature w;
+        w.low = word64(raw.data() + 16 * i);
+        w.high = word64(raw.data() + 16 * i + 8);
+        if (!w.Holds(every))
+            return false;
+        out[2 * i] = w.low;
+        out[2 * i + 1] = w.high;
+    }
+    signatureChunkRead_[chunk] = 1;
+    return true;
+}
+
+bool NameIndex::SignatureOf(uint32_t record, NameSignature& signature)
+{
+    const uint32_t chunk = record / kSignatureChunkRecords;
+    if (chunk >= signatureChunkRead_.size() || (!signatureChunkRead_[chunk] && !ReadSignatureChunk(chunk)))
+        return false;
+    signature.low = signatureWords_[size_t{record} * 2];
+    signature.high = signatureWords_[size_t{record} * 2 + 1];
+    return true;
+}
+
+void NameIndex::PrepareSignatureNeeds(const std::vector<int32_t>& classes)
+{
+    // A class with no pair lets every record pass.
+    needCount_ = -1;
+    if (signatureAt_ == 0 || classes.size() > NameMatcherSet::kMaxClasses)
+        return;
+    const NameMatcherSet& set = *sets_[currentSet_];
+    int32_t count = 0;
+    for (int32_t c : classes) {
+        const int32_t g = set.ClassNeededGrade(c), level = set.ClassLevel(c);
+        const NameSignature* bits = pairBits_[g];
+        NameSignature n = bits[kInner];
+        if (level == 0)
+            n |= bits[kTextStart];
+        if (level <= 1)
+            n |= bits[kWordEnd];
+        if (level <= 2)
+            n |= bits[kWordStart];
+        if (n.Empty())
+            return;
+        needs_[count++] = n;
+    }
+    needCount_ = count;
+}
+
+bool NameIndex::SignatureFilter(uint32_t block, uint32_t& candidates)
+{
+    if (needCount_ < 0 || candidates == 0)
+        return true;
+    const uint32_t first = params_.groups[group_].first + block * params_.blockRecords;
+    const NameSignature* const needs = needs_;
+    const int32_t count = needCount_;
+    for (uint32_t left = candidates; left != 0; left &= left - 1) {
+        const uint32_t r = static_cast<uint32_t>(__builtin_ctz(left));
+        const uint32_t record = first + r;
+        NameSignature signature;
+        if (!SignatureOf(record, signature))
+            return Fail(kAddressErrorFile);
+        if (std::none_of(needs, needs + count, [&signature](const NameSignature& n) { return signature.Holds(n); }))
+            candidates &= ~(1u << r);
+    }
+    return true;
+}
+
 void NameIndex::PutHit(uint32_t record, const char* name, size_t length, uint32_t keptNameAt)
 {
     NameIndexHit& hit = ring_[writePos_];
@@ -1503,10 +1660,15 @@ bool NameIndex::HitStep()
         set.SelectClasses(0, classIndex_ + 1);
         const std::vector<int32_t> classes{classIndex_};
         if (excludedSet_ != currentSet_ || excludedClass_ != classIndex_) {
-            ComputeExclusion(classes);
+            if (!ComputeExclusion(classes)) {
+                active_ = false;
+                failed_ = true;
+                return false;
+            }
             excludedSet_ = currentSet_;
             excludedClass_ = classIndex_;
         }
+        PrepareSignatureNeeds(classes);
         const std::vector<uint32_t>* list = settings_.restriction;
         if (list)
             keepFound_ = false; // a restricted scan's hits say nothing of the other records
@@ -1533,6 +1695,10 @@ bool NameIndex::HitStep()
                     }
                     openEnd =
                         static_cast<uint32_t>(std::min<uint64_t>((uint64_t{bucket} + 1) * params_.bucketSize, records));
+                    // The block's signatures are tested once the scan has passed it: a list of
+                    // many hits waits for each of them otherwise.
+                    if (needCount_ >= 0)
+                        __builtin_prefetch(signatureWords_.get() + size_t{group.first + r} * 2);
                 }
                 const uint32_t blk = r / params_.blockRecords;
                 if (collected_ && collectedBlock_ != blk) {

@@ -85,6 +85,55 @@ inline uint32_t TrigramKey(uint8_t a, uint8_t b, uint8_t c)
     return (2u << 24) | (uint32_t{a} << 16) | (uint32_t{b} << 8) | c;
 }
 
+// Record signatures: an index may keep a 128-bit word for each record in ".stb", two bits
+// set for each character pair its folded name offers to the exact comparison and for its
+// first two characters. A search skips a record whose word lacks a bit of the pairs every
+// name its text matches has, without reading its block. Header word kSignatureHeaderWord gives the word
+// offset of the table, 0 or anything that does not hold its magic and version: none (the
+// search is the same without it, only slower). The table: magic, version, record count,
+// words per record (4); then for each record of the index its low and its high 64 bits,
+// each as two words, low first; then for each chunk of kSignatureChunkRecords records (the
+// last one may hold fewer) the SignatureChunkSum of its words.
+constexpr uint32_t kSignatureHeaderWord = 87;
+constexpr uint32_t kSignatureMagic = 0x4749534Eu; // "NSIG"
+constexpr uint32_t kSignatureVersion = 1;
+constexpr uint32_t kSignatureTableWords = 4;
+constexpr uint32_t kSignatureRecordWords = 4;
+constexpr uint32_t kSignatureChunkRecords = 1024;
+
+struct NameSignature {
+    uint64_t low = 0, high = 0;
+
+    // A pair (a, b), or with start set the name's first two characters.
+    void AddPair(uint8_t a, uint8_t b, bool start = false)
+    {
+        const uint32_t key = (start ? 0x10000u : 0u) | uint32_t{a} << 8 | b;
+        Set((key * 0x9E3779B1u) >> 25);
+        Set((key * 0x85EBCA77u) >> 25);
+    }
+    bool Holds(const NameSignature& need) const
+    {
+        return (low & need.low) == need.low && (high & need.high) == need.high;
+    }
+    bool Empty() const { return low == 0 && high == 0; }
+    NameSignature& operator|=(const NameSignature& other)
+    {
+        low |= other.low;
+        high |= other.high;
+        return *this;
+    }
+
+private:
+    void Set(uint32_t bit) { (bit < 64 ? low : high) |= uint64_t{1} << (bit % 64); }
+};
+
+// A stored name's signature: the pairs of its folded text behind the name start and with a
+// space on either side of it, the pairs of a text of leading spaces, and its first two
+// characters.
+NameSignature NamePairSignature(const char* name, size_t length);
+// The check word of a chunk's signature words (little-endian, as stored).
+uint32_t SignatureChunkSum(const uint8_t* words, size_t bytes);
+
 struct BigramTable {
     uint16_t single[256];
     uint8_t row[256];
@@ -236,19 +285,21 @@ private:
     // Page of ".stb" (counted from its start) of the bitmap area, kept once read; null when it
     // reads short. Valid until the next call.
     const uint8_t* BitmapPage(uint32_t page);
-    // alsoExcluded: the buckets it excludes join excluded_ too.
-    bool Restrict(std::vector<uint32_t>& v, uint32_t number, bool alsoExcluded = false);
+    bool Restrict(std::vector<uint32_t>& v, uint32_t number);
     // Whether the kept exclusion's class reads the vector.
     bool CarriedClassReads(const std::vector<uint32_t>* v) const;
     bool Admit(std::vector<uint32_t>& v, uint32_t number);
     void ExcludeTail(std::vector<uint32_t>& v) const;
     bool BuildAttributeVector();
-    void AddNgrams(const std::string& text, int32_t grade, int32_t kind);
+    // The n-grams of text that end at its character from or later.
+    void AddNgrams(const std::string& text, int32_t grade, int32_t kind, size_t from);
     void AddNumber(int32_t grade, int32_t list, uint16_t number, bool missingFills);
     bool ApplyPending();
-    bool BucketExcluded(uint32_t bucket, const std::vector<int32_t>& classes) const;
-    // BucketExcluded for every bucket at once, 32 to a word, into excluded_.
-    void ComputeExclusion(const std::vector<int32_t>& classes);
+    // The bitmaps the kept exclusion took for the lists of its class, into those lists.
+    bool ApplyDeferred();
+    // Which buckets every class excludes, 32 to a word, into excluded_ (a bucket is excluded
+    // by the attributes or by a list the class reads); false when a bitmap cannot be read.
+    bool ComputeExclusion(const std::vector<int32_t>& classes);
     // The first bucket from this one on that excluded_ leaves open.
     uint32_t NextOpenBucket(uint32_t bucket) const;
     bool HitStep();
@@ -258,6 +309,16 @@ private:
     bool AttributesKnown(uint32_t r, uint32_t inBlock) const;
     // Whether the exact table knows every bigram the stored name's text makes when typed.
     bool BigramsKnown(const uint8_t* name, uint32_t length) const;
+    // The signature of record, its chunk read and kept when it is not yet; false when the
+    // chunk reads short or is damaged.
+    bool SignatureOf(uint32_t record, NameSignature& signature);
+    bool ReadSignatureChunk(uint32_t chunk);
+    // What SignatureFilter asks of a record for the classes of the current set about to be
+    // scanned: the pairs every name of one of them has.
+    void PrepareSignatureNeeds(const std::vector<int32_t>& classes);
+    // Drops the candidates of block (of the current group) whose signature holds none of the
+    // prepared needs; false when the signatures cannot be read.
+    bool SignatureFilter(uint32_t block, uint32_t& candidates);
     // At the end of a search: its hits become the records the next, longer text scans.
     void KeepHitsForTypingOn();
     // At the start of the next search, for one left after a page of hits: the hits it found
@@ -287,6 +348,7 @@ private:
     std::unique_ptr<IFile> trieFile_;
     PrefixTrieFile trieReader_;
     PrefixTriePtr trie_;
+    PrefixTrieWalk trieWalk_; // where the last walk for the next letters ended
     bool trieInUse_ = false;
     bool trieGave_ = false;
     NameIndexParameters params_;
@@ -306,6 +368,15 @@ private:
     size_t keptBytes_ = 0;
     std::vector<uint32_t> checked_; // by block: 0, or where its reference words begin once every name read whole
     std::vector<std::vector<uint32_t>> nameStarts_; // by checked block: where each record's name begins
+    // Record signatures: the byte offset of record 0's in ".stb", 0 when the index has none,
+    // and each chunk's check word. Chunks once read stay in one array of two words a record,
+    // of which only the chunks read take memory: a search looks a record up with one load.
+    uint64_t signatureAt_ = 0;
+    std::vector<uint32_t> signatureSums_;
+    std::unique_ptr<uint64_t[]> signatureWords_;
+    std::vector<uint8_t> signatureChunkRead_;
+    NameSignature needs_[NameMatcherSet::kMaxClasses];
+    int32_t needCount_ = -1;         // -1: every record passes
     const uint8_t* block_ = nullptr; // the current block: blockLength_ bytes, then zeros up to the attribute area
     uint32_t blockLength_ = 0;
     int64_t currentBlock_ = -1;
@@ -327,7 +398,14 @@ private:
     std::vector<uint32_t> ngramVectors_[3][4];
     std::vector<uint16_t> ngramLists_[3][4];
     bool ngramFilled_[3][4] = {};
+    // By grade and list: the signature bits of the pairs in the n-gram lists a name of the
+    // grade's kind holds as they are (every pair of the exact kind, the pairs inside a word of
+    // letters a tolerant kind takes as typed); the exact text start's also of the text's first
+    // two characters.
+    NameSignature pairBits_[3][4];
     std::vector<std::pair<uint16_t, std::vector<uint32_t>*>> pending_;
+    // Applied to excluded_ only: a keystroke that types on passes over that one vector.
+    std::vector<std::pair<uint16_t, std::vector<uint32_t>*>> deferred_;
     std::unique_ptr<NameMatcherSet> sets_[2];
     int32_t currentSet_ = 1;
     std::vector<uint32_t> excluded_;

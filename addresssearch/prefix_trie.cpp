@@ -308,7 +308,8 @@ PrefixTriePtr PrefixTrieFile::GetTrie(uint32_t index)
 }
 
 bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const CharSet256& set1, const CharSet256& set2,
-                      const CharSet256& set3, bool acceptZero, int32_t kind, bool acceptFlagged, CharSet256& next)
+                      const CharSet256& set3, bool acceptZero, int32_t kind, bool acceptFlagged, CharSet256& next,
+                      PrefixTrieWalk* kept)
 {
     NameEndMatcherPtr matcher = CreateNameEndMatcher(foldedText, static_cast<MatchKind>(kind));
     if (!matcher)
@@ -332,6 +333,10 @@ bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const Cha
     const bool exact = static_cast<MatchKind>(kind) == MatchKind::Exact;
     const std::string query = exact ? FoldQueryText(foldedText) : std::string();
     bool tested = false;
+    // The nodes of the query's last letter, for the next walk; none once the matcher took a
+    // path on the query's letters.
+    std::vector<std::pair<PrefixTrieNode*, std::string>> ends;
+    bool endsWhole = exact && !query.empty();
     // Depth first through one prefix buffer, without a reference taken per node: a keystroke
     // walks every sibling on the text's path.
     std::string prefix;
@@ -352,6 +357,8 @@ bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const Cha
                 if (depth < query.size()) {
                     covered = true; // the letter is the query's
                     childrenPlain = true;
+                    if (depth + 1 == query.size())
+                        ends.emplace_back(node, prefix);
                 } else {
                     const uint8_t upper = UpperCaseTable[c];
                     if (upper != 0)
@@ -360,6 +367,7 @@ bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const Cha
                     covered = upper == 0;
                 }
             } else {
+                endsWhole = endsWhole && !(plain && depth < query.size());
                 covered = matcher->ReachesNameEnd(prefix.c_str(), next);
             }
             bool result = true;
@@ -373,7 +381,32 @@ bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const Cha
         }
         return true;
     };
-    const bool result = walk(root->Children(), true);
+    // A longer query with the same categories: its letters up to the last walk's end lead to
+    // that walk's end nodes only, so the walk goes on from there.
+    const bool resume = exact && kept && kept->valid && kept->trie == &trie && kept->selected == selected &&
+                        !kept->ends.empty() && query.size() > kept->query.size() &&
+                        query.compare(0, kept->query.size(), kept->query) == 0;
+    bool result = true;
+    if (resume) {
+        tested = true; // the letters on the way were taken one by one
+        const std::vector<std::pair<PrefixTrieNode*, std::string>> from = std::move(kept->ends);
+        for (const auto& [node, stored] : from) {
+            prefix = stored;
+            PrefixTrieNode* children = node->Children();
+            result = children ? walk(children, true) : !node->IsCut();
+            if (!result)
+                break;
+        }
+    } else {
+        result = walk(root->Children(), true);
+    }
+    if (kept) {
+        kept->valid = result && endsWhole;
+        kept->trie = &trie;
+        kept->query = query;
+        kept->selected = selected;
+        kept->ends = std::move(ends);
+    }
     // The matcher leaves the name's end out of the letters.
     if (tested)
         next.Reset(0);

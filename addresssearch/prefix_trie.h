@@ -143,7 +143,21 @@ private:
     uint32_t error_ = kNone;
 };
 
+// Where an exact walk of a trie ended: the nodes of its query's last letter, with the letters
+// stored on their paths, and the categories it took. A walk of a longer query with the same
+// categories goes on from those nodes, unless a letter that folds to nothing lay on the way
+// (the matcher takes such a path as a whole).
+struct PrefixTrieWalk {
+    const PrefixTrie* trie = nullptr;
+    std::string query;
+    std::vector<uint8_t> selected;
+    std::vector<std::pair<PrefixTrieNode*, std::string>> ends;
+    bool valid = false;
+};
+
 // Adds to next the letters that may follow the folded text in names of the selected
 // categories; false when the walk meets a cut node and the records must be searched.
+// walk, when given: where the last walk ended, taken up and left for the next one.
 bool SearchPrefixTrie(PrefixTrie& trie, const std::string& foldedText, const CharSet256& set1, const CharSet256& set2,
-                      const CharSet256& set3, bool acceptZero, int32_t kind, bool acceptFlagged, CharSet256& next);
+                      const CharSet256& set3, bool acceptZero, int32_t kind, bool acceptFlagged, CharSet256& next,
+                      PrefixTrieWalk* walk = nullptr);

@@ -375,6 +375,10 @@ TEST_F(NameIndexTest, SearchesEqualBruteForceInEveryLayout)
     o.trigrams = false;
     o.bitmapMode = false;
     layouts.push_back({"one block per super-block, no trigrams", o});
+    NameIndexOptions plain;
+    plain.bucketSize = 2;
+    plain.signatures = false;
+    layouts.push_back({"no record signatures, buckets of 2", plain});
     const wchar_t* texts[] = {L"",
                               L"M",
                               L"MA",
@@ -968,6 +972,173 @@ TEST_F(NameIndexTest, BitmapsNarrowTheBlocksRead)
     EXPECT_EQ(index.LastBlocksRead(), 0u); // a pair no name has
     ASSERT_TRUE(index.StartSearch(L"", &next));
     EXPECT_EQ(index.LastBlocksRead(), 8u);
+}
+
+// The signature table's word offset and a record's first word in ".stb".
+uint32_t SignatureTableAt(const Bytes& stb)
+{
+    return byteorder::ReadLE32(stb.data() + 4 * kSignatureHeaderWord);
+}
+size_t SignatureWordOf(const Bytes& stb, uint32_t record)
+{
+    return 4 * (size_t{SignatureTableAt(stb)} + kSignatureTableWords + size_t{kSignatureRecordWords} * record);
+}
+
+// A bucket may hold every pair of a text in two names, or in one name away from its start:
+// the bitmaps let it through, the record signatures do not, and the block is not read. An
+// index without the table, or with one the reader does not know, searches as before.
+TEST_F(NameIndexTest, SignaturesSkipRecordsThatCannotMatch)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 64; ++i)
+        names.push_back("Weg " + std::to_string(i));
+    names[17] = "Grosse Goethe"; // "GO" only later in the name
+    names[41] = "Main";          // "MAIN S" spread over the bucket of 40 to 43
+    names[42] = "Sued";
+    names[50] = "M\xFCller"; // the two-letter form's "MUELLER": only its "LL" stands as typed
+    NameIndexOptions o;
+    o.bucketSize = 4;
+    o.blockRecords = 8;
+    NameIndexOptions without = o;
+    without.signatures = false;
+    const auto word = [](uint32_t index, uint32_t delta) {
+        return [index, delta](Bytes& stb) {
+            const size_t at = 4 * (size_t{SignatureTableAt(stb)} + index);
+            byteorder::WriteLE32(stb.data(), at, byteorder::ReadLE32(stb.data() + at) + delta);
+        };
+    };
+    const struct {
+        const char* what;
+        NameIndexOptions options;
+        std::function<void(Bytes&)> change;
+        uint32_t blocks = 0; // for each text no name begins with
+    } cases[] = {
+        {"with signatures", o, nullptr},
+        {"without", without, nullptr, 1},
+        {"a table of a later version", o, word(1, 1), 1},
+        {"a table of another record count", o, word(2, 1), 1},
+        {"another magic", o, word(0, 1), 1},
+        {"an offset into the header", o,
+         [](Bytes& stb) { byteorder::WriteLE32(stb.data(), 4 * kSignatureHeaderWord, 20); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addresswriter::NameIndexFiles files;
+        ASSERT_TRUE(addresswriter::BuildNameIndex(OneGroup(names), c.options, files));
+        if (c.change)
+            c.change(files.stb);
+        Put("Sig.stb", files.stb);
+        Put("Sig.stc_0", files.blockFiles[0]);
+        NameIndex index;
+        ASSERT_TRUE(index.Load(L"\\Addr\\Sig"));
+        index.SetMatchOptions(0, 0x001, 0);
+        // "MAIN S" types on from "MAI"; "MAIN" starts again.
+        const struct {
+            const wchar_t* text;
+            bool found;
+        } steps[] = {{L"GO", false}, {L"MAI", true}, {L"MAIN S", false}, {L"MAIN", true}};
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(step.text, step.text + std::wcslen(step.text)));
+            CharSet256 next;
+            ASSERT_TRUE(index.StartSearch(step.text, &next));
+            EXPECT_EQ(index.LastBlocksRead(), step.found ? 1u : c.blocks);
+            const std::vector<NameIndexHit> hits = Drain(index);
+            ASSERT_EQ(hits.size(), step.found ? 1u : 0u);
+            if (step.found)
+                EXPECT_EQ(hits[0].groupRecord, 41u);
+            else
+                EXPECT_EQ(next, CharSet256());
+        }
+        // The tolerant kinds' bitmaps hold every bucket here: without signatures every block is
+        // read. "MU" has only its first letter as typed: the blocks of "Main" and "M\xFCller".
+        index.SetMatchOptions(0, 0x002, 1);
+        for (const wchar_t* text : {L"MUELLER", L"MU"}) {
+            CharSet256 next;
+            ASSERT_TRUE(index.StartSearch(text, &next));
+            EXPECT_EQ(index.LastBlocksRead(), c.blocks == 0 ? std::wcslen(text) == 2 ? 2u : 1u : 8u);
+            const std::vector<NameIndexHit> hits = Drain(index);
+            ASSERT_EQ(hits.size(), 1u);
+            EXPECT_EQ(hits[0].groupRecord, 50u);
+        }
+    }
+}
+
+// A record's signature that lacks what its name has would hide the name: a chunk of words
+// that does not give its check word, or with a word without the pairs every name has, is
+// refused when it is read, and the search ends with error 18 instead of leaving the name out.
+TEST_F(NameIndexTest, ADamagedSignatureIsAnError)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i)
+        names.push_back("Ring " + std::to_string(1000 + i));
+    NameIndexOptions options;
+    options.blockRecords = 4;
+    addresswriter::NameIndexFiles files;
+    ASSERT_TRUE(addresswriter::BuildNameIndex(OneGroup(names), options, files));
+    // The bits of the pair "RI" that no pair every name has shares.
+    NameSignature ri, every = NamePairSignature("", 0);
+    ri.AddPair('R', 'I');
+    ri.low &= ~every.low;
+    ri.high &= ~every.high;
+    ASSERT_FALSE(ri.Empty());
+    const auto clearBits = [](Bytes& stb, uint32_t record, const NameSignature& bits) {
+        const size_t at = SignatureWordOf(stb, record);
+        for (int w = 0; w < 4; ++w) {
+            const uint64_t half = w < 2 ? bits.low : bits.high;
+            const size_t word = at + 4 * w;
+            byteorder::WriteLE32(stb.data(), word,
+                                 byteorder::ReadLE32(stb.data() + word) &
+                                     ~static_cast<uint32_t>(half >> (32 * (w % 2))));
+        }
+    };
+    // The one chunk's check word follows the twelve records' words.
+    const auto sumAt = [&](const Bytes& stb) { return SignatureWordOf(stb, static_cast<uint32_t>(names.size())); };
+    const auto sumAgain = [&](Bytes& stb) {
+        const size_t from = SignatureWordOf(stb, 0);
+        byteorder::WriteLE32(stb.data(), sumAt(stb), SignatureChunkSum(stb.data() + from, sumAt(stb) - from));
+    };
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        std::vector<std::wstring> delivered;
+        int32_t code = 18;
+    } cases[] = {
+        {"sound", [](Bytes&) {}, {L"Ring 1005"}, 0},
+        {"a word short of a pair of its name", [&](Bytes& stb) { clearBits(stb, 5, ri); }, {}},
+        {"a zeroed word", [](Bytes& stb) { std::fill_n(stb.data() + SignatureWordOf(stb, 5), 16, 0); }, {}},
+        {"a changed check word",
+         [&](Bytes& stb) {
+             byteorder::WriteLE32(stb.data(), sumAt(stb), byteorder::ReadLE32(stb.data() + sumAt(stb)) ^ 1);
+         },
+         {}},
+        {"a word without the pairs of every name, its check word made again",
+         [&](Bytes& stb) {
+             std::fill_n(stb.data() + SignatureWordOf(stb, 5), 16, 0);
+             sumAgain(stb);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes stb = files.stb;
+        c.damage(stb);
+        Put("Sig.stb", stb);
+        Put("Sig.stc_0", files.blockFiles[0]);
+        NameIndex index;
+        ASSERT_TRUE(index.Load(L"\\Addr\\Sig"));
+        index.SetMatchOptions(0, 0x001, 0);
+        ASSERT_TRUE(index.StartSearch(L"RING 1005", nullptr));
+        ClearComponentError();
+        NameIndexCursorPtr cursor = index.TakeCursor();
+        std::vector<std::wstring> hits;
+        for (int asked = 0; cursor && asked < 12; ++asked) {
+            if (cursor->IsValid())
+                hits.push_back(cursor->Current()->name);
+            cursor->Next();
+        }
+        EXPECT_EQ(hits, c.delivered);
+        EXPECT_EQ(LastCode(), c.code);
+    }
 }
 
 } // namespace

@@ -44,7 +44,8 @@ void PutSet(std::vector<uint32_t>& words, const Set256& set)
 }
 
 // The n-grams a name offers to the exact comparison: bigrams over the name with a space on
-// either side and behind the name start, single characters and trigrams of letters.
+// either side and behind the name start, single characters and trigrams of letters. The
+// record signatures (NamePairSignature) hold the same bigrams.
 struct NameGrams {
     std::set<std::pair<uint8_t, uint8_t>> pairs;
     std::set<uint8_t> singles;
@@ -369,6 +370,32 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
     std::vector<uint32_t> specialWords{0};
     specialWords.insert(specialWords.end(), special.begin(), special.end());
     const uint32_t specialAt = special.empty() ? 0 : stb.Place(specialWords, false);
+    uint32_t signatureAt = 0;
+    if (options.signatures) {
+        // Records between groups have no name: they take an empty name's word.
+        std::vector<NameSignature> words(recordCount, NamePairSignature("", 0));
+        for (size_t g = 0; g < groups.size(); ++g) {
+            for (size_t i = 0; i < groups[g].records.size(); ++i) {
+                const std::string& name = groups[g].records[i].name;
+                words[firsts[g] + i] = NamePairSignature(name.data(), name.size());
+            }
+        }
+        std::vector<uint32_t> table{kSignatureMagic, kSignatureVersion, recordCount, kSignatureRecordWords};
+        for (const NameSignature& w : words) {
+            table.insert(table.end(), {static_cast<uint32_t>(w.low), static_cast<uint32_t>(w.low >> 32),
+                                       static_cast<uint32_t>(w.high), static_cast<uint32_t>(w.high >> 32)});
+        }
+        for (uint32_t first = 0; first < recordCount; first += kSignatureChunkRecords) {
+            Bytes chunk;
+            const size_t from = kSignatureTableWords + size_t{first} * kSignatureRecordWords;
+            const size_t to = kSignatureTableWords +
+                              size_t{std::min(recordCount, first + kSignatureChunkRecords)} * kSignatureRecordWords;
+            for (size_t i = from; i < to; ++i)
+                PutWord(chunk, table[i]);
+            table.push_back(SignatureChunkSum(chunk.data(), chunk.size()));
+        }
+        signatureAt = stb.Place(table, false);
+    }
     stb.PadToPage();
     const uint32_t bitmapAt = static_cast<uint32_t>(stb.words.size());
 
@@ -413,6 +440,7 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
     h[9] = offsetAt;
     h[10] = bitmapAt;
     h[11] = specialAt;
+    h[kSignatureHeaderWord] = signatureAt;
     const uint32_t params[14] = {0,
                                  pageSize,
                                  superStride,

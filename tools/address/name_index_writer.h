@@ -38,6 +38,7 @@ struct NameIndexOptions {
     uint32_t blocksPerSuperBlock = 4; // fixed blocks; 1 writes a block stride of 0
     uint32_t blocksPerFile = 0;       // 0: all blocks in ".stc_0"
     bool trie = false;                // also a prefix trie over the names and their later words
+    bool signatures = true;           // a pair signature word for each record in ".stb"
     uint32_t trieCutDepth = 0;        // not 0: nodes at this depth keep their children out (cut)
 };
 
