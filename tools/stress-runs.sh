@@ -88,6 +88,14 @@ fi
 # over; each pass's wall and CPU seconds (user, system) noted.
 LOAD_DIR="$WORK/build-load"
 LOAD=""
+# Until the load's session has ended, at most the seconds given.
+wait_load() {
+    waited=0
+    while kill -0 -"$LOAD" 2>/dev/null && [ "$waited" -lt "$1" ]; do
+        sleep 1
+        waited=$((waited + 1))
+    done
+}
 stop_load() {
     [ -n "$LOAD" ] || { rm -rf "$LOAD_DIR"; return 0; }
     # The loop, started in the background, ignores an interrupt: a TERM tells it to end after
@@ -96,18 +104,10 @@ stop_load() {
     # no "--": a group is named by its negative number alone.)
     kill -TERM "$LOAD" 2>/dev/null || true
     kill -INT -"$LOAD" 2>/dev/null || true
-    waited=0
-    while kill -0 -"$LOAD" 2>/dev/null && [ "$waited" -lt 60 ]; do
-        sleep 1
-        waited=$((waited + 1))
-    done
+    wait_load 60
     kill -TERM -"$LOAD" 2>/dev/null || true
     # The load build is about 2 GB a round and serves nothing afterwards.
-    waited=0
-    while kill -0 -"$LOAD" 2>/dev/null && [ "$waited" -lt 10 ]; do
-        sleep 1
-        waited=$((waited + 1))
-    done
+    wait_load 10
     kill -KILL -"$LOAD" 2>/dev/null || true
     rm -rf "$LOAD_DIR"
 }

@@ -68,6 +68,19 @@ NameIndexRecord RecordOf(const std::string& name, uint32_t i)
     return r;
 }
 
+// The names a damaged search still delivers in a dozen steps of its cursor (none without one).
+std::vector<std::wstring> DeliveredNames(NameIndex& index)
+{
+    NameIndexCursorPtr cursor = index.TakeCursor();
+    std::vector<std::wstring> hits;
+    for (int asked = 0; cursor && asked < 12; ++asked) {
+        if (cursor->IsValid())
+            hits.push_back(cursor->Current()->name);
+        cursor->Next();
+    }
+    return hits;
+}
+
 struct Filters {
     CharSet256 set1, set2, set3;
     bool acceptZero = true;
@@ -936,14 +949,7 @@ TEST_F(NameIndexTest, DamagedBlockGivesNoneOfItsNames)
         ASSERT_TRUE(index.StartSearch(L"RING", nullptr));
         ClearComponentError();
         // With the first block damaged there is no cursor at all.
-        NameIndexCursorPtr cursor = index.TakeCursor();
-        std::vector<std::wstring> hits;
-        for (int asked = 0; cursor && asked < 12; ++asked) {
-            if (cursor->IsValid())
-                hits.push_back(cursor->Current()->name);
-            cursor->Next();
-        }
-        EXPECT_EQ(hits, c.delivered);
+        EXPECT_EQ(DeliveredNames(index), c.delivered);
         EXPECT_EQ(LastCode(), 18);
     }
 }
@@ -1129,14 +1135,7 @@ TEST_F(NameIndexTest, ADamagedSignatureIsAnError)
         index.SetMatchOptions(0, 0x001, 0);
         ASSERT_TRUE(index.StartSearch(L"RING 1005", nullptr));
         ClearComponentError();
-        NameIndexCursorPtr cursor = index.TakeCursor();
-        std::vector<std::wstring> hits;
-        for (int asked = 0; cursor && asked < 12; ++asked) {
-            if (cursor->IsValid())
-                hits.push_back(cursor->Current()->name);
-            cursor->Next();
-        }
-        EXPECT_EQ(hits, c.delivered);
+        EXPECT_EQ(DeliveredNames(index), c.delivered);
         EXPECT_EQ(LastCode(), c.code);
     }
 }

@@ -93,6 +93,21 @@ protected:
         session->SetRoute(MakeRouteAdvice(spec));
     }
     // Two favourite categories with one POI each, 1 km and 3 km ahead.
+    // A plan of two towns at the same place, the start and the destination.
+    bool PlanStartAndLindau(IRouteManager& plan)
+    {
+        for (const wchar_t* name : {L"Start", L"Lindau"}) {
+            six::RefCntPtr<ResultItemImpl> city(new ResultItemImpl(kResultCity));
+            city->SetName(name);
+            city->SetText(name);
+            city->Values().SetPoint(ResultAttributePosition, 9.7f, 47.5f);
+            TargetPtr target = CreateTarget(kit.core->GetContext());
+            target->SetResultChain(MakeResultItemPtr(city));
+            if (!plan.Insert(target, plan.GetCount()))
+                return false;
+        }
+        return true;
+    }
     void TwoCategories()
     {
         sources->favourites = {Poi(L"Fuel", 0), Poi(L"Food", 0)};
@@ -244,15 +259,7 @@ TEST_F(AbstractRoute, NoFreeGroupGivesHandleZero)
 TEST_F(AbstractRoute, DestinationAndPositionTexts)
 {
     const std::shared_ptr<IRouteManager> plan = session->GetRouteManager();
-    for (const wchar_t* name : {L"Start", L"Lindau"}) {
-        six::RefCntPtr<ResultItemImpl> city(new ResultItemImpl(kResultCity));
-        city->SetName(name);
-        city->SetText(name);
-        city->Values().SetPoint(ResultAttributePosition, 9.7f, 47.5f);
-        TargetPtr target = CreateTarget(kit.core->GetContext());
-        target->SetResultChain(MakeResultItemPtr(city));
-        ASSERT_TRUE(plan->Insert(target, plan->GetCount()));
-    }
+    ASSERT_TRUE(PlanStartAndLindau(*plan));
     // The core's own maker, installed when the core was made.
     ASSERT_TRUE(ServiceSlot<IGpsTargetMaker>::Get());
     six::RefCntPtr<MadeTargetPosition> position(new MadeTargetPosition);
@@ -279,15 +286,7 @@ TEST_F(AbstractRoute, ACalculatedPlanWithoutGuidanceShowsItsLegToTheNextDestinat
 {
     TwoCategories();
     const std::shared_ptr<IRouteManager> plan = session->GetRouteManager();
-    for (const wchar_t* name : {L"Start", L"Lindau"}) {
-        six::RefCntPtr<ResultItemImpl> city(new ResultItemImpl(kResultCity));
-        city->SetName(name);
-        city->SetText(name);
-        city->Values().SetPoint(ResultAttributePosition, 9.7f, 47.5f);
-        TargetPtr target = CreateTarget(kit.core->GetContext());
-        target->SetResultChain(MakeResultItemPtr(city));
-        ASSERT_TRUE(plan->Insert(target, plan->GetCount()));
-    }
+    ASSERT_TRUE(PlanStartAndLindau(*plan));
     AbstractRouteData data;
     EXPECT_FALSE(CAbstractRouteFormatter().GetData(data));
     TargetPtr destination;
