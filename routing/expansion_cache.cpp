@@ -1,6 +1,8 @@
 #include "routing/expansion_cache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 uint32_t ExpansionCache::KeyOf(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode)
 {
@@ -15,7 +17,34 @@ ExpansionCache::Span ExpansionCache::Find(const LinkRef& at, KwaDirection direct
     Slot* slot = slots_.Find(at.level, at.page, KeyOf(at, direction, entrySlot, mode));
     if (!slot)
         return {};
-    return {links_.data() + slot->first, slot->count, &slot->costStamp, &slot->climb};
+    return SpanOf(*slot);
+}
+
+ExpansionCache::Span ExpansionCache::SpanOf(Slot& slot)
+{
+    GeoPoint* positions = slot.positions == kNoPositions ? nullptr : positions_.data() + slot.positions;
+    return {links_.data() + slot.first, slot.count, &slot.costStamp, &slot.climb, positions};
+}
+
+GeoPoint* ExpansionCache::KeepPositions(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode)
+{
+    if (mode > 0xF)
+        return nullptr;
+    Slot* slot = slots_.Find(at.level, at.page, KeyOf(at, direction, entrySlot, mode));
+    if (!slot)
+        return nullptr;
+    if (slot->positions != kNoPositions)
+        return positions_.data() + slot->positions;
+    const size_t size = positions_.size() + slot->count;
+    if (size > kMaxLinks)
+        return nullptr;
+    // Grown as asked, since a search that climbs asks for none; never past the bound.
+    if (size > positions_.capacity())
+        positions_.reserve(std::min(kMaxLinks, std::max({size, 2 * positions_.capacity(), size_t(4096)})));
+    slot->positions = uint32_t(positions_.size());
+    const float unread = std::numeric_limits<float>::quiet_NaN();
+    positions_.insert(positions_.end(), slot->count, GeoPoint{unread, unread});
+    return positions_.data() + slot->positions;
 }
 
 ExpansionCache::Span ExpansionCache::Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
@@ -28,6 +57,7 @@ ExpansionCache::Span ExpansionCache::Add(const LinkRef& at, KwaDirection directi
     if (links_.size() + links.size() > kMaxLinks) {
         slots_.Clear();
         links_.clear();
+        positions_.clear();
     }
     bool claimed = false;
     Slot& slot = slots_.Claim(at.level, at.page, KeyOf(at, direction, entrySlot, mode), claimed);
@@ -36,9 +66,10 @@ ExpansionCache::Span ExpansionCache::Add(const LinkRef& at, KwaDirection directi
         slot.count = uint16_t(links.size());
         slot.climb = 0;
         slot.costStamp = 0;
+        slot.positions = kNoPositions;
         links_.insert(links_.end(), links.begin(), links.end());
     }
-    return {links_.data() + slot.first, slot.count, &slot.costStamp, &slot.climb};
+    return SpanOf(slot);
 }
 
 void ExpansionCache::Clear()
@@ -46,6 +77,8 @@ void ExpansionCache::Clear()
     slots_.Clear();
     links_.clear();
     links_.shrink_to_fit();
+    positions_.clear();
+    positions_.shrink_to_fit();
     indexes.Clear();
 }
 

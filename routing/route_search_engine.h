@@ -211,7 +211,8 @@ private:
     void CheckMeeting(uint32_t level, const ExpandedLink& adjacent, float cost);
     // The signed cost of an expanded link in the engine's cost model.
     float ExpandedCost(const ExpandedLink& link, bool restricted, std::optional<uint32_t> predecessorClass) const;
-    ExpandedLink ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition);
+    // The link the iterator stands on, and its position where one is given.
+    ExpandedLink ReadExpandedLink(const AdjacentLinkIterator& it, int a, GeoPoint* position);
     // The data lists the same links at the link in the direction whatever way the search came.
     bool ListsAlike(const RoutingLink& link, KwaDirection direction) const;
     bool IsTurnAllowed(const RoutingLink& link, uint32_t entrySlot, uint32_t exitSlot, uint32_t mode);
@@ -275,6 +276,7 @@ private:
     std::unique_ptr<ExpansionCache> cache_;
     // The links of one expansion read from the data, and whether each is a restricted manoeuvre.
     std::vector<ExpandedLink> expanded_;
+    std::vector<GeoPoint> expandedPositions_; // of expanded_, read only towards a goal
     std::vector<uint8_t> restrictedLinks_;
     // The stamp of the cost model's link costs kept in the cache.
     uint32_t costStamp_ = 0;

@@ -130,23 +130,23 @@ float RouteSearchEngine::ExpandedCost(const ExpandedLink& link, bool restricted,
                     IsAvoided(RoadClassOf(link.classWord), CollapsedMode(costModel_.transportMode), costModel_));
 }
 
-ExpandedLink RouteSearchEngine::ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition)
+ExpandedLink RouteSearchEngine::ReadExpandedLink(const AdjacentLinkIterator& it, int a, GeoPoint* position)
 {
     ExpandedLink link;
     const LinkRef ref = it.GetLinkRef();
     link.page = ref.page;
     link.offset = ref.offset;
-    link.level = uint8_t(ref.level);
-    if (withPosition)
-        link.linkIndex = TargetIndex(it, link.position);
+    link.level = ref.level;
+    if (position)
+        link.linkIndex = TargetIndex(it, *position);
     else
         link.linkIndex = TargetIndex(it);
     link.linkId = it.GetLinkId();
     link.classWord = uint16_t(it.GetClass());
     link.length = it.GetLength();
-    link.entrySlot = uint8_t(it.GetEntrySlot());
-    link.turnCode = uint8_t(it.GetTurnCode());
-    link.directionCode = uint8_t(it.GetDirectionCode());
+    link.entrySlot = it.GetEntrySlot();
+    link.turnCode = it.GetTurnCode();
+    link.directionCode = it.GetDirectionCode();
     if (perLinkSpeed_)
         if (const auto byte = CostContext().SpeedByte(it, a ? 1 : 2)) {
             link.hasSpeedByte = true;
@@ -249,13 +249,21 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
         else
             expandLinks_ = GetAdjacentLinks(current, direction, slot, g, cursor);
         expanded_.clear();
+        expandedPositions_.clear();
         restrictedLinks_.clear();
         for (AdjacentLinkIteratorPtr& it = expandLinks_; it && it->IsValid(); it->Next()) {
-            expanded_.push_back(ReadExpandedLink(*it, a, goal));
+            GeoPoint* position = goal ? &expandedPositions_.emplace_back() : nullptr;
+            expanded_.push_back(ReadExpandedLink(*it, a, position));
             restrictedLinks_.push_back(restrictions && IsRestrictedManoeuvre(current, int32_t(it->GetLinkId())));
         }
         if (keep) {
             span = cache_->Add(currentRef, direction, slot, g, expanded_);
+            if (goal && span.links) {
+                GeoPoint* kept = cache_->KeepPositions(currentRef, direction, slot, g);
+                if (kept)
+                    std::copy(expandedPositions_.begin(), expandedPositions_.end(), kept);
+                span.positions = kept ? kept : expandedPositions_.data();
+            }
             const PendingClimb& p = pendingClimb_;
             if (span.climb && p.facts && p.slot == slot && p.ref.page == currentRef.page &&
                 p.ref.offset == currentRef.offset && p.ref.level == currentRef.level)
@@ -263,7 +271,18 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             pendingClimb_.facts = 0;
         }
         if (!span.links)
-            span = {expanded_.data(), uint32_t(expanded_.size())};
+            span = {expanded_.data(), uint32_t(expanded_.size()), nullptr, nullptr, expandedPositions_.data()};
+    }
+    // Towards a goal every link listed wants its position: a kept listing's are read once and
+    // kept beside it, or read for this expansion alone where the cache has no room left.
+    GeoPoint* positions = span.positions;
+    if (goal && !positions) {
+        positions = cache_ ? cache_->KeepPositions(currentRef, direction, slot, g) : nullptr;
+        if (!positions) {
+            const float unread = std::numeric_limits<float>::quiet_NaN();
+            expandedPositions_.assign(span.count, GeoPoint{unread, unread});
+            positions = expandedPositions_.data();
+        }
     }
     // A kept listing holds its links' costs in the cost model of its stamp, taken afresh for
     // another model.
@@ -285,9 +304,13 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             continue;
         const int32_t index = link.linkIndex;
         // A kept link read by a search without a goal has no position yet.
-        if (goal && std::isnan(link.position.x) && cache_)
-            link.position = cache_->indexes.PositionOf(link.Ref(), *network_);
-        const GeoPoint& at = link.position;
+        GeoPoint at;
+        if (goal) {
+            GeoPoint& kept = positions[k];
+            if (std::isnan(kept.x) && cache_)
+                kept = cache_->indexes.PositionOf(link.Ref(), *network_);
+            at = kept;
+        }
         NodeEntry* next = Entry(level, index);
         if (IsDummyEntry(next))
             return kSearchNoRoom;
