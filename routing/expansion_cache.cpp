@@ -6,8 +6,10 @@
 
 uint32_t ExpansionCache::KeyOf(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode)
 {
+    // A listing for every entry slot takes the top bit, which no record's offset reaches.
+    const uint32_t slotBits = entrySlot == kEveryEntry ? (1u << 31) : ((entrySlot & 31) << 4);
     return (uint32_t(at.offset) << kRecordShift) | (uint32_t(direction == KwaDirection::Leaving ? 1 : 0) << 9) |
-           ((entrySlot & 31) << 4) | (mode & 0xF);
+           slotBits | (mode & 0xF);
 }
 
 ExpansionCache::Span ExpansionCache::Find(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode)
@@ -23,7 +25,7 @@ ExpansionCache::Span ExpansionCache::Find(const LinkRef& at, KwaDirection direct
 ExpansionCache::Span ExpansionCache::SpanOf(Slot& slot)
 {
     GeoPoint* positions = slot.positions == kNoPositions ? nullptr : positions_.data() + slot.positions;
-    return {links_.data() + slot.first, slot.count, &slot.costStamp, &slot.climb, positions};
+    return {links_.data() + slot.first, slot.count, &slot.costStamp, &slot.climb, positions, slot.wayBackLeftOut};
 }
 
 GeoPoint* ExpansionCache::KeepPositions(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode)
@@ -48,7 +50,7 @@ GeoPoint* ExpansionCache::KeepPositions(const LinkRef& at, KwaDirection directio
 }
 
 ExpansionCache::Span ExpansionCache::Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
-                                         const std::vector<ExpandedLink>& links)
+                                         const std::vector<ExpandedLink>& links, bool wayBackLeftOut)
 {
     if (mode > 0xF || links.size() > kMaxLinks || links.size() > 0xFFFF)
         return {};
@@ -67,6 +69,7 @@ ExpansionCache::Span ExpansionCache::Add(const LinkRef& at, KwaDirection directi
         slot.climb = 0;
         slot.costStamp = 0;
         slot.positions = kNoPositions;
+        slot.wayBackLeftOut = wayBackLeftOut;
         links_.insert(links_.end(), links.begin(), links.end());
     }
     return SpanOf(slot);

@@ -26,7 +26,7 @@ struct ExpandedLink {
     uint16_t offset = 0xFFFF;
     uint32_t linkId = 0; // of the road between
     // Metres: the data's field holds up to 163,835.
-    uint32_t length : 19 = 0;
+    uint32_t length : 18 = 0;
     uint32_t entrySlot : 5 = 31; // its slot for the way back
     uint32_t turnCode : 2 = 0;   // start access code
     uint32_t directionCode : 2 = 0;
@@ -34,6 +34,7 @@ struct ExpandedLink {
     uint32_t hasSpeedByte : 1 = 0; // the per-link speed byte in the direction was read and exists
     uint16_t classWord = 0;        // class and street attributes (13 bits)
     uint8_t speedByte = 0;
+    uint8_t recordSlot = 31; // its slot in the record that lists it
 
     LinkRef Ref() const
     {
@@ -45,7 +46,7 @@ struct ExpandedLink {
     }
 };
 static_assert(sizeof(ExpandedLink) == 24);
-static_assert(0x7FFF * 5 < (1 << 19), "the data's longest link fits its field");
+static_assert(0x7FFF * 5 < (1 << 18), "the data's longest link fits its field");
 
 class ExpansionCache {
 public:
@@ -57,7 +58,7 @@ public:
 
     // What the level switch learnt of the listing's link at its entry slot, kept beside the
     // listing so that a link settled again is judged without reading its record.
-    enum ClimbFact : uint16_t {
+    enum ClimbFact : uint8_t {
         kClimbKnown = 1,
         kClimbBarrier = 2,      // a barrier to level changes
         kClimbJunctionMany = 4, // the entry slot is a junction's among several
@@ -71,17 +72,23 @@ public:
         // Of a kept listing: the cost model stamp its links' costs belong to (0 none).
         uint32_t* costStamp = nullptr;
         // Of a kept listing: its climb facts (0 none known).
-        uint16_t* climb = nullptr;
+        uint8_t* climb = nullptr;
         // Of a kept listing: its links' positions, NaN where not read; null until a search
         // asked for them (KeepPositions).
         GeoPoint* positions = nullptr;
+        // Of a listing for every entry slot: the data leaves out the link at the entry slot
+        // (the way back), which the listing holds.
+        bool wayBackLeftOut = false;
     };
+    // The entry slot of a listing that serves every entry slot: a record without turn bans or
+    // manoeuvre records lists the same links from each, but for the way back.
+    static constexpr uint32_t kEveryEntry = 32;
     // The kept listing; links null when there is none.
     Span Find(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
     // Keeps a listing; the span of the kept links (links null when nothing could be kept,
     // as a listing of more than 65,535 links).
     Span Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
-             const std::vector<ExpandedLink>& links);
+             const std::vector<ExpandedLink>& links, bool wayBackLeftOut = false);
     // Room for the positions of a kept listing's links, all NaN, given to the listing: null
     // when the bound is reached (the cache starts afresh at the next listing kept).
     GeoPoint* KeepPositions(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
@@ -109,7 +116,8 @@ private:
         uint32_t key = ~uint32_t(0); // free, or the listing's key
         uint32_t first = 0;
         uint16_t count = 0;
-        uint16_t climb = 0;
+        uint8_t climb = 0;
+        bool wayBackLeftOut = false;
         uint32_t costStamp = 0;
         uint32_t positions = kNoPositions; // the first of its positions
     };

@@ -215,6 +215,12 @@ private:
     ExpandedLink ReadExpandedLink(const AdjacentLinkIterator& it, int a, GeoPoint* position);
     // The data lists the same links at the link in the direction whatever way the search came.
     bool ListsAlike(const RoutingLink& link, KwaDirection direction) const;
+    // The data lists the same links whatever the entry slot, but for leaving out the way back
+    // at the entry slot (no turn bans, no manoeuvre records).
+    static bool ListsAlikeFromEverySlot(const RoutingLink& link);
+    // Whether a listing in the mode leaves out the way back at the entry slot, asked of the
+    // data (expanded_ holds the listing for every entry slot, read by expandLinks_).
+    bool WayBackLeftOut(const RoutingLink& link, KwaDirection direction, uint32_t mode);
     bool IsTurnAllowed(const RoutingLink& link, uint32_t entrySlot, uint32_t exitSlot, uint32_t mode);
     uint32_t StartSideMode(int a, uint32_t level);
     uint32_t ComputeUpperEntrySlot(const RoutingLink& lower, const RoutingLink& upper, uint32_t level);
@@ -297,7 +303,8 @@ private:
     struct PendingClimb {
         LinkRef ref;
         uint32_t slot = 0;
-        uint16_t facts = 0;
+        uint8_t facts = 0;
+        bool slotFree = true; // the facts hold at every entry slot
     } pendingClimb_;
     // The upper entry slot's look at both levels, likewise.
     AdjacentLinkIteratorPtr lowerListing_;
