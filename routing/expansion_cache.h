@@ -16,49 +16,45 @@
 #include "routing/paged_slots.h"
 #include "routing/routing_network.h"
 
-// Small, so that the listings a search reads again share few cache lines and a bound of bytes
-// holds many of them: what a search reads at every link packed into 24 bytes, and the position,
-// wanted only by a search towards a goal, kept beside the listing where one asks for it.
+// Small, so that the listings a search reads again share few cache lines.
 struct ExpandedLink {
-    float cost = 0;         // signed cost of the link in the model of the listing's stamp
     int32_t linkIndex = -1; // its index, as the node tables count
+    float cost = 0;         // signed cost of the link in the model of the listing's stamp
     uint16_t page = 0xFFFF; // the link listed: its record's place (on the listing's level)
     uint16_t offset = 0xFFFF;
-    uint32_t linkId = 0; // of the road between
-    // Metres: the data's field holds up to 163,835.
-    uint32_t length : 18 = 0;
-    uint32_t entrySlot : 5 = 31; // its slot for the way back
-    uint32_t turnCode : 2 = 0;   // start access code
-    uint32_t directionCode : 2 = 0;
-    uint32_t level : 3 = 0;
-    uint32_t hasSpeedByte : 1 = 0; // the per-link speed byte in the direction was read and exists
-    uint16_t classWord = 0;        // class and street attributes (13 bits)
+    // Its position; NaN where not read.
+    GeoPoint position = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    uint32_t linkId = 0;    // of the road between
+    uint32_t length = 0;    // metres
+    uint16_t classWord = 0; // class and street attributes (13 bits)
+    uint8_t level = 0;
+    uint8_t entrySlot = 31; // its slot for the way back
+    uint8_t turnCode = 0;   // start access code
+    uint8_t directionCode = 0;
+    bool hasSpeedByte = false; // the per-link speed byte in the direction was read and exists
     uint8_t speedByte = 0;
-    uint8_t recordSlot = 31; // its slot in the record that lists it
 
     LinkRef Ref() const
     {
         LinkRef ref;
         ref.page = page;
         ref.offset = offset;
-        ref.level = uint16_t(level);
+        ref.level = level;
         return ref;
     }
 };
-static_assert(sizeof(ExpandedLink) == 24);
-static_assert(0x7FFF * 5 < (1 << 18), "the data's longest link fits its field");
 
 class ExpansionCache {
 public:
-    // Links kept at most: beyond, the cache starts afresh (about 6 MB). The room for them is
+    // Links kept at most: beyond, the cache starts afresh (about 5 MB). The room for them is
     // taken whole at the first listing kept, so it never grows past the bound: a growing
     // vector ended at one and a half times it, and held the old copy beside the new at each
     // growth. Pages of the room not yet written take no memory.
-    static constexpr size_t kMaxLinks = size_t(1) << 18;
+    static constexpr size_t kMaxLinks = size_t(1) << 17;
 
     // What the level switch learnt of the listing's link at its entry slot, kept beside the
     // listing so that a link settled again is judged without reading its record.
-    enum ClimbFact : uint8_t {
+    enum ClimbFact : uint16_t {
         kClimbKnown = 1,
         kClimbBarrier = 2,      // a barrier to level changes
         kClimbJunctionMany = 4, // the entry slot is a junction's among several
@@ -72,36 +68,21 @@ public:
         // Of a kept listing: the cost model stamp its links' costs belong to (0 none).
         uint32_t* costStamp = nullptr;
         // Of a kept listing: its climb facts (0 none known).
-        uint8_t* climb = nullptr;
-        // Of a kept listing: its links' positions, NaN where not read; null until a search
-        // asked for them (KeepPositions).
-        GeoPoint* positions = nullptr;
-        // Of a listing for every entry slot: the data leaves out the link at the entry slot
-        // (the way back), which the listing holds.
-        bool wayBackLeftOut = false;
+        uint16_t* climb = nullptr;
     };
-    // The entry slot of a listing that serves every entry slot: a record without turn bans or
-    // manoeuvre records lists the same links from each, but for the way back.
-    static constexpr uint32_t kEveryEntry = 32;
     // The kept listing; links null when there is none.
     Span Find(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
     // Keeps a listing; the span of the kept links (links null when nothing could be kept,
     // as a listing of more than 65,535 links).
     Span Add(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode,
-             const std::vector<ExpandedLink>& links, bool wayBackLeftOut = false);
-    // Room for the positions of a kept listing's links, all NaN, given to the listing: null
-    // when the bound is reached (the cache starts afresh at the next listing kept).
-    GeoPoint* KeepPositions(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
+             const std::vector<ExpandedLink>& links);
     // Asks the processor to fetch where the listings of the link are looked for.
     void Prefetch(const LinkRef& at) const { slots_.Prefetch(at.level, at.page, uint32_t(at.offset) << kRecordShift); }
     void Clear();
     // Bytes held by the kept listings, link indexes and positions.
     size_t GetBytes() const;
-    // Of those, the room of the kept links and their positions.
-    size_t GetLinkBytes() const
-    {
-        return links_.capacity() * sizeof(ExpandedLink) + positions_.capacity() * sizeof(GeoPoint);
-    }
+    // Of those, the room of the kept links.
+    size_t GetLinkBytes() const { return links_.capacity() * sizeof(ExpandedLink); }
 
     // The link indexes and positions of the same data set.
     LinkIndexCache indexes;
@@ -111,22 +92,16 @@ private:
     static constexpr unsigned kRecordShift = 10;
     static uint32_t KeyOf(const LinkRef& at, KwaDirection direction, uint32_t entrySlot, uint32_t mode);
 
-    static constexpr uint32_t kNoPositions = ~uint32_t(0);
     struct Slot {
         uint32_t key = ~uint32_t(0); // free, or the listing's key
         uint32_t first = 0;
         uint16_t count = 0;
-        uint8_t climb = 0;
-        bool wayBackLeftOut = false;
+        uint16_t climb = 0;
         uint32_t costStamp = 0;
-        uint32_t positions = kNoPositions; // the first of its positions
     };
-    Span SpanOf(Slot& slot);
     // The listings of one record lie side by side.
     PagedSlots<Slot, kRecordShift> slots_;
     std::vector<ExpandedLink> links_;
-    // Positions of the listings a search towards a goal read, in the order asked for.
-    std::vector<GeoPoint> positions_;
 };
 
 // The cache of one data set, lent to one engine at a time: an engine that finds it lent out

@@ -52,7 +52,7 @@ public:
             pages[page] = uint32_t(tables_.size());
         }
         Table& table = tables_[pages[page] - 1];
-        if (4 * (table.used + 1) > 3 * table.slots.size())
+        if (2 * (table.used + 1) > table.slots.size())
             Grow(table);
         const size_t mask = table.slots.size() - 1;
         size_t i = Home(key, table.slots.size());

@@ -211,16 +211,9 @@ private:
     void CheckMeeting(uint32_t level, const ExpandedLink& adjacent, float cost);
     // The signed cost of an expanded link in the engine's cost model.
     float ExpandedCost(const ExpandedLink& link, bool restricted, std::optional<uint32_t> predecessorClass) const;
-    // The link the iterator stands on, and its position where one is given.
-    ExpandedLink ReadExpandedLink(const AdjacentLinkIterator& it, int a, GeoPoint* position);
+    ExpandedLink ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition);
     // The data lists the same links at the link in the direction whatever way the search came.
     bool ListsAlike(const RoutingLink& link, KwaDirection direction) const;
-    // The data lists the same links whatever the entry slot, but for leaving out the way back
-    // at the entry slot (no turn bans, no manoeuvre records).
-    static bool ListsAlikeFromEverySlot(const RoutingLink& link);
-    // Whether a listing in the mode leaves out the way back at the entry slot, asked of the
-    // data (expanded_ holds the listing for every entry slot, read by expandLinks_).
-    bool WayBackLeftOut(const RoutingLink& link, KwaDirection direction, uint32_t mode);
     bool IsTurnAllowed(const RoutingLink& link, uint32_t entrySlot, uint32_t exitSlot, uint32_t mode);
     uint32_t StartSideMode(int a, uint32_t level);
     uint32_t ComputeUpperEntrySlot(const RoutingLink& lower, const RoutingLink& upper, uint32_t level);
@@ -282,7 +275,6 @@ private:
     std::unique_ptr<ExpansionCache> cache_;
     // The links of one expansion read from the data, and whether each is a restricted manoeuvre.
     std::vector<ExpandedLink> expanded_;
-    std::vector<GeoPoint> expandedPositions_; // of expanded_, read only towards a goal
     std::vector<uint8_t> restrictedLinks_;
     // The stamp of the cost model's link costs kept in the cache.
     uint32_t costStamp_ = 0;
@@ -303,8 +295,7 @@ private:
     struct PendingClimb {
         LinkRef ref;
         uint32_t slot = 0;
-        uint8_t facts = 0;
-        bool slotFree = true; // the facts hold at every entry slot
+        uint16_t facts = 0;
     } pendingClimb_;
     // The upper entry slot's look at both levels, likewise.
     AdjacentLinkIteratorPtr lowerListing_;

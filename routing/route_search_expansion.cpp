@@ -130,24 +130,23 @@ float RouteSearchEngine::ExpandedCost(const ExpandedLink& link, bool restricted,
                     IsAvoided(RoadClassOf(link.classWord), CollapsedMode(costModel_.transportMode), costModel_));
 }
 
-ExpandedLink RouteSearchEngine::ReadExpandedLink(const AdjacentLinkIterator& it, int a, GeoPoint* position)
+ExpandedLink RouteSearchEngine::ReadExpandedLink(const AdjacentLinkIterator& it, int a, bool withPosition)
 {
     ExpandedLink link;
     const LinkRef ref = it.GetLinkRef();
     link.page = ref.page;
     link.offset = ref.offset;
-    link.level = ref.level;
-    if (position)
-        link.linkIndex = TargetIndex(it, *position);
+    link.level = uint8_t(ref.level);
+    if (withPosition)
+        link.linkIndex = TargetIndex(it, link.position);
     else
         link.linkIndex = TargetIndex(it);
     link.linkId = it.GetLinkId();
     link.classWord = uint16_t(it.GetClass());
     link.length = it.GetLength();
-    link.entrySlot = it.GetEntrySlot();
-    link.turnCode = it.GetTurnCode();
-    link.directionCode = it.GetDirectionCode();
-    link.recordSlot = uint8_t(std::min<int32_t>(it.Links().GetIndex(), 31));
+    link.entrySlot = uint8_t(it.GetEntrySlot());
+    link.turnCode = uint8_t(it.GetTurnCode());
+    link.directionCode = uint8_t(it.GetDirectionCode());
     if (perLinkSpeed_)
         if (const auto byte = CostContext().SpeedByte(it, a ? 1 : 2)) {
             link.hasSpeedByte = true;
@@ -192,23 +191,6 @@ void RouteSearchEngine::CheckMeeting(uint32_t level, const ExpandedLink& adjacen
                                         Current()->GetPosition(), speed);
 }
 
-bool RouteSearchEngine::ListsAlikeFromEverySlot(const RoutingLink& link)
-{
-    // Without turn bans and manoeuvre records the entry slot can only take out the way back.
-    return link.IsValid() && !link.HasRestrictions() && !link.IsLevelChangeBarrier();
-}
-
-bool RouteSearchEngine::WayBackLeftOut(const RoutingLink& link, KwaDirection direction, uint32_t mode)
-{
-    // Whether the data refuses the way back depends on the mode alone: asked of the data at
-    // the first link of the listing for every entry slot (expanded_, read by expandLinks_).
-    if (expanded_.empty())
-        return false;
-    const uint32_t first = expanded_.front().recordSlot;
-    expandLinks_->RestartFiltered(link, direction, first, mode, nullptr);
-    return !(expandLinks_->IsValid() && uint32_t(expandLinks_->Links().GetIndex()) == first);
-}
-
 bool RouteSearchEngine::ListsAlike(const RoutingLink& link, KwaDirection direction) const
 {
     // The listing depends on the search's way here only through manoeuvre records (the
@@ -251,71 +233,37 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
     ExpansionCache::Span span;
     // A listing is kept only where the link lists alike whatever way the search came (which
     // its record says once and for all), so a kept one is taken without reading the record.
-    // Most records keep one listing for every entry slot.
-    constexpr uint32_t every = ExpansionCache::kEveryEntry;
-    uint32_t keptSlot = every; // the entry slot the kept listing is found by
-    if (cache_ && !perLinkSpeed_) {
-        span = cache_->Find(currentRef, direction, every, g);
-        if (!span.links) {
-            keptSlot = slot;
-            span = cache_->Find(currentRef, direction, slot, g);
-        }
-    }
+    if (cache_ && !perLinkSpeed_)
+        span = cache_->Find(currentRef, direction, slot, g);
     if (!span.links) {
         const RoutingLink& current = *Current();
         const bool restrictions = current.HasRestrictions() && !IgnoresRestrictedManoeuvres(costModel_.transportMode);
         const bool keep = cache_ && ListsAlike(current, direction);
-        const bool everyEntry = keep && ListsAlikeFromEverySlot(current);
-        const uint32_t listed = everyEntry ? kNoSlot : slot;
-        keptSlot = everyEntry ? every : slot;
         if (keepIndexes_ && cache_ && current.IsValid())
             cache_->indexes.PrefetchTargets(current.Node().Record(), currentRef.level);
         // A listing that cannot depend on the way here never reads the cursor.
         if (!keep)
             place();
         if (expandLinks_)
-            expandLinks_->RestartFiltered(current, direction, listed, g, cursor);
+            expandLinks_->RestartFiltered(current, direction, slot, g, cursor);
         else
-            expandLinks_ = GetAdjacentLinks(current, direction, listed, g, cursor);
+            expandLinks_ = GetAdjacentLinks(current, direction, slot, g, cursor);
         expanded_.clear();
-        expandedPositions_.clear();
         restrictedLinks_.clear();
         for (AdjacentLinkIteratorPtr& it = expandLinks_; it && it->IsValid(); it->Next()) {
-            GeoPoint* position = goal ? &expandedPositions_.emplace_back() : nullptr;
-            expanded_.push_back(ReadExpandedLink(*it, a, position));
+            expanded_.push_back(ReadExpandedLink(*it, a, goal));
             restrictedLinks_.push_back(restrictions && IsRestrictedManoeuvre(current, int32_t(it->GetLinkId())));
         }
-        const bool leftOut = everyEntry && WayBackLeftOut(current, direction, g);
         if (keep) {
-            span = cache_->Add(currentRef, direction, keptSlot, g, expanded_, leftOut);
-            if (goal && span.links) {
-                GeoPoint* kept = cache_->KeepPositions(currentRef, direction, keptSlot, g);
-                if (kept)
-                    std::copy(expandedPositions_.begin(), expandedPositions_.end(), kept);
-                span.positions = kept ? kept : expandedPositions_.data();
-            }
+            span = cache_->Add(currentRef, direction, slot, g, expanded_);
             const PendingClimb& p = pendingClimb_;
-            if (span.climb && p.facts && (everyEntry ? p.slotFree : p.slot == slot) && p.ref.page == currentRef.page &&
+            if (span.climb && p.facts && p.slot == slot && p.ref.page == currentRef.page &&
                 p.ref.offset == currentRef.offset && p.ref.level == currentRef.level)
                 *span.climb = p.facts;
             pendingClimb_.facts = 0;
         }
         if (!span.links)
-            span = {expanded_.data(), uint32_t(expanded_.size()), nullptr, nullptr, expandedPositions_.data(), leftOut};
-    }
-    // The way back, which a listing for every entry slot holds and the data leaves out.
-    const uint32_t wayBack = span.wayBackLeftOut ? slot : ~uint32_t(0);
-    // Towards a goal every link listed wants its position: a kept listing's are read once and
-    // kept beside it, or read for this expansion alone where the cache has no room left.
-    GeoPoint* positions = span.positions;
-    if (goal && !positions) {
-        positions = cache_ && span.links != expanded_.data() ? cache_->KeepPositions(currentRef, direction, keptSlot, g)
-                                                             : nullptr;
-        if (!positions) {
-            const float unread = std::numeric_limits<float>::quiet_NaN();
-            expandedPositions_.assign(span.count, GeoPoint{unread, unread});
-            positions = expandedPositions_.data();
-        }
+            span = {expanded_.data(), uint32_t(expanded_.size())};
     }
     // A kept listing holds its links' costs in the cost model of its stamp, taken afresh for
     // another model.
@@ -328,8 +276,6 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
     LabelHeap& heap = levels_->heaps[level];
     for (uint32_t k = 0; k < span.count; ++k) {
         ExpandedLink& link = span.links[k];
-        if (link.recordSlot == wayBack)
-            continue;
         const bool restricted = !restrictedLinks_.empty() && span.links == expanded_.data() && restrictedLinks_[k];
         // Without a restriction or a predecessor's class the cost depends on the link and the
         // model alone.
@@ -339,13 +285,9 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             continue;
         const int32_t index = link.linkIndex;
         // A kept link read by a search without a goal has no position yet.
-        GeoPoint at;
-        if (goal) {
-            GeoPoint& kept = positions[k];
-            if (std::isnan(kept.x) && cache_)
-                kept = cache_->indexes.PositionOf(link.Ref(), *network_);
-            at = kept;
-        }
+        if (goal && std::isnan(link.position.x) && cache_)
+            link.position = cache_->indexes.PositionOf(link.Ref(), *network_);
+        const GeoPoint& at = link.position;
         NodeEntry* next = Entry(level, index);
         if (IsDummyEntry(next))
             return kSearchNoRoom;
@@ -424,16 +366,10 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
     const uint32_t slot = currentEntry_->GetEntrySlot();
     // A link settled before at this entry slot is judged from what was learnt of it there;
     // only one that may climb reads its record.
-    // A listing for every entry slot holds only facts that hold at every slot.
-    uint8_t* facts = nullptr;
-    bool everyEntry = false;
-    if (cache_ && !perLinkSpeed_) {
-        facts = cache_->Find(currentRef_, DirectionOf(a), Facts::kEveryEntry, SearchMode()).climb;
-        everyEntry = facts != nullptr;
-        if (!facts)
-            facts = cache_->Find(currentRef_, DirectionOf(a), slot, SearchMode()).climb;
-    }
-    const uint8_t known = facts ? *facts : 0;
+    uint16_t* facts = nullptr;
+    if (cache_ && !perLinkSpeed_)
+        facts = cache_->Find(currentRef_, DirectionOf(a), slot, SearchMode()).climb;
+    const uint16_t known = facts ? *facts : 0;
     const auto noUpper = [&] {
         const SearchNodeTable& table = levels_->tables[level];
         if (transitions_ > 0 && table.GetBlocksRequested() + 1 >= table.GetBudget())
@@ -448,35 +384,18 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
         if (known & Facts::kClimbManoeuvres)
             return kSearchContinue;
     }
-    // What is learnt here goes beside the listing, now or when the expansion keeps it. Past
-    // the barrier the answer hangs on the entry slot only at a record with several junction
-    // links.
-    bool slotFree = true;
-    const auto learn = [&](uint8_t bits) {
+    // What is learnt here goes beside the listing, now or when the expansion keeps it.
+    const auto learn = [&](uint16_t bits) {
         bits |= Facts::kClimbKnown;
-        if (facts && (slotFree || !everyEntry))
+        if (facts)
             *facts = bits;
-        pendingClimb_ = {currentRef_, slot, bits, slotFree};
+        pendingClimb_ = {currentRef_, slot, bits};
     };
     pendingClimb_.facts = 0;
     if (Current()->IsLevelChangeBarrier()) {
         learn(Facts::kClimbBarrier);
         return kSearchContinue;
     }
-    // The record's links with the junction flag, as every link listed from the first says.
-    const auto junctionLinks = [&] {
-        int flagged = 0;
-        if (current_->IsValid()) {
-            const KwaNodeRecord& record = current_->Node().Record();
-            for (uint32_t i = 0; i < record.GetLinkCount(); ++i)
-                if (record.GetAttributes(i) & 0x4)
-                    ++flagged;
-        }
-        return flagged;
-    };
-    // Asked only where a listing for every entry slot may take the facts.
-    if ((everyEntry || ListsAlikeFromEverySlot(*current_)) && junctionLinks() > 1)
-        slotFree = false;
     if (slot < kNoSlot) {
         if (climbLinks_)
             climbLinks_->Restart(*current_, slot, 0);
@@ -484,7 +403,11 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
             climbLinks_ = GetAdjacentLinks(*current_, slot, 0);
         const AdjacentLinkIteratorPtr& at = climbLinks_;
         if (at && at->IsValid() && at->GetJunctionFlag()) {
-            if (junctionLinks() > 1) {
+            int flagged = 0;
+            for (AdjacentLinkIteratorPtr all = GetAdjacentLinks(*current_, 0, 0); all && all->IsValid(); all->Next())
+                if (all->GetJunctionFlag())
+                    ++flagged;
+            if (flagged > 1) {
                 learn(Facts::kClimbJunctionMany);
                 return kSearchContinue;
             }

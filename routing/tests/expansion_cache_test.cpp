@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "routing/expansion_cache.h"
@@ -63,42 +62,6 @@ TEST(ExpansionCache, KeptLinksStayWithinTheirBoundOverFreshStarts)
               ExpansionCache::kClimbKnown | ExpansionCache::kClimbUpper);
     EXPECT_NE(cache.Find(RecordAt(last), KwaDirection::Leaving, 3, 1).links, nullptr);
     EXPECT_LE(cache.GetLinkBytes(), bound);
-}
-
-// Positions are kept per listing once a search asks for them: unread at first, found again
-// with the listing, and gone with it at a fresh start.
-TEST(ExpansionCache, PositionsStayWithTheirListing)
-{
-    ExpansionCache cache;
-    EXPECT_EQ(cache.KeepPositions(RecordAt(1), KwaDirection::Leaving, 2, 1), nullptr);
-    cache.Add(RecordAt(1), KwaDirection::Leaving, 2, 1, ListingOf(1, 3));
-    cache.Add(RecordAt(2), KwaDirection::Leaving, 2, 1, ListingOf(2, 4));
-    EXPECT_EQ(cache.Find(RecordAt(1), KwaDirection::Leaving, 2, 1).positions, nullptr);
-    GeoPoint* room = cache.KeepPositions(RecordAt(1), KwaDirection::Leaving, 2, 1);
-    ASSERT_NE(room, nullptr);
-    for (int k = 0; k < 3; ++k)
-        EXPECT_TRUE(std::isnan(room[k].x) && std::isnan(room[k].y)) << k;
-    room[2] = {8.5f, 49.25f};
-    // Another listing's room does not move what the first holds.
-    GeoPoint* other = cache.KeepPositions(RecordAt(2), KwaDirection::Leaving, 2, 1);
-    ASSERT_NE(other, nullptr);
-    other[0] = {1.0f, 2.0f};
-    const ExpansionCache::Span kept = cache.Find(RecordAt(1), KwaDirection::Leaving, 2, 1);
-    ASSERT_NE(kept.positions, nullptr);
-    EXPECT_EQ(kept.positions[2].x, 8.5f);
-    EXPECT_EQ(kept.positions[2].y, 49.25f);
-    EXPECT_EQ(cache.KeepPositions(RecordAt(1), KwaDirection::Leaving, 2, 1), kept.positions);
-    EXPECT_EQ(cache.Find(RecordAt(2), KwaDirection::Leaving, 2, 1).positions[0].y, 2.0f);
-    EXPECT_EQ(cache.Find(RecordAt(1), KwaDirection::Arriving, 2, 1).positions, nullptr);
-
-    // A fresh start: the listing kept again has no positions until asked.
-    const uint32_t listings = uint32_t(ExpansionCache::kMaxLinks / 7 + 1);
-    for (uint32_t n = 10; n < 10 + listings; ++n)
-        cache.Add(RecordAt(n), KwaDirection::Leaving, 2, 1, ListingOf(n, 7));
-    EXPECT_EQ(cache.Find(RecordAt(1), KwaDirection::Leaving, 2, 1).links, nullptr);
-    cache.Add(RecordAt(1), KwaDirection::Leaving, 2, 1, ListingOf(1, 3));
-    EXPECT_EQ(cache.Find(RecordAt(1), KwaDirection::Leaving, 2, 1).positions, nullptr);
-    EXPECT_LE(cache.GetLinkBytes(), ExpansionCache::kMaxLinks * (sizeof(ExpandedLink) + sizeof(GeoPoint)));
 }
 
 } // namespace

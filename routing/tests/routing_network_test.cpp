@@ -209,54 +209,6 @@ TEST_F(TownNetwork, EveryAnswerOfTheDataSetReadsBackThroughTheSearchView)
     }
 }
 
-// The route search keeps one listing for every entry slot of a record without turn bans or
-// manoeuvre records: the links listed from no entry slot, less the way back where the mode keeps
-// turn rules (the data's answer at the first link). That must be what the data lists from each
-// entry slot, in every mode and direction, on every level.
-TEST_F(TownNetwork, ARecordWithoutTurnRulesListsFromEachEntrySlotAllButTheWayBack)
-{
-    auto net = OpenNetwork();
-    ASSERT_TRUE(net);
-    KwaDataset& data = *net->GetData();
-    const auto slotsOf = [](AdjacentLinkIteratorPtr it) {
-        std::vector<int32_t> slots;
-        for (; it && it->IsValid(); it->Next())
-            slots.push_back(it->Links().GetIndex());
-        return slots;
-    };
-    size_t compared = 0;
-    std::set<std::pair<uint32_t, bool>> seen; // mode, way back left out
-    for (uint16_t level = 0; level < net->GetLevelCount(); ++level)
-        for (const LinkRef& ref : Walk(data, level)) {
-            RoutingLinkPtr link = net->GetLink(ref);
-            ASSERT_TRUE(link);
-            if (!link->IsValid() || link->HasRestrictions() || link->IsLevelChangeBarrier())
-                continue;
-            for (uint32_t mode = 0; mode <= 12; ++mode)
-                for (const KwaDirection direction : {KwaDirection::Leaving, KwaDirection::Arriving}) {
-                    const std::vector<int32_t> all =
-                        slotsOf(GetAdjacentLinks(*link, direction, kKwaNoEntryLink, mode, nullptr));
-                    if (all.empty())
-                        continue;
-                    const std::vector<int32_t> fromFirst =
-                        slotsOf(GetAdjacentLinks(*link, direction, uint32_t(all[0]), mode, nullptr));
-                    const bool leftOut = fromFirst.empty() || fromFirst[0] != all[0];
-                    seen.insert({mode, leftOut});
-                    for (uint32_t entry = 0; entry < link->GetKind(); ++entry) {
-                        std::vector<int32_t> expected = all;
-                        if (leftOut)
-                            std::erase(expected, int32_t(entry));
-                        ASSERT_EQ(slotsOf(GetAdjacentLinks(*link, direction, entry, mode, nullptr)), expected)
-                            << "level " << level << " mode " << mode << " entry " << entry;
-                        ++compared;
-                    }
-                }
-        }
-    EXPECT_GT(compared, 1000u);
-    // Both answers occur: the walking modes take the way back, the others do not.
-    EXPECT_TRUE(seen.count({0, true}) && seen.count({12, false}));
-}
-
 TEST_F(TownNetwork, OpeningTakesOnlyRoutingDescriptionsAndMaps)
 {
     EXPECT_TRUE(OpenRoutingNetwork(RdPath(), {}));
