@@ -7,11 +7,18 @@
 #include <sstream>
 #include <string>
 
+#include "platform/clock.h"
+
 namespace plat {
 namespace {
 
 std::atomic<uint64_t> g_cap{64ull * 1024 * 1024};
 std::atomic<uint64_t> g_override{0};
+constexpr uint64_t kFigureLifeMs = 1000;
+std::atomic<MemoryFigureReader> g_reader{nullptr};
+// The machine's figure last read (0: none) and the tick it was read at.
+std::atomic<uint64_t> g_figure{0};
+std::atomic<uint64_t> g_figureTick{0};
 
 uint64_t ReadMemAvailable()
 {
@@ -27,6 +34,20 @@ uint64_t ReadMemAvailable()
         return 0;
     }
     return 0;
+}
+
+uint64_t MachineFigure()
+{
+    const uint64_t now = GetTickCount64();
+    const uint64_t kept = g_figure.load(std::memory_order_acquire);
+    if (kept != 0 && now - g_figureTick.load(std::memory_order_relaxed) < kFigureLifeMs)
+        return kept;
+    const MemoryFigureReader reader = g_reader.load();
+    const uint64_t figure = reader ? reader() : ReadMemAvailable();
+    // A failed reading is tried again at the next call.
+    g_figureTick.store(now, std::memory_order_relaxed);
+    g_figure.store(figure, std::memory_order_release);
+    return figure;
 }
 
 // The kilobytes of a "Name:   123 kB" line of a /proc status file.
@@ -56,7 +77,7 @@ ResidentMemory ProcessResidentMemory()
 uint64_t AvailableMemoryBytes()
 {
     const uint64_t forced = g_override.load();
-    const uint64_t available = forced != 0 ? forced : ReadMemAvailable();
+    const uint64_t available = forced != 0 ? forced : MachineFigure();
     const uint64_t cap = g_cap.load();
     return cap != 0 && available > cap ? cap : available;
 }
@@ -72,6 +93,11 @@ uint64_t GetAvailableMemoryCap()
 void SetAvailableMemoryOverride(uint64_t bytes)
 {
     g_override.store(bytes);
+}
+void SetMemoryFigureReader(MemoryFigureReader reader)
+{
+    g_reader.store(reader);
+    g_figure.store(0);
 }
 
 bool UseOneAllocatorHeap()

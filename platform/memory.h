@@ -5,13 +5,19 @@
 
 namespace plat {
 
-// MemAvailable of the machine, capped at the cap below; 0 when it cannot be read.
+// MemAvailable of the machine, capped at the cap below; 0 when it cannot be read. The machine's
+// figure is read again only once a second has passed on the platform's clock: a route
+// calculation asks for it every time, and reading it took a few percent of a short one.
 uint64_t AvailableMemoryBytes();
 // 0 removes the cap. Default: 64 MB, the most the handheld the data was made for could offer.
 void SetAvailableMemoryCap(uint64_t bytes);
 uint64_t GetAvailableMemoryCap();
 // Replaces the machine's figure (tests); 0 goes back to reading it.
 void SetAvailableMemoryOverride(uint64_t bytes);
+// Replaces the reading of the machine's figure (tests); nullptr goes back to /proc/meminfo.
+// Either way the next call reads afresh.
+using MemoryFigureReader = uint64_t (*)();
+void SetMemoryFigureReader(MemoryFigureReader reader);
 
 // The process's resident memory now and at its peak (VmRSS, VmHWM); 0 when it cannot be read.
 struct ResidentMemory {

@@ -9,7 +9,30 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/memory.h"
+
+namespace {
+
+class StillClock final : public plat::ITimeSource {
+public:
+    uint64_t ms = 5000;
+    uint64_t PerformanceCounter() override { return ms; }
+    uint64_t PerformanceFrequency() override { return 1000; }
+    uint64_t MonotonicMilliseconds() override { return ms; }
+    void Sleep(uint32_t milliseconds) override { ms += milliseconds; }
+};
+
+// The machine's figure as the reader double gives it, and how often it was read.
+std::atomic<uint64_t> g_figure{0};
+std::atomic<int> g_reads{0};
+uint64_t ReadFigure()
+{
+    ++g_reads;
+    return g_figure.load();
+}
+
+} // namespace
 
 TEST(Memory, MachineFigureIsCappedAndOverridable)
 {
@@ -28,6 +51,51 @@ TEST(Memory, MachineFigureIsCappedAndOverridable)
     EXPECT_EQ(plat::AvailableMemoryBytes(), 100ull << 20);
     plat::SetAvailableMemoryOverride(0);
     plat::SetAvailableMemoryCap(oldCap);
+}
+
+TEST(Memory, MachineFigureIsReadAgainOnlyAfterASecond)
+{
+    StillClock clock;
+    plat::ITimeSource* const oldClock = plat::SetTimeSource(&clock);
+    const uint64_t oldCap = plat::GetAvailableMemoryCap();
+    plat::SetAvailableMemoryCap(0);
+    g_reads = 0;
+    g_figure = 300ull << 20;
+    plat::SetMemoryFigureReader(&ReadFigure);
+
+    EXPECT_EQ(plat::AvailableMemoryBytes(), 300ull << 20);
+    g_figure = 200ull << 20;
+    clock.ms += 999;
+    EXPECT_EQ(plat::AvailableMemoryBytes(), 300ull << 20);
+    EXPECT_EQ(g_reads.load(), 1);
+    clock.ms += 1;
+    EXPECT_EQ(plat::AvailableMemoryBytes(), 200ull << 20);
+    EXPECT_EQ(g_reads.load(), 2);
+    // The cap applies to a kept figure as to a fresh one.
+    plat::SetAvailableMemoryCap(100ull << 20);
+    EXPECT_EQ(plat::AvailableMemoryBytes(), 100ull << 20);
+    EXPECT_EQ(g_reads.load(), 2);
+
+    // A failed reading is not kept.
+    clock.ms += 1000;
+    g_figure = 0;
+    EXPECT_EQ(plat::AvailableMemoryBytes(), 0u);
+    g_figure = 50ull << 20;
+    EXPECT_EQ(plat::AvailableMemoryBytes(), 50ull << 20);
+    EXPECT_EQ(g_reads.load(), 4);
+
+    // The override is not a reading; a new reader reads at once.
+    plat::SetAvailableMemoryOverride(70ull << 20);
+    EXPECT_EQ(plat::AvailableMemoryBytes(), 70ull << 20);
+    plat::SetAvailableMemoryOverride(0);
+    EXPECT_EQ(g_reads.load(), 4);
+    plat::SetMemoryFigureReader(nullptr);
+    plat::SetAvailableMemoryCap(0);
+    EXPECT_GT(plat::AvailableMemoryBytes(), 0u);
+    EXPECT_EQ(g_reads.load(), 4);
+
+    plat::SetAvailableMemoryCap(oldCap);
+    plat::SetTimeSource(oldClock);
 }
 
 TEST(Memory, ResidentMemoryOfTheProcessGrowsWithTouchedPages)

@@ -110,6 +110,22 @@ S-A------------------------------B-T
      {"SA", "AC", "CD", "BD", "BT"},
      {"SA", "AC", "CD", "BD", "BT"},
      {{"SA", "AB"}}},
+    // Straight on from S to B is banned at A, and turning back at C would be shorter than the
+    // way round: no turning back at a junction.
+    {"BannedTurnIsNotEvadedByTurningBack",
+     R"(
+S-A--B-T
+  |  |
+  C  |
+  |  |
+  E--D)",
+     "SA",
+     'S',
+     "BT",
+     'T',
+     {"SA", "AC", "CE", "ED", "BD", "BT"},
+     {"SA", "AC", "CE", "ED", "BD", "BT"},
+     {{"SA", "AB"}}},
     // A column is 1 km and a row 2 km: 40 km from S to z, far enough to search one level up.
     // The grid of arterials at z holds enough links one level up for the switch to fire
     // before the destination's tree reaches S.
