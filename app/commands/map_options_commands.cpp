@@ -8,6 +8,7 @@
 #include "app/commands/settings_popup_handlers.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/controls/countdown.h"
+#include "app/controls/roll_menu.h"
 #include "app/fillers/start_check_fillers.h"
 #include "app/general_helper.h"
 #include "appcore/post_command.h"
@@ -184,12 +185,20 @@ void CNavAdjustVolumeBarCmd::Do()
             countdown->StartOneSecondTimer();
             break;
         }
-        case kSaveAndClose:
+        case kSaveAndClose: {
             // The volume and mute commands leave the save to the bar's closing.
             if (settings && settings->TakeSavePending())
                 settings->SaveUserSettings();
+            // The countdown runs on after the bar's own Close: its end then finds the bar rolled
+            // in, and closing it again would give the volume button the focus the user had
+            // moved on with (to the menu, a popup).
+            CGUI* root = CGUI::GetInstance();
+            const auto* bar = dynamic_cast<CNavRollMenu*>(root ? root->GetObjectByID(kVolumeBarId) : nullptr);
+            if (bar && bar->IsClosed())
+                break;
             Checked(kCloseButtonId, "ButtonClosingVolumeBar")->DoClick(-1, -1);
             break;
+        }
         default:
             break;
         }
