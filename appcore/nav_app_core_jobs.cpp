@@ -30,6 +30,7 @@
 #include "navilib/navilib_core_impl.h"
 #include "navilib/routing_impl.h"
 #include "navilib/tmc_manager_impl.h"
+#include "platform/clock.h"
 #include "platform/memory.h"
 #include "platform/text.h"
 
@@ -50,6 +51,9 @@ constexpr int32_t kPlainMap = 1;
 constexpr int32_t kTargetFailedText = ui::TXT_ROUTE_ERROR_TARGET;
 constexpr int32_t kUnknownCodeText = ui::TXT_ROUTE_ERROR_OTHER;
 constexpr ui::TextId kSimulationFailedText = ui::TXT_SIMULATION_ONE_POINT;
+// How long a simulated drive's end waits for the screen to show the car at its arrival before
+// the receiver's position comes back: a busy interface may take a few passes.
+constexpr uint64_t kArrivalShownMs = 3000;
 constexpr ui::TextId kNextTargetText = ui::TXT_INTERMEDIATE_REACHED;
 constexpr ui::TextId kFinishTripText = ui::TXT_LOGBOOK_END_QUESTION;
 // Routing's road priority indexes: ferries, toll roads and the two highway classes.
@@ -59,6 +63,55 @@ constexpr int32_t kHighwayIndex = 8;
 constexpr int32_t kMotorwayIndex = 0;
 // Maps of the US road classes answer this map database value.
 constexpr uint32_t kUsRoadClasses = 1;
+
+six::RefCntPtr<NaviLibCoreImpl> ExistingCore();
+
+// The end of a simulated drive at its destination, on the interface thread, pass by pass: the
+// replay held where the arrival was told, the map draws the car there and the screen takes that
+// frame (at most kArrivalShownMs), and only then does the replay stop and the receiver's
+// position come back, which would otherwise replace a frame not yet on the screen, or the car
+// still moving on along its sub-positions short of the flag. Not waited for on the routing
+// worker: a shutdown takes its listeners away meanwhile.
+class CEndSimulatedDriveCmd : public CGUICommand {
+public:
+    CEndSimulatedDriveCmd() : CGUICommand(0) {}
+
+    void Do() override
+    {
+        SetFinished(false);
+        const uint64_t now = plat::GetTickCount64();
+        if (m_start == 0)
+            m_start = now;
+        const bool late = now - m_start >= kArrivalShownMs;
+        six::RefCntPtr<NaviLibCoreImpl> core = ExistingCore();
+        six::RefCntPtr<GPSManagerImpl> gps;
+        if (core)
+            gps = core->GetGPSManager(false);
+        std::shared_ptr<MapControlImpl> map = core ? core->GetWholeMapControl(false) : nullptr;
+        // A map not shown follows no car: nothing to wait for.
+        const bool follows = map && map->IsActive() && !late;
+        if (follows && !m_asked) {
+            // The replay gives one more position before it holds.
+            if (gps && !gps->WaitForSimulationHeld(0))
+                return;
+            map->ShowLatestPosition();
+            m_asked = true;
+        }
+        if (follows && !map->IsLatestPositionShown())
+            return;
+        if (gps)
+            gps->StopSimulation();
+        if (std::shared_ptr<CNavSessionState> session = CNavSessionState::Instance())
+            session->SetSimulationActive(false); // the drive's positions go with it
+        SetFinished(true);
+        if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
+            handler->RemoveCommand(this);
+    }
+
+private:
+    uint64_t m_start = 0;
+    bool m_asked = false;
+};
 
 six::RefCntPtr<NaviLibCoreImpl> ExistingCore()
 {
@@ -733,8 +786,11 @@ void CNavAppCore::OnRouteEvent(bool finalDestination)
         // A Back on the map may be ending the drive at the same time: a second stop would end
         // the parked car's replay that the first brought back.
         if (session->EndSimulation()) {
-            gps->StopSimulation();
-            session->SetSimulationActive(false); // the drive's positions go with it
+            // The car stays where its arrival was told until the map shows it there: the
+            // receiver's position after the stop would otherwise replace a frame not yet on the
+            // screen, or the car still moving on along its sub-positions short of the flag.
+            gps->HoldSimulation(true);
+            PostCommand(new CEndSimulatedDriveCmd());
         }
         return;
     }

@@ -367,6 +367,12 @@ int32_t MapDrawingController::NextSubPositionMs() const
     return static_cast<int32_t>(subPositionMs_ - elapsed % subPositionMs_);
 }
 
+void MapDrawingController::EndSubPositions()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    subPositions_ = false;
+}
+
 bool MapDrawingController::GetPosition(PositionInfo& out) const
 {
     std::lock_guard<std::mutex> guard(lock_);

@@ -138,6 +138,9 @@ public:
     // of the time between the last two positions apart, a second at most) are not all shown:
     // the milliseconds until the next one is due, else -1.
     int32_t NextSubPositionMs() const;
+    // From now on the car shows at the latest position itself, not moving on along its
+    // sub-positions (the drive ends there); the next position brings its own again.
+    void EndSubPositions();
 
     // One frame's view: the surface's transform set from the latest position and the settings
     // (the automatic zoom decided first), and the vehicle as the overlay draws it. Returns the

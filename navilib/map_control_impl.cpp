@@ -395,6 +395,25 @@ bool MapControlImpl::WaitForFrameEnd(uint32_t timeoutMs)
     return !view || view->WaitForFrameEnd(timeoutMs);
 }
 
+void MapControlImpl::ShowLatestPosition()
+{
+    controller_.EndSubPositions();
+    // A frame asked now is drawn after the sub-positions ended: settled, the screen took it.
+    if (MapDrawingThread* view = View())
+        view->WakeThread();
+}
+
+bool MapControlImpl::IsLatestPositionShown()
+{
+    MapDrawingThread* view = View();
+    if (!active_.load() || !view || !view->IsDrawingThreadEnabled())
+        return true;
+    if (!view->IsSettled())
+        return false;
+    latestPositionFrame_ = view->GetLentFrameCount();
+    return true;
+}
+
 void MapControlImpl::Redraw(bool now)
 {
     if (MapDrawingThread* view = View())

@@ -91,6 +91,15 @@ public:
     // view).
     bool WaitForFrameEnd(uint32_t timeoutMs);
     void Redraw(bool now);
+    // A drive's end: from now on the car is drawn at its latest position, not moving on along
+    // the sub-positions, and a frame of it is asked for.
+    void ShowLatestPosition();
+    // The frame asked by ShowLatestPosition is drawn and the interface has taken it (noted for
+    // GetLatestPositionFrame); true as well while inactive or without the drawing thread,
+    // when nothing follows the car.
+    bool IsLatestPositionShown();
+    // The frame IsLatestPositionShown last found taken (0 before).
+    uint32_t GetLatestPositionFrame() const { return latestPositionFrame_.load(); }
     void Set3DView(bool on);
     bool Is3DView() const { return controller_.IsPerspective(); }
     bool IsPerspectiveView() const { return Is3DView(); }
@@ -204,6 +213,7 @@ private:
     std::atomic<bool> night_{false};
     std::atomic<bool> guidance_{false};
     std::atomic<MapDrawingThread*> view_{nullptr};
+    std::atomic<uint32_t> latestPositionFrame_{0};
 
     std::mutex routeLock_; // one rebuild of the drawn route at a time
 

@@ -8,6 +8,7 @@
 #include "app/commands/settings_popup_handlers.h"
 #include "app/commands/switch_dialog_command.h"
 #include "app/controls/countdown.h"
+#include "app/controls/roll_menu.h"
 #include "app/fillers/start_check_fillers.h"
 #include "app/general_helper.h"
 #include "appcore/post_command.h"
@@ -184,15 +185,21 @@ void CNavAdjustVolumeBarCmd::Do()
             countdown->StartOneSecondTimer();
             break;
         }
-        case kSaveAndClose:
+        case kSaveAndClose: {
             // The volume and mute commands leave the save to the bar's closing.
             if (settings && settings->TakeSavePending())
                 settings->SaveUserSettings();
-            // A bar closed by hand leaves its countdown running: its end closes nothing then,
-            // where a second close would take the focus from whatever has it (a popup's field).
-            if (CGUIObject* close = Checked(kCloseButtonId, "ButtonClosingVolumeBar"); !close->IsInvisible())
-                close->DoClick(-1, -1);
+            // A bar closed by hand leaves its countdown running: its end then finds the bar
+            // rolled in, its Close hidden, and a second close would give the volume button the
+            // focus the user has moved on with (a popup's field, the menu).
+            CGUI* root = CGUI::GetInstance();
+            const auto* bar = dynamic_cast<CNavRollMenu*>(root ? root->GetObjectByID(kVolumeBarId) : nullptr);
+            CGUIObject* close = Checked(kCloseButtonId, "ButtonClosingVolumeBar");
+            if ((bar && bar->IsClosed()) || close->IsInvisible())
+                break;
+            close->DoClick(-1, -1);
             break;
+        }
         default:
             break;
         }

@@ -73,6 +73,7 @@ class CNavAdjustVolumeBarCmd : public CGUICommand {
 public:
     static constexpr int32_t kCountdownId = ui::OBJ_VOLUME_COUNTDOWN;
     static constexpr int32_t kCloseButtonId = ui::OBJ_VOLUME_BAR_CLOSE;
+    static constexpr int32_t kVolumeBarId = ui::OBJ_VOLUME_BAR;
     enum Action : int32_t { kRestartCountdown = 3, kSaveAndClose = 4 };
 
     // The stream form: no action until read.

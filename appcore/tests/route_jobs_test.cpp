@@ -358,6 +358,8 @@ TEST_F(RouteEvents, ReachedTargetsAsTheDriveIsRealOrSimulated)
         const std::vector<std::string> calls = routing->Calls();
         EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
                   c.endsDetour ? std::vector<std::string>{"end detour"} : std::vector<std::string>{});
+        // A simulated drive's end stops the replay on a pass of the interface.
+        RunQueue();
         EXPECT_EQ(gps->IsSimulating(), c.replayAfter);
         EXPECT_EQ(CNavSessionState::Instance()->IsSimulationActive(), c.simulationAfter);
     }

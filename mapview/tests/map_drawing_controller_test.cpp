@@ -215,6 +215,15 @@ TEST(MapDrawingControllerView, TheVehicleMovesAlongTheSubPositionsBetweenFixes)
         EXPECT_EQ(vehicle.course, 90 + c.step) << c.elapsed;
         EXPECT_EQ(controller.NextSubPositionMs(), c.nextMs) << c.elapsed;
     }
+    // Ended (the drive's arrival): the car shows at the fix itself, and no frame is due.
+    now = 5400;
+    controller.SetPosition(p);
+    now = 5700;
+    controller.EndSubPositions();
+    controller.ApplyView(view, vehicle);
+    EXPECT_EQ(vehicle.position.x, 8500000);
+    EXPECT_EQ(vehicle.course, 90);
+    EXPECT_EQ(controller.NextSubPositionMs(), -1);
     // A fix without sub-positions (all zero) shows its matched point and asks for no frame.
     now = 9000;
     controller.SetPosition(At(9.0f, 49.0f, 180, 0));

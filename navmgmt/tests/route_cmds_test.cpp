@@ -193,7 +193,12 @@ TEST_F(RouteCommandTest, TheArrivalAndBackAtOnceStopTheSimulatedDriveOnce)
         stop->Do();
         kit.Handler().RemoveCommand(stop);
     };
-    const auto arrival = [this] { app->OnRouteEvent(true); };
+    // The arrival's stop runs on the interface's next pass.
+    const auto arrival = [this] {
+        app->OnRouteEvent(true);
+        for (int pass = 0; pass < 3; ++pass)
+            kit.Handler().Process();
+    };
     const struct {
         const char* name;
         std::function<void()> first;

@@ -395,6 +395,14 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::Unmask:
         std::erase(m_masked, command.number);
         return true;
+    case Op::Screenshot:
+        // The screenshot key's shot of the screen as this pass found it, taken at once: the
+        // key reaches the program a pass or more later, when the screen may have moved on.
+        if (!ScreenshotService::Instance().TakeScreenshot()) {
+            Fail("the screenshot could not be taken");
+            return false;
+        }
+        return true;
     case Op::CheckLayout: {
         CGUI* root = CGUI::GetInstance();
         if (!root) {
@@ -428,6 +436,7 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::WaitIdle:
     case Op::WaitTraffic:
     case Op::WaitMapDrawn:
+    case Op::WaitArrivalShown:
         if (Condition(command))
             return true;
         if (now - m_commandStart < command.withinMs)
@@ -716,6 +725,14 @@ bool CScriptPlayer::Condition(const Command& command)
         // next one's start.
         const std::shared_ptr<MapControlImpl> control = CoreMapControl();
         return control && InputHandled() && !plat::HardwareKeysPending() && control->IsMapSettled();
+    }
+    case Op::WaitArrivalShown: {
+        // A simulated drive's end holds the car where its arrival was told until the screen
+        // took that frame; the receiver's parked car follows at once. The frame on the screen
+        // is that one still, and a pass has presented it.
+        const std::shared_ptr<MapControlImpl> control = CoreMapControl();
+        const uint32_t arrival = control ? control->GetLatestPositionFrame() : 0;
+        return arrival != 0 && LentMapFrames() == arrival && PresentedFrames() > m_framesAtLastEnd;
     }
     case Op::WaitTraffic: {
         // The list is filled when it opens and stays as filled: opened before the receiver's

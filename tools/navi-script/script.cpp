@@ -226,6 +226,10 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
         command.op = Op::WaitMapDrawn;
         return within(1, "nothing but a time (within <ms>)");
     }
+    if (verb == "wait-arrival-shown") {
+        command.op = Op::WaitArrivalShown;
+        return within(1, "nothing but a time (within <ms>)");
+    }
     if (verb == "wait-traffic") {
         command.op = Op::WaitTraffic;
         command.number = 1;
@@ -283,6 +287,10 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
     }
     if (verb == "quit") {
         command.op = Op::Quit;
+        return count(1, "nothing");
+    }
+    if (verb == "screenshot") {
+        command.op = Op::Screenshot;
         return count(1, "nothing");
     }
     if (verb == "check-layout") {

@@ -44,6 +44,9 @@
 //   wait-map-drawn [within <ms>]   the map's drawing has drawn every frame asked of it and
 //                                the screen shows the last: a shot now shows the map as it
 //                                stands (not for a moving map)
+//   wait-arrival-shown [within <ms>]   a simulated drive's end: the screen shows the frame
+//                                the drive's end waited for, the car at its arrival, before
+//                                the parked car's comes (next to a screenshot line)
 //   wait-traffic [<n>] [within <ms>]   the traffic receiver holds n messages (1 unless
 //                                given): the traffic list, filled when it opens, shows them
 //   wait-idle [within <ms>]      the input given so far is handled, no hardware key waits for
@@ -61,6 +64,9 @@
 //   expect <a wait line but wait-speech>       the wait, whose time-out is noted and passed:
 //                                the run goes on and at its end fails, naming every one
 //   sleep <ms>
+//   screenshot                   the screenshot key's shot, taken at once in the pass that
+//                                reached the line: the key itself reaches the program a pass
+//                                or more later, when the screen may have moved on
 //   check-layout                 the shown objects keep the layout rules (layout_check.h): a
 //                                fault fails the run, naming each object, rule and sizes
 //   allow "<text>"               an error report holding the text does not fail the run
@@ -103,10 +109,12 @@ enum class Op {
     WaitIdle,
     WaitTraffic,
     WaitMapDrawn,
+    WaitArrivalShown,
     CompareRedraw,
     Sleep,
     Quit,
     CheckLayout,
+    Screenshot,
     Mask,
     Unmask
 };

@@ -18,6 +18,7 @@
 #include "app/commands/switch_dialog_command.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/controls/countdown.h"
+#include "app/controls/roll_menu.h"
 #include "app/dialog_table.h"
 #include "app/fillers/start_check_fillers.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -253,7 +254,7 @@ TEST_F(MapOptionsTest, RestartingTheCountdownGoesBackToItsStartAndKeepsCounting)
     EXPECT_TRUE(kit.fillers.trace.texts.empty()) << AllTexts();
 }
 
-TEST_F(MapOptionsTest, ClosingTheVolumeBarSavesPendingChangesOnceAndClicksCloseWhileItShows)
+TEST_F(MapOptionsTest, ClosingTheVolumeBarSavesPendingChangesOnceAndClicksCloseOnlyWhileTheBarIsOut)
 {
     auto* closeBar = new CGUIButton(Px(0), Px(0), Px(30), Px(30), 0, dialog, 154, nullptr);
     closeBar->SetCommand(new Named("close bar"));
@@ -282,6 +283,19 @@ TEST_F(MapOptionsTest, ClosingTheVolumeBarSavesPendingChangesOnceAndClicksCloseW
     closeBar->SetInvisible(false);
     kit.fillers.Pass();
     ASSERT_TRUE(settings.SetInt(kSettingsUser, L"/Settings/Volume", 9));
+
+    // Mended: the countdown's end after the bar's own Close clicked it again, and so took the
+    // focus back to the volume button from the menu or popup opened since. Rolled in, the bar
+    // is only saved; rolling out, it is closed.
+    auto* bar = new CNavRollMenu(Px(0), Px(40), Px(60), Px(100), dialog, 163, CNavRollMenu::kUp, 100, 0, 0);
+    ASSERT_TRUE(bar->IsClosed());
+    settings.SetSavePending();
+    EXPECT_TRUE(Run(new CNavAdjustVolumeBarCmd(4)).empty());
+    EXPECT_FALSE(settings.TakeSavePending()) << "saved all the same";
+    bar->StartOpen();
+    EXPECT_EQ(Run(new CNavAdjustVolumeBarCmd(4)), std::vector<std::string>{"close bar"});
+    kit.fillers.Pass();
+    delete bar;
 
     // Other actions do nothing, even with changes pending.
     settings.SetSavePending();

@@ -444,7 +444,8 @@ TEST_F(ScriptDrive, DrivesTheRouteToTheAddressWithSpokenGuidance)
     for (size_t i = 1; i + 1 < 4; ++i)
         EXPECT_FALSE(SameArea(shots[i], shots[i + 1], kMapArea)) << "the map did not change after shot " << i + 1;
     // Mended: the arrival was spoken, and the drive ended, 40 to 60 m short of the flag. The
-    // arrival shot shows the car at the flag, a few metres (pixels) from its foot.
+    // arrival shot shows the car at the flag, a few metres (pixels) from its foot. Mended too:
+    // on a busy machine the parked car came back before any frame showed the car there.
     const std::optional<ArrowSeen> flag = FindFlagFoot(shots[3]);
     ASSERT_TRUE(flag) << "the arrival shot shows no destination flag";
     EXPECT_LT(std::hypot(arrows[3].x - flag->x, arrows[3].y - flag->y), 20.0)

@@ -34,12 +34,14 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
                              "wait-traffic 3 within 200\n"
                              "wait-map-drawn within 100\n"
                              "wait-driven 3 within 9000\n"
+                             "wait-arrival-shown within 600\n"
+                             "screenshot\n"
                              "quit\n";
     naviscript::Script script;
     std::string error;
     ASSERT_TRUE(naviscript::ParseScript(text, kSymbols, script, error)) << error;
     EXPECT_EQ(script.allowed, std::vector<std::string>{"ERROR: 1200"});
-    ASSERT_EQ(script.commands.size(), 21u);
+    ASSERT_EQ(script.commands.size(), 23u);
     const auto& c = script.commands;
     EXPECT_EQ(c[0].op, Op::WaitDialog);
     EXPECT_EQ(c[0].number, 9);
@@ -91,7 +93,10 @@ TEST(NaviScript, LinesBecomeCommandsWithSymbolsResolvedAndTheirTimeOuts)
     EXPECT_EQ(c[19].op, Op::WaitDriven);
     EXPECT_EQ(c[19].number, 3);
     EXPECT_EQ(c[19].withinMs, 9000u);
-    EXPECT_EQ(c[20].op, Op::Quit);
+    EXPECT_EQ(c[20].op, Op::WaitArrivalShown);
+    EXPECT_EQ(c[20].withinMs, 600u);
+    EXPECT_EQ(c[21].op, Op::Screenshot);
+    EXPECT_EQ(c[22].op, Op::Quit);
 }
 
 TEST(NaviScript, CompareRedrawTakesAnOptionalNameAndItsOwnTimeOut)
@@ -161,6 +166,8 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"wait-traffic 0", "line 1: wait-traffic takes a number of messages above 0"},
         {"wait-traffic 2 3", "line 1: wait-traffic takes a number of messages and a time (within <ms>)"},
         {"wait-map-drawn 5", "line 1: wait-map-drawn takes nothing but a time (within <ms>)"},
+        {"wait-arrival-shown 5", "line 1: wait-arrival-shown takes nothing but a time (within <ms>)"},
+        {"screenshot now", "line 1: screenshot takes nothing"},
         {"wait-driven", "line 1: wait-driven takes seconds"},
         {"wait-driven 0", "line 1: wait-driven takes seconds above 0"},
         {"wait-driven \"3\"", "line 1: wait-driven takes seconds above 0"},
