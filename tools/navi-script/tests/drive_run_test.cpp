@@ -553,6 +553,13 @@ protected:
             text += plat::FormatRecordedLine(record) + "\r\n";
         }
         WriteHostText(recording, text);
+        // At eight times the car could reach the second message's place while a busy machine
+        // still fills and closes the first popup: the drive is played at twice.
+        std::string ini = HostText(root() / "spgps.ini");
+        const size_t speed = ini.find("Speed=8.000000");
+        ASSERT_NE(speed, std::string::npos);
+        ini.replace(speed, std::string("Speed=8.000000").size(), "Speed=2.000000");
+        WriteHostText(root() / "spgps.ini", ini);
     }
 };
 
