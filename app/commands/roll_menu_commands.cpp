@@ -264,7 +264,7 @@ void CNavCloseOpenRollMenuCommand::Do()
                 newButton->SetInvisible(false);
                 newButton->SetPassive(true);
             }
-            opening->SetPassiveRecursively(true, true);
+            opening->SetPassiveRecursively(true, !opening->GetEntriesUsableWhileRolling());
             opening->StartOpen();
             if (CGUICompositeObject* parent = opening->GetParent())
                 parent->SetPassive(m_parentDisable);

@@ -7,7 +7,9 @@
 
 class CNavKeyboardRollMenu : public CNavRollMenu {
 public:
-    CNavKeyboardRollMenu() = default;
+    // A key shown while its set rolls in or out types when tapped: a tap right after the mode
+    // key is not lost.
+    CNavKeyboardRollMenu() { SetEntriesUsableWhileRolling(true); }
     ~CNavKeyboardRollMenu() override = default;
 
     // Version, the roll menu part, the key count, the template file name, then per key its

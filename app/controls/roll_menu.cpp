@@ -164,7 +164,8 @@ void CNavRollMenu::StartOpen()
 
 void CNavRollMenu::StartClose()
 {
-    SetPassiveRecursively(true, true);
+    if (!m_entriesUsableWhileRolling)
+        SetPassiveRecursively(true, true);
     m_opening = false;
     m_open = false;
     Register();

@@ -51,6 +51,10 @@ public:
     int32_t GetImageId() const { return m_imageId; }
     // The picture behind the entries, drawn at its own size; 0 for none.
     void SetImage(int32_t imageId);
+    // Off: the entries are passive while the menu rolls (a menu's entries move under the
+    // pointer). On: a shown entry takes a tap mid-roll, as a key does while its set rolls.
+    void SetEntriesUsableWhileRolling(bool value) { m_entriesUsableWhileRolling = value; }
+    bool GetEntriesUsableWhileRolling() const { return m_entriesUsableWhileRolling; }
     int32_t GetClosedX() const { return m_closedX; }
     int32_t GetClosedY() const { return m_closedY; }
 
@@ -72,4 +76,5 @@ private:
     int32_t m_closedY = 0;
     // While the composite part is read, a child that is not taken is owned by nobody.
     bool m_reading = false;
+    bool m_entriesUsableWhileRolling = false;
 };

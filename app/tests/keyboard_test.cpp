@@ -177,6 +177,8 @@ TEST_F(KeyboardTest, TheLoaderSetsUpAKeyboardHiddenWithItsThreeKeySetsAndSixSwit
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(keyboard->GetKeySet(i), nullptr);
         EXPECT_EQ(keyboard->GetKeySet(i)->GetParent(), keyboard);
+        // A tap on a key shown while its set rolls types.
+        EXPECT_TRUE(keyboard->GetKeySet(i)->GetEntriesUsableWhileRolling());
     }
     std::vector<std::string> names;
     for (FakeSwitch* s : switches)

@@ -14,6 +14,7 @@
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
+#include "app/controls/reposition_composite_object.h"
 #include "app/controls/roll_menu.h"
 #include "app/dialog_table.h"
 #include "extcomp/gui/core/gui.h"
@@ -245,6 +246,30 @@ TEST_F(MenuCommandsTest, RollMenuEdgeCases)
         SCOPED_TRACE(c.name);
         Reset();
         c.run(*this);
+    }
+}
+
+// A tap right after a keyboard's mode key lands while the key sets roll: a key on screen
+// must take it. A menu's entries stay passive until the roll ends.
+TEST_F(MenuCommandsTest, EntriesUsableWhileRollingTakeInputThroughBothRollsOfACloseOpen)
+{
+    for (const bool usable : {false, true}) {
+        SCOPED_TRACE(usable ? "keys" : "menu entries");
+        Reset();
+        menu->SetEntriesUsableWhileRolling(usable);
+        second->SetEntriesUsableWhileRolling(usable);
+        CGUIObject* closingKey = kit.fillers.AddObject(41, menu->GetEntries());
+        CGUIObject* openingKey = kit.fillers.AddObject(42, second->GetEntries());
+        RollOpen(menu);
+        auto* both = Post(new CNavCloseOpenRollMenuCommand(ui::ObjectId{}, kMenu, ui::ObjectId{}, kSecondMenu, true));
+        kit.Pass();
+        ASSERT_FALSE(menu->IsClosed());
+        EXPECT_EQ(closingKey->IsPassive(), !usable) << "rolling out";
+        ASSERT_TRUE(kit.PumpUntil([&] { return !second->IsClosed(); }));
+        ASSERT_FALSE(second->IsOpen());
+        EXPECT_EQ(openingKey->IsPassive(), !usable) << "rolling in";
+        ASSERT_TRUE(kit.PumpUntil([&] { return both->IsFinished(); }));
+        EXPECT_FALSE(openingKey->IsPassive());
     }
 }
 
