@@ -144,8 +144,11 @@ bool CSpeechComposer::CombineWithNext(const std::wstring& class1, const std::wst
         const int32_t nextCode = next.base.manoeuvreCode;
         if (nextCode == 31 || nextCode == 36)
             sentence += si2 + connector + following;
-        else
-            sentence += connector + following + L" " + di2 + si2;
+        else {
+            // The phrases bring their own leading space; a second one showed as "right  towards".
+            const std::wstring tail = di2 + si2;
+            sentence += connector + following + (tail.starts_with(L' ') ? L"" : L" ") + tail;
+        }
     }
     return true;
 }

@@ -102,7 +102,7 @@ TEST_F(CombinedSentences, DestinationFollowingSaysItsSignpostBeforeTheConnector)
         ASSERT_TRUE(Compose(left, 800, &destination));
         if (code == 0)
             EXPECT_EQ(left.text,
-                      L"In 800 metres turn left, then immediately you reach your destination@  towards northtown");
+                      L"In 800 metres turn left, then immediately you reach your destination@ towards northtown");
         else
             EXPECT_EQ(left.text,
                       L"In 800 metres turn left towards northtown, then immediately you reach your destination@")
@@ -122,10 +122,47 @@ TEST_F(CombinedSentences, SameSignpostIsSaidOnceAtTheEnd)
     Advice right = MakeAdvice(L"TurnRight", 2, 400);
     right.signpost = left.signpost;
     right.base.distance = 150;
-    EXPECT_EQ(SpokenAt(left, 800, &right), L"In 800 metres turn left, then immediately turn right  towards northtown");
+    EXPECT_EQ(SpokenAt(left, 800, &right), L"In 800 metres turn left, then immediately turn right towards northtown");
     right.base.distance = 1000;
     composer.ResetCurrentAdvice();
     EXPECT_EQ(SpokenAt(left, 800, &right), L"In 800 metres turn left towards northtown");
+}
+
+// What follows the joined manoeuvre keeps one space before its road number and its sign.
+TEST_F(CombinedSentences, TheFollowingManoeuvresPhrasesComeAfterOneSpace)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* routeNumber = L"";
+        const wchar_t* sign = L"";
+        const wchar_t* expected;
+    } const cases[] = {
+        {.what = "nothing follows", .expected = L"In 800 metres turn left, then immediately turn right "},
+        {.what = "a road number",
+         .routeNumber = L"B27",
+         .expected = L"In 800 metres turn left, then immediately turn right onto B27"},
+        {.what = "a sign",
+         .sign = L"Northtown",
+         .expected = L"In 800 metres turn left, then immediately turn right towards northtown"},
+        {.what = "both",
+         .routeNumber = L"B27",
+         .sign = L"Northtown",
+         .expected = L"In 800 metres turn left, then immediately turn right onto B27 towards northtown"},
+    };
+    UseTables(EnglishTables(), TextToSpeech(1));
+    for (const Case& c : cases) {
+        Advice left = MakeAdvice(L"TurnLeft", 1, 3000);
+        Advice right = MakeAdvice(L"TurnRight", 2, 400);
+        right.base.distance = 150;
+        right.details.routeNumber.Set(c.routeNumber);
+        if (*c.sign) {
+            left.signpost.found = 1;
+            left.signpost.text.Set(c.sign);
+            right.signpost = left.signpost;
+        }
+        composer.ResetCurrentAdvice();
+        EXPECT_EQ(SpokenAt(left, 800, &right), c.expected) << c.what;
+    }
 }
 
 TEST_F(CombinedSentences, EmptyPhaseSentenceSetsTheCombinedStateForLaterPhases)
