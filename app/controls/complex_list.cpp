@@ -82,6 +82,14 @@ void SetReadOnly(CNavSearchInputField* line)
     SetCursorShown(line, false);
 }
 
+// The header's text after an icon keeps the margin the icon keeps from the edge: one pixel let
+// a category picture touch the name once the cursor no longer stood in front of the name. The
+// lines end where they did.
+int32_t TextXAfterIcon(int32_t leftMargin, int32_t iconWidth)
+{
+    return leftMargin + iconWidth + leftMargin;
+}
+
 void MoveY(CGUIObject* object, int32_t y)
 {
     object->Reposition(object->GetX(), y, object->GetWidth(), object->GetHeight(), nullptr);
@@ -390,8 +398,8 @@ void CNavComplexList::ShowConfirmButton(bool show)
         button->SetInvisible(!show);
         const int32_t five = Pixels(5);
         if (show && IconShows())
-            PlaceLines(ScaleX + m_iconWidth + m_leftMargin, m_textAreaWidth - 2 * five - m_iconWidth - m_leftMargin,
-                       true);
+            PlaceLines(TextXAfterIcon(m_leftMargin, m_iconWidth),
+                       m_textAreaWidth - 2 * five + ScaleX - TextXAfterIcon(m_leftMargin, m_iconWidth), true);
         else if (show)
             PlaceLines(Line(0)->GetX(), m_textAreaWidth - five - m_leftMargin, true);
         else
@@ -466,6 +474,8 @@ void CNavComplexList::ApplyLayout()
     }
     line0->SetHighlightGaps(m_cursorWidth, m_cursorWidth);
     line1->SetHighlightGaps(m_cursorWidth, m_cursorWidth);
+    line0->SetRestFollowsHighlight(true);
+    line1->SetRestFollowsHighlight(true);
 
     CNavScrollBar* bar = m_list ? m_list->GetScrollBar() : nullptr;
     if (!bar)
@@ -1038,6 +1048,13 @@ void CNavComplexList::AddResultEntry(const CTextString& upper, const CTextString
     // a round category picture was drawn as an oval.
     if (CGUIImage* icon = entry->GetIcon())
         icon->Reposition(0, (m_entryHeight - m_iconHeight) / 2, m_iconWidth, m_iconHeight, nullptr);
+    // Its text keeps the header's margin from the icon, as the header's does.
+    if (iconImageId != 0)
+        for (int32_t i = 0; i < m_lineCount; ++i)
+            if (CNavSearchInputField* line = entry->GetLine(i)) {
+                MoveX(line, m_iconWidth + m_leftMargin);
+                line->SetWidth(m_entryWidth - m_iconWidth - m_leftMargin);
+            }
     if (m_lineCount == 3)
         SetText(entry->GetLine(2), third);
     entry->SetData(handle);
@@ -1052,6 +1069,8 @@ void CNavComplexList::AddResultEntry(const CTextString& upper, const CTextString
     line1->SetAlignment(1, 0);
     line0->SetFonts(m_entryLine0Font, 0);
     line1->SetFonts(m_entryLine1Font, 0);
+    line0->SetRestFollowsHighlight(true);
+    line1->SetRestFollowsHighlight(true);
     SetAllColours(line0, m_entryTextColour);
     SetAllColours(line1, m_entryTextColour);
     if (m_lineCount == 3)
@@ -1122,8 +1141,8 @@ bool CNavComplexList::UpdateHeader()
                 icon->SetImage(image, false);
                 icon->SetInvisible(false);
                 if (!showed)
-                    PlaceLines(ScaleX + m_iconWidth + m_leftMargin,
-                               m_textAreaWidth - 2 * five - m_iconWidth - m_leftMargin, true);
+                    PlaceLines(TextXAfterIcon(m_leftMargin, m_iconWidth),
+                               m_textAreaWidth - 2 * five + ScaleX - TextXAfterIcon(m_leftMargin, m_iconWidth), true);
             } else if (icon) {
                 icon->SetImage(0, false);
                 icon->SetInvisible(true);

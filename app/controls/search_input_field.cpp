@@ -168,7 +168,8 @@ void CNavSearchInputField::SetAlignment(int32_t vertical, int32_t horizontal)
 
     const int32_t beforeWidth = std::min(TextWidth(m_before), room);
     const int32_t highlightWidth = std::min(TextWidth(m_highlight), room - beforeWidth);
-    const int32_t afterWidth = std::min(TextWidth(m_after), room - (beforeWidth + gaps + highlightWidth + cursorWidth));
+    const int32_t inRow = m_restFollowsHighlight ? 0 : gaps + cursorWidth;
+    const int32_t afterWidth = std::min(TextWidth(m_after), room - (beforeWidth + inRow + highlightWidth));
     auto size = [&](CGUIText* part, int32_t width) {
         if (!part)
             return;
@@ -187,8 +188,15 @@ void CNavSearchInputField::SetAlignment(int32_t vertical, int32_t horizontal)
     else if (horizontal == 2)
         beforeX = m_width - label->GetWidth() - gaps;
     const int32_t highlightX = beforeX + (m_before ? m_before->GetWidth() : 0);
-    const int32_t cursorX = highlightX + (m_highlight ? m_highlight->GetWidth() : 0) + m_gapBeforeCursor;
-    const int32_t afterX = cursorX + cursorWidth + m_gapAfterCursor;
+    const int32_t seam = highlightX + (m_highlight ? m_highlight->GetWidth() : 0);
+    int32_t cursorX = seam + m_gapBeforeCursor;
+    int32_t afterX = cursorX + cursorWidth + m_gapAfterCursor;
+    if (m_restFollowsHighlight) {
+        // The rest of a result goes on right after its typed letters, or the two read as two
+        // words; the cursor, drawn over the parts, waits after the rest instead of on a letter.
+        afterX = seam;
+        cursorX = afterX + (m_after ? m_after->GetWidth() : 0) + m_gapBeforeCursor;
+    }
 
     int32_t y = m_height / 2 - label->GetHeight() / 2;
     if (vertical == 0)
@@ -232,6 +240,12 @@ void CNavSearchInputField::SetColours(uint32_t normal, uint32_t highlighted, uin
     if (m_highlight)
         m_highlight->SetColors(highlightNormal, highlightHighlighted, highlightGrayed, highlightPressed);
     InvalidateArea();
+}
+
+void CNavSearchInputField::SetRestFollowsHighlight(bool follows)
+{
+    m_restFollowsHighlight = follows;
+    LayOut();
 }
 
 void CNavSearchInputField::SetHighlightGaps(int32_t beforeCursor, int32_t afterCursor)

@@ -52,6 +52,10 @@ public:
     void SetColours(uint32_t normal, uint32_t highlighted, uint32_t grayed, uint32_t pressed, uint32_t highlightNormal,
                     uint32_t highlightHighlighted, uint32_t highlightGrayed, uint32_t highlightPressed);
     void SetHighlightGaps(int32_t beforeCursor, int32_t afterCursor);
+    // For a line showing a result for typed letters: the rest follows the highlighted part with
+    // no cursor or gap between them, and the cursor stands after the rest.
+    void SetRestFollowsHighlight(bool follows);
+    bool GetRestFollowsHighlight() const { return m_restFollowsHighlight; }
     int32_t GetGapBeforeCursor() const { return m_gapBeforeCursor; }
     int32_t GetGapAfterCursor() const { return m_gapAfterCursor; }
     // Vertical 0 top, 1 centre, 2 bottom; horizontal 0 left, 1 centre, 2 right.
@@ -91,4 +95,5 @@ private:
     int32_t m_highlightEnd = 0;
     int32_t m_setLength = 0;
     int32_t m_marqueeDuration = 0; // ms; 0 while no marquee runs
+    bool m_restFollowsHighlight = false;
 };

@@ -281,11 +281,13 @@ TEST_F(ComplexListTest, ChildrenAndLayoutFollowTheStream)
         int32_t resultX, resultWidth;
     };
     // Text area 200, margin 6, 5 pixels before the text area's end, one more before an icon.
+    // Mended: the text began one pixel right of the icon, touching the picture; it keeps the
+    // icon's margin of 6 from it and ends where it did (at 191).
     const Case cases[] = {
         {2, 0, 0, 6, 189},
         {3, 0, 0, 6, 189},
-        {2, 20, 20, 27, 164},
-        {3, 20, 20, 27, 164},
+        {2, 20, 20, 32, 159},
+        {3, 20, 20, 32, 159},
     };
     for (const Case& c : cases) {
         ListOptions o;
@@ -675,6 +677,57 @@ TEST_F(ComplexListTest, FirstResultMovesIntoTheHeader)
     EXPECT_EQ(posted.front(), "index");
 }
 
+// Mended: the cursor and its two gaps stood between the typed letters and the rest of the
+// result, drawn as "Ros torford". The rest follows the typed letters directly, in the header and
+// in the entries, the letters typed at the start or in the middle of the name.
+TEST_F(ComplexListTest, TheRestOfAResultFollowsItsTypedLettersWithoutAGap)
+{
+    struct Case {
+        const char* typed;
+        int32_t start;
+        const char* name;
+        const char* before;
+        const char* rest;
+    } const cases[] = {
+        {"Ros", 0, "Rostorford", "", "torford"},
+        {"Str", 11, "Quinashton Street", "Quinashton ", "eet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CNavComplexList* list = Make();
+        list->SetFocus();
+        for (const char* letter = c.typed; *letter != 0; ++letter)
+            Type(list, *letter);
+        Posted();
+        Pour(list, {{c.name, 11, 3}, {c.name, 12, 3}});
+        const int32_t typedWidth = 8 * 3;
+        const int32_t beforeWidth = 8 * static_cast<int32_t>(std::string(c.before).size());
+        std::vector<CGUIObject*> fields = {list->GetHeader()};
+        for (int32_t i = 0; i < list->GetList()->GetEntryCount(); ++i)
+            fields.push_back(list->GetList()->GetEntry(i));
+        for (CGUIObject* field : fields) {
+            auto* line = static_cast<CNavExtended3LineTextField*>(field)->GetLine(0);
+            line->SetHighlightStart(c.start);
+            line->SetCursorPosition(c.start + 3);
+            ASSERT_EQ(line->GetHighlightText().GetData(), std::string(c.typed));
+            ASSERT_EQ(line->GetAfterText().GetData(), std::string(c.rest));
+            int32_t typedX = -1;
+            int32_t restX = -1;
+            for (const TextLine& drawn : Texts(*line)) {
+                if (drawn.text == c.typed)
+                    typedX = drawn.x;
+                if (drawn.text == c.rest)
+                    restX = drawn.x;
+            }
+            ASSERT_NE(typedX, -1);
+            EXPECT_EQ(restX, typedX + Px(typedWidth));
+            if (beforeWidth != 0)
+                EXPECT_EQ(line->GetHighlightPart()->GetOffsetX(),
+                          line->GetBeforePart()->GetOffsetX() + Px(beforeWidth));
+        }
+    }
+}
+
 // Mended: an entry's icon took the entry's whole height, drawing a round category picture as an
 // oval. It keeps the icon size of the stream, centred on the entry.
 TEST_F(ComplexListTest, AnEntrysIconKeepsItsSquareCentredOnTheEntry)
@@ -691,6 +744,10 @@ TEST_F(ComplexListTest, AnEntrysIconKeepsItsSquareCentredOnTheEntry)
         EXPECT_EQ(icon->GetWidth(), Px(20)) << i;
         EXPECT_EQ(icon->GetHeight(), Px(20)) << i;
         EXPECT_EQ(icon->GetY(), Px(6)) << i;
+        // Mended: the name began one pixel right of the icon, touching it; it keeps the
+        // header's margin of 6 and still ends at the entry's end.
+        EXPECT_EQ(entry->GetLine(0)->GetX(), Px(20 + 6)) << i;
+        EXPECT_EQ(entry->GetLine(1)->GetX() + entry->GetLine(1)->GetWidth(), Px(180)) << i;
     }
 }
 

@@ -87,6 +87,39 @@ TEST_F(SearchInputFieldTest, CentredPartsFollowTheBeforePartWithTheGapsAroundThe
     EXPECT_EQ(field->GetAfterPart()->GetOffsetY(), Px(3));
 }
 
+// A result's line: the rest follows the highlighted letters with nothing between them (the
+// cursor and its gaps stood there, so "Ros" and "torford" read as two words); the cursor waits
+// after the rest, off the letters it would paint over.
+TEST_F(SearchInputFieldTest, ARestThatFollowsTheHighlightLeavesNoGapAndTheCursorAfterIt)
+{
+    struct Case {
+        int32_t start, cursor, horizontal;
+        int32_t highlightX, afterX, cursorX; // pixels right of the before part
+    } const cases[] = {
+        {0, 3, 0, 0, 24, 48 + 2},
+        {2, 5, 0, 16, 40, 48 + 2},
+        {0, 6, 0, 0, 48, 48 + 2}, // nothing follows: the cursor after the text, as before
+        {0, 3, 1, 0, 24, 48 + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.cursor) + " " + std::to_string(c.horizontal));
+        auto field = Make("");
+        field->SetRestFollowsHighlight(true);
+        field->SetHighlightGaps(Px(2), Px(3));
+        field->SetText("ABCDEF");
+        field->SetHighlightStart(c.start);
+        field->SetCursorPosition(c.cursor);
+        field->SetAlignment(1, c.horizontal);
+        // Centred, the label still holds the cursor and both gaps: 48 + 1 + 5 pixels in 200.
+        const int32_t beforeX = c.horizontal == 1 ? Px(100) - (Px(54) + Px(5)) / 2 : 0;
+        EXPECT_EQ(field->GetBeforePart()->GetOffsetX(), beforeX);
+        EXPECT_EQ(field->GetHighlightPart()->GetOffsetX(), beforeX + Px(c.highlightX));
+        EXPECT_EQ(field->GetAfterPart()->GetOffsetX(), beforeX + Px(c.afterX));
+        EXPECT_EQ(field->GetCursor()->GetX(), beforeX + Px(c.cursorX));
+        EXPECT_EQ(field->GetAfterPart()->GetWidth(), Px(48 - c.afterX));
+    }
+}
+
 TEST_F(SearchInputFieldTest, ATextIdFieldKeepsItsTextAndDrawsItsBeforePart)
 {
     CNavSearchInputField field(0, 0, Px(200), Px(20), 1, tree->root, nullptr);
