@@ -483,7 +483,7 @@ TEST_F(MenuCommandsTest, StreamedMenuCommandsReadTheirFieldsInOrder)
     EXPECT_EQ(open->GetMenuId(), 20);
     EXPECT_EQ(open->GetNewButtonId(), 31);
     EXPECT_EQ(open->GetOldButtonId(), 30);
-    EXPECT_EQ(open->GetFadeRectangleId(), 2);
+    EXPECT_EQ(open->GetFadeRectangleId(), kFade);
     EXPECT_TRUE(open->GetParentDisable());
     auto* nested = dynamic_cast<CNavCloseRollMenuCommand*>(open->GetFollowUpCommand());
     ASSERT_NE(nested, nullptr);
