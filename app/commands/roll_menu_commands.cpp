@@ -31,9 +31,9 @@ CNavRollMenu* FindMenu(int32_t id)
 
 } // namespace
 
-CNavFadeRectangle* NeedFadeRectangle(CKeptObject& kept, int32_t id, const char* className, const char* missingText)
+CNavFadeRectangle* NeedFadeRectangle(CKeptObject& kept, ui::ObjectId id, const char* className, const char* missingText)
 {
-    if (id == 0)
+    if (id == ui::ObjectId{})
         return nullptr;
     return As<CNavFadeRectangle>(NeedKeptObject(kept, id, className, missingText), missingText);
 }

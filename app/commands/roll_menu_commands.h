@@ -17,8 +17,10 @@
 class CNavFadeRectangle;
 
 // The fade rectangle an open or close command darkens the screen with, held in kept; null
-// where the id is 0 (none). Throws, reporting missingText, when it is missing or of another kind.
-CNavFadeRectangle* NeedFadeRectangle(CKeptObject& kept, int32_t id, const char* className, const char* missingText);
+// where the id is ui::ObjectId{} (none). Throws, reporting missingText, when it is missing or of
+// another kind.
+CNavFadeRectangle* NeedFadeRectangle(CKeptObject& kept, ui::ObjectId id, const char* className,
+                                     const char* missingText);
 
 // The follow-up and failure commands the open and close commands own: registered with the
 // command handler, only posted, removed when replaced and with the owner.
