@@ -261,13 +261,13 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t)> fastAccessPopupTitleFillerCmd{"CFastAccessPopupTitleFillerCmd"};
     // The enlarge menu commands as code builds them, over objects: (old button, new button,
     // menu, fade rectangle id); the menu must be an enlarge menu.
-    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, int32_t)> navOpenEnlargeMenuCommand{
+    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, ui::ObjectId)> navOpenEnlargeMenuCommand{
         "CNavOpenEnlargeMenuCommand"};
-    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, int32_t)> navCloseEnlargeMenuCommand{
+    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, ui::ObjectId)> navCloseEnlargeMenuCommand{
         "CNavCloseEnlargeMenuCommand"};
     // A route planning point's menu: (point button, label button, menu, fade rectangle id,
     // y offset 16.16, align flag, y delta 16.16).
-    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, int32_t, int32_t, bool, int32_t)>
+    CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, ui::ObjectId, int32_t, bool, int32_t)>
         navOpenRoutePlanningEntryMenuCommand{"CNavOpenRoutePlanningEntryMenuCommand"};
     // The route list's block check boxes un-grey the refresh button.
     CBuilder<CGUICommand*()> navRouteListActivateRefreshBtnCmd{"CNavRouteListActivateRefreshBtnCmd"};

@@ -2,6 +2,7 @@
 
 #include "app/controls/enlarge_menu.h"
 #include "app/controls/fade_rectangle.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -34,13 +35,13 @@ int32_t IdOf(const CGUIObject* object)
 CNavOpenEnlargeMenuCommand::CNavOpenEnlargeMenuCommand() : CGUICommand(0) {}
 
 CNavOpenEnlargeMenuCommand::CNavOpenEnlargeMenuCommand(const int32_t& oldButtonId, const int32_t& newButtonId,
-                                                       const int32_t& menuId, const int32_t& fadeRectangleId)
+                                                       const int32_t& menuId, ui::ObjectId fadeRectangleId)
     : CGUICommand(0), m_fadeRectangleId(fadeRectangleId), m_menuId(menuId), m_newButtonId(newButtonId),
       m_oldButtonId(oldButtonId)
 {}
 
 CNavOpenEnlargeMenuCommand::CNavOpenEnlargeMenuCommand(CGUIObject* oldButton, CGUIObject* newButton,
-                                                       CNavEnlargeMenu* menu, const int32_t& fadeRectangleId)
+                                                       CNavEnlargeMenu* menu, ui::ObjectId fadeRectangleId)
     : CGUICommand(0), m_fadeRectangleId(fadeRectangleId), m_menuId(IdOf(menu)), m_newButtonId(IdOf(newButton)),
       m_oldButtonId(IdOf(oldButton))
 {
@@ -56,7 +57,7 @@ void CNavOpenEnlargeMenuCommand::ReadFromStream()
     m_menuId = in.ReadInt("MenuID");
     m_newButtonId = in.ReadInt("NewButtonID");
     m_oldButtonId = in.ReadInt("OldButtonID");
-    m_fadeRectangleId = in.ReadInt("FadeRectangleID");
+    m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
 }
 
 void CNavOpenEnlargeMenuCommand::Do()
@@ -119,7 +120,7 @@ void CNavOpenEnlargeMenuCommand::Do()
 CNavCloseEnlargeMenuCommand::CNavCloseEnlargeMenuCommand() : CGUICommand(0) {}
 
 CNavCloseEnlargeMenuCommand::CNavCloseEnlargeMenuCommand(const int32_t& oldButtonId, const int32_t& menuId,
-                                                         const int32_t& newButtonId, const int32_t& fadeRectangleId,
+                                                         const int32_t& newButtonId, ui::ObjectId fadeRectangleId,
                                                          CGUICommand* followUp)
     : CGUICommand(0), m_newButtonId(newButtonId), m_menuId(menuId), m_oldButtonId(oldButtonId),
       m_fadeRectangleId(fadeRectangleId)
@@ -128,7 +129,7 @@ CNavCloseEnlargeMenuCommand::CNavCloseEnlargeMenuCommand(const int32_t& oldButto
 }
 
 CNavCloseEnlargeMenuCommand::CNavCloseEnlargeMenuCommand(CGUIObject* oldButton, CGUIObject* newButton,
-                                                         CNavEnlargeMenu* menu, const int32_t& fadeRectangleId)
+                                                         CNavEnlargeMenu* menu, ui::ObjectId fadeRectangleId)
     : CGUICommand(0), m_newButtonId(IdOf(newButton)), m_menuId(IdOf(menu)), m_oldButtonId(IdOf(oldButton)),
       m_fadeRectangleId(fadeRectangleId)
 {
@@ -144,7 +145,7 @@ void CNavCloseEnlargeMenuCommand::ReadFromStream()
     m_newButtonId = in.ReadInt("NewButtonID");
     m_menuId = in.ReadInt("MenuID");
     m_oldButtonId = in.ReadInt("OldButtonID");
-    m_fadeRectangleId = in.ReadInt("FadeRectangleID");
+    m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
     SetFollowUpCommand(CGUIFactory::Current().LoadCommandFromStream());
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/commands/kept_object.h"
 #include "app/commands/roll_menu_commands.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavEnlargeMenu;
@@ -16,11 +17,12 @@ class CNavOpenEnlargeMenuCommand : public CGUICommand {
 public:
     // The stream form.
     CNavOpenEnlargeMenuCommand();
+    // A fade rectangle of ui::ObjectId{} (0) is none.
     CNavOpenEnlargeMenuCommand(const int32_t& oldButtonId, const int32_t& newButtonId, const int32_t& menuId,
-                               const int32_t& fadeRectangleId);
+                               ui::ObjectId fadeRectangleId);
     // The objects are kept as given; their ids stand for them in reports.
     CNavOpenEnlargeMenuCommand(CGUIObject* oldButton, CGUIObject* newButton, CNavEnlargeMenu* menu,
-                               const int32_t& fadeRectangleId);
+                               ui::ObjectId fadeRectangleId);
 
     // Class version, menu id, new button id, old button id, fade rectangle id.
     void ReadFromStream() override;
@@ -29,7 +31,7 @@ public:
     int32_t GetMenuId() const { return m_menuId; }
     int32_t GetNewButtonId() const { return m_newButtonId; }
     int32_t GetOldButtonId() const { return m_oldButtonId; }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
 
 protected:
     CGUIObject* GetMenu() const { return m_menu.Get(); }
@@ -41,7 +43,7 @@ private:
     CKeptObject m_oldButton;
     CKeptObject m_newButton;
     bool m_started = false;
-    int32_t m_fadeRectangleId = 0; // 0: none
+    ui::ObjectId m_fadeRectangleId{}; // ui::ObjectId{}: none
     int32_t m_menuId = 0;
     int32_t m_newButtonId = 0;
     int32_t m_oldButtonId = 0;
@@ -54,9 +56,9 @@ public:
     CNavCloseEnlargeMenuCommand();
     // The follow-up is taken over.
     CNavCloseEnlargeMenuCommand(const int32_t& oldButtonId, const int32_t& menuId, const int32_t& newButtonId,
-                                const int32_t& fadeRectangleId, CGUICommand* followUp);
+                                ui::ObjectId fadeRectangleId, CGUICommand* followUp);
     CNavCloseEnlargeMenuCommand(CGUIObject* oldButton, CGUIObject* newButton, CNavEnlargeMenu* menu,
-                                const int32_t& fadeRectangleId);
+                                ui::ObjectId fadeRectangleId);
 
     // Class version, new button id, menu id, old button id, fade rectangle id, the nested
     // follow-up.
@@ -68,7 +70,7 @@ public:
     int32_t GetMenuId() const { return m_menuId; }
     int32_t GetNewButtonId() const { return m_newButtonId; }
     int32_t GetOldButtonId() const { return m_oldButtonId; }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
 
 private:
     CKeptObject m_menu;
@@ -76,7 +78,7 @@ private:
     int32_t m_newButtonId = 0;
     int32_t m_menuId = 0;
     int32_t m_oldButtonId = 0;
-    int32_t m_fadeRectangleId = 0; // 0: none
+    ui::ObjectId m_fadeRectangleId{}; // ui::ObjectId{}: none
     CKeptObject m_newButton;
     CKeptObject m_oldButton;
     CKeptObject m_fadeRectangle;

@@ -2,6 +2,7 @@
 
 #include "app/controls/fade_rectangle.h"
 #include "app/controls/roll_menu.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -30,9 +31,9 @@ CNavRollMenu* FindMenu(int32_t id)
 
 } // namespace
 
-CNavFadeRectangle* NeedFadeRectangle(CKeptObject& kept, int32_t id, const char* className, const char* missingText)
+CNavFadeRectangle* NeedFadeRectangle(CKeptObject& kept, ui::ObjectId id, const char* className, const char* missingText)
 {
-    if (id == 0)
+    if (id == ui::ObjectId{})
         return nullptr;
     return As<CNavFadeRectangle>(NeedKeptObject(kept, id, className, missingText), missingText);
 }
@@ -74,7 +75,7 @@ void CNavOpenRollMenuCommand::ReadFromStream()
     m_menuId = in.ReadInt("MenuID");
     m_newButtonId = in.ReadInt("NewButtonID");
     m_oldButtonId = in.ReadInt("OldButtonID");
-    m_fadeRectangleId = in.ReadInt("FadeRectangleID");
+    m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
     m_parentDisable = in.ReadBool("ParentDisable") != 0;
     SetFollowUpCommand(CGUIFactory::Current().LoadCommandFromStream());
 }
@@ -154,7 +155,7 @@ void CNavCloseRollMenuCommand::ReadFromStream()
     m_newButtonId = in.ReadInt("NewButtonID");
     m_menuId = in.ReadInt("MenuID");
     m_oldButtonId = in.ReadInt("OldButtonID");
-    m_fadeRectangleId = in.ReadInt("FadeRectangleID");
+    m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
     SetFollowUpCommand(CGUIFactory::Current().LoadCommandFromStream());
 }
 
@@ -166,7 +167,7 @@ void CNavCloseRollMenuCommand::Do()
         constexpr const char* kNoFade = "CNavCloseRollMenuCommand::Do: The fade rectangle point is NULL.\n";
         auto* menu = As<CNavRollMenu>(NeedRootObject(m_menuId, kNoMenu), kNoMenu);
         CNavFadeRectangle* fade = nullptr;
-        if (m_fadeRectangleId != 0)
+        if (m_fadeRectangleId != ui::ObjectId{})
             fade = As<CNavFadeRectangle>(NeedRootObject(m_fadeRectangleId, kNoFade), kNoFade);
 
         if (!m_started) {

@@ -17,8 +17,10 @@
 class CNavFadeRectangle;
 
 // The fade rectangle an open or close command darkens the screen with, held in kept; null
-// where the id is 0 (none). Throws, reporting missingText, when it is missing or of another kind.
-CNavFadeRectangle* NeedFadeRectangle(CKeptObject& kept, int32_t id, const char* className, const char* missingText);
+// where the id is ui::ObjectId{} (none). Throws, reporting missingText, when it is missing or of
+// another kind.
+CNavFadeRectangle* NeedFadeRectangle(CKeptObject& kept, ui::ObjectId id, const char* className,
+                                     const char* missingText);
 
 // The follow-up and failure commands the open and close commands own: registered with the
 // command handler, only posted, removed when replaced and with the owner.
@@ -59,7 +61,7 @@ public:
     int32_t GetMenuId() const { return m_menuId; }
     int32_t GetNewButtonId() const { return m_newButtonId; }
     int32_t GetOldButtonId() const { return m_oldButtonId; }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
     bool GetParentDisable() const { return m_parentDisable; }
 
 private:
@@ -67,7 +69,7 @@ private:
     int32_t m_menuId = 0;
     int32_t m_newButtonId = 0;
     int32_t m_oldButtonId = 0;
-    int32_t m_fadeRectangleId = 0; // 0: none
+    ui::ObjectId m_fadeRectangleId{}; // ui::ObjectId{}: none
     // Looked up on the first pass that needs them and kept.
     CKeptObject m_fadeRectangle;
     CKeptObject m_newButton;
@@ -98,12 +100,12 @@ public:
     int32_t GetMenuId() const { return m_menuId; }
     int32_t GetNewButtonId() const { return m_newButtonId; }
     int32_t GetOldButtonId() const { return m_oldButtonId; }
-    int32_t GetFadeRectangleId() const { return m_fadeRectangleId; }
+    ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
 
 private:
     int32_t m_newButtonId = 0;
     int32_t m_oldButtonId = 0;
-    int32_t m_fadeRectangleId = 0; // 0: none
+    ui::ObjectId m_fadeRectangleId{}; // ui::ObjectId{}: none
     CNavOwnedCommand m_followUp;
     bool m_started = false;
     int32_t m_menuId = 0;

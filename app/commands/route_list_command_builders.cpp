@@ -10,15 +10,15 @@ void InstallRouteListCommandBuilders()
     CAppBuilders& builders = GetAppBuilders();
     // A menu of another class arrives as none, which the command reports when it runs.
     builders.navOpenEnlargeMenuCommand.Install(
-        [](CGUIObject* oldButton, CGUIObject* newButton, CGUIObject* menu, int32_t fade) {
+        [](CGUIObject* oldButton, CGUIObject* newButton, CGUIObject* menu, ui::ObjectId fade) {
             return new CNavOpenEnlargeMenuCommand(oldButton, newButton, dynamic_cast<CNavEnlargeMenu*>(menu), fade);
         });
     builders.navCloseEnlargeMenuCommand.Install(
-        [](CGUIObject* oldButton, CGUIObject* newButton, CGUIObject* menu, int32_t fade) {
+        [](CGUIObject* oldButton, CGUIObject* newButton, CGUIObject* menu, ui::ObjectId fade) {
             return new CNavCloseEnlargeMenuCommand(oldButton, newButton, dynamic_cast<CNavEnlargeMenu*>(menu), fade);
         });
     builders.navOpenRoutePlanningEntryMenuCommand.Install([](CGUIObject* point, CGUIObject* label, CGUIObject* menu,
-                                                             int32_t fade, int32_t yOffset, bool align,
+                                                             ui::ObjectId fade, int32_t yOffset, bool align,
                                                              int32_t yDelta) {
         return new CNavOpenRoutePlanningEntryMenuCommand(point, label, dynamic_cast<CNavEnlargeMenu*>(menu), fade,
                                                          yOffset, align, yDelta);

@@ -53,14 +53,14 @@ using appcore::Post;
 // --- open ---
 
 CNavOpenRoutePlanningEntryMenuCommand::CNavOpenRoutePlanningEntryMenuCommand(
-    const int32_t& pointButtonId, const int32_t& labelButtonId, const int32_t& menuId, const int32_t& fadeRectangleId,
+    const int32_t& pointButtonId, const int32_t& labelButtonId, const int32_t& menuId, ui::ObjectId fadeRectangleId,
     const int32_t& yOffset, bool align, const int32_t& yDelta)
     : CNavOpenEnlargeMenuCommand(pointButtonId, labelButtonId, menuId, fadeRectangleId), m_yOffset(yOffset),
       m_align(align), m_yDelta(yDelta)
 {}
 
 CNavOpenRoutePlanningEntryMenuCommand::CNavOpenRoutePlanningEntryMenuCommand(
-    CGUIObject* pointButton, CGUIObject* labelButton, CNavEnlargeMenu* menu, const int32_t& fadeRectangleId,
+    CGUIObject* pointButton, CGUIObject* labelButton, CNavEnlargeMenu* menu, ui::ObjectId fadeRectangleId,
     const int32_t& yOffset, bool align, const int32_t& yDelta)
     : CNavOpenEnlargeMenuCommand(pointButton, labelButton, menu, fadeRectangleId), m_yOffset(yOffset), m_align(align),
       m_yDelta(yDelta), m_byObjects(true)
@@ -255,7 +255,8 @@ CGUIObject* CNavMoveRoutePlanningEntryCommand::Step(int32_t offset)
 
 CNavRemoveRoutePlanningEntryCommand::CNavRemoveRoutePlanningEntryCommand(CGUIObject* labelButton,
                                                                          CGUIObject* pointButton, CNavEnlargeMenu* menu,
-                                                                         int32_t pointIndex, int32_t fadeRectangleId)
+                                                                         int32_t pointIndex,
+                                                                         ui::ObjectId fadeRectangleId)
     : CNavCloseEnlargeMenuCommand(labelButton, pointButton, menu, fadeRectangleId), m_pointIndex(pointIndex)
 {
     m_menuObject.Hold(menu);

@@ -21,11 +21,11 @@ public:
     // y offset 0 leaves the label button in place; the align flag moves the menu to the
     // label, y delta below it (16.16).
     CNavOpenRoutePlanningEntryMenuCommand(const int32_t& pointButtonId, const int32_t& labelButtonId,
-                                          const int32_t& menuId, const int32_t& fadeRectangleId, const int32_t& yOffset,
+                                          const int32_t& menuId, ui::ObjectId fadeRectangleId, const int32_t& yOffset,
                                           bool align, const int32_t& yDelta);
     // The objects are kept as given: a point's entry has no id of its own.
     CNavOpenRoutePlanningEntryMenuCommand(CGUIObject* pointButton, CGUIObject* labelButton, CNavEnlargeMenu* menu,
-                                          const int32_t& fadeRectangleId, const int32_t& yOffset, bool align,
+                                          ui::ObjectId fadeRectangleId, const int32_t& yOffset, bool align,
                                           const int32_t& yDelta);
     void Do() override;
     int32_t GetPointIndex() const { return m_pointIndex; }
@@ -74,7 +74,7 @@ private:
 class CNavRemoveRoutePlanningEntryCommand : public CNavCloseEnlargeMenuCommand {
 public:
     CNavRemoveRoutePlanningEntryCommand(CGUIObject* labelButton, CGUIObject* pointButton, CNavEnlargeMenu* menu,
-                                        int32_t pointIndex, int32_t fadeRectangleId);
+                                        int32_t pointIndex, ui::ObjectId fadeRectangleId);
     // Closes the menu; once closed, asks whether to remove the point.
     void Do() override;
     void SetPointIndex(int32_t index) { m_pointIndex = index; }

@@ -21,7 +21,7 @@
 namespace {
 
 // The fade rectangle the entry menus open over.
-constexpr int32_t kMenuFade = 2;
+constexpr ui::ObjectId kMenuFade = ui::OBJ_FADE_RECTANGLE;
 // The information popup, its parent dialog and the search mode its handler runs in.
 constexpr ui::DialogId kInfoPopup = ui::DLG_INFO_POPUP;
 constexpr ui::ObjectId kRoutePlanningDialog = ui::OBJ_ROUTE_PLANNING_ROOT;

@@ -485,7 +485,7 @@ TEST_F(DestinationSwitchTest, TheAddressInputWiresItsListsAndSetsTheStartButtonB
         EXPECT_EQ(close->GetNewButtonId(), 22);
         EXPECT_EQ(close->GetMenuId(), 329);
         EXPECT_EQ(close->GetOldButtonId(), 41);
-        EXPECT_EQ(close->GetFadeRectangleId(), 2);
+        EXPECT_EQ(close->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
 
         CGUIButton* start = ButtonOf(518);
         auto* check = dynamic_cast<CNavValidateIntermediateSearchResultStreamableCmd*>(start->GetCommand());

@@ -55,7 +55,7 @@ TEST_F(MapModeCommandsTest, EachModeShowsItsPanelRewiresTheMenuButtonsAndRelease
         EXPECT_EQ(open->GetMenuId(), 215 + mode);
         EXPECT_EQ(open->GetOldButtonId(), 22);
         EXPECT_EQ(open->GetNewButtonId(), 41);
-        EXPECT_EQ(open->GetFadeRectangleId(), 2);
+        EXPECT_EQ(open->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         EXPECT_TRUE(open->GetParentDisable());
         EXPECT_EQ(close->GetMenuId(), 215 + mode);
         EXPECT_EQ(close->GetOldButtonId(), 41);

@@ -375,7 +375,7 @@ TEST_F(MenuCommandsTest, ADialogReplacedWhileAMenuMovesEndsTheCommand)
          "40.\n"},
         {"enlarge menu, by objects",
          [](MenuCommandsTest& t) -> CGUICommand* {
-             return new CNavOpenEnlargeMenuCommand(t.openButton, t.closeButton, t.enlarge, 0);
+             return new CNavOpenEnlargeMenuCommand(t.openButton, t.closeButton, t.enlarge, ui::ObjectId{});
          },
          [](MenuCommandsTest& t) { return t.enlarge->IsOpen(); },
          "ERROR: CNavOpenEnlargeMenuCommand::Do: An exception happens by trying toopen the enlarge menu with ID "
@@ -414,10 +414,10 @@ TEST_F(MenuCommandsTest, ADialogReplacedWhileAMenuMovesEndsTheCommand)
 TEST_F(MenuCommandsTest, ADialogReplacedWhileTheEnlargeMenuClosesEndsTheCommand)
 {
     int followUps = 0;
-    auto* open = Post(new CNavOpenEnlargeMenuCommand(openButton, closeButton, enlarge, 0));
+    auto* open = Post(new CNavOpenEnlargeMenuCommand(openButton, closeButton, enlarge, ui::ObjectId{}));
     kit.Pass();
     ASSERT_TRUE(kit.PumpUntil([&] { return open->IsFinished(); }));
-    auto* close = Post(new CNavCloseEnlargeMenuCommand(closeButton, openButton, enlarge, 0));
+    auto* close = Post(new CNavCloseEnlargeMenuCommand(closeButton, openButton, enlarge, ui::ObjectId{}));
     close->SetFollowUpCommand(new Counted(followUps));
     kit.Pass();
     ASSERT_FALSE(close->IsFinished());
@@ -439,7 +439,7 @@ TEST_F(MenuCommandsTest, EnlargeMenuEdgeCases)
     // Closing, without and with the fade rectangle: it waits for the menu and the fade-out.
     for (const Case& c : {Case{"without fade rectangle", false}, Case{"with fade rectangle", true}}) {
         SCOPED_TRACE(c.name);
-        const int32_t fadeId = c.withFade ? kFade : 0;
+        const ui::ObjectId fadeId = c.withFade ? kFade : ui::ObjectId{};
         auto* open = Post(new CNavOpenEnlargeMenuCommand(kOpenButton, kCloseButton, kEnlarge, fadeId));
         kit.Pass();
         EXPECT_FALSE(open->IsFinished());
@@ -469,7 +469,7 @@ TEST_F(MenuCommandsTest, EnlargeMenuEdgeCases)
         kit.Pump();
     }
     // Opening a menu that is already open completes on the first pass.
-    auto* open = Post(new CNavOpenEnlargeMenuCommand(kOpenButton, kCloseButton, kEnlarge, 0));
+    auto* open = Post(new CNavOpenEnlargeMenuCommand(kOpenButton, kCloseButton, kEnlarge, ui::ObjectId{}));
     kit.Pass();
     ASSERT_TRUE(kit.PumpUntil([&] { return open->IsFinished(); }));
     ASSERT_TRUE(enlarge->IsOpen());
@@ -508,7 +508,7 @@ TEST_F(MenuCommandsTest, StreamedMenuCommandsReadTheirFieldsInOrder)
     EXPECT_EQ(open->GetMenuId(), 20);
     EXPECT_EQ(open->GetNewButtonId(), 31);
     EXPECT_EQ(open->GetOldButtonId(), 30);
-    EXPECT_EQ(open->GetFadeRectangleId(), 2);
+    EXPECT_EQ(open->GetFadeRectangleId(), kFade);
     EXPECT_TRUE(open->GetParentDisable());
     auto* nested = dynamic_cast<CNavCloseRollMenuCommand*>(open->GetFollowUpCommand());
     ASSERT_NE(nested, nullptr);
@@ -528,7 +528,7 @@ TEST_F(MenuCommandsTest, StreamedMenuCommandsReadTheirFieldsInOrder)
     EXPECT_EQ(close->GetNewButtonId(), 30);
     EXPECT_EQ(close->GetMenuId(), 40);
     EXPECT_EQ(close->GetOldButtonId(), 31);
-    EXPECT_EQ(close->GetFadeRectangleId(), 2);
+    EXPECT_EQ(close->GetFadeRectangleId(), kFade);
     EXPECT_EQ(close->GetFollowUpCommand(), nullptr);
 
     // A newer class version is refused with the command's own text.

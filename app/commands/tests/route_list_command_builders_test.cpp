@@ -8,6 +8,7 @@
 #include "app/commands/route_planning_entry_commands.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/controls/enlarge_menu.h"
+#include "appcore/ui_names.h"
 
 namespace {
 
@@ -27,13 +28,15 @@ TEST(RouteListCommandBuilders, TheEnlargeMenuCommandsHoldTheEntrysObjects)
         new CNavEnlargeMenu(Px(10), Px(100), Px(80), Px(40), CNavEnlargeMenu::kRight, Px(4), 10, 5, dialog, 61);
 
     CAppBuilders& builders = GetAppBuilders();
-    auto* open = dynamic_cast<CNavOpenEnlargeMenuCommand*>(builders.navOpenEnlargeMenuCommand(entry, close, menu, 2));
+    auto* open = dynamic_cast<CNavOpenEnlargeMenuCommand*>(
+        builders.navOpenEnlargeMenuCommand(entry, close, menu, ui::OBJ_FADE_RECTANGLE));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->GetOldButtonId(), 70);
     EXPECT_EQ(open->GetNewButtonId(), 81);
     EXPECT_EQ(open->GetMenuId(), 61);
-    EXPECT_EQ(open->GetFadeRectangleId(), 2);
-    auto* shut = dynamic_cast<CNavCloseEnlargeMenuCommand*>(builders.navCloseEnlargeMenuCommand(close, entry, menu, 2));
+    EXPECT_EQ(open->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
+    auto* shut = dynamic_cast<CNavCloseEnlargeMenuCommand*>(
+        builders.navCloseEnlargeMenuCommand(close, entry, menu, ui::OBJ_FADE_RECTANGLE));
     ASSERT_NE(shut, nullptr);
     EXPECT_EQ(shut->GetOldButtonId(), 81);
     EXPECT_EQ(shut->GetNewButtonId(), 70);
@@ -59,13 +62,13 @@ TEST(RouteListCommandBuilders, TheRoutePlanningEntryMenuCommandHoldsTheEntry)
 
     CAppBuilders& builders = GetAppBuilders();
     ASSERT_TRUE(builders.navOpenRoutePlanningEntryMenuCommand.IsInstalled());
-    auto* open = dynamic_cast<CNavOpenRoutePlanningEntryMenuCommand*>(
-        builders.navOpenRoutePlanningEntryMenuCommand(entry, label, menu, 2, Px(-3), true, Px(-6)));
+    auto* open = dynamic_cast<CNavOpenRoutePlanningEntryMenuCommand*>(builders.navOpenRoutePlanningEntryMenuCommand(
+        entry, label, menu, ui::OBJ_FADE_RECTANGLE, Px(-3), true, Px(-6)));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->GetOldButtonId(), 0);
     EXPECT_EQ(open->GetNewButtonId(), 82);
     EXPECT_EQ(open->GetMenuId(), 72);
-    EXPECT_EQ(open->GetFadeRectangleId(), 2);
+    EXPECT_EQ(open->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     kit.Handler().RemoveCommand(open);
 
     UninstallRouteListCommandBuilders();

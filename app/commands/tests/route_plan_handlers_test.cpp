@@ -262,7 +262,7 @@ TEST_F(InfoButtonTest, AnEntryOfAPointOpensItsInfoPopupThroughTheRollMenu)
     EXPECT_EQ(close->GetOldButtonId(), 41);
     EXPECT_EQ(close->GetMenuId(), 42);
     EXPECT_EQ(close->GetNewButtonId(), 22);
-    EXPECT_EQ(close->GetFadeRectangleId(), 2);
+    EXPECT_EQ(close->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     auto* load = dynamic_cast<CNavLoadPopupCmd*>(close->GetFollowUpCommand());
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load->GetDialogNumber(), 25);

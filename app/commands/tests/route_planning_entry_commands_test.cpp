@@ -53,7 +53,7 @@ protected:
     CGUIButton* Button(int32_t id) { return dynamic_cast<CGUIButton*>(kit.Object(id)); }
     void Open(int32_t index, int32_t labelId = kLabel)
     {
-        kit.PostOnce(new CNavOpenRoutePlanningEntryMenuCommand(200 + index, labelId, 72, 0, 0, false, 0));
+        kit.PostOnce(new CNavOpenRoutePlanningEntryMenuCommand(200 + index, labelId, 72, ui::ObjectId{}, 0, false, 0));
         kit.Pump();
     }
     std::string LabelText(CGUIButton* button)

@@ -83,7 +83,7 @@ TEST_F(SwitchToMapDialogTest, TriggersSetTheRouteEntryAndPrepareButton219)
             EXPECT_EQ(close->GetMenuId(), 217);
             EXPECT_EQ(close->GetNewButtonId(), 22);
             EXPECT_EQ(close->GetOldButtonId(), 41);
-            EXPECT_EQ(close->GetFadeRectangleId(), 2);
+            EXPECT_EQ(close->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
             ASSERT_NE(options->GetLabel(), nullptr);
             EXPECT_EQ(options->GetLabel()->GetTextID(), 33);
         }

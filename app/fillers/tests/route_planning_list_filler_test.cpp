@@ -12,6 +12,7 @@
 #include "app/controls/scrollable_list.h"
 #include "app/fillers/route_planning_list_filler_cmd.h"
 #include "app/fillers/tests/support/filler_test_kit.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_text.h"
 
@@ -27,7 +28,7 @@ constexpr int32_t kScaleX = 0x20000; // 2
 // What a menu builder was given; the button it lands on holds it.
 class MenuNote : public CGUICommand {
 public:
-    MenuNote(std::string kind, CGUIObject* first, CGUIObject* second, CGUIObject* menu, int32_t fade,
+    MenuNote(std::string kind, CGUIObject* first, CGUIObject* second, CGUIObject* menu, ui::ObjectId fade,
              int32_t offset = 0, bool align = false, int32_t delta = 0)
         : CGUICommand(0), kind(std::move(kind)), first(first), second(second), menu(menu), fade(fade), offset(offset),
           align(align), delta(delta)
@@ -37,7 +38,7 @@ public:
     CGUIObject* first;
     CGUIObject* second;
     CGUIObject* menu;
-    int32_t fade;
+    ui::ObjectId fade;
     int32_t offset;
     bool align;
     int32_t delta;
@@ -134,14 +135,16 @@ protected:
             kit.AddObject(id, dialog);
 
         CAppBuilders& builders = GetAppBuilders();
-        builders.navOpenEnlargeMenuCommand.Install([](CGUIObject* a, CGUIObject* b, CGUIObject* menu, int32_t fade) {
-            return new MenuNote("open", a, b, menu, fade);
-        });
-        builders.navCloseEnlargeMenuCommand.Install([](CGUIObject* a, CGUIObject* b, CGUIObject* menu, int32_t fade) {
-            return new MenuNote("close", a, b, menu, fade);
-        });
+        builders.navOpenEnlargeMenuCommand.Install(
+            [](CGUIObject* a, CGUIObject* b, CGUIObject* menu, ui::ObjectId fade) {
+                return new MenuNote("open", a, b, menu, fade);
+            });
+        builders.navCloseEnlargeMenuCommand.Install(
+            [](CGUIObject* a, CGUIObject* b, CGUIObject* menu, ui::ObjectId fade) {
+                return new MenuNote("close", a, b, menu, fade);
+            });
         builders.navOpenRoutePlanningEntryMenuCommand.Install(
-            [](CGUIObject* a, CGUIObject* b, CGUIObject* menu, int32_t fade, int32_t offset, bool align,
+            [](CGUIObject* a, CGUIObject* b, CGUIObject* menu, ui::ObjectId fade, int32_t offset, bool align,
                int32_t delta) { return new MenuNote("entry", a, b, menu, fade, offset, align, delta); });
         builders.navHandleInfoPopupCmd.Install([](int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
             return new InfoNote({a, b, c, d, e, f});
@@ -197,7 +200,7 @@ protected:
             MenuNote* menu = Menu(button);
             ASSERT_NE(menu, nullptr);
             EXPECT_EQ(menu->first, EntryAt(i));
-            EXPECT_EQ(menu->fade, 2);
+            EXPECT_EQ(menu->fade, ui::OBJ_FADE_RECTANGLE);
             if (last) {
                 EXPECT_EQ(button->GetIconImages()[0], 96);
                 EXPECT_EQ(menu->kind, "entry");

@@ -256,7 +256,7 @@ TEST_F(DialogContract, TheDestinationSelectionButtonsStreamTheCommandsTheirIdsCa
             EXPECT_EQ(open->GetMenuId(), r.menu);
             EXPECT_EQ(open->GetNewButtonId(), r.newButton);
             EXPECT_EQ(open->GetOldButtonId(), r.oldButton);
-            EXPECT_EQ(open->GetFadeRectangleId(), 0);
+            EXPECT_EQ(open->GetFadeRectangleId(), ui::ObjectId{});
         } else {
             auto* close = dynamic_cast<CNavCloseRollMenuCommand*>(button->GetCommand());
             ASSERT_NE(close, nullptr);
@@ -471,7 +471,7 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
             EXPECT_EQ(close->GetMenuId(), o.menu);
             EXPECT_EQ(close->GetOldButtonId(), 41);
             EXPECT_EQ(close->GetNewButtonId(), 22);
-            EXPECT_EQ(close->GetFadeRectangleId(), 2);
+            EXPECT_EQ(close->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
             run = close->GetFollowUpCommand();
         }
         auto* command = dynamic_cast<CNavHandleMapOptionsCmd*>(run);
