@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -183,6 +184,21 @@ std::vector<std::pair<std::string, std::map<std::string, int>>> SearchListHeader
     return lists;
 }
 
+// A header's number by its key, 0 where the list gives none.
+using HeaderNumber = std::function<int(const char*)>;
+
+// The check for each search list in turn, its name traced.
+void ForEachSearchListHeader(const std::function<void(const HeaderNumber&)>& check)
+{
+    const auto lists = SearchListHeaders();
+    ASSERT_FALSE(lists.empty());
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.first);
+        const std::map<std::string, int>& v = list.second;
+        check([&v](const char* key) { return v.count(key) != 0 ? v.at(key) : 0; });
+    }
+}
+
 // A search list's header shows, under the typed text, the shown result's second line (the
 // stored lists' place under the street, a town's completion): that text stands below the typed
 // one and inside the header, each centred in its line, their fonts at most a pixel into each
@@ -190,12 +206,7 @@ std::vector<std::pair<std::string, std::map<std::string, int>>> SearchListHeader
 // pixels in the same 14-pixel font, three pixels apart, one over the other.
 TEST(SearchListHeader, TheValueLineLiesBelowTheTypedLineInsideTheHeader)
 {
-    const auto lists = SearchListHeaders();
-    ASSERT_FALSE(lists.empty());
-    for (const auto& list : lists) {
-        SCOPED_TRACE(list.first);
-        const std::map<std::string, int>& v = list.second;
-        const auto at = [&](const char* key) { return v.count(key) != 0 ? v.at(key) : 0; };
+    ForEachSearchListHeader([](const HeaderNumber& at) {
         // Twice the centres, so that the halves stay whole.
         const int typed = 2 * at("Line0Y") + at("InputHeight");
         const int value = 2 * at("Line1ValueY") + at("ValueHeight");
@@ -203,7 +214,7 @@ TEST(SearchListHeader, TheValueLineLiesBelowTheTypedLineInsideTheHeader)
         ASSERT_GT(at("ValueFont"), 0);
         EXPECT_GE(value - typed, at("InputFont") + at("ValueFont") - 2);
         EXPECT_LE(value + at("ValueFont"), 2 * at("HeaderHeight"));
-    }
+    });
 }
 
 // Each line of a search list's header is taller than its font: a line as high as its font
@@ -211,16 +222,11 @@ TEST(SearchListHeader, TheValueLineLiesBelowTheTypedLineInsideTheHeader)
 // "Rostortord" in the street step.
 TEST(SearchListHeader, EachLineIsTallerThanItsFont)
 {
-    const auto lists = SearchListHeaders();
-    ASSERT_FALSE(lists.empty());
-    for (const auto& list : lists) {
-        SCOPED_TRACE(list.first);
-        const std::map<std::string, int>& v = list.second;
-        const auto at = [&](const char* key) { return v.count(key) != 0 ? v.at(key) : 0; };
+    ForEachSearchListHeader([](const HeaderNumber& at) {
         EXPECT_GT(at("TitleHeight"), at("TitleFont"));
         EXPECT_GT(at("InputHeight"), at("InputFont"));
         EXPECT_GT(at("ValueHeight"), at("ValueFont"));
-    }
+    });
 }
 
 // A search list draws its header pictures at their own size, and the list, as high as its
