@@ -13,7 +13,7 @@
 namespace {
 
 // The popup fixture's dialog, under which the popups are loaded.
-constexpr ui::ObjectId kParent{90};
+constexpr ui::ObjectId kPopupParent{90};
 
 // Popups 25, 77, 78 and 79 (objects 250, 770, 780, 790) beside 30; the keyboard (dialog 52) in
 // mode 2 with its key sets 63 to 65.
@@ -39,7 +39,7 @@ protected:
                            bool invisible = false, bool popupIsParent = false)
     {
         return new CNavLoadPopupCmd(
-            ui::DialogId(dialog), kParent, ui::OBJ_FADE_RECTANGLE, followUp,
+            ui::DialogId(dialog), kPopupParent, ui::OBJ_FADE_RECTANGLE, followUp,
             {.loadKeyboard = keyboard, .setPopupInvisible = invisible, .popUpDiaIsParent = popupIsParent});
     }
     // Runs the load to the pass that finishes it: its follow-up and keyboard command still wait.
@@ -224,7 +224,7 @@ TEST_F(LoadPopupTest, APresetStartedFlagWorksOnThePopupOnScreen)
 
     int runs = 0;
     auto* load = static_cast<CNavLoadPopupCmd*>(GetAppBuilders().navLoadPopupCmdSetUp(
-        ui::DialogId{30}, kParent, ui::ObjectId{}, new CountingCommand(&runs), {}, true, true));
+        ui::DialogId{30}, kPopupParent, ui::ObjectId{}, new CountingCommand(&runs), {}, true, true));
     EXPECT_TRUE(load->GetSetModalDialog());
     kit.PostOnce(load);
     kit.Pump();
@@ -286,7 +286,7 @@ protected:
 TEST_F(LoadWithoutKeySetsTest, AFailureAfterTheOpeningLeavesNoModalPopup)
 {
     int runs = 0;
-    auto* load = new CNavLoadPopupCmd(ui::DialogId{30}, kParent, ui::OBJ_FADE_RECTANGLE, new CountingCommand(&runs),
+    auto* load = new CNavLoadPopupCmd(ui::DialogId{30}, kPopupParent, ui::OBJ_FADE_RECTANGLE, new CountingCommand(&runs),
                                       {.loadKeyboard = true});
     load->SetModalDialog(true);
     kit.PostOnce(load);
