@@ -286,8 +286,8 @@ protected:
 TEST_F(LoadWithoutKeySetsTest, AFailureAfterTheOpeningLeavesNoModalPopup)
 {
     int runs = 0;
-    auto* load = new CNavLoadPopupCmd(ui::DialogId{30}, kPopupParent, ui::OBJ_FADE_RECTANGLE, new CountingCommand(&runs),
-                                      {.loadKeyboard = true});
+    auto* load = new CNavLoadPopupCmd(ui::DialogId{30}, kPopupParent, ui::OBJ_FADE_RECTANGLE,
+                                      new CountingCommand(&runs), {.loadKeyboard = true});
     load->SetModalDialog(true);
     kit.PostOnce(load);
     EXPECT_FALSE(BlockedAfterPump());
