@@ -45,4 +45,6 @@ private:
     bool m_removePending = false;
     // Guarded by the handler's lock: the number of the post that put it in the waiting queue.
     uint64_t m_postNumber = 0;
+    // Guarded by the handler's lock: another thread posted it while it was working.
+    bool m_postedAgain = false;
 };

@@ -133,6 +133,14 @@ bool CGUICommandHandler::AddCommand(CGUICommand* command)
     Lock();
     // Membership first: a command that is in no queue may be deleted already.
     Queue* from = m_idle.Contains(command) ? &m_idle : m_completed.Contains(command) ? &m_completed : nullptr;
+    if (!from && m_working.Contains(command) && !command->m_removePending &&
+        std::this_thread::get_id() != m_interfaceThread.load()) {
+        // Another thread's news may come after the Do read what it tells of: the command
+        // runs once more when it finishes.
+        command->m_postedAgain = true;
+        Unlock();
+        return true;
+    }
     if (!from || command->m_removePending) {
         Unlock();
         return false;
@@ -215,6 +223,13 @@ void CGUICommandHandler::Process()
         CGUICommand* command = *it;
         if (!command->m_finished)
             continue; // runs again next pass, keeping its place
+        const bool again = command->m_postedAgain && !command->m_removePending;
+        command->m_postedAgain = false;
+        if (again) {
+            m_working.EraseAt(it);
+            InsertWaiting(command);
+            continue;
+        }
         m_completed.PushBack(command);
         m_working.EraseAt(it);
     }

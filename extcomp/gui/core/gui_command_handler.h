@@ -37,7 +37,9 @@ public:
     // goes to the idle queue. Any thread.
     bool RegisterCommand(CGUICommand* command);
     // Posts an idle or completed command behind the waiting ones of its priority or lower.
-    // False for null, unregistered, busy (waiting or working) and removal-pending commands.
+    // False for null, unregistered, busy (waiting or working) and removal-pending commands,
+    // except that a working command posted by a thread other than the interface thread runs
+    // once more after it finishes (true): its Do may have read the state before the news.
     // Any thread.
     bool AddCommand(CGUICommand* command);
     // Deletes an idle command at once and flags a busy one, which is deleted when it

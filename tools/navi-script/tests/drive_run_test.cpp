@@ -242,6 +242,15 @@ size_t Colours(const Shot& shot, Box box)
     return seen.size();
 }
 
+size_t PixelsOf(const Shot& shot, Box box, uint16_t pixel)
+{
+    size_t count = 0;
+    for (int32_t y = box.y0; y < box.y1; ++y)
+        for (int32_t x = box.x0; x < box.x1; ++x)
+            count += shot.At(x, y) == pixel ? 1 : 0;
+    return count;
+}
+
 bool SameArea(const Shot& a, const Shot& b, Box box)
 {
     for (int32_t y = box.y0; y < box.y1; ++y)
@@ -272,12 +281,17 @@ protected:
         if (IsSkipped())
             return;
         errors_ = base_ / "errors.txt";
+        SetSimulationSpeed("8.000000");
+    }
+    // The simulated drive's speed-up in the run's root.
+    void SetSimulationSpeed(const std::string& factor)
+    {
         std::string ini = HostText(root() / "spgps.ini");
         const size_t section = ini.find("[Default Simulation]");
         ASSERT_NE(section, std::string::npos);
         const size_t speed = ini.find("Speed=", section);
         ASSERT_NE(speed, std::string::npos);
-        ini.replace(speed, ini.find('\n', speed) - speed, "Speed=8.000000");
+        ini.replace(speed, ini.find('\n', speed) - speed, "Speed=" + factor);
         WriteHostText(root() / "spgps.ini", ini);
     }
     void TearDown() override
@@ -354,9 +368,9 @@ protected:
         EXPECT_TRUE(sound) << "no WAV file with sound in " << base_;
     }
 
-    // The screenshots in the order taken, each a bitmap of the window's size whose map area is
-    // not one colour.
-    std::vector<Shot> Shots()
+    // The screenshots in the order taken, each a bitmap of the window's size (480x272 unless
+    // the run was given another) whose map area is not one colour.
+    std::vector<Shot> Shots(int32_t width = 480, int32_t height = 272)
     {
         std::vector<fs::path> paths;
         if (fs::exists(root() / "NaviShots"))
@@ -368,9 +382,9 @@ protected:
         for (const fs::path& path : paths) {
             Shot shot = ReadShot(path);
             EXPECT_EQ(shot.error, "") << path;
-            EXPECT_EQ(shot.width, 480) << path;
-            EXPECT_EQ(shot.height, 272) << path;
-            if (!shot.error.empty() || shot.width != 480 || shot.height != 272)
+            EXPECT_EQ(shot.width, width) << path;
+            EXPECT_EQ(shot.height, height) << path;
+            if (!shot.error.empty() || shot.width != width || shot.height != height)
                 continue;
             EXPECT_GT(Colours(shot, kMapArea), 2u) << path << ": the map area is one colour";
             shots.push_back(std::move(shot));
@@ -487,6 +501,7 @@ TEST_F(ScriptCrossingDrive, ReachesTheCrossingFromTheStreetThatArrivesThere)
 {
     ExpectScriptTypesTheDemoTown("crossing_drive.script");
     ExpectCleanRun(Play("crossing_drive.script"));
+    EXPECT_EQ(Shots().size(), 3u) << "the route, the arrival, the map after guidance";
     const std::vector<std::string> lines = Lines(HostText(base_ / "speech.txt"));
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines)
@@ -495,6 +510,24 @@ TEST_F(ScriptCrossingDrive, ReachesTheCrossingFromTheStreetThatArrivesThere)
     ASSERT_TRUE(std::regex_search(lines.front(), first, std::regex(" In ([0-9]+) metres you reach your destination")))
         << "the first line spoken: " << lines.front();
     EXPECT_LE(std::stoi(first[1].str()), 50) << "the first line spoken: " << lines.front();
+}
+
+// The same drive on the wide screen and at the recording's own speed, as a driver sees it.
+// Mended: the trip box kept "20 m / 00:00" after the arrival (at either size, at 1x most
+// runs): the route's end was told while the box's filler ran, and its post was refused.
+TEST_F(ScriptCrossingDrive, LeavesNoTripBoxAfterTheArrivalOnTheWideScreen)
+{
+    SetSimulationSpeed("1.000000");
+    ExpectCleanRun(Play("crossing_drive.script", {"--size", "800x480"}));
+    EXPECT_NE(HostText(base_ / "speech.txt").find("You have reached your destination"), std::string::npos);
+    const std::vector<Shot> shots = Shots(800, 480);
+    ASSERT_EQ(shots.size(), 3u) << "the route, the arrival, the map after guidance";
+    // The right column below the speed and height boxes, where the trip box stands with or
+    // without them, and the near-white fill of the boxes' background picture.
+    constexpr Box kTripColumn{628, 128, 792, 330};
+    constexpr uint16_t kBoxFill = 0xFFDF;
+    EXPECT_GT(PixelsOf(shots[1], kTripColumn, kBoxFill), 5000u) << "no trip box at the arrival";
+    EXPECT_LT(PixelsOf(shots[2], kTripColumn, kBoxFill), 500u) << "the trip box stayed after guidance";
 }
 
 // A plan of two destinations on the town's road, the second back the way the first was

@@ -69,6 +69,19 @@ public:
         log += "| ";
     }
     void Note(const char* what, bool result) { log += std::string(what) + (result ? ":1 " : ":0 "); }
+    // Posts the command from a thread of its own, as the navigation side does, and notes the
+    // answer once that thread is done.
+    void PostFromAnotherThread(const char* what, CGUICommand* command)
+    {
+        bool result = false;
+        auto poster = plat::Thread::Start([&] {
+            result = handler->AddCommand(command);
+            return 0u;
+        });
+        ASSERT_TRUE(poster);
+        ASSERT_TRUE(poster->Join(plat::kInfinite, nullptr));
+        Note(what, result);
+    }
 
     CGUICommandHandler* handler = nullptr;
     std::string log;
@@ -130,6 +143,56 @@ TEST_F(CommandHandlerTest, QueueLifecycle)
              t.Pass();
          },
          "A self:0 | add:1 A self:0 | "},
+        // The Do may have read the state before the other thread changed it and posted: a
+        // refused post would leave what it filled stale.
+        {"posted by another thread while working, after its Do in the pass: runs once more",
+         [](CommandHandlerTest& t) {
+             auto* a = t.Make("A");
+             auto* b = t.Make("B");
+             b->onDo = [&t, a] { t.PostFromAnotherThread("other", a); };
+             t.handler->AddCommand(a);
+             t.handler->AddCommand(b);
+             t.Pass();
+             t.Pass();
+             t.Pass();
+         },
+         "A B other:1 | A | | "},
+        {"posted by another thread during its own Do: runs once more",
+         [](CommandHandlerTest& t) {
+             auto* a = t.Make("A");
+             a->onDo = [&t, a] {
+                 if (t.log.size() < 4)
+                     t.PostFromAnotherThread("other", a);
+             };
+             t.handler->AddCommand(a);
+             t.Pass();
+             t.Pass();
+             t.Pass();
+         },
+         "A other:1 | A | | "},
+        {"posted by another thread while working over several passes: once more after the last",
+         [](CommandHandlerTest& t) {
+             auto* a = t.Make("A", 0, 2);
+             t.handler->AddCommand(a);
+             t.Pass();
+             t.PostFromAnotherThread("other", a);
+             t.PostFromAnotherThread("other", a);
+             t.Pass();
+             t.Pass();
+             t.Pass();
+         },
+         "A | other:1 other:1 A | A | | "},
+        {"posted by another thread while working, then removed: deleted when it completes",
+         [](CommandHandlerTest& t) {
+             auto* a = t.Make("A", 0, 2);
+             t.handler->AddCommand(a);
+             t.Pass();
+             t.PostFromAnotherThread("other", a);
+             t.handler->RemoveCommand(a);
+             t.Pass();
+             t.Pass();
+         },
+         "A | other:1 A ~A | | "},
         {"removed right after posting: runs once, deleted in the same pass",
          [](CommandHandlerTest& t) {
              auto* a = t.Make("A");
