@@ -341,6 +341,41 @@ RoadNetwork MakeTown(uint32_t seed, uint32_t segments)
     return TownBuilder(seed, segments).Build(segments);
 }
 
+namespace {
+
+// A town's ramp where a highway between the towns meets its ring went on in the highway's
+// line into the town, so leaving the highway there measured as straight on: such a ramp leaves
+// to the right at about 35 degrees instead (its first segment, the one the turn is measured
+// on) and comes back into the line before its end, so that the turn into the town's road
+// there keeps its angle. The highways are given by their end on the ring and their other end.
+void LeaveTheHighwaysToTheRight(RoadNetwork& network, const std::map<std::pair<int32_t, int32_t>, IntPoint>& highways)
+{
+    for (Road& ramp : network.roads) {
+        if (ramp.type != kTypeRamp || ramp.points.size() != 2)
+            continue;
+        const IntPoint r = ramp.points.front(), g = ramp.points.back();
+        const auto highway = highways.find({r.x, r.y});
+        if (highway == highways.end())
+            continue;
+        const IntPoint from = highway->second;
+        const int32_t dx = g.x - r.x, dy = g.y - r.y;
+        const int ux = (dx > 0) - (dx < 0), uy = (dy > 0) - (dy < 0);
+        const int hx = (r.x > from.x) - (r.x < from.x), hy = (r.y > from.y) - (r.y < from.y);
+        // Only a ramp along one axis that goes on in the highway's direction.
+        if ((ux != 0) == (uy != 0) || ux != hx || uy != hy)
+            continue;
+        const double steps = ux != 0 ? std::abs(dx) / double(kStepX) : std::abs(dy) / double(kStepY);
+        // Grid steps along the ramp and to its right, (uy, -ux) being the right of (ux, uy).
+        const auto at = [&](double along, double right) {
+            return IntPoint{r.x + Round10((ux * along + uy * right) * kStepX),
+                            r.y + Round10((uy * along - ux * right) * kStepY)};
+        };
+        ramp.points = {r, at(0.3 * steps, 0.2 * steps), at(0.65 * steps, 0.0), g};
+    }
+}
+
+} // namespace
+
 RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPerTown)
 {
     constexpr int kGap = 8; // grid steps between neighbouring rings
@@ -397,6 +432,7 @@ RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPe
         }
     }
     // Each ring joined to its east and north neighbours' by a road of the ring's class.
+    std::map<std::pair<int32_t, int32_t>, IntPoint> highways; // by the end on a ring, the other end
     for (int ty = 0; ty < towns; ++ty) {
         for (int tx = 0; tx < towns; ++tx) {
             const auto& here = exits[townAt(tx, ty)];
@@ -407,6 +443,8 @@ RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPe
                 road.street = ringStreet;
                 road.lanes = 2;
                 region.roads.push_back(road);
+                highways[{from.x, from.y}] = to;
+                highways[{to.x, to.y}] = from;
             };
             if (tx + 1 < towns)
                 join(here[0], exits[townAt(tx + 1, ty)][2]);
@@ -414,6 +452,7 @@ RoadNetwork MakeRegion(uint32_t seed, uint32_t townsPerAxis, uint32_t segmentsPe
                 join(here[1], exits[townAt(tx, ty + 1)][3]);
         }
     }
+    LeaveTheHighwaysToTheRight(region, highways);
     return region;
 }
 

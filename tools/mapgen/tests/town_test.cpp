@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <set>
@@ -164,6 +165,55 @@ TEST(RegionTest, CoarseLevelsJoinTheRoadsThatContinueOneAnother)
                          road.points.back().y == other.points.front().y &&
                          road.points.front().x != other.points.back().x)
                 << "a line that continues another was left apart";
+}
+
+// Where a highway between the towns meets a ring, the town's ramp went on in the highway's
+// line, so the exit was guided as straight on (a straight arrow for "take the exit on the
+// right"): it leaves the highway to the right at a slight angle and ends in the line of the
+// town's road it leads to; the other ramps are left as they were.
+TEST(RegionTest, ARampWhereAHighwayMeetsARingLeavesItToTheRight)
+{
+    const mapgen::RoadNetwork region = mapgen::MakeRegion(2, 3, 300);
+    size_t townRoads = 0;
+    for (uint32_t t = 0; t < 9; ++t)
+        townRoads += mapgen::MakeTown(2 + t, 300).roads.size();
+    // Metres east and north of a micro-degree step at the region's latitude.
+    const double kNorth = 0.111, kEast = 0.111 * std::cos(52.5 * 3.14159265358979 / 180.0);
+    const auto heading = [&](const IntPoint& a, const IntPoint& b) {
+        return std::atan2((b.y - a.y) * kNorth, (b.x - a.x) * kEast) * 180.0 / 3.14159265358979;
+    };
+    const auto same = [](const IntPoint& a, const IntPoint& b) { return a.x == b.x && a.y == b.y; };
+    std::set<size_t> bent;
+    for (size_t h = townRoads; h < region.roads.size(); ++h) {
+        const std::vector<IntPoint>& highway = region.roads[h].points;
+        for (const auto& [from, at] : {std::pair{highway.front(), highway.back()}, {highway.back(), highway.front()}}) {
+            size_t found = 0;
+            for (size_t r = 0; r < townRoads; ++r) {
+                const mapgen::Road& ramp = region.roads[r];
+                if (ramp.type != mapgen::kTypeRamp || !same(ramp.points.front(), at))
+                    continue;
+                ++found;
+                bent.insert(r);
+                ASSERT_GE(ramp.points.size(), 3u) << "ramp " << r;
+                // The turn off the highway, positive to the right, as the advisor measures it.
+                double turn = heading(from, at) - heading(at, ramp.points[1]);
+                turn += turn > 180.0 ? -360.0 : turn < -180.0 ? 360.0 : 0.0;
+                EXPECT_GT(turn, 20.0) << "ramp " << r;
+                EXPECT_LT(turn, 45.0) << "ramp " << r;
+                // Its last segment in the highway's line, which the town's road goes on in.
+                const IntPoint& before = ramp.points[ramp.points.size() - 2];
+                const IntPoint& end = ramp.points.back();
+                EXPECT_NEAR(heading(before, end), heading(from, at), 0.01) << "ramp " << r;
+                EXPECT_NEAR(heading(at, end), heading(from, at), 0.01) << "ramp " << r;
+                for (const IntPoint& p : ramp.points)
+                    EXPECT_TRUE(p.x % 10 == 0 && p.y % 10 == 0) << "ramp " << r;
+            }
+            EXPECT_EQ(found, 1u) << "highway " << h;
+        }
+    }
+    for (size_t r = 0; r < townRoads; ++r)
+        if (region.roads[r].type == mapgen::kTypeRamp && bent.count(r) == 0)
+            EXPECT_EQ(region.roads[r].points.size(), 2u) << "ramp " << r;
 }
 
 TEST(RegionTest, EveryCityHasANameAndAPostalCodeOfItsOwn)

@@ -242,6 +242,36 @@ size_t Colours(const Shot& shot, Box box)
     return seen.size();
 }
 
+// The manoeuvre box at 480x272, left of its approach bar, and the line of its arrow
+// ("ApplicationSettings.xml", the schematic view's RouteColor FF8000).
+constexpr Box kManoeuvreBox{5, 48, 120, 105};
+constexpr uint16_t kManoeuvreArrowPixel = scriptrun::StyleColourPixel(0x0080FF);
+
+// How far the arrow's head (its top quarter) lies right of its foot (its bottom quarter), in
+// pixels: about 0 for straight on, positive for a turn to the right, negative to the left.
+std::optional<double> ArrowLean(const Shot& shot)
+{
+    std::vector<std::pair<int32_t, int32_t>> line;
+    for (int32_t y = kManoeuvreBox.y0; y < kManoeuvreBox.y1; ++y)
+        for (int32_t x = kManoeuvreBox.x0; x < kManoeuvreBox.x1; ++x)
+            if (shot.At(x, y) == kManoeuvreArrowPixel)
+                line.push_back({x, y});
+    if (line.size() < 10)
+        return std::nullopt;
+    const int32_t top = line.front().second, bottom = line.back().second, quarter = (bottom - top) / 4;
+    const auto meanX = [&](int32_t from, int32_t to) {
+        double sum = 0;
+        int n = 0;
+        for (const auto& [x, y] : line)
+            if (from <= y && y <= to) {
+                sum += x;
+                ++n;
+            }
+        return sum / n;
+    };
+    return meanX(top, top + quarter) - meanX(bottom - quarter, bottom);
+}
+
 size_t PixelsOf(const Shot& shot, Box box, uint16_t pixel)
 {
     size_t count = 0;
@@ -692,6 +722,11 @@ TEST_F(ScriptRegionDrive, CrossesTheRegionOnTheMotorwaysToTheFarTown)
         EXPECT_GE(FindArrow(shots[i]).pixels, 20u) << "shot " << i + 1 << " shows no position arrow";
         EXPECT_FALSE(SameArea(shots[i], shots[i + 1], kMapArea)) << "the map did not change after shot " << i + 1;
     }
+    // The exit on the right is drawn as one in the manoeuvre box: the ramp went on in the
+    // motorway's line and the box showed a straight arrow.
+    const std::optional<double> lean = ArrowLean(shots[5]);
+    ASSERT_TRUE(lean) << "no manoeuvre arrow at the exit";
+    EXPECT_GE(*lean, 1.5) << "the exit's arrow does not lean right";
 }
 
 // The end-to-end scripts name only what the interface's tables know: a typo fails here at once
