@@ -526,4 +526,34 @@ TEST(DialogFiles, EveryCursorStartsHidden)
     EXPECT_GT(files, 0);
 }
 
+// The fields laid out in code (every search list's lines, the PIN cells) take their cursor's
+// colour from global colour 4, those of the dialog files from the file: one colour for all. A
+// white one stood in the search lists' near-white fields and never showed.
+TEST(DialogFiles, TheCursorsOfCodeAndOfTheFilesShareOneColour)
+{
+    std::optional<std::string> global;
+    {
+        std::ifstream in(std::filesystem::path(NAV_UI_DATA_DIR) / "properties.csv");
+        const std::regex row("4,3,0x([0-9A-Fa-f]{6}),.*");
+        std::smatch m;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_match(line, m, row))
+                global = m[1];
+    }
+    ASSERT_TRUE(global.has_value());
+    std::transform(global->begin(), global->end(), global->begin(), ::toupper);
+    const std::regex cursor("<CGUICursor [^>]*Colour=\"([0-9A-Fa-f]+)\"");
+    int cursors = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), cursor), end; it != end; ++it, ++cursors) {
+            std::string colour = (*it)[1];
+            std::transform(colour.begin(), colour.end(), colour.begin(), ::toupper);
+            EXPECT_EQ(colour, *global) << entry.path().filename();
+        }
+    }
+    EXPECT_GT(cursors, 0);
+}
+
 } // namespace
