@@ -5,6 +5,7 @@
 // to lie on the other. A fault names the block, the dialog file, the object and the sizes.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -227,6 +228,37 @@ TEST(SearchListHeader, EachLineIsTallerThanItsFont)
         EXPECT_GT(at("InputHeight"), at("InputFont"));
         EXPECT_GT(at("ValueHeight"), at("ValueFont"));
     });
+}
+
+// The category lists' entries are one line beside the category's icon, centred on the entry:
+// the line, centred in its own height from the entry's top, stands level with the icon. In a
+// line of 16 of the entry's 26 pixels, "Fuel station" stood a third of the icon's height above
+// its centre.
+TEST(SearchListEntries, AOneLineEntryStandsLevelWithItsIcon)
+{
+    const std::regex list("<CNavComplexList [^>]*>");
+    const std::regex title("TitleTextID=\"@(TXT_LIST_CATEGORY|TXT_LIST_SUBCATEGORY)\"");
+    const std::regex number("([A-Za-z0-9]+)=\"(-?[0-9]+)\"");
+    int lists = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(NAV_UI_DATA_DIR) + "/dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it) {
+            const std::string tag = it->str();
+            std::smatch t;
+            if (!std::regex_search(tag, t, title))
+                continue;
+            SCOPED_TRACE(entry.path().filename().string() + " " + t[1].str());
+            std::map<std::string, int> v;
+            for (std::sregex_iterator a(tag.begin(), tag.end(), number); a != end; ++a)
+                v[(*a)[1]] = std::stoi((*a)[2]);
+            ++lists;
+            // The line's centre is half its height down the entry, the icon's half the entry's.
+            EXPECT_LE(std::abs(v["EntryLine0Height"] - v["EntryHeight"]), 1);
+            EXPECT_GT(v["IconWidth"], 0);
+        }
+    }
+    EXPECT_GT(lists, 0);
 }
 
 // A search list draws its header pictures at their own size, and the list, as high as its
