@@ -558,6 +558,45 @@ TEST(DialogFiles, EveryCursorStartsHidden)
     EXPECT_GT(files, 0);
 }
 
+// A store popup's name field draws its picture at the picture's own size, and the typed line
+// is the field's lower line: it lies on the picture. The favourite's name field was 36 high
+// over a 30-high picture, so that the typed name sat on the picture's bottom edge.
+TEST(DialogFiles, AStoreFieldsLinesLieOnItsPicture)
+{
+    std::map<std::string, int> heights; // picture symbol to its height at the native block
+    {
+        std::ifstream in(std::filesystem::path(NAV_UI_DATA_DIR) / "pictures.csv");
+        const std::regex row("(IMG_[A-Z0-9_]+),([0-9]+),([0-9]+),.*");
+        std::smatch m;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_match(line, m, row))
+                heights[m[1]] = std::stoi(m[3]);
+    }
+    const std::string open = "<CNav2LineTextFieldStore ", close = "</CNav2LineTextFieldStore>";
+    const std::regex picture("NormalImage=\"@([A-Z0-9_]+)\"");
+    const std::regex line("<CNavSearchInputField [^>]* Y=\"([0-9]+)\" Width=\"[0-9]+\" Height=\"([0-9]+)\"");
+    int fields = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1), ++fields) {
+            const size_t stop = text.find(close, at);
+            ASSERT_NE(stop, std::string::npos) << entry.path().filename();
+            const std::string body = text.substr(at, stop - at);
+            const std::string tag = body.substr(0, body.find('>'));
+            std::smatch image;
+            ASSERT_TRUE(std::regex_search(tag, image, picture)) << entry.path().filename();
+            SCOPED_TRACE(entry.path().filename().string() + " " + image[1].str());
+            ASSERT_EQ(heights.count(image[1]), 1u);
+            int lines = 0;
+            for (std::sregex_iterator l(body.begin(), body.end(), line), end; l != end; ++l, ++lines)
+                EXPECT_LE(std::stoi((*l)[1]) + std::stoi((*l)[2]), heights[image[1]]) << "line " << lines;
+            EXPECT_EQ(lines, 2);
+        }
+    }
+    EXPECT_GT(fields, 0);
+}
+
 // The fields laid out in code (every search list's lines, the PIN cells) take their cursor's
 // colour from global colour 4, those of the dialog files from the file: one colour for all. A
 // white one stood in the search lists' near-white fields and never showed.
