@@ -597,6 +597,30 @@ TEST(DialogFiles, AStoreFieldsLinesLieOnItsPicture)
     EXPECT_GT(fields, 0);
 }
 
+// A settings row's label keeps the margin of the settings pages' rows from the row's left
+// edge: in the popups ("Set as home", "Purpose", "TMC station search") it started on the row
+// picture's border.
+TEST(DialogFiles, ASettingsRowsLabelKeepsItsMarginFromTheRowsEdge)
+{
+    const std::string open = "<CNavSettingsControl ";
+    const std::regex offset("<CGUIText [^>]*OffsetX=\"(-?[0-9]+)\"");
+    int rows = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1), ++rows) {
+            // The row's label is the first text after the control's record.
+            const size_t label = text.find("<CGUIText ", at);
+            ASSERT_NE(label, std::string::npos) << entry.path().filename();
+            std::smatch m;
+            const std::string tag = text.substr(label, text.find('>', label) - label + 1);
+            ASSERT_TRUE(std::regex_search(tag, m, offset)) << entry.path().filename();
+            EXPECT_GE(std::stoi(m[1]), 8) << entry.path().filename() << " row " << rows;
+        }
+    }
+    EXPECT_GT(rows, 0);
+}
+
 // The fields laid out in code (every search list's lines, the PIN cells) take their cursor's
 // colour from global colour 4, those of the dialog files from the file: one colour for all. A
 // white one stood in the search lists' near-white fields and never showed.
