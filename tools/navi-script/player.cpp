@@ -392,8 +392,12 @@ bool CScriptPlayer::Run(const Command& command, uint64_t now)
     case Op::Mask:
         m_masked.push_back(command.number);
         return true;
+    case Op::MaskBelow:
+        m_maskedBelow.push_back(command.number);
+        return true;
     case Op::Unmask:
         std::erase(m_masked, command.number);
+        std::erase(m_maskedBelow, command.number);
         return true;
     case Op::Screenshot:
         // The screenshot key's shot of the screen as this pass found it, taken at once: the
@@ -495,7 +499,7 @@ bool CScriptPlayer::CompareHeld(const Command& command, uint64_t now)
     // map asks for a redraw on every pass and is judged as it stands.
     if (gfx->GetInvalidArea().valid && elapsed < std::min<uint64_t>(kSettleMs, command.withinMs))
         return false;
-    std::vector<uint16_t> shown, redrawn;
+    std::vector<uint16_t> shown, redrawn, judged;
     int32_t width = 0, height = 0;
     CNavRect differing;
     size_t count = 0;
@@ -519,6 +523,8 @@ bool CScriptPlayer::CompareHeld(const Command& command, uint64_t now)
                 ++count;
                 differing.Unite(CNavRect(x, y, x + 1, y + 1));
             }
+        if (!command.text.empty() && !m_references.empty() && (count == 0 || m_redrawMet))
+            judged = ReferenceFrame(*gui, *window, *gfx, size);
         // The surface as it was: a check changes nothing the next one judges.
         std::copy(kept.begin(), kept.end(), window->Pixels());
         gfx->ResetInvalidArea();
@@ -532,7 +538,7 @@ bool CScriptPlayer::CompareHeld(const Command& command, uint64_t now)
     if (count == 0 || m_redrawMet) {
         m_redrawMet = true;
         return command.text.empty() || m_references.empty() ||
-               MeetReference(command.text, redrawn, width, height, elapsed);
+               MeetReference(command.text, std::move(judged), width, height, elapsed);
     }
     if (!lastTry)
         return false;
@@ -543,6 +549,40 @@ bool CScriptPlayer::CompareHeld(const Command& command, uint64_t now)
          std::to_string(differing.x1) + "," + std::to_string(differing.y1) + ")-(" + std::to_string(differing.x2) +
          "," + std::to_string(differing.y2) + ") (" + name + "-shown.bmp, " + name + "-redrawn.bmp)");
     return false;
+}
+
+std::vector<uint16_t> CScriptPlayer::ReferenceFrame(CMyGUI& gui, plat::Window& window, CGfxWrap& gfx, size_t size)
+{
+    // A blinking cursor's phase is the clock's: each is drawn lit, so a reference shows it.
+    std::vector<CGUIObject*> shown;
+    Walk(gui, shown);
+    std::vector<CGUICursor*> unlit;
+    for (CGUIObject* object : shown)
+        if (auto* cursor = dynamic_cast<CGUICursor*>(object); cursor && !cursor->IsOn()) {
+            cursor->DoAnimate(0);
+            unlit.push_back(cursor);
+        }
+    // A backdrop masked from below is left out, so that what lies over it, the corners its
+    // buttons let it show through included, is drawn over the mask's grey. One holding the
+    // focus stays: hiding it would take the focus away.
+    const CGUIEventHandler* events = CGUIEventHandler::GetInstance();
+    CGUIObject* focused = events ? events->GetFocusedObject() : nullptr;
+    std::vector<CGUIObject*> hidden;
+    for (int32_t id : m_maskedBelow)
+        if (CGUIObject* object = gui.GetObjectByID(id);
+            object && !object->IsInvisible() && !(focused && (focused == object || focused->IsDescendantOf(object)))) {
+            object->SetInvisible(true);
+            hidden.push_back(object);
+        }
+    std::fill(window.Pixels(), window.Pixels() + size, hidden.empty() ? kUndrawnPixel : kMaskPixel);
+    gfx.SetInvalidArea(gui.GetScreenRect());
+    gui.HandleDraw(CNavRect(0, 0, INT32_MAX, INT32_MAX));
+    std::vector<uint16_t> frame(window.Pixels(), window.Pixels() + size);
+    for (CGUIObject* object : hidden)
+        object->SetInvisible(false);
+    for (CGUICursor* cursor : unlit)
+        cursor->DoAnimate(0);
+    return frame;
 }
 
 namespace {

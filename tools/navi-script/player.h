@@ -24,11 +24,14 @@
 class CGUICommand;
 class CGUICommandHandler;
 class CGUIObject;
+class CGfxWrap;
+class CMyGUI;
 class MapControlImpl;
 
 namespace plat {
+class Window;
 struct WindowEvent;
-}
+} // namespace plat
 
 namespace naviscript {
 
@@ -128,6 +131,10 @@ private:
     // the new one); false while it may still reach it, a difference at the end fails the run.
     bool MeetReference(const std::string& name, std::vector<uint16_t> pixels, int32_t width, int32_t height,
                        uint64_t elapsed);
+    // The window drawn from scratch once more as a reference picture judges it: every shown
+    // cursor lit and the mask-below objects left out over the mask's grey; the surface is left
+    // as drawn (the caller puts it back).
+    std::vector<uint16_t> ReferenceFrame(CMyGUI& gui, plat::Window& window, CGfxWrap& gfx, size_t size);
     void Push(const std::vector<plat::WindowEvent>& events);
     static uint64_t PresentedFrames();
     // The frames the map's drawing thread has finished (0 without a map).
@@ -148,7 +155,8 @@ private:
     std::filesystem::path m_transcript;
     std::filesystem::path m_references; // empty: no reference pictures
     bool m_updateReferences = false;
-    std::vector<int32_t> m_masked; // the objects of the mask lines played so far
+    std::vector<int32_t> m_masked;      // the objects of the mask lines played so far
+    std::vector<int32_t> m_maskedBelow; // and of the mask-below lines
     std::unique_ptr<CGUIInputSource> m_inner;
     size_t m_next = 0;           // the command running
     uint64_t m_commandStart = 0; // when it started, on the platform's clock

@@ -281,8 +281,8 @@ bool ParseLine(const std::vector<Token>& t, const Symbols& symbols, Command& com
         script.allowed.push_back(t[1].text);
         return true;
     }
-    if (verb == "mask" || verb == "unmask") {
-        command.op = verb == "mask" ? Op::Mask : Op::Unmask;
+    if (verb == "mask" || verb == "mask-below" || verb == "unmask") {
+        command.op = verb == "mask" ? Op::Mask : verb == "mask-below" ? Op::MaskBelow : Op::Unmask;
         return count(2, "an object") && Reference(t[1], symbols, command.number, error);
     }
     if (verb == "quit") {

@@ -74,6 +74,10 @@
 //                                or behind a popup's dimmed background) is painted grey in a
 //                                named compare-redraw's frame before it meets its reference
 //                                picture: a clock, a moving car, what differs from run to run
+//   mask-below <object>          the same for a backdrop, painted under what lies over it:
+//                                the frame is drawn once more without the object, over the
+//                                mask's grey, so that the corners and gaps through which it
+//                                shows take the grey too (the moving map under its buttons)
 //   unmask <object>              from this line on, the object is painted no more: a mask
 //                                for one stop (a countdown whose panel closes after it)
 //   quit
@@ -116,6 +120,7 @@ enum class Op {
     CheckLayout,
     Screenshot,
     Mask,
+    MaskBelow,
     Unmask
 };
 

@@ -191,13 +191,17 @@ TEST_F(ScriptReadmeFirstDrive, TheLabelsItNamesLeadToTheSimulationsFirstAdvice)
 class ScriptHouseNumberBeyond : public DestinationScript {};
 
 // The house number line (at 480x272 its text lies in this rectangle) shows the offered number
-// in the value's grey; shown as typed it would be the highlight's blue, with no grey at all.
+// in the value's grey; shown as typed it would be the highlight's blue, with no grey at all. The
+// blinking cursor after the number takes the highlight's blue too: two columns at most.
 TEST_F(ScriptHouseNumberBeyond, OffersTheLastNumberWithNothingHighlighted)
 {
     ASSERT_EQ(Play("house_number_beyond.script"), 0) << ReportText();
     const fs::path frame = report() / "house-number-beyond.bmp";
     EXPECT_GT(scriptrun::FrameColourCount(frame, 0x303030, 6, 83, 150, 100), 10);
-    EXPECT_EQ(scriptrun::FrameColourCount(frame, 0x2060A0, 12, 83, 150, 100), 0);
+    int blueColumns = 0;
+    for (int32_t x = 12; x < 150; ++x)
+        blueColumns += scriptrun::FrameColourCount(frame, 0x2060A0, x, 83, x + 1, 100) > 0;
+    EXPECT_LE(blueColumns, 2);
 }
 
 class ScriptDestinationInfoPopup : public DestinationScript {};

@@ -125,13 +125,16 @@ TEST(NaviScript, CompareRedrawTakesAnOptionalNameAndItsOwnTimeOut)
     // What the reference pictures leave out: a command, so it holds from its line on.
     naviscript::Script script;
     std::string error;
-    ASSERT_TRUE(naviscript::ParseScript("mask OBJ_SAFETY_ACCEPT\ncompare-redraw \"map\"\nunmask OBJ_SAFETY_ACCEPT",
+    ASSERT_TRUE(naviscript::ParseScript("mask OBJ_SAFETY_ACCEPT\nmask-below OBJ_SAFETY_ACCEPT\ncompare-redraw "
+                                        "\"map\"\nunmask OBJ_SAFETY_ACCEPT",
                                         kSymbols, script, error));
-    ASSERT_EQ(script.commands.size(), 3u);
+    ASSERT_EQ(script.commands.size(), 4u);
     EXPECT_EQ(script.commands[0].op, Op::Mask);
     EXPECT_EQ(script.commands[0].number, kSymbols.at("OBJ_SAFETY_ACCEPT"));
-    EXPECT_EQ(script.commands[2].op, Op::Unmask);
-    EXPECT_EQ(script.commands[2].number, kSymbols.at("OBJ_SAFETY_ACCEPT"));
+    EXPECT_EQ(script.commands[1].op, Op::MaskBelow);
+    EXPECT_EQ(script.commands[1].number, kSymbols.at("OBJ_SAFETY_ACCEPT"));
+    EXPECT_EQ(script.commands[3].op, Op::Unmask);
+    EXPECT_EQ(script.commands[3].number, kSymbols.at("OBJ_SAFETY_ACCEPT"));
 }
 
 TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
@@ -174,6 +177,7 @@ TEST(NaviScript, AScriptThatDoesNotParseIsRefusedWithItsLine)
         {"wait-driven 3 5", "line 1: wait-driven takes seconds"},
         {"mask", "line 1: mask takes an object"},
         {"mask OBJ_NOWHERE", "line 1: unknown symbol OBJ_NOWHERE"},
+        {"mask-below", "line 1: mask-below takes an object"},
         {"unmask", "line 1: unmask takes an object"},
         {"\"click\" 5", "line 1: a line starts with a command, not a text"},
         {"click wa\"it", "line 1: a quote inside a word"},

@@ -60,7 +60,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Tour("tour_drive.script", size));
         std::istringstream lines(scriptrun::HostText(base_ / "timings.txt"));
         std::string line;
-        bool driving = false;
+        bool driving = false, tilted = false;
         uint64_t lastFrames = 0, driven = 0, frames = 0;
         const std::string verb = "wait-driven ";
         while (std::getline(lines, line)) {
@@ -70,7 +70,9 @@ protected:
                 continue;
             std::string source;
             std::getline(fields >> std::ws, source);
-            if (driving && source.rfind(verb, 0) == 0) {
+            // The flat map's frames: the perspective view's wait is for its next fix.
+            tilted = tilted || source.rfind("click OBJ_MAP_POPUP_3D", 0) == 0;
+            if (driving && !tilted && source.rfind(verb, 0) == 0) {
                 // The line begins between two fixes and ends at a fix: one second fewer lies
                 // wholly inside it.
                 driven += std::stoul(source.substr(verb.size())) - 1;
@@ -90,6 +92,12 @@ protected:
         EXPECT_GT(scriptrun::FrameColourCount(report() / "simulation.bmp", 0xF8CC00, 140 * width / 480,
                                               4 * height / 272, 340 * width / 480, 44 * height / 272),
                   1000);
+        // In the perspective view the car's red arrow stands on the map clear of the street box
+        // (from 222 of 272 down): it stood under the box, only its tip showing just above it.
+        const int32_t box = 222 * height / 272;
+        const fs::path perspective = report() / "guidance-3d.bmp";
+        EXPECT_GT(scriptrun::FrameColourCount(perspective, 0xE01010, 0, 0, width, box), 15 * width / 480);
+        EXPECT_EQ(scriptrun::FrameColourCount(perspective, 0xE01010, 0, box - 12 * height / 272, width, box), 0);
     }
 };
 

@@ -1,6 +1,7 @@
 // Damaged tables: the generator names the table, the line and the reason and makes nothing,
 // and a failed build leaves the previous pack; "@name" in the dialog compiler.
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +22,9 @@ struct BadCase {
 int LineOf(const std::string& text, const std::string& find)
 {
     const size_t at = text.find(find);
-    return at == std::string::npos ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+    return at == std::string::npos
+               ? 0
+               : 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
 }
 
 const BadCase kCases[] = {
@@ -34,7 +37,7 @@ const BadCase kCases[] = {
     {"image id out of range", "symbols/images.csv", "IMG_HOME,248", "IMG_HOME,1883", "outside -47 to 1882"},
     {"font id out of range", "symbols/fonts.csv", "FONT_STATUS_BOLD,21", "FONT_STATUS_BOLD,22", "outside -1 to 21"},
     {"text id out of range", "texts.csv", "TXT_YES,129", "TXT_YES,859", "outside 1 to 858"},
-    {"property id out of range", "properties.csv", "4,3,0xFFFFFF", "5,3,0xFFFFFF", "outside -29 to 4"},
+    {"property id out of range", "properties.csv", "4,3,0x2060A0", "5,3,0x2060A0", "outside -29 to 4"},
     {"text with a raw line break", "texts.csv", "TXT_YES,129,Yes", "TXT_YES,129,\"Y\nes\"", "raw line break"},
     {"text with CR", "texts.csv", "TXT_YES,129,Yes", "TXT_YES,129,\"Y\res\"", "NUL, CR"},
     {"text with NUL", "texts.csv", "TXT_YES,129,Yes", std::string("TXT_YES,129,Y\0es", 16), "NUL"},

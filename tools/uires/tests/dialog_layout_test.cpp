@@ -5,6 +5,7 @@
 // to lie on the other. A fault names the block, the dialog file, the object and the sizes.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -227,6 +228,37 @@ TEST(SearchListHeader, EachLineIsTallerThanItsFont)
         EXPECT_GT(at("InputHeight"), at("InputFont"));
         EXPECT_GT(at("ValueHeight"), at("ValueFont"));
     });
+}
+
+// The category lists' entries are one line beside the category's icon, centred on the entry:
+// the line, centred in its own height from the entry's top, stands level with the icon. In a
+// line of 16 of the entry's 26 pixels, "Fuel station" stood a third of the icon's height above
+// its centre.
+TEST(SearchListEntries, AOneLineEntryStandsLevelWithItsIcon)
+{
+    const std::regex list("<CNavComplexList [^>]*>");
+    const std::regex title("TitleTextID=\"@(TXT_LIST_CATEGORY|TXT_LIST_SUBCATEGORY)\"");
+    const std::regex number("([A-Za-z0-9]+)=\"(-?[0-9]+)\"");
+    int lists = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(NAV_UI_DATA_DIR) + "/dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it) {
+            const std::string tag = it->str();
+            std::smatch t;
+            if (!std::regex_search(tag, t, title))
+                continue;
+            SCOPED_TRACE(entry.path().filename().string() + " " + t[1].str());
+            std::map<std::string, int> v;
+            for (std::sregex_iterator a(tag.begin(), tag.end(), number); a != end; ++a)
+                v[(*a)[1]] = std::stoi((*a)[2]);
+            ++lists;
+            // The line's centre is half its height down the entry, the icon's half the entry's.
+            EXPECT_LE(std::abs(v["EntryLine0Height"] - v["EntryHeight"]), 1);
+            EXPECT_GT(v["IconWidth"], 0);
+        }
+    }
+    EXPECT_GT(lists, 0);
 }
 
 // A search list draws its header pictures at their own size, and the list, as high as its
@@ -524,6 +556,99 @@ TEST(DialogFiles, EveryCursorStartsHidden)
         EXPECT_FALSE(std::regex_search(text, shown)) << entry.path().filename();
     }
     EXPECT_GT(files, 0);
+}
+
+// A store popup's name field draws its picture at the picture's own size, and the typed line
+// is the field's lower line: it lies on the picture. The favourite's name field was 36 high
+// over a 30-high picture, so that the typed name sat on the picture's bottom edge.
+TEST(DialogFiles, AStoreFieldsLinesLieOnItsPicture)
+{
+    std::map<std::string, int> heights; // picture symbol to its height at the native block
+    {
+        std::ifstream in(std::filesystem::path(NAV_UI_DATA_DIR) / "pictures.csv");
+        const std::regex row("(IMG_[A-Z0-9_]+),([0-9]+),([0-9]+),.*");
+        std::smatch m;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_match(line, m, row))
+                heights[m[1]] = std::stoi(m[3]);
+    }
+    const std::string open = "<CNav2LineTextFieldStore ", close = "</CNav2LineTextFieldStore>";
+    const std::regex picture("NormalImage=\"@([A-Z0-9_]+)\"");
+    const std::regex line("<CNavSearchInputField [^>]* Y=\"([0-9]+)\" Width=\"[0-9]+\" Height=\"([0-9]+)\"");
+    int fields = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1), ++fields) {
+            const size_t stop = text.find(close, at);
+            ASSERT_NE(stop, std::string::npos) << entry.path().filename();
+            const std::string body = text.substr(at, stop - at);
+            const std::string tag = body.substr(0, body.find('>'));
+            std::smatch image;
+            ASSERT_TRUE(std::regex_search(tag, image, picture)) << entry.path().filename();
+            SCOPED_TRACE(entry.path().filename().string() + " " + image[1].str());
+            ASSERT_EQ(heights.count(image[1]), 1u);
+            int lines = 0;
+            for (std::sregex_iterator l(body.begin(), body.end(), line), end; l != end; ++l, ++lines)
+                EXPECT_LE(std::stoi((*l)[1]) + std::stoi((*l)[2]), heights[image[1]]) << "line " << lines;
+            EXPECT_EQ(lines, 2);
+        }
+    }
+    EXPECT_GT(fields, 0);
+}
+
+// A settings row's label keeps the margin of the settings pages' rows from the row's left
+// edge: in the popups ("Set as home", "Purpose", "TMC station search") it started on the row
+// picture's border.
+TEST(DialogFiles, ASettingsRowsLabelKeepsItsMarginFromTheRowsEdge)
+{
+    const std::string open = "<CNavSettingsControl ";
+    const std::regex offset("<CGUIText [^>]*OffsetX=\"(-?[0-9]+)\"");
+    int rows = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1), ++rows) {
+            // The row's label is the first text after the control's record.
+            const size_t label = text.find("<CGUIText ", at);
+            ASSERT_NE(label, std::string::npos) << entry.path().filename();
+            std::smatch m;
+            const std::string tag = text.substr(label, text.find('>', label) - label + 1);
+            ASSERT_TRUE(std::regex_search(tag, m, offset)) << entry.path().filename();
+            EXPECT_GE(std::stoi(m[1]), 8) << entry.path().filename() << " row " << rows;
+        }
+    }
+    EXPECT_GT(rows, 0);
+}
+
+// The fields laid out in code (every search list's lines, the PIN cells) take their cursor's
+// colour from global colour 4, those of the dialog files from the file: one colour for all. A
+// white one stood in the search lists' near-white fields and never showed.
+TEST(DialogFiles, TheCursorsOfCodeAndOfTheFilesShareOneColour)
+{
+    std::optional<std::string> global;
+    {
+        std::ifstream in(std::filesystem::path(NAV_UI_DATA_DIR) / "properties.csv");
+        const std::regex row("4,3,0x([0-9A-Fa-f]{6}),.*");
+        std::smatch m;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_match(line, m, row))
+                global = m[1];
+    }
+    ASSERT_TRUE(global.has_value());
+    std::transform(global->begin(), global->end(), global->begin(), ::toupper);
+    const std::regex cursor("<CGUICursor [^>]*Colour=\"([0-9A-Fa-f]+)\"");
+    int cursors = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), cursor), end; it != end; ++it, ++cursors) {
+            std::string colour = (*it)[1];
+            std::transform(colour.begin(), colour.end(), colour.begin(), ::toupper);
+            EXPECT_EQ(colour, *global) << entry.path().filename();
+        }
+    }
+    EXPECT_GT(cursors, 0);
 }
 
 } // namespace
