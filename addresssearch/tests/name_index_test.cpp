@@ -667,6 +667,50 @@ TEST_F(NameIndexTest, TypingOnAfterAPageGivesWhatAFullSearchGives)
     ExpectSameAsBruteForce(index, groups[0], L"MI", 0x001, false, Filters());
 }
 
+// A keystroke that types on applies its bitmaps to the kept exclusion only as far as its scan
+// goes: a page left early leaves the buckets behind it for later, and the keystrokes after it
+// still exclude there what each of their texts excludes.
+TEST_F(NameIndexTest, TypingOnAfterPagesExcludesTheBucketsLeftBehindToo)
+{
+    // "Moor" is shut out by the pairs of "MA" alone, over thousands of buckets.
+    std::vector<std::string> names;
+    for (int i = 0; i < 6000; ++i)
+        names.push_back((i % 2 == 0 ? "Moor " : "Weg ") + std::to_string(i));
+    names[10] = "Mainz";
+    names[5001] = "Main";
+    NameIndexOptions o;
+    o.signatures = false;
+    o.tolerantBitmaps = false;
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    const std::wstring base = Write(groups, o);
+    NameIndex index, full;
+    ASSERT_TRUE(index.Load(base));
+    ASSERT_TRUE(full.Load(base));
+    for (uint32_t mask : {0x001u, 0x927u}) {
+        SCOPED_TRACE(mask);
+        index.SetMatchOptions(0, mask, 0);
+        // A page of one hit each.
+        const struct {
+            const wchar_t* text;
+            uint32_t first;
+        } pages[] = {{L"M", 0}, {L"MA", 10}, {L"MAI", 10}};
+        for (const auto& page : pages) {
+            ASSERT_TRUE(index.StartSearch(page.text, nullptr));
+            NameIndexCursorPtr cursor = index.TakeCursor();
+            ASSERT_TRUE(cursor && cursor->IsValid());
+            EXPECT_EQ(cursor->Current()->groupRecord, page.first);
+        }
+        ASSERT_TRUE(index.StartSearch(L"MAIN", nullptr));
+        const std::vector<NameIndexHit> typedOn = Drain(index), fresh = FullSearch(full, L"MAIN", mask, false);
+        ASSERT_EQ(typedOn.size(), 2u);
+        ASSERT_EQ(fresh.size(), 2u);
+        EXPECT_EQ(typedOn[0].groupRecord, 10u);
+        EXPECT_EQ(typedOn[1].groupRecord, 5001u);
+        // Behind the pages only the block of "Main" is read, as a fresh search reads it.
+        EXPECT_LE(typedOn[1].blocksRead, fresh[1].blocksRead);
+    }
+}
+
 TEST_F(NameIndexTest, GroupsAndSpecialRecords)
 {
     std::vector<NameIndexGroupInput> groups(3);

@@ -366,19 +366,25 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
             physicalOfRecords.emplace(std::move(records), physical);
     }
     std::map<uint32_t, uint32_t> tolerantPhysical[3]; // by key
-    std::vector<uint32_t> everyRecord(grams.size());
-    for (uint32_t record = 0; record < grams.size(); ++record)
-        everyRecord[record] = record;
+    const auto physicalOf = [&](const std::vector<uint32_t>& records) {
+        const auto known = physicalOfRecords.find(records);
+        if (known != physicalOfRecords.end())
+            return known->second;
+        physicalOfRecords.emplace(records, physicalCount);
+        return physicalCount++;
+    };
     uint32_t everyPhysical = kNoBitmap;
+    if (!options.tolerantBitmaps && !tolerantSlots.empty()) {
+        std::vector<uint32_t> everyRecord(grams.size());
+        for (uint32_t record = 0; record < grams.size(); ++record)
+            everyRecord[record] = record;
+        everyPhysical = physicalOf(everyRecord);
+    }
     for (const TolerantSlot& t : tolerantSlots) {
-        const auto known = physicalOfRecords.emplace(
-            options.tolerantBitmaps ? tolerantRecords[t.kind - 1][t.key] : everyRecord, physicalCount);
-        if (!options.tolerantBitmaps)
-            everyPhysical = known.first->second;
-        if (known.second)
-            ++physicalCount;
-        remap[t.slot] = known.first->second;
-        tolerantPhysical[t.kind - 1][t.key] = known.first->second;
+        const uint32_t physical =
+            options.tolerantBitmaps ? physicalOf(tolerantRecords[t.kind - 1][t.key]) : everyPhysical;
+        remap[t.slot] = physical;
+        tolerantPhysical[t.kind - 1][t.key] = physical;
     }
     const uint32_t bitmapCount = physicalCount;
 
