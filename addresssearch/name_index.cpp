@@ -647,6 +647,7 @@ bool NameIndex::SelectGroup(uint32_t i, bool allowSingle)
         return false;
     }
     group_ = i;
+    groupRecordsBefore_ = RecordsBefore(params_, i);
     settings_.selectedGroup = i;
     return true;
 }
@@ -1628,7 +1629,7 @@ void NameIndex::PutHit(uint32_t record, const char* name, size_t length, uint32_
 {
     NameIndexHit& hit = ring_[writePos_];
     hit.groupRecord = record;
-    hit.indexRecord = RecordsBefore(params_, group_) + record;
+    hit.indexRecord = groupRecordsBefore_ + record;
     hit.classIndex = static_cast<uint32_t>(classIndex_);
     hit.recordsTested = tested_;
     if (keepFound_ && !hasSpecial_ && keptNameAt != kNoKeptName) {

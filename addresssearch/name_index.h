@@ -394,6 +394,7 @@ private:
     uint32_t lastWordMask_ = 0xFFFFFFFFu;
     NameIndexSettings settings_;
     uint32_t group_ = 0;
+    uint32_t groupRecordsBefore_ = 0; // records of the groups before group_: a hit's index record
 
     // Search state.
     std::vector<uint32_t> attributeVector_;
