@@ -1033,32 +1033,32 @@ TEST_F(NameIndexTest, BitmapsNarrowTheBlocksRead)
 // typed on and word by word, while a text of few names reads few blocks.
 TEST_F(NameIndexTest, TolerantBitmapsMissNoNameAndNarrowTheBlocksRead)
 {
-    std::vector<std::string> names = {"M\xFC"
-                                      "eller",
+    std::vector<std::string> names = {("M\xFC"
+                                       "eller"),
                                       "Maenner",
-                                      "M\xE4"
-                                      "e",
-                                      "Stra\xDF"
-                                      "e",
+                                      ("M\xE4"
+                                       "e"),
+                                      ("Stra\xDF"
+                                       "e"),
                                       "Strasse",
                                       "Gro\xDF",
-                                      "\xC9"
-                                      "cole",
+                                      ("\xC9"
+                                       "cole"),
                                       "Ecole",
-                                      "S\xFC"
-                                      "d",
+                                      ("S\xFC"
+                                       "d"),
                                       "Sued",
                                       "\xD6l",
                                       "Oel",
                                       "\xC4rger",
                                       "Am Aerger",
-                                      "Ue\xDF"
-                                      "lingen",
+                                      ("Ue\xDF"
+                                       "lingen"),
                                       "Caf\xE9 Cr\xE8me",
-                                      "Pe\xF1"
-                                      "a",
-                                      "Fa\xE7"
-                                      "ade",
+                                      ("Pe\xF1"
+                                       "a"),
+                                      ("Fa\xE7"
+                                       "ade"),
                                       "\xC5s",
                                       "Zee Eel",
                                       "E",
