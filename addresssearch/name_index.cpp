@@ -1249,10 +1249,8 @@ bool NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
     return true;
 }
 
-bool NameIndex::CompleteExclusion(size_t word)
+bool NameIndex::ApplyLazy(size_t word)
 {
-    if (word < lazyFrom_)
-        return true;
     const size_t words = excluded_.size();
     const uint32_t pw = params_.PageWords();
     const NameIndexGroup& group = params_.groups[group_];

@@ -303,8 +303,10 @@ private:
     // The first bucket from this one on that excluded_ leaves open, into open; false when a
     // bitmap it still had to apply cannot be read.
     bool NextOpenBucket(uint32_t bucket, uint32_t& open);
-    // Applies the bitmaps excluded_ still lacks up to its word and a little beyond.
-    bool CompleteExclusion(size_t word);
+    // Applies the bitmaps excluded_ still lacks up to its word and a little beyond; the test
+    // stays inline, as a scan asks for every bucket it passes.
+    bool CompleteExclusion(size_t word) { return word < lazyFrom_ || ApplyLazy(word); }
+    bool ApplyLazy(size_t word);
     bool HitStep();
     bool ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes);
     // Whether record r of the current block, which holds inBlock records, has attribute bytes
