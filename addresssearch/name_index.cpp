@@ -986,6 +986,7 @@ bool NameIndex::ApplyPending()
         if (CarriedClassReads(vector)) {
             lazy_.push_back({number, 0});
             lazyFrom_ = 0;
+            lazyReach_ = 0;
             deferred_.emplace_back(number, vector);
         } else if (!Restrict(*vector, number)) {
             return false;
@@ -1254,7 +1255,10 @@ bool NameIndex::ApplyLazy(size_t word)
     const size_t words = excluded_.size();
     const uint32_t pw = params_.PageWords();
     const NameIndexGroup& group = params_.groups[group_];
-    const size_t end = std::min(words, (word / kLazyWords + 1) * kLazyWords);
+    // Twice as far as the last time at least: a scan that goes on over the whole group applies
+    // each bitmap in a few runs.
+    const size_t end = std::min(words, std::max((word / kLazyWords + 1) * kLazyWords, 2 * lazyReach_));
+    lazyReach_ = end;
     for (LazyBitmap& lazy : lazy_) {
         // Part by part, each in its kept page.
         while (lazy.applied < end) {
@@ -1266,9 +1270,11 @@ bool NameIndex::ApplyLazy(size_t word)
             if (!data)
                 return false;
             const size_t partEnd = std::min<size_t>(end, size_t{part} * pw + length);
-            uint32_t* out = excluded_.data();
-            for (size_t w = lazy.applied; w < partEnd; ++w)
-                out[w] |= ~LoadWordLE(data + 4 * (at + (w - size_t{part} * pw)));
+            uint32_t* out = excluded_.data() + lazy.applied;
+            const uint8_t* in = data + 4 * (at + (lazy.applied - size_t{part} * pw));
+            const size_t n = partEnd - lazy.applied;
+            for (size_t i = 0; i < n; ++i)
+                out[i] |= ~LoadWordLE(in + 4 * i);
             lazy.applied = static_cast<uint32_t>(partEnd);
         }
     }

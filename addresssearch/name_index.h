@@ -419,9 +419,10 @@ private:
         uint16_t number;
         uint32_t applied;
     };
-    static constexpr uint32_t kLazyWords = 64; // words applied at a time
+    static constexpr size_t kLazyWords = 64; // words applied at first, then twice as many each time
     std::vector<LazyBitmap> lazy_;
     size_t lazyFrom_ = SIZE_MAX; // every word of excluded_ before it has all its bitmaps
+    size_t lazyReach_ = 0;       // where the last application ended
     std::unique_ptr<NameMatcherSet> sets_[2];
     int32_t currentSet_ = 1;
     std::vector<uint32_t> excluded_;
