@@ -127,6 +127,7 @@ private:
     // A typed text of kMaxTyped characters reads fewer name characters than this.
     static constexpr size_t kMaxTyped = 4;
     static constexpr size_t kPlaceChars = 16;
+    static constexpr size_t kPlacesKept = 1u << 17;
 
     struct Place {
         std::vector<uint8_t> first;  // typed characters that match here
@@ -164,6 +165,10 @@ private:
             return known->second;
         Place out;
         Extend(place, "", out);
+        // Hundreds of thousands of names have millions of places: the common ones come back
+        // soon enough, and the memory stays bounded.
+        if (places_.size() >= kPlacesKept)
+            places_.clear();
         return places_.emplace(place, std::move(out)).first->second;
     }
 
