@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <string>
+#include <mutex>
 #include <set>
+#include <string>
 
 #include "addresssearch/name_index.h"
 #include "addresssearch/prefix_compare.h"
@@ -85,19 +86,11 @@ constexpr uint32_t kSingleKey = 0x10000;
 // decides a text's characters one place after the other, so a text cut behind the pair still
 // matches there. A pair whose first character may be the second of a form the kind allows
 // (UE for Ü, an E the kind skips) is also tried behind the characters that may begin that
-// form. The places of a name share their texts with the other names, so each is worked out
-// once.
+// form. The places of a name share their texts with the other names and with the indexes
+// written before, so each is worked out once.
 class TolerantGrams {
 public:
-    explicit TolerantGrams(MatchKind kind) : kind_(kind)
-    {
-        for (uint32_t c = 1; c < 256; ++c) {
-            const uint8_t f = FoldUpperTable[c];
-            if (f != 0 && std::find(alphabet_.begin(), alphabet_.end(), f) == alphabet_.end())
-                alphabet_.push_back(f);
-        }
-        std::sort(alphabet_.begin(), alphabet_.end());
-    }
+    explicit TolerantGrams(MatchKind kind) : kind_(kind) {}
 
     std::vector<uint32_t> Of(const std::string& name)
     {
@@ -105,7 +98,7 @@ public:
         const std::string spaced = name + " ";
         std::vector<uint32_t> keys{uint32_t{' '}, uint32_t{' '} << 8 | ' '}; // (0, ' '), (' ', ' ')
         for (size_t i = 0; i < spaced.size(); ++i) {
-            const Place& place = At(spaced.substr(i, kPlaceChars));
+            const Place place = At(spaced.substr(i, kPlaceChars));
             keys.insert(keys.end(), place.pairs.begin(), place.pairs.end());
             const bool wordStart = i == 0 || FoldUpperTable[static_cast<uint8_t>(spaced[i - 1])] == ' ' ||
                                    SeparatorTable[static_cast<uint8_t>(spaced[i - 1])] == ' ';
@@ -134,47 +127,81 @@ private:
         std::vector<uint32_t> pairs; // typed pairs that match here
     };
 
-    bool Matches(const std::string& place, const std::string& typed) const
+    bool Matches(const char* place, const char* typed) const
     {
         int32_t consumed = 0;
-        return ComparePrefix(kind_, place.c_str(), typed.c_str(), consumed, nullptr, false) != GradeNone;
+        return ComparePrefix(kind_, place, typed, consumed, nullptr, false) != GradeNone;
     }
 
-    void Extend(const std::string& place, const std::string& typed, Place& out) const
+    // The typed characters (folds) a comparison may take at a place: each one it takes equals
+    // a name character's fold or its umlaut partner, has the base letter of one, or is the E
+    // or S of a two-letter form (an E also where the kind skips one).
+    static std::vector<uint8_t> Candidates(const std::string& place)
     {
-        for (uint8_t c : alphabet_) {
-            const std::string longer = typed + static_cast<char>(c);
-            if (!Matches(place, longer))
+        bool base[256] = {}, typed[256] = {};
+        base[uint8_t{'E'}] = base[uint8_t{'S'}] = true;
+        typed[uint8_t{'E'}] = typed[uint8_t{'S'}] = true;
+        for (char ch : place) {
+            const uint8_t x = static_cast<uint8_t>(ch), f = FoldUpperTable[x];
+            typed[f] = typed[UmlautPartnerTable[f]] = true;
+            base[FoldBaseTable[x]] = base[FoldBaseTable[f]] = true;
+        }
+        bool folds[256] = {};
+        for (uint32_t c = 1; c < 256; ++c)
+            folds[FoldUpperTable[c]] = true;
+        std::vector<uint8_t> out;
+        for (uint32_t c = 1; c < 256; ++c) {
+            if (folds[c] && (typed[c] || base[FoldBaseTable[c]]))
+                out.push_back(static_cast<uint8_t>(c));
+        }
+        return out;
+    }
+
+    void Extend(const std::string& place, const std::vector<uint8_t>& candidates, char* typed, size_t length,
+                Place& out) const
+    {
+        for (uint8_t c : candidates) {
+            typed[length] = static_cast<char>(c);
+            typed[length + 1] = 0;
+            if (!Matches(place.c_str(), typed))
                 continue;
-            if (typed.empty())
+            if (length == 0)
                 out.first.push_back(c);
             else
-                out.pairs.push_back(uint32_t{static_cast<uint8_t>(typed.back())} << 8 | c);
+                out.pairs.push_back(uint32_t{static_cast<uint8_t>(typed[length - 1])} << 8 | c);
             // Behind a character the kind takes as typed the next one begins afresh.
-            const bool inForm = std::none_of(longer.begin(), longer.end(),
+            const bool inForm = std::none_of(typed, typed + length + 1,
                                              [&](char x) { return ComparesAsTyped(kind_, static_cast<uint8_t>(x)); });
-            if (longer.size() < kMaxTyped && (typed.empty() || inForm))
-                Extend(place, longer, out);
+            if (length + 1 < kMaxTyped && (length == 0 || inForm))
+                Extend(place, candidates, typed, length + 1, out);
         }
+        typed[length] = 0;
     }
 
-    const Place& At(const std::string& place)
+    Place At(const std::string& place)
     {
-        const auto known = places_.find(place);
-        if (known != places_.end())
-            return known->second;
+        static std::mutex lock;
+        static std::map<std::string, Place> kept[4];
+        std::map<std::string, Place>& places = kept[static_cast<int32_t>(kind_)];
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            const auto known = places.find(place);
+            if (known != places.end())
+                return known->second;
+        }
         Place out;
-        Extend(place, "", out);
+        char typed[kMaxTyped + 1] = {};
+        Extend(place, Candidates(place), typed, 0, out);
+        const std::lock_guard<std::mutex> hold(lock);
         // Hundreds of thousands of names have millions of places: the common ones come back
         // soon enough, and the memory stays bounded.
-        if (places_.size() >= kPlacesKept)
-            places_.clear();
-        return places_.emplace(place, std::move(out)).first->second;
+        if (places.size() >= kPlacesKept)
+            places.clear();
+        places.emplace(place, out);
+        return out;
     }
 
     MatchKind kind_;
-    std::vector<uint8_t> alphabet_; // every character a typed text folds to
-    std::map<std::string, Place> places_;
 };
 
 // Words of ".stb" with tables that must not cross a page end.
