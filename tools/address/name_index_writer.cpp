@@ -120,7 +120,7 @@ private:
     // A typed text of kMaxTyped characters reads fewer name characters than this.
     static constexpr size_t kMaxTyped = 4;
     static constexpr size_t kPlaceChars = 16;
-    static constexpr size_t kPlacesKept = 1u << 17;
+    static constexpr size_t kPlacesKept = 1u << 15;
 
     struct Place {
         std::vector<uint8_t> first;  // typed characters that match here
@@ -398,11 +398,11 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
             physicalOfRecords.emplace(std::move(records), physical);
     }
     std::map<uint32_t, uint32_t> tolerantPhysical[3]; // by key
-    const auto physicalOf = [&](const std::vector<uint32_t>& records) {
+    const auto physicalOf = [&](std::vector<uint32_t>&& records) {
         const auto known = physicalOfRecords.find(records);
         if (known != physicalOfRecords.end())
             return known->second;
-        physicalOfRecords.emplace(records, physicalCount);
+        physicalOfRecords.emplace(std::move(records), physicalCount);
         return physicalCount++;
     };
     uint32_t everyPhysical = kNoBitmap;
@@ -410,14 +410,18 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
         std::vector<uint32_t> everyRecord(grams.size());
         for (uint32_t record = 0; record < grams.size(); ++record)
             everyRecord[record] = record;
-        everyPhysical = physicalOf(everyRecord);
+        everyPhysical = physicalOf(std::move(everyRecord));
     }
     for (const TolerantSlot& t : tolerantSlots) {
         const uint32_t physical =
-            options.tolerantBitmaps ? physicalOf(tolerantRecords[t.kind - 1][t.key]) : everyPhysical;
+            options.tolerantBitmaps ? physicalOf(std::move(tolerantRecords[t.kind - 1][t.key])) : everyPhysical;
         remap[t.slot] = physical;
         tolerantPhysical[t.kind - 1][t.key] = physical;
     }
+    // Hundreds of thousands of names make lists of millions of records: they are done with.
+    std::map<std::vector<uint32_t>, uint32_t>().swap(physicalOfRecords);
+    for (auto& records : tolerantRecords)
+        std::map<uint32_t, std::vector<uint32_t>>().swap(records);
     const uint32_t bitmapCount = physicalCount;
 
     // Physical numbers of every record.
@@ -434,6 +438,7 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
             for (int32_t kind = 1; kind < 4 && options.tolerantBitmaps; ++kind) {
                 for (uint32_t key : tolerantKeys[kind - 1][record])
                     n.push_back(tolerantPhysical[kind - 1].at(key));
+                std::vector<uint32_t>().swap(tolerantKeys[kind - 1][record]);
             }
             if (r.flag)
                 n.push_back(0);
