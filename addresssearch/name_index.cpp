@@ -647,6 +647,7 @@ bool NameIndex::SelectGroup(uint32_t i, bool allowSingle)
         return false;
     }
     group_ = i;
+    groupRecordsBefore_ = RecordsBefore(params_, i);
     settings_.selectedGroup = i;
     return true;
 }
@@ -983,8 +984,9 @@ bool NameIndex::ApplyPending()
         // The kept exclusion takes the bitmaps of the lists its class reads; those lists take
         // them once an exclusion is made from them again.
         if (CarriedClassReads(vector)) {
-            if (!Restrict(excluded_, number))
-                return false;
+            lazy_.push_back({number, 0});
+            lazyFrom_ = 0;
+            lazyReach_ = 0;
             deferred_.emplace_back(number, vector);
         } else if (!Restrict(*vector, number)) {
             return false;
@@ -1138,7 +1140,12 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
         collectedBlock_ = -1;
         bool ok = true;
         for (uint32_t r = 0; r < group.Records() && ok; ++r) {
-            const uint32_t bucket = r / params_.bucketSize, open = NextOpenBucket(bucket);
+            const uint32_t bucket = r / params_.bucketSize;
+            uint32_t open = 0;
+            if (!NextOpenBucket(bucket, open)) {
+                ok = false;
+                break;
+            }
             if (open != bucket) {
                 r = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{open} * params_.bucketSize, group.Records())) - 1;
                 continue;
@@ -1176,6 +1183,9 @@ bool NameIndex::StartSearch(const std::wstring& text, CharSet256* next)
 
 bool NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
 {
+    // The lists take what the kept exclusion had yet to apply.
+    lazy_.clear();
+    lazyFrom_ = SIZE_MAX;
     if (!ApplyDeferred())
         return false;
     const size_t words = attributeVector_.size();
@@ -1240,18 +1250,63 @@ bool NameIndex::ComputeExclusion(const std::vector<int32_t>& classes)
     return true;
 }
 
-uint32_t NameIndex::NextOpenBucket(uint32_t bucket) const
+bool NameIndex::ApplyLazy(size_t word)
+{
+    const size_t words = excluded_.size();
+    const uint32_t pw = params_.PageWords();
+    const NameIndexGroup& group = params_.groups[group_];
+    // Twice as far as the last time at least: a scan that goes on over the whole group applies
+    // each bitmap in a few runs.
+    const size_t end = std::min(words, std::max((word / kLazyWords + 1) * kLazyWords, 2 * lazyReach_));
+    lazyReach_ = end;
+    for (LazyBitmap& lazy : lazy_) {
+        // Part by part, each in its kept page.
+        while (lazy.applied < end) {
+            const uint32_t part = lazy.applied / pw;
+            uint32_t page = 0, at = 0, length = 0;
+            if (!BitmapSliceAt(params_, group, lazy.number, part, page, at, length))
+                return Fail(kAddressErrorFile);
+            const uint8_t* data = BitmapPage(bitmapArea_ / pw + page);
+            if (!data)
+                return false;
+            const size_t partEnd = std::min<size_t>(end, size_t{part} * pw + length);
+            uint32_t* out = excluded_.data() + lazy.applied;
+            const uint8_t* in = data + 4 * (at + (lazy.applied - size_t{part} * pw));
+            const size_t n = partEnd - lazy.applied;
+            for (size_t i = 0; i < n; ++i)
+                out[i] |= ~LoadWordLE(in + 4 * i);
+            lazy.applied = static_cast<uint32_t>(partEnd);
+        }
+    }
+    lazyFrom_ = end;
+    if (end >= words) {
+        lazy_.clear();
+        lazyFrom_ = SIZE_MAX;
+    }
+    return true;
+}
+
+bool NameIndex::NextOpenBucket(uint32_t bucket, uint32_t& found)
 {
     size_t w = bucket / 32;
-    if (w >= excluded_.size())
-        return bucket;
+    if (w >= excluded_.size()) {
+        found = bucket;
+        return true;
+    }
+    if (!CompleteExclusion(w))
+        return false;
     uint32_t open = ~excluded_[w] & (0xFFFFFFFFu << (bucket % 32));
     while (open == 0) {
-        if (++w == excluded_.size())
-            return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{w} * 32, 0xFFFFFFFFu));
+        if (++w == excluded_.size()) {
+            found = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{w} * 32, 0xFFFFFFFFu));
+            return true;
+        }
+        if (!CompleteExclusion(w))
+            return false;
         open = ~excluded_[w];
     }
-    return static_cast<uint32_t>(w * 32 + static_cast<uint32_t>(__builtin_ctz(open)));
+    found = static_cast<uint32_t>(w * 32 + static_cast<uint32_t>(__builtin_ctz(open)));
+    return true;
 }
 
 int32_t NameIndex::SpecialIndex(uint32_t record) const
@@ -1578,7 +1633,7 @@ void NameIndex::PutHit(uint32_t record, const char* name, size_t length, uint32_
 {
     NameIndexHit& hit = ring_[writePos_];
     hit.groupRecord = record;
-    hit.indexRecord = RecordsBefore(params_, group_) + record;
+    hit.indexRecord = groupRecordsBefore_ + record;
     hit.classIndex = static_cast<uint32_t>(classIndex_);
     hit.recordsTested = tested_;
     if (keepFound_ && !hasSpecial_ && keptNameAt != kNoKeptName) {
@@ -1602,7 +1657,7 @@ void NameIndex::PutHit(uint32_t record, const char* name, size_t length, uint32_
     ++pendingHits_;
 }
 
-bool NameIndex::KeptHitStep()
+bool NameIndex::KeptHitStep(bool& exhausted)
 {
     const uint32_t records = params_.groups[group_].Records();
     NameMatcherSet& set = *sets_[currentSet_];
@@ -1611,7 +1666,12 @@ bool NameIndex::KeptHitStep()
     while (scanRecord_ < narrowTo_.size() && hits < kNameIndexMaxBlockRecords) {
         const KeptHit& kept = narrowTo_[scanRecord_++];
         const uint32_t bucket = kept.record / params_.bucketSize;
-        if (kept.record >= records || NextOpenBucket(bucket) != bucket)
+        uint32_t open = 0;
+        if (kept.record >= records)
+            continue;
+        if (!NextOpenBucket(bucket, open))
+            return false;
+        if (open != bucket)
             continue;
         ++tested_;
         const char* name = narrowNames_.data() + kept.nameAt;
@@ -1634,7 +1694,8 @@ bool NameIndex::KeptHitStep()
         PutHit(kept.record, name, length, kept.nameAt);
         ++hits;
     }
-    return scanRecord_ >= narrowTo_.size();
+    exhausted = scanRecord_ >= narrowTo_.size();
+    return true;
 }
 
 bool NameIndex::HitStep()
@@ -1674,7 +1735,11 @@ bool NameIndex::HitStep()
             keepFound_ = false; // a restricted scan's hits say nothing of the other records
         bool exhausted = true;
         if (!list && narrowing_ && !keptDone_) {
-            exhausted = KeptHitStep();
+            if (!KeptHitStep(exhausted)) {
+                active_ = false;
+                failed_ = true;
+                return false;
+            }
             if (exhausted && narrowEnd_ < records) {
                 // The records the kept hits' search did not reach are scanned as usual.
                 keptDone_ = true;
@@ -1687,7 +1752,12 @@ bool NameIndex::HitStep()
                 const uint32_t r = scanRecord_;
                 if (r >= openEnd) {
                     const uint32_t bucket = r / params_.bucketSize;
-                    const uint32_t open = NextOpenBucket(bucket);
+                    uint32_t open = 0;
+                    if (!NextOpenBucket(bucket, open)) {
+                        active_ = false;
+                        failed_ = true;
+                        return false;
+                    }
                     if (open != bucket) {
                         scanRecord_ =
                             static_cast<uint32_t>(std::min<uint64_t>(uint64_t{open} * params_.bucketSize, records));
@@ -1722,7 +1792,13 @@ bool NameIndex::HitStep()
             int64_t previous = -1;
             while (scanRecord_ < list->size()) {
                 const uint32_t r = (*list)[scanRecord_];
-                if (r >= records || NextOpenBucket(r / params_.bucketSize) != r / params_.bucketSize) {
+                uint32_t open = 0;
+                if (r < records && !NextOpenBucket(r / params_.bucketSize, open)) {
+                    active_ = false;
+                    failed_ = true;
+                    return false;
+                }
+                if (r >= records || open != r / params_.bucketSize) {
                     ++scanRecord_;
                     continue;
                 }

@@ -300,8 +300,13 @@ private:
     // Which buckets every class excludes, 32 to a word, into excluded_ (a bucket is excluded
     // by the attributes or by a list the class reads); false when a bitmap cannot be read.
     bool ComputeExclusion(const std::vector<int32_t>& classes);
-    // The first bucket from this one on that excluded_ leaves open.
-    uint32_t NextOpenBucket(uint32_t bucket) const;
+    // The first bucket from this one on that excluded_ leaves open, into open; false when a
+    // bitmap it still had to apply cannot be read.
+    bool NextOpenBucket(uint32_t bucket, uint32_t& open);
+    // Applies the bitmaps excluded_ still lacks up to its word and a little beyond; the test
+    // stays inline, as a scan asks for every bucket it passes.
+    bool CompleteExclusion(size_t word) { return word < lazyFrom_ || ApplyLazy(word); }
+    bool ApplyLazy(size_t word);
     bool HitStep();
     bool ScanBlock(uint32_t block, uint32_t candidates, const std::vector<int32_t>& classes);
     // Whether record r of the current block, which holds inBlock records, has attribute bytes
@@ -336,8 +341,9 @@ private:
     static constexpr uint32_t kNoKeptName = 0xFFFFFFFFu;
     void PutHit(uint32_t record, const char* name, size_t length, uint32_t keptNameAt = kNoKeptName);
     // The running class over the kept hits: up to a block's worth of hits into the ring;
-    // true once they are all tested.
-    bool KeptHitStep();
+    // exhausted once they are all tested.
+    // false when a bitmap cannot be read.
+    bool KeptHitStep(bool& exhausted);
     // cls -1: the attribute test only.
     bool RecordPasses(uint32_t r, int32_t cls) const;
     int32_t SpecialIndex(uint32_t record) const;
@@ -390,6 +396,7 @@ private:
     uint32_t lastWordMask_ = 0xFFFFFFFFu;
     NameIndexSettings settings_;
     uint32_t group_ = 0;
+    uint32_t groupRecordsBefore_ = 0; // records of the groups before group_: a hit's index record
 
     // Search state.
     std::vector<uint32_t> attributeVector_;
@@ -406,6 +413,16 @@ private:
     std::vector<std::pair<uint16_t, std::vector<uint32_t>*>> pending_;
     // Applied to excluded_ only: a keystroke that types on passes over that one vector.
     std::vector<std::pair<uint16_t, std::vector<uint32_t>*>> deferred_;
+    // Of those, the ones excluded_ holds only in its words before applied: the scan applies
+    // them as it reaches further words, so a first page pays only for the buckets it passes.
+    struct LazyBitmap {
+        uint16_t number;
+        uint32_t applied;
+    };
+    static constexpr size_t kLazyWords = 64; // words applied at first, then twice as many each time
+    std::vector<LazyBitmap> lazy_;
+    size_t lazyFrom_ = SIZE_MAX; // every word of excluded_ before it has all its bitmaps
+    size_t lazyReach_ = 0;       // where the last application ended
     std::unique_ptr<NameMatcherSet> sets_[2];
     int32_t currentSet_ = 1;
     std::vector<uint32_t> excluded_;

@@ -339,11 +339,15 @@ void BM_SortedVectorLettersAndPage(benchmark::State& state)
 }
 
 // The region's town and street fields, letter by letter: state.range(0) 0 the towns, 1 the
-// streets; range(1) 1 the whole list.
+// streets; range(1) 1 the whole list; range(2) 1 the index with the program's own classes
+// (the name start, also through the two-letter umlaut forms and without accents).
 template <class Search> void RegionField(benchmark::State& state, Search search)
 {
     RegionIndex& f = state.range(0) == 0 ? RegionTowns() : RegionStreets();
+    const bool program = state.range(2) != 0;
+    f.index.SetMatchOptions(0, program ? 0x007 : 0x001, program ? 1 : 0);
     TypeLetterByLetter(state, f, {f.typed}, search, state.range(1) ? kAll : kPage);
+    f.index.SetMatchOptions(0, 0x001, 0);
     state.counters["names"] = static_cast<double>(f.sorted.size());
     state.counters["groups"] = f.groups;
 }
@@ -406,10 +410,10 @@ BENCHMARK(BM_ResultsAgree)->Iterations(1);
     if (!std::getenv("NAV_BENCH_REGION_ROOT"))
         return false;
     benchmark::RegisterBenchmark("BM_RegionNameIndexKeystroke", BM_RegionNameIndexKeystroke)
-        ->ArgsProduct({{0, 1}, {0, 1}})
+        ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
         ->Iterations(20);
     benchmark::RegisterBenchmark("BM_RegionSortedVectorKeystroke", BM_RegionSortedVectorKeystroke)
-        ->ArgsProduct({{0, 1}, {0, 1}})
+        ->ArgsProduct({{0, 1}, {0, 1}, {0}})
         ->Iterations(20);
     return true;
 }();

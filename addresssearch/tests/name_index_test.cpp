@@ -12,6 +12,7 @@
 #include "addresssearch/tests/record_file_fixture.h"
 #include "base/byte_order.h"
 #include "base/csfs_file.h"
+#include "mapdata/char_tables.h"
 #include "tools/address/name_index_writer.h"
 
 namespace {
@@ -392,6 +393,8 @@ TEST_F(NameIndexTest, SearchesEqualBruteForceInEveryLayout)
     plain.bucketSize = 2;
     plain.signatures = false;
     layouts.push_back({"no record signatures, buckets of 2", plain});
+    plain.tolerantBitmaps = false;
+    layouts.push_back({"tolerant bitmaps of every bucket, as earlier writers", plain});
     const wchar_t* texts[] = {L"",
                               L"M",
                               L"MA",
@@ -662,6 +665,50 @@ TEST_F(NameIndexTest, TypingOnAfterAPageGivesWhatAFullSearchGives)
     ASSERT_TRUE(index.StartSearch(L"M", nullptr));
     page(2);
     ExpectSameAsBruteForce(index, groups[0], L"MI", 0x001, false, Filters());
+}
+
+// A keystroke that types on applies its bitmaps to the kept exclusion only as far as its scan
+// goes: a page left early leaves the buckets behind it for later, and the keystrokes after it
+// still exclude there what each of their texts excludes.
+TEST_F(NameIndexTest, TypingOnAfterPagesExcludesTheBucketsLeftBehindToo)
+{
+    // "Moor" is shut out by the pairs of "MA" alone, over thousands of buckets.
+    std::vector<std::string> names;
+    for (int i = 0; i < 6000; ++i)
+        names.push_back((i % 2 == 0 ? "Moor " : "Weg ") + std::to_string(i));
+    names[10] = "Mainz";
+    names[5001] = "Main";
+    NameIndexOptions o;
+    o.signatures = false;
+    o.tolerantBitmaps = false;
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    const std::wstring base = Write(groups, o);
+    NameIndex index, full;
+    ASSERT_TRUE(index.Load(base));
+    ASSERT_TRUE(full.Load(base));
+    for (uint32_t mask : {0x001u, 0x927u}) {
+        SCOPED_TRACE(mask);
+        index.SetMatchOptions(0, mask, 0);
+        // A page of one hit each.
+        const struct {
+            const wchar_t* text;
+            uint32_t first;
+        } pages[] = {{L"M", 0}, {L"MA", 10}, {L"MAI", 10}};
+        for (const auto& page : pages) {
+            ASSERT_TRUE(index.StartSearch(page.text, nullptr));
+            NameIndexCursorPtr cursor = index.TakeCursor();
+            ASSERT_TRUE(cursor && cursor->IsValid());
+            EXPECT_EQ(cursor->Current()->groupRecord, page.first);
+        }
+        ASSERT_TRUE(index.StartSearch(L"MAIN", nullptr));
+        const std::vector<NameIndexHit> typedOn = Drain(index), fresh = FullSearch(full, L"MAIN", mask, false);
+        ASSERT_EQ(typedOn.size(), 2u);
+        ASSERT_EQ(fresh.size(), 2u);
+        EXPECT_EQ(typedOn[0].groupRecord, 10u);
+        EXPECT_EQ(typedOn[1].groupRecord, 5001u);
+        // Behind the pages only the block of "Main" is read, as a fresh search reads it.
+        EXPECT_LE(typedOn[1].blocksRead, fresh[1].blocksRead);
+    }
 }
 
 TEST_F(NameIndexTest, GroupsAndSpecialRecords)
@@ -980,6 +1027,104 @@ TEST_F(NameIndexTest, BitmapsNarrowTheBlocksRead)
     EXPECT_EQ(index.LastBlocksRead(), 8u);
 }
 
+// The tolerant comparisons' bitmaps hold the buckets of the names some typed text holding the
+// n-gram meets: every spelling a comparison allows (two-letter forms both ways, an E more or
+// less behind one, letters without accents) finds what a test of every name finds, also
+// typed on and word by word, while a text of few names reads few blocks.
+TEST_F(NameIndexTest, TolerantBitmapsMissNoNameAndNarrowTheBlocksRead)
+{
+    std::vector<std::string> names = {("M\xFC"
+                                       "eller"),
+                                      "Maenner",
+                                      ("M\xE4"
+                                       "e"),
+                                      ("Stra\xDF"
+                                       "e"),
+                                      "Strasse",
+                                      "Gro\xDF",
+                                      ("\xC9"
+                                       "cole"),
+                                      "Ecole",
+                                      ("S\xFC"
+                                       "d"),
+                                      "Sued",
+                                      "\xD6l",
+                                      "Oel",
+                                      "\xC4rger",
+                                      "Am Aerger",
+                                      ("Ue\xDF"
+                                       "lingen"),
+                                      "Caf\xE9 Cr\xE8me",
+                                      ("Pe\xF1"
+                                       "a"),
+                                      ("Fa\xE7"
+                                       "ade"),
+                                      "\xC5s",
+                                      "Zee Eel",
+                                      "E",
+                                      "\xC4"};
+    for (int i = 0; names.size() < 64; ++i)
+        names.push_back("Weg " + std::to_string(i));
+    // What is typed: every start of each name, of its words and of its inner pairs, as
+    // stored, with its umlauts spelled out or taken for their plain letters, and without
+    // accents.
+    std::set<std::string> typed{"", " ", "A ", "AE ", "E E"};
+    const auto spellings = [](const std::string& name) {
+        std::string out[3];
+        for (char ch : name) {
+            const uint8_t c = static_cast<uint8_t>(ch), plain = UmlautPartnerTable[c];
+            const bool umlaut = plain != c && plain < 0x80;
+            out[0] += umlaut ? std::string{static_cast<char>(plain), static_cast<char>(UmlautSecondTable[plain])}
+                             : std::string(1, ch);
+            out[1] += static_cast<char>(umlaut ? plain : FoldBaseTable[c]);
+            out[2] += ch;
+        }
+        return std::vector<std::string>(std::begin(out), std::end(out));
+    };
+    for (const std::string& name : names) {
+        if (name.rfind("Weg ", 0) == 0)
+            continue;
+        for (const std::string& spelled : spellings(name)) {
+            for (size_t from = 0; from < spelled.size(); ++from) {
+                for (size_t length = 1; from + length <= spelled.size(); ++length)
+                    typed.insert(spelled.substr(from, length));
+            }
+        }
+    }
+    NameIndexOptions o;
+    o.blockRecords = 8;
+    o.signatures = false;
+    NameIndexOptions every = o;
+    every.tolerantBitmaps = false;
+    const std::vector<NameIndexGroupInput> groups = OneGroup(names);
+    for (const NameIndexOptions& options : {o, every}) {
+        SCOPED_TRACE(options.tolerantBitmaps ? "tolerant bitmaps" : "every bucket, as earlier writers");
+        NameIndex index;
+        ASSERT_TRUE(index.Load(Write(groups, options)));
+        for (uint32_t mask : {0xFFFu, 0x007u}) {
+            for (bool umlaut : {false, true}) {
+                SCOPED_TRACE(mask + (umlaut ? 0x10000 : 0));
+                for (const std::string& text : typed)
+                    ExpectSameAsBruteForce(index, groups[0], std::wstring(text.begin(), text.end()), mask, umlaut,
+                                           Filters());
+            }
+        }
+        // "UE" and "OE" are met only through the names' two-letter forms, "RG" within a word.
+        const struct {
+            const wchar_t* text;
+            uint32_t mask;
+            uint32_t blocks;
+        } narrow[] = {{L"UE", 0x007, 1}, {L"OE", 0x007, 1}, {L"RG", 0xFFF, 1}, {L"EE", 0x007, 0}};
+        for (const auto& n : narrow) {
+            SCOPED_TRACE(std::string(n.text, n.text + std::wcslen(n.text)));
+            index.SetMatchOptions(0, n.mask, 1);
+            CharSet256 next;
+            ASSERT_TRUE(index.StartSearch(n.text, &next));
+            EXPECT_EQ(index.LastBlocksRead(), options.tolerantBitmaps ? n.blocks : 8u);
+        }
+    }
+}
+
 // The signature table's word offset and a record's first word in ".stb".
 uint32_t SignatureTableAt(const Bytes& stb)
 {
@@ -1005,6 +1150,7 @@ TEST_F(NameIndexTest, SignaturesSkipRecordsThatCannotMatch)
     NameIndexOptions o;
     o.bucketSize = 4;
     o.blockRecords = 8;
+    o.tolerantBitmaps = false; // the tolerant classes narrow through the signatures alone
     NameIndexOptions without = o;
     without.signatures = false;
     const auto word = [](uint32_t index, uint32_t delta) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <mutex>
 #include <set>
+#include <string>
 
 #include "addresssearch/name_index.h"
 #include "addresssearch/prefix_compare.h"
@@ -75,6 +77,133 @@ NameGrams GramsOf(const std::string& name)
     return g;
 }
 
+// The n-grams a name offers to a tolerant comparison, as keys: a pair (a, b) as a << 8 | b, a
+// single character c as kSingleKey | c; ascending.
+constexpr uint32_t kSingleKey = 0x10000;
+
+// Finds them by running the comparison itself from every place of the name over short typed
+// texts: a typed pair meets the name where some text holding it does, and the comparison
+// decides a text's characters one place after the other, so a text cut behind the pair still
+// matches there. A pair whose first character may be the second of a form the kind allows
+// (UE for Ü, an E the kind skips) is also tried behind the characters that may begin that
+// form. The places of a name share their texts with the other names and with the indexes
+// written before, so each is worked out once.
+class TolerantGrams {
+public:
+    explicit TolerantGrams(MatchKind kind) : kind_(kind) {}
+
+    std::vector<uint32_t> Of(const std::string& name)
+    {
+        // The name's end counts as a space, as for the exact comparison.
+        const std::string spaced = name + " ";
+        std::vector<uint32_t> keys{uint32_t{' '}, uint32_t{' '} << 8 | ' '}; // (0, ' '), (' ', ' ')
+        for (size_t i = 0; i < spaced.size(); ++i) {
+            const Place place = At(spaced.substr(i, kPlaceChars));
+            keys.insert(keys.end(), place.pairs.begin(), place.pairs.end());
+            const bool wordStart = i == 0 || FoldUpperTable[static_cast<uint8_t>(spaced[i - 1])] == ' ' ||
+                                   SeparatorTable[static_cast<uint8_t>(spaced[i - 1])] == ' ';
+            for (uint8_t c : place.first) {
+                if (c != ' ')
+                    keys.push_back(kSingleKey | c);
+                if (i == 0)
+                    keys.push_back(c); // (0, c)
+                if (wordStart)
+                    keys.push_back(uint32_t{' '} << 8 | c);
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        return keys;
+    }
+
+private:
+    // A typed text of kMaxTyped characters reads fewer name characters than this.
+    static constexpr size_t kMaxTyped = 4;
+    static constexpr size_t kPlaceChars = 16;
+    static constexpr size_t kPlacesKept = 1u << 15;
+
+    struct Place {
+        std::vector<uint8_t> first;  // typed characters that match here
+        std::vector<uint32_t> pairs; // typed pairs that match here
+    };
+
+    bool Matches(const char* place, const char* typed) const
+    {
+        int32_t consumed = 0;
+        return ComparePrefix(kind_, place, typed, consumed, nullptr, false) != GradeNone;
+    }
+
+    // The typed characters (folds) a comparison may take at a place: each one it takes equals
+    // a name character's fold or its umlaut partner, has the base letter of one, or is the E
+    // or S of a two-letter form (an E also where the kind skips one).
+    static std::vector<uint8_t> Candidates(const std::string& place)
+    {
+        bool base[256] = {}, typed[256] = {};
+        base[uint8_t{'E'}] = base[uint8_t{'S'}] = true;
+        typed[uint8_t{'E'}] = typed[uint8_t{'S'}] = true;
+        for (char ch : place) {
+            const uint8_t x = static_cast<uint8_t>(ch), f = FoldUpperTable[x];
+            typed[f] = typed[UmlautPartnerTable[f]] = true;
+            base[FoldBaseTable[x]] = base[FoldBaseTable[f]] = true;
+        }
+        bool folds[256] = {};
+        for (uint32_t c = 1; c < 256; ++c)
+            folds[FoldUpperTable[c]] = true;
+        std::vector<uint8_t> out;
+        for (uint32_t c = 1; c < 256; ++c) {
+            if (folds[c] && (typed[c] || base[FoldBaseTable[c]]))
+                out.push_back(static_cast<uint8_t>(c));
+        }
+        return out;
+    }
+
+    void Extend(const std::string& place, const std::vector<uint8_t>& candidates, char* typed, size_t length,
+                Place& out) const
+    {
+        for (uint8_t c : candidates) {
+            typed[length] = static_cast<char>(c);
+            typed[length + 1] = 0;
+            if (!Matches(place.c_str(), typed))
+                continue;
+            if (length == 0)
+                out.first.push_back(c);
+            else
+                out.pairs.push_back(uint32_t{static_cast<uint8_t>(typed[length - 1])} << 8 | c);
+            // Behind a character the kind takes as typed the next one begins afresh.
+            const bool inForm = std::none_of(typed, typed + length + 1,
+                                             [&](char x) { return ComparesAsTyped(kind_, static_cast<uint8_t>(x)); });
+            if (length + 1 < kMaxTyped && (length == 0 || inForm))
+                Extend(place, candidates, typed, length + 1, out);
+        }
+        typed[length] = 0;
+    }
+
+    Place At(const std::string& place)
+    {
+        static std::mutex lock;
+        static std::map<std::string, Place> kept[4];
+        std::map<std::string, Place>& places = kept[static_cast<int32_t>(kind_)];
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            const auto known = places.find(place);
+            if (known != places.end())
+                return known->second;
+        }
+        Place out;
+        char typed[kMaxTyped + 1] = {};
+        Extend(place, Candidates(place), typed, 0, out);
+        const std::lock_guard<std::mutex> hold(lock);
+        // Hundreds of thousands of names have millions of places: the common ones come back
+        // soon enough, and the memory stays bounded.
+        if (places.size() >= kPlacesKept)
+            places.clear();
+        places.emplace(place, out);
+        return out;
+    }
+
+    MatchKind kind_;
+};
+
 // Words of ".stb" with tables that must not cross a page end.
 struct StbWords {
     std::vector<uint32_t> words;
@@ -139,8 +268,24 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
                 allTrigrams.insert(grams.back().trigrams.begin(), grams.back().trigrams.end());
         }
     }
+    // The n-grams of the tolerant comparisons, by kind (Umlaut, UmlautBase, Base) and key,
+    // with the records (in the order of grams) that offer them.
+    std::vector<std::vector<uint32_t>> tolerantKeys[3];
+    std::map<uint32_t, std::vector<uint32_t>> tolerantRecords[3];
+    for (int32_t kind = 1; kind < 4 && options.tolerantBitmaps; ++kind) {
+        TolerantGrams offered(static_cast<MatchKind>(kind));
+        uint32_t record = 0;
+        for (const NameIndexGroupInput& g : groups) {
+            for (const NameIndexRecord& r : g.records) {
+                tolerantKeys[kind - 1].push_back(offered.Of(r.name));
+                for (uint32_t key : tolerantKeys[kind - 1].back())
+                    tolerantRecords[kind - 1][key].push_back(record);
+                ++record;
+            }
+        }
+    }
     // The tolerant comparisons may meet typed letters that no name holds as such (an accent
-    // the names lack): they know every character a typed text can fold to.
+    // the names lack): their tables know every character a typed text can fold to.
     std::set<uint8_t> tolerant = chars;
     for (uint32_t c = 1; c < 256; ++c) {
         const std::string folded = FoldQueryText(std::string(1, static_cast<char>(c)));
@@ -165,13 +310,20 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
     std::vector<uint32_t> codeWords;
     for (int32_t a = 0; a < 3; ++a)
         PutSet(codeWords, attributes[a]);
-    const uint32_t allBuckets = 0xFFFFFFFFu; // marker, replaced below
-    std::vector<uint32_t> tolerantSlots;     // remap entries that take the all-buckets bitmap
+    struct TolerantSlot {
+        uint32_t slot; // in remap
+        int32_t kind;
+        uint32_t key;
+    };
+    std::vector<TolerantSlot> tolerantSlots; // physical numbers given once the exact ones are known
+    const auto offered = [&](int32_t kind, uint32_t key) {
+        return !options.tolerantBitmaps || tolerantRecords[kind - 1].count(key) != 0;
+    };
     for (int32_t kind = 0; kind < 4; ++kind) {
         const std::set<uint8_t>& cs = kind == 0 ? chars : tolerant;
         Set256 singles(256), rows(256), columns(256);
         for (uint8_t c : cs) {
-            if (c != 0 && c != ' ')
+            if (c != 0 && c != ' ' && (kind == 0 || offered(kind, kSingleKey | c)))
                 singles[c] = true;
             rows[c] = true;
             if (c != 0)
@@ -188,8 +340,8 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
                 singlePhysical[static_cast<uint8_t>(c)] = physicalCount;
                 remap.push_back(physicalCount++);
             } else {
-                tolerantSlots.push_back(static_cast<uint32_t>(remap.size()));
-                remap.push_back(allBuckets);
+                tolerantSlots.push_back({static_cast<uint32_t>(remap.size()), kind, kSingleKey | c});
+                remap.push_back(0);
             }
         }
         for (uint32_t r = 0; r < 256; ++r) {
@@ -206,10 +358,10 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
                         pairPhysical[p] = physicalCount;
                         remap.push_back(physicalCount++);
                     }
-                } else {
+                } else if (offered(kind, r << 8 | c)) {
                     entries[c] = true;
-                    tolerantSlots.push_back(static_cast<uint32_t>(remap.size()));
-                    remap.push_back(allBuckets);
+                    tolerantSlots.push_back({static_cast<uint32_t>(remap.size()), kind, r << 8 | c});
+                    remap.push_back(0);
                 }
             }
             PutSet(codeWords, entries);
@@ -231,9 +383,45 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
         trigramPhysical[key] = physicalCount;
         remap.push_back(physicalCount++);
     }
-    const uint32_t allPhysical = physicalCount++;
-    for (uint32_t slot : tolerantSlots)
-        remap[slot] = allPhysical;
+    // A tolerant n-gram offered by just the records of another bitmap shares it: mostly the
+    // exact bitmap of the same letters.
+    std::map<std::vector<uint32_t>, uint32_t> physicalOfRecords;
+    {
+        std::map<uint32_t, std::vector<uint32_t>> exactRecords; // by physical number
+        for (uint32_t record = 0; record < grams.size(); ++record) {
+            for (uint8_t c : grams[record].singles)
+                exactRecords[singlePhysical[c]].push_back(record);
+            for (const auto& p : grams[record].pairs)
+                exactRecords[pairPhysical[p]].push_back(record);
+        }
+        for (auto& [physical, records] : exactRecords)
+            physicalOfRecords.emplace(std::move(records), physical);
+    }
+    std::map<uint32_t, uint32_t> tolerantPhysical[3]; // by key
+    const auto physicalOf = [&](std::vector<uint32_t>&& records) {
+        const auto known = physicalOfRecords.find(records);
+        if (known != physicalOfRecords.end())
+            return known->second;
+        physicalOfRecords.emplace(std::move(records), physicalCount);
+        return physicalCount++;
+    };
+    uint32_t everyPhysical = kNoBitmap;
+    if (!options.tolerantBitmaps && !tolerantSlots.empty()) {
+        std::vector<uint32_t> everyRecord(grams.size());
+        for (uint32_t record = 0; record < grams.size(); ++record)
+            everyRecord[record] = record;
+        everyPhysical = physicalOf(std::move(everyRecord));
+    }
+    for (const TolerantSlot& t : tolerantSlots) {
+        const uint32_t physical =
+            options.tolerantBitmaps ? physicalOf(std::move(tolerantRecords[t.kind - 1][t.key])) : everyPhysical;
+        remap[t.slot] = physical;
+        tolerantPhysical[t.kind - 1][t.key] = physical;
+    }
+    // Hundreds of thousands of names make lists of millions of records: they are done with.
+    std::map<std::vector<uint32_t>, uint32_t>().swap(physicalOfRecords);
+    for (auto& records : tolerantRecords)
+        std::map<uint32_t, std::vector<uint32_t>>().swap(records);
     const uint32_t bitmapCount = physicalCount;
 
     // Physical numbers of every record.
@@ -241,9 +429,17 @@ bool BuildNameIndex(const std::vector<NameIndexGroupInput>& groups, const NameIn
     size_t at = 0;
     for (const NameIndexGroupInput& g : groups) {
         for (const NameIndexRecord& r : g.records) {
-            const NameGrams& gr = grams[at++];
-            std::vector<uint32_t> n{allPhysical, attributePhysical[0][r.kind], attributePhysical[1][r.region],
+            const size_t record = at++;
+            const NameGrams& gr = grams[record];
+            std::vector<uint32_t> n{attributePhysical[0][r.kind], attributePhysical[1][r.region],
                                     attributePhysical[2][r.subregion]};
+            if (everyPhysical != kNoBitmap)
+                n.push_back(everyPhysical);
+            for (int32_t kind = 1; kind < 4 && options.tolerantBitmaps; ++kind) {
+                for (uint32_t key : tolerantKeys[kind - 1][record])
+                    n.push_back(tolerantPhysical[kind - 1].at(key));
+                std::vector<uint32_t>().swap(tolerantKeys[kind - 1][record]);
+            }
             if (r.flag)
                 n.push_back(0);
             for (uint8_t c : gr.singles)

@@ -1,8 +1,8 @@
 #pragma once
 // Writes the name index files of an address file ("<base>.stb" and "<base>.stc_0" ...) from
-// lists of names. The n-gram bitmaps are built with the reader's own folding, so a bucket
-// has an n-gram exactly when one of its names does under the exact comparison; the tolerant
-// comparisons get bitmaps that hold every bucket.
+// lists of names. The n-gram bitmaps are built with the reader's own folding and comparison:
+// a bucket has an n-gram of the exact comparison exactly when one of its names does, and one
+// of a tolerant comparison when some typed text holding it meets one of its names.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +39,7 @@ struct NameIndexOptions {
     uint32_t blocksPerFile = 0;       // 0: all blocks in ".stc_0"
     bool trie = false;                // also a prefix trie over the names and their later words
     bool signatures = true;           // a pair signature word for each record in ".stb"
+    bool tolerantBitmaps = true;      // false: the tolerant kinds' bitmaps hold every bucket, as earlier writers' did
     uint32_t trieCutDepth = 0;        // not 0: nodes at this depth keep their children out (cut)
 };
 
