@@ -223,7 +223,7 @@ struct CAppBuilders {
         "CCheckCalculationFillerCmd"};
     // The information popup's handler as code builds it: (popup dialog number, parent object
     // id, fade rectangle id, button, search mode, entry index).
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, ui::ObjectId, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
+    CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, ui::ObjectId, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
         "CNavHandleInfoPopupCmd"};
     // CNavLoadPopupCmd as creators set it up after construction: the constructor's values, then
     // SetModalDialog and the started flag (set for a popup already on screen, which the

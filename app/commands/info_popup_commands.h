@@ -31,7 +31,7 @@ public:
 
     // The stream form: search mode 0 and entry index -1 until read; the index stays -1.
     CNavHandleInfoPopupCmd();
-    CNavHandleInfoPopupCmd(ui::DialogId popup, int32_t parentId, ui::ObjectId fadeRectangleId, int32_t button,
+    CNavHandleInfoPopupCmd(ui::DialogId popup, ui::ObjectId parentId, ui::ObjectId fadeRectangleId, int32_t button,
                            int32_t searchMode, int32_t entryIndex);
 
     // Class version, popup, parent, fade rectangle, button, search mode.
@@ -43,7 +43,7 @@ public:
     static int32_t HeaderKindOf(int32_t searchMode);
 
     ui::DialogId GetPopup() const { return m_popup; }
-    int32_t GetParentId() const { return m_parentId; }
+    ui::ObjectId GetParentId() const { return m_parentId; }
     ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
     int32_t GetButton() const { return m_button; }
     int32_t GetSearchMode() const { return m_searchMode; }
@@ -59,7 +59,7 @@ private:
     CGUIObject& Dialog() const;
 
     ui::DialogId m_popup{};
-    int32_t m_parentId = 0;
+    ui::ObjectId m_parentId{};
     ui::ObjectId m_fadeRectangleId{};
     int32_t m_button = 0;
     int32_t m_searchMode = 0;

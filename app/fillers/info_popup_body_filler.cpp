@@ -521,8 +521,8 @@ void CInfoPopupBodyFillerCmd::CreateBlockPage(const PoiPage& document, bool with
         m_blockBody->AddObject(loaded.release());
         if (auto* showOnMap = dynamic_cast<CGUIButton*>(buttons->GetObjectByID(kShowOnMapButtonId))) {
             if (withShowOnMap)
-                showOnMap->SetCommand(GetAppBuilders().navHandleInfoPopupCmd(ui::DLG_INFO_POPUP, 0, kFadeRectangleId,
-                                                                             kShowOnMapButton,
+                showOnMap->SetCommand(GetAppBuilders().navHandleInfoPopupCmd(ui::DLG_INFO_POPUP, ui::ObjectId{},
+                                                                             kFadeRectangleId, kShowOnMapButton,
                                                                              SearchModeOfHeaderKind(m_headerKind), -1));
             else
                 showOnMap->SetInvisible(true);
