@@ -23,6 +23,7 @@
 #include "app/fillers/filler_cmd.h"
 #include "app/fillers/route_planning_dialog_filler_cmd.h"
 #include "app/fillers/route_planning_list_filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_properties.h"
@@ -267,7 +268,7 @@ TEST_F(InfoButtonTest, AnEntryOfAPointOpensItsInfoPopupThroughTheRollMenu)
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load->GetDialogNumber(), 25);
     EXPECT_EQ(load->GetParentObjectId(), 55);
-    EXPECT_EQ(load->GetFadeRectangleId(), 0);
+    EXPECT_EQ(load->GetFadeRectangleId(), ui::ObjectId{});
     EXPECT_FALSE(load->GetLoadKeyboard());
     auto* handler = dynamic_cast<CNavHandleInfoPopupCmd*>(load->GetFollowUpCommand());
     ASSERT_NE(handler, nullptr);
