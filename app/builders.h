@@ -185,10 +185,11 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(int32_t)> routeSectionInfoFillerCmd{"CRouteSectionInfoFillerCmd"};
     // The country list's command for code: (list id, mode: 0 toggle, 1 close, 2 open), without
     // a filler command. The search dialog filler posts it once to open the list afresh.
-    CBuilder<CGUICommand*(int32_t, int32_t)> navOpenCloseCountryListCommand{"CNavOpenCloseCountryListCommand"};
+    CBuilder<CGUICommand*(ui::ObjectId, int32_t)> navOpenCloseCountryListCommand{"CNavOpenCloseCountryListCommand"};
     // The start's first switch: (source dialog, target type, focus object id, check flag,
     // flag).
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, bool)> navSwitchDialogCommand{"CNavSwitchDialogCommand"};
+    CBuilder<CGUICommand*(ui::DialogId, ui::DialogId, ui::ObjectId, bool, bool)> navSwitchDialogCommand{
+        "CNavSwitchDialogCommand"};
     // (show flag): the taskbar is shown or hidden when the command runs.
     CBuilder<CGUICommand*(bool)> navShowTaskbarCommand{"CNavShowTaskbarCommand"};
     // The map screen's persistent fillers, which the map control bridge builds in sets:

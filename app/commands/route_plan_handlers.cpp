@@ -18,6 +18,7 @@
 #include "app/fillers/route_planning_list_filler_cmd.h"
 #include "app/general_helper.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -90,12 +91,12 @@ std::vector<uint8_t> CollectRouteListBlockFlags(CNavScrollableList& list, const 
 
 CNavRefreshRouteListCmd::CNavRefreshRouteListCmd() : CGUICommand(0) {}
 
-CNavRefreshRouteListCmd::CNavRefreshRouteListCmd(int32_t listId) : CGUICommand(0), m_listId(listId) {}
+CNavRefreshRouteListCmd::CNavRefreshRouteListCmd(ui::ObjectId listId) : CGUICommand(0), m_listId(listId) {}
 
 void CNavRefreshRouteListCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavRefreshRouteListCmd");
-    m_listId = CurrentStreamReader->ReadInt("ListID");
+    m_listId = ui::ReadObjectId("ListID");
 }
 
 void CNavRefreshRouteListCmd::Do()
@@ -193,7 +194,7 @@ void CNavRouteListActivateRefreshBtnCmd::Do()
 
 CNavInitRoutePlanningInfoButtonCmd::CNavInitRoutePlanningInfoButtonCmd() : CGUICommand(0) {}
 
-CNavInitRoutePlanningInfoButtonCmd::CNavInitRoutePlanningInfoButtonCmd(int32_t listId, int32_t infoButtonId,
+CNavInitRoutePlanningInfoButtonCmd::CNavInitRoutePlanningInfoButtonCmd(ui::ObjectId listId, ui::ObjectId infoButtonId,
                                                                        CGUICommand* followUp)
     : CGUICommand(0), m_listId(listId), m_infoButtonId(infoButtonId)
 {
@@ -203,8 +204,8 @@ CNavInitRoutePlanningInfoButtonCmd::CNavInitRoutePlanningInfoButtonCmd(int32_t l
 void CNavInitRoutePlanningInfoButtonCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavInitRoutePlanningInfoButtonCmd");
-    m_listId = CurrentStreamReader->ReadInt("ListID");
-    m_infoButtonId = CurrentStreamReader->ReadInt("InfoButtonID");
+    m_listId = ui::ReadObjectId("ListID");
+    m_infoButtonId = ui::ReadObjectId("InfoButtonID");
     m_followUp.Set(CGUIFactory::Current().LoadCommandFromStream());
 }
 

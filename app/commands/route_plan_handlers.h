@@ -25,14 +25,14 @@ public:
 
     // The stream form: list id 0, which does nothing.
     CNavRefreshRouteListCmd();
-    explicit CNavRefreshRouteListCmd(int32_t listId);
+    explicit CNavRefreshRouteListCmd(ui::ObjectId listId);
     // Class version, list object id.
     void ReadFromStream() override;
     void Do() override;
-    int32_t GetListId() const { return m_listId; }
+    ui::ObjectId GetListId() const { return m_listId; }
 
 private:
-    int32_t m_listId = 0;
+    ui::ObjectId m_listId{};
 };
 
 class CNavShowRouteListBackCmd : public CGUICommand {
@@ -89,15 +89,15 @@ public:
     // The stream form: no list, no button, no follow-up.
     CNavInitRoutePlanningInfoButtonCmd();
     // The follow-up is taken over.
-    CNavInitRoutePlanningInfoButtonCmd(int32_t listId, int32_t infoButtonId, CGUICommand* followUp);
+    CNavInitRoutePlanningInfoButtonCmd(ui::ObjectId listId, ui::ObjectId infoButtonId, CGUICommand* followUp);
     // Class version, list id, info button id, the nested follow-up.
     void ReadFromStream() override;
     // Greys the info button for a focus outside the list or on a point of kind 2; otherwise
     // gives it the closing of the roll menu followed by the info popup of the focused entry.
     void Do() override;
 
-    int32_t GetListId() const { return m_listId; }
-    int32_t GetInfoButtonId() const { return m_infoButtonId; }
+    ui::ObjectId GetListId() const { return m_listId; }
+    ui::ObjectId GetInfoButtonId() const { return m_infoButtonId; }
     CGUICommand* GetFollowUp() const { return m_followUp.Get(); }
 
 protected:
@@ -108,8 +108,8 @@ protected:
 private:
     void Arm();
 
-    int32_t m_listId = 0;
-    int32_t m_infoButtonId = 0;
+    ui::ObjectId m_listId{};
+    ui::ObjectId m_infoButtonId{};
     CNavOwnedCommand m_followUp;
 };
 

@@ -158,9 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, RouteListBackTest, testing::ValuesIn(kBackCases)
 TEST_F(RouteListTest, RefreshAppliesTheFlagsAndRefillsOnlyWithAList)
 {
     Fill({true, false});
-    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(0)).empty());
-    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(999)).empty());
-    EXPECT_EQ(Run(new CNavRefreshRouteListCmd(626)), (Kinds{"block", "summary 625", "entries 626"}));
+    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(ui::ObjectId{})).empty());
+    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(ui::ObjectId(999))).empty());
+    EXPECT_EQ(Run(new CNavRefreshRouteListCmd(ui::OBJ_ROUTE_LIST_LIST)),
+              (Kinds{"block", "summary 625", "entries 626"}));
     EXPECT_TRUE(Texts().empty());
 }
 
@@ -175,7 +176,7 @@ TEST_F(RouteListTest, AnEntryWithoutItsBlockButtonStopsRefreshAndBack)
 {
     Fill({true});
     Fill({false}, false);
-    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(626)).empty());
+    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(ui::OBJ_ROUTE_LIST_LIST)).empty());
     EXPECT_TRUE(Run(new CNavShowRouteListBackCmd(CNavShowRouteListBackCmd::kApply)).empty());
     EXPECT_EQ(Texts(), (std::vector<std::string>{
                            "ERROR: CNavRefreshRouteListCmd::Do: Did not find block button object in the scrollable "
@@ -208,7 +209,8 @@ TEST_F(RouteListTest, ABlockToggleUngreysTheRefreshButtonWhileItIsThere)
 class ScriptedInfoButton : public CNavInitRoutePlanningInfoButtonCmd {
 public:
     ScriptedInfoButton(std::vector<bool> positions, CGUICommand* followUp)
-        : CNavInitRoutePlanningInfoButtonCmd(69, 60, followUp), positions_(std::move(positions))
+        : CNavInitRoutePlanningInfoButtonCmd(ui::OBJ_ROUTE_PLANNING_LIST, ui::ObjectId(60), followUp),
+          positions_(std::move(positions))
     {}
 
 protected:
