@@ -38,17 +38,17 @@ public:
     // The stream form: option 2, which does nothing.
     CHandleSettingOptionsCommands();
     // 0 shows the PIN information on the object; 1 goes to the PIN settings.
-    CHandleSettingOptionsCommands(int32_t option, int32_t objectId);
+    CHandleSettingOptionsCommands(int32_t option, ui::ObjectId objectId);
 
     void ReadFromStream() override;
     // Catches nothing: a failure ends in the command handler.
     void Do() override;
     int32_t GetOption() const { return m_option; }
-    int32_t GetObjectId() const { return m_objectId; }
+    ui::ObjectId GetObjectId() const { return m_objectId; }
 
 private:
     int32_t m_option = 2;
-    int32_t m_objectId = 0;
+    ui::ObjectId m_objectId{};
 };
 
 class CNavHandleContactsCmd : public CGUICommand {

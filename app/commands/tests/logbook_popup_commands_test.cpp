@@ -48,7 +48,7 @@ protected:
     }
     void RunOnce(int32_t button, int32_t popupObject)
     {
-        auto* handler = new CNavHandleLogbookPopupsCmd(button, popupObject);
+        auto* handler = new CNavHandleLogbookPopupsCmd(button, ui::ObjectId(popupObject));
         handler->Do();
         kit.Handler().RemoveCommand(handler);
     }

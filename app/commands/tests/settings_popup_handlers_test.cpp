@@ -43,7 +43,7 @@ protected:
     }
     void Run(int32_t page, int32_t button)
     {
-        auto* handler = new CNavHandleSettingsPopupCmd(page, button, ui::OBJ_FADE_RECTANGLE);
+        auto* handler = new CNavHandleSettingsPopupCmd(ui::ObjectId(page), button, ui::OBJ_FADE_RECTANGLE);
         handler->Do();
         kit.Handler().RemoveCommand(handler);
     }
@@ -133,7 +133,8 @@ protected:
     }
     void Run(int32_t button)
     {
-        auto* handler = new CNavHandleSettings2PopupCmd(506, button, ui::ObjectId{});
+        auto* handler =
+            new CNavHandleSettings2PopupCmd(CNavHandleSettings2PopupCmd::kDefaultControlId, button, ui::ObjectId{});
         handler->Do();
         kit.Handler().RemoveCommand(handler);
     }
