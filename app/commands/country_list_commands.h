@@ -37,7 +37,7 @@ private:
 // Starts or stops the animated wait cursor, object 379.
 class CNavShowHideWaitCursorCmd : public CGUICommand {
 public:
-    static constexpr int32_t kWaitCursorId = ui::OBJ_BUSY_ANIMATION_ROOT;
+    static constexpr ui::ObjectId kWaitCursorId = ui::OBJ_BUSY_ANIMATION_ROOT;
 
     explicit CNavShowHideWaitCursorCmd(bool show);
     void Do() override;

@@ -72,10 +72,10 @@ private:
 class CNavHandleGPSSettingsPopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
-    static constexpr int32_t kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
-    static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
-    static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
-    static constexpr int32_t kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
+    static constexpr ui::ObjectId kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
+    static constexpr ui::ObjectId kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
+    static constexpr ui::ObjectId kListId = ui::OBJ_SETTINGS_LIST;
+    static constexpr ui::ObjectId kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kGpsCategory = 7;
     static constexpr int32_t kPageTextId = ui::TXT_GPS_SETTINGS_TITLE;
     enum Button : int32_t { kFill = 0, kApply = 1, kConfirm = 2, kClose = 3 };

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int32_t kCityList = ui::OBJ_CITY_LIST;
-constexpr int32_t kStoredList = ui::OBJ_STORED_LIST;
+constexpr ui::ObjectId kCityList = ui::OBJ_CITY_LIST;
+constexpr ui::ObjectId kStoredList = ui::OBJ_STORED_LIST;
 // The parent dialog's complex lists, in the order the select and close buttons ask them.
 constexpr int32_t kSelectLists[] = {54, kCityList, 125, 126, 51, 52, 53, 127};
 constexpr int32_t kCloseLists[] = {54, kCityList, 51, 52, 53, 127};

@@ -19,13 +19,13 @@ public:
     enum Button : int32_t { kFill = 0, kSelect = 1, kShowOnMap = 2, kLeave = 3, kClose = 4 };
     static constexpr int32_t kRunningSearch = 1;
     static constexpr int32_t kListMode = 4;
-    static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
-    static constexpr int32_t kCyclicControlId = ui::OBJ_INFO_HEADER;
-    static constexpr int32_t kArrowLeftId = ui::OBJ_INFO_ARROW_LEFT;
-    static constexpr int32_t kArrowRightId = ui::OBJ_INFO_ARROW_RIGHT;
-    static constexpr int32_t kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;
-    static constexpr int32_t kCancelButtonId = ui::OBJ_INFO_CANCEL_BUTTON;
-    static constexpr int32_t kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_INFO_POPUP_ROOT;
+    static constexpr ui::ObjectId kCyclicControlId = ui::OBJ_INFO_HEADER;
+    static constexpr ui::ObjectId kArrowLeftId = ui::OBJ_INFO_ARROW_LEFT;
+    static constexpr ui::ObjectId kArrowRightId = ui::OBJ_INFO_ARROW_RIGHT;
+    static constexpr ui::ObjectId kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;
+    static constexpr ui::ObjectId kCancelButtonId = ui::OBJ_INFO_CANCEL_BUTTON;
+    static constexpr ui::ObjectId kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;
     static constexpr ui::DialogId kMapDialog = ui::DLG_MAP;
     static constexpr ui::ObjectId kMapFocusId = ui::OBJ_POI_BODY_SELECT;
 

@@ -71,9 +71,9 @@ private:
 
 class CNavAdjustVolumeBarCmd : public CGUICommand {
 public:
-    static constexpr int32_t kCountdownId = ui::OBJ_VOLUME_COUNTDOWN;
-    static constexpr int32_t kCloseButtonId = ui::OBJ_VOLUME_BAR_CLOSE;
-    static constexpr int32_t kVolumeBarId = ui::OBJ_VOLUME_BAR;
+    static constexpr ui::ObjectId kCountdownId = ui::OBJ_VOLUME_COUNTDOWN;
+    static constexpr ui::ObjectId kCloseButtonId = ui::OBJ_VOLUME_BAR_CLOSE;
+    static constexpr ui::ObjectId kVolumeBarId = ui::OBJ_VOLUME_BAR;
     enum Action : int32_t { kRestartCountdown = 3, kSaveAndClose = 4 };
 
     // The stream form: no action until read.

@@ -10,10 +10,10 @@
 
 class CNavHandleHorizontalCyclicCommands : public CGUICommand {
 public:
-    static constexpr int32_t kControlId = ui::OBJ_INFO_HEADER;
-    static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
-    static constexpr int32_t kPreviousButtonId = ui::OBJ_INFO_ARROW_LEFT;
-    static constexpr int32_t kNextButtonId = ui::OBJ_INFO_ARROW_RIGHT;
+    static constexpr ui::ObjectId kControlId = ui::OBJ_INFO_HEADER;
+    static constexpr ui::ObjectId kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
+    static constexpr ui::ObjectId kPreviousButtonId = ui::OBJ_INFO_ARROW_LEFT;
+    static constexpr ui::ObjectId kNextButtonId = ui::OBJ_INFO_ARROW_RIGHT;
 
     // The stream form: direction 0, which does nothing.
     CNavHandleHorizontalCyclicCommands();

@@ -40,7 +40,7 @@ public:
 
 class CNavStartDemoPlayerCmd : public CGUICommand {
 public:
-    static constexpr int32_t kDemoPlayerId = ui::OBJ_DEMO_PLAYER;
+    static constexpr ui::ObjectId kDemoPlayerId = ui::OBJ_DEMO_PLAYER;
 
     CNavStartDemoPlayerCmd();
     void ReadFromStream() override;
@@ -80,7 +80,7 @@ private:
 
 class CNavSaveOrientationCmd : public CGUICommand {
 public:
-    static constexpr int32_t kWaitedObjectId = ui::OBJ_SETTINGS_ROOT;
+    static constexpr ui::ObjectId kWaitedObjectId = ui::OBJ_SETTINGS_ROOT;
 
     CNavSaveOrientationCmd();
     // Runs again on every pass until object 485 exists, then keeps the display orientation.

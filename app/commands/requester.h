@@ -138,7 +138,7 @@ public:
     static constexpr ui::DialogId kOneButton = ui::DLG_BUTTONS_ONE;
     static constexpr ui::DialogId kTwoButtons = ui::DLG_BUTTONS_TWO;
     static constexpr ui::DialogId kThreeButtons = ui::DLG_BUTTONS_THREE;
-    static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
+    static constexpr ui::ObjectId kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
 
     // The stream's: layout -1, icon 0, no fade, kept, not scrollable, no texts.
     CMessageBoxRequester();

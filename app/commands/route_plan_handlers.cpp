@@ -35,8 +35,8 @@
 
 namespace {
 
-constexpr int32_t kBlockButtonId = ui::OBJ_ROUTE_LIST_BLOCK_TEMPLATE;
-constexpr int32_t kRouteListId = ui::OBJ_ROUTE_LIST_LIST;
+constexpr ui::ObjectId kBlockButtonId = ui::OBJ_ROUTE_LIST_BLOCK_TEMPLATE;
+constexpr ui::ObjectId kRouteListId = ui::OBJ_ROUTE_LIST_LIST;
 constexpr ui::TextId kLeaveQuestionText = ui::TXT_ROUTE_LIST_BACK;
 constexpr ui::TextId kYesText = ui::TXT_YES;
 constexpr ui::TextId kNoText = ui::TXT_NO;

@@ -21,7 +21,7 @@ std::vector<uint8_t> CollectRouteListBlockFlags(CNavScrollableList& list, const 
 
 class CNavRefreshRouteListCmd : public CGUICommand {
 public:
-    static constexpr int32_t kDialogObjectId = ui::OBJ_ROUTE_LIST_ROOT;
+    static constexpr ui::ObjectId kDialogObjectId = ui::OBJ_ROUTE_LIST_ROOT;
 
     // The stream form: list id 0, which does nothing.
     CNavRefreshRouteListCmd();
@@ -38,7 +38,7 @@ private:
 class CNavShowRouteListBackCmd : public CGUICommand {
 public:
     enum Mode : int32_t { kPlain = 0, kAsk = 1, kApply = 2 };
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_LIST_LIST;
     static constexpr ui::ObjectId kBackButtonId = ui::OBJ_ROUTE_LIST_BACK;
 
     // The stream form: mode 0.
@@ -57,8 +57,8 @@ private:
 
 class CNavUnblockRouteListCmd : public CGUICommand {
 public:
-    static constexpr int32_t kMenuId = ui::OBJ_ROUTE_OPTIONS_MENU;
-    static constexpr int32_t kUnblockEntryId = ui::OBJ_ROUTE_LIST_UNBLOCK;
+    static constexpr ui::ObjectId kMenuId = ui::OBJ_ROUTE_OPTIONS_MENU;
+    static constexpr ui::ObjectId kUnblockEntryId = ui::OBJ_ROUTE_LIST_UNBLOCK;
 
     CNavUnblockRouteListCmd();
     // Class version only.
@@ -68,7 +68,7 @@ public:
 
 class CNavRouteListActivateRefreshBtnCmd : public CGUICommand {
 public:
-    static constexpr int32_t kRefreshButtonId = ui::OBJ_ROUTE_LIST_REFRESH;
+    static constexpr ui::ObjectId kRefreshButtonId = ui::OBJ_ROUTE_LIST_REFRESH;
 
     CNavRouteListActivateRefreshBtnCmd();
     // Class version only.

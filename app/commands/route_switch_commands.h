@@ -31,8 +31,8 @@ CRouteSwitchBuilders& GetRouteSwitchBuilders();
 
 class CNavSwitchToRoutePlanningDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_ROUTE_PLANNING_ROOT;
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_ROUTE_PLANNING_ROOT;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_PLANNING_LIST;
     static constexpr ui::DialogId kStoredRoutesDialog = ui::DLG_LOAD_ROUTE;
 
     CNavSwitchToRoutePlanningDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId,
@@ -45,7 +45,7 @@ private:
 
 class CNavSwitchToAbstractRoutePlanningDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
 
     CNavSwitchToAbstractRoutePlanningDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog,
                                                    ui::ObjectId parentId);
@@ -54,8 +54,8 @@ public:
 
 class CNavSwitchToShowRouteListDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_ROUTE_LIST_ROOT;
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_ROUTE_LIST_ROOT;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_LIST_LIST;
 
     CNavSwitchToShowRouteListDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId,
                                            ui::ObjectId triggerId);

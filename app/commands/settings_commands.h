@@ -33,7 +33,7 @@ public:
         kNone = 6,
     };
     static constexpr ui::ObjectId kContainerId = ui::OBJ_SETTINGS_ROOT;
-    static constexpr int32_t kMakerPictureId = ui::OBJ_MAKER_POPUP;
+    static constexpr ui::ObjectId kMakerPictureId = ui::OBJ_MAKER_POPUP;
     static constexpr ui::DialogId kMakerPopupDialog = ui::DLG_MAKER_INFO_POPUP;
 
     CNavHandleSettingsOptionsCmd() : CGUICommand(0) {}

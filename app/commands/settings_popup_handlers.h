@@ -14,10 +14,10 @@ class CNavSettingsControl;
 class CNavHandleSettingsPopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
-    static constexpr int32_t kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
-    static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
-    static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
-    static constexpr int32_t kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
+    static constexpr ui::ObjectId kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
+    static constexpr ui::ObjectId kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
+    static constexpr ui::ObjectId kListId = ui::OBJ_SETTINGS_LIST;
+    static constexpr ui::ObjectId kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
 
     CNavHandleSettingsPopupCmd() : CGUICommand(0) {}
     // Buttons 0 to 3 fill the list with categories 1, 4, 2, 3; 4 applies, 5 reports changed.
@@ -39,11 +39,11 @@ private:
 class CNavHandleSettings2PopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_SETTINGS_CHOICE_POPUP;
-    static constexpr int32_t kCancelId = ui::OBJ_SETTINGS_CHOICE_CANCEL;
+    static constexpr ui::ObjectId kCancelId = ui::OBJ_SETTINGS_CHOICE_CANCEL;
     static constexpr ui::ObjectId kOkId = ui::OBJ_SETTINGS_CHOICE_OK;
-    static constexpr int32_t kTitleId = ui::OBJ_SETTINGS_CHOICE_TITLE;
-    static constexpr int32_t kListId = ui::OBJ_SETTINGS_CHOICE_LIST;
-    static constexpr int32_t kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
+    static constexpr ui::ObjectId kTitleId = ui::OBJ_SETTINGS_CHOICE_TITLE;
+    static constexpr ui::ObjectId kListId = ui::OBJ_SETTINGS_CHOICE_LIST;
+    static constexpr ui::ObjectId kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
     static constexpr auto kDefaultControlId = ui::ObjectId(506);
     static constexpr ui::DialogId kSelectionDialog = ui::DLG_SELECTION_CONTROL;
     enum Button : int32_t { kFill = 0, kOk = 1, kClose = 2 };

@@ -28,10 +28,10 @@ private:
 
 class CAbstractRouteFillerCmd : public CFillerCmdOf<AbstractRouteData> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
-    static constexpr int32_t kBarId = ui::OBJ_ABSTRACT_BAR;
-    static constexpr int32_t kTextButtonsId = ui::OBJ_ABSTRACT_POI_TEXTS;
-    static constexpr int32_t kApplyButtonsId = ui::OBJ_ABSTRACT_POI_APPLY;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
+    static constexpr ui::ObjectId kBarId = ui::OBJ_ABSTRACT_BAR;
+    static constexpr ui::ObjectId kTextButtonsId = ui::OBJ_ABSTRACT_POI_TEXTS;
+    static constexpr ui::ObjectId kApplyButtonsId = ui::OBJ_ABSTRACT_POI_APPLY;
     // The record holds six entries: a container with more buttons leaves the rest alone.
     static constexpr int32_t kMaxEntries = AbstractRouteData::kPoiCount;
 

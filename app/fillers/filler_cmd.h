@@ -65,7 +65,7 @@ public:
     void Do() override;
 
     // Object 25 of the destination selection dialog: every run greys it out.
-    static constexpr int32_t kExitButtonId = ui::OBJ_EXIT_BUTTON;
+    static constexpr ui::ObjectId kExitButtonId = ui::OBJ_EXIT_BUTTON;
 
 protected:
     // The target's parent; none: reports "<className>::Do: The parent pointer is NULL.\n"

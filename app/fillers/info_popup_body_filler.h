@@ -27,9 +27,9 @@ struct PoiPage;
 
 class CInfoPopupBodyFillerCmd : public CFillerCmdOf<InfoPopupData> {
 public:
-    static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
-    static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
-    static constexpr int32_t kCyclicControlId = ui::OBJ_INFO_HEADER;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_INFO_POPUP_ROOT;
+    static constexpr ui::ObjectId kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
+    static constexpr ui::ObjectId kCyclicControlId = ui::OBJ_INFO_HEADER;
     static constexpr ui::DialogId kPoiBodyDialog = ui::DLG_POI_BODY;
     static constexpr ui::DialogId kCountryDetailDialog = ui::DLG_COUNTRY_DETAIL;
     static constexpr ui::DialogId kButtonBarDialog = ui::DLG_INFO_BUTTON_BAR;

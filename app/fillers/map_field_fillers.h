@@ -78,10 +78,10 @@ public:
 // 182, by the record's icon states; a value outside the listed ones leaves its object alone.
 class CSpeedLimitFillerCmd : public CFillerCmdOf<SpeedLimitData> {
 public:
-    static constexpr int32_t kSpeedSignId = ui::OBJ_SPEED_LIMIT_SIGN;
-    static constexpr int32_t kSourceIconId = ui::OBJ_SPEED_LIMIT_SOURCE;
-    static constexpr int32_t kAlertIconId = ui::OBJ_SPEED_LIMIT_ALERT;
-    static constexpr int32_t kWarningIconId = ui::OBJ_SPEED_LIMIT_WARNING;
+    static constexpr ui::ObjectId kSpeedSignId = ui::OBJ_SPEED_LIMIT_SIGN;
+    static constexpr ui::ObjectId kSourceIconId = ui::OBJ_SPEED_LIMIT_SOURCE;
+    static constexpr ui::ObjectId kAlertIconId = ui::OBJ_SPEED_LIMIT_ALERT;
+    static constexpr ui::ObjectId kWarningIconId = ui::OBJ_SPEED_LIMIT_WARNING;
 
     CSpeedLimitFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SpeedLimitData>> formatter);
     void Do() override;
@@ -92,10 +92,10 @@ public:
 // approach gauge.
 class CSchematicFillerCmd : public CFillerCmdOf<SchematicData> {
 public:
-    static constexpr int32_t kUpperId = ui::OBJ_UPPER_SCHEMATIC;
-    static constexpr int32_t kLowerPlainId = ui::OBJ_LOWER_SCHEMATIC_PLAIN;
-    static constexpr int32_t kLowerTextId = 176;
-    static constexpr int32_t kLowerPictureId = 175;
+    static constexpr ui::ObjectId kUpperId = ui::OBJ_UPPER_SCHEMATIC;
+    static constexpr ui::ObjectId kLowerPlainId = ui::OBJ_LOWER_SCHEMATIC_PLAIN;
+    static constexpr ui::ObjectId kLowerTextId = ui::OBJ_LOWER_SCHEMATIC_ONE;
+    static constexpr ui::ObjectId kLowerPictureId = ui::OBJ_LOWER_SCHEMATIC_TWO;
 
     CSchematicFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SchematicData>> formatter);
     void Do() override;

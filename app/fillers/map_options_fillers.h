@@ -15,9 +15,9 @@
 // the menu's own optional entries. A false GetData is reported and thrown.
 class CMapOptionsFillerCmd : public CFillerCmdOf<MapStatusData> {
 public:
-    static constexpr int32_t kNavigationMenu = ui::OBJ_MAP_OPTIONS_MENU;
-    static constexpr int32_t kScrollingMenu = ui::OBJ_SCROLLING_OPTIONS_MENU;
-    static constexpr int32_t kRouteMenu = ui::OBJ_MAP_ROUTE_OPTIONS_MENU;
+    static constexpr ui::ObjectId kNavigationMenu = ui::OBJ_MAP_OPTIONS_MENU;
+    static constexpr ui::ObjectId kScrollingMenu = ui::OBJ_SCROLLING_OPTIONS_MENU;
+    static constexpr ui::ObjectId kRouteMenu = ui::OBJ_MAP_ROUTE_OPTIONS_MENU;
 
     CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<MapStatusData>> formatter);
     CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<CMapStatusFormatter> formatter);

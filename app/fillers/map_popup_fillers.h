@@ -19,8 +19,8 @@ struct BlockDistanceRecord {
 // skipped; the meter still gets all six values.
 class CBlockDlgFillerCmd : public CFillerCmdOf<BlockDistanceRecord> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_BLOCK_POPUP;
-    static constexpr int32_t kFirstButtonId = ui::OBJ_BLOCK_DISTANCE_1;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_BLOCK_POPUP;
+    static constexpr ui::ObjectId kFirstButtonId = ui::OBJ_BLOCK_DISTANCE_1;
 
     CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> formatter);
     CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<CBlockingDistanceFormatter> formatter);

@@ -12,7 +12,7 @@
 class CShowPinInfoFillerCmd : public CFillerCmdOf<PinResetCodeData> {
 public:
     static constexpr ui::DialogId kInfoPopupDialog = ui::DLG_PIN_INFO_POPUP;
-    static constexpr int32_t kInfoPopupObject = ui::OBJ_PIN_INFO_POPUP;
+    static constexpr ui::ObjectId kInfoPopupObject = ui::OBJ_PIN_INFO_POPUP;
     static constexpr int32_t kOkButton = 4;
 
     // After a new PIN was stored the popup confirms it: its OK only closes it.

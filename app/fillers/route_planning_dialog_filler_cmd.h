@@ -33,7 +33,7 @@ private:
 
 class CRoutePlanningDialogFillerCmd : public CFillerCmdOf<RoutePlanningDialogData> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_ROUTE_PLANNING_ROOT;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_ROUTE_PLANNING_ROOT;
 
     CRoutePlanningDialogFillerCmd(int32_t targetId,
                                   std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>> formatter);
@@ -46,7 +46,7 @@ public:
 
 class CShowRouteListDialogFillerCmd : public CFillerCmdOf<ShowRouteListDialogData> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_ROUTE_LIST_ROOT;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_ROUTE_LIST_ROOT;
 
     CShowRouteListDialogFillerCmd(int32_t targetId,
                                   std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>> formatter);

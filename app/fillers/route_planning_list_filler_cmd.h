@@ -34,7 +34,7 @@ private:
 
 class CRoutePlanningListFillerCmd : public CFillerCmdOf<RoutePlanningListEntries> {
 public:
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_PLANNING_LIST;
 
     CRoutePlanningListFillerCmd(int32_t targetId,
                                 std::unique_ptr<IFillerDataSource<RoutePlanningListEntries>> formatter,
@@ -75,7 +75,7 @@ private:
 
 class CShowRouteListFillerCmd : public CFillerCmdOf<RouteListEntryData> {
 public:
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_LIST_LIST;
 
     CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<IRouteListSource> formatter);
     CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<CRouteListEntryFormatter> formatter);

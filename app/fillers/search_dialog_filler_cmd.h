@@ -54,7 +54,7 @@ public:
     static constexpr int32_t kNoCountryImages[5] = {131, 135, 131, 131, 134};
     static constexpr int32_t kNavigationImages[2][5] = {{151, 148, 149, 150, 149}, {147, 148, 149, 150, 149}};
     // The keyboard that focus value 8 switches to layout 1.
-    static constexpr int32_t kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
+    static constexpr ui::ObjectId kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
 
 private:
     CGUIObject* FindDialog() const;

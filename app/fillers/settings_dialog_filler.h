@@ -22,9 +22,9 @@ class CSettingsOption;
 
 class CSettingsDialogFillerCmd : public CFillerCmdOf<SettingsDialogData> {
 public:
-    static constexpr int32_t kPopupId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kPanelId = 438;
-    static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
+    static constexpr ui::ObjectId kListId = ui::OBJ_SETTINGS_LIST;
     // Child 0 the settings control template, child 1 the note button template.
     static constexpr ui::DialogId kTemplateDialog = ui::DLG_SETTINGS_TEMPLATES;
     static constexpr int32_t kAutoScrollStep = 100;

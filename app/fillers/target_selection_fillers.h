@@ -18,7 +18,7 @@ class CFalseFlagFormatter;
 // input block to the dialog history; otherwise it ends the block itself.
 class CTargetSelectionFillerCmd : public CFillerCmdOf<TargetSelectionData> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_TARGET_SELECTION_ROOT;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_TARGET_SELECTION_ROOT;
 
     CTargetSelectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter);
     CTargetSelectionFillerCmd(int32_t targetId, std::unique_ptr<CTargetSelectionFormatter> formatter);
@@ -44,8 +44,8 @@ private:
 // input is not offered, then the popup is shown.
 class CSaveTargetFillerCmd : public CFillerCmdOf<uint8_t> {
 public:
-    static constexpr int32_t kPopupObjectId = ui::OBJ_SAVE_TARGET_POPUP;
-    static constexpr int32_t kVoiceButtonId = ui::OBJ_SAVE_TARGET_VOICE;
+    static constexpr ui::ObjectId kPopupObjectId = ui::OBJ_SAVE_TARGET_POPUP;
+    static constexpr ui::ObjectId kVoiceButtonId = ui::OBJ_SAVE_TARGET_VOICE;
 
     CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter);
     CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<CFalseFlagFormatter> formatter);

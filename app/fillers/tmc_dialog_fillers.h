@@ -25,10 +25,10 @@ class CTMCDialogFillerCmd : public CFillerCmdOf<TmcMessageListData> {
 public:
     // The TMC dialog's container: what the switch, the toggles and the message popup fill.
     static constexpr ui::ObjectId kTmcDialogObject = ui::OBJ_TMC_ROOT;
-    static constexpr int32_t kBackgroundId = ui::OBJ_TMC_BACKGROUND;
+    static constexpr ui::ObjectId kBackgroundId = ui::OBJ_TMC_BACKGROUND;
     static constexpr int32_t kInfoButtonId = 454;
     static constexpr int32_t kOptionsButtonId = 7;
-    static constexpr int32_t kListId = ui::OBJ_TMC_LIST;
+    static constexpr ui::ObjectId kListId = ui::OBJ_TMC_LIST;
     static constexpr ui::DialogId kToggleEntryDialog = ui::DLG_TMC_ENTRY;
     static constexpr ui::DialogId kMessageEntryDialog = ui::DLG_TMC_ENTRY_MESSAGE;
     static constexpr ui::DialogId kMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
@@ -48,7 +48,7 @@ private:
 
 class CTMCInformationSelectionFillerCmd : public CFillerCmdOf<TmcMessageCounts> {
 public:
-    static constexpr int32_t kFilterListId = ui::OBJ_TMC_FILTER_LIST;
+    static constexpr ui::ObjectId kFilterListId = ui::OBJ_TMC_FILTER_LIST;
 
     CTMCInformationSelectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TmcMessageCounts>> formatter);
     CTMCInformationSelectionFillerCmd(int32_t targetId, std::unique_ptr<CTmcMessageCountFormatter> formatter);

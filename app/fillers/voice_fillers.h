@@ -17,7 +17,7 @@ struct VoiceMatchData {
 
 class CVoiceCommandMatchedFillerCmd : public CFillerCmdOf<VoiceMatchData> {
 public:
-    static constexpr int32_t kTrainingPopup = ui::OBJ_VOICE_TRAINING_POPUP;
+    static constexpr ui::ObjectId kTrainingPopup = ui::OBJ_VOICE_TRAINING_POPUP;
 
     CVoiceCommandMatchedFillerCmd(const int32_t& targetId,
                                   std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter);

@@ -567,7 +567,7 @@ TEST_F(ComplexListTest, ListUnderOnePixelHighOpensWithoutDividingByZero)
 
 TEST_F(ComplexListTest, DestructionStopsTheSearchExceptForTheStoredList)
 {
-    for (int32_t id : {51, CNavComplexList::kStoredList}) {
+    for (ui::ObjectId id : {ui::ObjectId(51), CNavComplexList::kStoredList}) {
         ListOptions o;
         o.id = id;
         CNavComplexList* list = Make(o);
