@@ -17,9 +17,9 @@
 // (tests install recording fakes); each hands back a new, unposted filler on the object.
 struct CDestinationSwitchBuilders {
     // With its own CTargetSelectionFormatter.
-    CBuilder<CGUICommand*(int32_t)> targetSelectionFiller{"CTargetSelectionFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> targetSelectionFiller{"CTargetSelectionFillerCmd"};
     // With a CFavoritePOIsFormatter for three buttons.
-    CBuilder<CGUICommand*(int32_t)> fastAccessFiller{"CFastAccessFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> fastAccessFiller{"CFastAccessFillerCmd"};
 };
 
 CDestinationSwitchBuilders& GetDestinationSwitchBuilders();
@@ -31,7 +31,7 @@ CGUICommand* MakeEnterDestinationButtonFiller();
 
 class CNavSwitchToTargetSelectionDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 14;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_TARGET_SELECTION_ROOT;
     static constexpr ui::ObjectId kExitButtonId = ui::OBJ_EXIT_BUTTON;
     static constexpr ui::ObjectId kEnterDestinationButtonId = ui::OBJ_ENTER_DESTINATION_BUTTON;
     static constexpr ui::ObjectId kFastAccessId = ui::OBJ_FAST_ACCESS_MENU;

@@ -17,7 +17,7 @@
 struct CMapOptionsBuilders {
     // (target object): the add-ons popup's list filler (CAddOnsPopupFillerCmd), with its own
     // CAddOnListFormatter.
-    CBuilder<CGUICommand*(int32_t)> addOnsPopupFillerCmd{"CAddOnsPopupFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> addOnsPopupFillerCmd{"CAddOnsPopupFillerCmd"};
     // (button, fade rectangle id): the GPS popup's handler as code builds it.
     CBuilder<CGUICommand*(int32_t, ui::ObjectId)> navHandleGPSPopupCmd{"CNavHandleGPSPopupCmd"};
     // (popup kind): the logbook's opening as code builds it, removing itself after its Do.

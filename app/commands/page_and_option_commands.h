@@ -74,7 +74,7 @@ public:
 
 struct CPageAndOptionBuilders {
     // (object id, value): the PIN information filler with a new PIN reset code formatter.
-    CBuilder<CGUICommand*(int32_t, int32_t)> showPinInfoFiller{"CShowPinInfoFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, int32_t)> showPinInfoFiller{"CShowPinInfoFillerCmd"};
 };
 CPageAndOptionBuilders& GetPageAndOptionBuilders();
 

@@ -43,7 +43,7 @@ struct CRequesterBuilders {
     CBuilder<CGUICommand*(CNavSettingsControl*, int32_t)> navHandleSettingsControlCommands{
         "CNavHandleSettingsControlCommands"};
     // (target object id, formatter taken over whenever it returns, cancel command)
-    CBuilder<CGUICommand*(int32_t, CGPSIndicatorFormatter*, IWaitForGpsCancel*)> waitForGPSFillerCmd{
+    CBuilder<CGUICommand*(ui::ObjectId, CGPSIndicatorFormatter*, IWaitForGpsCancel*)> waitForGPSFillerCmd{
         "CWaitForGPSFillerCmd"};
 };
 CRequesterBuilders& GetRequesterBuilders();

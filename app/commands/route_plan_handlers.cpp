@@ -302,26 +302,26 @@ void UninstallRoutePlanHandlerBuilders()
 void InstallRouteSwitchFillerBuilders()
 {
     CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
-    builders.enterDestinationButtonFiller.Install([](int32_t buttonId, CGUICommand* menu, CGUICommand* toInput) {
+    builders.enterDestinationButtonFiller.Install([](ui::ObjectId buttonId, CGUICommand* menu, CGUICommand* toInput) {
         return static_cast<CGUICommand*>(new CEnterDestinationButtonFillerCmd(
             buttonId, menu, toInput, std::make_unique<CTargetSelectionFormatter>()));
     });
-    builders.routePlanningDialogFiller.Install([](int32_t id) {
+    builders.routePlanningDialogFiller.Install([](ui::ObjectId id) {
         return static_cast<CGUICommand*>(
             new CRoutePlanningDialogFillerCmd(id, std::make_unique<CSingleClickDlgFormatter>()));
     });
-    builders.routePlanningListFiller.Install([](int32_t id, bool scrollToEnd) {
+    builders.routePlanningListFiller.Install([](ui::ObjectId id, bool scrollToEnd) {
         return static_cast<CGUICommand*>(
             new CRoutePlanningListFillerCmd(id, std::make_unique<CRoutePlanningListFormatter>(), scrollToEnd));
     });
-    builders.abstractRouteFiller.Install([](int32_t id) {
+    builders.abstractRouteFiller.Install([](ui::ObjectId id) {
         return static_cast<CGUICommand*>(new CAbstractRouteFillerCmd(id, std::make_unique<CAbstractRouteFormatter>()));
     });
-    builders.showRouteListDialogFiller.Install([](int32_t id) {
+    builders.showRouteListDialogFiller.Install([](ui::ObjectId id) {
         return static_cast<CGUICommand*>(
             new CShowRouteListDialogFillerCmd(id, std::make_unique<CShowRouteListFormatter>()));
     });
-    builders.showRouteListFiller.Install([](int32_t id) {
+    builders.showRouteListFiller.Install([](ui::ObjectId id) {
         return static_cast<CGUICommand*>(new CShowRouteListFillerCmd(id, std::make_unique<CRouteListEntryFormatter>()));
     });
 }

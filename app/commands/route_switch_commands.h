@@ -13,18 +13,18 @@
 struct CRouteSwitchBuilders {
     // (button id, its roll menu command, its switch command; both the filler's): the
     // enter-destination button filler with a target selection formatter.
-    CBuilder<CGUICommand*(int32_t, CGUICommand*, CGUICommand*)> enterDestinationButtonFiller{
+    CBuilder<CGUICommand*(ui::ObjectId, CGUICommand*, CGUICommand*)> enterDestinationButtonFiller{
         "CEnterDestinationButtonFillerCmd"};
     // (object id) with a route planning dialog formatter.
-    CBuilder<CGUICommand*(int32_t)> routePlanningDialogFiller{"CRoutePlanningDialogFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> routePlanningDialogFiller{"CRoutePlanningDialogFillerCmd"};
     // (object id, not entered from the stored routes) with a route planning list formatter.
-    CBuilder<CGUICommand*(int32_t, bool)> routePlanningListFiller{"CRoutePlanningListFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, bool)> routePlanningListFiller{"CRoutePlanningListFillerCmd"};
     // (object id) one-shot, with an abstract route formatter.
-    CBuilder<CGUICommand*(int32_t)> abstractRouteFiller{"CAbstractRouteFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> abstractRouteFiller{"CAbstractRouteFillerCmd"};
     // (object id) with a route list formatter.
-    CBuilder<CGUICommand*(int32_t)> showRouteListDialogFiller{"CShowRouteListDialogFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> showRouteListDialogFiller{"CShowRouteListDialogFillerCmd"};
     // (object id) with a route list entry formatter.
-    CBuilder<CGUICommand*(int32_t)> showRouteListFiller{"CShowRouteListFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> showRouteListFiller{"CShowRouteListFillerCmd"};
 };
 
 CRouteSwitchBuilders& GetRouteSwitchBuilders();

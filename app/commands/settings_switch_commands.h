@@ -10,7 +10,7 @@
 class CNavSwitchToSettingsDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
     static constexpr ui::ObjectId kContainerId = ui::OBJ_SETTINGS_ROOT;
-    static constexpr int32_t kStartStateId = 623;
+    static constexpr auto kStartStateId = ui::ObjectId(623);
     using CNavBaseSwitchDialogCommand::CNavBaseSwitchDialogCommand;
     // The dialog, dialog 66 under 485, the status set, the start state filler; then input is
     // released at once, as the settings dialog has no filler that would do it.

@@ -17,11 +17,11 @@
 // skipped, so the popup still comes up without that filler.
 struct CTmcPopupFillerBuilders {
     // CTMCInformationSelectionFillerCmd over a CTmcMessageCountFormatter: (target object id).
-    CBuilder<CGUICommand*(int32_t)> tmcInformationSelectionFillerCmd{"CTMCInformationSelectionFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> tmcInformationSelectionFillerCmd{"CTMCInformationSelectionFillerCmd"};
     // CTMCDetailFillerCmd over a CSignPostInfoFormatter of the message: (target id, message id).
-    CBuilder<CGUICommand*(int32_t, uint32_t)> tmcDetailFillerCmd{"CTMCDetailFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, uint32_t)> tmcDetailFillerCmd{"CTMCDetailFillerCmd"};
     // CTMCStatusPopupFillerCmd over a CTmcSettingsFormatter: (target id, settings category).
-    CBuilder<CGUICommand*(int32_t, int32_t)> tmcStatusPopupFillerCmd{"CTMCStatusPopupFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, int32_t)> tmcStatusPopupFillerCmd{"CTMCStatusPopupFillerCmd"};
 };
 
 // The process's TMC popup filler builders, empty until the program installs them.

@@ -56,7 +56,7 @@ private:
 
 struct CToggleBuilders {
     // (object id): the traffic message dialog filler with a new traffic message formatter.
-    CBuilder<CGUICommand*(int32_t)> tmcDialogFiller{"CTMCDialogFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> tmcDialogFiller{"CTMCDialogFillerCmd"};
 };
 CToggleBuilders& GetToggleBuilders();
 

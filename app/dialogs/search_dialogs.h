@@ -34,7 +34,7 @@ protected:
     // unsigned, so that a negative version is refused too. Each has its own wording.
     enum class VersionCheck { kSigned, kUnsigned };
     // Builds the filler of target from the formatter and the ids and posts it.
-    void Fill(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter, const SearchDialogIds& ids);
+    void Fill(ui::ObjectId target, std::unique_ptr<CNavSearchItemRequester> formatter, const SearchDialogIds& ids);
     // The version, then the composite part.
     void ReadDialog(const char* className, VersionCheck check);
 

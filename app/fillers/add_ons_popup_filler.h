@@ -24,8 +24,8 @@ public:
     static constexpr int32_t kTemplateId = 557;
     static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
-    CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
-    CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<CAddOnListFormatter> formatter);
+    CAddOnsPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
+    CAddOnsPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<CAddOnListFormatter> formatter);
     void Do() override;
 
 private:

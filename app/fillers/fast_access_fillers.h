@@ -26,8 +26,8 @@ public:
     static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr int32_t kLastImageId = 1880;
 
-    CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>> formatter);
-    CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<CFavoritePOIsFormatter> formatter);
+    CFastAccessFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>> formatter);
+    CFastAccessFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFavoritePOIsFormatter> formatter);
     void Do() override;
 };
 
@@ -42,8 +42,8 @@ public:
     static constexpr ui::ObjectId kBackButtonId = ui::OBJ_FAST_ACCESS_BACK;
     static constexpr uint32_t kResumeHandle = 0xFFFFFFFFu; // -1
 
-    CFastAccessPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
-    CFastAccessPopupFillerCmd(int32_t targetId, std::unique_ptr<CListEntriesFormatter> formatter);
+    CFastAccessPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
+    CFastAccessPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<CListEntriesFormatter> formatter);
     void Do() override;
 
 private:
@@ -57,7 +57,7 @@ class CFastAccessPopupTitleFillerCmd : public CFillerCmdOf<CTextString> {
 public:
     static constexpr ui::ObjectId kTitleId = ui::OBJ_FAST_ACCESS_TITLE;
 
-    CFastAccessPopupTitleFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
-    CFastAccessPopupTitleFillerCmd(int32_t targetId, std::unique_ptr<CFavoritePOITitleFormatter> formatter);
+    CFastAccessPopupTitleFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
+    CFastAccessPopupTitleFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFavoritePOITitleFormatter> formatter);
     void Do() override;
 };

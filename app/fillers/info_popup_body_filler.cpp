@@ -129,7 +129,7 @@ CTextString Text(const std::wstring& text)
 
 } // namespace
 
-CInfoPopupBodyFillerCmd::CInfoPopupBodyFillerCmd(int32_t entryKey, int32_t entrySubKey, int32_t targetId,
+CInfoPopupBodyFillerCmd::CInfoPopupBodyFillerCmd(int32_t entryKey, int32_t entrySubKey, ui::ObjectId targetId,
                                                  std::unique_ptr<IFillerDataSource<InfoPopupData>> formatter)
     : CFillerCmdOf<InfoPopupData>(targetId, std::move(formatter)), m_entryKey(entryKey), m_entrySubKey(entrySubKey),
       m_headerKind(0)
@@ -651,7 +651,7 @@ int32_t CInfoPopupBodyFillerCmd::SearchModeOfHeaderKind(int32_t headerKind)
 void InstallInfoPopupFillerBuilders()
 {
     GetAppBuilders().infoPopupBodyFillerCmd.Install(
-        [](int32_t handle, int32_t subId, int32_t targetId, int32_t mode) -> CGUICommand* {
+        [](int32_t handle, int32_t subId, ui::ObjectId targetId, int32_t mode) -> CGUICommand* {
             return new CInfoPopupBodyFillerCmd(handle, subId, targetId,
                                                std::make_unique<CInfoPopupFormatter>(handle, subId, mode));
         });

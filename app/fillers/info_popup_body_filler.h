@@ -37,7 +37,7 @@ public:
 
     // The entry key is the header entry's (result handle, sub id); the header kind is the body
     // formatter's mode (0 for a source that is no body formatter).
-    CInfoPopupBodyFillerCmd(int32_t entryKey, int32_t entrySubKey, int32_t targetId,
+    CInfoPopupBodyFillerCmd(int32_t entryKey, int32_t entrySubKey, ui::ObjectId targetId,
                             std::unique_ptr<IFillerDataSource<InfoPopupData>> formatter);
     ~CInfoPopupBodyFillerCmd() override;
 

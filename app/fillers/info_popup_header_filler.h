@@ -22,7 +22,7 @@ public:
     static constexpr ui::ObjectId kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;
 
     // The target is the popup's parent object.
-    CInfoPopupHeaderFillerCmd(int32_t headerKind, int32_t targetId,
+    CInfoPopupHeaderFillerCmd(int32_t headerKind, ui::ObjectId targetId,
                               std::unique_ptr<IFillerDataSource<InfoPageData>> formatter);
 
     void Do() override;

@@ -22,8 +22,8 @@ public:
     static constexpr ui::ObjectId kDialogId = ui::OBJ_BLOCK_POPUP;
     static constexpr ui::ObjectId kFirstButtonId = ui::OBJ_BLOCK_DISTANCE_1;
 
-    CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> formatter);
-    CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<CBlockingDistanceFormatter> formatter);
+    CBlockDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> formatter);
+    CBlockDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<CBlockingDistanceFormatter> formatter);
     void Do() override;
 };
 
@@ -32,7 +32,7 @@ public:
 // three lines into its field (204 or 205); a portrait screen joins lines 2 and 3.
 class CTargetActionDlgFillerCmd : public CFillerCmdOf<TargetActionData> {
 public:
-    CTargetActionDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TargetActionData>> formatter);
-    CTargetActionDlgFillerCmd(int32_t targetId, std::unique_ptr<CTargetActionDlgFormatter> formatter);
+    CTargetActionDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TargetActionData>> formatter);
+    CTargetActionDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTargetActionDlgFormatter> formatter);
     void Do() override;
 };

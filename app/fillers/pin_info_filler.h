@@ -22,9 +22,10 @@ public:
     // (attach and start again), kAfterNewPin (the target the information popup itself, the
     // PIN popup being gone) returns nowhere, any other with button 9 (attach the information
     // popup).
-    CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<PinResetCodeData>> formatter,
+    CShowPinInfoFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<PinResetCodeData>> formatter,
                           const int32_t& mode);
-    CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<CPinResetCodeFormatter> formatter, const int32_t& mode);
+    CShowPinInfoFillerCmd(ui::ObjectId targetId, std::unique_ptr<CPinResetCodeFormatter> formatter,
+                          const int32_t& mode);
     void Do() override;
 
 private:

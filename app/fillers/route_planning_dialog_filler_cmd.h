@@ -35,9 +35,9 @@ class CRoutePlanningDialogFillerCmd : public CFillerCmdOf<RoutePlanningDialogDat
 public:
     static constexpr ui::ObjectId kDialogId = ui::OBJ_ROUTE_PLANNING_ROOT;
 
-    CRoutePlanningDialogFillerCmd(int32_t targetId,
+    CRoutePlanningDialogFillerCmd(ui::ObjectId targetId,
                                   std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>> formatter);
-    CRoutePlanningDialogFillerCmd(int32_t targetId, std::unique_ptr<CSingleClickDlgFormatter> formatter);
+    CRoutePlanningDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CSingleClickDlgFormatter> formatter);
     void Do() override;
 
     // The object under the root; missing: reports it and throws.
@@ -48,9 +48,9 @@ class CShowRouteListDialogFillerCmd : public CFillerCmdOf<ShowRouteListDialogDat
 public:
     static constexpr ui::ObjectId kDialogId = ui::OBJ_ROUTE_LIST_ROOT;
 
-    CShowRouteListDialogFillerCmd(int32_t targetId,
+    CShowRouteListDialogFillerCmd(ui::ObjectId targetId,
                                   std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>> formatter);
-    CShowRouteListDialogFillerCmd(int32_t targetId, std::unique_ptr<CShowRouteListFormatter> formatter);
+    CShowRouteListDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CShowRouteListFormatter> formatter);
     void Do() override;
 
     // The object under the root; missing: reports it and throws.

@@ -26,7 +26,7 @@ struct SearchDialogLine;
 class CSearchDialogFillerCmd : public CNavSearchDialogFiller {
 public:
     // Priority 0. targetId: the dialog. The filler owns the formatter, which may be null.
-    CSearchDialogFillerCmd(int32_t targetId, std::unique_ptr<CNavSearchItemRequester> formatter,
+    CSearchDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CNavSearchItemRequester> formatter,
                            const SearchDialogIds& ids);
     // Deletes the formatter: it lives exactly as long as the filler.
     ~CSearchDialogFillerCmd() override;

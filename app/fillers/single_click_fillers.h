@@ -36,9 +36,9 @@ public:
     using RoutePlanningMaker = std::function<std::unique_ptr<RoutePlanningSource>()>;
 
     // Without a maker each run reads a CSingleClickDlgFormatter.
-    CSingleClickDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter,
+    CSingleClickDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter,
                              RoutePlanningMaker routePlanning = {});
-    CSingleClickDlgFillerCmd(int32_t targetId, std::unique_ptr<CMapPopupStateFormatter> formatter);
+    CSingleClickDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<CMapPopupStateFormatter> formatter);
     void Do() override;
 
 private:
@@ -54,7 +54,8 @@ public:
     static constexpr ui::ObjectId kPopupId = ui::OBJ_SEND_POSITION_POPUP;
     static constexpr ui::ObjectId kAddressFieldId = ui::OBJ_SEND_POSITION_ADDRESS;
 
-    CMapSendPositionPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SendPositionData>> formatter);
-    CMapSendPositionPopupFillerCmd(int32_t targetId, std::unique_ptr<CSendPositionFormatter> formatter);
+    CMapSendPositionPopupFillerCmd(ui::ObjectId targetId,
+                                   std::unique_ptr<IFillerDataSource<SendPositionData>> formatter);
+    CMapSendPositionPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<CSendPositionFormatter> formatter);
     void Do() override;
 };

@@ -17,8 +17,8 @@ class CCheckSimulationFillerCmd : public CFillerCmdOf<CTextString> {
 public:
     static constexpr ui::ObjectId kSimulationEntryId = ui::OBJ_MAP_OPTION_SIMULATION_ROUTE;
 
-    CCheckSimulationFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
-    CCheckSimulationFillerCmd(int32_t targetId, std::unique_ptr<CCheckSimulationFormatter> formatter);
+    CCheckSimulationFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
+    CCheckSimulationFillerCmd(ui::ObjectId targetId, std::unique_ptr<CCheckSimulationFormatter> formatter);
     void Do() override;
 };
 

@@ -20,8 +20,8 @@ class CTargetSelectionFillerCmd : public CFillerCmdOf<TargetSelectionData> {
 public:
     static constexpr ui::ObjectId kDialogId = ui::OBJ_TARGET_SELECTION_ROOT;
 
-    CTargetSelectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter);
-    CTargetSelectionFillerCmd(int32_t targetId, std::unique_ptr<CTargetSelectionFormatter> formatter);
+    CTargetSelectionFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter);
+    CTargetSelectionFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTargetSelectionFormatter> formatter);
     void Do() override;
 };
 
@@ -30,9 +30,9 @@ public:
 // follow-up waits for nobody else to post it.
 class CTargetSelectionCheckMapFillerCmd : public CFillerCmdOf<uint8_t> {
 public:
-    CTargetSelectionCheckMapFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter,
+    CTargetSelectionCheckMapFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter,
                                       CGUICommand* followUp);
-    CTargetSelectionCheckMapFillerCmd(int32_t targetId, std::unique_ptr<CMapSelectedFormatter> formatter,
+    CTargetSelectionCheckMapFillerCmd(ui::ObjectId targetId, std::unique_ptr<CMapSelectedFormatter> formatter,
                                       CGUICommand* followUp);
     void Do() override;
 
@@ -47,7 +47,7 @@ public:
     static constexpr ui::ObjectId kPopupObjectId = ui::OBJ_SAVE_TARGET_POPUP;
     static constexpr ui::ObjectId kVoiceButtonId = ui::OBJ_SAVE_TARGET_VOICE;
 
-    CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter);
-    CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<CFalseFlagFormatter> formatter);
+    CSaveTargetFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter);
+    CSaveTargetFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFalseFlagFormatter> formatter);
     void Do() override;
 };

@@ -46,8 +46,8 @@ public:
     static constexpr ui::TextId kGoneText = ui::TXT_TMC_NO_MESSAGE;
     static constexpr ui::TextId kGoneButtonText = ui::TXT_CLOSE;
 
-    CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SignPostInfoData>> formatter);
-    CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<CSignPostInfoFormatter> formatter);
+    CTMCDetailFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<SignPostInfoData>> formatter);
+    CTMCDetailFillerCmd(ui::ObjectId targetId, std::unique_ptr<CSignPostInfoFormatter> formatter);
     void Do() override;
 
 private:

@@ -36,8 +36,8 @@ public:
     static constexpr int32_t kAllTogglesBackground = 668;
     static constexpr int32_t kBackground = 669;
 
-    CTMCDialogFillerCmd(const int32_t& targetId, std::unique_ptr<IFillerDataSource<TmcMessageListData>> formatter);
-    CTMCDialogFillerCmd(const int32_t& targetId, std::unique_ptr<CTMCMessageFormatter> formatter);
+    CTMCDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TmcMessageListData>> formatter);
+    CTMCDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTMCMessageFormatter> formatter);
     // Rebuilds the list from scratch; GetData false leaves the dialog as it is.
     void Do() override;
 
@@ -50,14 +50,15 @@ class CTMCInformationSelectionFillerCmd : public CFillerCmdOf<TmcMessageCounts> 
 public:
     static constexpr ui::ObjectId kFilterListId = ui::OBJ_TMC_FILTER_LIST;
 
-    CTMCInformationSelectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TmcMessageCounts>> formatter);
-    CTMCInformationSelectionFillerCmd(int32_t targetId, std::unique_ptr<CTmcMessageCountFormatter> formatter);
+    CTMCInformationSelectionFillerCmd(ui::ObjectId targetId,
+                                      std::unique_ptr<IFillerDataSource<TmcMessageCounts>> formatter);
+    CTMCInformationSelectionFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTmcMessageCountFormatter> formatter);
     // Selects and focuses the current filter's button; every button shows its text and count.
     void Do() override;
 };
 
 // A TMC dialog filler over a new message formatter, registered and not posted.
-CGUICommand* NewTMCDialogFillerCmd(int32_t targetId);
+CGUICommand* NewTMCDialogFillerCmd(ui::ObjectId targetId);
 
 // How many icons an entry shows: two on screens 320 or 640 pixels wide, four elsewhere.
 int32_t TmcEntryIconCount();

@@ -28,8 +28,8 @@ public:
     // The settings category of the TMC options.
     static constexpr int32_t kCategory = 5;
 
-    CTMCStatusPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TmcSettingsData>> formatter);
-    CTMCStatusPopupFillerCmd(int32_t targetId, std::unique_ptr<CTmcSettingsFormatter> formatter);
+    CTMCStatusPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TmcSettingsData>> formatter);
+    CTMCStatusPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTmcSettingsFormatter> formatter);
     void Do() override;
 
 private:

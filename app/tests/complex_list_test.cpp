@@ -44,7 +44,7 @@ class FakeTrigger : public CNavSearchTrigger {
 public:
     FakeTrigger() : CNavSearchTrigger(0) {}
     void Do() override {}
-    void SetTargetId(int32_t id) override { listId = id; }
+    void SetTargetId(ui::ObjectId id) override { listId = id; }
     void SetSearchText(const CTextString& t) override { text = t.GetData(); }
     std::string text;
     int32_t listId = 0;

@@ -322,12 +322,12 @@ TEST(RouteSwitchFillerBuildersTest, EachSlotBuildsItsFillerForTheObject)
     InstallRouteSwitchFillerBuilders();
     CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
     const std::vector<CGUICommand*> built = {
-        builders.enterDestinationButtonFiller(77, nullptr, nullptr),
-        builders.routePlanningDialogFiller(55),
-        builders.routePlanningListFiller(69, true),
-        builders.abstractRouteFiller(420),
-        builders.showRouteListDialogFiller(625),
-        builders.showRouteListFiller(626),
+        builders.enterDestinationButtonFiller(ui::ObjectId(77), nullptr, nullptr),
+        builders.routePlanningDialogFiller(ui::ObjectId(55)),
+        builders.routePlanningListFiller(ui::ObjectId(69), true),
+        builders.abstractRouteFiller(ui::ObjectId(420)),
+        builders.showRouteListDialogFiller(ui::ObjectId(625)),
+        builders.showRouteListFiller(ui::ObjectId(626)),
     };
     EXPECT_NE(dynamic_cast<CEnterDestinationButtonFillerCmd*>(built[0]), nullptr);
     EXPECT_NE(dynamic_cast<CRoutePlanningDialogFillerCmd*>(built[1]), nullptr);
