@@ -3,6 +3,7 @@
 #include "app/builders.h"
 #include "app/controls/complex_list.h"
 #include "app/general_helper.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_event.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -62,7 +63,7 @@ private:
 void CNavHotkeysIndirectBehaviour::ReadFromStream()
 {
     ReadBehaviourVersion("CNavHotkeysIndirectBehaviour");
-    m_targetId = CurrentStreamReader->ReadInt("TargetObjectID");
+    m_targetId = ui::ReadObjectId("TargetObjectID");
 }
 
 bool CNavHotkeysIndirectBehaviour::DoUserEvent(CGUIEvent& event)

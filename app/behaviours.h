@@ -4,6 +4,7 @@
 // exception out: a failure is reported and the event is not consumed. Interface thread only.
 #include <cstdint>
 
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_behaviour.h"
 
 class CNavComplexList;
@@ -12,17 +13,17 @@ class CNavComplexList;
 class CNavHotkeysIndirectBehaviour : public CGUIBehaviour {
 public:
     CNavHotkeysIndirectBehaviour() = default;
-    explicit CNavHotkeysIndirectBehaviour(int32_t targetId) : m_targetId(targetId) {}
+    explicit CNavHotkeysIndirectBehaviour(ui::ObjectId targetId) : m_targetId(targetId) {}
 
     // Class version (at most 1), target object id.
     void ReadFromStream() override;
     // Type 0 and key downs only; the target's behaviour decides.
     bool DoUserEvent(CGUIEvent& event) override;
 
-    int32_t GetTargetId() const { return m_targetId; }
+    ui::ObjectId GetTargetId() const { return m_targetId; }
 
 private:
-    int32_t m_targetId = 0;
+    ui::ObjectId m_targetId{};
     // Set while the event is handed on: targets naming each other, or their own object,
     // would otherwise forward the event back here without end.
     bool m_forwarding = false;
@@ -46,12 +47,12 @@ public:
 // A click gives the focus to another object (0: none); the click still reaches the owner.
 class CNavClickFocusBehaviour : public CGUIBehaviour {
 public:
-    explicit CNavClickFocusBehaviour(int32_t objectId) : m_objectId(objectId) {}
+    explicit CNavClickFocusBehaviour(ui::ObjectId objectId) : m_objectId(objectId) {}
     void ReadFromStream() override {}
     bool DoClick(int32_t x, int32_t y) override;
 
 private:
-    int32_t m_objectId;
+    ui::ObjectId m_objectId;
 };
 
 // A release on the complex list's header is a click on the list (and on its scrollable list

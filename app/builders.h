@@ -160,7 +160,7 @@ struct CAppBuilders {
     // The information popup's body filler for one entry of its header: (result handle, sub
     // id, target object id, popup mode); the installer makes the body formatter from the
     // handle, the sub id and the mode.
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, int32_t)> infoPopupBodyFillerCmd{"CInfoPopupBodyFillerCmd"};
+    CBuilder<CGUICommand*(int32_t, int32_t, ui::ObjectId, int32_t)> infoPopupBodyFillerCmd{"CInfoPopupBodyFillerCmd"};
     // The click command of an arrow of the horizontal cyclic control: (direction 1 left or 2
     // right, resume flag).
     CBuilder<CGUICommand*(int32_t, bool)> navHandleHorizontalCyclicCommands{"CNavHandleHorizontalCyclicCommands"};
@@ -173,57 +173,60 @@ struct CAppBuilders {
     CStreamedCommandBuilders streamed;
     // The demo player's fillers: (target object id); the installer makes the formatter, the
     // initial one for the inactivity time span, the frame one for the next frame.
-    CBuilder<CGUICommand*(int32_t)> demoPlayerInitialFillerCmd{"CDemoPlayerInitialFillerCmd"};
-    CBuilder<CGUICommand*(int32_t)> demoPlayerFillerCmd{"CDemoPlayerFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> demoPlayerInitialFillerCmd{"CDemoPlayerInitialFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> demoPlayerFillerCmd{"CDemoPlayerFillerCmd"};
     // The search dialogs' filler: (target object id, formatter taken over, the dialog's objects).
-    CBuilder<CNavSearchDialogFiller*(int32_t, CNavSearchItemRequester*, const SearchDialogIds&)> searchDialogFillerCmd{
-        "CSearchDialogFillerCmd"};
+    CBuilder<CNavSearchDialogFiller*(ui::ObjectId, CNavSearchItemRequester*, const SearchDialogIds&)>
+        searchDialogFillerCmd{"CSearchDialogFillerCmd"};
     // The map control's route information fillers in the calculate-route mode: (target object
     // id, 576 the target index wrap, 577 the route section info wrap); the installer makes the
     // CTargetIndexFormatter or the CRouteSectionInfoFormatter the filler owns.
-    CBuilder<CGUICommand*(int32_t)> targetIndexFillerCmd{"CTargetIndexFillerCmd"};
-    CBuilder<CGUICommand*(int32_t)> routeSectionInfoFillerCmd{"CRouteSectionInfoFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> targetIndexFillerCmd{"CTargetIndexFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> routeSectionInfoFillerCmd{"CRouteSectionInfoFillerCmd"};
     // The country list's command for code: (list id, mode: 0 toggle, 1 close, 2 open), without
     // a filler command. The search dialog filler posts it once to open the list afresh.
-    CBuilder<CGUICommand*(int32_t, int32_t)> navOpenCloseCountryListCommand{"CNavOpenCloseCountryListCommand"};
+    CBuilder<CGUICommand*(ui::ObjectId, int32_t)> navOpenCloseCountryListCommand{"CNavOpenCloseCountryListCommand"};
     // The start's first switch: (source dialog, target type, focus object id, check flag,
     // flag).
-    CBuilder<CGUICommand*(int32_t, int32_t, int32_t, bool, bool)> navSwitchDialogCommand{"CNavSwitchDialogCommand"};
+    CBuilder<CGUICommand*(ui::DialogId, ui::DialogId, ui::ObjectId, bool, bool)> navSwitchDialogCommand{
+        "CNavSwitchDialogCommand"};
     // (show flag): the taskbar is shown or hidden when the command runs.
     CBuilder<CGUICommand*(bool)> navShowTaskbarCommand{"CNavShowTaskbarCommand"};
     // The map screen's persistent fillers, which the map control bridge builds in sets:
     // (target object id, formatter). The builder takes the formatter over whenever it returns.
-    CBuilder<CGUICommand*(int32_t, CHeaderFormatter*)> headerFillerCmd{"CHeaderFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CInfoWindowFormatter*)> infoWindowFillerCmd{"CInfoWindowFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CTripIndicatorFormatter*)> tripIndicatorFillerCmd{"CTripIndicatorFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CSchematicFormatter*)> schematicFillerCmd{"CSchematicFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CFromStreetFooterFormatter*)> fromStreetFooterFillerCmd{
+    CBuilder<CGUICommand*(ui::ObjectId, CHeaderFormatter*)> headerFillerCmd{"CHeaderFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CInfoWindowFormatter*)> infoWindowFillerCmd{"CInfoWindowFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CTripIndicatorFormatter*)> tripIndicatorFillerCmd{"CTripIndicatorFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CSchematicFormatter*)> schematicFillerCmd{"CSchematicFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CFromStreetFooterFormatter*)> fromStreetFooterFillerCmd{
         "CFromStreetFooterFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CToStreetFooterFormatter*)> toStreetFooterFillerCmd{"CToStreetFooterFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CSpeedLimitFormatter*)> speedLimitFillerCmd{"CSpeedLimitFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CJunctionViewStateFormatter*)> mapJunctionViewFillerCmd{"CMapJunctionViewFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CManualCollisionFormatter*)> tmcNextManualCollisionFillerCmd{
+    CBuilder<CGUICommand*(ui::ObjectId, CToStreetFooterFormatter*)> toStreetFooterFillerCmd{"CToStreetFooterFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CSpeedLimitFormatter*)> speedLimitFillerCmd{"CSpeedLimitFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CJunctionViewStateFormatter*)> mapJunctionViewFillerCmd{
+        "CMapJunctionViewFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CManualCollisionFormatter*)> tmcNextManualCollisionFillerCmd{
         "CTMCNextManualCollisionFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CMapStatusFormatter*)> mapOptionsFillerCmd{"CMapOptionsFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CCentreGpsFormatter*)> centerGPSFillerCmd{"CCenterGPSFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, COnMapTargetFormatter*)> onMapSelectedTargetFillerCmd{
+    CBuilder<CGUICommand*(ui::ObjectId, CMapStatusFormatter*)> mapOptionsFillerCmd{"CMapOptionsFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CCentreGpsFormatter*)> centerGPSFillerCmd{"CCenterGPSFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, COnMapTargetFormatter*)> onMapSelectedTargetFillerCmd{
         "COnMapSelectedTargetFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CRouteOverviewFormatter*)> calculateRouteModeFillerCmd{
+    CBuilder<CGUICommand*(ui::ObjectId, CRouteOverviewFormatter*)> calculateRouteModeFillerCmd{
         "CCalculateRouteModeFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CBatteryIndicatorFormatter*)> statusBatteryFillerCmd{"CStatusBatteryFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CCompassIndicatorFormatter*)> statusDirectionFillerCmd{"CStatusDirectionFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CGPSIndicatorFormatter*)> statusGPSFillerCmd{"CStatusGPSFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CLogbookIndicatorFormatter*)> statusLogbookFillerCmd{"CStatusLogbookFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CTMCIndicatorFormatter*)> statusTMCFillerCmd{"CStatusTMCFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CVolumeIndicatorFormatter*)> statusSoundFillerCmd{"CStatusSoundFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CBatteryIndicatorFormatter*)> statusBatteryFillerCmd{"CStatusBatteryFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CCompassIndicatorFormatter*)> statusDirectionFillerCmd{
+        "CStatusDirectionFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CGPSIndicatorFormatter*)> statusGPSFillerCmd{"CStatusGPSFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CLogbookIndicatorFormatter*)> statusLogbookFillerCmd{"CStatusLogbookFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CTMCIndicatorFormatter*)> statusTMCFillerCmd{"CStatusTMCFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CVolumeIndicatorFormatter*)> statusSoundFillerCmd{"CStatusSoundFillerCmd"};
     // The map control's new-frame filler has no formatter.
-    CBuilder<CGUICommand*(int32_t)> mapCtrlFillerCmd{"CMapCtrlFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CVolumeIndicatorFormatter*)> volumeFillerCmd{"CVolumeFillerCmd"};
-    CBuilder<CGUICommand*(int32_t, CCalculationStateFormatter*)> checkCalculationFillerCmd{
+    CBuilder<CGUICommand*(ui::ObjectId)> mapCtrlFillerCmd{"CMapCtrlFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CVolumeIndicatorFormatter*)> volumeFillerCmd{"CVolumeFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, CCalculationStateFormatter*)> checkCalculationFillerCmd{
         "CCheckCalculationFillerCmd"};
     // The information popup's handler as code builds it: (popup dialog number, parent object
     // id, fade rectangle id, button, search mode, entry index).
-    CBuilder<CGUICommand*(ui::DialogId, int32_t, ui::ObjectId, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
+    CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, ui::ObjectId, int32_t, int32_t, int32_t)> navHandleInfoPopupCmd{
         "CNavHandleInfoPopupCmd"};
     // CNavLoadPopupCmd as creators set it up after construction: the constructor's values, then
     // SetModalDialog and the started flag (set for a popup already on screen, which the
@@ -257,8 +260,8 @@ struct CAppBuilders {
     CBuilder<CGUICommand*(ui::DialogId, ui::ObjectId, bool, CGUICommand*)> navDestroyPopupCmd{"CNavDestroyPopupCmd"};
     // The fast access popup's fillers: (target object id); the installer makes the list
     // entries formatter or the favourite category's title formatter the filler owns.
-    CBuilder<CGUICommand*(int32_t)> fastAccessPopupFillerCmd{"CFastAccessPopupFillerCmd"};
-    CBuilder<CGUICommand*(int32_t)> fastAccessPopupTitleFillerCmd{"CFastAccessPopupTitleFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> fastAccessPopupFillerCmd{"CFastAccessPopupFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> fastAccessPopupTitleFillerCmd{"CFastAccessPopupTitleFillerCmd"};
     // The enlarge menu commands as code builds them, over objects: (old button, new button,
     // menu, fade rectangle id); the menu must be an enlarge menu.
     CBuilder<CGUICommand*(CGUIObject*, CGUIObject*, CGUIObject*, ui::ObjectId)> navOpenEnlargeMenuCommand{
@@ -274,14 +277,15 @@ struct CAppBuilders {
     // The enter destination button's filler: (button id, command for a set flag 0, command for
     // a clear flag 0), both prepared commands registered and taken over; the installer makes
     // the CTargetSelectionFormatter. Posted once.
-    CBuilder<CGUICommand*(int32_t, CGUICommand*, CGUICommand*)> enterDestinationButtonFillerCmd{
+    CBuilder<CGUICommand*(ui::ObjectId, CGUICommand*, CGUICommand*)> enterDestinationButtonFillerCmd{
         "CEnterDestinationButtonFillerCmd"};
     // The exit button's filler: (button id); the installer makes the formatter. Posted once.
-    CBuilder<CGUICommand*(int32_t)> exitApplicationButtonFillerCmd{"CExitApplicationButtonFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> exitApplicationButtonFillerCmd{"CExitApplicationButtonFillerCmd"};
     // The map dialog's add-on entries of the option menus: (target object id, 150); the
     // installer makes the formatter. Executed once by the switch to the map dialog.
-    CBuilder<CGUICommand*(int32_t)> mapOptionsListExtAppButtonFillerCmd{"CMapOptionsListExtAppButtonFillerCmd"};
-    CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{"CMapOptionsFavoriteExtAppButtonFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> mapOptionsListExtAppButtonFillerCmd{"CMapOptionsListExtAppButtonFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> mapOptionsFavoriteExtAppButtonFillerCmd{
+        "CMapOptionsFavoriteExtAppButtonFillerCmd"};
     // A popup's open animation as code builds it: (animated popup object id, fade rectangle id,
     // follow-up, owned follow-up flag).
     CBuilder<CGUICommand*(int32_t, ui::ObjectId, CGUICommand*, bool)> navOpenAnimatePopupCommand{

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int32_t kStartAnimationId = ui::OBJ_START_ANIMATION_ROOT;
-constexpr int32_t kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
+constexpr ui::ObjectId kStartAnimationId = ui::OBJ_START_ANIMATION_ROOT;
+constexpr ui::ObjectId kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
 
 CDeviceKeySource* g_instance = nullptr;
 

@@ -13,6 +13,7 @@
 #include "app/gui_scaled_factory.h"
 #include "app/my_factory.h"
 #include "appcore/screenshot_service.h"
+#include "appcore/ui_names.h"
 #include "base/settings_manager.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gfx_wrap_ergl_win.h"
@@ -463,7 +464,8 @@ void CMyGUI::Init()
         resources->RegisterFontResourcesFromFile(FontListFile);
         resources->RegisterSoundResourcesFromFile(SoundListFile);
         // 22: the first switch, deleted once it ran.
-        CGUICommand* toTargetSelection = GetAppBuilders().navSwitchDialogCommand(-1, 9, 0, false, true);
+        CGUICommand* toTargetSelection = GetAppBuilders().navSwitchDialogCommand(
+            ui::kNoDialog, ui::DLG_TARGET_SELECTION, ui::ObjectId{}, false, true);
         handler->AddCommand(toTargetSelection);
         handler->RemoveCommand(toTargetSelection);
         // 23, 24.

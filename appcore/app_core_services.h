@@ -18,7 +18,7 @@ class IAppCoreFillerFactory {
 public:
     virtual ~IAppCoreFillerFactory() = default;
     // The fast access list of the object, filled by a favourite POI formatter of the kind.
-    virtual CGUICommand* MakeFastAccessFiller(int32_t objectId, int32_t formatterKind) = 0;
+    virtual CGUICommand* MakeFastAccessFiller(ui::ObjectId objectId, int32_t formatterKind) = 0;
     // The target selection's map check (object 14, a new map-selected formatter); it posts
     // the follow-up (null: none) when it has filled.
     virtual CGUICommand* MakeTargetSelectionCheckMapFiller(CGUICommand* followUp) = 0;

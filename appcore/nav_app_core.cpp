@@ -78,7 +78,7 @@ constexpr int32_t kTmcWithdrawn = 1;
 constexpr int32_t kTmcAvoided = 0;
 constexpr int32_t kTmcNotAvoided = 1;
 // The favourites' fast access list and its formatter kind.
-constexpr int32_t kFastAccessObject = ui::OBJ_FAST_ACCESS_MENU;
+constexpr ui::ObjectId kFastAccessObject = ui::OBJ_FAST_ACCESS_MENU;
 constexpr int32_t kFavoritePoisFormatterKind = 3;
 // Language texts of the fatal stop message.
 constexpr int32_t kFatalTextId = ui::TXT_FATAL_STOP;

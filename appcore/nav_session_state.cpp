@@ -9,6 +9,7 @@
 #include "appcore/nav_event_hub.h"
 #include "appcore/ui_names.h"
 #include "base/counted_mutex.h"
+#include "base/locked_access.h"
 #include "base/service_slot.h"
 #include "base/services/command_factory.h"
 #include "base/settings_manager.h"

@@ -48,7 +48,7 @@ private:
 // result. The route is calculated on the interface thread while object 379 animates.
 class CSimulateRouteToResultCmd : public CGUICommand {
 public:
-    static constexpr int32_t kAnimationObject = ui::OBJ_BUSY_ANIMATION_ROOT;
+    static constexpr ui::ObjectId kAnimationObject = ui::OBJ_BUSY_ANIMATION_ROOT;
     explicit CSimulateRouteToResultCmd(const ResultItemPtr& start);
     void Do() override;
 

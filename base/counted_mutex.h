@@ -1,9 +1,8 @@
 #pragma once
-// The recursive lock of the navigation library's shared state, its scoped hold, and the
-// getter and setter of a member that several threads share under its owner's lock.
+// The recursive lock of the navigation library's shared state and its scoped hold; the getter
+// and setter of a member shared under it are in base/locked_access.h.
 #include <atomic>
 #include <cstdint>
-#include <utility>
 
 #include "platform/sync.h"
 
@@ -68,17 +67,3 @@ private:
     CountedMutex* mutex_;
     bool locked_ = false;
 };
-
-// A member read or written under its owner's lock: the getters and setters of state that
-// several threads share.
-template <class T> T LockedGet(CountedMutex& lock, const T& member)
-{
-    MutexGuard guard(lock);
-    return member;
-}
-
-template <class T, class U> void LockedSet(CountedMutex& lock, T& member, U&& value)
-{
-    MutexGuard guard(lock);
-    member = std::forward<U>(value);
-}

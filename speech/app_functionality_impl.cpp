@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/counted_mutex.h"
+#include "base/locked_access.h"
 #include "base/system.h"
 #include "platform/file.h"
 

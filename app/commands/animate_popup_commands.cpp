@@ -18,7 +18,7 @@ namespace {
 
 // The object id of the fade rectangle of the root dialog, which a closing popup puts back
 // under the popup below it.
-constexpr int32_t kRootFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
+constexpr ui::ObjectId kRootFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
 CGUIObject* FindObject(int32_t id)
 {

@@ -18,8 +18,8 @@
 
 class CNavBaseSwitchDialogCommand : public CGUICommand {
 public:
-    static constexpr int32_t kDemoPlayerId = ui::OBJ_DEMO_PLAYER;
-    static constexpr int32_t kBusyAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
+    static constexpr ui::ObjectId kDemoPlayerId = ui::OBJ_DEMO_PLAYER;
+    static constexpr ui::ObjectId kBusyAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
 
     // The stream form: source -1, target -1, parent 0.
     CNavBaseSwitchDialogCommand();

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int32_t kVolumeControl = ui::OBJ_VOLUME_BAR;
-constexpr int32_t kToolboxMenu = ui::OBJ_TOOLBOX;
+constexpr ui::ObjectId kVolumeControl = ui::OBJ_VOLUME_BAR;
+constexpr ui::ObjectId kToolboxMenu = ui::OBJ_TOOLBOX;
 constexpr int32_t kOnePixel = 0x10000;
 
 // Midpoint in 64 bits: two 16.16 corners may sum beyond 32 bits; division truncates towards 0.

@@ -4,6 +4,7 @@
 #include "app/controls/complex_list.h"
 #include "app/controls/db_text_field.h"
 #include "app/controls/picture_animator.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
@@ -11,7 +12,7 @@
 
 CNavOpenCloseCountryListCommand::CNavOpenCloseCountryListCommand() : CGUICommand(0) {}
 
-CNavOpenCloseCountryListCommand::CNavOpenCloseCountryListCommand(const int32_t& listId, const int32_t& mode)
+CNavOpenCloseCountryListCommand::CNavOpenCloseCountryListCommand(ui::ObjectId listId, const int32_t& mode)
     : CGUICommand(0), m_listId(listId), m_mode(mode)
 {}
 
@@ -24,7 +25,7 @@ void CNavOpenCloseCountryListCommand::ReadFromStream()
                                                             "Incompatible class version!                     "
                                                             "Current version is 1, read version is ") +
                                                     CTextString(version) + ".\n");
-    m_listId = CurrentStreamReader->ReadInt("ListID");
+    m_listId = ui::ReadObjectId("ListID");
     m_mode = CurrentStreamReader->ReadInt("Mode");
 }
 

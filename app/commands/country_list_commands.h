@@ -13,7 +13,7 @@ public:
     // The stream form.
     CNavOpenCloseCountryListCommand();
     // No filler command until SetFiller.
-    CNavOpenCloseCountryListCommand(const int32_t& listId, const int32_t& mode);
+    CNavOpenCloseCountryListCommand(ui::ObjectId listId, const int32_t& mode);
 
     // Class version, list id, mode.
     void ReadFromStream() override;
@@ -25,11 +25,11 @@ public:
     // (the switch gives each new dialog's filler, which the hub keeps).
     void SetFiller(CGUICommand* filler) { m_filler = filler; }
     CGUICommand* GetFiller() const { return m_filler; }
-    int32_t GetListId() const { return m_listId; }
+    ui::ObjectId GetListId() const { return m_listId; }
     int32_t GetMode() const { return m_mode; }
 
 private:
-    int32_t m_listId = 0;
+    ui::ObjectId m_listId{};
     CGUICommand* m_filler = nullptr; // not owned
     int32_t m_mode = kToggle;
 };
@@ -37,7 +37,7 @@ private:
 // Starts or stops the animated wait cursor, object 379.
 class CNavShowHideWaitCursorCmd : public CGUICommand {
 public:
-    static constexpr int32_t kWaitCursorId = ui::OBJ_BUSY_ANIMATION_ROOT;
+    static constexpr ui::ObjectId kWaitCursorId = ui::OBJ_BUSY_ANIMATION_ROOT;
 
     explicit CNavShowHideWaitCursorCmd(bool show);
     void Do() override;

@@ -28,6 +28,7 @@
 #include "appcore/nav_unblock_input_cmd.h"
 #include "appcore/post_command.h"
 #include "appcore/session_cmds.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
@@ -105,7 +106,7 @@ CGUIObject* LoadOwnKeyboardPopup(CGUICompositeObject& container)
 
 // The pending filler of the triggers, or a list dialog's second filler: the builder takes the
 // formatter over whenever it returns.
-CGUICommand* BuildSearchDialogFiller(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter,
+CGUICommand* BuildSearchDialogFiller(ui::ObjectId target, std::unique_ptr<CNavSearchItemRequester> formatter,
                                      const SearchDialogIds& ids)
 {
     CNavSearchDialogFiller* filler = GetAppBuilders().searchDialogFillerCmd(target, formatter.get(), ids);
@@ -330,7 +331,7 @@ void CNavSwitchToTargetInputDialogCommand::Do()
 void CNavSwitchToTargetInputDialogCommand::SetUp()
 {
     // 2.
-    const int32_t handle = GetDialogTable().GetDialogObjectHandle(GetTargetDialog());
+    const ui::ObjectId handle = GetDialogTable().GetDialogObjectHandle(GetTargetDialog());
     CGUIObject* root = FindRootObject(handle);
     auto* dialog = dynamic_cast<CGUICompositeObject*>(root);
     if (!dialog)
@@ -455,7 +456,7 @@ enum class DialogFormatter { kNone, kInACity, kInACountry, kNearby };
 // One of the five dialogs that react to the trigger.
 struct ListDialogSpec {
     ui::DialogId dialog;
-    int32_t container;
+    ui::ObjectId container;
     bool ownKeyboardLoad; // the popup loaded here, not through the general helper
     DialogFormatter formatter;
     const SearchDialogIds* ids;
@@ -469,7 +470,7 @@ struct ListDialogSpec {
 
 constexpr ListDialogSpec kSpecs[] = {
     {ui::DLG_ADDRESS_BOOK,
-     137,
+     ui::OBJ_ADDRESS_BOOK_ROOT,
      true,
      DialogFormatter::kNone,
      nullptr,
@@ -483,7 +484,7 @@ constexpr ListDialogSpec kSpecs[] = {
       {225, 238, ui::DLG_MAP}},
      4},
     {ui::DLG_POI_IN_CITY,
-     132,
+     ui::OBJ_POI_IN_CITY_ROOT,
      false,
      DialogFormatter::kInACity,
      &kInACityIds,
@@ -498,7 +499,7 @@ constexpr ListDialogSpec kSpecs[] = {
      {{88, 111, ui::DLG_ROUTE_PLANNING}, {94, 110, ui::DLG_ROUTE_PLANNING}, {223, 238, ui::DLG_MAP}},
      3},
     {ui::DLG_POI_IN_COUNTRY,
-     135,
+     ui::OBJ_POI_IN_COUNTRY_ROOT,
      false,
      DialogFormatter::kInACountry,
      &kInACountryIds,
@@ -509,7 +510,7 @@ constexpr ListDialogSpec kSpecs[] = {
      {{89, 111, ui::DLG_ROUTE_PLANNING}, {95, 110, ui::DLG_ROUTE_PLANNING}, {224, 238, ui::DLG_MAP}},
      3},
     {ui::DLG_NEARBY,
-     118,
+     ui::OBJ_NEARBY_ROOT,
      false,
      DialogFormatter::kNearby,
      &kNearbyIds,
@@ -523,7 +524,7 @@ constexpr ListDialogSpec kSpecs[] = {
      {{87, 111, ui::DLG_ROUTE_PLANNING}, {93, 110, ui::DLG_ROUTE_PLANNING}, {222, 238, ui::DLG_MAP}},
      3},
     {ui::DLG_RECENT_TARGETS,
-     336,
+     ui::OBJ_RECENT_TARGETS_ROOT,
      false,
      DialogFormatter::kNone,
      nullptr,
@@ -776,10 +777,10 @@ void InstallDestinationSwitchCommands()
                           });
 
     CDestinationSwitchBuilders& builders = GetDestinationSwitchBuilders();
-    builders.targetSelectionFiller.Install([](int32_t id) -> CGUICommand* {
+    builders.targetSelectionFiller.Install([](ui::ObjectId id) -> CGUICommand* {
         return new CTargetSelectionFillerCmd(id, std::make_unique<CTargetSelectionFormatter>());
     });
-    builders.fastAccessFiller.Install([](int32_t id) -> CGUICommand* {
+    builders.fastAccessFiller.Install([](ui::ObjectId id) -> CGUICommand* {
         return new CFastAccessFillerCmd(id, std::make_unique<CFavoritePOIsFormatter>(3));
     });
 }

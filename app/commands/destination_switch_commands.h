@@ -17,9 +17,9 @@
 // (tests install recording fakes); each hands back a new, unposted filler on the object.
 struct CDestinationSwitchBuilders {
     // With its own CTargetSelectionFormatter.
-    CBuilder<CGUICommand*(int32_t)> targetSelectionFiller{"CTargetSelectionFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> targetSelectionFiller{"CTargetSelectionFillerCmd"};
     // With a CFavoritePOIsFormatter for three buttons.
-    CBuilder<CGUICommand*(int32_t)> fastAccessFiller{"CFastAccessFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> fastAccessFiller{"CFastAccessFillerCmd"};
 };
 
 CDestinationSwitchBuilders& GetDestinationSwitchBuilders();
@@ -31,10 +31,10 @@ CGUICommand* MakeEnterDestinationButtonFiller();
 
 class CNavSwitchToTargetSelectionDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = 14;
-    static constexpr int32_t kExitButtonId = ui::OBJ_EXIT_BUTTON;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_TARGET_SELECTION_ROOT;
+    static constexpr ui::ObjectId kExitButtonId = ui::OBJ_EXIT_BUTTON;
     static constexpr ui::ObjectId kEnterDestinationButtonId = ui::OBJ_ENTER_DESTINATION_BUTTON;
-    static constexpr int32_t kFastAccessId = ui::OBJ_FAST_ACCESS_MENU;
+    static constexpr ui::ObjectId kFastAccessId = ui::OBJ_FAST_ACCESS_MENU;
 
     CNavSwitchToTargetSelectionDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog,
                                              ui::ObjectId parentId);
@@ -49,16 +49,16 @@ public:
 
 class CNavSwitchToTargetInputDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kCountryList = ui::OBJ_COUNTRY_LIST;
-    static constexpr int32_t kCityList = ui::OBJ_CITY_LIST;
-    static constexpr int32_t kStreetList = ui::OBJ_STREET_LIST;
-    static constexpr int32_t kHouseNumberList = ui::OBJ_HOUSE_NUMBER_LIST;
-    static constexpr int32_t kCrossingList = ui::OBJ_CROSSING_LIST;
-    static constexpr int32_t kCountryButton = ui::OBJ_COUNTRY_BUTTON;
+    static constexpr ui::ObjectId kCountryList = ui::OBJ_COUNTRY_LIST;
+    static constexpr ui::ObjectId kCityList = ui::OBJ_CITY_LIST;
+    static constexpr ui::ObjectId kStreetList = ui::OBJ_STREET_LIST;
+    static constexpr ui::ObjectId kHouseNumberList = ui::OBJ_HOUSE_NUMBER_LIST;
+    static constexpr ui::ObjectId kCrossingList = ui::OBJ_CROSSING_LIST;
+    static constexpr ui::ObjectId kCountryButton = ui::OBJ_COUNTRY_BUTTON;
     static constexpr int32_t kCloseMenuButton = 41;
     static constexpr ui::ObjectId kStartButton = ui::OBJ_ADDRESS_START_BUTTON;
     // The object the invalid-address box refills: the address input's root, shared by both.
-    static constexpr int32_t kAddressInputRoot = ui::OBJ_ADDRESS_INPUT_ROOT;
+    static constexpr ui::ObjectId kAddressInputRoot = ui::OBJ_ADDRESS_INPUT_ROOT;
 
     // targetDialog: 7 (city first) or 8 (street first).
     CNavSwitchToTargetInputDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId,
@@ -90,25 +90,25 @@ private:
 
 class CNavSwitchToAddressbookCommand : public CNavSwitchToListDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_ADDRESS_BOOK_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_ADDRESS_BOOK_ROOT;
     CNavSwitchToAddressbookCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
 };
 
 class CNavSwitchToInACityCommand : public CNavSwitchToListDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_POI_IN_CITY_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_POI_IN_CITY_ROOT;
     CNavSwitchToInACityCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
 };
 
 class CNavSwitchToInACountryCommand : public CNavSwitchToListDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_POI_IN_COUNTRY_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_POI_IN_COUNTRY_ROOT;
     CNavSwitchToInACountryCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
 };
 
 class CNavSwitchToNearbyCommand : public CNavSwitchToListDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_NEARBY_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_NEARBY_ROOT;
     // The button by which the nearby search goes around the stored centre.
     static constexpr int32_t kAroundCentreTrigger = 229;
     CNavSwitchToNearbyCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
@@ -116,14 +116,14 @@ public:
 
 class CNavSwitchToRecentTargetsCommand : public CNavSwitchToListDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_RECENT_TARGETS_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_RECENT_TARGETS_ROOT;
     CNavSwitchToRecentTargetsCommand(ui::DialogId sourceDialog, ui::ObjectId parentId, ui::ObjectId triggerId);
 };
 
 // The stored routes: any failure switches back to the dialog the user came from.
 class CNavSwitchToLoadRouteCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_LOAD_ROUTE_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_LOAD_ROUTE_ROOT;
     CNavSwitchToLoadRouteCommand(ui::DialogId sourceDialog, ui::ObjectId parentId);
     void Do() override;
 };

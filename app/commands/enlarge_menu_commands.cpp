@@ -5,7 +5,6 @@
 #include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_factory.h"
-#include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_trace.h"
 
 namespace {
@@ -23,9 +22,9 @@ template <class T> T* As(CGUIObject* object, const char* missingText)
     return typed;
 }
 
-int32_t IdOf(const CGUIObject* object)
+ui::ObjectId IdOf(const CGUIObject* object)
 {
-    return object ? object->GetID() : 0;
+    return object ? ui::IdOf(*object) : ui::ObjectId{};
 }
 
 } // namespace
@@ -34,8 +33,8 @@ int32_t IdOf(const CGUIObject* object)
 
 CNavOpenEnlargeMenuCommand::CNavOpenEnlargeMenuCommand() : CGUICommand(0) {}
 
-CNavOpenEnlargeMenuCommand::CNavOpenEnlargeMenuCommand(const int32_t& oldButtonId, const int32_t& newButtonId,
-                                                       const int32_t& menuId, ui::ObjectId fadeRectangleId)
+CNavOpenEnlargeMenuCommand::CNavOpenEnlargeMenuCommand(ui::ObjectId oldButtonId, ui::ObjectId newButtonId,
+                                                       ui::ObjectId menuId, ui::ObjectId fadeRectangleId)
     : CGUICommand(0), m_fadeRectangleId(fadeRectangleId), m_menuId(menuId), m_newButtonId(newButtonId),
       m_oldButtonId(oldButtonId)
 {}
@@ -53,10 +52,9 @@ CNavOpenEnlargeMenuCommand::CNavOpenEnlargeMenuCommand(CGUIObject* oldButton, CG
 void CNavOpenEnlargeMenuCommand::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavOpenEnlargeMenuCommand");
-    CGUIStreamReader& in = *CurrentStreamReader;
-    m_menuId = in.ReadInt("MenuID");
-    m_newButtonId = in.ReadInt("NewButtonID");
-    m_oldButtonId = in.ReadInt("OldButtonID");
+    m_menuId = ui::ReadObjectId("MenuID");
+    m_newButtonId = ui::ReadObjectId("NewButtonID");
+    m_oldButtonId = ui::ReadObjectId("OldButtonID");
     m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
 }
 
@@ -119,8 +117,8 @@ void CNavOpenEnlargeMenuCommand::Do()
 
 CNavCloseEnlargeMenuCommand::CNavCloseEnlargeMenuCommand() : CGUICommand(0) {}
 
-CNavCloseEnlargeMenuCommand::CNavCloseEnlargeMenuCommand(const int32_t& oldButtonId, const int32_t& menuId,
-                                                         const int32_t& newButtonId, ui::ObjectId fadeRectangleId,
+CNavCloseEnlargeMenuCommand::CNavCloseEnlargeMenuCommand(ui::ObjectId oldButtonId, ui::ObjectId menuId,
+                                                         ui::ObjectId newButtonId, ui::ObjectId fadeRectangleId,
                                                          CGUICommand* followUp)
     : CGUICommand(0), m_newButtonId(newButtonId), m_menuId(menuId), m_oldButtonId(oldButtonId),
       m_fadeRectangleId(fadeRectangleId)
@@ -141,10 +139,9 @@ CNavCloseEnlargeMenuCommand::CNavCloseEnlargeMenuCommand(CGUIObject* oldButton, 
 void CNavCloseEnlargeMenuCommand::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavCloseEnlargeMenuCommand");
-    CGUIStreamReader& in = *CurrentStreamReader;
-    m_newButtonId = in.ReadInt("NewButtonID");
-    m_menuId = in.ReadInt("MenuID");
-    m_oldButtonId = in.ReadInt("OldButtonID");
+    m_newButtonId = ui::ReadObjectId("NewButtonID");
+    m_menuId = ui::ReadObjectId("MenuID");
+    m_oldButtonId = ui::ReadObjectId("OldButtonID");
     m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
     SetFollowUpCommand(CGUIFactory::Current().LoadCommandFromStream());
 }

@@ -18,7 +18,7 @@ public:
     // The stream form.
     CNavOpenEnlargeMenuCommand();
     // A fade rectangle of ui::ObjectId{} (0) is none.
-    CNavOpenEnlargeMenuCommand(const int32_t& oldButtonId, const int32_t& newButtonId, const int32_t& menuId,
+    CNavOpenEnlargeMenuCommand(ui::ObjectId oldButtonId, ui::ObjectId newButtonId, ui::ObjectId menuId,
                                ui::ObjectId fadeRectangleId);
     // The objects are kept as given; their ids stand for them in reports.
     CNavOpenEnlargeMenuCommand(CGUIObject* oldButton, CGUIObject* newButton, CNavEnlargeMenu* menu,
@@ -28,9 +28,9 @@ public:
     void ReadFromStream() override;
     void Do() override;
 
-    int32_t GetMenuId() const { return m_menuId; }
-    int32_t GetNewButtonId() const { return m_newButtonId; }
-    int32_t GetOldButtonId() const { return m_oldButtonId; }
+    ui::ObjectId GetMenuId() const { return m_menuId; }
+    ui::ObjectId GetNewButtonId() const { return m_newButtonId; }
+    ui::ObjectId GetOldButtonId() const { return m_oldButtonId; }
     ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
 
 protected:
@@ -44,9 +44,9 @@ private:
     CKeptObject m_newButton;
     bool m_started = false;
     ui::ObjectId m_fadeRectangleId{}; // ui::ObjectId{}: none
-    int32_t m_menuId = 0;
-    int32_t m_newButtonId = 0;
-    int32_t m_oldButtonId = 0;
+    ui::ObjectId m_menuId{};
+    ui::ObjectId m_newButtonId{};
+    ui::ObjectId m_oldButtonId{};
     CKeptObject m_fadeRectangle;
 };
 
@@ -55,7 +55,7 @@ public:
     // The stream form.
     CNavCloseEnlargeMenuCommand();
     // The follow-up is taken over.
-    CNavCloseEnlargeMenuCommand(const int32_t& oldButtonId, const int32_t& menuId, const int32_t& newButtonId,
+    CNavCloseEnlargeMenuCommand(ui::ObjectId oldButtonId, ui::ObjectId menuId, ui::ObjectId newButtonId,
                                 ui::ObjectId fadeRectangleId, CGUICommand* followUp);
     CNavCloseEnlargeMenuCommand(CGUIObject* oldButton, CGUIObject* newButton, CNavEnlargeMenu* menu,
                                 ui::ObjectId fadeRectangleId);
@@ -67,17 +67,17 @@ public:
 
     void SetFollowUpCommand(CGUICommand* command) { m_followUp.Set(command); }
     CGUICommand* GetFollowUpCommand() const { return m_followUp.Get(); }
-    int32_t GetMenuId() const { return m_menuId; }
-    int32_t GetNewButtonId() const { return m_newButtonId; }
-    int32_t GetOldButtonId() const { return m_oldButtonId; }
+    ui::ObjectId GetMenuId() const { return m_menuId; }
+    ui::ObjectId GetNewButtonId() const { return m_newButtonId; }
+    ui::ObjectId GetOldButtonId() const { return m_oldButtonId; }
     ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
 
 private:
     CKeptObject m_menu;
     bool m_started = false;
-    int32_t m_newButtonId = 0;
-    int32_t m_menuId = 0;
-    int32_t m_oldButtonId = 0;
+    ui::ObjectId m_newButtonId{};
+    ui::ObjectId m_menuId{};
+    ui::ObjectId m_oldButtonId{};
     ui::ObjectId m_fadeRectangleId{}; // ui::ObjectId{}: none
     CKeptObject m_newButton;
     CKeptObject m_oldButton;

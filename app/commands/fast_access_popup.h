@@ -12,8 +12,8 @@
 class CNavHandleFastAccessPopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
-    static constexpr int32_t kPopupId = ui::OBJ_FAST_ACCESS_POPUP_ROOT;
-    static constexpr int32_t kTitleId = ui::OBJ_FAST_ACCESS_TITLE;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_FAST_ACCESS_POPUP_ROOT;
+    static constexpr ui::ObjectId kTitleId = ui::OBJ_FAST_ACCESS_TITLE;
     enum Button : int32_t { kClose = 0, kRemovePopup = 1, kStart = 2, kChoose = 3 };
 
     CNavHandleFastAccessPopupCmd();

@@ -16,7 +16,7 @@ public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_GPS_POPUP;
     static constexpr int32_t kCloseButtonId = 364;
     static constexpr int32_t kStorePositionButtonId = 104;
-    static constexpr int32_t kDataListId = 365;
+    static constexpr auto kDataListId = ui::ObjectId(365);
     enum Button : int32_t { kFill = 0, kStorePosition = 1 };
 
     CNavHandleGPSPopupCmd() : CGUICommand(0) {}
@@ -44,7 +44,7 @@ public:
     static constexpr int32_t kGpsPopupButtonId = 611;
     static constexpr int32_t kSettingsButtonId = 612;
     static constexpr int32_t kThirdButtonId = 613;
-    static constexpr int32_t kIndicatorId = 609;
+    static constexpr auto kIndicatorId = ui::ObjectId(609);
     // The parent under which the GPS popup is loaded from the question.
     static constexpr ui::ObjectId kGpsPopupParentId = ui::OBJ_TARGET_SELECTION_ROOT;
     // 0 and 1 load the question; 4 and 5 fill it (5 without the way on to the GPS popup).
@@ -72,10 +72,10 @@ private:
 class CNavHandleGPSSettingsPopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
-    static constexpr int32_t kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
-    static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
-    static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
-    static constexpr int32_t kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
+    static constexpr ui::ObjectId kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
+    static constexpr ui::ObjectId kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
+    static constexpr ui::ObjectId kListId = ui::OBJ_SETTINGS_LIST;
+    static constexpr ui::ObjectId kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kGpsCategory = 7;
     static constexpr int32_t kPageTextId = ui::TXT_GPS_SETTINGS_TITLE;
     enum Button : int32_t { kFill = 0, kApply = 1, kConfirm = 2, kClose = 3 };

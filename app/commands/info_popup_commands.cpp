@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int32_t kCityList = ui::OBJ_CITY_LIST;
-constexpr int32_t kStoredList = ui::OBJ_STORED_LIST;
+constexpr ui::ObjectId kCityList = ui::OBJ_CITY_LIST;
+constexpr ui::ObjectId kStoredList = ui::OBJ_STORED_LIST;
 // The parent dialog's complex lists, in the order the select and close buttons ask them.
 constexpr int32_t kSelectLists[] = {54, kCityList, 125, 126, 51, 52, 53, 127};
 constexpr int32_t kCloseLists[] = {54, kCityList, 51, 52, 53, 127};
@@ -88,7 +88,7 @@ CNavHorizontalCyclicControl& NeedInfoPopupCyclicControl()
 
 CNavHandleInfoPopupCmd::CNavHandleInfoPopupCmd() : CGUICommand(0) {}
 
-CNavHandleInfoPopupCmd::CNavHandleInfoPopupCmd(ui::DialogId popup, int32_t parentId, ui::ObjectId fadeRectangleId,
+CNavHandleInfoPopupCmd::CNavHandleInfoPopupCmd(ui::DialogId popup, ui::ObjectId parentId, ui::ObjectId fadeRectangleId,
                                                int32_t button, int32_t searchMode, int32_t entryIndex)
     : CGUICommand(0), m_popup(popup), m_parentId(parentId), m_fadeRectangleId(fadeRectangleId), m_button(button),
       m_searchMode(searchMode), m_entryIndex(entryIndex)
@@ -104,7 +104,7 @@ void CNavHandleInfoPopupCmd::ReadFromStream()
                                                     CTextString(version) + ".\n");
     CGUIStreamReader& in = *CurrentStreamReader;
     m_popup = ui::ReadDialogId("Popup");
-    m_parentId = in.ReadInt("ParentID");
+    m_parentId = ui::ReadObjectId("ParentID");
     m_fadeRectangleId = ui::ReadObjectId("FadeRectangleID");
     m_button = in.ReadInt("Button");
     m_searchMode = in.ReadInt("SearchMode");
@@ -281,7 +281,7 @@ void InstallInfoPopupCommandBuilders()
     CAppBuilders& builders = GetAppBuilders();
     builders.streamed.navHandleInfoPopupCmd.Install([] { return new CNavHandleInfoPopupCmd(); });
     builders.navHandleInfoPopupCmd.Install(
-        [](ui::DialogId popup, int32_t parent, ui::ObjectId fade, int32_t button, int32_t mode, int32_t entry) {
+        [](ui::DialogId popup, ui::ObjectId parent, ui::ObjectId fade, int32_t button, int32_t mode, int32_t entry) {
             return new CNavHandleInfoPopupCmd(popup, parent, fade, button, mode, entry);
         });
 }

@@ -19,19 +19,19 @@ public:
     enum Button : int32_t { kFill = 0, kSelect = 1, kShowOnMap = 2, kLeave = 3, kClose = 4 };
     static constexpr int32_t kRunningSearch = 1;
     static constexpr int32_t kListMode = 4;
-    static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
-    static constexpr int32_t kCyclicControlId = ui::OBJ_INFO_HEADER;
-    static constexpr int32_t kArrowLeftId = ui::OBJ_INFO_ARROW_LEFT;
-    static constexpr int32_t kArrowRightId = ui::OBJ_INFO_ARROW_RIGHT;
-    static constexpr int32_t kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;
-    static constexpr int32_t kCancelButtonId = ui::OBJ_INFO_CANCEL_BUTTON;
-    static constexpr int32_t kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_INFO_POPUP_ROOT;
+    static constexpr ui::ObjectId kCyclicControlId = ui::OBJ_INFO_HEADER;
+    static constexpr ui::ObjectId kArrowLeftId = ui::OBJ_INFO_ARROW_LEFT;
+    static constexpr ui::ObjectId kArrowRightId = ui::OBJ_INFO_ARROW_RIGHT;
+    static constexpr ui::ObjectId kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;
+    static constexpr ui::ObjectId kCancelButtonId = ui::OBJ_INFO_CANCEL_BUTTON;
+    static constexpr ui::ObjectId kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;
     static constexpr ui::DialogId kMapDialog = ui::DLG_MAP;
     static constexpr ui::ObjectId kMapFocusId = ui::OBJ_POI_BODY_SELECT;
 
     // The stream form: search mode 0 and entry index -1 until read; the index stays -1.
     CNavHandleInfoPopupCmd();
-    CNavHandleInfoPopupCmd(ui::DialogId popup, int32_t parentId, ui::ObjectId fadeRectangleId, int32_t button,
+    CNavHandleInfoPopupCmd(ui::DialogId popup, ui::ObjectId parentId, ui::ObjectId fadeRectangleId, int32_t button,
                            int32_t searchMode, int32_t entryIndex);
 
     // Class version, popup, parent, fade rectangle, button, search mode.
@@ -43,7 +43,7 @@ public:
     static int32_t HeaderKindOf(int32_t searchMode);
 
     ui::DialogId GetPopup() const { return m_popup; }
-    int32_t GetParentId() const { return m_parentId; }
+    ui::ObjectId GetParentId() const { return m_parentId; }
     ui::ObjectId GetFadeRectangleId() const { return m_fadeRectangleId; }
     int32_t GetButton() const { return m_button; }
     int32_t GetSearchMode() const { return m_searchMode; }
@@ -59,7 +59,7 @@ private:
     CGUIObject& Dialog() const;
 
     ui::DialogId m_popup{};
-    int32_t m_parentId = 0;
+    ui::ObjectId m_parentId{};
     ui::ObjectId m_fadeRectangleId{};
     int32_t m_button = 0;
     int32_t m_searchMode = 0;

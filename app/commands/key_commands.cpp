@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int32_t kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
-constexpr int32_t kSelectorDescriptionId = ui::OBJ_SELECTOR_DESCRIPTION;
+constexpr ui::ObjectId kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
+constexpr ui::ObjectId kSelectorDescriptionId = ui::OBJ_SELECTOR_DESCRIPTION;
 // A back button id: a checked switch it triggers steps the history back.
 constexpr ui::ObjectId kBackTrigger{151};
 // The input fields treat this virtual key as deleting the character before the cursor.

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kRecentDestinations = ui::OBJ_RECENT_TARGETS_ROOT;
+constexpr ui::ObjectId kRecentDestinations = ui::OBJ_RECENT_TARGETS_ROOT;
 
 void ReadVersion(const char* className)
 {

@@ -47,7 +47,7 @@ private:
 // Asks for the deletion of the selected stored route of the load-route dialog (479).
 class CNavDeleteRouteCmd : public CGUICommand {
 public:
-    static constexpr int32_t kLoadRouteDialog = ui::OBJ_LOAD_ROUTE_ROOT;
+    static constexpr ui::ObjectId kLoadRouteDialog = ui::OBJ_LOAD_ROUTE_ROOT;
     CNavDeleteRouteCmd();
     // Class version.
     void ReadFromStream() override;

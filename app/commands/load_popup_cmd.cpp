@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
+constexpr ui::ObjectId kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
 constexpr ui::DialogId kKeyboardDialog = ui::DLG_KEYBOARD;
 // The keyboard's three key set dialogs.
 constexpr int32_t kKeyboardLayoutDialogs[] = {63, 64, 65};

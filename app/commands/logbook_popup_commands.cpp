@@ -9,6 +9,7 @@
 #include "app/controls/two_line_text_field_store.h"
 #include "app/general_helper.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_text.h"
@@ -45,7 +46,7 @@ void CNavHandleLogbookPopupsCmd::ReadFromStream()
                                                 "version! Current version is 1, read version is " +
                                                     CTextString(version) + "! \n");
     m_button = CurrentStreamReader->ReadInt("Button");
-    m_popup = CurrentStreamReader->ReadInt("PopupObjectID");
+    m_popup = ui::ReadObjectId("PopupObjectID");
 }
 
 void CNavHandleLogbookPopupsCmd::Do()

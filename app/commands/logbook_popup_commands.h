@@ -22,7 +22,7 @@ public:
 
     CNavHandleLogbookPopupsCmd() : CGUICommand(0) {}
     // The popup's inputs are looked up inside the popup object (0: none).
-    CNavHandleLogbookPopupsCmd(int32_t button, int32_t popupObjectId)
+    CNavHandleLogbookPopupsCmd(int32_t button, ui::ObjectId popupObjectId)
         : CGUICommand(0), m_button(button), m_popup(popupObjectId)
     {}
     // Class version, button, popup object.
@@ -30,9 +30,9 @@ public:
     void Do() override;
 
     int32_t GetButton() const { return m_button; }
-    int32_t GetPopupObject() const { return m_popup; }
+    ui::ObjectId GetPopupObject() const { return m_popup; }
 
 private:
     int32_t m_button = kStartTrip;
-    int32_t m_popup = 0;
+    ui::ObjectId m_popup{};
 };

@@ -55,7 +55,8 @@ void PostEnterDestinationButtonFiller()
                                     ui::OBJ_MAP_POPUP_ADDRESS_MENU, ui::ObjectId{}, true);
     CGUICommand* toDestination = new CNavSwitchDialogCommand(ui::DLG_MAP, ui::DLG_ADDRESS_INPUT_CITY,
                                                              ui::OBJ_MAP_POPUP_ENTER_DESTINATION, nullptr, true);
-    Post(GetMapClickBuilders().enterDestinationButtonFillerCmd(221, roll, toDestination));
+    Post(GetMapClickBuilders().enterDestinationButtonFillerCmd(ui::OBJ_MAP_POPUP_ENTER_DESTINATION, roll,
+                                                               toDestination));
 }
 
 void GreySelectorButtons(bool grey)

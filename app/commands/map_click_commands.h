@@ -13,28 +13,29 @@
 
 struct CMapClickBuilders {
     // (target object): with its own target action formatter.
-    CBuilder<CGUICommand*(int32_t)> targetActionDlgFillerCmd{"CTargetActionDlgFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> targetActionDlgFillerCmd{"CTargetActionDlgFillerCmd"};
     // (action): with its own GPS indicator formatter.
     CBuilder<CGUICommand*(int32_t)> checkGPSSignalFillerCmd{"CCheckGPSSignalFillerCmd"};
     // (page object, button, fade rectangle).
     CBuilder<CGUICommand*(int32_t, int32_t, ui::ObjectId)> navHandleSettingsPopupCmd{"CNavHandleSettingsPopupCmd"};
     // (target object): with its own single-click formatter.
-    CBuilder<CGUICommand*(int32_t)> singleClickDlgFillerCmd{"CSingleClickDlgFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> singleClickDlgFillerCmd{"CSingleClickDlgFillerCmd"};
     // (target object, roll command, switch command taken over): with its own formatter.
-    CBuilder<CGUICommand*(int32_t, CGUICommand*, CGUICommand*)> enterDestinationButtonFillerCmd{
+    CBuilder<CGUICommand*(ui::ObjectId, CGUICommand*, CGUICommand*)> enterDestinationButtonFillerCmd{
         "CEnterDestinationButtonFillerCmd"};
     // (target object): with its own blocking distance formatter.
-    CBuilder<CGUICommand*(int32_t)> blockDlgFillerCmd{"CBlockDlgFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> blockDlgFillerCmd{"CBlockDlgFillerCmd"};
     CBuilder<CGUICommand*()> navSelectorDescriptionCmd{"CNavSelectorDescriptionCmd"};
     // (target object): with its own send-position formatter.
-    CBuilder<CGUICommand*(int32_t)> mapSendPositionPopupFillerCmd{"CMapSendPositionPopupFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> mapSendPositionPopupFillerCmd{"CMapSendPositionPopupFillerCmd"};
     // The switch to the map dialog skips these while they are not installed, so the map
     // screen still comes up without them.
     // (button).
     CBuilder<CGUICommand*(int32_t)> navHandleMapOptionsCmd{"CNavHandleMapOptionsCmd"};
     // (target object): with their own add-on list and favourite add-on formatters.
-    CBuilder<CGUICommand*(int32_t)> mapOptionsListExtAppButtonFillerCmd{"CMapOptionsListExtAppButtonFillerCmd"};
-    CBuilder<CGUICommand*(int32_t)> mapOptionsFavoriteExtAppButtonFillerCmd{"CMapOptionsFavoriteExtAppButtonFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> mapOptionsListExtAppButtonFillerCmd{"CMapOptionsListExtAppButtonFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> mapOptionsFavoriteExtAppButtonFillerCmd{
+        "CMapOptionsFavoriteExtAppButtonFillerCmd"};
 };
 
 // The process's slots.

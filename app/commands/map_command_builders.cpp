@@ -22,7 +22,7 @@ void InstallMapCommandBuilders()
         [](int32_t mode) -> CGUICommand* { return new CNavMapModeSwitchFromDiaCmd(mode); });
     // A tap in the scrolling mode moves the view by its distance from the cross-hair this
     // filler places; without it the distance was taken from the screen's corner.
-    CNavMapModeChangeCommand::SetScrollingFillerBuilder([](int32_t id) -> CGUICommand* {
+    CNavMapModeChangeCommand::SetScrollingFillerBuilder([](ui::ObjectId id) -> CGUICommand* {
         return new CScrollingModeFillerCmd(
             id, std::make_unique<CFormatterSource<CScrollingModeFormatter, ScrollingModeData>>(
                     std::make_unique<CScrollingModeFormatter>()));

@@ -28,8 +28,8 @@ constexpr ui::ObjectId kRollMenuOpenButton = ui::OBJ_MAP_OPTIONS_BUTTON;
 constexpr ui::ObjectId kRollMenuCloseButton = ui::OBJ_MAP_OPTIONS_CLOSE_BUTTON;
 constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kUngreyedControl = 153;
-constexpr int32_t kToolboxOpenButton = ui::OBJ_TOOLBOX_OPEN;
-constexpr int32_t kToolboxCloseButton = ui::OBJ_TOOLBOX_CLOSE;
+constexpr ui::ObjectId kToolboxOpenButton = ui::OBJ_TOOLBOX_OPEN;
+constexpr ui::ObjectId kToolboxCloseButton = ui::OBJ_TOOLBOX_CLOSE;
 
 CNavMapModeChangeCommand::ScrollingFillerBuilder& ScrollingFiller()
 {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command.h"
 
 class CNavMapModeChangeCommand : public CGUICommand {
@@ -22,7 +23,7 @@ public:
     // The scrolling mode's filler for the map control (object 160), with its own scroll
     // position formatter: the fillers' library builds it through this slot, which
     // InstallMapCommandBuilders fills. Without one the scrolling mode posts no filler.
-    using ScrollingFillerBuilder = std::function<CGUICommand*(int32_t objectId)>;
+    using ScrollingFillerBuilder = std::function<CGUICommand*(ui::ObjectId objectId)>;
     static void SetScrollingFillerBuilder(ScrollingFillerBuilder builder);
 
 protected:

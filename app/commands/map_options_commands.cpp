@@ -30,14 +30,14 @@
 namespace {
 
 constexpr ui::DialogId kAddOnsPopupDialog = ui::DLG_ADD_ONS_POPUP;
-constexpr int32_t kAddOnsPopupId = ui::OBJ_ADD_ONS_POPUP;
+constexpr ui::ObjectId kAddOnsPopupId = ui::OBJ_ADD_ONS_POPUP;
 constexpr ui::DialogId kGpsPopupDialog = ui::DLG_GPS_POPUP;
 constexpr ui::DialogId kSettingsPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
 // The settings entry itself: its label titles the page, as the settings dialog's buttons do
 // (object 11 is the store-route entry).
-constexpr int32_t kSettingsPageObject = ui::OBJ_MAP_OPTION_SETTINGS;
+constexpr ui::ObjectId kSettingsPageObject = ui::OBJ_MAP_OPTION_SETTINGS;
 constexpr int32_t kSettingsPageButton = 3;
-constexpr int32_t kSimulationEntryId = ui::OBJ_MAP_OPTION_SIMULATION_ROUTE;
+constexpr ui::ObjectId kSimulationEntryId = ui::OBJ_MAP_OPTION_SIMULATION_ROUTE;
 
 // Navigation management's commands and the fillers remove themselves after their Do.
 using appcore::Post;

@@ -17,7 +17,7 @@
 struct CMapOptionsBuilders {
     // (target object): the add-ons popup's list filler (CAddOnsPopupFillerCmd), with its own
     // CAddOnListFormatter.
-    CBuilder<CGUICommand*(int32_t)> addOnsPopupFillerCmd{"CAddOnsPopupFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> addOnsPopupFillerCmd{"CAddOnsPopupFillerCmd"};
     // (button, fade rectangle id): the GPS popup's handler as code builds it.
     CBuilder<CGUICommand*(int32_t, ui::ObjectId)> navHandleGPSPopupCmd{"CNavHandleGPSPopupCmd"};
     // (popup kind): the logbook's opening as code builds it, removing itself after its Do.
@@ -71,9 +71,9 @@ private:
 
 class CNavAdjustVolumeBarCmd : public CGUICommand {
 public:
-    static constexpr int32_t kCountdownId = ui::OBJ_VOLUME_COUNTDOWN;
-    static constexpr int32_t kCloseButtonId = ui::OBJ_VOLUME_BAR_CLOSE;
-    static constexpr int32_t kVolumeBarId = ui::OBJ_VOLUME_BAR;
+    static constexpr ui::ObjectId kCountdownId = ui::OBJ_VOLUME_COUNTDOWN;
+    static constexpr ui::ObjectId kCloseButtonId = ui::OBJ_VOLUME_BAR_CLOSE;
+    static constexpr ui::ObjectId kVolumeBarId = ui::OBJ_VOLUME_BAR;
     enum Action : int32_t { kRestartCountdown = 3, kSaveAndClose = 4 };
 
     // The stream form: no action until read.

@@ -27,34 +27,34 @@ void InstallMapPopupFillerBuilders()
         [](int32_t button) -> CGUICommand* { return new CNavCloseMapPopupAdditionalCommand(button); });
 
     CMapClickBuilders& clicks = GetMapClickBuilders();
-    clicks.singleClickDlgFillerCmd.Install([](int32_t target) -> CGUICommand* {
+    clicks.singleClickDlgFillerCmd.Install([](ui::ObjectId target) -> CGUICommand* {
         return new CSingleClickDlgFillerCmd(target, std::make_unique<CMapPopupStateFormatter>());
     });
-    clicks.mapSendPositionPopupFillerCmd.Install([](int32_t target) -> CGUICommand* {
+    clicks.mapSendPositionPopupFillerCmd.Install([](ui::ObjectId target) -> CGUICommand* {
         return new CMapSendPositionPopupFillerCmd(target, std::make_unique<CSendPositionFormatter>());
     });
-    clicks.targetActionDlgFillerCmd.Install([](int32_t target) -> CGUICommand* {
+    clicks.targetActionDlgFillerCmd.Install([](ui::ObjectId target) -> CGUICommand* {
         return new CTargetActionDlgFillerCmd(target, std::make_unique<CTargetActionDlgFormatter>());
     });
-    clicks.blockDlgFillerCmd.Install([](int32_t target) -> CGUICommand* {
+    clicks.blockDlgFillerCmd.Install([](ui::ObjectId target) -> CGUICommand* {
         return new CBlockDlgFillerCmd(target, std::make_unique<CBlockingDistanceFormatter>());
     });
     clicks.checkGPSSignalFillerCmd.Install([](int32_t action) -> CGUICommand* {
         return new CCheckGPSSignalFillerCmd(std::make_unique<CGPSIndicatorFormatter>(), action);
     });
     clicks.enterDestinationButtonFillerCmd.Install(
-        [](int32_t target, CGUICommand* whenSet, CGUICommand* whenClear) -> CGUICommand* {
+        [](ui::ObjectId target, CGUICommand* whenSet, CGUICommand* whenClear) -> CGUICommand* {
             return new CEnterDestinationButtonFillerCmd(target, whenSet, whenClear,
                                                         std::make_unique<CTargetSelectionFormatter>());
         });
-    clicks.mapOptionsListExtAppButtonFillerCmd.Install([](int32_t target) -> CGUICommand* {
+    clicks.mapOptionsListExtAppButtonFillerCmd.Install([](ui::ObjectId target) -> CGUICommand* {
         return new CMapOptionsListExtAppButtonFillerCmd(target, std::make_unique<CAddOnListButtonFormatter>());
     });
-    clicks.mapOptionsFavoriteExtAppButtonFillerCmd.Install([](int32_t target) -> CGUICommand* {
+    clicks.mapOptionsFavoriteExtAppButtonFillerCmd.Install([](ui::ObjectId target) -> CGUICommand* {
         return new CMapOptionsFavoriteExtAppButtonFillerCmd(target, std::make_unique<CFavoriteAddOnFormatter>());
     });
 
-    GetMapOptionsBuilders().addOnsPopupFillerCmd.Install([](int32_t target) -> CGUICommand* {
+    GetMapOptionsBuilders().addOnsPopupFillerCmd.Install([](ui::ObjectId target) -> CGUICommand* {
         return new CAddOnsPopupFillerCmd(target, std::make_unique<CAddOnListFormatter>());
     });
 }

@@ -32,10 +32,10 @@ namespace {
 constexpr int32_t kFirstBlockButton = 5;
 constexpr ui::DialogId kInfoPopupDialog = ui::DLG_INFO_POPUP;
 constexpr int32_t kInfoSearchMode = 5;
-constexpr int32_t kTargetPopupId = ui::OBJ_ADDED_TO_ROUTE_POPUP;
-constexpr int32_t kEnlargeMenuId = ui::OBJ_MAP_POPUP_STOPOVER_MENU;
-constexpr int32_t kEnlargeOpenButtonId = ui::OBJ_MAP_POPUP_STOPOVER;
-constexpr int32_t kEnlargeCloseButtonId = ui::OBJ_MAP_POPUP_STOPOVER_CLOSE;
+constexpr ui::ObjectId kTargetPopupId = ui::OBJ_ADDED_TO_ROUTE_POPUP;
+constexpr ui::ObjectId kEnlargeMenuId = ui::OBJ_MAP_POPUP_STOPOVER_MENU;
+constexpr ui::ObjectId kEnlargeOpenButtonId = ui::OBJ_MAP_POPUP_STOPOVER;
+constexpr ui::ObjectId kEnlargeCloseButtonId = ui::OBJ_MAP_POPUP_STOPOVER_CLOSE;
 constexpr ui::ObjectId kEnlargeFadeRectangleId = ui::OBJ_MAP_POPUP_FADE;
 
 // Navigation management's commands and the fillers remove themselves after their Do.

@@ -13,8 +13,8 @@
 class CNavCloseMapPopupAdditionalCommand : public CGUICommand {
 public:
     static constexpr int32_t kMapScreenId = 161;
-    static constexpr int32_t kToolboxButtonId = ui::OBJ_TOOLBOX_CLOSE;
-    static constexpr int32_t kSingleClickCancelId = ui::OBJ_MAP_POPUP_CANCEL;
+    static constexpr ui::ObjectId kToolboxButtonId = ui::OBJ_TOOLBOX_CLOSE;
+    static constexpr ui::ObjectId kSingleClickCancelId = ui::OBJ_MAP_POPUP_CANCEL;
     static constexpr ui::ObjectId kPopupParentId = ui::OBJ_MAP_ROOT;
     static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 

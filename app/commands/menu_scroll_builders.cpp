@@ -23,7 +23,7 @@ void InstallMenuScrollCommandBuilders()
         return new CNavCloseOpenRollMenuCommand(hidden, closing, newButton, opening, parentDisable);
     });
     builders.navOpenCloseCountryListCommand.Install(
-        [](int32_t listId, int32_t mode) { return new CNavOpenCloseCountryListCommand(listId, mode); });
+        [](ui::ObjectId listId, int32_t mode) { return new CNavOpenCloseCountryListCommand(listId, mode); });
 }
 
 void UninstallMenuScrollCommandBuilders()

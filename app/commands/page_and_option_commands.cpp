@@ -4,6 +4,7 @@
 #include "app/controls/horizontal_cyclic_control.h"
 #include "app/general_helper.h"
 #include "app/commands/kept_object.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -73,7 +74,7 @@ void CNavHandleHorizontalCyclicCommands::Do()
 
 CHandleSettingOptionsCommands::CHandleSettingOptionsCommands() : CGUICommand(0) {}
 
-CHandleSettingOptionsCommands::CHandleSettingOptionsCommands(int32_t option, int32_t objectId)
+CHandleSettingOptionsCommands::CHandleSettingOptionsCommands(int32_t option, ui::ObjectId objectId)
     : CGUICommand(0), m_option(option), m_objectId(objectId)
 {}
 
@@ -82,7 +83,7 @@ void CHandleSettingOptionsCommands::ReadFromStream()
     ReadVersion("CHandleSettingOptionsCommands::ReadFromStream: Incompatible class version! Current version is ",
                 ", read version is ");
     m_option = CurrentStreamReader->ReadInt("Option");
-    m_objectId = CurrentStreamReader->ReadInt("ObjectID");
+    m_objectId = ui::ReadObjectId("ObjectID");
 }
 
 void CHandleSettingOptionsCommands::Do()

@@ -10,10 +10,10 @@
 
 class CNavHandleHorizontalCyclicCommands : public CGUICommand {
 public:
-    static constexpr int32_t kControlId = ui::OBJ_INFO_HEADER;
-    static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
-    static constexpr int32_t kPreviousButtonId = ui::OBJ_INFO_ARROW_LEFT;
-    static constexpr int32_t kNextButtonId = ui::OBJ_INFO_ARROW_RIGHT;
+    static constexpr ui::ObjectId kControlId = ui::OBJ_INFO_HEADER;
+    static constexpr ui::ObjectId kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
+    static constexpr ui::ObjectId kPreviousButtonId = ui::OBJ_INFO_ARROW_LEFT;
+    static constexpr ui::ObjectId kNextButtonId = ui::OBJ_INFO_ARROW_RIGHT;
 
     // The stream form: direction 0, which does nothing.
     CNavHandleHorizontalCyclicCommands();
@@ -38,17 +38,17 @@ public:
     // The stream form: option 2, which does nothing.
     CHandleSettingOptionsCommands();
     // 0 shows the PIN information on the object; 1 goes to the PIN settings.
-    CHandleSettingOptionsCommands(int32_t option, int32_t objectId);
+    CHandleSettingOptionsCommands(int32_t option, ui::ObjectId objectId);
 
     void ReadFromStream() override;
     // Catches nothing: a failure ends in the command handler.
     void Do() override;
     int32_t GetOption() const { return m_option; }
-    int32_t GetObjectId() const { return m_objectId; }
+    ui::ObjectId GetObjectId() const { return m_objectId; }
 
 private:
     int32_t m_option = 2;
-    int32_t m_objectId = 0;
+    ui::ObjectId m_objectId{};
 };
 
 class CNavHandleContactsCmd : public CGUICommand {
@@ -74,7 +74,7 @@ public:
 
 struct CPageAndOptionBuilders {
     // (object id, value): the PIN information filler with a new PIN reset code formatter.
-    CBuilder<CGUICommand*(int32_t, int32_t)> showPinInfoFiller{"CShowPinInfoFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, int32_t)> showPinInfoFiller{"CShowPinInfoFillerCmd"};
 };
 CPageAndOptionBuilders& GetPageAndOptionBuilders();
 

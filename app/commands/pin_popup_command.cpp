@@ -37,9 +37,9 @@
 
 namespace {
 
-constexpr int32_t kWaitAnimation = ui::OBJ_BUSY_ANIMATION_ROOT;
+constexpr ui::ObjectId kWaitAnimation = ui::OBJ_BUSY_ANIMATION_ROOT;
 constexpr int32_t kKeyboard = 349;
-constexpr int32_t kLockedScreenObject = ui::OBJ_LOCKED_SCREEN;
+constexpr ui::ObjectId kLockedScreenObject = ui::OBJ_LOCKED_SCREEN;
 constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kOkButton = 681;
 constexpr int32_t kCancelButton = 682;

@@ -14,7 +14,7 @@ class CNavHandlePowerWarningPopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_POWER_WARNING_POPUP;
     // Present exactly while the popup is open.
-    static constexpr int32_t kPopupMarkId = ui::OBJ_POWER_WARNING_POPUP_ROOT;
+    static constexpr ui::ObjectId kPopupMarkId = ui::OBJ_POWER_WARNING_POPUP_ROOT;
     static constexpr int32_t kPictureButtonId = 643;
     enum Button : int32_t { kOpen = 0, kClose = 1, kShowState = 2 };
 

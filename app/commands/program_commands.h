@@ -40,7 +40,7 @@ public:
 
 class CNavStartDemoPlayerCmd : public CGUICommand {
 public:
-    static constexpr int32_t kDemoPlayerId = ui::OBJ_DEMO_PLAYER;
+    static constexpr ui::ObjectId kDemoPlayerId = ui::OBJ_DEMO_PLAYER;
 
     CNavStartDemoPlayerCmd();
     void ReadFromStream() override;
@@ -49,7 +49,7 @@ public:
 
 class CNavOpenLogbookCmd : public CGUICommand {
 public:
-    static constexpr int32_t kStatusObjectId = 570;
+    static constexpr auto kStatusObjectId = ui::ObjectId(570);
     static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
     // The stream form: kind 0, stays registered (its button owns it).
@@ -80,7 +80,7 @@ private:
 
 class CNavSaveOrientationCmd : public CGUICommand {
 public:
-    static constexpr int32_t kWaitedObjectId = ui::OBJ_SETTINGS_ROOT;
+    static constexpr ui::ObjectId kWaitedObjectId = ui::OBJ_SETTINGS_ROOT;
 
     CNavSaveOrientationCmd();
     // Runs again on every pass until object 485 exists, then keeps the display orientation.
@@ -91,7 +91,7 @@ public:
 struct CProgramCommandBuilders {
     // The logbook status filler on the object (570); the installer makes its formatter. Popup
     // 44 opens without it while it is missing.
-    CBuilder<CGUICommand*(int32_t)> logbookStatusFillerCmd{"CLogbookStatusFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> logbookStatusFillerCmd{"CLogbookStatusFillerCmd"};
     // Whether a trip is being logged; false when it cannot be told. Empty: a
     // CLogBookActiveFormatter is asked.
     std::function<bool(bool& active)> logbookActive;

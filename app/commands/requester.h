@@ -43,7 +43,7 @@ struct CRequesterBuilders {
     CBuilder<CGUICommand*(CNavSettingsControl*, int32_t)> navHandleSettingsControlCommands{
         "CNavHandleSettingsControlCommands"};
     // (target object id, formatter taken over whenever it returns, cancel command)
-    CBuilder<CGUICommand*(int32_t, CGPSIndicatorFormatter*, IWaitForGpsCancel*)> waitForGPSFillerCmd{
+    CBuilder<CGUICommand*(ui::ObjectId, CGPSIndicatorFormatter*, IWaitForGpsCancel*)> waitForGPSFillerCmd{
         "CWaitForGPSFillerCmd"};
 };
 CRequesterBuilders& GetRequesterBuilders();
@@ -138,7 +138,7 @@ public:
     static constexpr ui::DialogId kOneButton = ui::DLG_BUTTONS_ONE;
     static constexpr ui::DialogId kTwoButtons = ui::DLG_BUTTONS_TWO;
     static constexpr ui::DialogId kThreeButtons = ui::DLG_BUTTONS_THREE;
-    static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
+    static constexpr ui::ObjectId kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
 
     // The stream's: layout -1, icon 0, no fade, kept, not scrollable, no texts.
     CMessageBoxRequester();

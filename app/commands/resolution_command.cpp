@@ -297,7 +297,8 @@ void CNavChangeResolutionCmd::Rebuild(int32_t orientationBefore)
     }
     // 10 to 12.
     CGeneralHelper& helper = GetGeneralHelper();
-    helper.ExecuteCommand(GetAppBuilders().navSwitchDialogCommand(-1, kTargetDialog, 0, false, true));
+    helper.ExecuteCommand(
+        GetAppBuilders().navSwitchDialogCommand(ui::kNoDialog, kTargetDialog, ui::ObjectId{}, false, true));
     pause.Resume();
     helper.ExecuteCommand(new CNavSaveOrientationCmd());
     helper.ExecuteCommand(new CNavStoreGlobalPropertyCmd((m_propertyFlag & 0xFF) != 0));

@@ -18,7 +18,7 @@
 class CNavChangeResolutionCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kTargetDialog = ui::DLG_SETTINGS;
-    static constexpr int32_t kBusyAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
+    static constexpr ui::ObjectId kBusyAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
     static constexpr ui::DialogId kBusyAnimationDialog = ui::DLG_BUSY_ANIMATION;
     // The longest wait for the map's current frame before the rebuild goes on without it.
     static constexpr uint32_t kFrameWaitMs = 2000;

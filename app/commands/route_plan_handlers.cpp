@@ -18,6 +18,7 @@
 #include "app/fillers/route_planning_list_filler_cmd.h"
 #include "app/general_helper.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
@@ -34,8 +35,8 @@
 
 namespace {
 
-constexpr int32_t kBlockButtonId = ui::OBJ_ROUTE_LIST_BLOCK_TEMPLATE;
-constexpr int32_t kRouteListId = ui::OBJ_ROUTE_LIST_LIST;
+constexpr ui::ObjectId kBlockButtonId = ui::OBJ_ROUTE_LIST_BLOCK_TEMPLATE;
+constexpr ui::ObjectId kRouteListId = ui::OBJ_ROUTE_LIST_LIST;
 constexpr ui::TextId kLeaveQuestionText = ui::TXT_ROUTE_LIST_BACK;
 constexpr ui::TextId kYesText = ui::TXT_YES;
 constexpr ui::TextId kNoText = ui::TXT_NO;
@@ -90,12 +91,12 @@ std::vector<uint8_t> CollectRouteListBlockFlags(CNavScrollableList& list, const 
 
 CNavRefreshRouteListCmd::CNavRefreshRouteListCmd() : CGUICommand(0) {}
 
-CNavRefreshRouteListCmd::CNavRefreshRouteListCmd(int32_t listId) : CGUICommand(0), m_listId(listId) {}
+CNavRefreshRouteListCmd::CNavRefreshRouteListCmd(ui::ObjectId listId) : CGUICommand(0), m_listId(listId) {}
 
 void CNavRefreshRouteListCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavRefreshRouteListCmd");
-    m_listId = CurrentStreamReader->ReadInt("ListID");
+    m_listId = ui::ReadObjectId("ListID");
 }
 
 void CNavRefreshRouteListCmd::Do()
@@ -193,7 +194,7 @@ void CNavRouteListActivateRefreshBtnCmd::Do()
 
 CNavInitRoutePlanningInfoButtonCmd::CNavInitRoutePlanningInfoButtonCmd() : CGUICommand(0) {}
 
-CNavInitRoutePlanningInfoButtonCmd::CNavInitRoutePlanningInfoButtonCmd(int32_t listId, int32_t infoButtonId,
+CNavInitRoutePlanningInfoButtonCmd::CNavInitRoutePlanningInfoButtonCmd(ui::ObjectId listId, ui::ObjectId infoButtonId,
                                                                        CGUICommand* followUp)
     : CGUICommand(0), m_listId(listId), m_infoButtonId(infoButtonId)
 {
@@ -203,8 +204,8 @@ CNavInitRoutePlanningInfoButtonCmd::CNavInitRoutePlanningInfoButtonCmd(int32_t l
 void CNavInitRoutePlanningInfoButtonCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavInitRoutePlanningInfoButtonCmd");
-    m_listId = CurrentStreamReader->ReadInt("ListID");
-    m_infoButtonId = CurrentStreamReader->ReadInt("InfoButtonID");
+    m_listId = ui::ReadObjectId("ListID");
+    m_infoButtonId = ui::ReadObjectId("InfoButtonID");
     m_followUp.Set(CGUIFactory::Current().LoadCommandFromStream());
 }
 
@@ -301,26 +302,26 @@ void UninstallRoutePlanHandlerBuilders()
 void InstallRouteSwitchFillerBuilders()
 {
     CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
-    builders.enterDestinationButtonFiller.Install([](int32_t buttonId, CGUICommand* menu, CGUICommand* toInput) {
+    builders.enterDestinationButtonFiller.Install([](ui::ObjectId buttonId, CGUICommand* menu, CGUICommand* toInput) {
         return static_cast<CGUICommand*>(new CEnterDestinationButtonFillerCmd(
             buttonId, menu, toInput, std::make_unique<CTargetSelectionFormatter>()));
     });
-    builders.routePlanningDialogFiller.Install([](int32_t id) {
+    builders.routePlanningDialogFiller.Install([](ui::ObjectId id) {
         return static_cast<CGUICommand*>(
             new CRoutePlanningDialogFillerCmd(id, std::make_unique<CSingleClickDlgFormatter>()));
     });
-    builders.routePlanningListFiller.Install([](int32_t id, bool scrollToEnd) {
+    builders.routePlanningListFiller.Install([](ui::ObjectId id, bool scrollToEnd) {
         return static_cast<CGUICommand*>(
             new CRoutePlanningListFillerCmd(id, std::make_unique<CRoutePlanningListFormatter>(), scrollToEnd));
     });
-    builders.abstractRouteFiller.Install([](int32_t id) {
+    builders.abstractRouteFiller.Install([](ui::ObjectId id) {
         return static_cast<CGUICommand*>(new CAbstractRouteFillerCmd(id, std::make_unique<CAbstractRouteFormatter>()));
     });
-    builders.showRouteListDialogFiller.Install([](int32_t id) {
+    builders.showRouteListDialogFiller.Install([](ui::ObjectId id) {
         return static_cast<CGUICommand*>(
             new CShowRouteListDialogFillerCmd(id, std::make_unique<CShowRouteListFormatter>()));
     });
-    builders.showRouteListFiller.Install([](int32_t id) {
+    builders.showRouteListFiller.Install([](ui::ObjectId id) {
         return static_cast<CGUICommand*>(new CShowRouteListFillerCmd(id, std::make_unique<CRouteListEntryFormatter>()));
     });
 }

@@ -21,24 +21,24 @@ std::vector<uint8_t> CollectRouteListBlockFlags(CNavScrollableList& list, const 
 
 class CNavRefreshRouteListCmd : public CGUICommand {
 public:
-    static constexpr int32_t kDialogObjectId = ui::OBJ_ROUTE_LIST_ROOT;
+    static constexpr ui::ObjectId kDialogObjectId = ui::OBJ_ROUTE_LIST_ROOT;
 
     // The stream form: list id 0, which does nothing.
     CNavRefreshRouteListCmd();
-    explicit CNavRefreshRouteListCmd(int32_t listId);
+    explicit CNavRefreshRouteListCmd(ui::ObjectId listId);
     // Class version, list object id.
     void ReadFromStream() override;
     void Do() override;
-    int32_t GetListId() const { return m_listId; }
+    ui::ObjectId GetListId() const { return m_listId; }
 
 private:
-    int32_t m_listId = 0;
+    ui::ObjectId m_listId{};
 };
 
 class CNavShowRouteListBackCmd : public CGUICommand {
 public:
     enum Mode : int32_t { kPlain = 0, kAsk = 1, kApply = 2 };
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_LIST_LIST;
     static constexpr ui::ObjectId kBackButtonId = ui::OBJ_ROUTE_LIST_BACK;
 
     // The stream form: mode 0.
@@ -57,8 +57,8 @@ private:
 
 class CNavUnblockRouteListCmd : public CGUICommand {
 public:
-    static constexpr int32_t kMenuId = ui::OBJ_ROUTE_OPTIONS_MENU;
-    static constexpr int32_t kUnblockEntryId = ui::OBJ_ROUTE_LIST_UNBLOCK;
+    static constexpr ui::ObjectId kMenuId = ui::OBJ_ROUTE_OPTIONS_MENU;
+    static constexpr ui::ObjectId kUnblockEntryId = ui::OBJ_ROUTE_LIST_UNBLOCK;
 
     CNavUnblockRouteListCmd();
     // Class version only.
@@ -68,7 +68,7 @@ public:
 
 class CNavRouteListActivateRefreshBtnCmd : public CGUICommand {
 public:
-    static constexpr int32_t kRefreshButtonId = ui::OBJ_ROUTE_LIST_REFRESH;
+    static constexpr ui::ObjectId kRefreshButtonId = ui::OBJ_ROUTE_LIST_REFRESH;
 
     CNavRouteListActivateRefreshBtnCmd();
     // Class version only.
@@ -89,15 +89,15 @@ public:
     // The stream form: no list, no button, no follow-up.
     CNavInitRoutePlanningInfoButtonCmd();
     // The follow-up is taken over.
-    CNavInitRoutePlanningInfoButtonCmd(int32_t listId, int32_t infoButtonId, CGUICommand* followUp);
+    CNavInitRoutePlanningInfoButtonCmd(ui::ObjectId listId, ui::ObjectId infoButtonId, CGUICommand* followUp);
     // Class version, list id, info button id, the nested follow-up.
     void ReadFromStream() override;
     // Greys the info button for a focus outside the list or on a point of kind 2; otherwise
     // gives it the closing of the roll menu followed by the info popup of the focused entry.
     void Do() override;
 
-    int32_t GetListId() const { return m_listId; }
-    int32_t GetInfoButtonId() const { return m_infoButtonId; }
+    ui::ObjectId GetListId() const { return m_listId; }
+    ui::ObjectId GetInfoButtonId() const { return m_infoButtonId; }
     CGUICommand* GetFollowUp() const { return m_followUp.Get(); }
 
 protected:
@@ -108,8 +108,8 @@ protected:
 private:
     void Arm();
 
-    int32_t m_listId = 0;
-    int32_t m_infoButtonId = 0;
+    ui::ObjectId m_listId{};
+    ui::ObjectId m_infoButtonId{};
     CNavOwnedCommand m_followUp;
 };
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kOne = 0x10000;
 
-CGUIObject* Need(int32_t id, const char* missing)
+CGUIObject* Need(ui::ObjectId id, const char* missing)
 {
     CGUIObject* object = FindRootObject(id);
     if (!object)
@@ -53,7 +53,7 @@ using appcore::Post;
 // --- open ---
 
 CNavOpenRoutePlanningEntryMenuCommand::CNavOpenRoutePlanningEntryMenuCommand(
-    const int32_t& pointButtonId, const int32_t& labelButtonId, const int32_t& menuId, ui::ObjectId fadeRectangleId,
+    ui::ObjectId pointButtonId, ui::ObjectId labelButtonId, ui::ObjectId menuId, ui::ObjectId fadeRectangleId,
     const int32_t& yOffset, bool align, const int32_t& yDelta)
     : CNavOpenEnlargeMenuCommand(pointButtonId, labelButtonId, menuId, fadeRectangleId), m_yOffset(yOffset),
       m_align(align), m_yDelta(yDelta)
@@ -96,7 +96,7 @@ void CNavOpenRoutePlanningEntryMenuCommand::Do()
         if (first)
             Prepare();
         auto* menu = dynamic_cast<CNavEnlargeMenu*>(FindRootObject(GetMenuId()));
-        if (menu && menu->IsOpen() && menu->GetID() == kEntryMenuId)
+        if (menu && menu->IsOpen() && ui::IdOf(*menu) == kEntryMenuId)
             WireButtons();
     } catch (...) {
         SetFinished(true);
@@ -124,7 +124,7 @@ void CNavOpenRoutePlanningEntryMenuCommand::Prepare()
     if (!list)
         throw CGUITrace::ReportError("ERROR: ", "CNavOpenRoutePlanningEntryMenuCommand::Do: No list.\n");
     m_pointIndex = list->GetIndexOf(point);
-    if (label->GetID() != kFixedLabelId)
+    if (ui::IdOf(*label) != kAddMenuCloseId)
         SetNumber(label, m_pointIndex);
 
     CGUIObject* up = Need(kMoveUpId, "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find 'move up' button.\n");
@@ -133,7 +133,7 @@ void CNavOpenRoutePlanningEntryMenuCommand::Prepare()
         Need(kMoveDownId, "CNavOpenRoutePlanningEntryMenuCommand::Do: Did not find 'move down' button.\n");
     down->SetGrayedOut(m_pointIndex >= static_cast<int32_t>(list->GetNumberOfObjects()) - 3);
 
-    if (menu->GetID() == kEntryMenuId)
+    if (ui::IdOf(*menu) == kEntryMenuId)
         GiveCommand(label, new CNavCloseEnlargeMenuCommand(label, point, dynamic_cast<CNavEnlargeMenu*>(menu),
                                                            GetFadeRectangleId()));
 }
@@ -151,7 +151,7 @@ void CNavOpenRoutePlanningEntryMenuCommand::WireButtons()
 
     // Only a move command of ours is reused: a dialog file may have put any command on the
     // buttons, and writing our fields into it would overwrite that command.
-    auto wire = [&](int32_t id, const char* missing, int32_t direction) {
+    auto wire = [&](ui::ObjectId id, const char* missing, int32_t direction) {
         auto* button = dynamic_cast<CGUIButton*>(Need(id, missing));
         if (!button)
             throw CGUITrace::ReportError("ERROR: ", CTextString(missing));
@@ -283,8 +283,8 @@ void CNavCloseRoutePlanningSubMenuCommand::ReadFromStream()
                                                             "Incompatible class version! Current version is 1, read "
                                                             "version is ") +
                                                     CTextString(version) + ".\n");
-    m_visualParentId = CurrentStreamReader->ReadInt("VisualParentID");
-    m_closeButtonId = CurrentStreamReader->ReadInt("CloseButtonID");
+    m_visualParentId = ui::ReadObjectId("VisualParentID");
+    m_closeButtonId = ui::ReadObjectId("CloseButtonID");
     CNavCloseRollMenuCommand::ReadFromStream();
 }
 

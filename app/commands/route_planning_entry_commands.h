@@ -11,18 +11,20 @@ class CNavRemoveRoutePlanningEntryCommand;
 
 class CNavOpenRoutePlanningEntryMenuCommand : public CNavOpenEnlargeMenuCommand {
 public:
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
-    static constexpr int32_t kEntryMenuId = ui::OBJ_ENTRY_MENU;
-    static constexpr int32_t kMoveUpId = ui::OBJ_ENTRY_UP_BUTTON;
-    static constexpr int32_t kMoveDownId = ui::OBJ_ENTRY_DOWN_BUTTON;
-    static constexpr int32_t kRemoveId = ui::OBJ_ENTRY_REMOVE_BUTTON;
-    static constexpr int32_t kFixedLabelId = 83;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_PLANNING_LIST;
+    static constexpr ui::ObjectId kEntryMenuId = ui::OBJ_ENTRY_MENU;
+    static constexpr ui::ObjectId kMoveUpId = ui::OBJ_ENTRY_UP_BUTTON;
+    static constexpr ui::ObjectId kMoveDownId = ui::OBJ_ENTRY_DOWN_BUTTON;
+    static constexpr ui::ObjectId kRemoveId = ui::OBJ_ENTRY_REMOVE_BUTTON;
+    // The last entry's number button closes the add menu; it shows no point's number and
+    // keeps its label.
+    static constexpr ui::ObjectId kAddMenuCloseId = ui::OBJ_ADD_MENU_CLOSE;
 
     // y offset 0 leaves the label button in place; the align flag moves the menu to the
     // label, y delta below it (16.16).
-    CNavOpenRoutePlanningEntryMenuCommand(const int32_t& pointButtonId, const int32_t& labelButtonId,
-                                          const int32_t& menuId, ui::ObjectId fadeRectangleId, const int32_t& yOffset,
-                                          bool align, const int32_t& yDelta);
+    CNavOpenRoutePlanningEntryMenuCommand(ui::ObjectId pointButtonId, ui::ObjectId labelButtonId, ui::ObjectId menuId,
+                                          ui::ObjectId fadeRectangleId, const int32_t& yOffset, bool align,
+                                          const int32_t& yDelta);
     // The objects are kept as given: a point's entry has no id of its own.
     CNavOpenRoutePlanningEntryMenuCommand(CGUIObject* pointButton, CGUIObject* labelButton, CNavEnlargeMenu* menu,
                                           ui::ObjectId fadeRectangleId, const int32_t& yOffset, bool align,
@@ -95,12 +97,12 @@ public:
     // roll menu command with its own class version.
     void ReadFromStream() override;
     void Do() override;
-    int32_t GetVisualParentId() const { return m_visualParentId; }
-    int32_t GetCloseButtonId() const { return m_closeButtonId; }
+    ui::ObjectId GetVisualParentId() const { return m_visualParentId; }
+    ui::ObjectId GetCloseButtonId() const { return m_closeButtonId; }
 
 private:
-    int32_t m_visualParentId = 0;
-    int32_t m_closeButtonId = 0;
+    ui::ObjectId m_visualParentId{};
+    ui::ObjectId m_closeButtonId{};
 };
 
 void InstallRoutePlanningEntryCommandBuilders();

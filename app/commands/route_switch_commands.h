@@ -13,26 +13,26 @@
 struct CRouteSwitchBuilders {
     // (button id, its roll menu command, its switch command; both the filler's): the
     // enter-destination button filler with a target selection formatter.
-    CBuilder<CGUICommand*(int32_t, CGUICommand*, CGUICommand*)> enterDestinationButtonFiller{
+    CBuilder<CGUICommand*(ui::ObjectId, CGUICommand*, CGUICommand*)> enterDestinationButtonFiller{
         "CEnterDestinationButtonFillerCmd"};
     // (object id) with a route planning dialog formatter.
-    CBuilder<CGUICommand*(int32_t)> routePlanningDialogFiller{"CRoutePlanningDialogFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> routePlanningDialogFiller{"CRoutePlanningDialogFillerCmd"};
     // (object id, not entered from the stored routes) with a route planning list formatter.
-    CBuilder<CGUICommand*(int32_t, bool)> routePlanningListFiller{"CRoutePlanningListFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, bool)> routePlanningListFiller{"CRoutePlanningListFillerCmd"};
     // (object id) one-shot, with an abstract route formatter.
-    CBuilder<CGUICommand*(int32_t)> abstractRouteFiller{"CAbstractRouteFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> abstractRouteFiller{"CAbstractRouteFillerCmd"};
     // (object id) with a route list formatter.
-    CBuilder<CGUICommand*(int32_t)> showRouteListDialogFiller{"CShowRouteListDialogFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> showRouteListDialogFiller{"CShowRouteListDialogFillerCmd"};
     // (object id) with a route list entry formatter.
-    CBuilder<CGUICommand*(int32_t)> showRouteListFiller{"CShowRouteListFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> showRouteListFiller{"CShowRouteListFillerCmd"};
 };
 
 CRouteSwitchBuilders& GetRouteSwitchBuilders();
 
 class CNavSwitchToRoutePlanningDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_ROUTE_PLANNING_ROOT;
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_ROUTE_PLANNING_ROOT;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_PLANNING_LIST;
     static constexpr ui::DialogId kStoredRoutesDialog = ui::DLG_LOAD_ROUTE;
 
     CNavSwitchToRoutePlanningDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId,
@@ -45,7 +45,7 @@ private:
 
 class CNavSwitchToAbstractRoutePlanningDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
 
     CNavSwitchToAbstractRoutePlanningDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog,
                                                    ui::ObjectId parentId);
@@ -54,8 +54,8 @@ public:
 
 class CNavSwitchToShowRouteListDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_ROUTE_LIST_ROOT;
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_ROUTE_LIST_ROOT;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_LIST_LIST;
 
     CNavSwitchToShowRouteListDialogCommand(ui::DialogId sourceDialog, ui::DialogId targetDialog, ui::ObjectId parentId,
                                            ui::ObjectId triggerId);

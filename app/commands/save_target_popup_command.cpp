@@ -32,9 +32,9 @@ namespace {
 
 constexpr ui::ObjectId kGpsFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 constexpr int32_t kVoiceTrainingState = 8;
-constexpr int32_t kStoredListId = ui::OBJ_STORED_LIST;
-constexpr int32_t kAddressBookId = ui::OBJ_ADDRESS_BOOK_ROOT;
-constexpr int32_t kRecentDestinationsId = ui::OBJ_RECENT_TARGETS_ROOT;
+constexpr ui::ObjectId kStoredListId = ui::OBJ_STORED_LIST;
+constexpr ui::ObjectId kAddressBookId = ui::OBJ_ADDRESS_BOOK_ROOT;
+constexpr ui::ObjectId kRecentDestinationsId = ui::OBJ_RECENT_TARGETS_ROOT;
 constexpr ui::ObjectId kDestinationSelectionId = ui::OBJ_TARGET_SELECTION_ROOT;
 constexpr ui::ObjectId kRoutePlanningParentId = ui::OBJ_ROUTE_PLANNING_ROOT;
 constexpr ui::ObjectId kTmcDialogParentId = ui::OBJ_TMC_ROOT;

@@ -17,12 +17,12 @@ public:
     enum Button : int32_t { kPrepare = 0, kSave = 1, kRefreshAddressBook = 2, kBackToGps = 3 };
     static constexpr ui::DialogId kPopupDialog = ui::DLG_SAVE_TARGET_POPUP;
     static constexpr int32_t kGpsOrigin = 365;
-    static constexpr int32_t kTargetObjectId = ui::OBJ_SAVE_TARGET_POPUP;
-    static constexpr int32_t kNameFieldId = ui::OBJ_SAVE_TARGET_NAME;
-    static constexpr int32_t kCancelButtonId = ui::OBJ_SAVE_TARGET_CANCEL;
-    static constexpr int32_t kSaveButtonId = ui::OBJ_SAVE_TARGET_SAVE;
-    static constexpr int32_t kHomeChoiceId = ui::OBJ_SAVE_TARGET_HOME;
-    static constexpr int32_t kVoiceButtonId = ui::OBJ_SAVE_TARGET_VOICE;
+    static constexpr ui::ObjectId kTargetObjectId = ui::OBJ_SAVE_TARGET_POPUP;
+    static constexpr ui::ObjectId kNameFieldId = ui::OBJ_SAVE_TARGET_NAME;
+    static constexpr ui::ObjectId kCancelButtonId = ui::OBJ_SAVE_TARGET_CANCEL;
+    static constexpr ui::ObjectId kSaveButtonId = ui::OBJ_SAVE_TARGET_SAVE;
+    static constexpr ui::ObjectId kHomeChoiceId = ui::OBJ_SAVE_TARGET_HOME;
+    static constexpr ui::ObjectId kVoiceButtonId = ui::OBJ_SAVE_TARGET_VOICE;
 
     // The stream form: all 0, origin 0.
     CNavHandleSaveTargetPopupCmd();

@@ -3,18 +3,19 @@
 #include "app/commands/kept_object.h"
 #include "app/controls/page_view.h"
 #include "app/controls/scrollable_list.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_stream_reader.h"
 #include "extcomp/gui/core/gui_trace.h"
 
 CNavScrollCmd::CNavScrollCmd() : CGUICommand(0) {}
 
-CNavScrollCmd::CNavScrollCmd(int32_t listId, int32_t type) : CGUICommand(0), m_listId(listId), m_type(type) {}
+CNavScrollCmd::CNavScrollCmd(ui::ObjectId listId, int32_t type) : CGUICommand(0), m_listId(listId), m_type(type) {}
 
 void CNavScrollCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavScrollCmd");
-    m_listId = CurrentStreamReader->ReadInt("ListID");
+    m_listId = ui::ReadObjectId("ListID");
     m_type = CurrentStreamReader->ReadInt("ScrollType");
 }
 
@@ -39,14 +40,14 @@ void CNavScrollCmd::Do()
 
 CNavScrollPageViewCmd::CNavScrollPageViewCmd() : CGUICommand(0) {}
 
-CNavScrollPageViewCmd::CNavScrollPageViewCmd(int32_t pageViewId, int32_t direction)
+CNavScrollPageViewCmd::CNavScrollPageViewCmd(ui::ObjectId pageViewId, int32_t direction)
     : CGUICommand(0), m_pageViewId(pageViewId), m_direction(direction)
 {}
 
 void CNavScrollPageViewCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavScrollPageViewCmd");
-    m_pageViewId = CurrentStreamReader->ReadInt("PageViewID");
+    m_pageViewId = ui::ReadObjectId("PageViewID");
     m_direction = CurrentStreamReader->ReadInt("Direction");
 }
 

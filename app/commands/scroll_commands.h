@@ -3,6 +3,7 @@
 // the dialog streams). They keep no state between runs. Interface thread only.
 #include <cstdint>
 
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command.h"
 
 // Scrolls a scrollable list by one entry or one page.
@@ -14,17 +15,17 @@ public:
 
     // The stream form.
     CNavScrollCmd();
-    CNavScrollCmd(int32_t listId, int32_t type);
+    CNavScrollCmd(ui::ObjectId listId, int32_t type);
 
     // Class version, list object id, scroll type.
     void ReadFromStream() override;
     void Do() override;
 
-    int32_t GetListId() const { return m_listId; }
+    ui::ObjectId GetListId() const { return m_listId; }
     int32_t GetType() const { return m_type; }
 
 private:
-    int32_t m_listId = 0;
+    ui::ObjectId m_listId{};
     int32_t m_type = kEntryBack;
 };
 
@@ -34,16 +35,16 @@ public:
     // The stream form.
     CNavScrollPageViewCmd();
     // Direction 0 up (towards the top), any other down.
-    CNavScrollPageViewCmd(int32_t pageViewId, int32_t direction);
+    CNavScrollPageViewCmd(ui::ObjectId pageViewId, int32_t direction);
 
     // Class version, page view object id, direction.
     void ReadFromStream() override;
     void Do() override;
 
-    int32_t GetPageViewId() const { return m_pageViewId; }
+    ui::ObjectId GetPageViewId() const { return m_pageViewId; }
     int32_t GetDirection() const { return m_direction; }
 
 private:
-    int32_t m_pageViewId = 0;
+    ui::ObjectId m_pageViewId{};
     int32_t m_direction = 0;
 };

@@ -35,7 +35,7 @@ void RemoveFromHandler(CGUICommand* command)
         handler->RemoveCommand(command);
 }
 
-template <class Formatter> CComplexListFillerCmd* MakeFiller(int32_t targetId)
+template <class Formatter> CComplexListFillerCmd* MakeFiller(ui::ObjectId targetId)
 {
     return new CComplexListFillerCmd(targetId, std::make_unique<Formatter>());
 }

@@ -28,12 +28,12 @@ public:
     // The same command again adds this trigger's share; a different one (or none) removes
     // the previous one from the command handler for every trigger.
     virtual void SetPendingCommand(CGUICommand* command);
-    void SetTargetId(int32_t id) override { m_targetId = id; }
+    void SetTargetId(ui::ObjectId id) override { m_targetId = id; }
     void SetSearchText(const CTextString& text) override { m_searchText = text; }
     virtual CGUICommand* GetPendingCommand();
     virtual void SetMinimumLength(const int32_t& length) { m_minimumLength = length; }
 
-    int32_t GetTargetId() const { return m_targetId; }
+    ui::ObjectId GetTargetId() const { return m_targetId; }
     const CTextString& GetSearchText() const { return m_searchText; }
     int32_t GetMinimumLength() const { return m_minimumLength; }
 
@@ -42,7 +42,7 @@ protected:
     static void CancelCurrentSearch();
 
 private:
-    int32_t m_targetId = 0;
+    ui::ObjectId m_targetId{};
     CTextString m_searchText;
     int32_t m_minimumLength = 1;
     uint64_t m_pendingShare = 0; // the generation of the pending command this trigger holds

@@ -92,7 +92,7 @@ private:
 
 class CWaitForGPSRequester : public CMessageBoxRequester {
 public:
-    static constexpr int32_t kPopupObjectId = 599;
+    static constexpr auto kPopupObjectId = ui::ObjectId(599);
 
     // One button: text 586, icon 2, label 372 (the cancel command), fade, one-shot.
     explicit CWaitForGPSRequester(CGUICommand* followUp);

@@ -14,18 +14,19 @@ class COemImageIdFormatter;
 struct CSettingsFillerBuilders {
     // The start state filler (CStartIntroStateFillerCmd over a CGPSIndicatorFormatter):
     // (target object id).
-    CBuilder<CGUICommand*(int32_t)> startIntroStateFillerCmd{"CStartIntroStateFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> startIntroStateFillerCmd{"CStartIntroStateFillerCmd"};
     // The TMC dialog's filler (CTMCDialogFillerCmd over a CTMCMessageFormatter): (target id).
-    CBuilder<CGUICommand*(int32_t)> tmcDialogFillerCmd{"CTMCDialogFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> tmcDialogFillerCmd{"CTMCDialogFillerCmd"};
     // The settings list filler (CSettingsDialogFillerCmd over a CSettingsDlgFormatter):
     // (target object id, settings category).
-    CBuilder<CGUICommand*(int32_t, int32_t)> settingsDialogFillerCmd{"CSettingsDialogFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, int32_t)> settingsDialogFillerCmd{"CSettingsDialogFillerCmd"};
     // The PIN popup filler (CPopUpPinFillerCmd over a CPinFormatter): (target id, mode, object
     // id); its further values are 0.
     CBuilder<CGUICommand*(ui::ObjectId, int32_t, int32_t)> popUpPinFillerCmd{"CPopUpPinFillerCmd"};
     // The maker's picture filler (CNavSetAnimatedPopupImageIdCmd) over the formatter given,
     // which it takes over whenever it returns: (target id, formatter).
-    CBuilder<CGUICommand*(int32_t, COemImageIdFormatter*)> setAnimatedPopupImageIdCmd{"CNavSetAnimatedPopupImageIdCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, COemImageIdFormatter*)> setAnimatedPopupImageIdCmd{
+        "CNavSetAnimatedPopupImageIdCmd"};
 };
 
 // The process's settings filler builders, empty until the program installs them.

@@ -9,6 +9,7 @@
 #include "app/general_helper.h"
 #include "appcore/nav_session_state.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 #include "base/file_manifest.h"
 #include "base/settings_manager.h"
@@ -176,13 +177,13 @@ void CNavLeaveSettingsCmd::Do()
 void CNavHandleSettingsControlCommands::SetControl(CNavSettingsControl* control)
 {
     m_control = control;
-    m_controlId = control ? control->GetID() : 0;
+    m_controlId = control ? ui::IdOf(*control) : ui::ObjectId{};
 }
 
 void CNavHandleSettingsControlCommands::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavHandleSettingsControlCommands");
-    m_controlId = CurrentStreamReader->ReadInt("ControlID");
+    m_controlId = ui::ReadObjectId("ControlID");
 }
 
 void CNavHandleSettingsControlCommands::Do()

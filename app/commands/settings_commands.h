@@ -33,7 +33,7 @@ public:
         kNone = 6,
     };
     static constexpr ui::ObjectId kContainerId = ui::OBJ_SETTINGS_ROOT;
-    static constexpr int32_t kMakerPictureId = ui::OBJ_MAKER_POPUP;
+    static constexpr ui::ObjectId kMakerPictureId = ui::OBJ_MAKER_POPUP;
     static constexpr ui::DialogId kMakerPopupDialog = ui::DLG_MAKER_INFO_POPUP;
 
     CNavHandleSettingsOptionsCmd() : CGUICommand(0) {}
@@ -73,7 +73,7 @@ private:
 class CNavHandleSettingsControlCommands : public CGUICommand {
 public:
     static constexpr ui::DialogId kChoicePopupDialog = ui::DLG_SETTINGS_CHOICE_POPUP;
-    static constexpr int32_t kChoiceControlId = 506;
+    static constexpr auto kChoiceControlId = ui::ObjectId(506);
 
     CNavHandleSettingsControlCommands() : CGUICommand(0) {}
     void SetControl(CNavSettingsControl* control);
@@ -82,11 +82,11 @@ public:
     // Kind 0 opens the choice popup; kinds 1 and 2 take the entry or step the click landed on,
     // else the next one. A control with at most one entry, or none found, is left alone.
     void Do() override;
-    int32_t GetControlId() const { return m_controlId; }
+    ui::ObjectId GetControlId() const { return m_controlId; }
 
 private:
     CNavSettingsControl* m_control = nullptr; // the control owns this command
-    int32_t m_controlId = 0;
+    ui::ObjectId m_controlId{};
 };
 
 class CNavSettingsOptionNoteCmd : public CGUICommand {

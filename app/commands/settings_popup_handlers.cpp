@@ -14,6 +14,7 @@
 #include "app/commands/kept_object.h"
 #include "appcore/hub_event.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -46,7 +47,7 @@ void CNavHandleSettingsPopupCmd::ReadFromStream()
 {
     CGUIFactory::ReadClassVersion("CNavHandleSettingsPopupCmd");
     CGUIStreamReader& in = *CurrentStreamReader;
-    m_pageObject = in.ReadInt("PageObject");
+    m_pageObject = ui::ReadObjectId("PageObject");
     m_button = in.ReadInt("Button");
     m_fade = ui::ReadObjectId("FadeRectangle");
 }
@@ -68,8 +69,8 @@ void CNavHandleSettingsPopupCmd::Do()
             if (CGUIText* label = pageButton->GetLabel())
                 list->SetHeaderText(label->GetTextID());
         }
-        changed->SetCommand(new CNavHandleSettingsPopupCmd(0, 5, m_fade));
-        apply->SetCommand(new CNavHandleSettingsPopupCmd(0, 4, m_fade));
+        changed->SetCommand(new CNavHandleSettingsPopupCmd(ui::ObjectId{}, 5, m_fade));
+        apply->SetCommand(new CNavHandleSettingsPopupCmd(ui::ObjectId{}, 4, m_fade));
 
         static constexpr int32_t kCategories[4] = {1, 4, 2, 3};
         switch (m_button) {
@@ -135,15 +136,15 @@ void CNavHandleSettings2PopupCmd::Do()
             control->UpdateEntries();
             control->SetSecondState(false);
             GetGeneralHelper().ExecuteCommand(
-                new CNavHandleSettings2PopupCmd(control->GetID(), kClose, ui::ObjectId{}));
+                new CNavHandleSettings2PopupCmd(ui::IdOf(*control), kClose, ui::ObjectId{}));
         } else if (m_button == kClose) {
             control->SetFocus();
-            if (control->GetID() == kDefaultControlId)
+            if (ui::IdOf(*control) == kDefaultControlId)
                 control->SetID(0);
             GetGeneralHelper().ExecuteCommand(new CNavDestroyPopupCmd(kPopupDialog, m_fade, false, nullptr));
         } else if (m_button == kFill) {
-            ok->SetCommand(new CNavHandleSettings2PopupCmd(control->GetID(), kOk, m_fade));
-            cancel->SetCommand(new CNavHandleSettings2PopupCmd(control->GetID(), kClose, m_fade));
+            ok->SetCommand(new CNavHandleSettings2PopupCmd(ui::IdOf(*control), kOk, m_fade));
+            cancel->SetCommand(new CNavHandleSettings2PopupCmd(ui::IdOf(*control), kClose, m_fade));
             Fill(*control, *list);
         }
     } catch (...) {

@@ -14,24 +14,24 @@ class CNavSettingsControl;
 class CNavHandleSettingsPopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_SETTINGS_CATEGORY_POPUP;
-    static constexpr int32_t kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
-    static constexpr int32_t kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
-    static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
-    static constexpr int32_t kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
+    static constexpr ui::ObjectId kChangedButtonId = ui::OBJ_SETTINGS_CHANGED_BUTTON;
+    static constexpr ui::ObjectId kApplyButtonId = ui::OBJ_SETTINGS_APPLY_BUTTON;
+    static constexpr ui::ObjectId kListId = ui::OBJ_SETTINGS_LIST;
+    static constexpr ui::ObjectId kSettingsListId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
 
     CNavHandleSettingsPopupCmd() : CGUICommand(0) {}
     // Buttons 0 to 3 fill the list with categories 1, 4, 2, 3; 4 applies, 5 reports changed.
-    CNavHandleSettingsPopupCmd(int32_t pageObjectId, int32_t button, ui::ObjectId fadeRectangleId)
+    CNavHandleSettingsPopupCmd(ui::ObjectId pageObjectId, int32_t button, ui::ObjectId fadeRectangleId)
         : CGUICommand(0), m_pageObject(pageObjectId), m_button(button), m_fade(fadeRectangleId)
     {}
     void ReadFromStream() override;
     void Do() override;
     int32_t GetButton() const { return m_button; }
-    int32_t GetPageObject() const { return m_pageObject; }
+    ui::ObjectId GetPageObject() const { return m_pageObject; }
     ui::ObjectId GetFadeRectangle() const { return m_fade; }
 
 private:
-    int32_t m_pageObject = 0;
+    ui::ObjectId m_pageObject{};
     int32_t m_button = 0;
     ui::ObjectId m_fade{};
 };
@@ -39,30 +39,30 @@ private:
 class CNavHandleSettings2PopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_SETTINGS_CHOICE_POPUP;
-    static constexpr int32_t kCancelId = ui::OBJ_SETTINGS_CHOICE_CANCEL;
-    static constexpr int32_t kOkId = ui::OBJ_SETTINGS_CHOICE_OK;
-    static constexpr int32_t kTitleId = ui::OBJ_SETTINGS_CHOICE_TITLE;
-    static constexpr int32_t kListId = ui::OBJ_SETTINGS_CHOICE_LIST;
-    static constexpr int32_t kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
-    static constexpr int32_t kDefaultControlId = 506;
+    static constexpr ui::ObjectId kCancelId = ui::OBJ_SETTINGS_CHOICE_CANCEL;
+    static constexpr ui::ObjectId kOkId = ui::OBJ_SETTINGS_CHOICE_OK;
+    static constexpr ui::ObjectId kTitleId = ui::OBJ_SETTINGS_CHOICE_TITLE;
+    static constexpr ui::ObjectId kListId = ui::OBJ_SETTINGS_CHOICE_LIST;
+    static constexpr ui::ObjectId kWaitAnimationId = ui::OBJ_BUSY_ANIMATION_ROOT;
+    static constexpr auto kDefaultControlId = ui::ObjectId(506);
     static constexpr ui::DialogId kSelectionDialog = ui::DLG_SELECTION_CONTROL;
     enum Button : int32_t { kFill = 0, kOk = 1, kClose = 2 };
 
     // The stream form reads only the button; it works on object 506 without fade rectangle.
     CNavHandleSettings2PopupCmd() : CGUICommand(0) {}
-    CNavHandleSettings2PopupCmd(int32_t controlId, int32_t button, ui::ObjectId fadeRectangleId)
+    CNavHandleSettings2PopupCmd(ui::ObjectId controlId, int32_t button, ui::ObjectId fadeRectangleId)
         : CGUICommand(0), m_control(controlId), m_button(button), m_fade(fadeRectangleId)
     {}
     void ReadFromStream() override;
     void Do() override;
     int32_t GetButton() const { return m_button; }
-    int32_t GetControlId() const { return m_control; }
+    ui::ObjectId GetControlId() const { return m_control; }
     ui::ObjectId GetFadeRectangle() const { return m_fade; }
 
 private:
     void Fill(CNavSettingsControl& control, CNavScrollableList& list);
 
-    int32_t m_control = 0; // 0: object 506
+    ui::ObjectId m_control{}; // ui::ObjectId{}: object 506
     int32_t m_button = 0;
     ui::ObjectId m_fade{};
 };

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr ui::DialogId kSettingsBodyDialog = ui::DLG_STATUS_BAR;
-constexpr int32_t kTmcHeaderButtonId = ui::OBJ_TMC_HEADER;
+constexpr ui::ObjectId kTmcHeaderButtonId = ui::OBJ_TMC_HEADER;
 
 CGUIException Report(const char* text)
 {

@@ -9,8 +9,8 @@
 
 class CNavSwitchToSettingsDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_SETTINGS_ROOT;
-    static constexpr int32_t kStartStateId = 623;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_SETTINGS_ROOT;
+    static constexpr auto kStartStateId = ui::ObjectId(623);
     using CNavBaseSwitchDialogCommand::CNavBaseSwitchDialogCommand;
     // The dialog, dialog 66 under 485, the status set, the start state filler; then input is
     // released at once, as the settings dialog has no filler that would do it.
@@ -19,16 +19,16 @@ public:
 
 class CNavSwitchToTMCDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_TMC_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_TMC_ROOT;
     using CNavBaseSwitchDialogCommand::CNavBaseSwitchDialogCommand;
     void Do() override;
 };
 
 class CNavSwitchToStartDialogCommand : public CNavBaseSwitchDialogCommand {
 public:
-    static constexpr int32_t kFirstAnimatorId = ui::OBJ_START_ANIMATION_ROOT;
-    static constexpr int32_t kSecondAnimatorId = ui::OBJ_START_ANIMATION_END_ROOT;
-    static constexpr int32_t kDemoParentId = ui::OBJ_START_ROOT;
+    static constexpr ui::ObjectId kFirstAnimatorId = ui::OBJ_START_ANIMATION_ROOT;
+    static constexpr ui::ObjectId kSecondAnimatorId = ui::OBJ_START_ANIMATION_END_ROOT;
+    static constexpr ui::ObjectId kDemoParentId = ui::OBJ_START_ROOT;
     using CNavBaseSwitchDialogCommand::CNavBaseSwitchDialogCommand;
     // Ends the start animation (no busy animation), hangs dialog 74 under the root, switches
     // and prepares the hidden demo player. A failed switch posts the input unblock.

@@ -28,18 +28,18 @@ private:
 void InstallStateFillerBuilders()
 {
     GetRequesterBuilders().waitForGPSFillerCmd.Install(
-        [](int32_t targetId, CGPSIndicatorFormatter* formatter, IWaitForGpsCancel* cancel) -> CGUICommand* {
+        [](ui::ObjectId targetId, CGPSIndicatorFormatter* formatter, IWaitForGpsCancel* cancel) -> CGUICommand* {
             // The requester frees the formatter when this throws: take it only once the
             // filler can be registered.
             if (!CGUICommandHandler::GetInstance())
                 throw CGUITrace::ReportError("ERROR: ", "CWaitForGPSFillerCmd: No command handler.\n");
             return new CWaitForGPSFillerCmd(targetId, std::unique_ptr<CGPSIndicatorFormatter>(formatter), cancel);
         });
-    GetSettingsFillerBuilders().startIntroStateFillerCmd.Install([](int32_t targetId) -> CGUICommand* {
+    GetSettingsFillerBuilders().startIntroStateFillerCmd.Install([](ui::ObjectId targetId) -> CGUICommand* {
         return new CStartIntroStateFillerCmd(targetId, std::make_unique<CGPSIndicatorFormatter>());
     });
     GetSettingsFillerBuilders().setAnimatedPopupImageIdCmd.Install(
-        [](int32_t targetId, COemImageIdFormatter* formatter) -> CGUICommand* {
+        [](ui::ObjectId targetId, COemImageIdFormatter* formatter) -> CGUICommand* {
             auto source = std::make_unique<COemImageIdSource>(formatter);
             return new CNavSetAnimatedPopupImageIdCmd(targetId, std::move(source));
         });

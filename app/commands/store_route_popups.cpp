@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr int32_t kNameField = ui::OBJ_ROUTE_NAME_FIELD;
-constexpr int32_t kStoreButton = ui::OBJ_STORE_ROUTE_STORE;
-constexpr int32_t kCancelButton = ui::OBJ_STORE_ROUTE_CANCEL;
+constexpr ui::ObjectId kNameField = ui::OBJ_ROUTE_NAME_FIELD;
+constexpr ui::ObjectId kStoreButton = ui::OBJ_STORE_ROUTE_STORE;
+constexpr ui::ObjectId kCancelButton = ui::OBJ_STORE_ROUTE_CANCEL;
 constexpr ui::ObjectId kWaitPopupParent = ui::OBJ_TARGET_SELECTION_ROOT;
 
 void ReadVersion(const char* className)

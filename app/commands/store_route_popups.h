@@ -43,7 +43,7 @@ class CNavHandleWaitForSearchPopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopup = ui::DLG_WAIT_FOR_SEARCH_POPUP;
     static constexpr int32_t kTextId = ui::TXT_CALCULATING;
-    static constexpr int32_t kAnimationId = ui::OBJ_WAIT_FOR_SEARCH_ANIMATION;
+    static constexpr ui::ObjectId kAnimationId = ui::OBJ_WAIT_FOR_SEARCH_ANIMATION;
     enum Action : int32_t { kOpen = 0, kClose = 1, kFill = 2 };
 
     CNavHandleWaitForSearchPopupCmd();

@@ -106,8 +106,8 @@ void InstallSwitchDialogBuilders()
     GetAppBuilders().streamed.navSwitchDialogCommand.Install([] { return new CNavSwitchDialogCommand(); });
     // The start's first switch names a last flag that the command has no use for.
     GetAppBuilders().navSwitchDialogCommand.Install(
-        [](int32_t from, int32_t to, int32_t focus, bool check, bool) -> CGUICommand* {
-            return MakeSwitch(from, to, focus, nullptr, check);
+        [](ui::DialogId from, ui::DialogId to, ui::ObjectId focus, bool check, bool) -> CGUICommand* {
+            return new CNavSwitchDialogCommand(from, to, focus, nullptr, check);
         });
     CNavCommandFactory::SetSwitchDialogBuilder(MakeSwitch);
     ServiceSlot<IHistoryCommandFactory>::InstallObject(std::make_shared<CHistorySwitchCommands>());

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int32_t kMapDialogRoot = ui::OBJ_MAP_ROOT;
+constexpr ui::ObjectId kMapDialogRoot = ui::OBJ_MAP_ROOT;
 constexpr ui::DialogId kStatusBarDialog = ui::DLG_STATUS_BAR;
 constexpr int32_t kMainSchematic = 175;
 constexpr int32_t kSecondarySchematic = 178;

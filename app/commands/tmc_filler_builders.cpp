@@ -16,8 +16,8 @@
 
 void InstallTmcFillerBuilders()
 {
-    GetSettingsFillerBuilders().tmcDialogFillerCmd.Install([](int32_t id) { return NewTMCDialogFillerCmd(id); });
-    GetToggleBuilders().tmcDialogFiller.Install([](int32_t id) { return NewTMCDialogFillerCmd(id); });
+    GetSettingsFillerBuilders().tmcDialogFillerCmd.Install([](ui::ObjectId id) { return NewTMCDialogFillerCmd(id); });
+    GetToggleBuilders().tmcDialogFiller.Install([](ui::ObjectId id) { return NewTMCDialogFillerCmd(id); });
     CAppBuilders& builders = GetAppBuilders();
     builders.navToggleTMCMessageModeCmd.Install(
         [](int32_t messageId) -> CGUICommand* { return new CNavToggleTMCMessageModeCmd(messageId); });
@@ -26,13 +26,13 @@ void InstallTmcFillerBuilders()
         return new CMessageBoxRequester(text, icon, label, command, style);
     });
     CTmcPopupFillerBuilders& popups = GetTmcPopupFillerBuilders();
-    popups.tmcInformationSelectionFillerCmd.Install([](int32_t target) -> CGUICommand* {
+    popups.tmcInformationSelectionFillerCmd.Install([](ui::ObjectId target) -> CGUICommand* {
         return new CTMCInformationSelectionFillerCmd(target, std::make_unique<CTmcMessageCountFormatter>());
     });
-    popups.tmcDetailFillerCmd.Install([](int32_t target, uint32_t message) -> CGUICommand* {
+    popups.tmcDetailFillerCmd.Install([](ui::ObjectId target, uint32_t message) -> CGUICommand* {
         return new CTMCDetailFillerCmd(target, std::make_unique<CSignPostInfoFormatter>(message));
     });
-    popups.tmcStatusPopupFillerCmd.Install([](int32_t target, int32_t category) -> CGUICommand* {
+    popups.tmcStatusPopupFillerCmd.Install([](ui::ObjectId target, int32_t category) -> CGUICommand* {
         return new CTMCStatusPopupFillerCmd(target, std::make_unique<CTmcSettingsFormatter>(category));
     });
 }

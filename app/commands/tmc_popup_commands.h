@@ -17,11 +17,11 @@
 // skipped, so the popup still comes up without that filler.
 struct CTmcPopupFillerBuilders {
     // CTMCInformationSelectionFillerCmd over a CTmcMessageCountFormatter: (target object id).
-    CBuilder<CGUICommand*(int32_t)> tmcInformationSelectionFillerCmd{"CTMCInformationSelectionFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> tmcInformationSelectionFillerCmd{"CTMCInformationSelectionFillerCmd"};
     // CTMCDetailFillerCmd over a CSignPostInfoFormatter of the message: (target id, message id).
-    CBuilder<CGUICommand*(int32_t, uint32_t)> tmcDetailFillerCmd{"CTMCDetailFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, uint32_t)> tmcDetailFillerCmd{"CTMCDetailFillerCmd"};
     // CTMCStatusPopupFillerCmd over a CTmcSettingsFormatter: (target id, settings category).
-    CBuilder<CGUICommand*(int32_t, int32_t)> tmcStatusPopupFillerCmd{"CTMCStatusPopupFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId, int32_t)> tmcStatusPopupFillerCmd{"CTMCStatusPopupFillerCmd"};
 };
 
 // The process's TMC popup filler builders, empty until the program installs them.
@@ -31,12 +31,12 @@ class CNavTmcPopupActionCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_TMC_MESSAGE_POPUP;
     static constexpr ui::ObjectId kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
-    static constexpr int32_t kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
-    static constexpr int32_t kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
-    static constexpr int32_t kCloseButtonId = ui::OBJ_TMC_POPUP_CLOSE;
-    static constexpr int32_t kDetailId = ui::OBJ_TMC_MESSAGE_POPUP_ROOT;
-    static constexpr int32_t kTmcListId = ui::OBJ_TMC_ROOT;
-    static constexpr int32_t kMapDialogId = ui::OBJ_MAP_ROOT;
+    static constexpr ui::ObjectId kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
+    static constexpr ui::ObjectId kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
+    static constexpr ui::ObjectId kCloseButtonId = ui::OBJ_TMC_POPUP_CLOSE;
+    static constexpr ui::ObjectId kDetailId = ui::OBJ_TMC_MESSAGE_POPUP_ROOT;
+    static constexpr ui::ObjectId kTmcListId = ui::OBJ_TMC_ROOT;
+    static constexpr ui::ObjectId kMapDialogId = ui::OBJ_MAP_ROOT;
     enum Action : int32_t {
         kSetUpChecked = 0, // variant 0, or the message-gone box
         kSetUpAtOnce = 1,  // variant 1: the choice is applied at once
@@ -68,9 +68,9 @@ private:
 class CNavHandleTMCInformationSelectionPopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_TMC_SELECTION_POPUP;
-    static constexpr int32_t kCloseButtonId = ui::OBJ_TMC_FILTER_CLOSE;
-    static constexpr int32_t kApplyButtonId = ui::OBJ_TMC_FILTER_APPLY;
-    static constexpr int32_t kFilterListId = ui::OBJ_TMC_FILTER_LIST;
+    static constexpr ui::ObjectId kCloseButtonId = ui::OBJ_TMC_FILTER_CLOSE;
+    static constexpr ui::ObjectId kApplyButtonId = ui::OBJ_TMC_FILTER_APPLY;
+    static constexpr ui::ObjectId kFilterListId = ui::OBJ_TMC_FILTER_LIST;
     enum Button : int32_t { kSetUp = 0, kApply = 1, kClose = 2 };
 
     CNavHandleTMCInformationSelectionPopupCmd() : CGUICommand(0) {}
@@ -92,13 +92,13 @@ private:
 class CNavHandleTMCStatusPopupCmd : public CGUICommand {
 public:
     static constexpr ui::DialogId kPopupDialog = ui::DLG_TMC_STATUS_POPUP;
-    static constexpr int32_t kSearchDownButtonId = ui::OBJ_TMC_SEARCH_DOWN;
-    static constexpr int32_t kSearchUpButtonId = ui::OBJ_TMC_SEARCH_UP;
+    static constexpr ui::ObjectId kSearchDownButtonId = ui::OBJ_TMC_SEARCH_DOWN;
+    static constexpr ui::ObjectId kSearchUpButtonId = ui::OBJ_TMC_SEARCH_UP;
     static constexpr int32_t kChangedButtonId = 497;
-    static constexpr int32_t kApplyButtonId = ui::OBJ_TMC_STATUS_OK;
-    static constexpr int32_t kFirstControlId = ui::OBJ_TMC_STATION_SCAN;
-    static constexpr int32_t kSecondControlId = ui::OBJ_TMC_SECOND_OPTION;
-    static constexpr int32_t kStatusId = ui::OBJ_TMC_STATUS;
+    static constexpr ui::ObjectId kApplyButtonId = ui::OBJ_TMC_STATUS_OK;
+    static constexpr ui::ObjectId kFirstControlId = ui::OBJ_TMC_STATION_SCAN;
+    static constexpr ui::ObjectId kSecondControlId = ui::OBJ_TMC_SECOND_OPTION;
+    static constexpr ui::ObjectId kStatusId = ui::OBJ_TMC_STATUS;
     static constexpr int32_t kTmcCategory = 5;
     enum Button : int32_t { kSetUp = 0, kApply = 1, kConfirm = 2, kNone = 3 };
 

@@ -28,7 +28,7 @@ private:
 
 class CNavToggleTMCMessageModeCmd : public CGUICommand {
 public:
-    static constexpr int32_t kTmcDialogId = ui::OBJ_TMC_ROOT;
+    static constexpr ui::ObjectId kTmcDialogId = ui::OBJ_TMC_ROOT;
 
     explicit CNavToggleTMCMessageModeCmd(int32_t messageId);
     // Toggles the message in the chosen list, then refills the traffic message dialog.
@@ -40,9 +40,9 @@ private:
 
 class CNavToggleRouteInfoCmd : public CGUICommand {
 public:
-    static constexpr int32_t kArrivalFieldId = ui::OBJ_DRIVE_INFO_ARRIVAL;
-    static constexpr int32_t kDurationFieldId = ui::OBJ_DRIVE_INFO_DURATION;
-    static constexpr int32_t kDistanceFieldId = ui::OBJ_DRIVE_INFO_DISTANCE;
+    static constexpr ui::ObjectId kArrivalFieldId = ui::OBJ_DRIVE_INFO_ARRIVAL;
+    static constexpr ui::ObjectId kDurationFieldId = ui::OBJ_DRIVE_INFO_DURATION;
+    static constexpr ui::ObjectId kDistanceFieldId = ui::OBJ_DRIVE_INFO_DISTANCE;
     enum Field : int32_t { kArrival = 0, kDuration = 1, kDistance = 2 };
 
     CNavToggleRouteInfoCmd();
@@ -56,7 +56,7 @@ private:
 
 struct CToggleBuilders {
     // (object id): the traffic message dialog filler with a new traffic message formatter.
-    CBuilder<CGUICommand*(int32_t)> tmcDialogFiller{"CTMCDialogFillerCmd"};
+    CBuilder<CGUICommand*(ui::ObjectId)> tmcDialogFiller{"CTMCDialogFillerCmd"};
 };
 CToggleBuilders& GetToggleBuilders();
 

@@ -25,18 +25,18 @@ namespace {
 constexpr ui::ObjectId kAddressBookList = ui::OBJ_ADDRESS_BOOK_ROOT;
 constexpr ui::ObjectId kFadingParent = ui::OBJ_TARGET_SELECTION_ROOT;
 constexpr ui::ObjectId kFadeRectangle = ui::OBJ_FADE_RECTANGLE;
-constexpr int32_t kRecordedCommandsList = 21;
-constexpr int32_t kTrainingText = 359;
-constexpr int32_t kRepeatButton = 354;
-constexpr int32_t kMessageCancelButton = 355;
+constexpr auto kRecordedCommandsList = ui::ObjectId(21);
+constexpr auto kTrainingText = ui::ObjectId(359);
+constexpr auto kRepeatButton = ui::ObjectId(354);
+constexpr auto kMessageCancelButton = ui::ObjectId(355);
 constexpr ui::ObjectId kStartNavigationButton{514};
-constexpr int32_t kRecognisedCancelButton = 363;
-constexpr int32_t kCountdown = 358;
+constexpr auto kRecognisedCancelButton = ui::ObjectId(363);
+constexpr auto kCountdown = ui::ObjectId(358);
 // The message filler's target and text field: the message popup's, the recognised popup's.
-constexpr int32_t kMessageTarget = 360;
-constexpr int32_t kMessageField = 356;
-constexpr int32_t kRecognisedTarget = 361;
-constexpr int32_t kRecognisedField = 357;
+constexpr auto kMessageTarget = ui::ObjectId(360);
+constexpr auto kMessageField = ui::ObjectId(356);
+constexpr auto kRecognisedTarget = ui::ObjectId(361);
+constexpr auto kRecognisedField = ui::ObjectId(357);
 // The switch to the map that starts navigation.
 constexpr ui::DialogId kSourceDialog = ui::DLG_TARGET_SELECTION;
 constexpr ui::DialogId kMapDialog = ui::DLG_MAP;
@@ -131,7 +131,7 @@ void CNavHandleVoicePopupCmd::Do()
             break;
         case kTrain: {
             PostOnce(Load(kTrainingPopup, new CVoicePopupCmd(false)));
-            const int32_t target = kTrainingText;
+            const ui::ObjectId target = kTrainingText;
             Post(new CSubscribeEventCmd(
                 HubEvent::VoiceRecognition,
                 new CVoiceCommandMatchedFillerCmd(target, std::make_unique<CVoiceMatchFormatter>()), kTrainingText));
@@ -156,7 +156,7 @@ void CNavHandleVoicePopupCmd::Do()
             break;
         case kTrainName: {
             PostOnce(Load(kTrainingPopup, new CVoicePopupCmd(true)));
-            const int32_t target = kTrainingText;
+            const ui::ObjectId target = kTrainingText;
             Post(new CSubscribeEventCmd(
                 HubEvent::VoiceRecognition,
                 new CVoiceTrainingFinishedFillerCmd(target, std::make_unique<CVoiceMatchFormatter>(), m_parentObjectId),
@@ -192,7 +192,7 @@ void CNavHandleVoicePopupCmd::Do()
 
 void CNavHandleVoicePopupCmd::SetUpMessagePopup(int32_t repeatState, bool cancelFlag)
 {
-    const int32_t target = kMessageTarget, field = kMessageField;
+    const ui::ObjectId target = kMessageTarget, field = kMessageField;
     Post(new CVoiceCommandMessageFillerCmd(target, field, std::make_unique<CVoiceMatchFormatter>()));
     CGUIButton* repeat = NeedButton(
         kRepeatButton, "CNavHandleVoicePopupCmd::Do: The pointer of repeat button in the popup does not exist.\n");
@@ -206,7 +206,7 @@ void CNavHandleVoicePopupCmd::SetUpMessagePopup(int32_t repeatState, bool cancel
 
 void CNavHandleVoicePopupCmd::SetUpRecognisedPopup()
 {
-    const int32_t target = kRecognisedTarget, field = kRecognisedField;
+    const ui::ObjectId target = kRecognisedTarget, field = kRecognisedField;
     Post(new CVoiceCommandMessageFillerCmd(target, field, std::make_unique<CVoiceMatchFormatter>()));
     CGUIButton* start = NeedButton(
         kStartNavigationButton,

@@ -14,6 +14,7 @@
 #include "app/controls/search_input_field.h"
 #include "app/gui_scaled_factory.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gfx_wrap.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -289,7 +290,7 @@ void CNavComplexList::PostTrigger()
         return;
     ++m_searchGeneration;
     m_searchTrigger->SetSearchText(m_typedText);
-    m_searchTrigger->SetTargetId(GetID());
+    m_searchTrigger->SetTargetId(ui::IdOf(*this));
     Post(m_searchTrigger);
 }
 

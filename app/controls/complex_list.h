@@ -26,10 +26,10 @@ class CNavComplexList : public CGUICompositeObject {
 public:
     // The lists of the address book, recent destinations and stored route dialogs: they never
     // stop the shared search and ask for more results only on Down.
-    static constexpr int32_t kStoredList = ui::OBJ_STORED_LIST;
-    static constexpr int32_t kCountryList = ui::OBJ_COUNTRY_LIST;
-    static constexpr int32_t kInfoButtonId = ui::OBJ_INFO_BUTTON;
-    static constexpr int32_t kInfoPopupId = ui::OBJ_INFO_POPUP_ROOT;
+    static constexpr ui::ObjectId kStoredList = ui::OBJ_STORED_LIST;
+    static constexpr ui::ObjectId kCountryList = ui::OBJ_COUNTRY_LIST;
+    static constexpr ui::ObjectId kInfoButtonId = ui::OBJ_INFO_BUTTON;
+    static constexpr ui::ObjectId kInfoPopupId = ui::OBJ_INFO_POPUP_ROOT;
     // The data value of a more-results entry.
     static constexpr int32_t kMoreResults = -1;
     enum TimerMode : int32_t { kNoTimer = 0, kHeldScrolling = 1, kOpening = 2 };

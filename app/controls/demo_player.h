@@ -14,7 +14,7 @@ class CGUIEvent;
 
 class CNavDemoPlayer : public CGUIObject, private IObjectDeletionWatcher {
 public:
-    static constexpr int32_t kObjectId = ui::OBJ_DEMO_PLAYER;
+    static constexpr ui::ObjectId kObjectId = ui::OBJ_DEMO_PLAYER;
 
     // Geometry 16.16. Resets the process-wide demo state and starts invisible.
     CNavDemoPlayer(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent, int32_t id);

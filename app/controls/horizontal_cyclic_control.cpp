@@ -3,6 +3,7 @@
 #include "app/builders.h"
 #include "app/controls/generic_button.h"
 #include "app/general_helper.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_factory.h"
 #include "extcomp/gui/core/gui_image.h"
@@ -244,7 +245,7 @@ void CNavHorizontalCyclicControl::Show(bool notify)
     if (!popup)
         throw Report("CNavHorizontalCyclicControl::Show: Could not find the associated dialog.\n");
     CGUICommand* filler =
-        GetAppBuilders().infoPopupBodyFillerCmd(entry.resultHandle, entry.subId, popup->GetID(), m_mode);
+        GetAppBuilders().infoPopupBodyFillerCmd(entry.resultHandle, entry.subId, ui::IdOf(*popup), m_mode);
     if (CGUICommandHandler* handler = CGUICommandHandler::GetInstance())
         handler->AddCommand(filler);
 }

@@ -22,8 +22,8 @@ public:
     // The localised text between the group number and the group count.
     static constexpr int32_t kGroupOfTextId = ui::TXT_OF;
     // The object ids of the left and right arrows built in code.
-    static constexpr int32_t kLeftArrowId = ui::OBJ_INFO_ARROW_LEFT;
-    static constexpr int32_t kRightArrowId = ui::OBJ_INFO_ARROW_RIGHT;
+    static constexpr ui::ObjectId kLeftArrowId = ui::OBJ_INFO_ARROW_LEFT;
+    static constexpr ui::ObjectId kRightArrowId = ui::OBJ_INFO_ARROW_RIGHT;
 
     struct Entry {
         CTextString firstText;

@@ -28,9 +28,9 @@ class Thread;
 
 class CNavPictureAnimator : public CGUIObject {
 public:
-    static constexpr int32_t kFirstStartAnimation = ui::OBJ_START_ANIMATION_ROOT;
-    static constexpr int32_t kWaitAnimation = ui::OBJ_BUSY_ANIMATION_ROOT;
-    static constexpr int32_t kSecondStartAnimation = ui::OBJ_START_ANIMATION_END_ROOT;
+    static constexpr ui::ObjectId kFirstStartAnimation = ui::OBJ_START_ANIMATION_ROOT;
+    static constexpr ui::ObjectId kWaitAnimation = ui::OBJ_BUSY_ANIMATION_ROOT;
+    static constexpr ui::ObjectId kSecondStartAnimation = ui::OBJ_START_ANIMATION_END_ROOT;
 
     // The factory's form: mode 3, no frames, frame time 0.
     CNavPictureAnimator();

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int32_t kDelete = 8;
-constexpr int32_t kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
+constexpr ui::ObjectId kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
 constexpr int32_t kPinKeyboardLayout = 4;
 
 } // namespace

@@ -6,6 +6,7 @@
 // Interface thread only.
 #include <cstdint>
 
+#include "appcore/ui_ids.h"
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_command.h"
 
@@ -32,6 +33,6 @@ class CNavSearchTrigger : public CGUICommand {
 public:
     explicit CNavSearchTrigger(uint32_t priority) : CGUICommand(priority) {}
     // The id of the list the search fills.
-    virtual void SetTargetId(int32_t id) = 0;
+    virtual void SetTargetId(ui::ObjectId id) = 0;
     virtual void SetSearchText(const CTextString& text) = 0;
 };

@@ -14,7 +14,7 @@ class CNavSearchInputField;
 
 class CNav2LineTextFieldStore : public CNavExtended2LineTextField {
 public:
-    static constexpr int32_t kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
+    static constexpr ui::ObjectId kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
     // The strict entry stops numeric input at this many characters.
     static constexpr int32_t kStrictLength = 6;
 

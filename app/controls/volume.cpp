@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr int32_t kLouderId = ui::OBJ_VOLUME_LOUDER;
-constexpr int32_t kQuieterId = ui::OBJ_VOLUME_QUIETER;
-constexpr int32_t kMuteId = ui::OBJ_VOLUME_MUTE;
-constexpr int32_t kCountdownId = ui::OBJ_VOLUME_COUNTDOWN;
-constexpr int32_t kCloseButtonId = ui::OBJ_VOLUME_BAR_CLOSE;
+constexpr ui::ObjectId kLouderId = ui::OBJ_VOLUME_LOUDER;
+constexpr ui::ObjectId kQuieterId = ui::OBJ_VOLUME_QUIETER;
+constexpr ui::ObjectId kMuteId = ui::OBJ_VOLUME_MUTE;
+constexpr ui::ObjectId kCountdownId = ui::OBJ_VOLUME_COUNTDOWN;
+constexpr ui::ObjectId kCloseButtonId = ui::OBJ_VOLUME_BAR_CLOSE;
 
 // Whole pixels; 0 without a wrapper or for image 0.
 int32_t ImgWidth(int32_t imageId)

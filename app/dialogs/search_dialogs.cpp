@@ -6,6 +6,7 @@
 #include "app/controls/search_commands.h"
 #include "appcore/nav_event_hub.h"
 #include "appcore/post_command.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_behaviour.h"
@@ -66,7 +67,7 @@ CNavListDialogBase::~CNavListDialogBase()
     m_filler = nullptr;
 }
 
-void CNavListDialogBase::Fill(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter,
+void CNavListDialogBase::Fill(ui::ObjectId target, std::unique_ptr<CNavSearchItemRequester> formatter,
                               const SearchDialogIds& ids)
 {
     m_filler = nullptr;
@@ -179,9 +180,9 @@ CNavTargetInputDialog::CNavTargetInputDialog(int32_t x, int32_t y, int32_t width
 void CNavTargetInputDialog::CreateFiller(bool streetFirst)
 {
     if (streetFirst)
-        Fill(GetID(), std::make_unique<CStreetFirstInputDlgFormatter>(true, true), kStreetFirstIds);
+        Fill(ui::IdOf(*this), std::make_unique<CStreetFirstInputDlgFormatter>(true, true), kStreetFirstIds);
     else
-        Fill(GetID(), std::make_unique<CDestinationInputDlgFormatter>(true, true), kCityFirstIds);
+        Fill(ui::IdOf(*this), std::make_unique<CDestinationInputDlgFormatter>(true, true), kCityFirstIds);
 }
 
 void CNavTargetInputDialog::ReadFromStream()

@@ -34,7 +34,7 @@ protected:
     // unsigned, so that a negative version is refused too. Each has its own wording.
     enum class VersionCheck { kSigned, kUnsigned };
     // Builds the filler of target from the formatter and the ids and posts it.
-    void Fill(int32_t target, std::unique_ptr<CNavSearchItemRequester> formatter, const SearchDialogIds& ids);
+    void Fill(ui::ObjectId target, std::unique_ptr<CNavSearchItemRequester> formatter, const SearchDialogIds& ids);
     // The version, then the composite part.
     void ReadDialog(const char* className, VersionCheck check);
 
@@ -45,7 +45,7 @@ protected:
 // dialog: their filler stays until the dialog goes, which removes it.
 class CNavAddressbookDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = ui::OBJ_ADDRESS_BOOK_ROOT;
+    static constexpr ui::ObjectId kTarget = ui::OBJ_ADDRESS_BOOK_ROOT;
     CNavAddressbookDialog() = default;
     // Builds and posts the filler.
     CNavAddressbookDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
@@ -59,7 +59,7 @@ public:
 // object 479 instead of removing the filler itself.
 class CNavLoadRouteDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = ui::OBJ_LOAD_ROUTE_ROOT;
+    static constexpr ui::ObjectId kTarget = ui::OBJ_LOAD_ROUTE_ROOT;
     CNavLoadRouteDialog() = default;
     CNavLoadRouteDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                         CGUIBehaviour* behaviour, int32_t id);
@@ -70,7 +70,7 @@ public:
 
 class CNavRecentDestinationsDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = ui::OBJ_RECENT_TARGETS_ROOT;
+    static constexpr ui::ObjectId kTarget = ui::OBJ_RECENT_TARGETS_ROOT;
     CNavRecentDestinationsDialog() = default;
     CNavRecentDestinationsDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                                  CGUIBehaviour* behaviour, int32_t id);
@@ -82,10 +82,10 @@ public:
 class CNavTargetInputDialog : public CNavListDialogBase {
 public:
     // The lists of the target input dialog.
-    static constexpr int32_t kCityList = ui::OBJ_CITY_LIST;
-    static constexpr int32_t kStreetList = ui::OBJ_STREET_LIST;
-    static constexpr int32_t kHouseNumberList = ui::OBJ_HOUSE_NUMBER_LIST;
-    static constexpr int32_t kCrossingList = ui::OBJ_CROSSING_LIST;
+    static constexpr ui::ObjectId kCityList = ui::OBJ_CITY_LIST;
+    static constexpr ui::ObjectId kStreetList = ui::OBJ_STREET_LIST;
+    static constexpr ui::ObjectId kHouseNumberList = ui::OBJ_HOUSE_NUMBER_LIST;
+    static constexpr ui::ObjectId kCrossingList = ui::OBJ_CROSSING_LIST;
     CNavTargetInputDialog() = default;
     CNavTargetInputDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                           CGUIBehaviour* behaviour, int32_t id);
@@ -99,7 +99,7 @@ public:
 // The three location dialogs post only a filler that was built.
 class CNavInACityDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = ui::OBJ_POI_IN_CITY_ROOT;
+    static constexpr ui::ObjectId kTarget = ui::OBJ_POI_IN_CITY_ROOT;
     CNavInACityDialog() = default;
     CNavInACityDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                       CGUIBehaviour* behaviour, int32_t id);
@@ -109,7 +109,7 @@ public:
 
 class CNavInACountryDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = ui::OBJ_POI_IN_COUNTRY_ROOT;
+    static constexpr ui::ObjectId kTarget = ui::OBJ_POI_IN_COUNTRY_ROOT;
     CNavInACountryDialog() = default;
     CNavInACountryDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                          CGUIBehaviour* behaviour, int32_t id);
@@ -122,7 +122,7 @@ public:
 // back. The dialog ends the watch when it goes.
 class CNavNearbyDialog : public CNavListDialogBase {
 public:
-    static constexpr int32_t kTarget = ui::OBJ_NEARBY_ROOT;
+    static constexpr ui::ObjectId kTarget = ui::OBJ_NEARBY_ROOT;
     CNavNearbyDialog() = default;
     CNavNearbyDialog(int32_t x, int32_t y, int32_t width, int32_t height, CGUICompositeObject* parent,
                      CGUIBehaviour* behaviour, int32_t id);

@@ -70,12 +70,13 @@ int32_t SymbolKind(int32_t kind)
 
 } // namespace
 
-CAbstractRouteFillerCmd::CAbstractRouteFillerCmd(int32_t targetId,
+CAbstractRouteFillerCmd::CAbstractRouteFillerCmd(ui::ObjectId targetId,
                                                  std::unique_ptr<IFillerDataSource<AbstractRouteData>> formatter)
     : CFillerCmdOf<AbstractRouteData>(targetId, std::move(formatter))
 {}
 
-CAbstractRouteFillerCmd::CAbstractRouteFillerCmd(int32_t targetId, std::unique_ptr<CAbstractRouteFormatter> formatter)
+CAbstractRouteFillerCmd::CAbstractRouteFillerCmd(ui::ObjectId targetId,
+                                                 std::unique_ptr<CAbstractRouteFormatter> formatter)
     : CAbstractRouteFillerCmd(targetId, formatter
                                             ? std::make_unique<CAbstractRouteFormatterSource>(std::move(formatter))
                                             : std::unique_ptr<IFillerDataSource<AbstractRouteData>>())
@@ -185,7 +186,7 @@ bool COvermapRouteCountSource::GetData(int32_t& count)
     return true;
 }
 
-CRIVOOvermapRouteFillerCmd::CRIVOOvermapRouteFillerCmd(int32_t targetId,
+CRIVOOvermapRouteFillerCmd::CRIVOOvermapRouteFillerCmd(ui::ObjectId targetId,
                                                        std::unique_ptr<IFillerDataSource<int32_t>> formatter,
                                                        int32_t formatterType)
     : CFillerCmdOf<int32_t>(targetId, std::move(formatter)), m_formatterType(formatterType)
@@ -211,7 +212,8 @@ void CRIVOOvermapRouteFillerCmd::Do()
     });
 }
 
-CRIVOTourSetFillerCmd::CRIVOTourSetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter)
+CRIVOTourSetFillerCmd::CRIVOTourSetFillerCmd(ui::ObjectId targetId,
+                                             std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CFillerCmdOf<int32_t>(targetId, std::move(formatter))
 {}
 

@@ -28,15 +28,15 @@ private:
 
 class CAbstractRouteFillerCmd : public CFillerCmdOf<AbstractRouteData> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
-    static constexpr int32_t kBarId = ui::OBJ_ABSTRACT_BAR;
-    static constexpr int32_t kTextButtonsId = ui::OBJ_ABSTRACT_POI_TEXTS;
-    static constexpr int32_t kApplyButtonsId = ui::OBJ_ABSTRACT_POI_APPLY;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_ABSTRACT_ROUTE_ROOT;
+    static constexpr ui::ObjectId kBarId = ui::OBJ_ABSTRACT_BAR;
+    static constexpr ui::ObjectId kTextButtonsId = ui::OBJ_ABSTRACT_POI_TEXTS;
+    static constexpr ui::ObjectId kApplyButtonsId = ui::OBJ_ABSTRACT_POI_APPLY;
     // The record holds six entries: a container with more buttons leaves the rest alone.
     static constexpr int32_t kMaxEntries = AbstractRouteData::kPoiCount;
 
-    CAbstractRouteFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<AbstractRouteData>> formatter);
-    CAbstractRouteFillerCmd(int32_t targetId, std::unique_ptr<CAbstractRouteFormatter> formatter);
+    CAbstractRouteFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<AbstractRouteData>> formatter);
+    CAbstractRouteFillerCmd(ui::ObjectId targetId, std::unique_ptr<CAbstractRouteFormatter> formatter);
     void Do() override;
 
 private:
@@ -71,7 +71,7 @@ public:
     static constexpr int32_t kOvermapRouteCount = 1;
 
     // The type names the count the source gives.
-    CRIVOOvermapRouteFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter,
+    CRIVOOvermapRouteFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter,
                                int32_t formatterType);
     void Do() override;
 
@@ -83,7 +83,7 @@ class CRIVOTourSetFillerCmd : public CFillerCmdOf<int32_t> {
 public:
     static constexpr int32_t kTourButtonId = 555;
 
-    CRIVOTourSetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
+    CRIVOTourSetFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
     void Do() override;
 
 private:

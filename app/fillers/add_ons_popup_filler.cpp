@@ -35,12 +35,12 @@ CGUICommand* EntryCommand(int32_t addOnId)
 
 } // namespace
 
-CAddOnsPopupFillerCmd::CAddOnsPopupFillerCmd(int32_t targetId,
+CAddOnsPopupFillerCmd::CAddOnsPopupFillerCmd(ui::ObjectId targetId,
                                              std::unique_ptr<IFillerDataSource<CListEntryData>> formatter)
     : CFillerCmdOf<CListEntryData>(targetId, std::move(formatter))
 {}
 
-CAddOnsPopupFillerCmd::CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<CAddOnListFormatter> formatter)
+CAddOnsPopupFillerCmd::CAddOnsPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<CAddOnListFormatter> formatter)
     : CAddOnsPopupFillerCmd(targetId, CListFormatterSource::Wrap(std::move(formatter)))
 {}
 

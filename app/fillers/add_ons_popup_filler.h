@@ -18,14 +18,14 @@ class CAddOnListFormatter;
 // images) and id 0, so that the template, never an entry, is found again.
 class CAddOnsPopupFillerCmd : public CFillerCmdOf<CListEntryData> {
 public:
-    static constexpr int32_t kPopupId = ui::OBJ_ADD_ONS_POPUP;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_ADD_ONS_POPUP;
     static constexpr ui::DialogId kPopupDialog = ui::DLG_ADD_ONS_POPUP;
     static constexpr int32_t kListId = 559;
     static constexpr int32_t kTemplateId = 557;
     static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
 
-    CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
-    CAddOnsPopupFillerCmd(int32_t targetId, std::unique_ptr<CAddOnListFormatter> formatter);
+    CAddOnsPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
+    CAddOnsPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<CAddOnListFormatter> formatter);
     void Do() override;
 
 private:

@@ -9,7 +9,7 @@
 #include "navmgmt/search/result_list_formatters.h"
 #include "navmgmt/start/map_check.h"
 
-CGUICommand* CAppCoreFillerFactory::MakeFastAccessFiller(int32_t objectId, int32_t formatterKind)
+CGUICommand* CAppCoreFillerFactory::MakeFastAccessFiller(ui::ObjectId objectId, int32_t formatterKind)
 {
     return new CFastAccessFillerCmd(objectId, std::make_unique<CFavoritePOIsFormatter>(formatterKind));
 }
@@ -25,10 +25,10 @@ void InstallAppCoreFillerFactory()
     ServiceSlot<IAppCoreFillerFactory>::InstallObject(std::make_shared<CAppCoreFillerFactory>());
     // The fast access popup's fillers, which its handler posts when the popup opens.
     CAppBuilders& builders = GetAppBuilders();
-    builders.fastAccessPopupFillerCmd.Install([](int32_t target) -> CGUICommand* {
+    builders.fastAccessPopupFillerCmd.Install([](ui::ObjectId target) -> CGUICommand* {
         return new CFastAccessPopupFillerCmd(target, std::make_unique<CListEntriesFormatter>());
     });
-    builders.fastAccessPopupTitleFillerCmd.Install([](int32_t target) -> CGUICommand* {
+    builders.fastAccessPopupTitleFillerCmd.Install([](ui::ObjectId target) -> CGUICommand* {
         return new CFastAccessPopupTitleFillerCmd(target, std::make_unique<CFavoritePOITitleFormatter>());
     });
 }

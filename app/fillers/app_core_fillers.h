@@ -9,7 +9,7 @@
 class CAppCoreFillerFactory : public IAppCoreFillerFactory {
 public:
     // A CFastAccessFillerCmd with a favourite POI formatter for that many buttons.
-    CGUICommand* MakeFastAccessFiller(int32_t objectId, int32_t formatterKind) override;
+    CGUICommand* MakeFastAccessFiller(ui::ObjectId objectId, int32_t formatterKind) override;
     // A CTargetSelectionCheckMapFillerCmd for the destination selection dialog (14).
     CGUICommand* MakeTargetSelectionCheckMapFiller(CGUICommand* followUp) override;
 };

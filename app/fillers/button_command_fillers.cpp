@@ -50,12 +50,12 @@ CGUIButton* CheckedButton(CGUIObject* target, bool hasSource, const char* classN
 } // namespace
 
 CEnterDestinationButtonFillerCmd::CEnterDestinationButtonFillerCmd(
-    int32_t targetId, CGUICommand* whenSet, CGUICommand* whenClear,
+    ui::ObjectId targetId, CGUICommand* whenSet, CGUICommand* whenClear,
     std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter)
     : CFillerCmdOf<TargetSelectionData>(targetId, std::move(formatter)), m_whenSet(whenSet), m_whenClear(whenClear)
 {}
 
-CEnterDestinationButtonFillerCmd::CEnterDestinationButtonFillerCmd(int32_t targetId, CGUICommand* whenSet,
+CEnterDestinationButtonFillerCmd::CEnterDestinationButtonFillerCmd(ui::ObjectId targetId, CGUICommand* whenSet,
                                                                    CGUICommand* whenClear,
                                                                    std::unique_ptr<CTargetSelectionFormatter> formatter)
     : CEnterDestinationButtonFillerCmd(targetId, whenSet, whenClear, Wrap(std::move(formatter)))
@@ -83,11 +83,11 @@ void CEnterDestinationButtonFillerCmd::Do()
 }
 
 CExitApplicationButtonFillerCmd::CExitApplicationButtonFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter)
     : CFillerCmdOf<TargetSelectionData>(targetId, std::move(formatter))
 {}
 
-CExitApplicationButtonFillerCmd::CExitApplicationButtonFillerCmd(int32_t targetId,
+CExitApplicationButtonFillerCmd::CExitApplicationButtonFillerCmd(ui::ObjectId targetId,
                                                                  std::unique_ptr<CTargetSelectionFormatter> formatter)
     : CExitApplicationButtonFillerCmd(targetId, Wrap(std::move(formatter)))
 {}
@@ -106,11 +106,11 @@ void InstallButtonCommandFillerBuilders()
 {
     CAppBuilders& builders = GetAppBuilders();
     builders.enterDestinationButtonFillerCmd.Install(
-        [](int32_t targetId, CGUICommand* whenSet, CGUICommand* whenClear) {
+        [](ui::ObjectId targetId, CGUICommand* whenSet, CGUICommand* whenClear) {
             return static_cast<CGUICommand*>(new CEnterDestinationButtonFillerCmd(
                 targetId, whenSet, whenClear, std::make_unique<CTargetSelectionFormatter>()));
         });
-    builders.exitApplicationButtonFillerCmd.Install([](int32_t targetId) {
+    builders.exitApplicationButtonFillerCmd.Install([](ui::ObjectId targetId) {
         return static_cast<CGUICommand*>(
             new CExitApplicationButtonFillerCmd(targetId, std::make_unique<CTargetSelectionFormatter>()));
     });

@@ -16,9 +16,9 @@ class CGUIButton;
 // a command registered for good.
 class CEnterDestinationButtonFillerCmd : public CFillerCmdOf<TargetSelectionData> {
 public:
-    CEnterDestinationButtonFillerCmd(int32_t targetId, CGUICommand* whenSet, CGUICommand* whenClear,
+    CEnterDestinationButtonFillerCmd(ui::ObjectId targetId, CGUICommand* whenSet, CGUICommand* whenClear,
                                      std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter);
-    CEnterDestinationButtonFillerCmd(int32_t targetId, CGUICommand* whenSet, CGUICommand* whenClear,
+    CEnterDestinationButtonFillerCmd(ui::ObjectId targetId, CGUICommand* whenSet, CGUICommand* whenClear,
                                      std::unique_ptr<CTargetSelectionFormatter> formatter);
     ~CEnterDestinationButtonFillerCmd() override;
     void Do() override;
@@ -34,9 +34,9 @@ class CExitApplicationButtonFillerCmd : public CFillerCmdOf<TargetSelectionData>
 public:
     static constexpr int32_t kExitFlag = 10;
 
-    CExitApplicationButtonFillerCmd(int32_t targetId,
+    CExitApplicationButtonFillerCmd(ui::ObjectId targetId,
                                     std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter);
-    CExitApplicationButtonFillerCmd(int32_t targetId, std::unique_ptr<CTargetSelectionFormatter> formatter);
+    CExitApplicationButtonFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTargetSelectionFormatter> formatter);
     void Do() override;
 };
 

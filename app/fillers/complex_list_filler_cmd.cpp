@@ -26,7 +26,7 @@ void RemoveShownSearch(CNavExtended3LineTextField& header)
 
 } // namespace
 
-CComplexListFillerCmd::CComplexListFillerCmd(int32_t targetId, std::unique_ptr<BaseComplexListFormatter> formatter)
+CComplexListFillerCmd::CComplexListFillerCmd(ui::ObjectId targetId, std::unique_ptr<BaseComplexListFormatter> formatter)
     : CFillerCmdOf<CListEntryData>(targetId, CListFormatterSource::Wrap(std::move(formatter)))
 {
     // The trigger builds the filler right after the list asked for the search.

@@ -19,7 +19,7 @@ class CNavComplexList;
 class CComplexListFillerCmd : public CFillerCmdOf<CListEntryData> {
 public:
     // The filler owns the formatter, which may be null (the run then only does the base frame).
-    CComplexListFillerCmd(int32_t targetId, std::unique_ptr<BaseComplexListFormatter> formatter);
+    CComplexListFillerCmd(ui::ObjectId targetId, std::unique_ptr<BaseComplexListFormatter> formatter);
 
     void Do() override;
 

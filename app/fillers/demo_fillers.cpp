@@ -11,7 +11,7 @@
 #include "navmgmt/mapscreen/map_state_formatters.h"
 #include "poi/poi_picture_loader.h"
 
-CDemoPlayerInitialFillerCmd::CDemoPlayerInitialFillerCmd(int32_t targetId,
+CDemoPlayerInitialFillerCmd::CDemoPlayerInitialFillerCmd(ui::ObjectId targetId,
                                                          std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CFillerCmdOf<int32_t>(targetId, std::move(formatter))
 {}
@@ -26,7 +26,7 @@ void CDemoPlayerInitialFillerCmd::Do()
     });
 }
 
-CDemoPlayerFillerCmd::CDemoPlayerFillerCmd(int32_t targetId,
+CDemoPlayerFillerCmd::CDemoPlayerFillerCmd(ui::ObjectId targetId,
                                            std::unique_ptr<IFillerDataSource<DemoFrameData>> formatter)
     : CFillerCmdOf<DemoFrameData>(targetId, std::move(formatter))
 {}
@@ -75,12 +75,12 @@ void InstallDemoFillerBuilders()
         imageId = SlideImage(frame.picture);
         return true;
     });
-    GetAppBuilders().demoPlayerFillerCmd.Install([](int32_t targetId) -> CGUICommand* {
+    GetAppBuilders().demoPlayerFillerCmd.Install([](ui::ObjectId targetId) -> CGUICommand* {
         auto source = std::make_unique<CFormatterSource<CDemoPlayerFrameFormatter, DemoFrameData>>(
             std::make_unique<CDemoPlayerFrameFormatter>());
         return new CDemoPlayerFillerCmd(targetId, std::move(source));
     });
-    GetAppBuilders().demoPlayerInitialFillerCmd.Install([](int32_t targetId) -> CGUICommand* {
+    GetAppBuilders().demoPlayerInitialFillerCmd.Install([](ui::ObjectId targetId) -> CGUICommand* {
         auto source = std::make_unique<CFormatterSource<CDemoInactivityFormatter, int32_t>>(
             std::make_unique<CDemoInactivityFormatter>());
         return new CDemoPlayerInitialFillerCmd(targetId, std::move(source));

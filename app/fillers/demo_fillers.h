@@ -11,13 +11,13 @@
 
 class CDemoPlayerInitialFillerCmd : public CFillerCmdOf<int32_t> {
 public:
-    CDemoPlayerInitialFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
+    CDemoPlayerInitialFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
     void Do() override;
 };
 
 class CDemoPlayerFillerCmd : public CFillerCmdOf<DemoFrameData> {
 public:
-    CDemoPlayerFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<DemoFrameData>> formatter);
+    CDemoPlayerFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<DemoFrameData>> formatter);
     void Do() override;
 };
 

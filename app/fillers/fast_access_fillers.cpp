@@ -103,12 +103,12 @@ CNavGenericButtonExt* FindTemplate(CGUIObject* popup, const CGUIObject* list, in
 
 // --- the category buttons
 
-CFastAccessFillerCmd::CFastAccessFillerCmd(int32_t targetId,
+CFastAccessFillerCmd::CFastAccessFillerCmd(ui::ObjectId targetId,
                                            std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>> formatter)
     : CFillerCmdOf<FavoritePOIButtonsData>(targetId, std::move(formatter))
 {}
 
-CFastAccessFillerCmd::CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<CFavoritePOIsFormatter> formatter)
+CFastAccessFillerCmd::CFastAccessFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFavoritePOIsFormatter> formatter)
     : CFastAccessFillerCmd(targetId, formatter ? std::make_unique<CFavoritePOIsSource>(std::move(formatter))
                                                : std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>>())
 {}
@@ -152,12 +152,13 @@ void CFastAccessFillerCmd::Do()
 
 // --- the popup's list
 
-CFastAccessPopupFillerCmd::CFastAccessPopupFillerCmd(int32_t targetId,
+CFastAccessPopupFillerCmd::CFastAccessPopupFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<IFillerDataSource<CListEntryData>> formatter)
     : CFillerCmdOf<CListEntryData>(targetId, std::move(formatter))
 {}
 
-CFastAccessPopupFillerCmd::CFastAccessPopupFillerCmd(int32_t targetId, std::unique_ptr<CListEntriesFormatter> formatter)
+CFastAccessPopupFillerCmd::CFastAccessPopupFillerCmd(ui::ObjectId targetId,
+                                                     std::unique_ptr<CListEntriesFormatter> formatter)
     : CFastAccessPopupFillerCmd(targetId, CListFormatterSource::Wrap(std::move(formatter)))
 {}
 
@@ -243,11 +244,11 @@ void CFastAccessPopupFillerCmd::AddEntry(CNavScrollableList* list, CNavGenericBu
 // --- the popup's title
 
 CFastAccessPopupTitleFillerCmd::CFastAccessPopupTitleFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter)
     : CFillerCmdOf<CTextString>(targetId, std::move(formatter))
 {}
 
-CFastAccessPopupTitleFillerCmd::CFastAccessPopupTitleFillerCmd(int32_t targetId,
+CFastAccessPopupTitleFillerCmd::CFastAccessPopupTitleFillerCmd(ui::ObjectId targetId,
                                                                std::unique_ptr<CFavoritePOITitleFormatter> formatter)
     : CFastAccessPopupTitleFillerCmd(targetId, formatter
                                                    ? std::make_unique<CFavoritePOITitleSource>(std::move(formatter))

@@ -18,7 +18,7 @@ class CNavGenericButtonExt;
 // the category's icon; all three are greyed out while fast access is not available.
 class CFastAccessFillerCmd : public CFillerCmdOf<FavoritePOIButtonsData> {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_FAST_ACCESS_MENU;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_FAST_ACCESS_MENU;
     static constexpr int32_t kButtonIds[3] = {29, 30, 31};
     static constexpr ui::DialogId kPopupDialog = ui::DLG_FAST_ACCESS_POPUP;
     // The destination selection dialog, the popup's parent.
@@ -26,8 +26,8 @@ public:
     static constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
     static constexpr int32_t kLastImageId = 1880;
 
-    CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>> formatter);
-    CFastAccessFillerCmd(int32_t targetId, std::unique_ptr<CFavoritePOIsFormatter> formatter);
+    CFastAccessFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<FavoritePOIButtonsData>> formatter);
+    CFastAccessFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFavoritePOIsFormatter> formatter);
     void Do() override;
 };
 
@@ -36,14 +36,14 @@ public:
 // and a first record gives the popup's back button its closing command.
 class CFastAccessPopupFillerCmd : public CFillerCmdOf<CListEntryData> {
 public:
-    static constexpr int32_t kPopupId = ui::OBJ_FAST_ACCESS_POPUP_ROOT;
-    static constexpr int32_t kListId = ui::OBJ_FAST_ACCESS_LIST;
-    static constexpr int32_t kTemplateId = ui::OBJ_FAST_ACCESS_TEMPLATE;
-    static constexpr int32_t kBackButtonId = ui::OBJ_FAST_ACCESS_BACK;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_FAST_ACCESS_POPUP_ROOT;
+    static constexpr ui::ObjectId kListId = ui::OBJ_FAST_ACCESS_LIST;
+    static constexpr ui::ObjectId kTemplateId = ui::OBJ_FAST_ACCESS_TEMPLATE;
+    static constexpr ui::ObjectId kBackButtonId = ui::OBJ_FAST_ACCESS_BACK;
     static constexpr uint32_t kResumeHandle = 0xFFFFFFFFu; // -1
 
-    CFastAccessPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
-    CFastAccessPopupFillerCmd(int32_t targetId, std::unique_ptr<CListEntriesFormatter> formatter);
+    CFastAccessPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<CListEntryData>> formatter);
+    CFastAccessPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<CListEntriesFormatter> formatter);
     void Do() override;
 
 private:
@@ -55,9 +55,9 @@ private:
 // The popup's title (object 509): the name of the category searched.
 class CFastAccessPopupTitleFillerCmd : public CFillerCmdOf<CTextString> {
 public:
-    static constexpr int32_t kTitleId = ui::OBJ_FAST_ACCESS_TITLE;
+    static constexpr ui::ObjectId kTitleId = ui::OBJ_FAST_ACCESS_TITLE;
 
-    CFastAccessPopupTitleFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
-    CFastAccessPopupTitleFillerCmd(int32_t targetId, std::unique_ptr<CFavoritePOITitleFormatter> formatter);
+    CFastAccessPopupTitleFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
+    CFastAccessPopupTitleFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFavoritePOITitleFormatter> formatter);
     void Do() override;
 };

@@ -17,7 +17,7 @@ CGUIObject* FindObject(int32_t id)
 
 } // namespace
 
-CFillerCmd::CFillerCmd(int32_t targetId, std::unique_ptr<CFillerDataSource> formatter)
+CFillerCmd::CFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFillerDataSource> formatter)
     : CGUICommand(0), m_formatter(std::move(formatter)), m_targetId(targetId)
 {}
 

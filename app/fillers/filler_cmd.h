@@ -41,11 +41,11 @@ class CFillerCmd : public CGUICommand, public ISearchResultCommand {
 public:
     // Priority 0; registers with the command handler, which must exist. The filler owns the
     // data source, which may be null.
-    CFillerCmd(int32_t targetId, std::unique_ptr<CFillerDataSource> formatter);
+    CFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFillerDataSource> formatter);
     // Deletes the data source: it lives exactly as long as the filler.
     ~CFillerCmd() override;
 
-    int32_t GetTargetID() const { return m_targetId; }
+    ui::ObjectId GetTargetID() const { return m_targetId; }
     // The owned data source; ownership stays here.
     CFillerDataSource* GetDataSource() const { return m_formatter.get(); }
     // The data source as a search model's listener; null when it is none.
@@ -65,7 +65,7 @@ public:
     void Do() override;
 
     // Object 25 of the destination selection dialog: every run greys it out.
-    static constexpr int32_t kExitButtonId = ui::OBJ_EXIT_BUTTON;
+    static constexpr ui::ObjectId kExitButtonId = ui::OBJ_EXIT_BUTTON;
 
 protected:
     // The target's parent; none: reports "<className>::Do: The parent pointer is NULL.\n"
@@ -132,7 +132,7 @@ protected:
 private:
     std::unique_ptr<CFillerDataSource> m_formatter;
     CGUIObject* m_target = nullptr; // not owned
-    int32_t m_targetId;
+    ui::ObjectId m_targetId;
     bool m_persistent = false;
     bool m_error = false;
 };
@@ -140,7 +140,7 @@ private:
 // A filler reading one record layout: its data source is typed.
 template <class Record> class CFillerCmdOf : public CFillerCmd {
 public:
-    CFillerCmdOf(int32_t targetId, std::unique_ptr<IFillerDataSource<Record>> formatter)
+    CFillerCmdOf(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<Record>> formatter)
         : CFillerCmd(targetId, std::move(formatter)),
           m_source(dynamic_cast<IFillerDataSource<Record>*>(GetDataSource()))
     {}

@@ -27,12 +27,12 @@ void SetLabel(CGUIObject& popup, int32_t objectId, const CTextString& text)
 
 } // namespace
 
-CGPSDialogFillerCmd::CGPSDialogFillerCmd(int32_t targetId, std::unique_ptr<IGPSDialogSource> formatter)
+CGPSDialogFillerCmd::CGPSDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<IGPSDialogSource> formatter)
     : CFillerCmdOf<GPSInfoData>(targetId, std::move(formatter)),
       m_dialogSource(dynamic_cast<IGPSDialogSource*>(GetDataSource()))
 {}
 
-CGPSDialogFillerCmd::CGPSDialogFillerCmd(int32_t targetId, std::unique_ptr<CGPSInfoFormatter> formatter)
+CGPSDialogFillerCmd::CGPSDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CGPSInfoFormatter> formatter)
     : CGPSDialogFillerCmd(targetId, formatter ? std::make_unique<CGPSDialogFormatterSource>(std::move(formatter))
                                               : std::unique_ptr<IGPSDialogSource>())
 {}

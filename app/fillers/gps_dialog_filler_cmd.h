@@ -31,13 +31,13 @@ private:
 
 class CGPSDialogFillerCmd : public CFillerCmdOf<GPSInfoData> {
 public:
-    static constexpr int32_t kPopupId = ui::OBJ_GPS_POPUP;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_GPS_POPUP;
     static constexpr int32_t kSavePositionButtonId = 104;
     // The popup's three address lines, top down.
     static constexpr int32_t kAddressLineIds[3] = {372, 373, 374};
 
-    CGPSDialogFillerCmd(int32_t targetId, std::unique_ptr<IGPSDialogSource> formatter);
-    CGPSDialogFillerCmd(int32_t targetId, std::unique_ptr<CGPSInfoFormatter> formatter);
+    CGPSDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<IGPSDialogSource> formatter);
+    CGPSDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CGPSInfoFormatter> formatter);
     void Do() override;
 
 private:

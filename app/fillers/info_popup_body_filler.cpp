@@ -36,31 +36,31 @@ constexpr int32_t kTextTop = 2 * kOne;
 constexpr int32_t kBlockGap = 10 * kOne;
 
 // Dialog 53.
-constexpr int32_t kButtonColumnId = ui::OBJ_POI_BODY_BUTTONS;
-constexpr int32_t kSelectButtonId = ui::OBJ_POI_BODY_SELECT;
-constexpr int32_t kPhoneButtonId = ui::OBJ_POI_BODY_PHONE;
-constexpr int32_t kLinkButtonId = ui::OBJ_POI_BODY_LINK;
-constexpr int32_t kTextColumnId = ui::OBJ_POI_BODY_TEXTS;
-constexpr int32_t kSelectTextId = ui::OBJ_POI_BODY_SELECT_TEXT;
-constexpr int32_t kPhoneTextId = ui::OBJ_POI_BODY_PHONE_TEXT;
-constexpr int32_t kLinkTextId = ui::OBJ_POI_BODY_LINK_TEXT;
-constexpr int32_t kLongTextId = ui::OBJ_POI_BODY_LONG_TEXT;
-constexpr int32_t kNameFieldId = ui::OBJ_POI_BODY_NAME;
-constexpr int32_t kPhoneObjectId = ui::OBJ_POI_BODY_PHONE_OBJECT;
+constexpr ui::ObjectId kButtonColumnId = ui::OBJ_POI_BODY_BUTTONS;
+constexpr ui::ObjectId kSelectButtonId = ui::OBJ_POI_BODY_SELECT;
+constexpr ui::ObjectId kPhoneButtonId = ui::OBJ_POI_BODY_PHONE;
+constexpr ui::ObjectId kLinkButtonId = ui::OBJ_POI_BODY_LINK;
+constexpr ui::ObjectId kTextColumnId = ui::OBJ_POI_BODY_TEXTS;
+constexpr ui::ObjectId kSelectTextId = ui::OBJ_POI_BODY_SELECT_TEXT;
+constexpr ui::ObjectId kPhoneTextId = ui::OBJ_POI_BODY_PHONE_TEXT;
+constexpr ui::ObjectId kLinkTextId = ui::OBJ_POI_BODY_LINK_TEXT;
+constexpr ui::ObjectId kLongTextId = ui::OBJ_POI_BODY_LONG_TEXT;
+constexpr ui::ObjectId kNameFieldId = ui::OBJ_POI_BODY_NAME;
+constexpr ui::ObjectId kPhoneObjectId = ui::OBJ_POI_BODY_PHONE_OBJECT;
 // Dialog 54.
-constexpr int32_t kSpeedTitleId = ui::OBJ_COUNTRY_SPEED_TITLE;
-constexpr int32_t kSpeedSignsId = ui::OBJ_COUNTRY_SPEED_SIGNS;
-constexpr int32_t kSpeedTextId = ui::OBJ_COUNTRY_SPEED_TEXT;
-constexpr int32_t kRequirementsTitleId = ui::OBJ_COUNTRY_REQUIREMENTS_TITLE;
-constexpr int32_t kRequirementSignsId = ui::OBJ_COUNTRY_REQUIREMENT_SIGNS;
-constexpr int32_t kRequirementsTextId = ui::OBJ_COUNTRY_REQUIREMENTS_TEXT;
+constexpr ui::ObjectId kSpeedTitleId = ui::OBJ_COUNTRY_SPEED_TITLE;
+constexpr ui::ObjectId kSpeedSignsId = ui::OBJ_COUNTRY_SPEED_SIGNS;
+constexpr ui::ObjectId kSpeedTextId = ui::OBJ_COUNTRY_SPEED_TEXT;
+constexpr ui::ObjectId kRequirementsTitleId = ui::OBJ_COUNTRY_REQUIREMENTS_TITLE;
+constexpr ui::ObjectId kRequirementSignsId = ui::OBJ_COUNTRY_REQUIREMENT_SIGNS;
+constexpr ui::ObjectId kRequirementsTextId = ui::OBJ_COUNTRY_REQUIREMENTS_TEXT;
 constexpr int32_t kSpeedTitleText = ui::TXT_COUNTRY_SPEED_LIMITS;
 constexpr int32_t kRequirementsTitleText = ui::TXT_COUNTRY_REQUIREMENTS;
 constexpr int32_t kAlcoholSign = 244;
 // Dialog 55.
-constexpr int32_t kShowOnMapButtonId = ui::OBJ_INFO_SHOW_ON_MAP;
-constexpr int32_t kStopSpeechButtonId = ui::OBJ_INFO_STOP_READING;
-constexpr int32_t kReadAloudButtonId = ui::OBJ_INFO_READ_ALOUD;
+constexpr ui::ObjectId kShowOnMapButtonId = ui::OBJ_INFO_SHOW_ON_MAP;
+constexpr ui::ObjectId kStopSpeechButtonId = ui::OBJ_INFO_STOP_READING;
+constexpr ui::ObjectId kReadAloudButtonId = ui::OBJ_INFO_READ_ALOUD;
 // What the show-on-map button opens: the info popup, over no parent, faded by object 2, with
 // the show-on-map button's value.
 constexpr ui::ObjectId kFadeRectangleId = ui::OBJ_FADE_RECTANGLE;
@@ -129,7 +129,7 @@ CTextString Text(const std::wstring& text)
 
 } // namespace
 
-CInfoPopupBodyFillerCmd::CInfoPopupBodyFillerCmd(int32_t entryKey, int32_t entrySubKey, int32_t targetId,
+CInfoPopupBodyFillerCmd::CInfoPopupBodyFillerCmd(int32_t entryKey, int32_t entrySubKey, ui::ObjectId targetId,
                                                  std::unique_ptr<IFillerDataSource<InfoPopupData>> formatter)
     : CFillerCmdOf<InfoPopupData>(targetId, std::move(formatter)), m_entryKey(entryKey), m_entrySubKey(entrySubKey),
       m_headerKind(0)
@@ -521,8 +521,8 @@ void CInfoPopupBodyFillerCmd::CreateBlockPage(const PoiPage& document, bool with
         m_blockBody->AddObject(loaded.release());
         if (auto* showOnMap = dynamic_cast<CGUIButton*>(buttons->GetObjectByID(kShowOnMapButtonId))) {
             if (withShowOnMap)
-                showOnMap->SetCommand(GetAppBuilders().navHandleInfoPopupCmd(ui::DLG_INFO_POPUP, 0, kFadeRectangleId,
-                                                                             kShowOnMapButton,
+                showOnMap->SetCommand(GetAppBuilders().navHandleInfoPopupCmd(ui::DLG_INFO_POPUP, ui::ObjectId{},
+                                                                             kFadeRectangleId, kShowOnMapButton,
                                                                              SearchModeOfHeaderKind(m_headerKind), -1));
             else
                 showOnMap->SetInvisible(true);
@@ -651,7 +651,7 @@ int32_t CInfoPopupBodyFillerCmd::SearchModeOfHeaderKind(int32_t headerKind)
 void InstallInfoPopupFillerBuilders()
 {
     GetAppBuilders().infoPopupBodyFillerCmd.Install(
-        [](int32_t handle, int32_t subId, int32_t targetId, int32_t mode) -> CGUICommand* {
+        [](int32_t handle, int32_t subId, ui::ObjectId targetId, int32_t mode) -> CGUICommand* {
             return new CInfoPopupBodyFillerCmd(handle, subId, targetId,
                                                std::make_unique<CInfoPopupFormatter>(handle, subId, mode));
         });

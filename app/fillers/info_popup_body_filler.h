@@ -27,9 +27,9 @@ struct PoiPage;
 
 class CInfoPopupBodyFillerCmd : public CFillerCmdOf<InfoPopupData> {
 public:
-    static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
-    static constexpr int32_t kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
-    static constexpr int32_t kCyclicControlId = ui::OBJ_INFO_HEADER;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_INFO_POPUP_ROOT;
+    static constexpr ui::ObjectId kPageViewId = ui::OBJ_INFO_PAGE_VIEW;
+    static constexpr ui::ObjectId kCyclicControlId = ui::OBJ_INFO_HEADER;
     static constexpr ui::DialogId kPoiBodyDialog = ui::DLG_POI_BODY;
     static constexpr ui::DialogId kCountryDetailDialog = ui::DLG_COUNTRY_DETAIL;
     static constexpr ui::DialogId kButtonBarDialog = ui::DLG_INFO_BUTTON_BAR;
@@ -37,7 +37,7 @@ public:
 
     // The entry key is the header entry's (result handle, sub id); the header kind is the body
     // formatter's mode (0 for a source that is no body formatter).
-    CInfoPopupBodyFillerCmd(int32_t entryKey, int32_t entrySubKey, int32_t targetId,
+    CInfoPopupBodyFillerCmd(int32_t entryKey, int32_t entrySubKey, ui::ObjectId targetId,
                             std::unique_ptr<IFillerDataSource<InfoPopupData>> formatter);
     ~CInfoPopupBodyFillerCmd() override;
 

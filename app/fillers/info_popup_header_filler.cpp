@@ -19,7 +19,7 @@ CGUIObject* FindButton(CGUIObject& popup, int32_t id, const char* missing)
 
 } // namespace
 
-CInfoPopupHeaderFillerCmd::CInfoPopupHeaderFillerCmd(int32_t headerKind, int32_t targetId,
+CInfoPopupHeaderFillerCmd::CInfoPopupHeaderFillerCmd(int32_t headerKind, ui::ObjectId targetId,
                                                      std::unique_ptr<IFillerDataSource<InfoPageData>> formatter)
     : CFillerCmdOf<InfoPageData>(targetId, std::move(formatter)), m_headerKind(headerKind), m_parentId(targetId)
 {}

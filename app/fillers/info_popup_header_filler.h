@@ -15,14 +15,14 @@ class CNavHorizontalCyclicControl;
 
 class CInfoPopupHeaderFillerCmd : public CFillerCmdOf<InfoPageData> {
 public:
-    static constexpr int32_t kPopupId = ui::OBJ_INFO_POPUP_ROOT;
-    static constexpr int32_t kCyclicControlId = ui::OBJ_INFO_HEADER;
-    static constexpr int32_t kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;
-    static constexpr int32_t kCancelButtonId = ui::OBJ_INFO_CANCEL_BUTTON;
-    static constexpr int32_t kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_INFO_POPUP_ROOT;
+    static constexpr ui::ObjectId kCyclicControlId = ui::OBJ_INFO_HEADER;
+    static constexpr ui::ObjectId kCloseButtonId = ui::OBJ_INFO_CLOSE_BUTTON;
+    static constexpr ui::ObjectId kCancelButtonId = ui::OBJ_INFO_CANCEL_BUTTON;
+    static constexpr ui::ObjectId kSelectButtonId = ui::OBJ_INFO_SELECT_BUTTON;
 
     // The target is the popup's parent object.
-    CInfoPopupHeaderFillerCmd(int32_t headerKind, int32_t targetId,
+    CInfoPopupHeaderFillerCmd(int32_t headerKind, ui::ObjectId targetId,
                               std::unique_ptr<IFillerDataSource<InfoPageData>> formatter);
 
     void Do() override;

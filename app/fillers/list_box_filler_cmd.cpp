@@ -23,7 +23,7 @@ CGUIException Report(const char* text)
 
 CListBoxFillerCmd::CListBoxFillerCmd(CGUICompositeObject* popup, std::unique_ptr<BaseComplexListFormatter> formatter,
                                      CListBoxEntryReportingCommand* reportingCommand)
-    : CFillerCmdOf<CListEntryData>(0, CListFormatterSource::Wrap(std::move(formatter))), m_popup(popup),
+    : CFillerCmdOf<CListEntryData>(ui::ObjectId{}, CListFormatterSource::Wrap(std::move(formatter))), m_popup(popup),
       m_reportingCommand(reportingCommand)
 {
     if (CGUIEventHandler* handler = CGUIEventHandler::GetInstance())

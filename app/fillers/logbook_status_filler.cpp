@@ -19,7 +19,7 @@ CTextString Localised(int32_t textId)
 
 } // namespace
 
-CLogbookStatusFillerCmd::CLogbookStatusFillerCmd(int32_t targetId,
+CLogbookStatusFillerCmd::CLogbookStatusFillerCmd(ui::ObjectId targetId,
                                                  std::unique_ptr<IFillerDataSource<LogBookTripData>> formatter)
     : CFillerCmdOf<LogBookTripData>(targetId, std::move(formatter))
 {}
@@ -43,7 +43,7 @@ void CLogbookStatusFillerCmd::Do()
     });
 }
 
-CGUICommand* NewLogbookStatusFillerCmd(int32_t targetId)
+CGUICommand* NewLogbookStatusFillerCmd(ui::ObjectId targetId)
 {
     return new CLogbookStatusFillerCmd(targetId,
                                        std::make_unique<CFormatterSource<CLogBookTripFormatter, LogBookTripData>>(

@@ -12,9 +12,9 @@ class CGUICommand;
 
 class CLogbookStatusFillerCmd : public CFillerCmdOf<LogBookTripData> {
 public:
-    static constexpr int32_t kStatusObjectId = 570;
+    static constexpr auto kStatusObjectId = ui::ObjectId(570);
 
-    CLogbookStatusFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<LogBookTripData>> formatter);
+    CLogbookStatusFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<LogBookTripData>> formatter);
     void Do() override;
 
     // The text id of a purpose index; 0 for an index outside 0 to 7.
@@ -22,4 +22,4 @@ public:
 };
 
 // The filler on the target over a new CLogBookTripFormatter, for the logbook opening's builder.
-CGUICommand* NewLogbookStatusFillerCmd(int32_t targetId);
+CGUICommand* NewLogbookStatusFillerCmd(ui::ObjectId targetId);

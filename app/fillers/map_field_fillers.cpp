@@ -183,9 +183,9 @@ template <class Record, class Formatter> std::unique_ptr<IFillerDataSource<Recor
 }
 
 template <class Filler, class Record, class Formatter>
-void InstallWrapped(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder)
+void InstallWrapped(CBuilder<CGUICommand*(ui::ObjectId, Formatter*)>& builder)
 {
-    builder.Install([](int32_t id, Formatter* formatter) -> CGUICommand* {
+    builder.Install([](ui::ObjectId id, Formatter* formatter) -> CGUICommand* {
         auto source = Wrap<Record>(formatter);
         return new Filler(id, std::move(source));
     });
@@ -193,7 +193,7 @@ void InstallWrapped(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder)
 
 } // namespace
 
-CHeaderFillerCmd::CHeaderFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<HeaderSignData>> formatter)
+CHeaderFillerCmd::CHeaderFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<HeaderSignData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {}
 
@@ -242,7 +242,7 @@ void CHeaderFillerCmd::Do()
     });
 }
 
-CInfoWindowFillerCmd::CInfoWindowFillerCmd(int32_t targetId,
+CInfoWindowFillerCmd::CInfoWindowFillerCmd(ui::ObjectId targetId,
                                            std::unique_ptr<IFillerDataSource<InfoWindowData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {}
@@ -282,7 +282,7 @@ void CInfoWindowFillerCmd::Do()
     });
 }
 
-CFromStreetFooterFillerCmd::CFromStreetFooterFillerCmd(int32_t targetId,
+CFromStreetFooterFillerCmd::CFromStreetFooterFillerCmd(ui::ObjectId targetId,
                                                        std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {}
@@ -343,7 +343,7 @@ void ResetFromStreetFooterLayout()
     g_fromStreetLayout = FromStreetLayout{};
 }
 
-CToStreetFooterFillerCmd::CToStreetFooterFillerCmd(int32_t targetId,
+CToStreetFooterFillerCmd::CToStreetFooterFillerCmd(ui::ObjectId targetId,
                                                    std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {}
@@ -365,7 +365,7 @@ void CToStreetFooterFillerCmd::Do()
     });
 }
 
-CSpeedLimitFillerCmd::CSpeedLimitFillerCmd(int32_t targetId,
+CSpeedLimitFillerCmd::CSpeedLimitFillerCmd(ui::ObjectId targetId,
                                            std::unique_ptr<IFillerDataSource<SpeedLimitData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {}
@@ -451,7 +451,8 @@ void CSpeedLimitFillerCmd::Do()
     });
 }
 
-CSchematicFillerCmd::CSchematicFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SchematicData>> formatter)
+CSchematicFillerCmd::CSchematicFillerCmd(ui::ObjectId targetId,
+                                         std::unique_ptr<IFillerDataSource<SchematicData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {}
 
@@ -504,7 +505,7 @@ void CSchematicFillerCmd::Do()
     });
 }
 
-CMapJunctionViewFlagFillerCmd::CMapJunctionViewFlagFillerCmd(int32_t targetId,
+CMapJunctionViewFlagFillerCmd::CMapJunctionViewFlagFillerCmd(ui::ObjectId targetId,
                                                              std::unique_ptr<IFillerDataSource<uint8_t>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {}
@@ -519,7 +520,7 @@ void CMapJunctionViewFlagFillerCmd::Do()
     });
 }
 
-CMapCtrlFillerCmd::CMapCtrlFillerCmd(int32_t targetId) : CFillerCmd(targetId, nullptr) {}
+CMapCtrlFillerCmd::CMapCtrlFillerCmd(ui::ObjectId targetId) : CFillerCmd(targetId, nullptr) {}
 
 void CMapCtrlFillerCmd::Do()
 {
@@ -530,7 +531,8 @@ void CMapCtrlFillerCmd::Do()
     });
 }
 
-CVolumeFillerCmd::CVolumeFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter)
+CVolumeFillerCmd::CVolumeFillerCmd(ui::ObjectId targetId,
+                                   std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {}
 
@@ -553,7 +555,7 @@ void CVolumeFillerCmd::Do()
 }
 
 CToStreetSmartphoneFillerCmd::CToStreetSmartphoneFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {}
 
@@ -582,6 +584,6 @@ void InstallMapFieldFillerBuilders()
     InstallWrapped<CSpeedLimitFillerCmd, SpeedLimitData>(builders.speedLimitFillerCmd);
     InstallWrapped<CSchematicFillerCmd, SchematicData>(builders.schematicFillerCmd);
     InstallWrapped<CMapJunctionViewFlagFillerCmd, uint8_t>(builders.mapJunctionViewFillerCmd);
-    builders.mapCtrlFillerCmd.Install([](int32_t id) -> CGUICommand* { return new CMapCtrlFillerCmd(id); });
+    builders.mapCtrlFillerCmd.Install([](ui::ObjectId id) -> CGUICommand* { return new CMapCtrlFillerCmd(id); });
     InstallWrapped<CVolumeFillerCmd, VolumeIndicatorData>(builders.volumeFillerCmd);
 }

@@ -25,7 +25,7 @@
 // name line in the first of the sign's fonts that fits, later updates keep that font.
 class CHeaderFillerCmd : public CFillerCmdOf<HeaderSignData> {
 public:
-    CHeaderFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<HeaderSignData>> formatter);
+    CHeaderFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<HeaderSignData>> formatter);
     void Do() override;
 };
 
@@ -35,7 +35,7 @@ public:
     static constexpr int32_t kSpeedFieldIndex = 1;
     static constexpr int32_t kAltitudeFieldIndex = 2;
 
-    CInfoWindowFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<InfoWindowData>> formatter);
+    CInfoWindowFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<InfoWindowData>> formatter);
     void Do() override;
 };
 
@@ -46,7 +46,7 @@ public:
 // one or the box's layout (which stretches it to its line) left it.
 class CFromStreetFooterFillerCmd : public CFillerCmdOf<StreetFooterData> {
 public:
-    CFromStreetFooterFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter);
+    CFromStreetFooterFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter);
     void Do() override;
 
     int32_t GetSavedOffset() const { return m_savedOffset; }
@@ -70,7 +70,7 @@ void ResetFromStreetFooterLayout();
 // The street of the next manoeuvre, the upper line of the footer box.
 class CToStreetFooterFillerCmd : public CFillerCmdOf<StreetFooterData> {
 public:
-    CToStreetFooterFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter);
+    CToStreetFooterFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter);
     void Do() override;
 };
 
@@ -78,12 +78,12 @@ public:
 // 182, by the record's icon states; a value outside the listed ones leaves its object alone.
 class CSpeedLimitFillerCmd : public CFillerCmdOf<SpeedLimitData> {
 public:
-    static constexpr int32_t kSpeedSignId = ui::OBJ_SPEED_LIMIT_SIGN;
-    static constexpr int32_t kSourceIconId = ui::OBJ_SPEED_LIMIT_SOURCE;
-    static constexpr int32_t kAlertIconId = ui::OBJ_SPEED_LIMIT_ALERT;
-    static constexpr int32_t kWarningIconId = ui::OBJ_SPEED_LIMIT_WARNING;
+    static constexpr ui::ObjectId kSpeedSignId = ui::OBJ_SPEED_LIMIT_SIGN;
+    static constexpr ui::ObjectId kSourceIconId = ui::OBJ_SPEED_LIMIT_SOURCE;
+    static constexpr ui::ObjectId kAlertIconId = ui::OBJ_SPEED_LIMIT_ALERT;
+    static constexpr ui::ObjectId kWarningIconId = ui::OBJ_SPEED_LIMIT_WARNING;
 
-    CSpeedLimitFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SpeedLimitData>> formatter);
+    CSpeedLimitFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<SpeedLimitData>> formatter);
     void Do() override;
 };
 
@@ -92,26 +92,26 @@ public:
 // approach gauge.
 class CSchematicFillerCmd : public CFillerCmdOf<SchematicData> {
 public:
-    static constexpr int32_t kUpperId = ui::OBJ_UPPER_SCHEMATIC;
-    static constexpr int32_t kLowerPlainId = ui::OBJ_LOWER_SCHEMATIC_PLAIN;
-    static constexpr int32_t kLowerTextId = 176;
-    static constexpr int32_t kLowerPictureId = 175;
+    static constexpr ui::ObjectId kUpperId = ui::OBJ_UPPER_SCHEMATIC;
+    static constexpr ui::ObjectId kLowerPlainId = ui::OBJ_LOWER_SCHEMATIC_PLAIN;
+    static constexpr ui::ObjectId kLowerTextId = ui::OBJ_LOWER_SCHEMATIC_ONE;
+    static constexpr ui::ObjectId kLowerPictureId = ui::OBJ_LOWER_SCHEMATIC_TWO;
 
-    CSchematicFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SchematicData>> formatter);
+    CSchematicFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<SchematicData>> formatter);
     void Do() override;
 };
 
 // Hands the session's junction-view flag to the map control, in every map mode.
 class CMapJunctionViewFlagFillerCmd : public CFillerCmdOf<uint8_t> {
 public:
-    CMapJunctionViewFlagFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter);
+    CMapJunctionViewFlagFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter);
     void Do() override;
 };
 
 // A finished map frame: the map control drops its drag rectangle at its next draw.
 class CMapCtrlFillerCmd : public CFillerCmd {
 public:
-    explicit CMapCtrlFillerCmd(int32_t targetId);
+    explicit CMapCtrlFillerCmd(ui::ObjectId targetId);
     void Do() override;
 };
 
@@ -119,7 +119,7 @@ public:
 // state.
 class CVolumeFillerCmd : public CFillerCmdOf<VolumeIndicatorData> {
 public:
-    CVolumeFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter);
+    CVolumeFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter);
     void Do() override;
 };
 
@@ -127,7 +127,7 @@ public:
 // navigation mode. No screen builder makes it.
 class CToStreetSmartphoneFillerCmd : public CFillerCmdOf<StreetFooterData> {
 public:
-    CToStreetSmartphoneFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter);
+    CToStreetSmartphoneFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<StreetFooterData>> formatter);
     void Do() override;
 };
 

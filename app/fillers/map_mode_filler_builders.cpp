@@ -7,7 +7,7 @@
 namespace {
 
 // The builder's formatter becomes the filler's at once, so it is freed if building throws.
-template <class Filler, class Source, class Formatter> CGUICommand* Make(int32_t targetId, Formatter* formatter)
+template <class Filler, class Source, class Formatter> CGUICommand* Make(ui::ObjectId targetId, Formatter* formatter)
 {
     auto source = std::make_unique<Source>(std::unique_ptr<Formatter>(formatter));
     return new Filler(targetId, std::move(source));
@@ -82,32 +82,32 @@ void CRouteModeSource::Map(const RouteOverviewData& data, RouteModeRecord& recor
 void InstallMapModeFillerBuilders()
 {
     CAppBuilders& builders = GetAppBuilders();
-    builders.tripIndicatorFillerCmd.Install([](int32_t id, CTripIndicatorFormatter* formatter) {
+    builders.tripIndicatorFillerCmd.Install([](ui::ObjectId id, CTripIndicatorFormatter* formatter) {
         return Make<CTripIndicatorFillerCmd, CTripInfoSource>(id, formatter);
     });
-    builders.targetIndexFillerCmd.Install([](int32_t id) {
+    builders.targetIndexFillerCmd.Install([](ui::ObjectId id) {
         return Make<CTargetIndexFillerCmd, CFormatterSource<CTargetIndexFormatter, std::vector<RoutePointSymbol>>>(
             id, new CTargetIndexFormatter());
     });
-    builders.routeSectionInfoFillerCmd.Install([](int32_t id) {
+    builders.routeSectionInfoFillerCmd.Install([](ui::ObjectId id) {
         return Make<CRouteSectionInfoFillerCmd,
                     CFormatterSource<CRouteSectionInfoFormatter, std::vector<RouteSectionLabel>>>(
             id, new CRouteSectionInfoFormatter());
     });
-    builders.calculateRouteModeFillerCmd.Install([](int32_t id, CRouteOverviewFormatter* formatter) {
+    builders.calculateRouteModeFillerCmd.Install([](ui::ObjectId id, CRouteOverviewFormatter* formatter) {
         return Make<CCalculateRouteModeFillerCmd, CRouteModeSource>(id, formatter);
     });
-    builders.checkCalculationFillerCmd.Install([](int32_t id, CCalculationStateFormatter* formatter) {
+    builders.checkCalculationFillerCmd.Install([](ui::ObjectId id, CCalculationStateFormatter* formatter) {
         return Make<CCheckCalculationFillerCmd, CFormatterSource<CCalculationStateFormatter, uint8_t>>(id, formatter);
     });
-    builders.centerGPSFillerCmd.Install([](int32_t id, CCentreGpsFormatter* formatter) {
+    builders.centerGPSFillerCmd.Install([](ui::ObjectId id, CCentreGpsFormatter* formatter) {
         return Make<CCenterGPSFillerCmd, CFormatterSource<CCentreGpsFormatter, uint8_t>>(id, formatter);
     });
-    builders.onMapSelectedTargetFillerCmd.Install([](int32_t id, COnMapTargetFormatter* formatter) {
+    builders.onMapSelectedTargetFillerCmd.Install([](ui::ObjectId id, COnMapTargetFormatter* formatter) {
         return Make<COnMapSelectedTargetFillerCmd, CFormatterSource<COnMapTargetFormatter, OnMapTargetData>>(id,
                                                                                                              formatter);
     });
-    builders.tmcNextManualCollisionFillerCmd.Install([](int32_t id, CManualCollisionFormatter* formatter) {
+    builders.tmcNextManualCollisionFillerCmd.Install([](ui::ObjectId id, CManualCollisionFormatter* formatter) {
         return Make<CTMCNextManualCollisionFillerCmd, CFormatterSource<CManualCollisionFormatter, uint32_t>>(id,
                                                                                                              formatter);
     });

@@ -45,14 +45,14 @@ constexpr int32_t kAddOnMenus[] = {CMapOptionsFillerCmd::kRouteMenu, CMapOptions
 
 } // namespace
 
-CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId,
+CMapOptionsFillerCmd::CMapOptionsFillerCmd(ui::ObjectId targetId,
                                            std::unique_ptr<IFillerDataSource<MapStatusData>> formatter)
     : CFillerCmdOf<MapStatusData>(targetId, std::move(formatter))
 {
     SetPersistent(true);
 }
 
-CMapOptionsFillerCmd::CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<CMapStatusFormatter> formatter)
+CMapOptionsFillerCmd::CMapOptionsFillerCmd(ui::ObjectId targetId, std::unique_ptr<CMapStatusFormatter> formatter)
     : CMapOptionsFillerCmd(targetId, WrapFormatter<MapStatusData>(std::move(formatter)))
 {}
 
@@ -96,12 +96,12 @@ void CMapOptionsFillerCmd::Do()
 }
 
 CMapOptionsListExtAppButtonFillerCmd::CMapOptionsListExtAppButtonFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<AddOnListButtonData>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<AddOnListButtonData>> formatter)
     : CFillerCmdOf<AddOnListButtonData>(targetId, std::move(formatter))
 {}
 
 CMapOptionsListExtAppButtonFillerCmd::CMapOptionsListExtAppButtonFillerCmd(
-    int32_t targetId, std::unique_ptr<CAddOnListButtonFormatter> formatter)
+    ui::ObjectId targetId, std::unique_ptr<CAddOnListButtonFormatter> formatter)
     : CMapOptionsListExtAppButtonFillerCmd(targetId, WrapFormatter<AddOnListButtonData>(std::move(formatter)))
 {}
 
@@ -130,12 +130,12 @@ void CMapOptionsListExtAppButtonFillerCmd::SetData(int32_t menuId)
 }
 
 CMapOptionsFavoriteExtAppButtonFillerCmd::CMapOptionsFavoriteExtAppButtonFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<FavoriteAddOnData>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<FavoriteAddOnData>> formatter)
     : CFillerCmdOf<FavoriteAddOnData>(targetId, std::move(formatter))
 {}
 
 CMapOptionsFavoriteExtAppButtonFillerCmd::CMapOptionsFavoriteExtAppButtonFillerCmd(
-    int32_t targetId, std::unique_ptr<CFavoriteAddOnFormatter> formatter)
+    ui::ObjectId targetId, std::unique_ptr<CFavoriteAddOnFormatter> formatter)
     : CMapOptionsFavoriteExtAppButtonFillerCmd(targetId, WrapFormatter<FavoriteAddOnData>(std::move(formatter)))
 {}
 
@@ -173,7 +173,7 @@ void CMapOptionsFavoriteExtAppButtonFillerCmd::SetData(int32_t menuId)
 }
 
 CMapSmartphoneOptionsFillerCmd::CMapSmartphoneOptionsFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter)
     : CFillerCmdOf<MapPopupState>(targetId, std::move(formatter))
 {}
 
@@ -205,15 +205,15 @@ void InstallMapOptionsFillerBuilders()
 {
     CAppBuilders& builders = GetAppBuilders();
     // The builder takes the formatter over whenever it returns.
-    builders.mapOptionsFillerCmd.Install([](int32_t targetId, CMapStatusFormatter* formatter) {
+    builders.mapOptionsFillerCmd.Install([](ui::ObjectId targetId, CMapStatusFormatter* formatter) {
         std::unique_ptr<CMapStatusFormatter> owned(formatter);
         return static_cast<CGUICommand*>(new CMapOptionsFillerCmd(targetId, std::move(owned)));
     });
-    builders.mapOptionsListExtAppButtonFillerCmd.Install([](int32_t targetId) {
+    builders.mapOptionsListExtAppButtonFillerCmd.Install([](ui::ObjectId targetId) {
         return static_cast<CGUICommand*>(
             new CMapOptionsListExtAppButtonFillerCmd(targetId, std::make_unique<CAddOnListButtonFormatter>()));
     });
-    builders.mapOptionsFavoriteExtAppButtonFillerCmd.Install([](int32_t targetId) {
+    builders.mapOptionsFavoriteExtAppButtonFillerCmd.Install([](ui::ObjectId targetId) {
         return static_cast<CGUICommand*>(
             new CMapOptionsFavoriteExtAppButtonFillerCmd(targetId, std::make_unique<CFavoriteAddOnFormatter>()));
     });

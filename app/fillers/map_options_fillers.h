@@ -15,12 +15,12 @@
 // the menu's own optional entries. A false GetData is reported and thrown.
 class CMapOptionsFillerCmd : public CFillerCmdOf<MapStatusData> {
 public:
-    static constexpr int32_t kNavigationMenu = ui::OBJ_MAP_OPTIONS_MENU;
-    static constexpr int32_t kScrollingMenu = ui::OBJ_SCROLLING_OPTIONS_MENU;
-    static constexpr int32_t kRouteMenu = ui::OBJ_MAP_ROUTE_OPTIONS_MENU;
+    static constexpr ui::ObjectId kNavigationMenu = ui::OBJ_MAP_OPTIONS_MENU;
+    static constexpr ui::ObjectId kScrollingMenu = ui::OBJ_SCROLLING_OPTIONS_MENU;
+    static constexpr ui::ObjectId kRouteMenu = ui::OBJ_MAP_ROUTE_OPTIONS_MENU;
 
-    CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<MapStatusData>> formatter);
-    CMapOptionsFillerCmd(int32_t targetId, std::unique_ptr<CMapStatusFormatter> formatter);
+    CMapOptionsFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<MapStatusData>> formatter);
+    CMapOptionsFillerCmd(ui::ObjectId targetId, std::unique_ptr<CMapStatusFormatter> formatter);
     void Do() override;
 };
 
@@ -31,9 +31,9 @@ class CMapOptionsListExtAppButtonFillerCmd : public CFillerCmdOf<AddOnListButton
 public:
     static constexpr int32_t kEntryId = 9;
 
-    CMapOptionsListExtAppButtonFillerCmd(int32_t targetId,
+    CMapOptionsListExtAppButtonFillerCmd(ui::ObjectId targetId,
                                          std::unique_ptr<IFillerDataSource<AddOnListButtonData>> formatter);
-    CMapOptionsListExtAppButtonFillerCmd(int32_t targetId, std::unique_ptr<CAddOnListButtonFormatter> formatter);
+    CMapOptionsListExtAppButtonFillerCmd(ui::ObjectId targetId, std::unique_ptr<CAddOnListButtonFormatter> formatter);
     void Do() override;
     // Entry 9 of one menu from the last record; a menu missing below the target is thrown.
     void SetData(int32_t menuId);
@@ -48,9 +48,9 @@ class CMapOptionsFavoriteExtAppButtonFillerCmd : public CFillerCmdOf<FavoriteAdd
 public:
     static constexpr int32_t kEntryId = 10;
 
-    CMapOptionsFavoriteExtAppButtonFillerCmd(int32_t targetId,
+    CMapOptionsFavoriteExtAppButtonFillerCmd(ui::ObjectId targetId,
                                              std::unique_ptr<IFillerDataSource<FavoriteAddOnData>> formatter);
-    CMapOptionsFavoriteExtAppButtonFillerCmd(int32_t targetId, std::unique_ptr<CFavoriteAddOnFormatter> formatter);
+    CMapOptionsFavoriteExtAppButtonFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFavoriteAddOnFormatter> formatter);
     void Do() override;
     void SetData(int32_t menuId);
 
@@ -62,7 +62,7 @@ private:
 // popup state's flags. No screen builder makes it; its creator gives target and formatter.
 class CMapSmartphoneOptionsFillerCmd : public CFillerCmdOf<MapPopupState> {
 public:
-    CMapSmartphoneOptionsFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter);
+    CMapSmartphoneOptionsFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter);
     void Do() override;
 };
 

@@ -48,12 +48,12 @@ CGUIException Report(const char* text)
 
 } // namespace
 
-CBlockDlgFillerCmd::CBlockDlgFillerCmd(int32_t targetId,
+CBlockDlgFillerCmd::CBlockDlgFillerCmd(ui::ObjectId targetId,
                                        std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> formatter)
     : CFillerCmdOf<BlockDistanceRecord>(targetId, std::move(formatter))
 {}
 
-CBlockDlgFillerCmd::CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<CBlockingDistanceFormatter> formatter)
+CBlockDlgFillerCmd::CBlockDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<CBlockingDistanceFormatter> formatter)
     : CBlockDlgFillerCmd(targetId, Wrap(std::move(formatter)))
 {}
 
@@ -81,12 +81,12 @@ void CBlockDlgFillerCmd::Do()
     });
 }
 
-CTargetActionDlgFillerCmd::CTargetActionDlgFillerCmd(int32_t targetId,
+CTargetActionDlgFillerCmd::CTargetActionDlgFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<IFillerDataSource<TargetActionData>> formatter)
     : CFillerCmdOf<TargetActionData>(targetId, std::move(formatter))
 {}
 
-CTargetActionDlgFillerCmd::CTargetActionDlgFillerCmd(int32_t targetId,
+CTargetActionDlgFillerCmd::CTargetActionDlgFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<CTargetActionDlgFormatter> formatter)
     : CTargetActionDlgFillerCmd(targetId,
                                 formatter ? std::make_unique<CTargetActionSource>(std::move(formatter)) : nullptr)

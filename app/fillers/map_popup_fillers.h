@@ -19,11 +19,11 @@ struct BlockDistanceRecord {
 // skipped; the meter still gets all six values.
 class CBlockDlgFillerCmd : public CFillerCmdOf<BlockDistanceRecord> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_BLOCK_POPUP;
-    static constexpr int32_t kFirstButtonId = ui::OBJ_BLOCK_DISTANCE_1;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_BLOCK_POPUP;
+    static constexpr ui::ObjectId kFirstButtonId = ui::OBJ_BLOCK_DISTANCE_1;
 
-    CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> formatter);
-    CBlockDlgFillerCmd(int32_t targetId, std::unique_ptr<CBlockingDistanceFormatter> formatter);
+    CBlockDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<BlockDistanceRecord>> formatter);
+    CBlockDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<CBlockingDistanceFormatter> formatter);
     void Do() override;
 };
 
@@ -32,7 +32,7 @@ public:
 // three lines into its field (204 or 205); a portrait screen joins lines 2 and 3.
 class CTargetActionDlgFillerCmd : public CFillerCmdOf<TargetActionData> {
 public:
-    CTargetActionDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TargetActionData>> formatter);
-    CTargetActionDlgFillerCmd(int32_t targetId, std::unique_ptr<CTargetActionDlgFormatter> formatter);
+    CTargetActionDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TargetActionData>> formatter);
+    CTargetActionDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTargetActionDlgFormatter> formatter);
     void Do() override;
 };

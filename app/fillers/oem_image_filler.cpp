@@ -2,7 +2,7 @@
 
 #include "app/controls/animated_popup.h"
 
-CNavSetAnimatedPopupImageIdCmd::CNavSetAnimatedPopupImageIdCmd(int32_t targetId,
+CNavSetAnimatedPopupImageIdCmd::CNavSetAnimatedPopupImageIdCmd(ui::ObjectId targetId,
                                                                std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CFillerCmdOf<int32_t>(targetId, std::move(formatter))
 {}

@@ -8,6 +8,6 @@
 
 class CNavSetAnimatedPopupImageIdCmd : public CFillerCmdOf<int32_t> {
 public:
-    CNavSetAnimatedPopupImageIdCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
+    CNavSetAnimatedPopupImageIdCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
     void Do() override;
 };

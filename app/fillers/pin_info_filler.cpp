@@ -35,13 +35,13 @@ void SetLabel(CGUIObject& popup, int32_t objectId, const CTextString& text)
 
 } // namespace
 
-CShowPinInfoFillerCmd::CShowPinInfoFillerCmd(int32_t targetId,
+CShowPinInfoFillerCmd::CShowPinInfoFillerCmd(ui::ObjectId targetId,
                                              std::unique_ptr<IFillerDataSource<PinResetCodeData>> formatter,
                                              const int32_t& mode)
     : CFillerCmdOf<PinResetCodeData>(targetId, std::move(formatter)), m_dialogObjectHandle(targetId), m_mode(mode)
 {}
 
-CShowPinInfoFillerCmd::CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<CPinResetCodeFormatter> formatter,
+CShowPinInfoFillerCmd::CShowPinInfoFillerCmd(ui::ObjectId targetId, std::unique_ptr<CPinResetCodeFormatter> formatter,
                                              const int32_t& mode)
     : CShowPinInfoFillerCmd(
           targetId,

@@ -12,7 +12,7 @@
 class CShowPinInfoFillerCmd : public CFillerCmdOf<PinResetCodeData> {
 public:
     static constexpr ui::DialogId kInfoPopupDialog = ui::DLG_PIN_INFO_POPUP;
-    static constexpr int32_t kInfoPopupObject = ui::OBJ_PIN_INFO_POPUP;
+    static constexpr ui::ObjectId kInfoPopupObject = ui::OBJ_PIN_INFO_POPUP;
     static constexpr int32_t kOkButton = 4;
 
     // After a new PIN was stored the popup confirms it: its OK only closes it.
@@ -22,9 +22,10 @@ public:
     // (attach and start again), kAfterNewPin (the target the information popup itself, the
     // PIN popup being gone) returns nowhere, any other with button 9 (attach the information
     // popup).
-    CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<PinResetCodeData>> formatter,
+    CShowPinInfoFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<PinResetCodeData>> formatter,
                           const int32_t& mode);
-    CShowPinInfoFillerCmd(int32_t targetId, std::unique_ptr<CPinResetCodeFormatter> formatter, const int32_t& mode);
+    CShowPinInfoFillerCmd(ui::ObjectId targetId, std::unique_ptr<CPinResetCodeFormatter> formatter,
+                          const int32_t& mode);
     void Do() override;
 
 private:

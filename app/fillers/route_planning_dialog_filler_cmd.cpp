@@ -67,11 +67,11 @@ constexpr ButtonRule kButtonRules[] = {
 } // namespace
 
 CRoutePlanningDialogFillerCmd::CRoutePlanningDialogFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>> formatter)
     : CFillerCmdOf<RoutePlanningDialogData>(targetId, std::move(formatter))
 {}
 
-CRoutePlanningDialogFillerCmd::CRoutePlanningDialogFillerCmd(int32_t targetId,
+CRoutePlanningDialogFillerCmd::CRoutePlanningDialogFillerCmd(ui::ObjectId targetId,
                                                              std::unique_ptr<CSingleClickDlgFormatter> formatter)
     : CRoutePlanningDialogFillerCmd(
           targetId, formatter ? std::make_unique<CWholeRecordSource<CSingleClickDlgFormatter, RoutePlanningDialogData>>(
@@ -105,11 +105,11 @@ void CRoutePlanningDialogFillerCmd::Do()
 }
 
 CShowRouteListDialogFillerCmd::CShowRouteListDialogFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>> formatter)
     : CFillerCmdOf<ShowRouteListDialogData>(targetId, std::move(formatter))
 {}
 
-CShowRouteListDialogFillerCmd::CShowRouteListDialogFillerCmd(int32_t targetId,
+CShowRouteListDialogFillerCmd::CShowRouteListDialogFillerCmd(ui::ObjectId targetId,
                                                              std::unique_ptr<CShowRouteListFormatter> formatter)
     : CShowRouteListDialogFillerCmd(
           targetId, formatter ? std::make_unique<CWholeRecordSource<CShowRouteListFormatter, ShowRouteListDialogData>>(

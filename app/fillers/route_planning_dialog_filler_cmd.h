@@ -33,11 +33,11 @@ private:
 
 class CRoutePlanningDialogFillerCmd : public CFillerCmdOf<RoutePlanningDialogData> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_ROUTE_PLANNING_ROOT;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_ROUTE_PLANNING_ROOT;
 
-    CRoutePlanningDialogFillerCmd(int32_t targetId,
+    CRoutePlanningDialogFillerCmd(ui::ObjectId targetId,
                                   std::unique_ptr<IFillerDataSource<RoutePlanningDialogData>> formatter);
-    CRoutePlanningDialogFillerCmd(int32_t targetId, std::unique_ptr<CSingleClickDlgFormatter> formatter);
+    CRoutePlanningDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CSingleClickDlgFormatter> formatter);
     void Do() override;
 
     // The object under the root; missing: reports it and throws.
@@ -46,11 +46,11 @@ public:
 
 class CShowRouteListDialogFillerCmd : public CFillerCmdOf<ShowRouteListDialogData> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_ROUTE_LIST_ROOT;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_ROUTE_LIST_ROOT;
 
-    CShowRouteListDialogFillerCmd(int32_t targetId,
+    CShowRouteListDialogFillerCmd(ui::ObjectId targetId,
                                   std::unique_ptr<IFillerDataSource<ShowRouteListDialogData>> formatter);
-    CShowRouteListDialogFillerCmd(int32_t targetId, std::unique_ptr<CShowRouteListFormatter> formatter);
+    CShowRouteListDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CShowRouteListFormatter> formatter);
     void Do() override;
 
     // The object under the root; missing: reports it and throws.

@@ -118,11 +118,11 @@ private:
 } // namespace
 
 CRoutePlanningListFillerCmd::CRoutePlanningListFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<RoutePlanningListEntries>> formatter, bool scrollToEnd)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<RoutePlanningListEntries>> formatter, bool scrollToEnd)
     : CFillerCmdOf<RoutePlanningListEntries>(targetId, std::move(formatter)), m_scrollToEnd(scrollToEnd)
 {}
 
-CRoutePlanningListFillerCmd::CRoutePlanningListFillerCmd(int32_t targetId,
+CRoutePlanningListFillerCmd::CRoutePlanningListFillerCmd(ui::ObjectId targetId,
                                                          std::unique_ptr<CRoutePlanningListFormatter> formatter,
                                                          bool scrollToEnd)
     : CRoutePlanningListFillerCmd(targetId,
@@ -295,12 +295,13 @@ void CRoutePlanningListFillerCmd::Do()
     });
 }
 
-CShowRouteListFillerCmd::CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<IRouteListSource> formatter)
+CShowRouteListFillerCmd::CShowRouteListFillerCmd(ui::ObjectId targetId, std::unique_ptr<IRouteListSource> formatter)
     : CFillerCmdOf<RouteListEntryData>(targetId, std::move(formatter)),
       m_iteration(dynamic_cast<IRouteListSource*>(GetDataSource()))
 {}
 
-CShowRouteListFillerCmd::CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<CRouteListEntryFormatter> formatter)
+CShowRouteListFillerCmd::CShowRouteListFillerCmd(ui::ObjectId targetId,
+                                                 std::unique_ptr<CRouteListEntryFormatter> formatter)
     : CShowRouteListFillerCmd(targetId, formatter ? std::make_unique<CRouteListEntrySource>(std::move(formatter))
                                                   : std::unique_ptr<IRouteListSource>())
 {}

@@ -34,12 +34,12 @@ private:
 
 class CRoutePlanningListFillerCmd : public CFillerCmdOf<RoutePlanningListEntries> {
 public:
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_PLANNING_LIST;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_PLANNING_LIST;
 
-    CRoutePlanningListFillerCmd(int32_t targetId,
+    CRoutePlanningListFillerCmd(ui::ObjectId targetId,
                                 std::unique_ptr<IFillerDataSource<RoutePlanningListEntries>> formatter,
                                 bool scrollToEnd);
-    CRoutePlanningListFillerCmd(int32_t targetId, std::unique_ptr<CRoutePlanningListFormatter> formatter,
+    CRoutePlanningListFillerCmd(ui::ObjectId targetId, std::unique_ptr<CRoutePlanningListFormatter> formatter,
                                 bool scrollToEnd);
     void Do() override;
 
@@ -75,10 +75,10 @@ private:
 
 class CShowRouteListFillerCmd : public CFillerCmdOf<RouteListEntryData> {
 public:
-    static constexpr int32_t kListId = ui::OBJ_ROUTE_LIST_LIST;
+    static constexpr ui::ObjectId kListId = ui::OBJ_ROUTE_LIST_LIST;
 
-    CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<IRouteListSource> formatter);
-    CShowRouteListFillerCmd(int32_t targetId, std::unique_ptr<CRouteListEntryFormatter> formatter);
+    CShowRouteListFillerCmd(ui::ObjectId targetId, std::unique_ptr<IRouteListSource> formatter);
+    CShowRouteListFillerCmd(ui::ObjectId targetId, std::unique_ptr<CRouteListEntryFormatter> formatter);
     void Do() override;
 
     // Builds one entry from the templates and appends it to the list.

@@ -57,7 +57,8 @@ void PostUnblock()
 
 } // namespace
 
-CSearchDialogFillerCmd::CSearchDialogFillerCmd(int32_t targetId, std::unique_ptr<CNavSearchItemRequester> formatter,
+CSearchDialogFillerCmd::CSearchDialogFillerCmd(ui::ObjectId targetId,
+                                               std::unique_ptr<CNavSearchItemRequester> formatter,
                                                const SearchDialogIds& ids)
     : CNavSearchDialogFiller(0), m_formatter(std::move(formatter)), m_dialogId(targetId), m_ids(ids)
 {}
@@ -271,7 +272,7 @@ void CSearchDialogFillerCmd::FillList(CNavComplexList& list, const SearchDialogL
 void InstallSearchDialogFillerBuilders()
 {
     GetAppBuilders().searchDialogFillerCmd.Install(
-        [](int32_t target, CNavSearchItemRequester* formatter, const SearchDialogIds& ids) {
+        [](ui::ObjectId target, CNavSearchItemRequester* formatter, const SearchDialogIds& ids) {
             // Taken over before the construction, so that a failing one deletes it.
             std::unique_ptr<CNavSearchItemRequester> owned(formatter);
             return new CSearchDialogFillerCmd(target, std::move(owned), ids);

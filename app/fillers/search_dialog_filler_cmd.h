@@ -26,7 +26,7 @@ struct SearchDialogLine;
 class CSearchDialogFillerCmd : public CNavSearchDialogFiller {
 public:
     // Priority 0. targetId: the dialog. The filler owns the formatter, which may be null.
-    CSearchDialogFillerCmd(int32_t targetId, std::unique_ptr<CNavSearchItemRequester> formatter,
+    CSearchDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CNavSearchItemRequester> formatter,
                            const SearchDialogIds& ids);
     // Deletes the formatter: it lives exactly as long as the filler.
     ~CSearchDialogFillerCmd() override;
@@ -54,7 +54,7 @@ public:
     static constexpr int32_t kNoCountryImages[5] = {131, 135, 131, 131, 134};
     static constexpr int32_t kNavigationImages[2][5] = {{151, 148, 149, 150, 149}, {147, 148, 149, 150, 149}};
     // The keyboard that focus value 8 switches to layout 1.
-    static constexpr int32_t kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
+    static constexpr ui::ObjectId kKeyboardId = ui::OBJ_KEYBOARD_ROOT;
 
 private:
     CGUIObject* FindDialog() const;

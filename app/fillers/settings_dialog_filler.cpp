@@ -148,12 +148,13 @@ private:
     CNavGenericButton* m_note = nullptr;      // in the dialog
 };
 
-CSettingsDialogFillerCmd::CSettingsDialogFillerCmd(int32_t targetId,
+CSettingsDialogFillerCmd::CSettingsDialogFillerCmd(ui::ObjectId targetId,
                                                    std::unique_ptr<IFillerDataSource<SettingsDialogData>> formatter)
     : CFillerCmdOf<SettingsDialogData>(targetId, std::move(formatter))
 {}
 
-CSettingsDialogFillerCmd::CSettingsDialogFillerCmd(int32_t targetId, std::unique_ptr<CSettingsDlgFormatter> formatter)
+CSettingsDialogFillerCmd::CSettingsDialogFillerCmd(ui::ObjectId targetId,
+                                                   std::unique_ptr<CSettingsDlgFormatter> formatter)
     : CSettingsDialogFillerCmd(
           targetId, formatter ? std::make_unique<CFormatterSource<CSettingsDlgFormatter, SettingsDialogData>>(
                                     std::move(formatter))
@@ -358,12 +359,12 @@ void CSettingsDialogFillerCmd::Do()
     });
 }
 
-CGUICommand* BuildSettingsDialogFiller(int32_t targetId, int32_t category)
+CGUICommand* BuildSettingsDialogFiller(ui::ObjectId targetId, int32_t category)
 {
     return new CSettingsDialogFillerCmd(targetId, std::make_unique<CSettingsDlgFormatter>(category));
 }
 
-void InstallSettingsDialogFillerBuilder(CBuilder<CGUICommand*(int32_t, int32_t)>& slot)
+void InstallSettingsDialogFillerBuilder(CBuilder<CGUICommand*(ui::ObjectId, int32_t)>& slot)
 {
     slot.Install(&BuildSettingsDialogFiller);
 }

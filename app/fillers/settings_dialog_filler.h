@@ -22,15 +22,15 @@ class CSettingsOption;
 
 class CSettingsDialogFillerCmd : public CFillerCmdOf<SettingsDialogData> {
 public:
-    static constexpr int32_t kPopupId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_SETTINGS_CATEGORY_POPUP;
     static constexpr int32_t kPanelId = 438;
-    static constexpr int32_t kListId = ui::OBJ_SETTINGS_LIST;
+    static constexpr ui::ObjectId kListId = ui::OBJ_SETTINGS_LIST;
     // Child 0 the settings control template, child 1 the note button template.
     static constexpr ui::DialogId kTemplateDialog = ui::DLG_SETTINGS_TEMPLATES;
     static constexpr int32_t kAutoScrollStep = 100;
 
-    CSettingsDialogFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SettingsDialogData>> formatter);
-    CSettingsDialogFillerCmd(int32_t targetId, std::unique_ptr<CSettingsDlgFormatter> formatter);
+    CSettingsDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<SettingsDialogData>> formatter);
+    CSettingsDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CSettingsDlgFormatter> formatter);
     void Do() override;
 
     // The settings control of a list entry (the entry's composite holds it beside its note
@@ -52,7 +52,7 @@ private:
 
 // The settings list filler over a new CSettingsDlgFormatter of the category, unposted:
 // (target object id, settings category).
-CGUICommand* BuildSettingsDialogFiller(int32_t targetId, int32_t category);
+CGUICommand* BuildSettingsDialogFiller(ui::ObjectId targetId, int32_t category);
 // Puts BuildSettingsDialogFiller into the slot through which the settings popup handlers build
 // the filler (the settings filler builders of the GUI commands).
-void InstallSettingsDialogFillerBuilder(CBuilder<CGUICommand*(int32_t, int32_t)>& slot);
+void InstallSettingsDialogFillerBuilder(CBuilder<CGUICommand*(ui::ObjectId, int32_t)>& slot);

@@ -71,7 +71,7 @@ CGUIText* SecondText(CGUIObject* field)
 
 // --- the single-click dialog
 
-CSingleClickDlgFillerCmd::CSingleClickDlgFillerCmd(int32_t targetId,
+CSingleClickDlgFillerCmd::CSingleClickDlgFillerCmd(ui::ObjectId targetId,
                                                    std::unique_ptr<IFillerDataSource<MapPopupState>> formatter,
                                                    RoutePlanningMaker routePlanning)
     : CFillerCmdOf<MapPopupState>(targetId, std::move(formatter)), m_routePlanning(std::move(routePlanning))
@@ -85,7 +85,8 @@ CSingleClickDlgFillerCmd::CSingleClickDlgFillerCmd(int32_t targetId,
     }
 }
 
-CSingleClickDlgFillerCmd::CSingleClickDlgFillerCmd(int32_t targetId, std::unique_ptr<CMapPopupStateFormatter> formatter)
+CSingleClickDlgFillerCmd::CSingleClickDlgFillerCmd(ui::ObjectId targetId,
+                                                   std::unique_ptr<CMapPopupStateFormatter> formatter)
     : CSingleClickDlgFillerCmd(targetId, WrapFormatter<MapPopupState>(std::move(formatter)))
 {}
 
@@ -164,11 +165,11 @@ void CSingleClickDlgFillerCmd::SetBlockButton(CNavGenericButton& button, int32_t
 // --- the send-position popup
 
 CMapSendPositionPopupFillerCmd::CMapSendPositionPopupFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<SendPositionData>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<SendPositionData>> formatter)
     : CFillerCmdOf<SendPositionData>(targetId, std::move(formatter))
 {}
 
-CMapSendPositionPopupFillerCmd::CMapSendPositionPopupFillerCmd(int32_t targetId,
+CMapSendPositionPopupFillerCmd::CMapSendPositionPopupFillerCmd(ui::ObjectId targetId,
                                                                std::unique_ptr<CSendPositionFormatter> formatter)
     : CMapSendPositionPopupFillerCmd(targetId, WrapFormatter<SendPositionData>(std::move(formatter)))
 {}

@@ -20,25 +20,25 @@ class CNavGenericButton;
 // which each run reads from a formatter of its own.
 class CSingleClickDlgFillerCmd : public CFillerCmdOf<MapPopupState> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_SINGLE_CLICK_POPUP;
-    static constexpr int32_t kFirstToggleId = ui::OBJ_MAP_POPUP_3D;
-    static constexpr int32_t kSecondToggleId = ui::OBJ_MAP_POPUP_NIGHT;
-    static constexpr int32_t kStopoverId = ui::OBJ_MAP_POPUP_STOPOVER;
-    static constexpr int32_t kNextDestinationId = ui::OBJ_MAP_POPUP_NEXT_DESTINATION;
-    static constexpr int32_t kBlockId = ui::OBJ_MAP_POPUP_BLOCK;
-    static constexpr int32_t kDestinationGuideId = ui::OBJ_MAP_POPUP_GUIDE;
-    static constexpr int32_t kFavouritesId = ui::OBJ_MAP_POPUP_FAVOURITES;
-    static constexpr int32_t kHomeId = ui::OBJ_MAP_POPUP_HOME;
-    static constexpr int32_t kBlockDialogId = ui::OBJ_BLOCK_POPUP;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_SINGLE_CLICK_POPUP;
+    static constexpr ui::ObjectId kFirstToggleId = ui::OBJ_MAP_POPUP_3D;
+    static constexpr ui::ObjectId kSecondToggleId = ui::OBJ_MAP_POPUP_NIGHT;
+    static constexpr ui::ObjectId kStopoverId = ui::OBJ_MAP_POPUP_STOPOVER;
+    static constexpr ui::ObjectId kNextDestinationId = ui::OBJ_MAP_POPUP_NEXT_DESTINATION;
+    static constexpr ui::ObjectId kBlockId = ui::OBJ_MAP_POPUP_BLOCK;
+    static constexpr ui::ObjectId kDestinationGuideId = ui::OBJ_MAP_POPUP_GUIDE;
+    static constexpr ui::ObjectId kFavouritesId = ui::OBJ_MAP_POPUP_FAVOURITES;
+    static constexpr ui::ObjectId kHomeId = ui::OBJ_MAP_POPUP_HOME;
+    static constexpr ui::ObjectId kBlockDialogId = ui::OBJ_BLOCK_POPUP;
 
     using RoutePlanningSource = IFillerDataSource<SingleClickDlgData>;
     // Makes the route planning dialog's source of one run.
     using RoutePlanningMaker = std::function<std::unique_ptr<RoutePlanningSource>()>;
 
     // Without a maker each run reads a CSingleClickDlgFormatter.
-    CSingleClickDlgFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter,
+    CSingleClickDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<MapPopupState>> formatter,
                              RoutePlanningMaker routePlanning = {});
-    CSingleClickDlgFillerCmd(int32_t targetId, std::unique_ptr<CMapPopupStateFormatter> formatter);
+    CSingleClickDlgFillerCmd(ui::ObjectId targetId, std::unique_ptr<CMapPopupStateFormatter> formatter);
     void Do() override;
 
 private:
@@ -51,10 +51,11 @@ private:
 // position's two lines; a text the field lacks is skipped.
 class CMapSendPositionPopupFillerCmd : public CFillerCmdOf<SendPositionData> {
 public:
-    static constexpr int32_t kPopupId = ui::OBJ_SEND_POSITION_POPUP;
-    static constexpr int32_t kAddressFieldId = ui::OBJ_SEND_POSITION_ADDRESS;
+    static constexpr ui::ObjectId kPopupId = ui::OBJ_SEND_POSITION_POPUP;
+    static constexpr ui::ObjectId kAddressFieldId = ui::OBJ_SEND_POSITION_ADDRESS;
 
-    CMapSendPositionPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SendPositionData>> formatter);
-    CMapSendPositionPopupFillerCmd(int32_t targetId, std::unique_ptr<CSendPositionFormatter> formatter);
+    CMapSendPositionPopupFillerCmd(ui::ObjectId targetId,
+                                   std::unique_ptr<IFillerDataSource<SendPositionData>> formatter);
+    CMapSendPositionPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<CSendPositionFormatter> formatter);
     void Do() override;
 };

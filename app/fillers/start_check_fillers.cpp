@@ -53,12 +53,12 @@ CNavMap& CheckedMap(const char* className)
 
 } // namespace
 
-CCheckSimulationFillerCmd::CCheckSimulationFillerCmd(int32_t targetId,
+CCheckSimulationFillerCmd::CCheckSimulationFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<IFillerDataSource<CTextString>> formatter)
     : CFillerCmdOf<CTextString>(targetId, std::move(formatter))
 {}
 
-CCheckSimulationFillerCmd::CCheckSimulationFillerCmd(int32_t targetId,
+CCheckSimulationFillerCmd::CCheckSimulationFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<CCheckSimulationFormatter> formatter)
     : CCheckSimulationFillerCmd(targetId, Wrap(std::move(formatter)))
 {}
@@ -87,7 +87,7 @@ void CCheckSimulationFillerCmd::Do()
 
 CCheckGPSSignalFillerCmd::CCheckGPSSignalFillerCmd(std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter,
                                                    int32_t action)
-    : CFillerCmdOf<GpsIndicatorData>(0, std::move(formatter)), m_action(action)
+    : CFillerCmdOf<GpsIndicatorData>(ui::ObjectId{}, std::move(formatter)), m_action(action)
 {}
 
 CCheckGPSSignalFillerCmd::CCheckGPSSignalFillerCmd(std::unique_ptr<CGPSIndicatorFormatter> formatter, int32_t action)

@@ -15,10 +15,10 @@
 // one-button message box, empty when there is no route plan.
 class CCheckSimulationFillerCmd : public CFillerCmdOf<CTextString> {
 public:
-    static constexpr int32_t kSimulationEntryId = ui::OBJ_MAP_OPTION_SIMULATION_ROUTE;
+    static constexpr ui::ObjectId kSimulationEntryId = ui::OBJ_MAP_OPTION_SIMULATION_ROUTE;
 
-    CCheckSimulationFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
-    CCheckSimulationFillerCmd(int32_t targetId, std::unique_ptr<CCheckSimulationFormatter> formatter);
+    CCheckSimulationFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<CTextString>> formatter);
+    CCheckSimulationFillerCmd(ui::ObjectId targetId, std::unique_ptr<CCheckSimulationFormatter> formatter);
     void Do() override;
 };
 
@@ -29,7 +29,7 @@ public:
 class CCheckGPSSignalFillerCmd : public CFillerCmdOf<GpsIndicatorData> {
 public:
     static constexpr int32_t kFixState = 2;
-    static constexpr int32_t kToolboxCloseButtonId = ui::OBJ_TOOLBOX_CLOSE;
+    static constexpr ui::ObjectId kToolboxCloseButtonId = ui::OBJ_TOOLBOX_CLOSE;
     enum Action : int32_t { kCalculate = 0, kCalculateAndGuide = 1 };
 
     CCheckGPSSignalFillerCmd(std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter, int32_t action);

@@ -26,12 +26,12 @@ CGUIObject* Child(CGUIObject* object, uint32_t index)
 // ---------------------------------------------------------------------------------------------
 // CStartIntroStateFillerCmd
 
-CStartIntroStateFillerCmd::CStartIntroStateFillerCmd(int32_t targetId,
+CStartIntroStateFillerCmd::CStartIntroStateFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter)
     : CFillerCmdOf<GpsIndicatorData>(targetId, std::move(formatter))
 {}
 
-CStartIntroStateFillerCmd::CStartIntroStateFillerCmd(int32_t targetId,
+CStartIntroStateFillerCmd::CStartIntroStateFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<CGPSIndicatorFormatter> formatter)
     : CStartIntroStateFillerCmd(targetId, Wrap(std::move(formatter)))
 {}
@@ -53,7 +53,7 @@ void CStartIntroStateFillerCmd::Do()
 // ---------------------------------------------------------------------------------------------
 // CWaitForGPSFillerCmd
 
-CWaitForGPSFillerCmd::CWaitForGPSFillerCmd(int32_t targetId,
+CWaitForGPSFillerCmd::CWaitForGPSFillerCmd(ui::ObjectId targetId,
                                            std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter,
                                            IWaitForGpsCancel* cancel)
     : CFillerCmdOf<GpsIndicatorData>(targetId, std::move(formatter)), m_cancel(cancel)
@@ -72,7 +72,7 @@ CWaitForGPSFillerCmd::CWaitForGPSFillerCmd(int32_t targetId,
     }
 }
 
-CWaitForGPSFillerCmd::CWaitForGPSFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter,
+CWaitForGPSFillerCmd::CWaitForGPSFillerCmd(ui::ObjectId targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter,
                                            IWaitForGpsCancel* cancel)
     : CWaitForGPSFillerCmd(targetId, Wrap(std::move(formatter)), cancel)
 {}

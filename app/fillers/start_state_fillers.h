@@ -18,8 +18,8 @@ public:
     static constexpr int32_t kInitialState = 4;
     static constexpr int32_t kFixState = 2;
 
-    CStartIntroStateFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter);
-    CStartIntroStateFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter);
+    CStartIntroStateFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter);
+    CStartIntroStateFillerCmd(ui::ObjectId targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter);
     void Do() override;
 
 private:
@@ -34,9 +34,9 @@ class CWaitForGPSFillerCmd : public CFillerCmdOf<GpsIndicatorData>, public IObje
 public:
     static constexpr int32_t kFixState = 2;
 
-    CWaitForGPSFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter,
+    CWaitForGPSFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter,
                          IWaitForGpsCancel* cancel);
-    CWaitForGPSFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter,
+    CWaitForGPSFillerCmd(ui::ObjectId targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter,
                          IWaitForGpsCancel* cancel);
     ~CWaitForGPSFillerCmd() override;
     void OnObjectDeleted(CGUIObject* object) override;

@@ -6,6 +6,7 @@
 #include "app/controls/reposition_composite_object.h"
 #include "app/controls/text_field.h"
 #include "appcore/hub_event.h"
+#include "appcore/ui_ids.h"
 #include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui.h"
 #include "extcomp/gui/core/gui_command_handler.h"
@@ -18,14 +19,12 @@
 namespace {
 
 // The indicators in the status bar's row.
-enum Object : int32_t {
-    kLogbookIndicator = 323,
-    kBatteryIndicator = 324,
-    kTmcIndicator = 325,
-    kGpsIndicator = 326,
-    kSoundIndicator = 327,
-    kDirectionIndicator = 328,
-};
+constexpr ui::ObjectId kLogbookIndicator = ui::OBJ_STATUS_LOGBOOK;
+constexpr ui::ObjectId kBatteryIndicator = ui::OBJ_STATUS_BATTERY;
+constexpr ui::ObjectId kTmcIndicator = ui::OBJ_STATUS_TMC;
+constexpr ui::ObjectId kGpsIndicator = ui::OBJ_STATUS_GPS;
+constexpr ui::ObjectId kSoundIndicator = ui::OBJ_STATUS_SOUND;
+constexpr ui::ObjectId kDirectionIndicator = ui::OBJ_STATUS_DIRECTION;
 
 // Battery states 0 to 5: full, two thirds, one third, empty on battery; charging; external power.
 constexpr int32_t kBatteryImages[] = {ui::IMG_BATTERY_FULL,      ui::IMG_BATTERY_TWO_THIRDS,
@@ -116,7 +115,8 @@ CNavDemoPlayer* FindDemoPlayer()
     return player;
 }
 
-template <class Filler, class Formatter> void Subscribe(CGUICommandHandler& handler, HubEvent kind, int32_t objectId)
+template <class Filler, class Formatter>
+void Subscribe(CGUICommandHandler& handler, HubEvent kind, ui::ObjectId objectId)
 {
     auto* filler = new Filler(objectId, std::make_unique<Formatter>());
     handler.AddCommand(new CSubscribeEventCmd(kind, filler, filler->GetTargetID()));
@@ -124,12 +124,12 @@ template <class Filler, class Formatter> void Subscribe(CGUICommandHandler& hand
 
 } // namespace
 
-CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
+CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(ui::ObjectId targetId,
                                                  std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
 {}
 
-CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(int32_t targetId,
+CStatusBatteryFillerCmd::CStatusBatteryFillerCmd(ui::ObjectId targetId,
                                                  std::unique_ptr<CBatteryIndicatorFormatter> formatter)
     : CStatusBatteryFillerCmd(targetId, WrapFormatter<int32_t>(std::move(formatter)))
 {}
@@ -154,12 +154,12 @@ void CStatusBatteryFillerCmd::Do()
     });
 }
 
-CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(int32_t targetId,
+CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
 {}
 
-CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(int32_t targetId,
+CStatusDirectionFillerCmd::CStatusDirectionFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<CCompassIndicatorFormatter> formatter)
     : CStatusDirectionFillerCmd(targetId, WrapFormatter<int32_t>(std::move(formatter)))
 {}
@@ -198,12 +198,12 @@ void CStatusDirectionFillerCmd::Do()
     });
 }
 
-CStatusGPSFillerCmd::CStatusGPSFillerCmd(int32_t targetId,
+CStatusGPSFillerCmd::CStatusGPSFillerCmd(ui::ObjectId targetId,
                                          std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter)
     : CStatusIndicatorFillerCmd<GpsIndicatorData>(targetId, std::move(formatter), kInitialState)
 {}
 
-CStatusGPSFillerCmd::CStatusGPSFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter)
+CStatusGPSFillerCmd::CStatusGPSFillerCmd(ui::ObjectId targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter)
     : CStatusGPSFillerCmd(targetId, WrapFormatter<GpsIndicatorData>(std::move(formatter)))
 {}
 
@@ -233,12 +233,12 @@ void CStatusGPSFillerCmd::Do()
     });
 }
 
-CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
+CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(ui::ObjectId targetId,
                                                  std::unique_ptr<IFillerDataSource<int32_t>> formatter)
     : CStatusIndicatorFillerCmd<int32_t>(targetId, std::move(formatter), kInitialState)
 {}
 
-CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(int32_t targetId,
+CStatusLogbookFillerCmd::CStatusLogbookFillerCmd(ui::ObjectId targetId,
                                                  std::unique_ptr<CLogbookIndicatorFormatter> formatter)
     : CStatusLogbookFillerCmd(targetId, WrapFormatter<int32_t>(std::move(formatter)))
 {}
@@ -263,12 +263,12 @@ void CStatusLogbookFillerCmd::Do()
     });
 }
 
-CStatusTMCFillerCmd::CStatusTMCFillerCmd(int32_t targetId,
+CStatusTMCFillerCmd::CStatusTMCFillerCmd(ui::ObjectId targetId,
                                          std::unique_ptr<IFillerDataSource<TmcIndicatorData>> formatter)
     : CStatusIndicatorFillerCmd<TmcIndicatorData>(targetId, std::move(formatter), kInitialState)
 {}
 
-CStatusTMCFillerCmd::CStatusTMCFillerCmd(int32_t targetId, std::unique_ptr<CTMCIndicatorFormatter> formatter)
+CStatusTMCFillerCmd::CStatusTMCFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTMCIndicatorFormatter> formatter)
     : CStatusTMCFillerCmd(targetId, WrapFormatter<TmcIndicatorData>(std::move(formatter)))
 {}
 
@@ -291,12 +291,13 @@ void CStatusTMCFillerCmd::Do()
     });
 }
 
-CStatusSoundFillerCmd::CStatusSoundFillerCmd(int32_t targetId,
+CStatusSoundFillerCmd::CStatusSoundFillerCmd(ui::ObjectId targetId,
                                              std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter)
     : CFillerCmdOf<VolumeIndicatorData>(targetId, std::move(formatter))
 {}
 
-CStatusSoundFillerCmd::CStatusSoundFillerCmd(int32_t targetId, std::unique_ptr<CVolumeIndicatorFormatter> formatter)
+CStatusSoundFillerCmd::CStatusSoundFillerCmd(ui::ObjectId targetId,
+                                             std::unique_ptr<CVolumeIndicatorFormatter> formatter)
     : CStatusSoundFillerCmd(targetId, WrapFormatter<VolumeIndicatorData>(std::move(formatter)))
 {}
 
@@ -320,11 +321,11 @@ void CStatusSoundFillerCmd::Do()
 }
 
 CStatusGPSConnectionFillerCmd::CStatusGPSConnectionFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter)
     : CFillerCmdOf<GpsIndicatorData>(targetId, std::move(formatter))
 {}
 
-CStatusGPSConnectionFillerCmd::CStatusGPSConnectionFillerCmd(int32_t targetId,
+CStatusGPSConnectionFillerCmd::CStatusGPSConnectionFillerCmd(ui::ObjectId targetId,
                                                              std::unique_ptr<CGPSIndicatorFormatter> formatter)
     : CStatusGPSConnectionFillerCmd(targetId, WrapFormatter<GpsIndicatorData>(std::move(formatter)))
 {}
@@ -375,9 +376,9 @@ void CreateStatusFillers(uint32_t members)
 
 namespace {
 
-template <class Filler, class Formatter> void InstallOne(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder)
+template <class Filler, class Formatter> void InstallOne(CBuilder<CGUICommand*(ui::ObjectId, Formatter*)>& builder)
 {
-    builder.Install([](int32_t targetId, Formatter* formatter) -> CGUICommand* {
+    builder.Install([](ui::ObjectId targetId, Formatter* formatter) -> CGUICommand* {
         return new Filler(targetId, std::unique_ptr<Formatter>(formatter));
     });
 }

@@ -22,7 +22,7 @@ public:
     int32_t GetLastState() const { return m_lastState; }
 
 protected:
-    CStatusIndicatorFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<Record>> formatter,
+    CStatusIndicatorFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<Record>> formatter,
                               int32_t initialState)
         : CFillerCmdOf<Record>(targetId, std::move(formatter)), m_lastState(initialState)
     {}
@@ -35,8 +35,8 @@ public:
     static constexpr int32_t kInitialState = 7;
     static constexpr int32_t kHiddenState = 6;
 
-    CStatusBatteryFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
-    CStatusBatteryFillerCmd(int32_t targetId, std::unique_ptr<CBatteryIndicatorFormatter> formatter);
+    CStatusBatteryFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
+    CStatusBatteryFillerCmd(ui::ObjectId targetId, std::unique_ptr<CBatteryIndicatorFormatter> formatter);
     void Do() override;
 };
 
@@ -47,8 +47,8 @@ public:
     // Sector 0 (north) to 7 clockwise: text ids 98 to 105.
     static constexpr int32_t kFirstTextId = ui::TXT_COMPASS_N;
 
-    CStatusDirectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
-    CStatusDirectionFillerCmd(int32_t targetId, std::unique_ptr<CCompassIndicatorFormatter> formatter);
+    CStatusDirectionFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
+    CStatusDirectionFillerCmd(ui::ObjectId targetId, std::unique_ptr<CCompassIndicatorFormatter> formatter);
     void Do() override;
 
 private:
@@ -62,8 +62,8 @@ public:
     static constexpr int32_t kInitialState = 4;
     static constexpr int32_t kHiddenState = 3;
 
-    CStatusGPSFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter);
-    CStatusGPSFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter);
+    CStatusGPSFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter);
+    CStatusGPSFillerCmd(ui::ObjectId targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter);
     void Do() override;
 };
 
@@ -71,8 +71,8 @@ class CStatusLogbookFillerCmd : public CStatusIndicatorFillerCmd<int32_t> {
 public:
     static constexpr int32_t kInitialState = 2;
 
-    CStatusLogbookFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
-    CStatusLogbookFillerCmd(int32_t targetId, std::unique_ptr<CLogbookIndicatorFormatter> formatter);
+    CStatusLogbookFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<int32_t>> formatter);
+    CStatusLogbookFillerCmd(ui::ObjectId targetId, std::unique_ptr<CLogbookIndicatorFormatter> formatter);
     void Do() override;
 };
 
@@ -81,8 +81,8 @@ public:
     static constexpr int32_t kInitialState = 4;
     static constexpr int32_t kHiddenState = 3;
 
-    CStatusTMCFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TmcIndicatorData>> formatter);
-    CStatusTMCFillerCmd(int32_t targetId, std::unique_ptr<CTMCIndicatorFormatter> formatter);
+    CStatusTMCFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TmcIndicatorData>> formatter);
+    CStatusTMCFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTMCIndicatorFormatter> formatter);
     void Do() override;
 };
 
@@ -90,8 +90,8 @@ public:
 // row out on every run, changed or not.
 class CStatusSoundFillerCmd : public CFillerCmdOf<VolumeIndicatorData> {
 public:
-    CStatusSoundFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter);
-    CStatusSoundFillerCmd(int32_t targetId, std::unique_ptr<CVolumeIndicatorFormatter> formatter);
+    CStatusSoundFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>> formatter);
+    CStatusSoundFillerCmd(ui::ObjectId targetId, std::unique_ptr<CVolumeIndicatorFormatter> formatter);
     void Do() override;
 };
 
@@ -104,8 +104,9 @@ public:
     static constexpr int32_t kNotConnectedTextId = ui::TXT_GPS_NOT_CONNECTED;
     static constexpr int32_t kConnectedTextId = ui::TXT_GPS_CONNECTED;
 
-    CStatusGPSConnectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter);
-    CStatusGPSConnectionFillerCmd(int32_t targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter);
+    CStatusGPSConnectionFillerCmd(ui::ObjectId targetId,
+                                  std::unique_ptr<IFillerDataSource<GpsIndicatorData>> formatter);
+    CStatusGPSConnectionFillerCmd(ui::ObjectId targetId, std::unique_ptr<CGPSIndicatorFormatter> formatter);
     void Do() override;
 };
 

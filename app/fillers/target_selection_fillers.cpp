@@ -71,12 +71,12 @@ constexpr ButtonFlag kButtons[] = {
 
 } // namespace
 
-CTargetSelectionFillerCmd::CTargetSelectionFillerCmd(int32_t targetId,
+CTargetSelectionFillerCmd::CTargetSelectionFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter)
     : CFillerCmdOf<TargetSelectionData>(targetId, std::move(formatter))
 {}
 
-CTargetSelectionFillerCmd::CTargetSelectionFillerCmd(int32_t targetId,
+CTargetSelectionFillerCmd::CTargetSelectionFillerCmd(ui::ObjectId targetId,
                                                      std::unique_ptr<CTargetSelectionFormatter> formatter)
     : CTargetSelectionFillerCmd(targetId, Wrap<CTargetSelectionSource, TargetSelectionData>(std::move(formatter)))
 {}
@@ -103,11 +103,11 @@ void CTargetSelectionFillerCmd::Do()
 }
 
 CTargetSelectionCheckMapFillerCmd::CTargetSelectionCheckMapFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter, CGUICommand* followUp)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter, CGUICommand* followUp)
     : CFillerCmdOf<uint8_t>(targetId, std::move(formatter)), m_followUp(followUp)
 {}
 
-CTargetSelectionCheckMapFillerCmd::CTargetSelectionCheckMapFillerCmd(int32_t targetId,
+CTargetSelectionCheckMapFillerCmd::CTargetSelectionCheckMapFillerCmd(ui::ObjectId targetId,
                                                                      std::unique_ptr<CMapSelectedFormatter> formatter,
                                                                      CGUICommand* followUp)
     : CTargetSelectionCheckMapFillerCmd(targetId, Wrap<CMapSelectedSource, uint8_t>(std::move(formatter)), followUp)
@@ -149,11 +149,11 @@ void CTargetSelectionCheckMapFillerCmd::Do()
     }
 }
 
-CSaveTargetFillerCmd::CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter)
+CSaveTargetFillerCmd::CSaveTargetFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter)
     : CFillerCmdOf<uint8_t>(targetId, std::move(formatter))
 {}
 
-CSaveTargetFillerCmd::CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<CFalseFlagFormatter> formatter)
+CSaveTargetFillerCmd::CSaveTargetFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFalseFlagFormatter> formatter)
     : CSaveTargetFillerCmd(targetId, Wrap<CFalseFlagSource, uint8_t>(std::move(formatter)))
 {}
 

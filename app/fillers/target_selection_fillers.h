@@ -18,10 +18,10 @@ class CFalseFlagFormatter;
 // input block to the dialog history; otherwise it ends the block itself.
 class CTargetSelectionFillerCmd : public CFillerCmdOf<TargetSelectionData> {
 public:
-    static constexpr int32_t kDialogId = ui::OBJ_TARGET_SELECTION_ROOT;
+    static constexpr ui::ObjectId kDialogId = ui::OBJ_TARGET_SELECTION_ROOT;
 
-    CTargetSelectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter);
-    CTargetSelectionFillerCmd(int32_t targetId, std::unique_ptr<CTargetSelectionFormatter> formatter);
+    CTargetSelectionFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TargetSelectionData>> formatter);
+    CTargetSelectionFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTargetSelectionFormatter> formatter);
     void Do() override;
 };
 
@@ -30,9 +30,9 @@ public:
 // follow-up waits for nobody else to post it.
 class CTargetSelectionCheckMapFillerCmd : public CFillerCmdOf<uint8_t> {
 public:
-    CTargetSelectionCheckMapFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter,
+    CTargetSelectionCheckMapFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter,
                                       CGUICommand* followUp);
-    CTargetSelectionCheckMapFillerCmd(int32_t targetId, std::unique_ptr<CMapSelectedFormatter> formatter,
+    CTargetSelectionCheckMapFillerCmd(ui::ObjectId targetId, std::unique_ptr<CMapSelectedFormatter> formatter,
                                       CGUICommand* followUp);
     void Do() override;
 
@@ -44,10 +44,10 @@ private:
 // input is not offered, then the popup is shown.
 class CSaveTargetFillerCmd : public CFillerCmdOf<uint8_t> {
 public:
-    static constexpr int32_t kPopupObjectId = ui::OBJ_SAVE_TARGET_POPUP;
-    static constexpr int32_t kVoiceButtonId = ui::OBJ_SAVE_TARGET_VOICE;
+    static constexpr ui::ObjectId kPopupObjectId = ui::OBJ_SAVE_TARGET_POPUP;
+    static constexpr ui::ObjectId kVoiceButtonId = ui::OBJ_SAVE_TARGET_VOICE;
 
-    CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter);
-    CSaveTargetFillerCmd(int32_t targetId, std::unique_ptr<CFalseFlagFormatter> formatter);
+    CSaveTargetFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<uint8_t>> formatter);
+    CSaveTargetFillerCmd(ui::ObjectId targetId, std::unique_ptr<CFalseFlagFormatter> formatter);
     void Do() override;
 };

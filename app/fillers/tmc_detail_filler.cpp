@@ -48,12 +48,12 @@ void Drop(CGUICommand* command)
 
 } // namespace
 
-CTMCDetailFillerCmd::CTMCDetailFillerCmd(int32_t targetId,
+CTMCDetailFillerCmd::CTMCDetailFillerCmd(ui::ObjectId targetId,
                                          std::unique_ptr<IFillerDataSource<SignPostInfoData>> formatter)
     : CFillerCmdOf<SignPostInfoData>(targetId, std::move(formatter))
 {}
 
-CTMCDetailFillerCmd::CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<CSignPostInfoFormatter> formatter)
+CTMCDetailFillerCmd::CTMCDetailFillerCmd(ui::ObjectId targetId, std::unique_ptr<CSignPostInfoFormatter> formatter)
     : CTMCDetailFillerCmd(
           targetId,
           formatter ? std::make_unique<CFormatterSource<CSignPostInfoFormatter, SignPostInfoData>>(std::move(formatter))

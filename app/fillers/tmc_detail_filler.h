@@ -21,33 +21,33 @@
 
 class CTMCDetailFillerCmd : public CFillerCmdOf<SignPostInfoData> {
 public:
-    static constexpr int32_t kContainerId = ui::OBJ_TMC_MESSAGE_POPUP_ROOT;
+    static constexpr ui::ObjectId kContainerId = ui::OBJ_TMC_MESSAGE_POPUP_ROOT;
     static constexpr ui::DialogId kMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
     // Layout dialogs: with the direction and the four fields, and without.
     static constexpr ui::DialogId kFullLayout = ui::DLG_TMC_LAYOUT_ONE;
     static constexpr ui::DialogId kShortLayout = ui::DLG_TMC_LAYOUT_TWO;
-    static constexpr int32_t kDirectionImageId = ui::OBJ_TMC_DIRECTION_IMAGE;
-    static constexpr int32_t kFirstFieldId = ui::OBJ_TMC_FIELD_1;
-    static constexpr int32_t kSecondFieldId = ui::OBJ_TMC_FIELD_2;
-    static constexpr int32_t kThirdFieldId = ui::OBJ_TMC_FIELD_3;
-    static constexpr int32_t kFourthFieldId = ui::OBJ_TMC_FIELD_4;
-    static constexpr int32_t kDetailFieldId = ui::OBJ_TMC_DETAIL_TEXT;
-    static constexpr int32_t kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
-    static constexpr int32_t kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
-    static constexpr int32_t kCancelButtonId = ui::OBJ_TMC_CANCEL_BUTTON;
-    static constexpr int32_t kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
-    static constexpr int32_t kEntryControlId = ui::OBJ_TMC_DETAIL_ENTRY;
-    static constexpr int32_t kRoadSignId = ui::OBJ_TMC_ROAD_SIGN;
+    static constexpr ui::ObjectId kDirectionImageId = ui::OBJ_TMC_DIRECTION_IMAGE;
+    static constexpr ui::ObjectId kFirstFieldId = ui::OBJ_TMC_FIELD_1;
+    static constexpr ui::ObjectId kSecondFieldId = ui::OBJ_TMC_FIELD_2;
+    static constexpr ui::ObjectId kThirdFieldId = ui::OBJ_TMC_FIELD_3;
+    static constexpr ui::ObjectId kFourthFieldId = ui::OBJ_TMC_FIELD_4;
+    static constexpr ui::ObjectId kDetailFieldId = ui::OBJ_TMC_DETAIL_TEXT;
+    static constexpr ui::ObjectId kAvoidButtonId = ui::OBJ_TMC_AVOID_BUTTON;
+    static constexpr ui::ObjectId kIgnoreButtonId = ui::OBJ_TMC_IGNORE_BUTTON;
+    static constexpr ui::ObjectId kCancelButtonId = ui::OBJ_TMC_CANCEL_BUTTON;
+    static constexpr ui::ObjectId kShowOnMapButtonId = ui::OBJ_TMC_SHOW_ON_MAP;
+    static constexpr ui::ObjectId kEntryControlId = ui::OBJ_TMC_DETAIL_ENTRY;
+    static constexpr ui::ObjectId kRoadSignId = ui::OBJ_TMC_ROAD_SIGN;
     // Image 590 + 1 for direction 0.
     static constexpr int32_t kDirectionImage = ui::IMG_TMC_DIRECTION_ONE;
     // The map dialog's root object: on top, the gone message's box applies the choices.
-    static constexpr int32_t kMapDialogId = ui::OBJ_MAP_ROOT;
+    static constexpr ui::ObjectId kMapDialogId = ui::OBJ_MAP_ROOT;
     // The gone message's box: text, icon kind and button label.
     static constexpr ui::TextId kGoneText = ui::TXT_TMC_NO_MESSAGE;
     static constexpr ui::TextId kGoneButtonText = ui::TXT_CLOSE;
 
-    CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<SignPostInfoData>> formatter);
-    CTMCDetailFillerCmd(int32_t targetId, std::unique_ptr<CSignPostInfoFormatter> formatter);
+    CTMCDetailFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<SignPostInfoData>> formatter);
+    CTMCDetailFillerCmd(ui::ObjectId targetId, std::unique_ptr<CSignPostInfoFormatter> formatter);
     void Do() override;
 
 private:

@@ -90,12 +90,12 @@ void AddTmcEntryIcons(CNavTMCEntryControl& control, const uint32_t (&icons)[kSig
             control.AddIcon(static_cast<int32_t>(icons[i]));
 }
 
-CTMCDialogFillerCmd::CTMCDialogFillerCmd(const int32_t& targetId,
+CTMCDialogFillerCmd::CTMCDialogFillerCmd(ui::ObjectId targetId,
                                          std::unique_ptr<IFillerDataSource<TmcMessageListData>> formatter)
     : CFillerCmdOf<TmcMessageListData>(targetId, std::move(formatter))
 {}
 
-CTMCDialogFillerCmd::CTMCDialogFillerCmd(const int32_t& targetId, std::unique_ptr<CTMCMessageFormatter> formatter)
+CTMCDialogFillerCmd::CTMCDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTMCMessageFormatter> formatter)
     : CTMCDialogFillerCmd(
           targetId,
           formatter ? std::make_unique<CFormatterSource<CTMCMessageFormatter, TmcMessageListData>>(std::move(formatter))
@@ -211,12 +211,12 @@ void CTMCDialogFillerCmd::FillEntry(const TmcMessageListEntry& message, int32_t 
 }
 
 CTMCInformationSelectionFillerCmd::CTMCInformationSelectionFillerCmd(
-    int32_t targetId, std::unique_ptr<IFillerDataSource<TmcMessageCounts>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TmcMessageCounts>> formatter)
     : CFillerCmdOf<TmcMessageCounts>(targetId, std::move(formatter))
 {}
 
 CTMCInformationSelectionFillerCmd::CTMCInformationSelectionFillerCmd(
-    int32_t targetId, std::unique_ptr<CTmcMessageCountFormatter> formatter)
+    ui::ObjectId targetId, std::unique_ptr<CTmcMessageCountFormatter> formatter)
     : CTMCInformationSelectionFillerCmd(
           targetId, formatter ? std::make_unique<CFormatterSource<CTmcMessageCountFormatter, TmcMessageCounts>>(
                                     std::move(formatter))
@@ -254,7 +254,7 @@ void CTMCInformationSelectionFillerCmd::Do()
     });
 }
 
-CGUICommand* NewTMCDialogFillerCmd(int32_t targetId)
+CGUICommand* NewTMCDialogFillerCmd(ui::ObjectId targetId)
 {
     return new CTMCDialogFillerCmd(targetId, std::make_unique<CTMCMessageFormatter>());
 }

@@ -25,10 +25,10 @@ class CTMCDialogFillerCmd : public CFillerCmdOf<TmcMessageListData> {
 public:
     // The TMC dialog's container: what the switch, the toggles and the message popup fill.
     static constexpr ui::ObjectId kTmcDialogObject = ui::OBJ_TMC_ROOT;
-    static constexpr int32_t kBackgroundId = ui::OBJ_TMC_BACKGROUND;
+    static constexpr ui::ObjectId kBackgroundId = ui::OBJ_TMC_BACKGROUND;
     static constexpr int32_t kInfoButtonId = 454;
     static constexpr int32_t kOptionsButtonId = 7;
-    static constexpr int32_t kListId = ui::OBJ_TMC_LIST;
+    static constexpr ui::ObjectId kListId = ui::OBJ_TMC_LIST;
     static constexpr ui::DialogId kToggleEntryDialog = ui::DLG_TMC_ENTRY;
     static constexpr ui::DialogId kMessageEntryDialog = ui::DLG_TMC_ENTRY_MESSAGE;
     static constexpr ui::DialogId kMessagePopup = ui::DLG_TMC_MESSAGE_POPUP;
@@ -36,8 +36,8 @@ public:
     static constexpr int32_t kAllTogglesBackground = 668;
     static constexpr int32_t kBackground = 669;
 
-    CTMCDialogFillerCmd(const int32_t& targetId, std::unique_ptr<IFillerDataSource<TmcMessageListData>> formatter);
-    CTMCDialogFillerCmd(const int32_t& targetId, std::unique_ptr<CTMCMessageFormatter> formatter);
+    CTMCDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TmcMessageListData>> formatter);
+    CTMCDialogFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTMCMessageFormatter> formatter);
     // Rebuilds the list from scratch; GetData false leaves the dialog as it is.
     void Do() override;
 
@@ -48,16 +48,17 @@ private:
 
 class CTMCInformationSelectionFillerCmd : public CFillerCmdOf<TmcMessageCounts> {
 public:
-    static constexpr int32_t kFilterListId = ui::OBJ_TMC_FILTER_LIST;
+    static constexpr ui::ObjectId kFilterListId = ui::OBJ_TMC_FILTER_LIST;
 
-    CTMCInformationSelectionFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TmcMessageCounts>> formatter);
-    CTMCInformationSelectionFillerCmd(int32_t targetId, std::unique_ptr<CTmcMessageCountFormatter> formatter);
+    CTMCInformationSelectionFillerCmd(ui::ObjectId targetId,
+                                      std::unique_ptr<IFillerDataSource<TmcMessageCounts>> formatter);
+    CTMCInformationSelectionFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTmcMessageCountFormatter> formatter);
     // Selects and focuses the current filter's button; every button shows its text and count.
     void Do() override;
 };
 
 // A TMC dialog filler over a new message formatter, registered and not posted.
-CGUICommand* NewTMCDialogFillerCmd(int32_t targetId);
+CGUICommand* NewTMCDialogFillerCmd(ui::ObjectId targetId);
 
 // How many icons an entry shows: two on screens 320 or 640 pixels wide, four elsewhere.
 int32_t TmcEntryIconCount();

@@ -94,12 +94,13 @@ void MoveToCurrent(CNavSettingsControl& control, const SingleOptionValue& value)
 
 } // namespace
 
-CTMCStatusPopupFillerCmd::CTMCStatusPopupFillerCmd(int32_t targetId,
+CTMCStatusPopupFillerCmd::CTMCStatusPopupFillerCmd(ui::ObjectId targetId,
                                                    std::unique_ptr<IFillerDataSource<TmcSettingsData>> formatter)
     : CFillerCmdOf<TmcSettingsData>(targetId, std::move(formatter))
 {}
 
-CTMCStatusPopupFillerCmd::CTMCStatusPopupFillerCmd(int32_t targetId, std::unique_ptr<CTmcSettingsFormatter> formatter)
+CTMCStatusPopupFillerCmd::CTMCStatusPopupFillerCmd(ui::ObjectId targetId,
+                                                   std::unique_ptr<CTmcSettingsFormatter> formatter)
     : CTMCStatusPopupFillerCmd(
           targetId,
           formatter ? std::make_unique<CFormatterSource<CTmcSettingsFormatter, TmcSettingsData>>(std::move(formatter))

@@ -19,17 +19,17 @@ class CSettingsOption;
 class CTMCStatusPopupFillerCmd : public CFillerCmdOf<TmcSettingsData> {
 public:
     static constexpr int32_t kPopupId = 491;
-    static constexpr int32_t kFrequencyId = ui::OBJ_TMC_FREQUENCY;
-    static constexpr int32_t kStationId = ui::OBJ_TMC_STATION;
-    static constexpr int32_t kStationScanControlId = ui::OBJ_TMC_STATION_SCAN;
-    static constexpr int32_t kSecondControlId = ui::OBJ_TMC_SECOND_OPTION;
+    static constexpr ui::ObjectId kFrequencyId = ui::OBJ_TMC_FREQUENCY;
+    static constexpr ui::ObjectId kStationId = ui::OBJ_TMC_STATION;
+    static constexpr ui::ObjectId kStationScanControlId = ui::OBJ_TMC_STATION_SCAN;
+    static constexpr ui::ObjectId kSecondControlId = ui::OBJ_TMC_SECOND_OPTION;
     // The reception images, left to right.
     static constexpr int32_t kReceptionImageIds[4] = {501, 502, 503, 504};
     // The settings category of the TMC options.
     static constexpr int32_t kCategory = 5;
 
-    CTMCStatusPopupFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<TmcSettingsData>> formatter);
-    CTMCStatusPopupFillerCmd(int32_t targetId, std::unique_ptr<CTmcSettingsFormatter> formatter);
+    CTMCStatusPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<TmcSettingsData>> formatter);
+    CTMCStatusPopupFillerCmd(ui::ObjectId targetId, std::unique_ptr<CTmcSettingsFormatter> formatter);
     void Do() override;
 
 private:

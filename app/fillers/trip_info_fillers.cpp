@@ -305,7 +305,8 @@ void CTripIndicatorFillerCmd::Do()
     });
 }
 
-CRouteSectionInfoFillerCmd::CRouteSectionInfoFillerCmd(int32_t targetId, std::unique_ptr<RouteSectionSource> formatter)
+CRouteSectionInfoFillerCmd::CRouteSectionInfoFillerCmd(ui::ObjectId targetId,
+                                                       std::unique_ptr<RouteSectionSource> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {
     SetPersistent(true);
@@ -353,7 +354,7 @@ void CRouteSectionInfoFillerCmd::Do()
     });
 }
 
-CTargetIndexFillerCmd::CTargetIndexFillerCmd(int32_t targetId, std::unique_ptr<TargetIndexSource> formatter)
+CTargetIndexFillerCmd::CTargetIndexFillerCmd(ui::ObjectId targetId, std::unique_ptr<TargetIndexSource> formatter)
     : CFillerCmdOf(targetId, std::move(formatter))
 {
     SetPersistent(true);

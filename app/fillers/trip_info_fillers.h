@@ -104,7 +104,7 @@ public:
 // Persistent from construction; the wrap keeps its children between runs.
 class CRouteSectionInfoFillerCmd : public CFillerCmdOf<std::vector<RouteSectionLabel>> {
 public:
-    CRouteSectionInfoFillerCmd(int32_t targetId, std::unique_ptr<RouteSectionSource> formatter);
+    CRouteSectionInfoFillerCmd(ui::ObjectId targetId, std::unique_ptr<RouteSectionSource> formatter);
     void Do() override;
 };
 
@@ -112,7 +112,7 @@ public:
 // construction.
 class CTargetIndexFillerCmd : public CFillerCmdOf<std::vector<RoutePointSymbol>> {
 public:
-    CTargetIndexFillerCmd(int32_t targetId, std::unique_ptr<TargetIndexSource> formatter);
+    CTargetIndexFillerCmd(ui::ObjectId targetId, std::unique_ptr<TargetIndexSource> formatter);
     void Do() override;
 };
 

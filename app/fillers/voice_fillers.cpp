@@ -23,7 +23,7 @@ constexpr ui::ObjectId kAddressBookParent = ui::OBJ_TARGET_SELECTION_ROOT;
 } // namespace
 
 CVoiceCommandMatchedFillerCmd::CVoiceCommandMatchedFillerCmd(
-    const int32_t& targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter)
     : CFillerCmdOf<VoiceMatchData>(targetId, std::move(formatter))
 {}
 
@@ -44,7 +44,7 @@ void CVoiceCommandMatchedFillerCmd::Do()
 }
 
 CVoiceTrainingFinishedFillerCmd::CVoiceTrainingFinishedFillerCmd(
-    const int32_t& targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter, ui::ObjectId parentObjectId)
+    ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter, ui::ObjectId parentObjectId)
     : CFillerCmdOf<VoiceMatchData>(targetId, std::move(formatter)), m_parentObjectId(parentObjectId)
 {}
 
@@ -62,7 +62,7 @@ void CVoiceTrainingFinishedFillerCmd::Do()
     });
 }
 
-CRecordedVoiceCommandsFillerCmd::CRecordedVoiceCommandsFillerCmd(int32_t targetId,
+CRecordedVoiceCommandsFillerCmd::CRecordedVoiceCommandsFillerCmd(ui::ObjectId targetId,
                                                                  std::unique_ptr<IFillerDataSource<bool>> formatter)
     : CFillerCmdOf<bool>(targetId, std::move(formatter))
 {}
@@ -79,7 +79,7 @@ void CRecordedVoiceCommandsFillerCmd::Do()
 }
 
 CVoiceCommandMessageFillerCmd::CVoiceCommandMessageFillerCmd(
-    const int32_t& targetId, const int32_t& textFieldId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter)
+    ui::ObjectId targetId, const int32_t& textFieldId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter)
     : CFillerCmdOf<VoiceMatchData>(targetId, std::move(formatter)), m_textFieldId(textFieldId)
 {}
 

@@ -17,10 +17,9 @@ struct VoiceMatchData {
 
 class CVoiceCommandMatchedFillerCmd : public CFillerCmdOf<VoiceMatchData> {
 public:
-    static constexpr int32_t kTrainingPopup = ui::OBJ_VOICE_TRAINING_POPUP;
+    static constexpr ui::ObjectId kTrainingPopup = ui::OBJ_VOICE_TRAINING_POPUP;
 
-    CVoiceCommandMatchedFillerCmd(const int32_t& targetId,
-                                  std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter);
+    CVoiceCommandMatchedFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter);
     void Do() override;
 
 private:
@@ -29,8 +28,7 @@ private:
 
 class CVoiceTrainingFinishedFillerCmd : public CFillerCmdOf<VoiceMatchData> {
 public:
-    CVoiceTrainingFinishedFillerCmd(const int32_t& targetId,
-                                    std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter,
+    CVoiceTrainingFinishedFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter,
                                     ui::ObjectId parentObjectId);
     void Do() override;
 
@@ -44,13 +42,13 @@ private:
 // (state 1). The record is the flag, set before GetData.
 class CRecordedVoiceCommandsFillerCmd : public CFillerCmdOf<bool> {
 public:
-    CRecordedVoiceCommandsFillerCmd(int32_t targetId, std::unique_ptr<IFillerDataSource<bool>> formatter);
+    CRecordedVoiceCommandsFillerCmd(ui::ObjectId targetId, std::unique_ptr<IFillerDataSource<bool>> formatter);
     void Do() override;
 };
 
 class CVoiceCommandMessageFillerCmd : public CFillerCmdOf<VoiceMatchData> {
 public:
-    CVoiceCommandMessageFillerCmd(const int32_t& targetId, const int32_t& textFieldId,
+    CVoiceCommandMessageFillerCmd(ui::ObjectId targetId, const int32_t& textFieldId,
                                   std::unique_ptr<IFillerDataSource<VoiceMatchData>> formatter);
     void Do() override;
 

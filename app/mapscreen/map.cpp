@@ -33,7 +33,7 @@ constexpr int32_t kTapTolerance = 5 << 16;
 // The white selection outline lies 2 pixels off the black one, so one of them always shows.
 constexpr int32_t kOutlineGap = 2 << 16;
 // Object of the scrolling mode's dialog that a re-centring tap needs.
-constexpr int32_t kTargetActionFieldWrapId = ui::OBJ_SELECTED_TARGET_FIELD;
+constexpr ui::ObjectId kTargetActionFieldWrapId = ui::OBJ_SELECTED_TARGET_FIELD;
 
 [[noreturn]] void Throw(const char* text)
 {

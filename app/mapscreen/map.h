@@ -20,9 +20,9 @@ class CGUICommand;
 
 class CNavMap : public CGUICompositeObject {
 public:
-    static constexpr int32_t kObjectId = ui::OBJ_MAP_CONTROL;
-    static constexpr int32_t kTargetIndexWrapId = ui::OBJ_TARGET_INDEX_WRAP;
-    static constexpr int32_t kRouteSectionInfoWrapId = ui::OBJ_ROUTE_SECTION_INFO_WRAP;
+    static constexpr ui::ObjectId kObjectId = ui::OBJ_MAP_CONTROL;
+    static constexpr ui::ObjectId kTargetIndexWrapId = ui::OBJ_TARGET_INDEX_WRAP;
+    static constexpr ui::ObjectId kRouteSectionInfoWrapId = ui::OBJ_ROUTE_SECTION_INFO_WRAP;
     enum Mode : int32_t { kNormalMode = 0, kScrollingMode = 1, kCalculateRouteMode = 2 };
     // What the last drag was, while its result is not yet on screen.
     enum DragKind : int32_t { kPan = 0, kRectangleSelection = 1, kNoDrag = 2 };

@@ -7,6 +7,7 @@
 #include "app/mapscreen/lib_map_interface.h"
 #include "appcore/hub_event.h"
 #include "appcore/nav_unblock_input_cmd.h"
+#include "appcore/ui_names.h"
 #include "navmgmt/mapscreen/header_formatter.h"
 #include "navmgmt/mapscreen/info_window_formatter.h"
 #include "navmgmt/mapscreen/map_state_formatters.h"
@@ -19,35 +20,33 @@
 namespace {
 
 // Objects of the map dialog the sets fill.
-enum Object : int32_t {
-    kTripIndicator = 170,
-    kToStreet = 171,
-    kFromStreet = 172,
-    kHeader = 173,
-    kInfoWindow = 174,
-    kSchematic = 165,
-    kSpeedLimit = 166,
-    kMapControl = 160,
-    kNormalPanel = 164,
-    kNormalOptions = 215,
-    kCentreGps = 193,
-    kSelectedTarget = 194,
-    kScrollingPanel = 184,
-    kScrollingOptions = 216,
-    kCalculateRoutePanel = 208,
-    kCalculateRouteOptions = 217,
-    kLogbookIndicator = 323,
-    kBatteryIndicator = 324,
-    kTmcIndicator = 325,
-    kGpsIndicator = 326,
-    kSoundIndicator = 327,
-    kDirectionIndicator = 328,
-    kVolumeBar = 145,
-    kCalculationCheck = 155,
-};
+constexpr ui::ObjectId kTripIndicator = ui::OBJ_TRIP_INDICATOR;
+constexpr ui::ObjectId kToStreet = ui::OBJ_FOOTER_TO_STREET;
+constexpr ui::ObjectId kFromStreet = ui::OBJ_FOOTER_FROM_STREET;
+constexpr ui::ObjectId kHeader = ui::OBJ_SIGN_POST;
+constexpr ui::ObjectId kInfoWindow = ui::OBJ_INFO_WINDOW;
+constexpr ui::ObjectId kSchematic = ui::OBJ_SCHEMATIC_FIELD;
+constexpr ui::ObjectId kSpeedLimit = ui::OBJ_SPEED_LIMIT;
+constexpr ui::ObjectId kMapControl = ui::OBJ_MAP_CONTROL;
+constexpr ui::ObjectId kNormalPanel = ui::OBJ_NAVIGATION_PANEL;
+constexpr ui::ObjectId kNormalOptions = ui::OBJ_MAP_OPTIONS_MENU;
+constexpr ui::ObjectId kCentreGps = ui::OBJ_CENTRE_ON_POSITION;
+constexpr ui::ObjectId kSelectedTarget = ui::OBJ_SELECTED_TARGET_FIELD;
+constexpr ui::ObjectId kScrollingPanel = ui::OBJ_SCROLLING_PANEL;
+constexpr ui::ObjectId kScrollingOptions = ui::OBJ_SCROLLING_OPTIONS_MENU;
+constexpr ui::ObjectId kCalculateRoutePanel = ui::OBJ_ROUTE_PANEL;
+constexpr ui::ObjectId kCalculateRouteOptions = ui::OBJ_MAP_ROUTE_OPTIONS_MENU;
+constexpr ui::ObjectId kLogbookIndicator = ui::OBJ_STATUS_LOGBOOK;
+constexpr ui::ObjectId kBatteryIndicator = ui::OBJ_STATUS_BATTERY;
+constexpr ui::ObjectId kTmcIndicator = ui::OBJ_STATUS_TMC;
+constexpr ui::ObjectId kGpsIndicator = ui::OBJ_STATUS_GPS;
+constexpr ui::ObjectId kSoundIndicator = ui::OBJ_STATUS_SOUND;
+constexpr ui::ObjectId kDirectionIndicator = ui::OBJ_STATUS_DIRECTION;
+constexpr ui::ObjectId kVolumeBar = ui::OBJ_VOLUME_CONTROL;
+constexpr ui::ObjectId kCalculationCheck = ui::OBJ_TOOLBOX_OPEN;
 
 template <class Formatter>
-CGUICommand* Build(const CBuilder<CGUICommand*(int32_t, Formatter*)>& builder, int32_t objectId)
+CGUICommand* Build(const CBuilder<CGUICommand*(ui::ObjectId, Formatter*)>& builder, ui::ObjectId objectId)
 {
     auto formatter = std::make_unique<Formatter>();
     CGUICommand* filler = builder(objectId, formatter.get());
@@ -55,7 +54,7 @@ CGUICommand* Build(const CBuilder<CGUICommand*(int32_t, Formatter*)>& builder, i
     return filler;
 }
 
-void SubscribeMapOptions(IMapScreenHub& hub, int32_t objectId)
+void SubscribeMapOptions(IMapScreenHub& hub, ui::ObjectId objectId)
 {
     CGUICommand* filler = Build(GetAppBuilders().mapOptionsFillerCmd, objectId);
     for (HubEvent kind : {HubEvent::StatusIndicators, HubEvent::TmcStatus, HubEvent::Trip, HubEvent::Route,
@@ -69,9 +68,9 @@ void ReleasePointer()
     GetGeneralHelper().ExecuteCommand(new CNavUnblockInputCmd());
 }
 
-void Unsubscribe(IMapScreenHub& hub, std::initializer_list<int32_t> objects)
+void Unsubscribe(IMapScreenHub& hub, std::initializer_list<ui::ObjectId> objects)
 {
-    for (int32_t objectId : objects)
+    for (ui::ObjectId objectId : objects)
         hub.UnsubscribeObject(objectId);
 }
 
@@ -182,7 +181,7 @@ void CNavLibMapInterface::UnsubscribeStatusBarFillers()
 {
     // 322 and 667 are objects of the status bar too, though this set builds no filler for them.
     Unsubscribe(GetHub(), {kBatteryIndicator, kDirectionIndicator, kGpsIndicator, kLogbookIndicator, kTmcIndicator,
-                           kMapControl, kVolumeBar, 322, 667});
+                           kMapControl, kVolumeBar, ui::ObjectId(322), ui::ObjectId(667)});
     UnsubscribeCheckCalculationFiller();
 }
 

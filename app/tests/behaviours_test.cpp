@@ -7,6 +7,7 @@
 #include "app/controls/complex_list.h"
 #include "app/my_factory.h"
 #include "app/tests/app_fixture.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_command.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_event.h"
@@ -81,7 +82,7 @@ TEST_F(BehaviourTest, IndirectHotkeysHandTheKeyToTheTargetsBehaviour)
     auto* hotkeys = new CGUIHotkeysBehaviour(box);
     hotkeys->AddMapping(72, 8, true);
     auto* owner = new CGUIObject(0, 0, 10, 10, Root(), 9);
-    auto* indirect = new CNavHotkeysIndirectBehaviour(7);
+    auto* indirect = new CNavHotkeysIndirectBehaviour(ui::ObjectId(7));
     owner->SetBehaviour(indirect);
 
     CGUIKeyEvent down = Key(CGUIEvent::kKeyDown, 0, 72);
@@ -104,7 +105,7 @@ TEST_F(BehaviourTest, IndirectHotkeysHandTheKeyToTheTargetsBehaviour)
 TEST_F(BehaviourTest, IndirectHotkeysWithoutTargetReportTwiceAndLeaveTheKey)
 {
     auto* owner = new CGUIObject(0, 0, 10, 10, Root(), 9);
-    auto* indirect = new CNavHotkeysIndirectBehaviour(99);
+    auto* indirect = new CNavHotkeysIndirectBehaviour(ui::ObjectId(99));
     owner->SetBehaviour(indirect);
     CGUIKeyEvent down = Key(CGUIEvent::kKeyDown, 0, 72);
     EXPECT_FALSE(indirect->DoUserEvent(down));
@@ -119,13 +120,13 @@ TEST_F(BehaviourTest, IndirectHotkeysWithoutTargetReportTwiceAndLeaveTheKey)
 TEST_F(BehaviourTest, IndirectHotkeysThatComeBackAnswerFalse)
 {
     auto* self = new CGUICompositeObject(0, 0, 50, 50, Root(), 10);
-    auto* selfBehaviour = new CNavHotkeysIndirectBehaviour(10);
+    auto* selfBehaviour = new CNavHotkeysIndirectBehaviour(ui::ObjectId(10));
     self->SetBehaviour(selfBehaviour);
     auto* first = new CGUICompositeObject(50, 0, 50, 50, Root(), 11);
     auto* second = new CGUICompositeObject(100, 0, 50, 50, Root(), 12);
-    auto* firstBehaviour = new CNavHotkeysIndirectBehaviour(12);
+    auto* firstBehaviour = new CNavHotkeysIndirectBehaviour(ui::ObjectId(12));
     first->SetBehaviour(firstBehaviour);
-    second->SetBehaviour(new CNavHotkeysIndirectBehaviour(11));
+    second->SetBehaviour(new CNavHotkeysIndirectBehaviour(ui::ObjectId(11)));
 
     struct Case {
         CGUIBehaviour* behaviour;
@@ -216,13 +217,13 @@ TEST_F(BehaviourTest, ClickFocusGivesTheFocusAndLetsTheClickThrough)
     auto* other = new TestObject(Px(100), Px(10), Px(40), Px(20), Root(), 32);
     ASSERT_TRUE(other->SetFocus());
 
-    CNavClickFocusBehaviour none(0);
+    CNavClickFocusBehaviour none(ui::ObjectId{});
     EXPECT_FALSE(none.DoClick(0, 0));
     EXPECT_EQ(tree->Focused(), other);
-    CNavClickFocusBehaviour missing(77);
+    CNavClickFocusBehaviour missing(ui::ObjectId(77));
     EXPECT_FALSE(missing.DoClick(0, 0));
     EXPECT_EQ(tree->Focused(), other);
-    CNavClickFocusBehaviour focus(31);
+    CNavClickFocusBehaviour focus(ui::ObjectId(31));
     EXPECT_FALSE(focus.DoClick(0, 0));
     EXPECT_EQ(tree->Focused(), target);
     EXPECT_TRUE(trace.texts.empty());

@@ -44,7 +44,7 @@ class FakeTrigger : public CNavSearchTrigger {
 public:
     FakeTrigger() : CNavSearchTrigger(0) {}
     void Do() override {}
-    void SetTargetId(int32_t id) override { listId = id; }
+    void SetTargetId(ui::ObjectId id) override { listId = id; }
     void SetSearchText(const CTextString& t) override { text = t.GetData(); }
     std::string text;
     int32_t listId = 0;
@@ -567,7 +567,7 @@ TEST_F(ComplexListTest, ListUnderOnePixelHighOpensWithoutDividingByZero)
 
 TEST_F(ComplexListTest, DestructionStopsTheSearchExceptForTheStoredList)
 {
-    for (int32_t id : {51, CNavComplexList::kStoredList}) {
+    for (ui::ObjectId id : {ui::ObjectId(51), CNavComplexList::kStoredList}) {
         ListOptions o;
         o.id = id;
         CNavComplexList* list = Make(o);

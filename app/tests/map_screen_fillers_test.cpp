@@ -104,7 +104,7 @@ protected:
         ControlTest::TearDown();
     }
 
-    template <class Formatter> void Fake(CBuilder<CGUICommand*(int32_t, Formatter*)>& builder, const char* name)
+    template <class Formatter> void Fake(CBuilder<CGUICommand*(ui::ObjectId, Formatter*)>& builder, const char* name)
     {
         builder.Install([this, name](int32_t id, Formatter* formatter) {
             EXPECT_NE(formatter, nullptr) << name;

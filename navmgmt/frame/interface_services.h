@@ -77,7 +77,7 @@ public:
 
 namespace navmgmt {
 
-constexpr int32_t kWaitAnimationObject = ui::OBJ_BUSY_ANIMATION_ROOT;
+constexpr ui::ObjectId kWaitAnimationObject = ui::OBJ_BUSY_ANIMATION_ROOT;
 
 void ShowMessage(const CTextString& first, int32_t iconKind, const CTextString& second, CGUICommand* command,
                  INavRequesters::Flags flags = {});

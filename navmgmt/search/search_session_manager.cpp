@@ -7,6 +7,7 @@
 #include "appcore/history_services.h"
 #include "appcore/poi_info_texts.h"
 #include "base/counted_mutex.h"
+#include "base/locked_access.h"
 #include "base/service_slot.h"
 #include "base/system.h"
 #include "extcomp/gui/core/gui_command.h"

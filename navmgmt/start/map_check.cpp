@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int32_t kFastAccessObject = ui::OBJ_FAST_ACCESS_MENU;
+constexpr ui::ObjectId kFastAccessObject = ui::OBJ_FAST_ACCESS_MENU;
 constexpr int32_t kFavoritePoisMode = 3;
 constexpr int32_t kTextOk = ui::TXT_OK;
 constexpr int32_t kTextNoMap = ui::TXT_NO_MAP;

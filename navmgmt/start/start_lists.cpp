@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kTargetSelectionObject = ui::OBJ_TARGET_SELECTION_ROOT;
+constexpr ui::ObjectId kTargetSelectionObject = ui::OBJ_TARGET_SELECTION_ROOT;
 constexpr int32_t kLastListedLanguage = 85;
 // Speed-dependent volume adds to the base volume, so the base stays at most this.
 constexpr int32_t kSpeedVolumeCeiling = 60;

@@ -90,7 +90,7 @@ public:
     {
         return new MarkerCmd(log, "address-filler", nullptr, false, &note);
     }
-    CGUICommand* MakeFastAccessFiller(int32_t objectId, int32_t kind) override
+    CGUICommand* MakeFastAccessFiller(ui::ObjectId objectId, int32_t kind) override
     {
         return new MarkerCmd(log, "fast-access " + std::to_string(objectId) + " " + std::to_string(kind), nullptr,
                              false, &note);

@@ -3,6 +3,7 @@
 
 #include "app/commands/animate_popup_commands.h"
 #include "app/commands/tests/popup_fixture.h"
+#include "appcore/ui_names.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ TEST_F(AnimatePopupTest, TheStreamedFormsReadTheirFields)
         dynamic_cast<CNavOpenAnimatePopupCommand*>(static_cast<CGUIButton*>(dialog->GetObjectByID(401))->GetCommand());
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->GetPopupId(), 300);
-    EXPECT_EQ(open->GetFadeRectangleId(), 2);
+    EXPECT_EQ(open->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_FALSE(open->IsModal());
     EXPECT_TRUE(open->OwnsFollowUp());
     EXPECT_NE(open->GetFollowUp(), nullptr);

@@ -644,7 +644,7 @@ TEST_F(DestinationSwitchTest, ADialogWiredTwiceKeepsItsPendingFillerForTyping)
             auto* trigger = TriggerOf<CNavSearchTriggerCmd>(list);
             ASSERT_NE(trigger, nullptr) << list;
             trigger->SetSearchText(CTextString("L"));
-            trigger->SetTargetId(list);
+            trigger->SetTargetId(ui::ObjectId(list));
             trigger->Do();
             kit.Pump();
         }

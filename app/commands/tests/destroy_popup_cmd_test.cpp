@@ -6,6 +6,7 @@
 #include "app/commands/destroy_popup_cmd.h"
 #include "app/commands/popup_handler_catch.h"
 #include "app/commands/tests/popup_fixture.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_timer.h"
 
@@ -184,7 +185,7 @@ TEST_F(DestroyPopupTest, TheStreamedFormReadsItsFieldsAndAFollowUpIsReplaced)
         dynamic_cast<CNavDestroyPopupCmd*>(static_cast<CGUIButton*>(dialog->GetObjectByID(401))->GetCommand());
     ASSERT_NE(destroy, nullptr);
     EXPECT_EQ(destroy->GetDialogNumber(), 30);
-    EXPECT_EQ(destroy->GetFadeRectangleId(), 2);
+    EXPECT_EQ(destroy->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_TRUE(destroy->GetDestroyKeyboard());
     ASSERT_NE(destroy->GetFollowUpCommand(), nullptr);
     destroy->SetFollowUpCommand(FollowUp(300));
@@ -225,7 +226,7 @@ TEST_F(DestroyPopupTest, APopupHandlerFailureReportsFinishesAndClosesItsPopupOnc
     const std::vector<CNavDestroyPopupCmd*> destroys = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
     ASSERT_EQ(destroys.size(), 1u);
     EXPECT_EQ(destroys[0]->GetDialogNumber(), 30);
-    EXPECT_EQ(destroys[0]->GetFadeRectangleId(), 2);
+    EXPECT_EQ(destroys[0]->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_FALSE(destroys[0]->GetDestroyKeyboard());
     EXPECT_EQ(destroys[0]->GetFollowUpCommand(), nullptr);
     EXPECT_FALSE(BlockedAfterPump());

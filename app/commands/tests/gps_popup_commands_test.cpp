@@ -11,6 +11,7 @@
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/controls/scrollable_list.h"
 #include "app/fillers/status_fillers.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -81,13 +82,13 @@ TEST(GpsPopupTest, FillingRelabelsTheStoreButtonOnlyOnAPortraitScreen)
         auto* close = CommandOf<CNavDestroyPopupCmd>(kit, 364);
         ASSERT_NE(close, nullptr);
         EXPECT_EQ(close->GetDialogNumber(), 38);
-        EXPECT_EQ(close->GetFadeRectangleId(), 2);
+        EXPECT_EQ(close->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         EXPECT_FALSE(close->GetDestroyKeyboard());
         EXPECT_EQ(close->GetFollowUpCommand(), nullptr);
         auto* onStore = CommandOf<CNavHandleGPSPopupCmd>(kit, 104);
         ASSERT_NE(onStore, nullptr);
         EXPECT_EQ(onStore->GetButton(), 1);
-        EXPECT_EQ(onStore->GetFadeRectangle(), 2);
+        EXPECT_EQ(onStore->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
         EXPECT_EQ(kit.fillers.WaitingOf<CSubscribeEventCmd>().size(), 1u) << "the GPS data, on every heading event";
         kit.Handler().DeleteAllCommands();
     }
@@ -144,13 +145,13 @@ TEST(GpsPopupTest, StoringThePositionClosesThePopupIntoTheSaveTargetPopupOverIts
     std::vector<CNavDestroyPopupCmd*> closes = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0]->GetDialogNumber(), 38);
-    EXPECT_EQ(closes[0]->GetFadeRectangleId(), 2);
+    EXPECT_EQ(closes[0]->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_FALSE(closes[0]->GetDestroyKeyboard());
     auto* load = dynamic_cast<CNavLoadPopupCmd*>(closes[0]->GetFollowUpCommand());
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load->GetDialogNumber(), 26);
     EXPECT_EQ(load->GetParentObjectId(), 90);
-    EXPECT_EQ(load->GetFadeRectangleId(), 2);
+    EXPECT_EQ(load->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_TRUE(kit.fillers.trace.texts.empty());
 }
 
@@ -187,18 +188,18 @@ TEST_F(DetectionPopupTest, TheQuestionLoadsOverTheTopmostDialogWithANamedObject)
             EXPECT_TRUE(Reported(kit.fillers, "Did not find the Ask for Autodetect pop-up pointer.\n")) << c.button;
             ASSERT_EQ(closes.size(), 1u) << c.button;
             EXPECT_EQ(closes[0]->GetDialogNumber(), 47);
-            EXPECT_EQ(closes[0]->GetFadeRectangleId(), 2);
+            EXPECT_EQ(closes[0]->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         } else {
             ASSERT_EQ(loads.size(), 1u) << c.button;
             EXPECT_EQ(loads[0]->GetDialogNumber(), 47);
             EXPECT_EQ(loads[0]->GetParentObjectId(), c.topId);
-            EXPECT_EQ(loads[0]->GetFadeRectangleId(), 2);
+            EXPECT_EQ(loads[0]->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
             EXPECT_TRUE(loads[0]->GetSetModalDialog());
             EXPECT_FALSE(loads[0]->GetLoadKeyboard());
             auto* fill = dynamic_cast<CNavHandleGPSDetectionPopupCmd*>(loads[0]->GetFollowUpCommand());
             ASSERT_NE(fill, nullptr);
             EXPECT_EQ(fill->GetButton(), c.fillButton);
-            EXPECT_EQ(fill->GetFadeRectangle(), 0);
+            EXPECT_EQ(fill->GetFadeRectangle(), ui::ObjectId{});
             EXPECT_TRUE(closes.empty());
         }
         kit.Handler().DeleteAllCommands();
@@ -216,7 +217,7 @@ TEST_F(DetectionPopupTest, ButtonsFourAndFiveDifferOnlyInTheWayOnToTheGpsPopup)
         auto* toSettings = CommandOf<CNavDestroyPopupCmd>(kit, 612);
         ASSERT_NE(toSettings, nullptr) << button;
         EXPECT_EQ(toSettings->GetDialogNumber(), 47);
-        EXPECT_EQ(toSettings->GetFadeRectangleId(), 2);
+        EXPECT_EQ(toSettings->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         auto* settingsLoad = dynamic_cast<CNavLoadPopupCmd*>(toSettings->GetFollowUpCommand());
         ASSERT_NE(settingsLoad, nullptr);
         EXPECT_EQ(settingsLoad->GetDialogNumber(), 32);
@@ -225,7 +226,7 @@ TEST_F(DetectionPopupTest, ButtonsFourAndFiveDifferOnlyInTheWayOnToTheGpsPopup)
         auto* settings = dynamic_cast<CNavHandleGPSSettingsPopupCmd*>(settingsLoad->GetFollowUpCommand());
         ASSERT_NE(settings, nullptr);
         EXPECT_EQ(settings->GetButton(), 0);
-        EXPECT_EQ(settings->GetFadeRectangle(), 2);
+        EXPECT_EQ(settings->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
         EXPECT_EQ(settings->GetFollowUp(), nullptr);
 
         auto* toGps = CommandOf<CNavDestroyPopupCmd>(kit, 611);
@@ -241,7 +242,7 @@ TEST_F(DetectionPopupTest, ButtonsFourAndFiveDifferOnlyInTheWayOnToTheGpsPopup)
             auto* gps = dynamic_cast<CNavHandleGPSPopupCmd*>(gpsLoad->GetFollowUpCommand());
             ASSERT_NE(gps, nullptr);
             EXPECT_EQ(gps->GetButton(), 0);
-            EXPECT_EQ(gps->GetFadeRectangle(), 2);
+            EXPECT_EQ(gps->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
         }
         EXPECT_EQ(CommandOf<CGUICommand>(kit, 613), nullptr);
         kit.Handler().DeleteAllCommands();
@@ -277,11 +278,11 @@ TEST_F(GpsSettingsPopupTest, ApplyingOrConfirmingBringsTheQuestionBack)
         std::vector<CNavDestroyPopupCmd*> closes = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
         ASSERT_EQ(closes.size(), 1u);
         EXPECT_EQ(closes[0]->GetDialogNumber(), 32);
-        EXPECT_EQ(closes[0]->GetFadeRectangleId(), 2);
+        EXPECT_EQ(closes[0]->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         auto* question = dynamic_cast<CNavHandleGPSDetectionPopupCmd*>(closes[0]->GetFollowUpCommand());
         ASSERT_NE(question, nullptr) << c.button;
         EXPECT_EQ(question->GetButton(), 0);
-        EXPECT_EQ(question->GetFadeRectangle(), 0);
+        EXPECT_EQ(question->GetFadeRectangle(), ui::ObjectId{});
         kit.Handler().DeleteAllCommands();
     }
 }
@@ -294,7 +295,7 @@ TEST_F(GpsSettingsPopupTest, FillBindsTheButtonsAndCloseHandsOverTheFollowUp)
     ASSERT_TRUE(onApply && onConfirm);
     EXPECT_EQ(onApply->GetButton(), 1);
     EXPECT_EQ(onConfirm->GetButton(), 2);
-    EXPECT_EQ(onApply->GetFadeRectangle(), 2);
+    EXPECT_EQ(onApply->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
 
     auto* followUp = new CNavHandleGPSPopupCmd(0, ui::OBJ_FADE_RECTANGLE);
     RunOnce(kit, new CNavHandleGPSSettingsPopupCmd(3, ui::OBJ_FADE_RECTANGLE, followUp));

@@ -32,7 +32,7 @@ constexpr int32_t Px(int32_t pixels)
 {
     return pixels << 16;
 }
-constexpr int32_t kParent = 120;
+constexpr auto kParent = ui::ObjectId(120);
 constexpr int32_t kParentDialog = 12;
 
 class Idle : public CGUICommand {
@@ -151,7 +151,7 @@ void ExpectClosingHandsOver(CGUICommand* command, int32_t button)
     auto* closing = dynamic_cast<CNavDestroyPopupCmd*>(command);
     ASSERT_NE(closing, nullptr);
     EXPECT_EQ(closing->GetDialogNumber(), 25);
-    EXPECT_EQ(closing->GetFadeRectangleId(), 2);
+    EXPECT_EQ(closing->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_FALSE(closing->GetDestroyKeyboard());
     auto* next = dynamic_cast<CNavHandleInfoPopupCmd*>(closing->GetFollowUpCommand());
     ASSERT_NE(next, nullptr);
@@ -326,7 +326,7 @@ TEST(InfoPopupStreamTest, TheStreamGivesTheSearchModeAndNoEntryIndex)
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->GetPopup(), 25);
     EXPECT_EQ(handler->GetParentId(), 14);
-    EXPECT_EQ(handler->GetFadeRectangleId(), 2);
+    EXPECT_EQ(handler->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_EQ(handler->GetButton(), CNavHandleInfoPopupCmd::kShowOnMap);
     EXPECT_EQ(handler->GetSearchMode(), 3);
     EXPECT_EQ(handler->GetEntryIndex(), -1);

@@ -162,7 +162,7 @@ TEST_F(ListCommandsTest, AMissingCountryListChangesNothing)
     }
     // Not a complex list under that id: the same.
     other->SetInvisible(true);
-    kit.PostOnce(new CNavOpenCloseCountryListCommand(CNavComplexList::kCountryList + 1, 2));
+    kit.PostOnce(new CNavOpenCloseCountryListCommand(ui::ObjectId(CNavComplexList::kCountryList + 1), 2));
     kit.Pump();
     EXPECT_EQ(fills, 0);
     EXPECT_TRUE(other->IsInvisible());
@@ -192,8 +192,8 @@ TEST_F(ListCommandsTest, TheWaitCursorStartsAndStopsAndItsAbsenceIsReported)
 // Twelve entries 20 high with a gap of 4 in a list 116 high: five entries a page.
 class ScrollCommandsTest : public ListCommandsTest {
 protected:
-    static constexpr int32_t kList = 60;
-    static constexpr int32_t kView = 70;
+    static constexpr auto kList = ui::ObjectId(60);
+    static constexpr auto kView = ui::ObjectId(70);
 
     CNavScrollableList* MakeList()
     {
@@ -245,7 +245,7 @@ TEST_F(ScrollCommandsTest, EachScrollTypeMovesByAnEntryOrAPage)
     EXPECT_TRUE(kit.fillers.trace.texts.empty());
 
     Scroll(1);
-    kit.PostOnce(new CNavScrollCmd(kList + 1, 1));
+    kit.PostOnce(new CNavScrollCmd(ui::ObjectId(kList + 1), 1));
     kit.Pump();
     EXPECT_EQ(kit.fillers.trace.texts,
               (std::vector<std::string>{"ERROR: CNavScrollCmd::Do: Did not find the scrollable list.\n",
@@ -270,7 +270,7 @@ TEST_F(ScrollCommandsTest, ThePageViewScrollsUpOnlyAwayFromTheTopAndDownForAnyOt
     EXPECT_EQ(page(0), -step);
     EXPECT_TRUE(kit.fillers.trace.texts.empty());
 
-    kit.PostOnce(new CNavScrollPageViewCmd(kView + 5, 1));
+    kit.PostOnce(new CNavScrollPageViewCmd(ui::ObjectId(kView + 5), 1));
     kit.Pump();
     EXPECT_EQ(kit.fillers.trace.texts,
               (std::vector<std::string>{"ERROR: CNavScrollPageViewCmd::Do: Did not find the page view.\n",

@@ -9,6 +9,7 @@
 #include "app/controls/db_text_field.h"
 #include "app/controls/settings_control.h"
 #include "app/controls/two_line_text_field_store.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_properties.h"
@@ -47,7 +48,7 @@ protected:
     }
     void RunOnce(int32_t button, int32_t popupObject)
     {
-        auto* handler = new CNavHandleLogbookPopupsCmd(button, popupObject);
+        auto* handler = new CNavHandleLogbookPopupsCmd(button, ui::ObjectId(popupObject));
         handler->Do();
         kit.Handler().RemoveCommand(handler);
     }
@@ -86,7 +87,7 @@ TEST_F(LogbookPopupTest, EndingATripPostsOnlyTheClosingWhichFinishesTheTripAfter
     auto* close = dynamic_cast<CNavDestroyPopupCmd*>(waiting[0]);
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->GetDialogNumber(), 44);
-    EXPECT_EQ(close->GetFadeRectangleId(), 2);
+    EXPECT_EQ(close->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_TRUE(close->GetDestroyKeyboard());
     EXPECT_NE(dynamic_cast<CFinishLogbookTripCmd*>(close->GetFollowUpCommand()), nullptr);
 }
@@ -105,7 +106,7 @@ TEST_F(LogbookPopupTest, EmptyTextsStillStartAndUpdateTheTrip)
     EXPECT_EQ(closes[0]->GetDialogNumber(), 42);
     EXPECT_EQ(closes[1]->GetDialogNumber(), 43);
     for (CNavDestroyPopupCmd* close : closes) {
-        EXPECT_EQ(close->GetFadeRectangleId(), 2);
+        EXPECT_EQ(close->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         EXPECT_TRUE(close->GetDestroyKeyboard());
         EXPECT_EQ(close->GetFollowUpCommand(), nullptr);
     }

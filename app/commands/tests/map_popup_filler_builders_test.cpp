@@ -43,23 +43,26 @@ template <class Filler> void ExpectFiller(CommandTestKit& kit, CGUICommand* made
 TEST_F(MapPopupFillerBuilders, EachSlotMakesItsFillerWithAFormatter)
 {
     CMapClickBuilders& clicks = GetMapClickBuilders();
-    ExpectFiller<CSingleClickDlgFillerCmd>(kit, clicks.singleClickDlgFillerCmd(161), 161, "single click");
-    ExpectFiller<CMapSendPositionPopupFillerCmd>(kit, clicks.mapSendPositionPopupFillerCmd(297), 297, "send position");
-    ExpectFiller<CTargetActionDlgFillerCmd>(kit, clicks.targetActionDlgFillerCmd(150), 150, "target action");
-    ExpectFiller<CBlockDlgFillerCmd>(kit, clicks.blockDlgFillerCmd(183), 183, "block");
+    ExpectFiller<CSingleClickDlgFillerCmd>(kit, clicks.singleClickDlgFillerCmd(ui::ObjectId(161)), 161, "single click");
+    ExpectFiller<CMapSendPositionPopupFillerCmd>(kit, clicks.mapSendPositionPopupFillerCmd(ui::ObjectId(297)), 297,
+                                                 "send position");
+    ExpectFiller<CTargetActionDlgFillerCmd>(kit, clicks.targetActionDlgFillerCmd(ui::ObjectId(150)), 150,
+                                            "target action");
+    ExpectFiller<CBlockDlgFillerCmd>(kit, clicks.blockDlgFillerCmd(ui::ObjectId(183)), 183, "block");
     ExpectFiller<CCheckGPSSignalFillerCmd>(kit, clicks.checkGPSSignalFillerCmd(1), 0, "GPS check");
-    ExpectFiller<CMapOptionsListExtAppButtonFillerCmd>(kit, clicks.mapOptionsListExtAppButtonFillerCmd(150), 150,
-                                                       "add-on list entry");
-    ExpectFiller<CMapOptionsFavoriteExtAppButtonFillerCmd>(kit, clicks.mapOptionsFavoriteExtAppButtonFillerCmd(150),
-                                                           150, "favourite add-on entry");
-    ExpectFiller<CAddOnsPopupFillerCmd>(kit, GetMapOptionsBuilders().addOnsPopupFillerCmd(558), 558, "add-ons popup");
+    ExpectFiller<CMapOptionsListExtAppButtonFillerCmd>(
+        kit, clicks.mapOptionsListExtAppButtonFillerCmd(ui::ObjectId(150)), 150, "add-on list entry");
+    ExpectFiller<CMapOptionsFavoriteExtAppButtonFillerCmd>(
+        kit, clicks.mapOptionsFavoriteExtAppButtonFillerCmd(ui::ObjectId(150)), 150, "favourite add-on entry");
+    ExpectFiller<CAddOnsPopupFillerCmd>(kit, GetMapOptionsBuilders().addOnsPopupFillerCmd(ui::OBJ_ADD_ONS_POPUP), 558,
+                                        "add-ons popup");
 
     // The enter-destination filler takes both prepared commands over.
     const uint32_t idle = kit.Handler().GetIdleCount();
     auto* whenSet = new CNavOpenMapPopupAdditionalCommand(5);
     auto* whenClear = new CNavOpenMapPopupAdditionalCommand(6);
-    ExpectFiller<CEnterDestinationButtonFillerCmd>(kit, clicks.enterDestinationButtonFillerCmd(221, whenSet, whenClear),
-                                                   221, "enter destination");
+    ExpectFiller<CEnterDestinationButtonFillerCmd>(
+        kit, clicks.enterDestinationButtonFillerCmd(ui::ObjectId(221), whenSet, whenClear), 221, "enter destination");
     EXPECT_EQ(kit.Handler().GetIdleCount(), idle);
 }
 

@@ -46,7 +46,7 @@ constexpr auto kSecondMenu = ui::ObjectId(21);
 constexpr auto kOpenButton = ui::ObjectId(30);  // shown while the menu is closed
 constexpr auto kCloseButton = ui::ObjectId(31); // shown while it is open
 constexpr auto kFade = ui::ObjectId(2);
-constexpr int32_t kEnlarge = 40;
+constexpr auto kEnlarge = ui::ObjectId(40);
 
 // Under the root: a dialog (100) with two roll menus rolling down over 100 ms, an enlarge menu
 // and the two buttons; the fade rectangle (2) over it, fading in a second.

@@ -8,6 +8,7 @@
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/controls/horizontal_cyclic_control.h"
 #include "app/dialog_table.h"
+#include "appcore/ui_ids.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_exception.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -132,15 +133,15 @@ TEST(SettingOptionsTest, OptionsPostTheirCommandsAndOthersNothing)
         pinFillers.emplace_back(id, value);
         return new Note();
     });
-    (new CHandleSettingOptionsCommands(0, 623))->Do();
+    (new CHandleSettingOptionsCommands(0, ui::ObjectId(623)))->Do();
     EXPECT_EQ(pinFillers, (std::vector<std::pair<int32_t, int32_t>>{{623, 2}}));
     for (int32_t option : {2, -1})
-        (new CHandleSettingOptionsCommands(option, 623))->Do();
+        (new CHandleSettingOptionsCommands(option, ui::ObjectId(623)))->Do();
     (new CHandleSettingOptionsCommands())->Do();
     EXPECT_EQ(pinFillers.size(), 1u);
 
     // Dialog 20 has no row: the switch reports and ends its own input block.
-    kit.PostOnce(new CHandleSettingOptionsCommands(1, 0));
+    kit.PostOnce(new CHandleSettingOptionsCommands(1, ui::ObjectId{}));
     kit.Pump();
     EXPECT_EQ(kit.fillers.trace.texts,
               (std::vector<std::string>{"ERROR: CNavSwitchDialogCommand::Do: Unknown dialog to switch to.\n"}));

@@ -27,6 +27,7 @@
 #include "app/controls/pin_input_field.h"
 #include "app/dialog_table.h"
 #include "app/fillers/pin_info_filler.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -373,7 +374,7 @@ TEST_F(PinPopupTest, EachModePreparesItsPopup)
             auto* close = dynamic_cast<CNavDestroyPopupCmd*>(ok->GetCommand());
             ASSERT_NE(close, nullptr);
             EXPECT_EQ(close->GetDialogNumber(), c.dialog);
-            EXPECT_EQ(close->GetFadeRectangleId(), 2);
+            EXPECT_EQ(close->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
             EXPECT_TRUE(close->GetDestroyKeyboard());
         } else {
             CNavHandlePinProtectionPopupCmd* check = Handler(c.ok);

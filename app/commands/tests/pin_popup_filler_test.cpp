@@ -27,6 +27,7 @@
 #include "app/controls/pin_input_field.h"
 #include "app/fillers/pin_info_filler.h"
 #include "app/fillers/pin_popup_filler.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "navmgmt/device/pin_protection.h"
@@ -265,7 +266,7 @@ TEST_F(PinFillerTest, AskBeforeChangeArmsBothButtonsByTheEntry)
             ASSERT_NE(load, nullptr);
             EXPECT_EQ(load->GetDialogNumber(), 77);
             EXPECT_EQ(load->GetParentObjectId(), kMain);
-            EXPECT_EQ(load->GetFadeRectangleId(), 0);
+            EXPECT_EQ(load->GetFadeRectangleId(), ui::ObjectId{});
             EXPECT_FALSE(load->GetLoadKeyboard());
             auto* info = dynamic_cast<CShowPinInfoFillerCmd*>(load->GetFollowUpCommand());
             ASSERT_NE(info, nullptr);

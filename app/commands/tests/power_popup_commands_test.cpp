@@ -10,6 +10,7 @@
 #include "app/commands/power_popup_commands.h"
 #include "app/commands/tests/support/command_test_kit.h"
 #include "app/controls/generic_button.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
 #include "extcomp/gui/core/gui_event_handler.h"
@@ -68,7 +69,7 @@ TEST_F(PowerWarningTest, ASecondWarningOnlyRefreshesThePicture)
     EXPECT_EQ(shows[0]->GetButton(), 2);
     EXPECT_EQ(shows[0]->GetWarningState(), 3);
     EXPECT_STREQ(shows[0]->GetWarningText().GetData(), "low");
-    EXPECT_EQ(shows[0]->GetFadeRectangle(), 0);
+    EXPECT_EQ(shows[0]->GetFadeRectangle(), ui::ObjectId{});
     kit.Pump();
     EXPECT_EQ(Shown(), (Images{859, 860, 859, 859, 859}));
     EXPECT_FALSE(kit.InputLocked());
@@ -102,7 +103,7 @@ TEST_F(PowerWarningTest, AFailingPopupLoadLeavesInputUnblocked)
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads[0]->GetDialogNumber(), 49);
     EXPECT_EQ(loads[0]->GetParentObjectId(), 90);
-    EXPECT_EQ(loads[0]->GetFadeRectangleId(), 2);
+    EXPECT_EQ(loads[0]->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_TRUE(loads[0]->GetSetModalDialog());
     auto* show = dynamic_cast<CNavHandlePowerWarningPopupCmd*>(loads[0]->GetFollowUpCommand());
     ASSERT_NE(show, nullptr);

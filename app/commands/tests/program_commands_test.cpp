@@ -10,6 +10,7 @@
 #include "app/controls/demo_player.h"
 #include "app/dialog_table.h"
 #include "app/general_helper.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "base/services/command_factory.h"
 #include "extcomp/gui/core/gui_factory.h"
@@ -93,7 +94,7 @@ TEST_F(ProgramCommandTest, TheLogbookKindChoosesThePopupKeyboardAndFiller)
         ASSERT_NE(load, nullptr);
         EXPECT_EQ(load->GetDialogNumber(), c.dialog);
         EXPECT_EQ(load->GetParentObjectId(), topmost);
-        EXPECT_EQ(load->GetFadeRectangleId(), 2);
+        EXPECT_EQ(load->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         EXPECT_EQ(load->GetLoadKeyboard(), c.keyboard);
         auto* filler = dynamic_cast<CountingCmd*>(load->GetFollowUpCommand());
         EXPECT_EQ(filler != nullptr, c.filler);

@@ -23,6 +23,7 @@
 #include "app/fillers/filler_cmd.h"
 #include "app/fillers/route_planning_dialog_filler_cmd.h"
 #include "app/fillers/route_planning_list_filler_cmd.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_properties.h"
@@ -157,9 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, RouteListBackTest, testing::ValuesIn(kBackCases)
 TEST_F(RouteListTest, RefreshAppliesTheFlagsAndRefillsOnlyWithAList)
 {
     Fill({true, false});
-    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(0)).empty());
-    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(999)).empty());
-    EXPECT_EQ(Run(new CNavRefreshRouteListCmd(626)), (Kinds{"block", "summary 625", "entries 626"}));
+    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(ui::ObjectId{})).empty());
+    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(ui::ObjectId(999))).empty());
+    EXPECT_EQ(Run(new CNavRefreshRouteListCmd(ui::OBJ_ROUTE_LIST_LIST)),
+              (Kinds{"block", "summary 625", "entries 626"}));
     EXPECT_TRUE(Texts().empty());
 }
 
@@ -174,7 +176,7 @@ TEST_F(RouteListTest, AnEntryWithoutItsBlockButtonStopsRefreshAndBack)
 {
     Fill({true});
     Fill({false}, false);
-    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(626)).empty());
+    EXPECT_TRUE(Run(new CNavRefreshRouteListCmd(ui::OBJ_ROUTE_LIST_LIST)).empty());
     EXPECT_TRUE(Run(new CNavShowRouteListBackCmd(CNavShowRouteListBackCmd::kApply)).empty());
     EXPECT_EQ(Texts(), (std::vector<std::string>{
                            "ERROR: CNavRefreshRouteListCmd::Do: Did not find block button object in the scrollable "
@@ -207,7 +209,8 @@ TEST_F(RouteListTest, ABlockToggleUngreysTheRefreshButtonWhileItIsThere)
 class ScriptedInfoButton : public CNavInitRoutePlanningInfoButtonCmd {
 public:
     ScriptedInfoButton(std::vector<bool> positions, CGUICommand* followUp)
-        : CNavInitRoutePlanningInfoButtonCmd(69, 60, followUp), positions_(std::move(positions))
+        : CNavInitRoutePlanningInfoButtonCmd(ui::OBJ_ROUTE_PLANNING_LIST, ui::ObjectId(60), followUp),
+          positions_(std::move(positions))
     {}
 
 protected:
@@ -267,7 +270,7 @@ TEST_F(InfoButtonTest, AnEntryOfAPointOpensItsInfoPopupThroughTheRollMenu)
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load->GetDialogNumber(), 25);
     EXPECT_EQ(load->GetParentObjectId(), 55);
-    EXPECT_EQ(load->GetFadeRectangleId(), 0);
+    EXPECT_EQ(load->GetFadeRectangleId(), ui::ObjectId{});
     EXPECT_FALSE(load->GetLoadKeyboard());
     auto* handler = dynamic_cast<CNavHandleInfoPopupCmd*>(load->GetFollowUpCommand());
     ASSERT_NE(handler, nullptr);
@@ -319,12 +322,12 @@ TEST(RouteSwitchFillerBuildersTest, EachSlotBuildsItsFillerForTheObject)
     InstallRouteSwitchFillerBuilders();
     CRouteSwitchBuilders& builders = GetRouteSwitchBuilders();
     const std::vector<CGUICommand*> built = {
-        builders.enterDestinationButtonFiller(77, nullptr, nullptr),
-        builders.routePlanningDialogFiller(55),
-        builders.routePlanningListFiller(69, true),
-        builders.abstractRouteFiller(420),
-        builders.showRouteListDialogFiller(625),
-        builders.showRouteListFiller(626),
+        builders.enterDestinationButtonFiller(ui::ObjectId(77), nullptr, nullptr),
+        builders.routePlanningDialogFiller(ui::ObjectId(55)),
+        builders.routePlanningListFiller(ui::ObjectId(69), true),
+        builders.abstractRouteFiller(ui::ObjectId(420)),
+        builders.showRouteListDialogFiller(ui::ObjectId(625)),
+        builders.showRouteListFiller(ui::ObjectId(626)),
     };
     EXPECT_NE(dynamic_cast<CEnterDestinationButtonFillerCmd*>(built[0]), nullptr);
     EXPECT_NE(dynamic_cast<CRoutePlanningDialogFillerCmd*>(built[1]), nullptr);

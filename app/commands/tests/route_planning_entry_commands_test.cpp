@@ -17,7 +17,7 @@ constexpr int32_t Px(int32_t pixels)
 {
     return pixels << 16;
 }
-constexpr int32_t kLabel = 80;
+constexpr auto kLabel = ui::ObjectId(80);
 
 class Foreign : public CGUICommand {
 public:
@@ -51,9 +51,10 @@ protected:
         kit.Pump();
     }
     CGUIButton* Button(int32_t id) { return dynamic_cast<CGUIButton*>(kit.Object(id)); }
-    void Open(int32_t index, int32_t labelId = kLabel)
+    void Open(int32_t index, ui::ObjectId labelId = kLabel)
     {
-        kit.PostOnce(new CNavOpenRoutePlanningEntryMenuCommand(200 + index, labelId, 72, ui::ObjectId{}, 0, false, 0));
+        kit.PostOnce(new CNavOpenRoutePlanningEntryMenuCommand(ui::ObjectId(200 + index), labelId, ui::OBJ_ENTRY_MENU,
+                                                               ui::ObjectId{}, 0, false, 0));
         kit.Pump();
     }
     std::string LabelText(CGUIButton* button)
@@ -114,10 +115,11 @@ TEST_F(EntryMenuTest, MovingUpTwiceFromThreeEndsAtOne)
     EXPECT_EQ(LabelText(label), "1");
 }
 
-TEST_F(EntryMenuTest, LabelEightyThreeKeepsItsText)
+TEST_F(EntryMenuTest, TheAddMenuCloseButtonKeepsItsText)
 {
-    auto* fixed = new CGUIButton(Px(110), 0, Px(20), Px(20), CTextString("P"), label->GetParent(), 83, nullptr);
-    Open(2, 83);
+    auto* fixed = new CGUIButton(Px(110), 0, Px(20), Px(20), CTextString("P"), label->GetParent(),
+                                 ui::OBJ_ADD_MENU_CLOSE, nullptr);
+    Open(2, ui::OBJ_ADD_MENU_CLOSE);
     EXPECT_EQ(LabelText(fixed), "P");
 }
 

@@ -21,6 +21,7 @@
 #include "app/controls/settings_control.h"
 #include "app/dialogs/search_dialogs.h"
 #include "app/fillers/target_selection_fillers.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "navmgmt/route/favorite_cmds.h"
@@ -335,7 +336,7 @@ TEST_F(SaveTargetPopupTest, AStreamedHandlerHasNoOrigin)
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->GetButton(), CNavHandleSaveTargetPopupCmd::kSave);
     EXPECT_EQ(handler->GetSourceDialog(), 3);
-    EXPECT_EQ(handler->GetFadeRectangleId(), 2);
+    EXPECT_EQ(handler->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_TRUE(handler->GetDestroyKeyboard());
     EXPECT_EQ(handler->GetOrigin(), 0);
     EXPECT_TRUE(Texts().empty());

@@ -79,7 +79,7 @@ protected:
     static void Run(CNavSearchTriggerCmd& trigger, const char* text, int32_t listId = 134)
     {
         trigger.SetSearchText(CTextString(text));
-        trigger.SetTargetId(listId);
+        trigger.SetTargetId(ui::ObjectId(listId));
         trigger.Do();
     }
     template <class T> size_t WaitingCount() { return kit.fillers.WaitingOf<T>().size(); }

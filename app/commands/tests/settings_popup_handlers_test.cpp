@@ -9,6 +9,7 @@
 #include "app/controls/scrollable_list.h"
 #include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_properties.h"
 #include "extcomp/gui/core/gui_text_field.h"
 #include "extcomp/gui/core/gui.h"
@@ -42,7 +43,7 @@ protected:
     }
     void Run(int32_t page, int32_t button)
     {
-        auto* handler = new CNavHandleSettingsPopupCmd(page, button, ui::OBJ_FADE_RECTANGLE);
+        auto* handler = new CNavHandleSettingsPopupCmd(ui::ObjectId(page), button, ui::OBJ_FADE_RECTANGLE);
         handler->Do();
         kit.Handler().RemoveCommand(handler);
     }
@@ -71,7 +72,7 @@ TEST_F(SettingsPopupTest, AMissingPageObjectOrListClosesThePopupBeforeAnyButtonI
         std::vector<CNavDestroyPopupCmd*> closes = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
         ASSERT_EQ(closes.size(), 1u);
         EXPECT_EQ(closes[0]->GetDialogNumber(), 32);
-        EXPECT_EQ(closes[0]->GetFadeRectangleId(), 2);
+        EXPECT_EQ(closes[0]->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         kit.Handler().DeleteAllCommands();
     }
 }
@@ -85,7 +86,7 @@ TEST_F(SettingsPopupTest, TheClosingButtonsApplyOrReportTheCategoryAndClose)
     ASSERT_TRUE(onChanged && onApply);
     EXPECT_EQ(onChanged->GetButton(), 5);
     EXPECT_EQ(onApply->GetButton(), 4);
-    EXPECT_EQ(onApply->GetFadeRectangle(), 2);
+    EXPECT_EQ(onApply->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
 
     Run(0, 4);
     EXPECT_EQ(kit.fillers.WaitingOf<CApplySettingsCategoryCmd>().size(), 1u);
@@ -132,7 +133,8 @@ protected:
     }
     void Run(int32_t button)
     {
-        auto* handler = new CNavHandleSettings2PopupCmd(506, button, ui::ObjectId{});
+        auto* handler =
+            new CNavHandleSettings2PopupCmd(CNavHandleSettings2PopupCmd::kDefaultControlId, button, ui::ObjectId{});
         handler->Do();
         kit.Handler().RemoveCommand(handler);
     }

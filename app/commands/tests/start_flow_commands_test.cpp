@@ -17,6 +17,7 @@
 #include "app/commands/start_flow_commands.h"
 #include "app/commands/tests/popup_fixture.h"
 #include "app/general_helper.h"
+#include "appcore/ui_names.h"
 #include "base/service_slot.h"
 #include "navmgmt/device/pin_protection.h"
 #include "navmgmt/start/start_services.h"
@@ -177,7 +178,7 @@ TEST_F(StartFlowCommandsTest, ThePinPopupAtStartAndTheRequestOnResume)
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load->GetDialogNumber(), 78);
     EXPECT_EQ(load->GetParentObjectId(), kTop);
-    EXPECT_EQ(load->GetFadeRectangleId(), 2);
+    EXPECT_EQ(load->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_TRUE(load->GetLoadKeyboard());
     EXPECT_TRUE(load->GetSetModalDialog());
     EXPECT_FALSE(load->GetSetPopupInvisible());

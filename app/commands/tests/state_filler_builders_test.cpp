@@ -68,7 +68,7 @@ TEST_F(StateFillerBuilders, TheWaitBoxSubscribesItsRealFillerAndEndsItWhenClosed
 // The switch to the settings dialog subscribes what this builder gives to the GPS state.
 TEST_F(StateFillerBuilders, TheSettingsDialogGetsTheStartStateFiller)
 {
-    CGUICommand* built = GetSettingsFillerBuilders().startIntroStateFillerCmd(623);
+    CGUICommand* built = GetSettingsFillerBuilders().startIntroStateFillerCmd(ui::ObjectId(623));
     auto* filler = dynamic_cast<CStartIntroStateFillerCmd*>(built);
     ASSERT_NE(filler, nullptr);
     EXPECT_EQ(filler->GetTargetID(), 623);

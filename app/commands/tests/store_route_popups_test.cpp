@@ -18,6 +18,7 @@
 #include "app/controls/image.h"
 #include "app/controls/search_input_field.h"
 #include "app/dialog_table.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_event_handler.h"
 #include "extcomp/gui/core/gui_exception.h"
@@ -123,7 +124,7 @@ TEST_F(PopupHandlersTest, SetUpBindsTheButtonsAndFocusesTheNameLine)
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetButton(), 1);
     EXPECT_EQ(store->GetMode(), 1);
-    EXPECT_EQ(store->GetFadeRectangle(), 2);
+    EXPECT_EQ(store->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_TRUE(store->GetDestroyKeyboard());
     EXPECT_EQ(CGUIEventHandler::GetInstance()->GetFocusedObject(),
               static_cast<CGUIObject*>(field->GetDoubleTextField()->GetLine(1)));
@@ -184,7 +185,7 @@ TEST_F(PopupHandlersTest, WaitPopupOpensFillsAndClosesWithAndWithoutItsObjects)
     ASSERT_NE(fill, nullptr);
     EXPECT_EQ(fill->GetAction(), 2);
     EXPECT_EQ(fill->GetTextId(), 77);
-    EXPECT_EQ(fill->GetFadeRectangle(), 0);
+    EXPECT_EQ(fill->GetFadeRectangle(), ui::ObjectId{});
 
     // Without object 604 the fill reports and closes.
     calls.clear();

@@ -37,8 +37,8 @@ protected:
 
 TEST_F(TmcFillerBuilders, TheListFillerAndTheToggleAreTheRealOnes)
 {
-    for (CGUICommand* made :
-         {GetSettingsFillerBuilders().tmcDialogFillerCmd(452), GetToggleBuilders().tmcDialogFiller(452)}) {
+    for (CGUICommand* made : {GetSettingsFillerBuilders().tmcDialogFillerCmd(ui::ObjectId(452)),
+                              GetToggleBuilders().tmcDialogFiller(ui::ObjectId(452))}) {
         auto* filler = dynamic_cast<CTMCDialogFillerCmd*>(made);
         ASSERT_NE(filler, nullptr);
         EXPECT_EQ(filler->GetTargetID(), 452);

@@ -18,6 +18,7 @@
 #include "app/controls/selection_control.h"
 #include "app/controls/settings_control.h"
 #include "app/dialog_table.h"
+#include "appcore/ui_names.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command_handler.h"
 #include "extcomp/gui/core/gui_composite_object.h"
@@ -116,7 +117,7 @@ TEST_F(TmcPopupTest, AMessageNoLongerKnownClosesThePopupWithABoxWhoseButtonFitsT
         std::vector<CNavDestroyPopupCmd*> closes = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
         ASSERT_EQ(closes.size(), 1u) << top;
         EXPECT_EQ(closes[0]->GetDialogNumber(), 36);
-        EXPECT_EQ(closes[0]->GetFadeRectangleId(), 0);
+        EXPECT_EQ(closes[0]->GetFadeRectangleId(), ui::ObjectId{});
         EXPECT_NE(dynamic_cast<CMessageBoxRequester*>(closes[0]->GetFollowUpCommand()), nullptr);
         ASSERT_TRUE(kit.PumpUntil([&] { return box.Popup() != nullptr; })) << top;
 
@@ -165,7 +166,7 @@ TEST_F(TmcPopupTest, VariantOneHidesShowOnMapAndAppliesTheChoiceAtOnce)
         auto* close = CommandOf<CNavDestroyPopupCmd>(id);
         ASSERT_NE(close, nullptr) << id;
         EXPECT_EQ(close->GetDialogNumber(), 36);
-        EXPECT_EQ(close->GetFadeRectangleId(), 0);
+        EXPECT_EQ(close->GetFadeRectangleId(), ui::ObjectId{});
         auto* action = dynamic_cast<CNavTmcPopupActionCmd*>(close->GetFollowUpCommand());
         ASSERT_NE(action, nullptr) << id;
         EXPECT_EQ(action->GetAction(), id == 468 ? 4 : 5) << "applied at once";
@@ -222,7 +223,7 @@ TEST_F(TmcFilterPopupTest, ApplySetsTheFirstSelectedFilterRefillsTheListAndClose
         ASSERT_TRUE(onClose && onApply);
         EXPECT_EQ(onClose->GetButton(), 2);
         EXPECT_EQ(onApply->GetButton(), 1);
-        EXPECT_EQ(onApply->GetFadeRectangle(), 2);
+        EXPECT_EQ(onApply->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
         kit.Pump();
         EXPECT_EQ(log, (std::vector<std::string>{"run filter 370"})) << "the filter buttons' counts";
 
@@ -273,7 +274,7 @@ TEST_F(TmcStatusPopupTest, SetUpWorksWithoutControl500)
     EXPECT_EQ(onChanged->GetButton(), 2);
     EXPECT_EQ(onApply->GetButton(), 1);
     EXPECT_EQ(onApply->GetContext(), 7);
-    EXPECT_EQ(onApply->GetFadeRectangle(), 2);
+    EXPECT_EQ(onApply->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_EQ(kit.fillers.WaitingOf<CSubscribeEventCmd>().size(), 2u) << "on settings changes and station scans";
 }
 
@@ -287,7 +288,7 @@ TEST_F(TmcStatusPopupTest, WithoutControl499ItReportsAndCloses)
     std::vector<CNavDestroyPopupCmd*> closes = kit.fillers.WaitingOf<CNavDestroyPopupCmd>();
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0]->GetDialogNumber(), 35);
-    EXPECT_EQ(closes[0]->GetFadeRectangleId(), 2);
+    EXPECT_EQ(closes[0]->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_EQ(CommandOf<CGUICommand>(497), nullptr);
     EXPECT_TRUE(kit.fillers.WaitingOf<CSubscribeEventCmd>().empty());
 }
@@ -353,7 +354,7 @@ TEST_F(PopupHandlerStreamTest, RecordsAreReadInTheirOrder)
     auto* power = dynamic_cast<CNavHandlePowerWarningPopupCmd*>(commandOf(125));
     ASSERT_NE(power, nullptr);
     EXPECT_EQ(power->GetButton(), 1);
-    EXPECT_EQ(power->GetFadeRectangle(), 2);
+    EXPECT_EQ(power->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_STREQ(power->GetWarningText().GetData(), "low");
     EXPECT_EQ(power->GetWarningState(), 3);
 }
@@ -406,7 +407,7 @@ TEST_F(PopupHandlerStreamTest, TheGpsPopupsCodeBuiltHandlerIsInstalledWithItsBut
         dynamic_cast<CNavHandleGPSPopupCmd*>(GetMapOptionsBuilders().navHandleGPSPopupCmd(0, ui::OBJ_FADE_RECTANGLE));
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->GetButton(), 0);
-    EXPECT_EQ(handler->GetFadeRectangle(), 2);
+    EXPECT_EQ(handler->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
     UninstallPopupHandlerBuilders();
     EXPECT_FALSE(GetMapOptionsBuilders().navHandleGPSPopupCmd.IsInstalled());
 }

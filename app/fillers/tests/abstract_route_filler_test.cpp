@@ -276,7 +276,7 @@ protected:
     {
         auto* formatter = new ScriptedFormatter<int32_t>();
         formatter->Then(count);
-        kit.Post(new Filler(800, std::unique_ptr<IFillerDataSource<int32_t>>(formatter), args...));
+        kit.Post(new Filler(ui::ObjectId(800), std::unique_ptr<IFillerDataSource<int32_t>>(formatter), args...));
         kit.Pass();
     }
 
@@ -316,7 +316,7 @@ TEST_F(ClubButtonFillers, TheTourButtonRedrawsOnlyWhenItsStateChanges)
 {
     auto* formatter = new ScriptedFormatter<int32_t>();
     formatter->Then(2).Then(2).Then(1);
-    auto* filler = new CRIVOTourSetFillerCmd(800, std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
+    auto* filler = new CRIVOTourSetFillerCmd(ui::ObjectId(800), std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
     filler->SetPersistent(true);
     tour->SetGrayedOut(true);
     kit.Post(filler);

@@ -51,8 +51,9 @@ protected:
     {
         whenSet = new PreparedCmd(setAlive);
         whenClear = new PreparedCmd(clearAlive);
-        kit.Post(new CEnterDestinationButtonFillerCmd(
-            kButtonId, whenSet, whenClear, std::unique_ptr<IFillerDataSource<TargetSelectionData>>(formatter)));
+        kit.Post(
+            new CEnterDestinationButtonFillerCmd(ui::ObjectId(kButtonId), whenSet, whenClear,
+                                                 std::unique_ptr<IFillerDataSource<TargetSelectionData>>(formatter)));
         kit.Pass();
     }
 

@@ -44,8 +44,8 @@ protected:
     // A filler kept by the handler between runs, as the hub keeps the subscribed one.
     CComplexListFillerCmd* Filler(ScriptedListFormatter* formatter)
     {
-        auto* filler =
-            new CComplexListFillerCmd(ComplexListDialog::kListId, std::unique_ptr<BaseComplexListFormatter>(formatter));
+        auto* filler = new CComplexListFillerCmd(ui::ObjectId(ComplexListDialog::kListId),
+                                                 std::unique_ptr<BaseComplexListFormatter>(formatter));
         filler->SetPersistent(true);
         return filler;
     }
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 class IdleTrigger : public CNavSearchTrigger {
 public:
     IdleTrigger() : CNavSearchTrigger(0) {}
-    void SetTargetId(int32_t) override {}
+    void SetTargetId(ui::ObjectId) override {}
     void SetSearchText(const CTextString&) override {}
     void Do() override {}
 };

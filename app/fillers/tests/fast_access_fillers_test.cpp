@@ -379,7 +379,7 @@ TEST(AppCoreFillerFactory, MakesTheFastAccessAndMapCheckFillers)
     std::shared_ptr<IAppCoreFillerFactory> factory = ServiceSlot<IAppCoreFillerFactory>::Get();
     ServiceSlot<IAppCoreFillerFactory>::Clear();
     ASSERT_TRUE(factory);
-    CGUICommand* fastAccess = factory->MakeFastAccessFiller(23, 3);
+    CGUICommand* fastAccess = factory->MakeFastAccessFiller(ui::ObjectId(23), 3);
     CGUICommand* check = factory->MakeTargetSelectionCheckMapFiller(nullptr);
     auto* fast = dynamic_cast<CFastAccessFillerCmd*>(fastAccess);
     auto* map = dynamic_cast<CTargetSelectionCheckMapFillerCmd*>(check);

@@ -23,7 +23,8 @@ class ProbeFiller : public CFillerCmdOf<int> {
 public:
     ProbeFiller(int32_t target, std::unique_ptr<IFillerDataSource<int>> formatter, std::shared_ptr<int> runs,
                 std::shared_ptr<bool> deleted)
-        : CFillerCmdOf<int>(target, std::move(formatter)), runs(std::move(runs)), deleted(std::move(deleted))
+        : CFillerCmdOf<int>(ui::ObjectId(target), std::move(formatter)), runs(std::move(runs)),
+          deleted(std::move(deleted))
     {}
     ~ProbeFiller() override { *deleted = true; }
 
@@ -250,7 +251,7 @@ TEST_F(FillerBase, ParentCheckNamesTheClass)
     };
     // A target outside the tree: the root's own id.
     kit.Root()->SetID(777);
-    auto* filler = new ParentFiller(777, nullptr);
+    auto* filler = new ParentFiller(ui::ObjectId(777), nullptr);
     filler->SetPersistent(true);
     kit.Post(filler);
     kit.Pass();
@@ -305,7 +306,7 @@ public:
     using CFillerCmd::DoFrame;
     FramedFiller(std::unique_ptr<IFillerDataSource<int>> formatter, const DoFrame& frame, bool throws,
                  FrameOutcome& outcome)
-        : CFillerCmdOf<int>(kTarget, std::move(formatter)), frame(frame), throws(throws), outcome(outcome)
+        : CFillerCmdOf<int>(ui::ObjectId(kTarget), std::move(formatter)), frame(frame), throws(throws), outcome(outcome)
     {}
     void Do() override
     {

@@ -31,8 +31,8 @@ protected:
 
 TEST_F(FillerServices, TheHubMakesFillersPersistentOnlyForAnObject)
 {
-    auto* withObject = new CFillerCmd(12, nullptr);
-    auto* withoutObject = new CFillerCmd(13, nullptr);
+    auto* withObject = new CFillerCmd(ui::ObjectId(12), nullptr);
+    auto* withoutObject = new CFillerCmd(ui::ObjectId(13), nullptr);
     auto* plain = new Plain;
     const std::shared_ptr<CNavEventHub> hub = CNavEventHub::Instance();
     ASSERT_TRUE(hub->Subscribe(HubEvent::TmcQuestion, withObject, 12));
@@ -49,9 +49,9 @@ TEST_F(FillerServices, ASearchModelReachesTheFormatterAndPostsItsFiller)
 {
     auto formatter = std::make_unique<ScriptedFormatter<int>>();
     CNavFormatter* listener = formatter.get();
-    auto* listening = new CFillerCmdOf<int>(30, std::move(formatter));
-    auto* plainSource = new CFillerCmdOf<int>(31, std::make_unique<PlainSource>());
-    auto* none = new CFillerCmd(32, nullptr);
+    auto* listening = new CFillerCmdOf<int>(ui::ObjectId(30), std::move(formatter));
+    auto* plainSource = new CFillerCmdOf<int>(ui::ObjectId(31), std::make_unique<PlainSource>());
+    auto* none = new CFillerCmd(ui::ObjectId(32), nullptr);
     EXPECT_EQ(listening->GetFormatter(), listener);
     EXPECT_EQ(plainSource->GetFormatter(), nullptr);
     EXPECT_EQ(none->GetFormatter(), nullptr);
@@ -66,7 +66,7 @@ TEST_F(FillerServices, ASearchModelReachesTheFormatterAndPostsItsFiller)
 TEST_F(FillerServices, TheFrameAnswersAFillersTarget)
 {
     ServiceSlot<INavInterfaceFrame>::InstallObject(std::make_shared<CFillerInterfaceFrame>());
-    auto* filler = new CFillerCmd(170, nullptr);
+    auto* filler = new CFillerCmd(ui::ObjectId(170), nullptr);
     auto* plain = new Plain;
     EXPECT_EQ(navmgmt::GetTargetID(filler), 170);
     EXPECT_EQ(navmgmt::GetTargetID(plain), 0);

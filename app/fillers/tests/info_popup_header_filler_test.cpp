@@ -10,7 +10,7 @@
 namespace infopopup {
 namespace {
 
-constexpr int32_t kParentId = 7;
+constexpr auto kParentId = ui::ObjectId(7);
 
 class HeaderFiller : public InfoPopupTest {
 protected:
@@ -194,7 +194,7 @@ TEST_F(HeaderFiller, WithoutItsTargetTheFillerReadsNothing)
 
 TEST_F(HeaderFiller, TheFixedPagesOfThePageFormatterFillTheHeader)
 {
-    kit.Post(new CInfoPopupHeaderFillerCmd(7, kParentId, std::make_unique<CInfoPageFormatter>(7, 0)));
+    kit.Post(new CInfoPopupHeaderFillerCmd(ui::ObjectId(7), kParentId, std::make_unique<CInfoPageFormatter>(7, 0)));
     kit.Pass();
     ASSERT_EQ(Handles(), (std::vector<int32_t>(5, 1)));
     int32_t number = 0;

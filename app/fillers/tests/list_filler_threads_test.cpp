@@ -24,8 +24,8 @@ TEST(ListFillerThreads, ResultsFedByASearchThreadArriveOnceInOrderWhileRunsDrain
     ComplexListDialog dialog;
     ASSERT_NE(dialog.list, nullptr);
     auto* formatter = new ScriptedListFormatter();
-    auto* filler =
-        new CComplexListFillerCmd(ComplexListDialog::kListId, std::unique_ptr<BaseComplexListFormatter>(formatter));
+    auto* filler = new CComplexListFillerCmd(ui::ObjectId(ComplexListDialog::kListId),
+                                             std::unique_ptr<BaseComplexListFormatter>(formatter));
     filler->SetPersistent(true);
     std::vector<uint32_t> handles;
     for (uint32_t h = 1; h <= 300; ++h)

@@ -167,7 +167,7 @@ protected:
     // Builds a persistent filler over the scripted formatter, posts it and runs one pass.
     template <class Filler, class Record> Filler* Run(int32_t targetId, ScriptedFormatter<Record>* formatter)
     {
-        auto* filler = new Filler(targetId, std::unique_ptr<IFillerDataSource<Record>>(formatter));
+        auto* filler = new Filler(ui::ObjectId(targetId), std::unique_ptr<IFillerDataSource<Record>>(formatter));
         filler->SetPersistent(true);
         Again(filler);
         return filler;
@@ -758,15 +758,15 @@ TEST_F(MapFieldTest, TheInstalledBuildersMakeTheFillersOverTheGivenFormatters)
         int32_t target;
         bool hasSource;
     } cases[] = {
-        {"header", b.headerFillerCmd(173, new CHeaderFormatter), 173, true},
-        {"info window", b.infoWindowFillerCmd(174, new CInfoWindowFormatter), 174, true},
-        {"from street", b.fromStreetFooterFillerCmd(172, new CFromStreetFooterFormatter), 172, true},
-        {"to street", b.toStreetFooterFillerCmd(171, new CToStreetFooterFormatter), 171, true},
-        {"speed limit", b.speedLimitFillerCmd(166, new CSpeedLimitFormatter), 166, true},
-        {"schematic", b.schematicFillerCmd(165, nullptr), 165, false}, // none given, none taken
+        {"header", b.headerFillerCmd(ui::ObjectId(173), new CHeaderFormatter), 173, true},
+        {"info window", b.infoWindowFillerCmd(ui::ObjectId(174), new CInfoWindowFormatter), 174, true},
+        {"from street", b.fromStreetFooterFillerCmd(ui::ObjectId(172), new CFromStreetFooterFormatter), 172, true},
+        {"to street", b.toStreetFooterFillerCmd(ui::ObjectId(171), new CToStreetFooterFormatter), 171, true},
+        {"speed limit", b.speedLimitFillerCmd(ui::ObjectId(166), new CSpeedLimitFormatter), 166, true},
+        {"schematic", b.schematicFillerCmd(ui::ObjectId(165), nullptr), 165, false}, // none given, none taken
         {"junction view", junction, CNavMap::kObjectId, true},
         {"map control", b.mapCtrlFillerCmd(CNavMap::kObjectId), CNavMap::kObjectId, false},
-        {"volume", b.volumeFillerCmd(kVolumeId, new CVolumeIndicatorFormatter), kVolumeId, true},
+        {"volume", b.volumeFillerCmd(ui::ObjectId(kVolumeId), new CVolumeIndicatorFormatter), kVolumeId, true},
     };
     const bool classes[] = {
         dynamic_cast<CHeaderFillerCmd*>(cases[0].command) != nullptr,

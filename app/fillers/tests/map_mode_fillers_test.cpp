@@ -90,7 +90,8 @@ struct RoutePanel {
                 for (int step = 0; step < 1000 && !menu->IsOpen(); ++step)
                     menu->DoAnimate(1000);
         }
-        filler = new CCalculateRouteModeFillerCmd(208, std::unique_ptr<IFillerDataSource<RouteModeRecord>>(formatter));
+        filler = new CCalculateRouteModeFillerCmd(ui::ObjectId(208),
+                                                  std::unique_ptr<IFillerDataSource<RouteModeRecord>>(formatter));
         filler->SetPersistent(true); // as its subscription makes it
     }
     void Run(const RouteModeRecord& record)
@@ -301,7 +302,8 @@ TEST_F(ScrollingPanel, CheckCalculationGreysTheToolboxButtonInAnyMode)
     map->SetMode(CNavMap::kNormalMode);
     auto* formatter = new ScriptedFormatter<uint8_t>();
     formatter->Then(1).Then(0);
-    auto* filler = new CCheckCalculationFillerCmd(155, std::unique_ptr<IFillerDataSource<uint8_t>>(formatter));
+    auto* filler =
+        new CCheckCalculationFillerCmd(ui::ObjectId(155), std::unique_ptr<IFillerDataSource<uint8_t>>(formatter));
     filler->SetPersistent(true);
     for (bool greyed : {true, false}) {
         kit.Post(filler);
@@ -315,7 +317,7 @@ TEST_F(ScrollingPanel, CentreOnPositionFollowsTheFixInScrollingModeOnly)
     CGUIObject* button = kit.AddObject(193);
     auto* formatter = new ScriptedFormatter<uint8_t>();
     formatter->Then(1).Then(0);
-    auto* filler = new CCenterGPSFillerCmd(193, std::unique_ptr<IFillerDataSource<uint8_t>>(formatter));
+    auto* filler = new CCenterGPSFillerCmd(ui::ObjectId(193), std::unique_ptr<IFillerDataSource<uint8_t>>(formatter));
     filler->SetPersistent(true);
     kit.Post(filler);
     kit.Pass();
@@ -340,8 +342,8 @@ TEST_F(ScrollingPanel, SelectedTargetFieldShowsGreysAndHides)
     OnMapTargetData gone;
     auto* formatter = new ScriptedFormatter<OnMapTargetData>();
     formatter->Then(shown).Then(gone);
-    auto* filler =
-        new COnMapSelectedTargetFillerCmd(194, std::unique_ptr<IFillerDataSource<OnMapTargetData>>(formatter));
+    auto* filler = new COnMapSelectedTargetFillerCmd(ui::ObjectId(194),
+                                                     std::unique_ptr<IFillerDataSource<OnMapTargetData>>(formatter));
     filler->SetPersistent(true);
     field->SetInvisible(true);
     kit.Post(filler);
@@ -482,7 +484,8 @@ TEST_F(ScrollingPanel, CollisionQueueShowsEachMessageThenAppliesTheSelection)
     kit.AddComposite(184);
     auto* formatter = new ScriptedFormatter<uint32_t>();
     formatter->Then(7).Then(9);
-    auto* filler = new CTMCNextManualCollisionFillerCmd(184, std::unique_ptr<IFillerDataSource<uint32_t>>(formatter));
+    auto* filler = new CTMCNextManualCollisionFillerCmd(ui::ObjectId(184),
+                                                        std::unique_ptr<IFillerDataSource<uint32_t>>(formatter));
     filler->SetPersistent(true);
     // The first message finds no popup and loads it; the next one finds it shown and works on it.
     KitDialogs dialogs;
@@ -528,14 +531,14 @@ TEST(MapModeFillerBuilders, BuildTheFillersOverTheirFormatters)
     InstallMapModeFillerBuilders();
     CAppBuilders& builders = GetAppBuilders();
     const std::vector<std::pair<CGUICommand*, bool>> built = {
-        {builders.tripIndicatorFillerCmd(170, new CTripIndicatorFormatter()), false},
-        {builders.targetIndexFillerCmd(576), true},
-        {builders.routeSectionInfoFillerCmd(577), true},
-        {builders.calculateRouteModeFillerCmd(208, new CRouteOverviewFormatter()), false},
-        {builders.checkCalculationFillerCmd(155, new CCalculationStateFormatter()), false},
-        {builders.centerGPSFillerCmd(193, new CCentreGpsFormatter()), false},
-        {builders.onMapSelectedTargetFillerCmd(194, new COnMapTargetFormatter()), false},
-        {builders.tmcNextManualCollisionFillerCmd(164, new CManualCollisionFormatter()), false},
+        {builders.tripIndicatorFillerCmd(ui::ObjectId(170), new CTripIndicatorFormatter()), false},
+        {builders.targetIndexFillerCmd(ui::ObjectId(576)), true},
+        {builders.routeSectionInfoFillerCmd(ui::ObjectId(577)), true},
+        {builders.calculateRouteModeFillerCmd(ui::ObjectId(208), new CRouteOverviewFormatter()), false},
+        {builders.checkCalculationFillerCmd(ui::ObjectId(155), new CCalculationStateFormatter()), false},
+        {builders.centerGPSFillerCmd(ui::ObjectId(193), new CCentreGpsFormatter()), false},
+        {builders.onMapSelectedTargetFillerCmd(ui::ObjectId(194), new COnMapTargetFormatter()), false},
+        {builders.tmcNextManualCollisionFillerCmd(ui::ObjectId(164), new CManualCollisionFormatter()), false},
     };
     EXPECT_NE(dynamic_cast<CTripIndicatorFillerCmd*>(built[0].first), nullptr);
     EXPECT_NE(dynamic_cast<CTargetIndexFillerCmd*>(built[1].first), nullptr);

@@ -83,7 +83,8 @@ TEST_F(MapOptionsFillers, EachFlagGreysTheEntriesItStandsForPerMenu)
                 record.always = 1;
             auto* formatter = new ScriptedFormatter<MapStatusData>();
             formatter->Then(record);
-            kit.Post(new CMapOptionsFillerCmd(menuId, std::unique_ptr<IFillerDataSource<MapStatusData>>(formatter)));
+            kit.Post(new CMapOptionsFillerCmd(ui::ObjectId(menuId),
+                                              std::unique_ptr<IFillerDataSource<MapStatusData>>(formatter)));
             kit.Pass();
             EXPECT_EQ(Greyed(menus[menuId]), c.greyed.at(menuId)) << "menu " << menuId;
         }
@@ -97,7 +98,8 @@ TEST_F(MapOptionsFillers, OptionalEntriesMayBeMissingCommonOnesMayNot)
     for (int32_t menuId : {215, 216}) {
         auto* formatter = new ScriptedFormatter<MapStatusData>();
         formatter->Then(MapStatusData{0, 0, 0, 0, 0, 0, 1});
-        kit.Post(new CMapOptionsFillerCmd(menuId, std::unique_ptr<IFillerDataSource<MapStatusData>>(formatter)));
+        kit.Post(new CMapOptionsFillerCmd(ui::ObjectId(menuId),
+                                          std::unique_ptr<IFillerDataSource<MapStatusData>>(formatter)));
         kit.Pass();
     }
     EXPECT_EQ(Greyed(menu), (std::vector<int32_t>{6, 7}));
@@ -106,7 +108,7 @@ TEST_F(MapOptionsFillers, OptionalEntriesMayBeMissingCommonOnesMayNot)
 
     auto* formatter = new ScriptedFormatter<MapStatusData>();
     formatter->ThenFalse();
-    kit.Post(new CMapOptionsFillerCmd(215, std::unique_ptr<IFillerDataSource<MapStatusData>>(formatter)));
+    kit.Post(new CMapOptionsFillerCmd(ui::ObjectId(215), std::unique_ptr<IFillerDataSource<MapStatusData>>(formatter)));
     kit.Pass();
     EXPECT_TRUE(Reported("MapOptionsFiller::Do: GetData()-call of formatter returned false!\n"));
 }
@@ -131,7 +133,7 @@ TEST_F(MapOptionsFillers, AddOnCountShowsAndEnablesEntryNine)
         auto* formatter = new ScriptedFormatter<AddOnListButtonData>();
         formatter->Then(AddOnListButtonData{c.count > 0, c.count > 1});
         kit.Post(new CMapOptionsListExtAppButtonFillerCmd(
-            kContainer, std::unique_ptr<IFillerDataSource<AddOnListButtonData>>(formatter)));
+            ui::ObjectId(kContainer), std::unique_ptr<IFillerDataSource<AddOnListButtonData>>(formatter)));
         kit.Pass();
         for (auto& [menuId, entry] : entries) {
             EXPECT_EQ(entry->IsInvisible(), c.invisible) << menuId;
@@ -153,7 +155,7 @@ TEST_F(MapOptionsFillers, FavouriteAddOnBecomesEntryTen)
         auto* formatter = new ScriptedFormatter<FavoriteAddOnData>();
         formatter->Then(record);
         kit.Post(new CMapOptionsFavoriteExtAppButtonFillerCmd(
-            kContainer, std::unique_ptr<IFillerDataSource<FavoriteAddOnData>>(formatter)));
+            ui::ObjectId(kContainer), std::unique_ptr<IFillerDataSource<FavoriteAddOnData>>(formatter)));
         kit.Pass();
     };
     run(FavoriteAddOnData{CTextString("Radar"), 0, true, false, 7});
@@ -196,7 +198,8 @@ TEST_F(MapOptionsFillers, SmartphoneMenuGreysTheMapPopupButtonsByTheirFlags)
     state.noRouteInfo = 0;     // destination guide
     auto* formatter = new ScriptedFormatter<MapPopupState>();
     formatter->Then(state);
-    kit.Post(new CMapSmartphoneOptionsFillerCmd(400, std::unique_ptr<IFillerDataSource<MapPopupState>>(formatter)));
+    kit.Post(new CMapSmartphoneOptionsFillerCmd(ui::ObjectId(400),
+                                                std::unique_ptr<IFillerDataSource<MapPopupState>>(formatter)));
     kit.Pass();
     EXPECT_EQ(Greyed(buttons), (std::vector<int32_t>{189, 190}));
 }

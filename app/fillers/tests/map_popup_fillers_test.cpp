@@ -150,8 +150,8 @@ TEST(TargetActionDialog, KindChoosesThePopupScreenShapeTheLines)
             auto* formatter = new ScriptedFormatter<TargetActionData>();
             formatter->Then(TargetActionData{kind, CTextString("Main Street 4"), CTextString("Springfield"),
                                              CTextString("Oregon")});
-            kit.Post(
-                new CTargetActionDlgFillerCmd(150, std::unique_ptr<IFillerDataSource<TargetActionData>>(formatter)));
+            kit.Post(new CTargetActionDlgFillerCmd(ui::ObjectId(150),
+                                                   std::unique_ptr<IFillerDataSource<TargetActionData>>(formatter)));
             kit.Pass();
             RemovePopupFakes();
             // The filler is gone whatever the kind.

@@ -30,8 +30,8 @@ TEST(OemImageFiller, ThePopupTakesTheMakersPictureOnlyWhenGiven)
             formatter->Then(206);
         else
             formatter->ThenFalse();
-        kit.PostOnce(
-            new CNavSetAnimatedPopupImageIdCmd(kOemPopup, std::unique_ptr<IFillerDataSource<int32_t>>(formatter)));
+        kit.PostOnce(new CNavSetAnimatedPopupImageIdCmd(ui::ObjectId(kOemPopup),
+                                                        std::unique_ptr<IFillerDataSource<int32_t>>(formatter)));
         kit.Pump();
         EXPECT_EQ(popup->GetImageId(), c.expected);
     }
@@ -44,7 +44,8 @@ TEST(OemImageFiller, AFailingFormatterIsReportedUnderTheFillersOwnName)
     auto* popup = new CNavAnimatedPopup(0, 0, 0, 0, Px(100), Px(100), Px(50), Px(40), 0, kit.Root(), kOemPopup, false);
     auto* formatter = new ScriptedFormatter<int32_t>();
     formatter->ThenThrow();
-    kit.PostOnce(new CNavSetAnimatedPopupImageIdCmd(kOemPopup, std::unique_ptr<IFillerDataSource<int32_t>>(formatter)));
+    kit.PostOnce(new CNavSetAnimatedPopupImageIdCmd(ui::ObjectId(kOemPopup),
+                                                    std::unique_ptr<IFillerDataSource<int32_t>>(formatter)));
     kit.Pump();
     EXPECT_EQ(popup->GetImageId(), 0);
     ASSERT_EQ(kit.trace.texts.size(), 1u);

@@ -109,7 +109,7 @@ TEST_F(PinInfoFiller, ShowsTheTextsAndTheCodeAndReturnsByMode)
         std::memcpy(data.code, "ABCDEFGHJKMNPQ", sizeof data.code);
         formatter->Then(data);
         kit.PostOnce(new CShowPinInfoFillerCmd(
-            kPinPopupObject, std::unique_ptr<IFillerDataSource<PinResetCodeData>>(formatter), c.mode));
+            ui::ObjectId(kPinPopupObject), std::unique_ptr<IFillerDataSource<PinResetCodeData>>(formatter), c.mode));
         kit.Pump();
         EXPECT_EQ(Label(660), "T810");
         EXPECT_EQ(Label(661), "T811");
@@ -124,8 +124,8 @@ TEST_F(PinInfoFiller, ShowsTheTextsAndTheCodeAndReturnsByMode)
 TEST_F(PinInfoFiller, AMissingPopupIsReportedAndBindsNothing)
 {
     delete kit.Object(CShowPinInfoFillerCmd::kInfoPopupObject);
-    kit.PostOnce(
-        new CShowPinInfoFillerCmd(kPinPopupObject, std::make_unique<ScriptedFormatter<PinResetCodeData>>(), 1));
+    kit.PostOnce(new CShowPinInfoFillerCmd(ui::ObjectId(kPinPopupObject),
+                                           std::make_unique<ScriptedFormatter<PinResetCodeData>>(), 1));
     kit.Pump();
     ASSERT_GE(kit.trace.texts.size(), 1u);
     EXPECT_NE(kit.trace.texts[0].find("CShowPinInfoFillerCmd::Do: One of the pointers is NULL."), std::string::npos);

@@ -217,7 +217,8 @@ public:
         GetAppBuilders().searchDialogFillerCmd.Install(
             [this](int32_t target, CNavSearchItemRequester* formatter, const SearchDialogIds& ids) {
                 delete formatter;
-                built = new CSearchDialogFillerCmd(target, std::make_unique<ScriptedRequester>(script, probe), ids);
+                built = new CSearchDialogFillerCmd(ui::ObjectId(target),
+                                                   std::make_unique<ScriptedRequester>(script, probe), ids);
                 return built;
             });
         GetAppBuilders().navOpenCloseCountryListCommand.Install(
@@ -531,7 +532,8 @@ TEST_F(SearchDialogFillerTest, MissingListOneEndsTheRunAndStillUnblocks)
     dialogs.Open(kAddressInput);
     SearchDialogIds ids = kCityFirstIds;
     ids.lists[0] = ui::ObjectId{999};
-    auto* filler = new CSearchDialogFillerCmd(kAddressInputId, std::make_unique<ScriptedRequester>(script, probe), ids);
+    auto* filler = new CSearchDialogFillerCmd(ui::ObjectId(kAddressInputId),
+                                              std::make_unique<ScriptedRequester>(script, probe), ids);
     kit.Post(filler);
     EXPECT_EQ(RunAndCountUnblocks(), 1u);
     EXPECT_TRUE(Reported("CSearchDialogFillerCmd::Do: Complex list #1 cannot be found.\n"));
@@ -563,7 +565,7 @@ TEST_F(SearchDialogFillerTest, NoDataLeavesTheDialogAndUnblocks)
     kit.trace.texts.clear();
     // No formatter at all.
     dialogs.Open(kAddressInput);
-    auto* filler = new CSearchDialogFillerCmd(kAddressInputId, nullptr, kCityFirstIds);
+    auto* filler = new CSearchDialogFillerCmd(ui::ObjectId(kAddressInputId), nullptr, kCityFirstIds);
     kit.Post(filler);
     EXPECT_EQ(RunAndCountUnblocks(), 1u);
     EXPECT_EQ(Icons(Obj(129)), (std::vector<int32_t>{1, 2, 3, 4, 5}));
@@ -573,8 +575,8 @@ TEST_F(SearchDialogFillerTest, NoDataLeavesTheDialogAndUnblocks)
 
 TEST_F(SearchDialogFillerTest, ADialogNotFoundPostsNothing)
 {
-    auto* filler =
-        new CSearchDialogFillerCmd(kAddressInputId, std::make_unique<ScriptedRequester>(script, probe), kCityFirstIds);
+    auto* filler = new CSearchDialogFillerCmd(ui::ObjectId(kAddressInputId),
+                                              std::make_unique<ScriptedRequester>(script, probe), kCityFirstIds);
     kit.Post(filler);
     kit.Pass();
     EXPECT_TRUE(kit.Waiting().empty());
@@ -612,7 +614,7 @@ TEST(SearchDialogFillerBuilders, TheInstalledBuilderMakesTheFillerOwningTheForma
     auto probe = std::make_shared<FormatterProbe>();
     auto* formatter = new ScriptedRequester({}, probe);
     const SearchDialogIds ids = {.lists = {ui::OBJ_STORED_LIST}, .navigationButton = ui::OBJ_ADDRESS_BOOK_START_BUTTON};
-    CNavSearchDialogFiller* built = GetAppBuilders().searchDialogFillerCmd(137, formatter, ids);
+    CNavSearchDialogFiller* built = GetAppBuilders().searchDialogFillerCmd(ui::OBJ_ADDRESS_BOOK_ROOT, formatter, ids);
     auto* filler = dynamic_cast<CSearchDialogFillerCmd*>(built);
     ASSERT_NE(filler, nullptr);
     EXPECT_EQ(filler->GetTargetID(), 137);

@@ -392,7 +392,7 @@ protected:
             formatter->Then(SendPositionData{CTextString("Harbour Road 4"), CTextString("Lindau")});
         else
             formatter->ThenFalse();
-        kit.Post(new CMapSendPositionPopupFillerCmd(targetId,
+        kit.Post(new CMapSendPositionPopupFillerCmd(ui::ObjectId(targetId),
                                                     std::unique_ptr<IFillerDataSource<SendPositionData>>(formatter)));
         kit.Pass();
     }

@@ -74,7 +74,8 @@ TEST_F(SimulationCheck, WithoutItsEntryReportsAndShowsNothing)
     auto probe = std::make_shared<FormatterProbe>();
     auto* formatter = new ScriptedFormatter<CTextString>(probe);
     formatter->Then(CTextString(""));
-    kit.Post(new CCheckSimulationFillerCmd(999, std::unique_ptr<IFillerDataSource<CTextString>>(formatter)));
+    kit.Post(
+        new CCheckSimulationFillerCmd(ui::ObjectId(999), std::unique_ptr<IFillerDataSource<CTextString>>(formatter)));
     kit.Pass();
     EXPECT_TRUE(kit.WaitingOf<CStartSimulationCmd>().empty());
     EXPECT_TRUE(kit.nav.requesters->calls.empty());

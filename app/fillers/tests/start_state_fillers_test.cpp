@@ -77,8 +77,8 @@ TEST_F(StartStateFillers, StartButtonIsGreyedAtAFixAndLeftAloneWhileTheStateRepe
 {
     CGUIObject* button = kit.AddObject(kStartButton, kit.AddComposite(60));
     auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
-    auto* filler =
-        new CStartIntroStateFillerCmd(kStartButton, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
+    auto* filler = new CStartIntroStateFillerCmd(ui::ObjectId(kStartButton),
+                                                 std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
     struct Case {
         int step; // 0 a record, 1 false, 2 a throw
         int32_t state;
@@ -115,8 +115,8 @@ TEST_F(StartStateFillers, StartButtonReportsAFailingFormatterAndAMissingParentle
     CGUIObject* button = kit.AddObject(kStartButton, kit.AddComposite(60));
     auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
     formatter->ThenThrow().Then(Gps(2));
-    auto* filler =
-        new CStartIntroStateFillerCmd(kStartButton, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
+    auto* filler = new CStartIntroStateFillerCmd(ui::ObjectId(kStartButton),
+                                                 std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
     Run(filler);
     ASSERT_EQ(kit.trace.texts.size(), 1u);
     EXPECT_NE(kit.trace.texts[0].find("CStartIntroStateFillerCmd::Do: Caught an exception."), std::string::npos);
@@ -134,8 +134,8 @@ TEST_F(StartStateFillers, WaitBoxPressesItsLeftButtonOnceAtTheFirstFix)
     auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
     // The hub runs a new kind-2 subscriber at once: the first record is that run's.
     formatter->Then(Gps(1)).Then(Gps(1)).ThenFalse().Then(Gps(2)).Then(Gps(2));
-    auto* filler =
-        new CWaitForGPSFillerCmd(kWaitBox, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter), &cancel);
+    auto* filler = new CWaitForGPSFillerCmd(ui::ObjectId(kWaitBox),
+                                            std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter), &cancel);
     ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(HubEvent::StatusIndicators, filler, kWaitBox));
     kit.Pump();
     for (int i = 0; i < 2; ++i) {
@@ -161,8 +161,8 @@ TEST_F(StartStateFillers, OldWaitFillerLeavesANewBoxAndTheDeletedCancelAlone)
     auto probe = std::make_shared<FormatterProbe>();
     auto* formatter = new ScriptedFormatter<GpsIndicatorData>(probe);
     formatter->Then(Gps(1)).Then(Gps(2));
-    auto* filler = new CWaitForGPSFillerCmd(kWaitBox, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter),
-                                            cancel.get());
+    auto* filler = new CWaitForGPSFillerCmd(
+        ui::ObjectId(kWaitBox), std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter), cancel.get());
     ASSERT_TRUE(CNavEventHub::Instance()->Subscribe(HubEvent::StatusIndicators, filler, kWaitBox));
     kit.Pump();
     // The box's destructor command deletes the box and its answers together.
@@ -186,7 +186,8 @@ TEST_F(StartStateFillers, OldWaitFillerLeavesANewBoxAndTheDeletedCancelAlone)
 TEST_F(StartStateFillers, WaitFillerWithoutItsBoxNeverUsesTheCancel)
 {
     RecordingCancel cancel;
-    auto* filler = new CWaitForGPSFillerCmd(kWaitBox, std::make_unique<ScriptedFormatter<GpsIndicatorData>>(), &cancel);
+    auto* filler = new CWaitForGPSFillerCmd(ui::ObjectId(kWaitBox),
+                                            std::make_unique<ScriptedFormatter<GpsIndicatorData>>(), &cancel);
     int runs = 0;
     AddWaitBox(&runs);
     kit.PostOnce(filler);

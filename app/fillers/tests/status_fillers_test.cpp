@@ -130,7 +130,8 @@ TEST_F(StatusFillers, BatteryShowsItsLevelsAndHidesOnItsHiddenState)
 {
     CGUIImage* target = Image(324);
     auto* formatter = new ScriptedFormatter<int32_t>();
-    auto* filler = new CStatusBatteryFillerCmd(324, std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
+    auto* filler =
+        new CStatusBatteryFillerCmd(ui::ObjectId(324), std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
     EXPECT_EQ(filler->GetLastState(), 7);
     RunSteps<int32_t>(filler, formatter, target, Same, [&] { return target->GetImage(); },
                       {
@@ -155,7 +156,8 @@ TEST_F(StatusFillers, AHiddenIndicatorGivesItsRoomToTheNextAndTakesItBack)
     row->RepositionElements(); // as the dialog comes in
     auto* formatter = new ScriptedFormatter<int32_t>();
     formatter->Then(0).Then(6).Then(2);
-    auto* filler = new CStatusBatteryFillerCmd(324, std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
+    auto* filler =
+        new CStatusBatteryFillerCmd(ui::ObjectId(324), std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
     for (int32_t x : {Px(10), 0, Px(10)}) {
         Run(filler);
         EXPECT_EQ(next->GetX(), x);
@@ -166,7 +168,8 @@ TEST_F(StatusFillers, DirectionShowsTheSectorTextAndHidesTheCompass)
 {
     auto* target = new CNavImage(0, 0, Px(10), Px(10), row, 328, 0, 0);
     auto* formatter = new ScriptedFormatter<int32_t>();
-    auto* filler = new CStatusDirectionFillerCmd(328, std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
+    auto* filler =
+        new CStatusDirectionFillerCmd(ui::ObjectId(328), std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
     EXPECT_EQ(filler->GetLastState(), 9);
     RunSteps<int32_t>(filler, formatter, target, Same, [&] { return target->GetLabel()->GetTextID(); },
                       {
@@ -185,7 +188,8 @@ TEST_F(StatusFillers, DirectionWithoutALabelIsReportedAndKeepsItsLastState)
     kit.AddObject(328, row);
     auto* formatter = new ScriptedFormatter<int32_t>();
     formatter->Then(3);
-    auto* filler = new CStatusDirectionFillerCmd(328, std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
+    auto* filler =
+        new CStatusDirectionFillerCmd(ui::ObjectId(328), std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
     Run(filler);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"ERROR: CStatusDirectionFillerCmd::Do: Can't get label of parent.\n",
                                                  "ERROR: CStatusDirectionFillerCmd::Do: Caught an exception.\n"}));
@@ -197,7 +201,8 @@ TEST_F(StatusFillers, GpsShowsTheFixStateAndTellsTheDemoPlayerOnEveryChange)
     new CNavDemoPlayer(0, 0, Px(320), Px(240), kit.Root(), CNavDemoPlayer::kObjectId);
     CGUIImage* target = Image(326);
     auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
-    auto* filler = new CStatusGPSFillerCmd(326, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
+    auto* filler =
+        new CStatusGPSFillerCmd(ui::ObjectId(326), std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
     EXPECT_EQ(filler->GetLastState(), 4);
     // What the run leaves the demo player: untouched, released (no fix) or blocked (a fix).
     enum Demo { kUntouched, kReleased, kBlocked };
@@ -235,7 +240,8 @@ TEST_F(StatusFillers, GpsWithoutDemoPlayerStillDrawsAndReportsOncePerChange)
     CGUIImage* target = Image(326);
     auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
     formatter->Then(Gps(1)).Then(Gps(1)).Then(Gps(2)).Then(Gps(2));
-    auto* filler = new CStatusGPSFillerCmd(326, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
+    auto* filler =
+        new CStatusGPSFillerCmd(ui::ObjectId(326), std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter));
     const std::string missing =
         "ERROR: CGeneralHelper::GetAndCheckObjectByID: The pointer of the object with ID 588 (Demo Player) is NULL.\n";
     const int32_t images[] = {194, 194, 195, 195};
@@ -254,7 +260,8 @@ TEST_F(StatusFillers, LogbookShowsWhileATripIsLoggedAndLaysTheRowOutOnEveryChang
 {
     auto* target = kit.AddObject(323, row);
     auto* formatter = new ScriptedFormatter<int32_t>();
-    auto* filler = new CStatusLogbookFillerCmd(323, std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
+    auto* filler =
+        new CStatusLogbookFillerCmd(ui::ObjectId(323), std::unique_ptr<IFillerDataSource<int32_t>>(formatter));
     EXPECT_EQ(filler->GetLastState(), 2);
     RunSteps<int32_t>(filler, formatter, target, Same, [] { return 0; },
                       {
@@ -270,7 +277,8 @@ TEST_F(StatusFillers, TmcShowsReceptionAndReportsAnUnknownStateOnce)
 {
     CGUIImage* target = Image(325);
     auto* formatter = new ScriptedFormatter<TmcIndicatorData>();
-    auto* filler = new CStatusTMCFillerCmd(325, std::unique_ptr<IFillerDataSource<TmcIndicatorData>>(formatter));
+    auto* filler =
+        new CStatusTMCFillerCmd(ui::ObjectId(325), std::unique_ptr<IFillerDataSource<TmcIndicatorData>>(formatter));
     EXPECT_EQ(filler->GetLastState(), 4);
     RunSteps<TmcIndicatorData>(filler, formatter, target, Tmc, [&] { return target->GetImage(); },
                                {
@@ -298,7 +306,7 @@ TEST_F(StatusFillers, AStateTheFormatterLeavesUnwrittenChangesNothing)
         int runs = 0;
     };
     CGUIImage* target = Image(324);
-    auto* filler = new CStatusBatteryFillerCmd(324, std::make_unique<Silent>());
+    auto* filler = new CStatusBatteryFillerCmd(ui::ObjectId(324), std::make_unique<Silent>());
     Run(filler);
     Run(filler);
     EXPECT_FALSE(Drawn());
@@ -309,7 +317,7 @@ TEST_F(StatusFillers, AStateTheFormatterLeavesUnwrittenChangesNothing)
 TEST_F(StatusFillers, AFailingFormatterIsReportedInTheFillersOwnWords)
 {
     struct Case {
-        std::function<CFillerCmd*(int32_t)> make;
+        std::function<CFillerCmd*(ui::ObjectId)> make;
         const char* text;
     };
     // Each case's formatter throws on its first GetData.
@@ -320,26 +328,29 @@ TEST_F(StatusFillers, AFailingFormatterIsReportedInTheFillersOwnWords)
     using IntSource = std::unique_ptr<IFillerDataSource<int32_t>>;
     const Case cases[] = {
         {[&](int32_t id) {
-             return new CStatusBatteryFillerCmd(id, IntSource(throwing(new ScriptedFormatter<int32_t>())));
+             return new CStatusBatteryFillerCmd(ui::ObjectId(id),
+                                                IntSource(throwing(new ScriptedFormatter<int32_t>())));
          },
          "ERROR: CStatusBatteryFillerCmd::Do: Caught an exception.\n"},
         {[&](int32_t id) {
-             return new CStatusLogbookFillerCmd(id, IntSource(throwing(new ScriptedFormatter<int32_t>())));
+             return new CStatusLogbookFillerCmd(ui::ObjectId(id),
+                                                IntSource(throwing(new ScriptedFormatter<int32_t>())));
          },
          "ERROR: CStatusLogbookFillerCmd::Do: Caught an exception.\n"},
         {[&](int32_t id) {
-             return new CStatusGPSFillerCmd(id, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(
-                                                    throwing(new ScriptedFormatter<GpsIndicatorData>())));
+             return new CStatusGPSFillerCmd(ui::ObjectId(id), std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(
+                                                                  throwing(new ScriptedFormatter<GpsIndicatorData>())));
          },
          "ERROR: CStatusGPSFillerCmd::Do: Caught an exception.\n"},
         {[&](int32_t id) {
-             return new CStatusTMCFillerCmd(id, std::unique_ptr<IFillerDataSource<TmcIndicatorData>>(
-                                                    throwing(new ScriptedFormatter<TmcIndicatorData>())));
+             return new CStatusTMCFillerCmd(ui::ObjectId(id), std::unique_ptr<IFillerDataSource<TmcIndicatorData>>(
+                                                                  throwing(new ScriptedFormatter<TmcIndicatorData>())));
          },
          "ERROR: CStatusTMCFillerCmd::Do: Caught an exception.\n"},
         {[&](int32_t id) {
-             return new CStatusGPSConnectionFillerCmd(id, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(
-                                                              throwing(new ScriptedFormatter<GpsIndicatorData>())));
+             return new CStatusGPSConnectionFillerCmd(ui::ObjectId(id),
+                                                      std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(
+                                                          throwing(new ScriptedFormatter<GpsIndicatorData>())));
          },
          "ERROR: CStatusGPSConnectionFillerCmd::Do: Caught an exception.\n"},
     };
@@ -349,7 +360,7 @@ TEST_F(StatusFillers, AFailingFormatterIsReportedInTheFillersOwnWords)
         SCOPED_TRACE(c.text);
         kit.trace.texts.clear();
         // 609 serves as every filler's target here.
-        CFillerCmd* filler = c.make(609);
+        CFillerCmd* filler = c.make(ui::ObjectId(609));
         Run(filler);
         EXPECT_EQ(Texts(), std::vector<std::string>{c.text});
         EXPECT_EQ(filler->GetTarget(), nullptr);
@@ -375,7 +386,8 @@ TEST_F(StatusFillers, TheSoundIndicatorShowsOnlyWhileMutedAndShownAndLaysOutOnEv
         data.visible = c.visible;
         formatter->Then(data);
     }
-    auto* filler = new CStatusSoundFillerCmd(327, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>>(formatter));
+    auto* filler = new CStatusSoundFillerCmd(ui::ObjectId(327),
+                                             std::unique_ptr<IFillerDataSource<VolumeIndicatorData>>(formatter));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.muted) + "/" + std::to_string(c.visible));
         const int layoutsBefore = row->layouts;
@@ -394,7 +406,8 @@ TEST_F(StatusFillers, ASoundIndicatorWithoutParentIsReportedAndLeftAlone)
     auto* formatter = new ScriptedFormatter<VolumeIndicatorData>();
     formatter->Then(VolumeIndicatorData{});
     const std::shared_ptr<FormatterProbe> probe = formatter->probe;
-    auto* filler = new CStatusSoundFillerCmd(327, std::unique_ptr<IFillerDataSource<VolumeIndicatorData>>(formatter));
+    auto* filler = new CStatusSoundFillerCmd(ui::ObjectId(327),
+                                             std::unique_ptr<IFillerDataSource<VolumeIndicatorData>>(formatter));
     Run(filler);
     EXPECT_EQ(Texts(), std::vector<std::string>{"ERROR: CStatusSoundFillerCmd::Do: The parent pointer is NULL.\n"});
     EXPECT_EQ(probe->calls, 0);
@@ -418,8 +431,8 @@ TEST_F(StatusFillers, TheConnectionLabelTellsWhetherTheReceiverAnswers)
         auto* formatter = new ScriptedFormatter<GpsIndicatorData>();
         formatter->Then(Gps(c.state));
         const std::shared_ptr<FormatterProbe> probe = formatter->probe;
-        kit.Post(
-            new CStatusGPSConnectionFillerCmd(609, std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter)));
+        kit.Post(new CStatusGPSConnectionFillerCmd(ui::ObjectId(609),
+                                                   std::unique_ptr<IFillerDataSource<GpsIndicatorData>>(formatter)));
         kit.Pass();
         EXPECT_EQ(label->GetLabel()->GetTextID(), c.textId);
         EXPECT_EQ(indicator->GetImage(), c.imageId);
@@ -505,12 +518,12 @@ TEST_F(StatusFillers, TheMapDialogsBuildersMakeTheseClasses)
     auto check = [](CGUICommand* command, auto* typed, int32_t target) {
         return Made{command, target, typed != nullptr};
     };
-    CGUICommand* b = builders.statusBatteryFillerCmd(324, new CBatteryIndicatorFormatter());
-    CGUICommand* d = builders.statusDirectionFillerCmd(328, new CCompassIndicatorFormatter());
-    CGUICommand* g = builders.statusGPSFillerCmd(326, new CGPSIndicatorFormatter());
-    CGUICommand* l = builders.statusLogbookFillerCmd(323, new CLogbookIndicatorFormatter());
-    CGUICommand* t = builders.statusTMCFillerCmd(325, new CTMCIndicatorFormatter());
-    CGUICommand* s = builders.statusSoundFillerCmd(327, new CVolumeIndicatorFormatter());
+    CGUICommand* b = builders.statusBatteryFillerCmd(ui::ObjectId(324), new CBatteryIndicatorFormatter());
+    CGUICommand* d = builders.statusDirectionFillerCmd(ui::ObjectId(328), new CCompassIndicatorFormatter());
+    CGUICommand* g = builders.statusGPSFillerCmd(ui::ObjectId(326), new CGPSIndicatorFormatter());
+    CGUICommand* l = builders.statusLogbookFillerCmd(ui::ObjectId(323), new CLogbookIndicatorFormatter());
+    CGUICommand* t = builders.statusTMCFillerCmd(ui::ObjectId(325), new CTMCIndicatorFormatter());
+    CGUICommand* s = builders.statusSoundFillerCmd(ui::ObjectId(327), new CVolumeIndicatorFormatter());
     const Made made[] = {
         check(b, dynamic_cast<CStatusBatteryFillerCmd*>(b), 324),
         check(d, dynamic_cast<CStatusDirectionFillerCmd*>(d), 328),

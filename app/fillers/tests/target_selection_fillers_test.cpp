@@ -121,7 +121,8 @@ TEST_F(TargetSelectionFillers, WithoutDialogOrFormatterTheInputIsUnblocked)
     auto probe = std::make_shared<FormatterProbe>();
     auto* formatter = new ScriptedFormatter<TargetSelectionData>(probe);
     formatter->Then(TargetSelectionData());
-    kit.Post(new CTargetSelectionFillerCmd(77, std::unique_ptr<IFillerDataSource<TargetSelectionData>>(formatter)));
+    kit.Post(new CTargetSelectionFillerCmd(ui::ObjectId(77),
+                                           std::unique_ptr<IFillerDataSource<TargetSelectionData>>(formatter)));
     kit.Pass();
     EXPECT_EQ(kit.WaitingOf<CNavUnblockInputCmd>().size(), 1u);
     EXPECT_EQ(probe->calls, 0);

@@ -323,7 +323,7 @@ TEST(TmcDetailFiller, AGoneMessageClosesThePopupWithABoxWhoseButtonSuitsTheDialo
 TEST(TmcDetailFiller, AMissingOrPlainTargetIsReported)
 {
     TmcDetailScene scene;
-    scene.kit.Post(new CTMCDetailFillerCmd(999, std::make_unique<CSignPostInfoFormatter>(7)));
+    scene.kit.Post(new CTMCDetailFillerCmd(ui::ObjectId(999), std::make_unique<CSignPostInfoFormatter>(7)));
     scene.kit.Pass();
     EXPECT_EQ(scene.kit.trace.texts,
               (std::vector<std::string>{"ERROR: CTMCDetailFillerCmd::Do: The GUI object pointer is NULL.\n",

@@ -307,7 +307,7 @@ TEST(TmcDialogFiller, AMissingTargetOrEntryDialogIsReported)
 {
     {
         TmcDialogScene scene;
-        scene.kit.Post(new CTMCDialogFillerCmd(999, std::make_unique<CTMCMessageFormatter>()));
+        scene.kit.Post(new CTMCDialogFillerCmd(ui::ObjectId(999), std::make_unique<CTMCMessageFormatter>()));
         scene.kit.Pass();
         EXPECT_EQ(scene.kit.trace.texts,
                   (std::vector<std::string>{"ERROR: CTMCDialogFillerCmd::Do: The GUI object pointer is NULL.\n",
@@ -370,7 +370,8 @@ protected:
         auto formatter = std::make_unique<ScriptedFormatter<TmcMessageCounts>>();
         formatter->Then(counts);
         kit.Post(new CTMCInformationSelectionFillerCmd(
-            kFilterPopupObject, std::unique_ptr<IFillerDataSource<TmcMessageCounts>>(formatter.release())));
+            ui::ObjectId(kFilterPopupObject),
+            std::unique_ptr<IFillerDataSource<TmcMessageCounts>>(formatter.release())));
         kit.Pass();
     }
     CNavSelectionControl* Button(size_t index)

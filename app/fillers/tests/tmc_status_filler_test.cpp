@@ -119,7 +119,7 @@ protected:
     ScriptedFormatter<TmcSettingsData>& Filler()
     {
         auto* formatter = new ScriptedFormatter<TmcSettingsData>();
-        filler = new CTMCStatusPopupFillerCmd(CTMCStatusPopupFillerCmd::kPopupId,
+        filler = new CTMCStatusPopupFillerCmd(ui::ObjectId(CTMCStatusPopupFillerCmd::kPopupId),
                                               std::unique_ptr<IFillerDataSource<TmcSettingsData>>(formatter));
         filler->SetPersistent(true);
         return *formatter;

@@ -97,7 +97,8 @@ protected:
     {
         auto* formatter = new ScriptedFormatter<TripInfoPair>(probe);
         formatter->Then(data);
-        kit.Post(new CTripIndicatorFillerCmd(170, std::unique_ptr<IFillerDataSource<TripInfoPair>>(formatter)));
+        kit.Post(new CTripIndicatorFillerCmd(ui::ObjectId(170),
+                                             std::unique_ptr<IFillerDataSource<TripInfoPair>>(formatter)));
         kit.Pass();
     }
 
@@ -446,7 +447,8 @@ TEST_F(OtherLayouts, DriveInfoShowsTheDestinationsTrip)
     auto* formatter = new ScriptedFormatter<TripInfoPair>();
     formatter->Then({Trip(), Trip({.box = true, .distance = true, .duration = true, .arrival = true})});
     formatter->Then({Trip({.box = true}), TripInfoRecord()});
-    auto* filler = new CMapDriveInfoFillerCmd(252, std::unique_ptr<IFillerDataSource<TripInfoPair>>(formatter));
+    auto* filler =
+        new CMapDriveInfoFillerCmd(ui::ObjectId(252), std::unique_ptr<IFillerDataSource<TripInfoPair>>(formatter));
     filler->SetPersistent(true);
     kit.Post(filler);
     kit.Pass();
@@ -482,7 +484,8 @@ TEST_F(OtherLayouts, InfoViewFillsItsFiveFields)
     record.targetLine2 = CTextString("Town");
     auto* formatter = new ScriptedFormatter<MapInfoViewRecord>();
     formatter->Then(record);
-    kit.Post(new CMapInfoViewFillerCmd(248, std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
+    kit.Post(
+        new CMapInfoViewFillerCmd(ui::ObjectId(248), std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
     kit.Pass();
     const char* expected[5][2] = {{"50", "km/h"}, {"8", "km"}, {"00:09", "-"}, {"12:30", "-"}, {"Main St", "Town"}};
     for (int32_t i = 0; i < 5; ++i) {
@@ -497,7 +500,8 @@ TEST_F(OtherLayouts, AViewOfAnotherIdIsRefused)
     kit.AddComposite(249);
     auto* formatter = new ScriptedFormatter<MapInfoViewRecord>();
     formatter->Then(MapInfoViewRecord());
-    kit.Post(new CMapInfoViewFillerCmd(249, std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
+    kit.Post(
+        new CMapInfoViewFillerCmd(ui::ObjectId(249), std::unique_ptr<IFillerDataSource<MapInfoViewRecord>>(formatter)));
     kit.Pass();
     // The report names the filler's own class.
     EXPECT_TRUE(Reported(kit, "CMapInfoViewFillerCmd::Do: The given ID is not OBJ_NAVIGATION_INFO_SUBVIEW"));
@@ -506,7 +510,7 @@ TEST_F(OtherLayouts, AViewOfAnotherIdIsRefused)
     // The drive view's catch text names its class once.
     auto* drive = new ScriptedFormatter<TripInfoPair>();
     drive->Then({TripInfoRecord(), TripInfoRecord()});
-    kit.Post(new CMapDriveInfoFillerCmd(249, std::unique_ptr<IFillerDataSource<TripInfoPair>>(drive)));
+    kit.Post(new CMapDriveInfoFillerCmd(ui::ObjectId(249), std::unique_ptr<IFillerDataSource<TripInfoPair>>(drive)));
     kit.Pass();
     EXPECT_TRUE(Reported(kit, "CMapDriveInfoFillerCmd::Do: The given ID is not OBJ_NAVIGATION_VIEW"));
     EXPECT_EQ(kit.trace.texts.back(), "ERROR: CMapDriveInfoFillerCmd::Do: Caught an exception.\n");

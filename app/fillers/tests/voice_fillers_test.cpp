@@ -89,9 +89,10 @@ TEST_F(VoiceFillers, MatchedAndTrainingPostTheirStepOnceByTheAnswer)
                 formatter->Then(Match(c.answer == 1));
         }
         std::unique_ptr<IFillerDataSource<VoiceMatchData>> source(formatter);
-        CFillerCmd* filler = c.training ? static_cast<CFillerCmd*>(new CVoiceTrainingFinishedFillerCmd(
-                                              kTrainingPopup, std::move(source), ui::ObjectId{77}))
-                                        : new CVoiceCommandMatchedFillerCmd(kTrainingPopup, std::move(source));
+        CFillerCmd* filler = c.training
+                                 ? static_cast<CFillerCmd*>(new CVoiceTrainingFinishedFillerCmd(
+                                       ui::ObjectId(kTrainingPopup), std::move(source), ui::ObjectId{77}))
+                                 : new CVoiceCommandMatchedFillerCmd(ui::ObjectId(kTrainingPopup), std::move(source));
         // The second event finds the filler done.
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(Run(filler), !c.training) << "run " << i;
@@ -117,7 +118,8 @@ TEST_F(VoiceFillers, RecordedCommandsTrainOrInformByTheFlag)
             formatter->ThenFalse();
         else
             formatter->Then(c.answer == 1);
-        kit.PostOnce(new CRecordedVoiceCommandsFillerCmd(21, std::unique_ptr<IFillerDataSource<bool>>(formatter)));
+        kit.PostOnce(
+            new CRecordedVoiceCommandsFillerCmd(ui::ObjectId(21), std::unique_ptr<IFillerDataSource<bool>>(formatter)));
         kit.Pump();
         EXPECT_EQ(steps, c.steps);
     }
@@ -138,7 +140,7 @@ TEST_F(VoiceFillers, MessageWritesItsFieldAndReportsAMissingOne)
     auto post = [&](int32_t fieldId, const VoiceMatchData& data) {
         auto* formatter = new ScriptedFormatter<VoiceMatchData>();
         formatter->Then(data);
-        kit.PostOnce(new CVoiceCommandMessageFillerCmd(360, fieldId,
+        kit.PostOnce(new CVoiceCommandMessageFillerCmd(ui::ObjectId(360), fieldId,
                                                        std::unique_ptr<IFillerDataSource<VoiceMatchData>>(formatter)));
         kit.Pump();
     };

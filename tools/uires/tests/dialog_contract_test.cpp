@@ -412,7 +412,7 @@ TEST_F(DialogContract, TheMapScreenButtonsStreamTheValuesTheirRolesCallFor)
     auto* open = dynamic_cast<CNavOpenAnimatePopupCommand*>(map->GetClickCommand());
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->GetPopupId(), 161);
-    EXPECT_EQ(open->GetFadeRectangleId(), 2);
+    EXPECT_EQ(open->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_TRUE(open->IsModal());
     auto* additional = dynamic_cast<CNavOpenMapPopupAdditionalCommand*>(open->GetFollowUp());
     ASSERT_NE(additional, nullptr);
@@ -594,7 +594,7 @@ TEST_F(DialogContract, TheGpsAndLogbookButtonsOpenTheirPopupsThroughTheirHandler
     auto* handler = dynamic_cast<CNavHandleGPSPopupCmd*>(load->GetFollowUpCommand());
     ASSERT_NE(handler, nullptr);
     EXPECT_EQ(handler->GetButton(), 0);
-    EXPECT_EQ(handler->GetFadeRectangle(), 2);
+    EXPECT_EQ(handler->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
     auto* logbook = dynamic_cast<CGUIButton*>(dialog->GetObjectByID(7));
     ASSERT_NE(logbook, nullptr);
     auto* open = dynamic_cast<CNavOpenLogbookCmd*>(logbook->GetCommand());
@@ -615,7 +615,7 @@ TEST_F(DialogContract, TheGpsQuestionsCloseButtonFadesTheScreenBackIn)
     auto* destroy = dynamic_cast<CNavDestroyPopupCmd*>(close->GetCommand());
     ASSERT_NE(destroy, nullptr);
     EXPECT_EQ(destroy->GetDialogNumber(), 47);
-    EXPECT_EQ(destroy->GetFadeRectangleId(), 2);
+    EXPECT_EQ(destroy->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
     EXPECT_EQ(destroy->GetFollowUpCommand(), nullptr);
 }
 
@@ -641,12 +641,12 @@ TEST_F(DialogContract, TheSettingsButtonsStreamTheCommandsTheirPlacesCallFor)
         ASSERT_NE(load, nullptr);
         EXPECT_EQ(load->GetDialogNumber(), 32);
         EXPECT_EQ(load->GetParentObjectId(), 485);
-        EXPECT_EQ(load->GetFadeRectangleId(), 2);
+        EXPECT_EQ(load->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         auto* handler = dynamic_cast<CNavHandleSettingsPopupCmd*>(load->GetFollowUpCommand());
         ASSERT_NE(handler, nullptr);
         EXPECT_EQ(handler->GetButton(), c.handlerButton);
         EXPECT_EQ(handler->GetPageObject(), c.button);
-        EXPECT_EQ(handler->GetFadeRectangle(), 2);
+        EXPECT_EQ(handler->GetFadeRectangle(), ui::OBJ_FADE_RECTANGLE);
         // The page is the label's text id.
         ASSERT_NE(dynamic_cast<CGUIButton*>(dialog->GetObjectByID(c.button))->GetLabel(), nullptr);
         EXPECT_GT(dynamic_cast<CGUIButton*>(dialog->GetObjectByID(c.button))->GetLabel()->GetTextID(), 0);
@@ -931,13 +931,13 @@ TEST_F(DialogContract, TheDestinationDialogsStreamTheCommandsTheirButtonsCallFor
         ASSERT_NE(load, nullptr);
         EXPECT_EQ(load->GetDialogNumber(), 26);
         EXPECT_EQ(load->GetParentObjectId(), d.root);
-        EXPECT_EQ(load->GetFadeRectangleId(), 2);
+        EXPECT_EQ(load->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         EXPECT_FALSE(load->GetLoadKeyboard());
         auto* handler = dynamic_cast<CNavHandleSaveTargetPopupCmd*>(load->GetFollowUpCommand());
         ASSERT_NE(handler, nullptr);
         EXPECT_EQ(handler->GetButton(), 0);
         EXPECT_EQ(handler->GetSourceDialog(), d.number);
-        EXPECT_EQ(handler->GetFadeRectangleId(), 2);
+        EXPECT_EQ(handler->GetFadeRectangleId(), ui::OBJ_FADE_RECTANGLE);
         EXPECT_FALSE(handler->GetDestroyKeyboard());
     }
 
