@@ -235,6 +235,11 @@ void CScriptPlayer::NoteCompletion(const Command& command, uint64_t now)
         }
         m_timings << "\tseen \"" << seen << '"';
     }
+    // The screen changed before the player looked: a pass presents the frame, the next one's
+    // start (after the loop's pause) sees it.
+    const plat::Window* window = command.op == Op::WaitFrame && gui ? gui->GetWindow() : nullptr;
+    if (window && window->LastPresentTick() >= m_startTick)
+        m_timings << "\tpresented " << (window->LastPresentTick() - m_startTick);
     m_timings << '\n';
     m_timings.flush();
 }
