@@ -28,6 +28,7 @@ public:
     bool ClipSegment(const IntPoint& a, const IntPoint& b, IntPoint& screenA, IntPoint& screenB,
                      uint32_t flags) override;
     int32_t GetTilt() override { return tilt_; }
+    double GetFlatScale() override { return scale_; }
     // 0 for the flat view and when the horizon lies above the screen.
     int32_t GetHorizonY() override;
     // The row where the map's scale at that distance reaches the limit: objects below it are
