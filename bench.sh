@@ -15,4 +15,5 @@ done
 if [ -n "${BENCH_REGION:-}" ]; then
     ./run.sh --region="$BENCH_REGION" --smoke
     bench/region/run.sh build-run "build-run/region-$BENCH_REGION/root"
+    NAV_REGION_ROOT="build-run/region-$BENCH_REGION/root" build-bench/bench/regionzoom_bench
 fi

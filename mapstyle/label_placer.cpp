@@ -177,8 +177,15 @@ bool LabelPlacer::CanAdd(const std::wstring& text, int32_t fontId, bool skipDupl
         return false;
     if (skipDuplicateTest)
         return true;
-    return std::none_of(labels_.begin(), labels_.end(),
-                        [&](const MapLabel& l) { return l.fontId == fontId && l.text == text; });
+    // The labels are kept by font id, then text: a dense overview offers thousands of texts a
+    // frame, each compared with every label placed.
+    const auto before = [&](const MapLabel& l, int32_t) {
+        if (l.fontId != fontId)
+            return static_cast<uint32_t>(l.fontId) < static_cast<uint32_t>(fontId);
+        return l.text < text;
+    };
+    const auto at = std::lower_bound(labels_.begin(), labels_.end(), fontId, before);
+    return at == labels_.end() || at->fontId != fontId || at->text != text;
 }
 
 bool LabelPlacer::Place(MapLabel label, const std::wstring& text, int32_t minY, std::vector<std::wstring>* removedTexts,

@@ -127,6 +127,16 @@ const ComponentError* MapDrawingEngine::GetLastError()
     return GetLastComponentError();
 }
 
+bool MapDrawingEngine::SpansPixels(const IntRect& box, double flatScale)
+{
+    if (!(flatScale > 0.0))
+        return false;
+    const double w = static_cast<double>(box.right) - box.left;
+    const double h = static_cast<double>(box.top) - box.bottom;
+    const double squared = (w * w + h * h) / (flatScale * flatScale);
+    return squared > 9.0 && squared < 1.0e12;
+}
+
 bool MapDrawingEngine::Open(const std::wstring& mapPath, int32_t openMode)
 {
     bool changed = false;
@@ -411,6 +421,7 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
         layer->DrawSky();
     };
 
+    const double flatScale = view && view->GetTilt() == 0 ? view->GetFlatScale() : 0.0;
     // The second pass decodes its objects again: copies of every street of a dense overview
     // took about 10 MB a frame.
     std::vector<const VisibleObjectSet::Entry*> deferred;
@@ -443,8 +454,9 @@ bool MapDrawingEngine::DrawLocked(MapLayer* layer, float resolution, MapDrawList
             if (!record)
                 continue;
             const ObjectAttributes& a = *record->attributes;
-            // A line or area whose box shrinks to one screen point is not drawn.
-            if (a.typeLetter != 't' && view) {
+            // A line or area whose box shrinks to one screen point is not drawn; a box that
+            // surely spans pixels is not projected to tell.
+            if (a.typeLetter != 't' && view && !SpansPixels(record->rect, flatScale)) {
                 IntPoint p0, p1;
                 const IntPoint lo{record->rect.left, record->rect.bottom};
                 const IntPoint hi{record->rect.right, record->rect.top};

@@ -85,6 +85,12 @@ public:
     bool DrawLandmarks(CMapRenderer& renderer);
     const LandmarkList& GetLandmarks() const { return landmarks_; }
 
+    // True when a box of map points surely projects to two screen points at least a pixel
+    // apart in the flat view of that many map units per pixel: its diagonal spans more than
+    // three pixels (the rounding towards zero makes the cell about 0 two pixels wide), and
+    // less than a million, where the projection does not clamp. False says nothing.
+    static bool SpansPixels(const IntRect& box, double flatScale);
+
     // The overview maps of the open map; the drawing pass draws them under the read lock.
     OverviewMapList& GetOverviewMaps() { return overviews_; }
     const std::wstring& GetDaySkyPath() const { return daySkyPath_; }

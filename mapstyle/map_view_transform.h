@@ -19,6 +19,9 @@ public:
                              uint32_t flags) = 0;
     // Assumed: the view's tilt in degrees, 0 for the flat view.
     virtual int32_t GetTilt() = 0;
+    // The flat view's map units per pixel; 0 when the view does not tell it, and sizes on the
+    // screen are then learned by projecting.
+    virtual double GetFlatScale() { return 0.0; }
     // Assumed: the screen row (pixels) of the horizon, 0 for the flat view.
     virtual int32_t GetHorizonY() = 0;
     // Assumed: the screen row (pixels) below which objects of the scale limit are shown in

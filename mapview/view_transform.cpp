@@ -8,35 +8,15 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kMaxTilt = 80;
 
-// Rounds half away from zero, as std::lround does, without its library call: every point of
-// a frame goes through here.
+// Rounds half away from zero, as std::lround does, without its library call and without a
+// branch on the rest: every point of a frame goes through here, and at whole scales half the
+// points fall on a half hundredth.
 int32_t Hundredths(double pixels)
 {
     const double v = std::clamp(pixels * 100.0, -2.0e9, 2.0e9);
     const auto whole = static_cast<int64_t>(v); // towards zero, exact in this range
     const double rest = v - static_cast<double>(whole);
-    if (rest >= 0.5)
-        return static_cast<int32_t>(whole + 1);
-    if (rest <= -0.5)
-        return static_cast<int32_t>(whole - 1);
-    return static_cast<int32_t>(whole);
-}
-
-// Hundredths() of the pixels when no other value within the fast projection's error rounds
-// differently: false near a half hundredth and far outside the screen.
-bool NearbyHundredths(double pixels, int32_t& out)
-{
-    constexpr double kMargin = 1e-4; // hundredths; the fast form's error stays below 1e-5
-    const double v = pixels * 100.0;
-    if (!(v > -1.0e9 && v < 1.0e9))
-        return false;
-    const auto whole = static_cast<int64_t>(v);
-    const double rest = v - static_cast<double>(whole);
-    const double half = rest < 0.0 ? -rest : rest;
-    if (half > 0.5 - kMargin && half < 0.5 + kMargin)
-        return false;
-    out = static_cast<int32_t>(half < 0.5 ? whole : (rest > 0.0 ? whole + 1 : whole - 1));
-    return true;
+    return static_cast<int32_t>(whole + static_cast<int64_t>(rest >= 0.5) - static_cast<int64_t>(rest <= -0.5));
 }
 
 int32_t Fixed(double v)
@@ -47,8 +27,7 @@ int32_t Fixed(double v)
 } // namespace
 
 MapViewTransformImpl::MapViewTransformImpl(const IntPoint& centre, float scale, int32_t width, int32_t height)
-    : centre_(centre), scale_(scale > 0.0f ? scale : 1.0f), inverseScale_(1.0 / static_cast<double>(scale_)),
-      width_(width), height_(height)
+    : centre_(centre), scale_(scale > 0.0f ? scale : 1.0f), width_(width), height_(height)
 {
     SetTilt(0);
 }
@@ -57,7 +36,6 @@ void MapViewTransformImpl::SetScale(float scale)
 {
     if (scale > 0.0f)
         scale_ = scale;
-    inverseScale_ = 1.0 / static_cast<double>(scale_);
 }
 
 void MapViewTransformImpl::SetRotation(double degrees)
@@ -88,23 +66,8 @@ void MapViewTransformImpl::SetSize(int32_t width, int32_t height)
 
 IntPoint MapViewTransformImpl::WorldToFlat(const IntPoint& map) const
 {
-    // Multiplying by the scale's inverse instead of dividing: a frame projects every point of
-    // the map it draws. Where that could round otherwise, the division decides.
-    const double dx = static_cast<double>(map.x) - centre_.x;
-    const double dy = static_cast<double>(map.y) - centre_.y;
-    const double gx = dx * inverseScale_;
-    const double gy = -dy * inverseScale_;
-    if (gx > -kFastLimit && gx < kFastLimit && gy > -kFastLimit && gy < kFastLimit) {
-        IntPoint flat;
-        if (NearbyHundredths(gx * rotationCos_ - gy * rotationSin_ + width_ / 2.0, flat.x) &&
-            NearbyHundredths(gx * rotationSin_ + gy * rotationCos_ + height_ / 2.0, flat.y))
-            return flat;
-    }
-    return DividedWorldToFlat(map);
-}
-
-IntPoint MapViewTransformImpl::DividedWorldToFlat(const IntPoint& map) const
-{
+    // Divided, not multiplied by the inverse: the product rounds otherwise near a half
+    // hundredth, and telling those points apart cost more than the division.
     const double fx = (static_cast<double>(map.x) - centre_.x) / scale_;
     const double fy = -(static_cast<double>(map.y) - centre_.y) / scale_;
     const double x = fx * rotationCos_ - fy * rotationSin_;

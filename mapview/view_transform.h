@@ -28,6 +28,7 @@ public:
     bool ClipSegment(const IntPoint& a, const IntPoint& b, IntPoint& screenA, IntPoint& screenB,
                      uint32_t flags) override;
     int32_t GetTilt() override { return tilt_; }
+    double GetFlatScale() override { return scale_; }
     // 0 for the flat view and when the horizon lies above the screen.
     int32_t GetHorizonY() override;
     // The row where the map's scale at that distance reaches the limit: objects below it are
@@ -37,11 +38,8 @@ public:
     // The screen polygon of a map polygon, cut at the near distance in perspective; empty
     // when nothing of it lies in front of the eye.
     void ProjectPolygon(const IntPoint* points, int32_t count, std::vector<IntPoint>& screen) const;
-    // The flat point (hundredths of a pixel) before the tilt.
+    // The flat point (hundredths of a pixel, rounded half away from zero) before the tilt.
     IntPoint WorldToFlat(const IntPoint& map) const;
-    // The same by dividing by the scale, as the flat point is defined; WorldToFlat gives its
-    // result for every point.
-    IntPoint DividedWorldToFlat(const IntPoint& map) const;
     // Whether the map point lies in front of the eye (always for the flat view).
     bool IsInFront(const IntPoint& map) const;
     // The 3x3 16.16 rotation of the tilt, row by row.
@@ -70,12 +68,8 @@ private:
     IntPoint Project(const Eye& eye) const;
     double NearZ() const { return GetFocal() / 16.0; }
 
-    // Pixels from the centre beyond which the fast projection is not used.
-    static constexpr double kFastLimit = 1.0e7;
-
     IntPoint centre_;
     float scale_;
-    double inverseScale_;
     double rotation_ = 0.0;
     // The cosine and sine of the rotation and of the tilt, taken when they are set: a frame
     // projects every point of the map it draws.

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/debug.h"
 
 namespace plat {
@@ -165,6 +166,7 @@ void Window::Present(int32_t x, int32_t y, int32_t width, int32_t height)
         std::memcpy(&frame_[at], &surface_[at], static_cast<size_t>(x2 - x1) * sizeof(uint16_t));
     }
     ++presents_;
+    lastPresentTick_ = GetTickCount64();
 }
 
 void Window::CaptureFrame(std::vector<uint16_t>& pixels, int32_t& width, int32_t& height) const
@@ -179,6 +181,12 @@ uint64_t Window::PresentCount() const
 {
     std::lock_guard<std::mutex> guard(presentLock_);
     return presents_;
+}
+
+uint64_t Window::LastPresentTick() const
+{
+    std::lock_guard<std::mutex> guard(presentLock_);
+    return lastPresentTick_;
 }
 
 HeadlessWindow::HeadlessWindow(int32_t width, int32_t height) : Window(width, height), display_(surface_.size(), 0) {}

@@ -75,6 +75,9 @@ public:
     void Present(int32_t x, int32_t y, int32_t width, int32_t height);
     // Presents counted since creation (tests check that nothing was shown).
     uint64_t PresentCount() const;
+    // The system tick (GetTickCount64) of the last present, 0 before any: when the screen
+    // last changed, which a benchmark tells apart from when a script looked.
+    uint64_t LastPresentTick() const;
     // A copy of the frame as presented so far (RGB565, rows top-down, all 0 before the first
     // present), taken under the present lock: never a frame the drawing thread is still writing.
     void CaptureFrame(std::vector<uint16_t>& pixels, int32_t& width, int32_t& height) const;
@@ -108,7 +111,8 @@ private:
     std::string title_;
     mutable std::mutex presentLock_;
     uint64_t presents_ = 0;
-    std::vector<uint16_t> frame_; // what was presented; under presentLock_
+    uint64_t lastPresentTick_ = 0; // under presentLock_
+    std::vector<uint16_t> frame_;  // what was presented; under presentLock_
     std::mutex postLock_;
     std::deque<WindowEvent> posted_; // under postLock_
 };

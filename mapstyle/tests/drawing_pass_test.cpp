@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -199,6 +201,51 @@ int Winner(const std::vector<ProbeObject>& objects, int32_t typeLimit = 5000)
         record.points = nullptr;
     }
     return winner;
+}
+
+// A box taken for spanning pixels is never one the projection shrinks to one screen point,
+// and every box of more than three pixels is taken: the frame projects only the others.
+TEST(SpansPixelsTest, ABoxTakenForSpanningPixelsNeverProjectsToOnePoint)
+{
+    std::mt19937 random(224);
+    for (const float scale : {1.0f, 7.3f, 200.0f, 1000.0f, 0.37f}) {
+        const IntPoint centre{10000000, 50000000};
+        FlatViewTransform view(centre, scale, 320, 240);
+        // Boxes around the screen's corner, where the cell about pixel 0 is two pixels wide,
+        // and around its middle; squares are the tightest case of the bound.
+        std::uniform_real_distribution<double> corner(-6.0, 6.0);
+        std::uniform_real_distribution<double> side(0.0, 6.0);
+        size_t taken = 0;
+        for (int i = 0; i < 40000; ++i) {
+            const double x = (i % 2 == 0 ? -160.0 : 0.0) + corner(random);
+            const double y = (i % 2 == 0 ? 120.0 : 0.0) + corner(random);
+            const double w = side(random);
+            const double h = i % 3 == 0 ? w : side(random);
+            const auto at = [&](double px, double py) {
+                return IntPoint{static_cast<int32_t>(std::lround(centre.x + px * scale)),
+                                static_cast<int32_t>(std::lround(centre.y + py * scale))};
+            };
+            const IntPoint lo = at(x, y);
+            const IntPoint hi = at(x + w, y + h);
+            const IntRect box{lo.x, lo.y, hi.x, hi.y};
+            const double pixels = std::hypot(hi.x - lo.x, hi.y - lo.y) / scale;
+            const bool spans = MapDrawingEngine::SpansPixels(box, scale);
+            EXPECT_EQ(spans, pixels > 3.0) << scale << ": " << pixels;
+            if (!spans)
+                continue;
+            ++taken;
+            IntPoint a;
+            IntPoint b;
+            if (view.ClipSegment(lo, hi, a, b, 0))
+                EXPECT_FALSE(a.x / 100 == b.x / 100 && a.y / 100 == b.y / 100)
+                    << scale << ": " << x << "," << y << " " << w << "x" << h;
+        }
+        EXPECT_GT(taken, 10000u) << scale;
+    }
+    // Without a scale nothing is taken, nor a box of a million pixels.
+    EXPECT_FALSE(MapDrawingEngine::SpansPixels({0, 0, 1000, 1000}, 0.0));
+    EXPECT_TRUE(MapDrawingEngine::SpansPixels({0, 0, 1000, 1000}, 10.0));
+    EXPECT_FALSE(MapDrawingEngine::SpansPixels({0, 0, 2000000000, 0}, 1.0));
 }
 
 TEST(ObjectProbeTest, PicksNearestPreferringPointsAndHigherClasses)

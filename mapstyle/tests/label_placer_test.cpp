@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "mapstyle/label_canvas.h"
@@ -53,6 +54,38 @@ TEST_F(LabelPlacerTest, DuplicatesOfLowImportanceAreRefusedOthersPlacedWhereFree
     EXPECT_EQ(placer_.GetLabelCount(), 2u);
     EXPECT_FALSE(Text({5000, 5000}, L"Main Street", 999)); // collides with the first
     EXPECT_EQ(placer_.GetLabelCount(), 2u);
+}
+
+// A text is a duplicate only in its own font, wherever it falls among many labels placed in
+// another order than their texts'.
+TEST_F(LabelPlacerTest, ATextPlacedOnceIsRefusedAgainInItsFontAmongManyLabels)
+{
+    std::vector<int32_t> order(150);
+    for (int32_t i = 0; i < 150; ++i)
+        order[static_cast<size_t>(i)] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(224));
+    const auto segment = [](int32_t slot) {
+        const IntPoint at{(slot % 10) * 20000, (slot / 10) * 5000};
+        return std::vector<IntPoint>{at, {at.x + 1000, at.y}};
+    };
+    // Roads in font 0 take the even numbers, boxes in font 1 every third.
+    int32_t slot = 0;
+    for (const int32_t i : order) {
+        const std::wstring text = L"Road " + std::to_wstring(i);
+        if (i % 2 == 0)
+            ASSERT_TRUE(placer_.AddPolylineText(segment(slot++).data(), 2, text, 500, 0)) << i;
+        if (i % 3 == 0)
+            ASSERT_TRUE(placer_.AddPolylineBox(segment(slot++).data(), 2, text, {0x00FFFF, 0}, 500, nullptr, 0)) << i;
+    }
+    // Each offer again on a free place of its own: only the text can refuse it.
+    int32_t spare = 140;
+    for (const int32_t i : {0, 1, 2, 3, 9, 10, 147, 148, 149}) {
+        const std::wstring text = L"Road " + std::to_wstring(i);
+        EXPECT_EQ(placer_.AddPolylineText(segment(spare++).data(), 2, text, 500, 0), i % 2 != 0) << i;
+        EXPECT_EQ(placer_.AddPolylineBox(segment(spare++).data(), 2, text, {0x00FFFF, 0}, 500, nullptr, 0), i % 3 != 0)
+            << i;
+    }
+    EXPECT_TRUE(placer_.AddPolylineText(segment(spare).data(), 2, L"Road 150", 500, 0));
 }
 
 TEST_F(LabelPlacerTest, TheTwoHundredAndFirstLabelIsRefused)

@@ -18,6 +18,7 @@ public:
     bool ClipSegment(const IntPoint& a, const IntPoint& b, IntPoint& screenA, IntPoint& screenB,
                      uint32_t flags) override;
     int32_t GetTilt() override { return 0; }
+    double GetFlatScale() override { return scale_; }
     int32_t GetHorizonY() override { return 0; }
 
     float GetScale() const { return scale_; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <random>
 
 #include "extcomp/ergl/comps/ergl/code/ergl_bitmap.h"
@@ -80,11 +81,20 @@ TEST(ViewTransform, TheFlatPointRoundsAsDividingByTheScaleDoes)
     for (const Case& c : cases) {
         MapViewTransformImpl view(kCentre, c.scale, c.width, c.height);
         view.SetRotation(c.rotation);
+        // The flat point as defined: divided by the scale, turned, rounded half away from
+        // zero to hundredths, clamped far off the screen.
+        const double turn = c.rotation * std::numbers::pi / 180.0;
+        const auto hundredths = [](double pixels) {
+            return static_cast<int32_t>(std::lround(std::clamp(pixels * 100.0, -2.0e9, 2.0e9)));
+        };
         const auto same = [&](const IntPoint& map) {
-            const IntPoint fast = view.WorldToFlat(map);
-            const IntPoint divided = view.DividedWorldToFlat(map);
-            EXPECT_EQ(fast.x, divided.x) << c.scale << " " << map.x << "," << map.y;
-            EXPECT_EQ(fast.y, divided.y) << c.scale << " " << map.x << "," << map.y;
+            const double fx = (static_cast<double>(map.x) - kCentre.x) / c.scale;
+            const double fy = -(static_cast<double>(map.y) - kCentre.y) / c.scale;
+            const IntPoint flat = view.WorldToFlat(map);
+            EXPECT_EQ(flat.x, hundredths(fx * std::cos(turn) - fy * std::sin(turn) + c.width / 2.0))
+                << c.scale << " " << map.x << "," << map.y;
+            EXPECT_EQ(flat.y, hundredths(fx * std::sin(turn) + fy * std::cos(turn) + c.height / 2.0))
+                << c.scale << " " << map.x << "," << map.y;
         };
         // Around the screen, a few screens off it, and far beyond (the hundredths clamp).
         const double reach = static_cast<double>(c.scale) * c.width;

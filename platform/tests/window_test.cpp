@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace {
 
 TEST(Window, HeadlessPresentCopiesOnlyTheRectangleInsideTheSurface)
@@ -30,6 +32,28 @@ TEST(Window, HeadlessPresentCopiesOnlyTheRectangleInsideTheSurface)
         EXPECT_EQ(lit, c.lit) << c.x << "," << c.y << " " << c.width << "x" << c.height;
         EXPECT_EQ(fresh.PresentCount(), c.lit > 0 ? 1u : 0u);
     }
+}
+
+TEST(Window, TheLastPresentsTickIsKeptAndAnEmptyPresentLeavesIt)
+{
+    struct SteppedClock final : plat::ITimeSource {
+        uint64_t ms = 5000;
+        uint64_t PerformanceCounter() override { return ms; }
+        uint64_t PerformanceFrequency() override { return 1000; }
+        uint64_t MonotonicMilliseconds() override { return ms; }
+        void Sleep(uint32_t milliseconds) override { ms += milliseconds; }
+    } clock;
+    plat::SetTimeSource(&clock);
+    plat::HeadlessWindow window(8, 6);
+    EXPECT_EQ(window.LastPresentTick(), 0u);
+    window.Present(0, 0, 8, 6);
+    EXPECT_EQ(window.LastPresentTick(), 5000u);
+    clock.ms = 5040;
+    window.Present(9, 0, 2, 2); // outside: nothing shown, the screen did not change
+    EXPECT_EQ(window.LastPresentTick(), 5000u);
+    window.Present(1, 1, 2, 2);
+    EXPECT_EQ(window.LastPresentTick(), 5040u);
+    plat::SetTimeSource(nullptr);
 }
 
 TEST(Window, SizesThatAreNotPositiveMakeNoWindow)

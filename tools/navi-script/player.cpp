@@ -235,6 +235,11 @@ void CScriptPlayer::NoteCompletion(const Command& command, uint64_t now)
         }
         m_timings << "\tseen \"" << seen << '"';
     }
+    // The screen changed before the player looked: a pass presents the frame, the next one's
+    // start (after the loop's pause) sees it.
+    const plat::Window* window = command.op == Op::WaitFrame && gui ? gui->GetWindow() : nullptr;
+    if (window && window->LastPresentTick() >= m_startTick)
+        m_timings << "\tpresented " << (window->LastPresentTick() - m_startTick);
     m_timings << '\n';
     m_timings.flush();
 }
@@ -819,18 +824,23 @@ std::vector<int32_t> CScriptPlayer::ShownDialogs()
 
 void CScriptPlayer::NotePlayedStartAnimations()
 {
+    // Once every start animation has played nothing is left to note: each look walks the
+    // interface's objects, a sixth of the interface thread's time while the map redraws.
     CMyGUI* gui = Gui();
-    if (!gui)
+    if (!gui || m_startAnimationsNoted)
         return;
+    size_t animations = 0;
     for (int32_t number = 0; number < kDialogNumbers; ++number) {
         const DialogInfo* info = GetDialogTable().Find(number);
         if (!info || (info->objectId != CNavPictureAnimator::kFirstStartAnimation &&
                       info->objectId != CNavPictureAnimator::kSecondStartAnimation))
             continue;
+        ++animations;
         if (auto* animator = dynamic_cast<CNavPictureAnimator*>(gui->GetObjectByID(info->objectId));
             animator && animator->HasPlayed())
             m_playedStartDialogs.insert(number);
     }
+    m_startAnimationsNoted = animations > 0 && m_playedStartDialogs.size() == animations;
 }
 
 // The dialogs shown when an expectation failed: which page a click reached instead.

@@ -171,6 +171,7 @@ private:
     std::string m_failure;
     std::vector<std::string> m_unmet; // the expect lines that timed out, with their reasons
     std::set<int32_t> m_playedStartDialogs;
+    bool m_startAnimationsNoted = false; // every start animation's dialog is in the set
     uint64_t m_startTick = 0;
     uint64_t m_framesAtLastEnd = 0;    // frames presented when the last command ended
     uint64_t m_mapFramesAtLastEnd = 0; // frames the map had drawn then
