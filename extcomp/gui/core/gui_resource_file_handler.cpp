@@ -81,7 +81,11 @@ CGUIResourceFileHandler::CGUIResourceFileHandler() = default;
 
 CGUIResourceFileHandler::~CGUIResourceFileHandler()
 {
-    UnloadResourceFile();
+    try {
+        UnloadResourceFile();
+    } catch (...) {
+        // Only the lock can fail here, and nobody else holds it any more.
+    }
 }
 
 CTextString CGUIResourceFileHandler::ModeText() const
