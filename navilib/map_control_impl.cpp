@@ -438,8 +438,10 @@ void MapControlImpl::SetOrientation(int32_t orientation)
 
 void MapControlImpl::SetAutoZoomMode(int32_t mode)
 {
+    // No frame of its own: every caller asks for one once the view is set, and without the
+    // drawing thread a frame here was drawn at once on the caller's thread, of a view about
+    // to change.
     controller_.SetZoomMode(mode);
-    Redraw(false);
 }
 
 void MapControlImpl::SetAutoZoomTable(const ZoomStepTable& table)
@@ -564,9 +566,8 @@ void MapControlImpl::ShowAreaOnScreen(const GeoRect& area, const Rect& screen, d
     s.Normalize();
     if (s.x2 - s.x1 <= 0 || s.y2 - s.y1 <= 0)
         s = {0, 0, width, height};
-    // The auto zoom goes off without a frame of its own: drawn now, it showed the view before
-    // the area, and the route map's first frame was empty. The area's view is drawn below.
-    controller_.SetZoomMode(0);
+    // The area's view is drawn below.
+    SetAutoZoomMode(0);
     SetOrientation(MapDrawingController::kOrientationNorthUp);
     const double spanX = (static_cast<double>(a.x2) - a.x1) * 1e6;
     const double spanY = (static_cast<double>(a.y2) - a.y1) * 1e6;

@@ -106,7 +106,7 @@ public:
     // 0 kept, 1 north up, 2 direction of travel; others store 0.
     void SetOrientation(int32_t orientation);
     int32_t GetOrientation() const { return controller_.GetOrientation(); }
-    // The zoom mode table of MapDrawingController::SetZoomMode.
+    // The zoom mode table of MapDrawingController::SetZoomMode; draws no frame.
     void SetAutoZoomMode(int32_t mode);
     void SetZoomMode(int32_t mode) { SetAutoZoomMode(mode); }
     int32_t GetAutoZoomMode() const { return controller_.GetZoomMode(); }

@@ -434,6 +434,29 @@ struct FrameLists : ListenerTarget {
     std::vector<std::thread::id> threads;
 };
 
+// Setting the zoom mode draws no frame: without the drawing thread one was drawn at once on
+// the caller's thread (the interface's, at every switch of the map's view mode), of a view
+// its caller was about to change and draw anyway.
+TEST_F(MapControlOnTown, SettingTheZoomModeOrCentreDrawsNoFrame)
+{
+    FrameLists lists;
+    ConnectListener(control->drawingClients, &lists, &FrameLists::OnClient);
+    for (int32_t mode : {2, 1, 0, 2}) {
+        SCOPED_TRACE(mode);
+        control->SetAutoZoomMode(mode);
+        EXPECT_EQ(control->GetAutoZoomMode(), mode);
+    }
+    control->SetCentre(Middle(0));
+    EXPECT_EQ(control->GetAutoZoomMode(), 0);
+    {
+        std::lock_guard<std::mutex> guard(lists.lock);
+        EXPECT_TRUE(lists.clients.empty());
+    }
+    control->Redraw(false); // without the thread: at once
+    std::lock_guard<std::mutex> guard(lists.lock);
+    EXPECT_EQ(lists.clients.size(), 1u);
+}
+
 TEST_F(MapControlThreads, OverlayClientAndViewListsAreToldOncePerFrameOnTheDrawingThread)
 {
     ASSERT_TRUE(core->GetPOIWarner(true)); // the core wires it to the overlay list

@@ -10,6 +10,7 @@
 #include "extcomp/ergl/comps/ergl/code/ergl_primdraw.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_primitive.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
+#include "extcomp/ergl/comps/ergl/code/ergl_stretch.h"
 #include "extcomp/ergl/comps/erimg/code/erimg.h"
 #include "extcomp/gui/core/gui_image_cache.h"
 #include "extcomp/gui/core/gui_resource_file_handler.h"
@@ -104,6 +105,11 @@ bool CGfxWrapeRGL::Init()
 {
     try {
         m_images = std::make_unique<std::unique_ptr<CGfxImage>[]>(kImageCount);
+        m_files = std::make_unique<CTextString[]>(kImageCount);
+        m_noted = std::make_unique<uint8_t[]>(kImageCount);
+        m_fromFile = std::make_unique<uint8_t[]>(kImageCount);
+        m_notedWidth = std::make_unique<int32_t[]>(kImageCount);
+        m_notedHeight = std::make_unique<int32_t[]>(kImageCount);
     } catch (const std::bad_alloc&) {
         throw Report("CGfxWrapeRGL::Init: Could not initialize image buffer.\n");
     }
@@ -206,6 +212,7 @@ void CGfxWrapeRGL::DestroyScreenHoldingImageLock()
     if (!m_screen)
         return;
     eRGL_DrawGuard draw(eRGL_DrawLock());
+    DropStretchedCopies(0); // the screen's bitmaps
     m_screen->Release();
     m_screen = nullptr;
 }
@@ -307,9 +314,27 @@ void CGfxWrapeRGL::LoadImg(const CTextString& path, int32_t imageId)
 {
     if (!ImageIdInRange(imageId, "LoadImg") || !m_images)
         return;
-    std::unique_ptr<CGfxImage>& entry = m_images[imageId - kFirstImageId];
-    if (entry)
+    const uint32_t index = static_cast<uint32_t>(imageId - kFirstImageId);
+    if (m_images[index] || m_noted[index])
         return;
+    m_files[index] = path;
+    m_noted[index] = 1;
+}
+
+CGfxImage* CGfxWrapeRGL::Decoded(int32_t imageId)
+{
+    if (imageId < kFirstImageId || imageId > kLastImageId || !m_images)
+        return nullptr;
+    const uint32_t index = static_cast<uint32_t>(imageId - kFirstImageId);
+    std::unique_ptr<CGfxImage>& entry = m_images[index];
+    // Without a screen nothing can be decoded: the file stays noted for later.
+    if (entry || !m_noted[index] || !m_screen)
+        return entry.get();
+    const CTextString path = m_files[index];
+    m_noted[index] = 0;
+    m_files[index] = CTextString();
+    m_notedWidth[index] = 0;
+    m_notedHeight[index] = 0;
     CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance();
     CFileBase* file = nullptr;
     try {
@@ -332,15 +357,73 @@ void CGfxWrapeRGL::LoadImg(const CTextString& path, int32_t imageId)
     }
     if (!entry)
         Report("CGfxWrapeRGL::LoadImg: eRGL could not load image '" + path + "'.\n");
+    else
+        m_fromFile[index] = 1;
+    return entry.get();
+}
+
+bool CGfxWrapeRGL::NotedSize(int32_t imageId, int32_t& width, int32_t& height)
+{
+    if (imageId < kFirstImageId || imageId > kLastImageId || !m_images)
+        return false;
+    const uint32_t index = static_cast<uint32_t>(imageId - kFirstImageId);
+    if (m_images[index] || !m_noted[index])
+        return false;
+    if (m_notedWidth[index] == 0) {
+        CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance();
+        CFileBase* file = nullptr;
+        try {
+            file = handler ? handler->Open(m_files[index]) : nullptr;
+            if (!file)
+                return false;
+            {
+                eRImg_LoadLock lock;
+                if (eRImg_Decoder* decoder = eRImg_FindDecoder(file)) {
+                    // Only a size the decoder would give the bitmaps.
+                    if (decoder->GetWidth() > 0 && decoder->GetHeight() > 0) {
+                        m_notedWidth[index] = decoder->GetWidth();
+                        m_notedHeight[index] = decoder->GetHeight();
+                    }
+                }
+            }
+            file->Rewind();
+            CFileBase* done = file;
+            file = nullptr;
+            handler->Close(done);
+        } catch (...) {
+            if (file) {
+                try {
+                    handler->Close(file);
+                } catch (...) {
+                }
+            }
+            return false; // the decoding reports it
+        }
+        if (m_notedWidth[index] == 0)
+            return false;
+    }
+    width = m_notedWidth[index];
+    height = m_notedHeight[index];
+    return true;
 }
 
 void CGfxWrapeRGL::UnloadImg(int32_t imageId)
 {
     if (!ImageIdInRange(imageId, "UnloadImg") || !m_images)
         return;
-    std::unique_ptr<CGfxImage>& entry = m_images[imageId - kFirstImageId];
+    const uint32_t index = static_cast<uint32_t>(imageId - kFirstImageId);
+    m_noted[index] = 0;
+    m_files[index] = CTextString();
+    m_notedWidth[index] = 0;
+    m_notedHeight[index] = 0;
+    std::unique_ptr<CGfxImage>& entry = m_images[index];
     if (!entry)
         return;
+    if (m_fromFile[index]) {
+        eRGL_DrawGuard draw(eRGL_DrawLock());
+        DropStretchedCopies(imageId);
+    }
+    m_fromFile[index] = 0;
     ReleaseImage(entry.get());
     entry.reset();
 }
@@ -349,10 +432,9 @@ CGfxImage* CGfxWrapeRGL::SetImage(CGfxImage* image, int32_t imageId)
 {
     if (!ImageIdInRange(imageId, "SetImage") || !m_images)
         return image;
-    std::unique_ptr<CGfxImage>& entry = m_images[imageId - kFirstImageId];
-    if (entry)
-        return entry.get();
-    entry.reset(image);
+    if (CGfxImage* held = Decoded(imageId))
+        return held;
+    m_images[imageId - kFirstImageId].reset(image);
     return nullptr;
 }
 
@@ -360,7 +442,7 @@ CGfxImage* CGfxWrapeRGL::GetImage(int32_t imageId)
 {
     if (!ImageIdInRange(imageId, "GetImage") || !m_images)
         return nullptr;
-    return m_images[imageId - kFirstImageId].get();
+    return Decoded(imageId);
 }
 
 uint32_t CGfxWrapeRGL::ComputeImageSize(int32_t imageId)
@@ -369,7 +451,7 @@ uint32_t CGfxWrapeRGL::ComputeImageSize(int32_t imageId)
         Report("CGfxWrapeRGL::ComputeImageSize: Illegal ImageID (" + CTextString(imageId) + ") supplied.\n");
         return 0;
     }
-    const CGfxImage* image = m_images ? m_images[imageId - kFirstImageId].get() : nullptr;
+    const CGfxImage* image = Decoded(imageId);
     if (!image)
         return 0;
     if (imageId == 0)
@@ -388,7 +470,11 @@ int32_t CGfxWrapeRGL::GetImgWidth(int32_t imageId)
     }
     if (imageId != 0)
         Touch(imageId);
-    const CGfxImage* image = m_images ? m_images[imageId - kFirstImageId].get() : nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (NotedSize(imageId, width, height))
+        return width;
+    const CGfxImage* image = Decoded(imageId);
     if (!image)
         return 0;
     if (imageId == 0)
@@ -404,7 +490,11 @@ int32_t CGfxWrapeRGL::GetImgHeight(int32_t imageId)
     }
     if (imageId != 0)
         Touch(imageId);
-    const CGfxImage* image = m_images ? m_images[imageId - kFirstImageId].get() : nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    if (NotedSize(imageId, width, height))
+        return height;
+    const CGfxImage* image = Decoded(imageId);
     if (!image)
         return 0;
     if (imageId == 0)
@@ -418,7 +508,7 @@ void CGfxWrapeRGL::BlitImage(int32_t imageId, int32_t sourceX, int32_t sourceY, 
     if (imageId == 0 || !ImageIdInRange(imageId, "BlitImage"))
         return;
     Touch(imageId);
-    const CGfxImage* image = m_images ? m_images[imageId - kFirstImageId].get() : nullptr;
+    const CGfxImage* image = Decoded(imageId);
     if (!image || !image->colour || !m_screen || m_clipEmpty)
         return;
     eRGL_DrawGuard draw(eRGL_DrawLock());
@@ -431,12 +521,94 @@ void CGfxWrapeRGL::BlitImage(int32_t imageId, int32_t sourceX, int32_t sourceY, 
                            alpha);
         return;
     }
-    if (image->alpha)
-        m_screen->StretchblitAlpha(image->colour, image->alpha, sourceWidth, sourceHeight, sourceX, sourceY,
-                                   Whole(width), Whole(height), Whole(x), Whole(y), kBlitFlags, alpha);
-    else
+    if (image->alpha) {
+        // The same samples as the stretch would take: the clip only cuts the copy's span.
+        if (const StretchedCopy* copy =
+                Stretched(imageId, *image, sourceX, sourceY, sourceWidth, sourceHeight, Whole(width), Whole(height)))
+            m_screen->BlitAlpha(copy->colour, copy->alpha, copy->width, copy->height, 0, 0, Whole(x), Whole(y),
+                                kBlitFlags, alpha);
+        else
+            m_screen->StretchblitAlpha(image->colour, image->alpha, sourceWidth, sourceHeight, sourceX, sourceY,
+                                       Whole(width), Whole(height), Whole(x), Whole(y), kBlitFlags, alpha);
+    } else
         m_screen->Stretchblit(image->colour, sourceWidth, sourceHeight, sourceX, sourceY, Whole(width), Whole(height),
                               Whole(x), Whole(y), kBlitFlags, alpha);
+}
+
+const CGfxWrapeRGL::StretchedCopy* CGfxWrapeRGL::Stretched(int32_t imageId, const CGfxImage& image, int32_t sourceX,
+                                                           int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
+                                                           int32_t width, int32_t height)
+{
+    // Only images decoded here: a holder set from outside may change its bitmaps unseen.
+    if (!m_fromFile[imageId - kFirstImageId] || !image.alpha || image.colour->width != image.alpha->width ||
+        image.colour->height != image.alpha->height || width < 1 || height < 1)
+        return nullptr;
+    for (auto it = m_stretched.begin(); it != m_stretched.end(); ++it) {
+        if (it->imageId != imageId || it->sourceX != sourceX || it->sourceY != sourceY ||
+            it->sourceWidth != sourceWidth || it->sourceHeight != sourceHeight || it->width != width ||
+            it->height != height)
+            continue;
+        std::rotate(m_stretched.begin(), it, it + 1);
+        return &m_stretched.front();
+    }
+    const uint64_t bytesPerPixel = image.colour->format == eRGL_FORMAT_RGB32 ? 4 : 2;
+    const uint64_t bytes = uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height) * (bytesPerPixel + 1);
+    if (bytes > kStretchedCopyBytes || !m_screen)
+        return nullptr;
+    StretchedCopy copy{imageId, sourceX, sourceY, sourceWidth, sourceHeight,
+                       width,   height,  nullptr, nullptr,     static_cast<uint32_t>(bytes)};
+    const auto w = static_cast<uint32_t>(width);
+    const auto h = static_cast<uint32_t>(height);
+    copy.colour = m_screen->CreateBitmap(image.colour->format, w, h, false, nullptr);
+    copy.alpha = m_screen->CreateBitmap(eRGL_FORMAT_A8, w, h, false, nullptr);
+    // Whole: every pixel of the copy gets its sample, as the screen's stretch would take it.
+    eRGL_StretchSpan span{};
+    if (!copy.colour || !copy.alpha || !copy.colour->pixels || !copy.alpha->pixels ||
+        !StretchSetup(*image.colour, image.alpha, *copy.colour, sourceWidth, sourceHeight, sourceX, sourceY, width,
+                      height, 0, 0, kBlitFlags, span) ||
+        span.columns != width || span.rows != height) {
+        ReleaseCopy(copy);
+        return nullptr;
+    }
+    copy.colour->Lock();
+    copy.colour->Stretchblit(image.colour, sourceWidth, sourceHeight, sourceX, sourceY, width, height, 0, 0, kBlitFlags,
+                             255);
+    copy.colour->Unlock(0, 0, width - 1, height - 1);
+    copy.alpha->Lock();
+    copy.alpha->Stretchblit(image.alpha, sourceWidth, sourceHeight, sourceX, sourceY, width, height, 0, 0, kBlitFlags,
+                            255);
+    copy.alpha->Unlock(0, 0, width - 1, height - 1);
+    while (!m_stretched.empty() && m_stretchedBytes + copy.bytes > kStretchedCopyBytes) {
+        m_stretchedBytes -= m_stretched.back().bytes;
+        ReleaseCopy(m_stretched.back());
+        m_stretched.pop_back();
+    }
+    m_stretched.insert(m_stretched.begin(), copy);
+    m_stretchedBytes += copy.bytes;
+    return &m_stretched.front();
+}
+
+void CGfxWrapeRGL::DropStretchedCopies(int32_t imageId)
+{
+    for (auto it = m_stretched.begin(); it != m_stretched.end();) {
+        if (imageId != 0 && it->imageId != imageId) {
+            ++it;
+            continue;
+        }
+        m_stretchedBytes -= it->bytes;
+        ReleaseCopy(*it);
+        it = m_stretched.erase(it);
+    }
+}
+
+void CGfxWrapeRGL::ReleaseCopy(StretchedCopy& copy)
+{
+    if (copy.colour)
+        copy.colour->Release();
+    if (copy.alpha)
+        copy.alpha->Release();
+    copy.colour = nullptr;
+    copy.alpha = nullptr;
 }
 
 CGfxImage* CGfxWrapeRGL::LoadImageThreadsafe(CFileBase* file)

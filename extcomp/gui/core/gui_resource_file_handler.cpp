@@ -77,9 +77,15 @@ CGUIResourceFileHandler* CGUIResourceFileHandler::GetInstance()
     return g_instance;
 }
 
+CGUIResourceFileHandler::CGUIResourceFileHandler() = default;
+
 CGUIResourceFileHandler::~CGUIResourceFileHandler()
 {
-    UnloadResourceFile();
+    try {
+        UnloadResourceFile();
+    } catch (...) {
+        // Only the lock can fail here, and nobody else holds it any more.
+    }
 }
 
 CTextString CGUIResourceFileHandler::ModeText() const
@@ -120,10 +126,10 @@ void CGUIResourceFileHandler::SetResourceData(const CTextString& name)
     std::vector<uint8_t> data(directorySize);
     if (!file->Rewind() || file->Read(data.data(), directorySize) != directorySize)
         throw CGUITrace::ReportError("ERROR: ", readError);
-    file.reset();
     if (!BuildDirectory(data.data(), directorySize, fileSize))
         throw CGUITrace::ReportError("ERROR: ", readError);
     m_packData = std::move(data);
+    m_pack = std::move(file);
 }
 
 void CGUIResourceFileHandler::SetResourceData(const uint8_t* image, uint32_t size)
@@ -199,6 +205,7 @@ int32_t CGUIResourceFileHandler::FindMember(const CTextString& name) const
 
 CFileBase* CGUIResourceFileHandler::Open(const CTextString& name)
 {
+    const std::lock_guard<std::mutex> guard(m_lock);
     if (name.GetByteLength() == 0) {
         Report("CGUIResourceFileHandler::Open: Could not open file from disk. Uninitialized path.\n");
         return nullptr;
@@ -244,10 +251,18 @@ CFileBase* CGUIResourceFileHandler::OpenFromDisk(const CTextString& name, CTextS
     std::unique_ptr<CDiskFile> file;
     uint32_t error = CFileBase::kErrorNotOpen;
     if (!ClimbsOutOfPrefix(name)) {
-        file = OpenDiskFile(path);
-        if (file->IsOpen())
-            return file.release();
-        error = file->GetLastError();
+        std::string key = path.GetData();
+        const auto missing = m_missing.find(key);
+        if (missing != m_missing.end()) {
+            error = missing->second;
+        } else {
+            file = OpenDiskFile(path);
+            if (file->IsOpen())
+                return file.release();
+            error = file->GetLastError();
+            if (m_missing.size() < kMissingFilesKept)
+                m_missing.emplace(std::move(key), error);
+        }
     }
     const CTextString text = "CGUIResourceFileHandler::Open: Could not open file '" + path +
                              "' from disk. Reason: " + Number(error) + ModeText();
@@ -281,20 +296,24 @@ CFileBase* CGUIResourceFileHandler::OpenFromPack(const CTextString& name, int32_
         return file.release();
     }
 
-    std::unique_ptr<CDiskFile> pack = OpenDiskFile(m_packPath);
-    if (!pack->IsOpen()) {
-        Report("CGUIResourceFileHandler::Open: Could not open resource file '" + m_packPath +
-               "' from disk. Reason: " + Number(pack->GetLastError()) + ModeText());
-        return nullptr;
+    // Opened again only after a failure, which may have left it anywhere.
+    if (!m_pack) {
+        std::unique_ptr<CDiskFile> pack = OpenDiskFile(m_packPath);
+        if (!pack->IsOpen()) {
+            Report("CGUIResourceFileHandler::Open: Could not open resource file '" + m_packPath +
+                   "' from disk. Reason: " + Number(pack->GetLastError()) + ModeText());
+            return nullptr;
+        }
+        m_pack = std::move(pack);
     }
     std::unique_ptr<uint8_t[]> data(new uint8_t[entry.size ? entry.size : 1]);
     // The pack may have changed since its directory was read.
-    if (entry.offset > INT32_MAX || !pack->Seek(static_cast<int32_t>(entry.offset), 0) ||
-        pack->Read(data.get(), entry.size) != entry.size) {
+    if (entry.offset > INT32_MAX || !m_pack->Seek(static_cast<int32_t>(entry.offset), 0) ||
+        m_pack->Read(data.get(), entry.size) != entry.size) {
+        m_pack.reset();
         Report("CGUIResourceFileHandler::Open: Could not read from resource file '" + m_packPath + "'" + ModeText());
         return nullptr;
     }
-    pack.reset();
     auto file = std::make_unique<CMemoryFile>(data.get(), entry.size, CFileBase::kModeRead);
     if (!file->IsOpen()) {
         Report("CGUIResourceFileHandler::Open: Could not create memory file '" + m_packPath +
@@ -310,6 +329,7 @@ bool CGUIResourceFileHandler::Close(CFileBase* file)
 {
     if (!file)
         return false;
+    const std::lock_guard<std::mutex> guard(m_lock);
     for (CGUIListSafeIterator<OpenFile> it(m_openFiles); it.IsValid(); ++it) {
         if (!it.GetNode() || it->file != file)
             continue;
@@ -325,6 +345,7 @@ bool CGUIResourceFileHandler::Close(CFileBase* file)
 
 void CGUIResourceFileHandler::UnloadResourceFile()
 {
+    const std::lock_guard<std::mutex> guard(m_lock);
     for (CGUIListIterator<OpenFile> it = m_openFiles.GetFirst(); it.IsValid(); ++it) {
         delete it->file;
         delete[] it->buffer;
@@ -335,5 +356,7 @@ void CGUIResourceFileHandler::UnloadResourceFile()
     m_packData.shrink_to_fit();
     m_packImage = nullptr;
     m_packPath.Clear();
+    m_pack.reset();
+    m_missing.clear();
     m_state = kNoPack;
 }

@@ -2,13 +2,25 @@
 // Opens the interface's files by name: from the resource pack (one file of named members
 // behind a sorted directory) or as loose files below a folder prefix, in the order the
 // application chooses. Callers read the returned file and hand it back with Close.
+//
+// A pack on disk stays open from its directory's reading to its unloading. A loose file found
+// missing is not looked for again while the pack stays set: every picture of every dialog
+// would otherwise be looked for on the disk at each load.
+//
+// Opening and closing may come from several threads (the start's pictures load beside the
+// interface): they take the handler's lock, since the open files, the pack's file and its
+// position are shared. The pack is set before another thread opens anything.
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/text_string.h"
 #include "extcomp/gui/core/gui_list.h"
 
+class CDiskFile;
 class CFileBase;
 
 class CGUIResourceFileHandler {
@@ -16,13 +28,15 @@ public:
     enum State : int32_t { kNoPack = 0, kPackInMemory = 1, kPackOnDisk = 2 };
     enum SearchOrder : int32_t { kPackFirst = 0, kDiskFirst = 1 };
     static constexpr uint32_t kHandlerVersion = 1;
+    // Loose files found missing that are remembered.
+    static constexpr size_t kMissingFilesKept = 4096;
 
     // The single handler; CreateInstance does nothing when it exists.
     static void CreateInstance();
     static void DeleteInstance();
     static CGUIResourceFileHandler* GetInstance();
 
-    CGUIResourceFileHandler() = default;
+    CGUIResourceFileHandler();
     CGUIResourceFileHandler(const CGUIResourceFileHandler&) = delete;
     CGUIResourceFileHandler& operator=(const CGUIResourceFileHandler&) = delete;
     virtual ~CGUIResourceFileHandler();
@@ -45,7 +59,11 @@ public:
 
     State GetState() const { return m_state; }
     uint32_t GetMemberCount() const { return static_cast<uint32_t>(m_directory.size()); }
-    uint32_t GetOpenFileCount() const { return m_openFiles.GetCount(); }
+    uint32_t GetOpenFileCount() const
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        return m_openFiles.GetCount();
+    }
 
     // Written directly by the application: put before every name opened from disk, and
     // which source is tried first (any other value opens nothing).
@@ -77,8 +95,12 @@ private:
 
     State m_state = kNoPack;
     CTextString m_packPath;
+    std::unique_ptr<CDiskFile> m_pack; // the pack on disk, open while set
+    // Loose files (prefix and name) found missing, with the reason of the failed opening.
+    std::unordered_map<std::string, uint32_t> m_missing;
     std::vector<uint8_t> m_packData;      // directory block of a pack on disk
     const uint8_t* m_packImage = nullptr; // the caller's image of a pack in memory
     std::vector<DirectoryEntry> m_directory;
     CGUIList<OpenFile> m_openFiles; // newest first
+    mutable std::mutex m_lock;      // over the open files, the pack's file and the missing files
 };

@@ -1,5 +1,6 @@
 #include "extcomp/gui/core/gfx_wrap_ergl.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "extcomp/gui/core/tests/support/memory_screen_gfx_wrap.h"
 #include "extcomp/gui/core/tests/support/trace_recorder.h"
 #include "tools/guipack/guipack_writer.h"
+#include "tools/imagewriter/image_writers.h"
 
 namespace {
 
@@ -489,6 +491,135 @@ TEST_F(GfxWrapeRGLTest, LoadImgDecodesFromTheResourcesOnceAndUnloadImgFreesTheEn
     gfx.UnloadImg(12);
     EXPECT_EQ(gfx.GetImage(12), nullptr);
     EXPECT_EQ(gfx.GetImgWidth(12), 0);
+    CGUIResourceFileHandler::DeleteInstance();
+}
+
+// An RGBA PNG whose colour and alpha change from pixel to pixel.
+std::vector<uint8_t> ShadedPng(uint32_t width, uint32_t height)
+{
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colourType = 6;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            spec.samples.insert(spec.samples.end(),
+                                {static_cast<uint16_t>(x * 50 % 256), static_cast<uint16_t>(y * 70 % 256),
+                                 static_cast<uint16_t>((x + y) * 30 % 256),
+                                 static_cast<uint16_t>((x * 3 + y * 5) * 20 % 256)});
+    return WritePng(spec);
+}
+
+// The file is decoded at the image's first use, not by LoadImg: its size comes from the
+// header, so a file whose header is whole but whose pixels are cut is told only when drawn.
+TEST_F(GfxWrapeRGLTest, LoadImgNotesTheFileAndTheFirstDrawDecodesIt)
+{
+    std::vector<uint8_t> cut = ShadedPng(6, 5);
+    ASSERT_FALSE(cut.empty());
+    cut.resize(cut.size() / 2);
+    guipack::Pack pack = guipack::Build({{"shade.png", ShadedPng(6, 5)}, {"cut.png", cut}});
+    ASSERT_FALSE(pack.bytes.empty()) << pack.error;
+    CGUIResourceFileHandler::CreateInstance();
+    CGUIResourceFileHandler::GetInstance()->SetResourceData(pack.bytes.data(),
+                                                            static_cast<uint32_t>(pack.bytes.size()));
+    TraceRecorder trace;
+
+    gfx.LoadImg("cut.png", 20);
+    EXPECT_EQ(gfx.GetImgWidth(20), 6);
+    EXPECT_EQ(gfx.GetImgHeight(20), 5);
+    EXPECT_TRUE(trace.texts.empty());
+    gfx.BlitImage(20, 0, 0);
+    ASSERT_FALSE(trace.texts.empty());
+    EXPECT_EQ(trace.texts.back(), "ERROR: CGfxWrapeRGL::LoadImg: eRGL could not load image 'cut.png'.\n");
+    EXPECT_EQ(gfx.GetImage(20), nullptr);
+
+    // A file noted and unloaded before any use is never opened.
+    trace.texts.clear();
+    gfx.LoadImg("missing.png", 21);
+    gfx.UnloadImg(21);
+    EXPECT_EQ(gfx.GetImage(21), nullptr);
+    EXPECT_TRUE(trace.texts.empty());
+
+    gfx.LoadImg("shade.png", 22);
+    gfx.BlitImage(22, Fx(1), Fx(2));
+    ASSERT_NE(gfx.GetImage(22), nullptr);
+    EXPECT_EQ(gfx.GetImgWidth(22), 6);
+    EXPECT_NE(gfx.Pixel(2, 3), 0);
+    EXPECT_TRUE(trace.texts.empty());
+    CGUIResourceFileHandler::DeleteInstance();
+}
+
+// An image of a file drawn stretched is drawn from a kept copy of that size: every pixel as
+// the stretch itself gives it, at any position, clip and opacity; the copies are kept within
+// their room and go with the image.
+TEST_F(GfxWrapeRGLTest, AStretchedImageDrawsFromItsKeptCopyAsTheStretchDoes)
+{
+    guipack::Pack pack = guipack::Build({{"shade.png", ShadedPng(7, 5)}});
+    ASSERT_FALSE(pack.bytes.empty()) << pack.error;
+    CGUIResourceFileHandler::CreateInstance();
+    CGUIResourceFileHandler::GetInstance()->SetResourceData(pack.bytes.data(),
+                                                            static_cast<uint32_t>(pack.bytes.size()));
+    gfx.LoadImg("shade.png", 30);
+    gfx.BlitImage(30, 0, 0); // decoded
+    const CGfxImage* image = gfx.GetImage(30);
+    ASSERT_TRUE(image && image->alpha);
+
+    struct Case {
+        const char* what;
+        int32_t sourceX = 0, sourceY = 0, sourceWidth = 7, sourceHeight = 5;
+        int32_t x = 3, y = 2, width = 19, height = 13;
+        CNavRect clip = CNavRect(0, 0, Fx(kWidth), Fx(kHeight));
+        uint8_t alpha = 255;
+    };
+    const Case cases[] = {
+        {"enlarged"},
+        {"enlarged again: the kept copy"},
+        {"shrunk", 0, 0, 7, 5, 1, 1, 4, 3},
+        {"a part of the image", 2, 1, 4, 3, 0, 0, 11, 9},
+        {.what = "half transparent", .alpha = 128},
+        {.what = "over the screen's edges", .x = -6, .y = -4, .width = 40, .height = 30},
+        {.what = "clipped inside", .clip = CNavRect(Fx(6), Fx(5), Fx(14), Fx(9))},
+        {.what = "clipped at the left and top", .clip = CNavRect(Fx(9), Fx(7), Fx(kWidth), Fx(kHeight))},
+        {.what = "wholly clipped", .clip = CNavRect(Fx(25), Fx(18), Fx(30), Fx(22))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx.ClearPixels(0x1234);
+        gfx.SetCliprect(c.clip);
+        gfx.BlitImage(30, c.sourceX, c.sourceY, c.sourceWidth, c.sourceHeight, Fx(c.x), Fx(c.y), Fx(c.width),
+                      Fx(c.height), c.alpha);
+        std::vector<uint16_t> reference(static_cast<size_t>(kWidth) * kHeight, 0x1234);
+        void* memory = reference.data();
+        eRGL_Screen* screen =
+            eRGL_CurrentInstance()->CreateScreen(eRGL_FORMAT_RGB565_DEVICE, kWidth, kHeight, 1, &memory, true);
+        screen->Lock();
+        const int32_t x1 = std::max(c.clip.x1, 0) >> 16, y1 = std::max(c.clip.y1, 0) >> 16;
+        const int32_t x2 = std::min(c.clip.x2 >> 16, kWidth), y2 = std::min(c.clip.y2 >> 16, kHeight);
+        screen->SetClipRect(x1, y1, x2 - 1, y2 - 1);
+        screen->StretchblitAlpha(image->colour, image->alpha, c.sourceWidth, c.sourceHeight, c.sourceX, c.sourceY,
+                                 c.width, c.height, c.x, c.y, 0x40000, c.alpha);
+        screen->Unlock(0, 0, 0, 0);
+        screen->Release();
+        EXPECT_EQ(gfx.Pixels(), reference);
+    }
+    OpenWholeScreen();
+    // One copy for each size and part: the second enlargement, the opacity and the clips
+    // drew from the first one's.
+    EXPECT_EQ(gfx.GetStretchedCopyCount(), 4u);
+    EXPECT_LE(gfx.GetStretchedCopyBytes(), CGfxWrapeRGL::kStretchedCopyBytes);
+
+    // A size beyond the room is stretched every time and keeps nothing.
+    gfx.BlitImage(30, 0, 0, 7, 5, 0, 0, Fx(700), Fx(600), 255);
+    EXPECT_EQ(gfx.GetStretchedCopyCount(), 4u);
+    EXPECT_NE(gfx.Pixel(kWidth - 1, kHeight - 1), 0);
+    // Sizes that fill the room push out the least recently drawn.
+    for (int32_t side = 200; side < 216; ++side)
+        gfx.BlitImage(30, 0, 0, 7, 5, 0, 0, Fx(side), Fx(side), 255);
+    EXPECT_LE(gfx.GetStretchedCopyBytes(), CGfxWrapeRGL::kStretchedCopyBytes);
+    EXPECT_LT(gfx.GetStretchedCopyCount(), 16u);
+    gfx.UnloadImg(30);
+    EXPECT_EQ(gfx.GetStretchedCopyCount(), 0u);
+    EXPECT_EQ(gfx.GetStretchedCopyBytes(), 0u);
     CGUIResourceFileHandler::DeleteInstance();
 }
 

@@ -1,9 +1,13 @@
 #include "extcomp/gui/core/gui_resource_file_handler.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -144,6 +148,67 @@ TEST_F(ResourceFileHandlerTest, SearchOrderDecidesBetweenLooseFileAndMember)
 
     handler.searchOrder = 2;
     EXPECT_EQ(OpenText("abc"), "<none>");
+}
+
+// Every picture of a dialog is looked for as a loose file first: one found missing is not
+// looked for again while the pack stays set, and is still reported as missing each time.
+TEST_F(ResourceFileHandlerTest, ALooseFileFoundMissingIsNotLookedForAgainWhileThePackIsSet)
+{
+    Load(true, pack.bytes);
+    handler.searchOrder = CGUIResourceFileHandler::kDiskFirst;
+    EXPECT_EQ(OpenText("a"), "member a");
+    EXPECT_EQ(OpenText("b"), "<none>");
+    WriteHost("res/a", "loose a");
+    WriteHost("res/b", "loose b");
+    EXPECT_EQ(OpenText("a"), "member a");
+    EXPECT_EQ(OpenText("b"), "<none>");
+    EXPECT_EQ(trace.texts, std::vector<std::string>(2, DiskReport("res\\b", 1, 2)));
+    // A pack set again looks again.
+    handler.UnloadResourceFile();
+    Load(true, pack.bytes);
+    EXPECT_EQ(OpenText("a"), "loose a");
+    EXPECT_EQ(OpenText("b"), "loose b");
+}
+
+// The pack on disk is opened once: its members are read from the file its directory came
+// from, also after the file's name is gone.
+TEST_F(ResourceFileHandlerTest, ThePackOnDiskStaysOpenWhileSet)
+{
+    Load(true, pack.bytes);
+    EXPECT_EQ(OpenText("abc"), "member abc");
+    std::filesystem::remove(root_ / "res/ui.res");
+    EXPECT_EQ(OpenText("abcd"), "member abcd");
+    EXPECT_EQ(OpenText("Dialogs/Main.dlg"), "dialog");
+    EXPECT_TRUE(trace.texts.empty()) << trace.texts.front();
+    handler.UnloadResourceFile();
+    EXPECT_THROW(handler.SetResourceData("ui.res"), CGUIException);
+}
+
+// The start's pictures load on a thread of their own beside the interface: members of the one
+// pack file open and read whole on several threads at once, as do missing loose files.
+TEST_F(ResourceFileHandlerTest, MembersOpenOnSeveralThreadsAtOnce)
+{
+    Load(true, pack.bytes);
+    handler.searchOrder = CGUIResourceFileHandler::kDiskFirst;
+    const std::pair<const char*, std::string> members[] = {
+        {"a", "member a"}, {"abc", "member abc"}, {"abcd", "member abcd"}, {"Dialogs/Main.dlg", "dialog"}};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                const auto& [name, text] = members[(t + i) % 4];
+                CFileBase* file = handler.Open(name);
+                if (!file || ReadAll(file) != text)
+                    ++wrong;
+                if (file)
+                    handler.Close(file);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(handler.GetOpenFileCount(), 0u);
 }
 
 TEST_F(ResourceFileHandlerTest, EmptyPackSendsEveryNameToTheDisk)
