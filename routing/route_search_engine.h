@@ -257,10 +257,18 @@ private:
     // The index and the position of the link the iterator stands on.
     int32_t TargetIndex(const AdjacentLinkIterator& link, GeoPoint& position);
 
-    // Goal direction on level 0 of a calculation that stays there: an open list orders by the
-    // cost plus a bound of the rest, the straight-line distance to the other end at the cost
-    // model's least cost per metre, so the search settles the links towards its goal first.
-    bool GoalDirected(uint32_t level) const { return levelCount_ == 0 && level == 0 && goalPerMetre_ > 0; }
+    // Goal direction: an open list orders by the cost plus a bound of the rest, the
+    // straight-line distance to the other end at the cost model's least cost per metre, so the
+    // search settles the links towards its goal first. On level 0 of a calculation that stays
+    // there, and on the levels a climbing search leaves, but for the backward search's level 0
+    // and the top level: drawn towards the start, the backward search would reach the start's
+    // links before its level switch fires and the calculation start again on fewer levels; on
+    // the top level it stops at a share above the cost at the start's area, and its tree
+    // serves later starts around it.
+    bool GoalDirected(int a, uint32_t level) const
+    {
+        return goalPerMetre_ > 0 && (levelCount_ == 0 ? level == 0 : level < levelCount_ && (a || level > 0));
+    }
     // The open list's key of a cost at a link's position, searching in direction a. Forward,
     // at a link the destination tree settled the rest is the tree's cost there.
     float GoalKey(int a, float cost, const GeoPoint& position, int32_t linkIndex = -1) const;

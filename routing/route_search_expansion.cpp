@@ -47,9 +47,10 @@ float RouteSearchEngine::LeastCostPerMetre() const
 
 float RouteSearchEngine::GoalKey(int a, float cost, const GeoPoint& position, int32_t linkIndex) const
 {
-    if (a && linkIndex >= 0) {
+    if (a && linkIndex >= 0 && levelCount_ == 0) {
         // At the start's own links the tree's cost is a whole route's, from the start point:
-        // no bound of the rest there.
+        // no bound of the rest there. (A climbing search's tree on level 0 lies around the
+        // destination, away from the forward search's.)
         const NodeEntry* b = tree_.tables[0].Peek(uint32_t(linkIndex));
         if (b && (b->flags & NodeEntry::kBackward) && !(b->flags & NodeEntry::kForward))
             return AddCost(cost, b->GetSettledCost());
@@ -229,7 +230,7 @@ int32_t RouteSearchEngine::ExpandCurrent(int a, uint32_t level, bool checkMeetin
             predecessorClass = pred->GetClass();
     }
     const KwaDirection direction = DirectionOf(a);
-    const bool goal = GoalDirected(level);
+    const bool goal = GoalDirected(a, level);
     ExpansionCache::Span span;
     // A listing is kept only where the link lists alike whatever way the search came (which
     // its record says once and for all), so a kept one is taken without reading the record.
@@ -446,7 +447,7 @@ int32_t RouteSearchEngine::ClimbStep(int a, uint32_t level, uint32_t next)
     label->link = upper->GetLinkRef();
     label->linkIndex = uint32_t(upper->GetLinkIndex());
     label->cost = currentCost_;
-    label->key = currentCost_;
+    label->key = GoalDirected(a, next) ? GoalKey(a, currentCost_, upper->GetPosition()) : currentCost_;
     SetLabelHopCount(label, 0);
     if (!(entry->flags & OtherBit(a)))
         entry->SetEntrySlot(ComputeUpperEntrySlot(*current_, *upper, level));

@@ -168,7 +168,7 @@ bool RouteSearchEngine::MeetingMayImprove() const
         return true;
     // With a goal every route not met yet runs through an open label, whose key bounds it
     // from below, and no open key is below the one being settled.
-    if (GoalDirected(0))
+    if (GoalDirected(1, 0))
         return IsBetter(currentKey_, bestMeeting_);
     float bound = currentCost_;
     if (!IsFlaggedCost(currentCost_) && !IsFlaggedCost(tree_.radius)) {

@@ -70,7 +70,7 @@ int32_t RouteSearchEngine::PushSeed(const LinkRef& ref, int32_t linkIndex, float
     label->linkIndex = uint32_t(linkIndex);
     label->cost = cost;
     label->key = cost;
-    if (GoalDirected(level))
+    if (GoalDirected(seedingForward_ ? 1 : 0, level))
         if (const RoutingLinkPtr seed = network_->GetLink(ref))
             label->key = GoalKey(seedingForward_ ? 1 : 0, cost, seed->GetPosition(), linkIndex);
     SetLabelHopCount(label, 0);

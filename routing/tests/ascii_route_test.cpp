@@ -11,6 +11,7 @@
 #include "platform/tests/temporary_device_root.h"
 #include "routing/route_planner.h"
 #include "routing/route_search_engine.h"
+#include "routing/search_modes.h"
 #include "routing/tests/ascii_map.h"
 #include "tools/mapgen/town_folder.h"
 #include "tools/mapgen/town_links.h"
@@ -39,6 +40,10 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> bannedTurns = {};
     int32_t scale = 1;   // of the drawing (AsciiMap::scale)
     bool climbs = false; // the search goes up a level
+    // The routes of the two modes that cost by length and skip the turn rules, 9 (one-way
+    // streets kept) and 12 (every road both ways); empty: the shortest route.
+    Roads lengthOnly = {};
+    Roads anyWay = {};
 };
 
 const Case kCases[] = {
@@ -53,7 +58,12 @@ S-A->B-T
      "SA",
      'A',
      {"BD", "CD", "AC"},
-     {"BD", "CD", "AC"}},
+     {"BD", "CD", "AC"},
+     {},
+     1,
+     false,
+     {},
+     {"AB"}},
     {"OneWayRingIsDrivenRoundItsWay",
      R"(
 S-A>B-T
@@ -64,7 +74,12 @@ S-A>B-T
      "SA",
      'A',
      {"BD", "CD", "AC"},
-     {"BD", "CD", "AC"}},
+     {"BD", "CD", "AC"},
+     {},
+     1,
+     false,
+     {},
+     {"AB"}},
     {"OneWayRingLeadsStraightAlongItsWay",
      R"(
 S-A>B-T
@@ -109,7 +124,11 @@ S-A------------------------------B-T
      'T',
      {"SA", "AC", "CD", "BD", "BT"},
      {"SA", "AC", "CD", "BD", "BT"},
-     {{"SA", "AB"}}},
+     {{"SA", "AB"}},
+     1,
+     false,
+     {"SA", "AB", "BT"},
+     {"SA", "AB", "BT"}},
     // Straight on from S to B is banned at A, and turning back at C would be shorter than the
     // way round: no turning back at a junction.
     {"BannedTurnIsNotEvadedByTurningBack",
@@ -125,7 +144,11 @@ S-A--B-T
      'T',
      {"SA", "AC", "CE", "ED", "BD", "BT"},
      {"SA", "AC", "CE", "ED", "BD", "BT"},
-     {{"SA", "AB"}}},
+     {{"SA", "AB"}},
+     1,
+     false,
+     {"SA", "AB", "BT"},
+     {"SA", "AB", "BT"}},
     // A column is 1 km and a row 2 km: 40 km from S to z, far enough to search one level up.
     // The grid of arterials at z holds enough links one level up for the switch to fire
     // before the destination's tree reaches S.
@@ -255,6 +278,17 @@ TEST_P(AsciiRoute, GivesItsRouteInEveryCostModel)
             EXPECT_EQ(driven, c.fastest);
         else
             EXPECT_TRUE(driven == c.shortest || driven == c.fastest);
+    }
+    for (const auto& [mode, route] :
+         {std::pair{TransportMode::kLengthOnly, &c.lengthOnly}, std::pair{TransportMode::kLengthAnyClass, &c.anyWay}}) {
+        SCOPED_TRACE("transport mode " + std::to_string(int32_t(mode)));
+        RouteCostModel model;
+        model.transportMode = int32_t(mode);
+        engine_->SetCostModel(model);
+        RouteSearchRequest request;
+        ASSERT_EQ(engine_->Calculate(At(c.start, c.startAt), At(c.destination, c.destinationAt), request),
+                  kSearchFound);
+        EXPECT_EQ(Driven(engine_->GetRoute(0, 1, 0)), route->empty() ? c.shortest : *route);
     }
 }
 
