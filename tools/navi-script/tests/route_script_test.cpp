@@ -124,6 +124,22 @@ TEST_F(ScriptRecentCountry, TheCompletedCountryIsNoRecentDestination)
     EXPECT_EQ(text.find('['), std::string::npos) << text.size() << " bytes";
 }
 
+// Mended: the same house number chosen town first and then street first was listed twice,
+// "42 Quinashton Street / Rostorford" over itself, the two searches naming it by different chains.
+class ScriptRecentBothSearches : public ScriptRunOnDemoRoot {};
+
+TEST_F(ScriptRecentBothSearches, OneAddressFoundBothWaysIsListedOnce)
+{
+    ASSERT_EQ(Play("recent_both_searches.script"), 0) << ReportText();
+    // UTF-16LE, a record a line.
+    const std::string text = scriptrun::HostText(root() / "Settings" / "Recent.storage");
+    size_t records = 0;
+    for (size_t at = text.find(std::string("\n\0", 2)); at != std::string::npos;
+         at = text.find(std::string("\n\0", 2), at + 2))
+        ++records;
+    EXPECT_EQ(records, 1u) << text.size() << " bytes";
+}
+
 // Mended: after a restart the recent entry of a house number at a junction was routed "90 m", to
 // a point half a block short of its flag on the crossing street, where the address typed by hand
 // is 140 m to the flag. Read back, it routes as it did when stored: the same length and the same
