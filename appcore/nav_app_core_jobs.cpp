@@ -188,6 +188,32 @@ struct JobParts {
         if (map)
             map->Redraw(true);
     }
+    // The area fitted into the route's rectangle of the screen, unless the map shows it whole.
+    void ShowUnlessInView(const GeoRect& area)
+    {
+        if (!map)
+            return;
+        GeoRect visible;
+        map->GetVisibleArea(visible);
+        if (area.x1 < visible.x1 || area.x2 > visible.x2 || area.y1 < visible.y1 || area.y2 > visible.y2) {
+            Rect routeRect{};
+            const bool haveRect = views && views->GetRouteRect(routeRect);
+            map->ShowArea(area, haveRect ? &routeRect : nullptr);
+            map->Redraw(true);
+        }
+    }
+    // A route round a block the other way leaves the box of its ends, which the view was
+    // fitted to before it was calculated: its line ran off the overview's screen. The plan's box
+    // holds the calculated route.
+    void ShowCalculatedRoute()
+    {
+        if (!plan)
+            return;
+        GeoRect area;
+        plan->GetBoundingRect(area, false);
+        if (area.x1 != 0.0f || area.y1 != 0.0f || area.x2 != 0.0f || area.y2 != 0.0f)
+            ShowUnlessInView(area);
+    }
     void EndCalculation()
     {
         if (session)
@@ -460,14 +486,7 @@ void CNavAppCore::RouteCalculationJob()
         area.x2 = std::max(area.x2, info->longitude);
         area.y1 = std::min(area.y1, info->latitude);
         area.y2 = std::max(area.y2, info->latitude);
-        GeoRect visible;
-        parts.map->GetVisibleArea(visible);
-        if (area.x1 < visible.x1 || area.x2 > visible.x2 || area.y1 < visible.y1 || area.y2 > visible.y2) {
-            Rect routeRect{};
-            const bool haveRect = parts.views && parts.views->GetRouteRect(routeRect);
-            parts.map->ShowArea(area, haveRect ? &routeRect : nullptr);
-            parts.map->Redraw(true);
-        }
+        parts.ShowUnlessInView(area);
     }
     parts.Activate();
     parts.SetCalculationMode(true);
@@ -479,6 +498,8 @@ void CNavAppCore::RouteCalculationJob()
         const int32_t code = parts.CalculateFromPosition(failed);
         if (ReportResult(code, std::move(failed)) && GetRouteRequestState() != kPlainMap && parts.session)
             parts.session->SetDestinationReached(false);
+        if (code == kCodeUsable)
+            parts.ShowCalculatedRoute();
     }
     parts.ResetDrawer();
     parts.SetCalculationMode(false);
@@ -537,6 +558,8 @@ void CNavAppCore::RoutePlanCalculationJob()
                 code = parts.routing->CalculateRoute(parts.plan, &failed, parts.drawer, false, false);
             if (ReportResult(code, std::move(failed)) && parts.drawer)
                 parts.drawer->OnMessageShown();
+            if (code == kCodeUsable)
+                parts.ShowCalculatedRoute();
         }
         parts.SetCalculationMode(false);
         parts.Redraw();

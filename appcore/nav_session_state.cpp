@@ -1,6 +1,7 @@
 #include "appcore/nav_session_state.h"
 
 #include <charconv>
+#include <cmath>
 #include <cwchar>
 #include <mutex>
 #include <string_view>
@@ -40,6 +41,33 @@ constexpr const wchar_t* kLastTargetKey = L"/Settings/LastTarget";
 constexpr const wchar_t* kLastGpsPositionKey = L"/Settings/LastGpsPosition";
 constexpr const wchar_t* kRecentMaxKey = L"/Settings/RecentTargets/MaxNumber";
 constexpr int32_t kDefaultRecentMax = 30;
+
+// Within this of a degree two positions are one (about 10 m).
+constexpr float kSamePlaceDegrees = 0.00009f;
+
+// Town first and street first name one address by different chains (the street's towns as its
+// text, or the town's district as one more element), so the stored lists take them for two
+// destinations; listed, both read alike. The same top element by type and name at the same
+// position is one destination.
+bool NamesTheSamePlace(ITarget& a, ITarget& b)
+{
+    if (a.GetKind() == kTargetCurrentPosition || b.GetKind() == kTargetCurrentPosition)
+        return false;
+    const ResultItemPtr first = a.GetResultChain(false);
+    const ResultItemPtr second = b.GetResultChain(false);
+    if (!first || !second || first->GetType() != second->GetType())
+        return false;
+    const wchar_t* firstName = first->GetName();
+    const wchar_t* secondName = second->GetName();
+    if (std::wcscmp(firstName ? firstName : L"", secondName ? secondName : L"") != 0)
+        return false;
+    GeoPoint p;
+    GeoPoint q;
+    if (!a.GetPosition(p) || !b.GetPosition(q))
+        return false;
+    return std::fabs(p.x - q.x) < kSamePlaceDegrees && std::fabs(p.y - q.y) < kSamePlaceDegrees;
+}
+
 // Event kind of the junction view state.
 
 // The session state never makes the core: start-up does, and a store without it goes without.
@@ -648,6 +676,9 @@ void CNavSessionState::AddToRecentTargets(const TargetPtr& target)
         if (type == kResultCountry || type == kResultFederalState)
             return;
     }
+    for (int32_t i = recentTargets_->GetCount() - 1; i >= 0; --i)
+        if (const TargetPtr entry = recentTargets_->GetAt(i); entry && NamesTheSamePlace(*entry, *target))
+            recentTargets_->RemoveAt(i);
     recentTargets_->Insert(target->Clone(), kInsertAtFront, kDuplicateReplace);
     int32_t maximum = kDefaultRecentMax;
     if (six::RefCntPtr<CSettingsManager> settings = CSettingsManager::GetInstance())

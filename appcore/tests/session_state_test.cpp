@@ -340,6 +340,50 @@ TEST_F(SessionOnTown, RecentTargetsMoveToTheFrontAndKeepTheirMaximum)
     EXPECT_EQ(Names(*stored), L"T4,T1,T3");
 }
 
+// One house number chosen town first and again street first: the two searches name it by
+// different chains (the street's towns as its text; the town's district as one more element),
+// and the list showed "42 Quinashton Street / Rostorford" twice. The same top element at the
+// same place is one destination; another number, or the same name elsewhere, is another.
+TEST_F(SessionOnTown, OneAddressFoundByTwoSearchesIsOneRecentDestination)
+{
+    const std::wstring townFirst = L"[||][0][17]|42|Rostorford|13.40287|52.50090[16]|42|[9]|Quinashton Street|"
+                                   L"Rostorford, Saltorford|13.40000|52.50090[6]|Rostorford|Rostorford|13.40000|"
+                                   L"52.50000[2]|||12545[0]|||49";
+    struct Case {
+        const char* name;
+        std::wstring later;
+        int32_t count;
+    };
+    const Case cases[] = {
+        {"the street first",
+         L"[||][0][17]|42|Rostorford|13.40287|52.50090[16]|42|[9]|Quinashton Street||13.40000|"
+         L"52.50090[6]|Rostorford|Rostorford|13.40000|52.50000[3]|Rostorford|[2]|||12545[0]|||49",
+         1},
+        {"another number",
+         L"[||][0][17]|40|Rostorford|13.40261|52.50090[16]|40|[9]|Quinashton Street||13.40000|"
+         L"52.50090[6]|Rostorford|Rostorford|13.40000|52.50000[2]|||12545[0]|||49",
+         2},
+        {"the same number elsewhere",
+         L"[||][0][17]|42|Saltorford|13.41287|52.50090[9]|Quinashton Street||13.40000|"
+         L"52.50090[6]|Saltorford|Saltorford|13.41000|52.50000[2]|||12545[0]|||49",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(root.Path() / "App" / "User" / "Recent.storage");
+        CNavSessionState& s = *Connected();
+        for (const std::wstring* text : {&townFirst, &c.later}) {
+            TargetPtr target = ::CreateTarget(core->GetContext());
+            ASSERT_TRUE(target->FromText(*text));
+            s.SetTarget(target);
+        }
+        ASSERT_EQ(s.GetRecentTargets()->GetCount(), c.count);
+        // The later choice is in front.
+        EXPECT_EQ(s.GetRecentTargets()->GetAt(0)->ToText(), c.later);
+        s.Disconnect();
+    }
+}
+
 // A recent destination that a full card keeps from the file is reported; the file stays whole.
 TEST_F(SessionOnTown, ARecentTargetThatCannotBeSavedIsReported)
 {

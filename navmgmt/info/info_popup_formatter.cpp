@@ -234,8 +234,13 @@ void CInfoPopupFormatter::FillAddress(const ResultItemPtr& chain, InfoPopupData&
     if (const ResultItemPtr poi = FindResultItemOfType(chain, kResultPoi)) {
         CGUIStringList lines;
         CTargetFormatter(poi).GetEntries(lines, kAddressLines);
+        // The page shows the place's name above its address ("Quinashton Street / Street Fuel 1
+        // / 10007" named it twice).
+        const wchar_t* ownName = poi->GetName();
         bool firstLine = true;
         for (auto line = lines.GetFirst(); line.IsValid(); ++line) {
+            if (ownName && *ownName && ToWString(*line) == ownName)
+                continue;
             if (!firstLine)
                 text += L"\n";
             text += ToWString(*line);

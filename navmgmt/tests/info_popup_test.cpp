@@ -247,6 +247,21 @@ TEST_F(InfoBody, ContactTokensTheLaterOfAKindWinning)
     }
 }
 
+// The page names the place above its address: the address lines leave its name out and keep
+// where it is.
+TEST_F(InfoBody, TheContactAddressLeavesOutThePlacesOwnName)
+{
+    ResultItemPtr poi = Element(kResultPoi, L"Krone", Element(kResultCity, L"Lindau"));
+    SetPayloadText(poi, 10, L"Hauptstr. 1");
+    CSearchSessionManager::Instance()->SetSelectedResult(poi);
+    InfoPopupData data;
+    ASSERT_TRUE(CInfoPopupFormatter(0, 0, 3).GetData(data));
+    const std::string address = Narrow(data.address);
+    EXPECT_EQ(address.rfind("\n \nHauptstr. 1\n", 0), 0u) << address;
+    EXPECT_EQ(address.find("Krone"), std::string::npos) << address;
+    EXPECT_NE(address.find("Lindau"), std::string::npos) << address;
+}
+
 TEST_F(InfoBody, ElementTextsFromTheCountryUp)
 {
     const ResultItemPtr usa = Country(L"Usa", 1);

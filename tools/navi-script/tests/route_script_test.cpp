@@ -102,6 +102,37 @@ TEST_F(ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
     EXPECT_TRUE(scriptrun::HoldsRouteColour(shot)) << "no pixel of the route line in " << shots[0];
 }
 
+// Mended: a route that first runs away from its flag, round a block the other way, ran off the
+// top of the route's overview, which was fitted to the box of its ends before it was calculated.
+class ScriptRouteOverviewWhole : public ScriptRunOnDemoRoot {};
+
+TEST_F(ScriptRouteOverviewWhole, TheOverviewShowsTheWholeLineAtBothSizes)
+{
+    for (const char* size : {"480x272", "800x480"}) {
+        SCOPED_TRACE(size);
+        scriptrun::fs::remove_all(root() / "NaviShots");
+        ASSERT_EQ(Play("route_overview_whole.script", {"--size", size}), 0) << ReportText();
+        std::vector<path> shots;
+        for (const auto& entry : scriptrun::fs::directory_iterator(root() / "NaviShots"))
+            if (entry.path().extension() == ".bmp")
+                shots.push_back(entry.path());
+        ASSERT_EQ(shots.size(), 1u);
+        const scriptrun::Shot shot = scriptrun::ReadShot(shots[0]);
+        ASSERT_EQ(shot.error, "") << shots[0];
+        const uint16_t route = scriptrun::StyleColourPixel(scriptrun::kRouteColour);
+        size_t drawn = 0, atEdge = 0;
+        for (int32_t y = 0; y < shot.height; ++y)
+            for (int32_t x = 0; x < shot.width; ++x)
+                if (shot.At(x, y) == route) {
+                    ++drawn;
+                    atEdge += x < 2 || y < 2 || x >= shot.width - 2 || y >= shot.height - 2;
+                }
+        EXPECT_GT(drawn, 100u) << "no route line in " << shots[0];
+        EXPECT_EQ(atEdge, 0u) << "the route line reaches the screen's edge in " << shots[0];
+        scriptrun::fs::remove_all(report());
+    }
+}
+
 // Back on the recent destinations, which list what was stored, leads out on its first press;
 // it emptied the list and stayed, as on a search dialog with typed input.
 class ScriptRecentBack : public ScriptRunOnDemoRoot {};
@@ -122,6 +153,22 @@ TEST_F(ScriptRecentCountry, TheCompletedCountryIsNoRecentDestination)
     // UTF-16LE: a record's first bracket is the byte '['.
     const std::string text = scriptrun::HostText(root() / "Settings" / "Recent.storage");
     EXPECT_EQ(text.find('['), std::string::npos) << text.size() << " bytes";
+}
+
+// Mended: the same house number chosen town first and then street first was listed twice,
+// "42 Quinashton Street / Rostorford" over itself, the two searches naming it by different chains.
+class ScriptRecentBothSearches : public ScriptRunOnDemoRoot {};
+
+TEST_F(ScriptRecentBothSearches, OneAddressFoundBothWaysIsListedOnce)
+{
+    ASSERT_EQ(Play("recent_both_searches.script"), 0) << ReportText();
+    // UTF-16LE, a record a line.
+    const std::string text = scriptrun::HostText(root() / "Settings" / "Recent.storage");
+    size_t records = 0;
+    for (size_t at = text.find(std::string("\n\0", 2)); at != std::string::npos;
+         at = text.find(std::string("\n\0", 2), at + 2))
+        ++records;
+    EXPECT_EQ(records, 1u) << text.size() << " bytes";
 }
 
 // Mended: after a restart the recent entry of a house number at a junction was routed "90 m", to
