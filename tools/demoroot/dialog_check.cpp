@@ -112,6 +112,15 @@ std::string Why(const std::exception_ptr& thrown)
     return "an unknown failure";
 }
 
+// The wrapper decodes a picture at its first draw; the check draws nothing, so it asks for
+// every picture the dialog noted, and a damaged one is reported now.
+void DecodeNotedPictures()
+{
+    auto* wrap = static_cast<CGfxWrapeRGL*>(CurrentGfxWrap);
+    for (int32_t id = CGfxWrapeRGL::kFirstImageId; id <= CGfxWrapeRGL::kLastImageId; ++id)
+        wrap->GetImage(id);
+}
+
 // One block: its configuration, lists, texts and factories, then each dialog of its table.
 void CheckBlock(const std::wstring& packPath, const std::string& block, std::vector<std::string>& problems)
 {
@@ -178,6 +187,7 @@ void CheckBlock(const std::wstring& packPath, const std::string& block, std::vec
                     std::unique_ptr<CGUIObject> dialog(CGUIFactory::GetInstance()->LoadDialogFromFile(file));
                     if (!dialog)
                         throw std::runtime_error("the stream holds no dialog");
+                    DecodeNotedPictures();
                     const std::vector<std::string> reported = reports.Take();
                     if (!reported.empty())
                         throw std::runtime_error(OneLine(reported.front()));
