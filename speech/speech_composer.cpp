@@ -205,7 +205,10 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
         // guided on the way (the background route taken over brought "In 200 metres" back 60 m
         // on), nor when the advisor walks its list again and the junction's advice comes under
         // a new walk index.
-        const SpokenPhases before = carried_.junctionItemId != -1 ? carried_ : spoken_;
+        // What was carried waits for its junction: a route taken over at a stop may begin
+        // with a turn there.
+        const bool carriedHere = carried_.junctionItemId != -1 && carried_.junctionItemId == cur.base.junctionItemId;
+        const SpokenPhases before = carriedHere ? carried_ : spoken_;
         spoken_ = SpokenPhases{cur.base.junctionItemId, 0};
         if (before.junctionItemId != -1 && before.junctionItemId == cur.base.junctionItemId) {
             spoken_.said = before.said;
@@ -218,7 +221,8 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
             if ((spoken_.said & SpokenPhases::kIdle) != 0)
                 idleSentence_.clear();
         }
-        carried_ = SpokenPhases();
+        if (carriedHere)
+            carried_ = SpokenPhases();
     }
 
     const int32_t d = cur.base.distance;

@@ -111,7 +111,7 @@ private:
     GuidanceSettings settings_;
     bool combined_ = false; // joined with the next manoeuvre's sentence
     SpokenPhases spoken_;   // of the manoeuvre loaded, kept when the same junction is loaded again
-    SpokenPhases carried_;  // from the composer before this one, until a manoeuvre is loaded
+    SpokenPhases carried_;  // from the composer before this one, until its junction is loaded
     bool staticDone_ = false;
     StreetWords words_;
 };

@@ -147,7 +147,8 @@ TEST_F(SpeechComposer, EveryPhaseSaysTheCarsDistanceInTheNearestStep)
 
 // Mended: the route taken over on the way brought a new composer, which said the middle phase
 // again. The phases said of a junction are handed to the next composer, which leaves them out
-// for the same junction only, and only for the first manoeuvre it loads.
+// for the same junction only, also when its route turns elsewhere first (taken over at a stop,
+// it began with "Now make a U-turn" and then said "In 140 metres" of the arrival once more).
 TEST_F(SpeechComposer, PhasesSaidOfAJunctionAreNotSaidAgainByTheNextComposer)
 {
     UseTables(EnglishTables());
@@ -162,10 +163,12 @@ TEST_F(SpeechComposer, PhasesSaidOfAJunctionAreNotSaidAgainByTheNextComposer)
         int32_t junction;
         const wchar_t* at700;
         bool twice = false; // taken over twice before the first advice
+        int32_t first = -1; // a junction turned at before
     } const cases[] = {
         {77, L""},                        // the same junction: said already
         {78, L"In 700 metres turn left"}, // another junction: its phases come
         {77, L"", true},                  // a composer that loaded nothing hands on what it was given
+        {77, L"", false, 76},             // a turn elsewhere first (a U-turn at the stop)
     };
     for (const Case& c : cases) {
         CSpeechComposer between;
@@ -174,6 +177,16 @@ TEST_F(SpeechComposer, PhasesSaidOfAJunctionAreNotSaidAgainByTheNextComposer)
         next.SetConfig(config);
         next.SetGuidanceSettings(settings);
         next.CarrySpokenPhases(c.twice ? between.GetSpokenPhases() : said);
+        if (c.first != -1) {
+            Advice elsewhere = MakeAdvice(L"TurnRight", 4, 50);
+            elsewhere.base.junctionItemId = c.first;
+            elsewhere.base.distance = 40;
+            AdviceList list;
+            list.AddAdvice(elsewhere);
+            ASSERT_TRUE(next.ComposeAdvice(list, LaneInfo(), false));
+            list.GetAdvice(0, elsewhere);
+            EXPECT_EQ(elsewhere.text, L"Now turn right");
+        }
         Advice same = MakeAdvice(L"TurnLeft", 5, 3000);
         same.base.junctionItemId = c.junction;
         Advice copy = same;
