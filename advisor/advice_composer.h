@@ -46,7 +46,7 @@ public:
     // The phases said of the current manoeuvre; nothing for a composer without sentences.
     virtual SpokenPhases GetSpokenPhases() const { return {}; }
     // The phases a composer before this one said: when this one loads the manoeuvre at that
-    // junction first, it leaves them out. Ignored by a composer without sentences.
+    // junction, also after others, it leaves them out. Ignored by a composer without sentences.
     virtual void CarrySpokenPhases(const SpokenPhases&) {}
 };
 

@@ -183,6 +183,8 @@ public:
     CalculationProgress& Progress() { return progress_; }
     // Whether the request thread runs.
     bool IsRequestThreadRunning() const { return requestRunning_; }
+    // Whether a background route waits to be taken over.
+    bool HasBackgroundRoute();
     // The result of the last background calculation that failed.
     RouteResult GetFailedBackgroundRoute();
 

@@ -370,6 +370,12 @@ void OnboardServer::StopGuidance()
     StopRequestThread();
 }
 
+bool OnboardServer::HasBackgroundRoute()
+{
+    MutexGuard guard(serverLock_);
+    return newRouteReady_;
+}
+
 RouteResult OnboardServer::GetFailedBackgroundRoute()
 {
     MutexGuard guard(serverLock_);
@@ -493,7 +499,10 @@ void OnboardServer::OnPosition(const PositionInfo* position)
         return;
     {
         MutexGuard guard(serverLock_);
-        if (!delivered_ && guidance_ && newRouteReady_ && IsSignalled(readyEvent_.get(), kTakeOverWaitMs)) {
+        // Not while a car at a stop has yet to take the route that may leave it the other way:
+        // from its course there, the route taken over began with a U-turn.
+        if (!delivered_ && guidance_ && newRouteReady_ && !freeStartPending_ &&
+            IsSignalled(readyEvent_.get(), kTakeOverWaitMs)) {
             TakeOver(guard);
             readyEvent_->Reset();
         }

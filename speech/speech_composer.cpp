@@ -201,11 +201,17 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
         ComposeIdleSentence(details, routeNumberChanges);
         LoadIdleThreshold(StreetClassOf(details.streetType.Get()));
 
-        // A route that replaced the one guided on the way says nothing again of the same
-        // junction: the background route taken over brought "In 200 metres" back 60 m on.
+        // Nothing is said again of the same junction: not by a route that replaced the one
+        // guided on the way (the background route taken over brought "In 200 metres" back 60 m
+        // on), nor when the advisor walks its list again and the junction's advice comes under
+        // a new walk index.
+        // What was carried waits for its junction: a route taken over at a stop may begin
+        // with a turn there.
+        const bool carriedHere = carried_.junctionItemId != -1 && carried_.junctionItemId == cur.base.junctionItemId;
+        const SpokenPhases before = carriedHere ? carried_ : spoken_;
         spoken_ = SpokenPhases{cur.base.junctionItemId, 0};
-        if (carried_.junctionItemId != -1 && carried_.junctionItemId == cur.base.junctionItemId) {
-            spoken_.said = carried_.said;
+        if (before.junctionItemId != -1 && before.junctionItemId == cur.base.junctionItemId) {
+            spoken_.said = before.said;
             if ((spoken_.said & SpokenPhases::kFar) != 0)
                 sentenceA1_.clear();
             if ((spoken_.said & SpokenPhases::kMiddle) != 0)
@@ -215,7 +221,8 @@ bool CSpeechComposer::ComposeAdvice(AdviceList& advices, const LaneInfo&, bool r
             if ((spoken_.said & SpokenPhases::kIdle) != 0)
                 idleSentence_.clear();
         }
-        carried_ = SpokenPhases();
+        if (carriedHere)
+            carried_ = SpokenPhases();
     }
 
     const int32_t d = cur.base.distance;
@@ -346,12 +353,16 @@ bool CSpeechComposer::ComposeAhead(AdviceList& advices)
         ExpandTemplate(std::move(map), said);
         return said;
     };
+    // A short approach's middle phase comes at the approach's length, not the table's distance:
+    // an opening at 189 m of a 188 m approach was followed by "In 170 metres" on the next fix.
     const auto phase = placeholders_.find(distanceKey);
-    const std::wstring later =
-        at(phase == placeholders_.end() ? 0 : static_cast<int32_t>(std::wcstol(phase->second.c_str(), nullptr, 10)));
+    const bool middle = label == std::wstring(L"A2a");
+    int32_t own = middle ? distance2b_ : 0;
+    if (own == 0 && phase != placeholders_.end())
+        own = static_cast<int32_t>(std::wcstol(phase->second.c_str(), nullptr, 10));
+    const std::wstring later = at(own);
     sentence = at(std::max(cur.base.distance, 0));
     if (sentence == later) {
-        const bool middle = label == std::wstring(L"A2a");
         (middle ? sentenceA2a_ : sentenceA1_).clear();
         spoken_.said |= middle ? SpokenPhases::kMiddle : SpokenPhases::kFar;
     }

@@ -34,8 +34,15 @@ public:
     bool ComposeStaticAdvices(AdviceList& advices, const CCountrySpecifics& countrySpecifics) override;
     int32_t GetDistance2() const override { return distance2_; }
     int32_t GetDistance3() const override { return distance3_; }
-    void ResetCurrentAdvice() override { currentAdviceId_ = -1; }
-    SpokenPhases GetSpokenPhases() const override { return spoken_; }
+    // New settings speak the manoeuvre afresh, in the new sentences.
+    void ResetCurrentAdvice() override
+    {
+        currentAdviceId_ = -1;
+        spoken_ = SpokenPhases();
+    }
+    // Before a manoeuvre is loaded, what the composer before this one said: a second route
+    // taken over before any advice would otherwise lose it.
+    SpokenPhases GetSpokenPhases() const override { return spoken_.junctionItemId == -1 ? carried_ : spoken_; }
     void CarrySpokenPhases(const SpokenPhases& phases) override { carried_ = phases; }
 
     // Sentence templates.
@@ -103,8 +110,8 @@ private:
     Placeholders placeholders_;
     GuidanceSettings settings_;
     bool combined_ = false; // joined with the next manoeuvre's sentence
-    SpokenPhases spoken_;   // of the manoeuvre loaded
-    SpokenPhases carried_;  // from the composer before this one, until a manoeuvre is loaded
+    SpokenPhases spoken_;   // of the manoeuvre loaded, kept when the same junction is loaded again
+    SpokenPhases carried_;  // from the composer before this one, until its junction is loaded
     bool staticDone_ = false;
     StreetWords words_;
 };

@@ -395,6 +395,55 @@ TEST_F(Guidance, ACarTurningOnTheFirstRoadOfTheRouteFromAStopHasNotLeftIt)
     FAIL() << "no road of the town where the route from a stop turns back";
 }
 
+// Mended: a background route (a traffic recalculation) ready while the car at a stop still
+// faced its old course was taken over there at once, from that course: it began with "Now make
+// a U-turn", where the route from the stop leaves it either way. It is taken over once the car
+// has been on the route.
+TEST_F(Guidance, ABackgroundRouteWaitsUntilTheCarAtAStopIsOnTheRoute)
+{
+    OnboardServer& s = Make();
+    const size_t destination = town_->roads.size() - 1;
+    for (size_t road = 0; road < destination; ++road) {
+        std::vector<GeoPoint> shape = RoadShape(road);
+        if (shape.size() < 2)
+            continue;
+        for (const bool reversed : {false, true}) {
+            std::vector<GeoPoint> heading = shape;
+            if (reversed)
+                std::reverse(heading.begin(), heading.end());
+            const int32_t link = files_->roadIds[road];
+            const size_t segment = (shape.size() - 1) / 2;
+            const PositionInfo car = OnShape(heading, segment, 0.5f, link);
+            positioning->Drive(car);
+            // With speed data the recalculation below runs in the background.
+            s.SetRouteOptionFlag(1);
+            RouteResult free;
+            s.CalculateRoute(free, car, Destination(destination), 0, nullptr, 1, 1, 1, 1);
+            const std::vector<RouteItem> items = Items(free);
+            // A route that turns back on the car's road.
+            if (free.status != kRouteStatusUsable || items.empty() || int32_t(items[0].linkId) != link ||
+                CourseDifference(car.matchedCourse, OnItem(items[0], 0.5f).matchedCourse) < 90) {
+                s.StopGuidance();
+                continue;
+            }
+            log.Clear();
+            ASSERT_TRUE(s.Recalculate(nullptr));
+            ASSERT_TRUE(WaitUntil([&] { return s.HasBackgroundRoute(); })) << "road " << road;
+            // Rolling on in its course before it turns.
+            positioning->Drive(OnShape(heading, segment, 0.8f, link, false));
+            EXPECT_EQ(log.Events(), Events{}) << "road " << road;
+            EXPECT_EQ(s.GetCurrentRoute().route, free.route);
+            // Turned and on the route; the next position takes the background route over.
+            positioning->Drive(OnItem(items[0], 0.5f));
+            positioning->Drive(OnItem(items[0], 0.6f));
+            EXPECT_EQ(log.Events(), Events{"recalculated 8"}) << "road " << road;
+            s.StopGuidance();
+            return;
+        }
+    }
+    FAIL() << "no road of the town where the route from a stop turns back";
+}
+
 TEST_F(Guidance, ThePeriodicBackgroundRouteIsTakenOverOnceAtTheNextPosition)
 {
     OnboardServer& s = Make();

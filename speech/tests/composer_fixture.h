@@ -109,7 +109,8 @@ protected:
         return tts;
     }
 
-    // An advice as the advisor's walk leaves it: its sentence key, decision and street type.
+    // An advice as the advisor's walk leaves it: its sentence key, decision and street type;
+    // each walk index at a junction of its own unless the test moves it.
     static Advice MakeAdvice(const std::wstring& key, int32_t walkIndex, int32_t approach,
                              const std::wstring& streetType = L"Bt")
     {
@@ -118,6 +119,7 @@ protected:
         advice.details.decisionKey.Set(key);
         advice.details.streetType.Set(streetType);
         advice.details.walkIndex = walkIndex;
+        advice.base.junctionItemId = walkIndex;
         advice.details.approachLength = approach;
         advice.base.distance = approach;
         return advice;

@@ -147,7 +147,8 @@ TEST_F(SpeechComposer, EveryPhaseSaysTheCarsDistanceInTheNearestStep)
 
 // Mended: the route taken over on the way brought a new composer, which said the middle phase
 // again. The phases said of a junction are handed to the next composer, which leaves them out
-// for the same junction only, and only for the first manoeuvre it loads.
+// for the same junction only, also when its route turns elsewhere first (taken over at a stop,
+// it began with "Now make a U-turn" and then said "In 140 metres" of the arrival once more).
 TEST_F(SpeechComposer, PhasesSaidOfAJunctionAreNotSaidAgainByTheNextComposer)
 {
     UseTables(EnglishTables());
@@ -161,15 +162,31 @@ TEST_F(SpeechComposer, PhasesSaidOfAJunctionAreNotSaidAgainByTheNextComposer)
     struct Case {
         int32_t junction;
         const wchar_t* at700;
+        bool twice = false; // taken over twice before the first advice
+        int32_t first = -1; // a junction turned at before
     } const cases[] = {
         {77, L""},                        // the same junction: said already
         {78, L"In 700 metres turn left"}, // another junction: its phases come
+        {77, L"", true},                  // a composer that loaded nothing hands on what it was given
+        {77, L"", false, 76},             // a turn elsewhere first (a U-turn at the stop)
     };
     for (const Case& c : cases) {
+        CSpeechComposer between;
+        between.CarrySpokenPhases(said);
         CSpeechComposer next;
         next.SetConfig(config);
         next.SetGuidanceSettings(settings);
-        next.CarrySpokenPhases(said);
+        next.CarrySpokenPhases(c.twice ? between.GetSpokenPhases() : said);
+        if (c.first != -1) {
+            Advice elsewhere = MakeAdvice(L"TurnRight", 4, 50);
+            elsewhere.base.junctionItemId = c.first;
+            elsewhere.base.distance = 40;
+            AdviceList list;
+            list.AddAdvice(elsewhere);
+            ASSERT_TRUE(next.ComposeAdvice(list, LaneInfo(), false));
+            list.GetAdvice(0, elsewhere);
+            EXPECT_EQ(elsewhere.text, L"Now turn right");
+        }
         Advice same = MakeAdvice(L"TurnLeft", 5, 3000);
         same.base.junctionItemId = c.junction;
         Advice copy = same;
@@ -187,6 +204,71 @@ TEST_F(SpeechComposer, PhasesSaidOfAJunctionAreNotSaidAgainByTheNextComposer)
         ASSERT_TRUE(next.ComposeAdvice(near, LaneInfo(), false));
         near.GetAdvice(0, copy);
         EXPECT_EQ(copy.text, L"Now turn left") << c.junction;
+    }
+}
+
+// Mended: a junction's advice that came again under a new walk index (the advisor walked its
+// list anew, with another approach length) was taken for a new manoeuvre and its middle phase
+// said twice. The composer's own record of the junction stays; another junction starts afresh.
+TEST_F(SpeechComposer, TheSameJunctionUnderANewWalkIndexSaysNoPhaseAgain)
+{
+    UseTables(EnglishTables());
+    struct Case {
+        int32_t junction;
+        const wchar_t* at700;
+    } const cases[] = {
+        {77, L""},
+        {78, L"In 700 metres turn left"},
+    };
+    for (const Case& c : cases) {
+        CSpeechComposer own;
+        own.SetConfig(config);
+        own.SetGuidanceSettings(settings);
+        const auto spoken = [&](Advice advice, int32_t distance) {
+            advice.base.distance = distance;
+            AdviceList list;
+            list.AddAdvice(advice);
+            EXPECT_TRUE(own.ComposeAdvice(list, LaneInfo(), false)) << c.junction << " at " << distance;
+            list.GetAdvice(0, advice);
+            return advice.text;
+        };
+        Advice first = MakeAdvice(L"TurnLeft", 1, 3000);
+        first.base.junctionItemId = 77;
+        EXPECT_EQ(spoken(first, 790), L"In 800 metres turn left");
+        Advice again = MakeAdvice(L"TurnLeft", 6, 2400);
+        again.base.junctionItemId = c.junction;
+        EXPECT_EQ(spoken(again, 700), c.at700) << c.junction;
+        EXPECT_EQ(spoken(again, 90), L"Now turn left") << c.junction;
+    }
+}
+
+// Mended: the opening 189 m before the end of a 188 m approach said "In 190 metres", and the
+// short approach's middle phase, due on the next fix, said "In 170 metres": the opening that
+// says what that phase says at the approach's length uses it up.
+TEST_F(SpeechComposer, AnOpeningJustBeyondAShortApproachUsesUpItsMiddlePhase)
+{
+    UseTables(EnglishTables());
+    struct Case {
+        int32_t start;
+        const wchar_t* opening;
+        const wchar_t* at166;
+    } const cases[] = {
+        {189, L"In 190m turn left", L""},
+        {195, L"In 200 metres turn left", L"In 170m turn left"}, // says more: the phase stays
+    };
+    int32_t walk = 30;
+    for (const Case& c : cases) {
+        const Advice advice = MakeAdvice(L"TurnLeft", ++walk, 188);
+        Advice first = advice;
+        ASSERT_TRUE(Compose(first, c.start));
+        ASSERT_EQ(first.text, L"") << c.start;
+        AdviceList list;
+        list.AddAdvice(first);
+        ASSERT_TRUE(composer.ComposeAhead(list));
+        list.GetAdvice(0, first);
+        EXPECT_EQ(first.text, c.opening) << c.start;
+        EXPECT_EQ(SpokenAt(advice, 166), c.at166) << c.start;
+        EXPECT_EQ(SpokenAt(advice, 90), L"Now turn left") << c.start;
     }
 }
 
