@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include "platform/sync.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -33,7 +35,10 @@ public:
         while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
         }
     }
-    bool SleepUnlessWoken(PauseSignal& signal, uint32_t milliseconds) override { return signal.WaitFor(milliseconds); }
+    bool SleepUnlessWoken(Event& wake, uint32_t milliseconds) override
+    {
+        return WaitForObject(&wake, milliseconds) == kWaitObject0;
+    }
 };
 
 std::atomic<ITimeSource*> g_source{nullptr};
@@ -62,24 +67,7 @@ ITimeSource& CurrentTimeSource()
     return source ? *source : SystemTimeSource();
 }
 
-void PauseSignal::Wake()
-{
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        woken_ = true;
-    }
-    changed_.notify_one();
-}
-
-bool PauseSignal::WaitFor(uint32_t milliseconds)
-{
-    std::unique_lock<std::mutex> guard(lock_);
-    const bool woken = changed_.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return woken_; });
-    woken_ = false;
-    return woken;
-}
-
-bool ITimeSource::SleepUnlessWoken(PauseSignal&, uint32_t milliseconds)
+bool ITimeSource::SleepUnlessWoken(Event&, uint32_t milliseconds)
 {
     Sleep(milliseconds);
     return false;
@@ -236,9 +224,9 @@ void Sleep(uint32_t milliseconds)
     CurrentTimeSource().Sleep(milliseconds);
 }
 
-bool SleepUnlessWoken(PauseSignal& signal, uint32_t milliseconds)
+bool SleepUnlessWoken(Event& wake, uint32_t milliseconds)
 {
-    return CurrentTimeSource().SleepUnlessWoken(signal, milliseconds);
+    return CurrentTimeSource().SleepUnlessWoken(wake, milliseconds);
 }
 
 } // namespace plat

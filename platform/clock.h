@@ -3,27 +3,12 @@
 // tick that wraps after 49.7 days, sleep, and the date and time of day (UTC and local).
 // Timing logic reads all of them through the installed time source so that tests can drive
 // the clock and set the date.
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace plat {
 
-// A pause that another thread may end early: the interface loop's wait between two passes,
-// ended by a command a worker posts.
-class PauseSignal {
-public:
-    // Ends the wait under way, or the next one when none is.
-    void Wake();
-    // Waits on the system clock until woken or the milliseconds are over; true when woken.
-    bool WaitFor(uint32_t milliseconds);
-
-private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    bool woken_ = false; // guarded by lock_
-};
+class Event;
 
 class ITimeSource {
 public:
@@ -32,9 +17,10 @@ public:
     virtual uint64_t PerformanceFrequency() = 0;   // counts per second, never 0
     virtual uint64_t MonotonicMilliseconds() = 0;  // milliseconds since an arbitrary start
     virtual void Sleep(uint32_t milliseconds) = 0; // 0 yields the processor once
-    // A sleep that the signal ends early; true when it did. Default: the sleep alone, for
-    // clocks that tests drive.
-    virtual bool SleepUnlessWoken(PauseSignal& signal, uint32_t milliseconds);
+    // A sleep that setting the event ends early (the interface loop's pause, ended by a
+    // command a worker posts); true when it did, and an auto-reset event is then reset. A set
+    // before the sleep ends it at once. Default: the sleep alone, for clocks that tests drive.
+    virtual bool SleepUnlessWoken(Event& wake, uint32_t milliseconds);
     // Wall clock: milliseconds since 1970-01-01 00:00:00 UTC. Default: the host's clock.
     virtual int64_t UnixTimeMilliseconds();
     // Local time minus UTC in seconds at the given moment. Default: the host's time zone.
@@ -70,7 +56,7 @@ uint64_t QueryPerformanceFrequency();
 uint32_t GetTickCount(); // low 32 bits of the monotonic milliseconds: wraps
 uint64_t GetTickCount64();
 void Sleep(uint32_t milliseconds);
-bool SleepUnlessWoken(PauseSignal& signal, uint32_t milliseconds);
+bool SleepUnlessWoken(Event& wake, uint32_t milliseconds);
 
 // A time zone's rule: local time minus UTC in seconds at a moment.
 class IZoneRule {

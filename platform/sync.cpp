@@ -1,5 +1,6 @@
 #include "platform/sync.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -9,17 +10,12 @@
 namespace plat {
 namespace {
 
-// One lock and one condition for every wait in the process. Never destroyed, so that
-// threads still running at exit can signal and wait safely.
-struct WaitState {
-    std::mutex mutex;
-    std::condition_variable changed;
-};
-
-WaitState& Waits()
+// One lock for every wait in the process. Never destroyed, so that threads still running at
+// exit can signal and wait safely.
+std::mutex& WaitLock()
 {
-    static WaitState* const state = new WaitState;
-    return *state;
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
 }
 
 template <class Object> struct NamedObjects {
@@ -62,18 +58,21 @@ bool ValidCounts(int32_t initialCount, int32_t maximumCount)
 
 std::unique_lock<std::mutex> WaitObject::LockWaits()
 {
-    return std::unique_lock<std::mutex>(Waits().mutex);
+    return std::unique_lock<std::mutex>(WaitLock());
 }
 
-void WaitObject::WakeWaiters()
+void WaitObject::WakeWaitersLocked()
 {
-    Waits().changed.notify_all();
+    // Each sleeper is one thread's own condition: notified under the lock, it cannot have
+    // left its wait (and destroyed the condition) before the call.
+    for (std::condition_variable* sleeper : sleepers_)
+        sleeper->notify_one();
 }
 
 uint32_t WaitObject::WaiterCount() const
 {
     auto lock = LockWaits();
-    return waiting_;
+    return static_cast<uint32_t>(sleepers_.size());
 }
 
 uint32_t WaitForObject(WaitObject* object, uint32_t milliseconds)
@@ -93,11 +92,11 @@ uint32_t WaitForObjects(std::span<WaitObject* const> objects, uint32_t milliseco
     // Time-outs run on the real clock: a test's replacement clock must not stall a wait.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::array<uint64_t, kMaximumWaitObjects> tokens{};
-    WaitState& waits = Waits();
-    std::unique_lock<std::mutex> lock(waits.mutex);
+    std::condition_variable wake; // this wait's own: only its objects notify it
+    std::unique_lock<std::mutex> lock = WaitObject::LockWaits();
     for (size_t i = 0; i < objects.size(); ++i) {
         tokens[i] = objects[i]->EnterWaitLocked();
-        ++objects[i]->waiting_;
+        objects[i]->sleepers_.push_back(&wake);
     }
 
     uint32_t result = kWaitTimeout;
@@ -114,16 +113,18 @@ uint32_t WaitForObjects(std::span<WaitObject* const> objects, uint32_t milliseco
         if (found || milliseconds == 0)
             break;
         if (milliseconds == kInfinite) {
-            waits.changed.wait(lock);
+            wake.wait(lock);
         } else if (std::chrono::steady_clock::now() >= deadline) {
             break;
         } else {
-            waits.changed.wait_until(lock, deadline);
+            wake.wait_until(lock, deadline);
         }
     }
     for (size_t i = 0; i < objects.size(); ++i) {
         objects[i]->LeaveWaitLocked(tokens[i]);
-        --objects[i]->waiting_;
+        // An object listed twice holds this wait twice: one entry goes per listing.
+        auto& sleepers = objects[i]->sleepers_;
+        sleepers.erase(std::find(sleepers.begin(), sleepers.end(), &wake));
     }
     return result;
 }
@@ -146,19 +147,13 @@ std::shared_ptr<Event> Event::CreateNamed(const std::wstring& name, bool manualR
 
 void Event::Set()
 {
-    {
-        auto lock = LockWaits();
-        signalled_ = true;
-        // Setting a manual-reset event releases every thread waiting at that moment, even
-        // when it is reset again before they run (as on the device): lock algorithms rely on it.
-        if (manualReset_)
-            ++pulseGeneration_;
-    }
-    // Waiters count themselves in under the lock before they look at the state: one that
-    // came after the change sees it, and an object no one waits on wakes no one (the command
-    // queue's lock is taken and left many times a second).
-    if (WaiterCount() > 0)
-        WakeWaiters();
+    auto lock = LockWaits();
+    signalled_ = true;
+    // Setting a manual-reset event releases every thread waiting at that moment, even
+    // when it is reset again before they run (as on the device): lock algorithms rely on it.
+    if (manualReset_)
+        ++pulseGeneration_;
+    WakeWaitersLocked();
 }
 
 void Event::Reset()
@@ -170,15 +165,13 @@ void Event::Reset()
 
 void Event::Pulse()
 {
-    {
-        auto lock = LockWaits();
-        signalled_ = false;
-        if (manualReset_)
-            ++pulseGeneration_;
-        else if (waiters_ > 0)
-            pulsePending_ = true;
-    }
-    WakeWaiters();
+    auto lock = LockWaits();
+    signalled_ = false;
+    if (manualReset_)
+        ++pulseGeneration_;
+    else if (waiters_ > 0)
+        pulsePending_ = true;
+    WakeWaitersLocked();
 }
 
 bool Event::IsSet() const
@@ -251,16 +244,13 @@ bool Semaphore::Release(int32_t count, int32_t* previousCount)
 {
     if (count <= 0)
         return false;
-    {
-        auto lock = LockWaits();
-        if (static_cast<int64_t>(count_) + count > maximum_)
-            return false;
-        if (previousCount)
-            *previousCount = count_;
-        count_ += count;
-    }
-    if (WaiterCount() > 0) // as in Event::Set
-        WakeWaiters();
+    auto lock = LockWaits();
+    if (static_cast<int64_t>(count_) + count > maximum_)
+        return false;
+    if (previousCount)
+        *previousCount = count_;
+    count_ += count;
+    WakeWaitersLocked();
     return true;
 }
 

@@ -4,12 +4,14 @@
 // objects, waits on one or any of several objects with a time-out, re-entrant critical
 // sections, interlocked counters and a thread-local slot.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -20,7 +22,8 @@ constexpr uint32_t kWaitFailed = 0xFFFFFFFFu;
 constexpr size_t kMaximumWaitObjects = 64; // more objects in one wait fail
 
 // Base of everything a thread can wait on. State changes happen under one process-wide
-// wait lock, so waiting on several objects at once takes exactly one of them.
+// wait lock, so waiting on several objects at once takes exactly one of them; a change
+// wakes only the threads waiting on the object that changed.
 class WaitObject {
 public:
     virtual ~WaitObject() = default;
@@ -42,12 +45,13 @@ protected:
     virtual bool IsSignalledForLocked(uint64_t /*token*/) const { return IsSignalledLocked(); }
     virtual void ConsumeForLocked(uint64_t /*token*/) { ConsumeLocked(); }
     virtual void LeaveWaitLocked(uint64_t /*token*/) {}
-    // Wakes every waiter; callers change their state under the lock first.
     static std::unique_lock<std::mutex> LockWaits();
-    static void WakeWaiters();
+    // Wakes the threads waiting on this object; callers change its state under the lock first.
+    void WakeWaitersLocked();
 
 private:
-    uint32_t waiting_ = 0; // guarded by the wait lock
+    // One per thread inside a wait on this object; guarded by the wait lock.
+    std::vector<std::condition_variable*> sleepers_;
 };
 
 using WaitHandle = std::shared_ptr<WaitObject>;

@@ -15,6 +15,7 @@ struct Thread::State {
     // Guarded by the wait lock.
     bool ended = false;
     uint32_t exitCode = 0;
+    Thread* handle = nullptr; // the object threads wait on, while it exists
 };
 
 namespace {
@@ -41,10 +42,18 @@ uint32_t CurrentThreadId()
     return t_threadId;
 }
 
-Thread::Thread(std::shared_ptr<State> state) : state_(std::move(state)), id_(state_->id) {}
+Thread::Thread(std::shared_ptr<State> state) : state_(std::move(state)), id_(state_->id)
+{
+    auto lock = LockWaits();
+    state_->handle = this;
+}
 
 Thread::~Thread()
 {
+    {
+        auto waitLock = LockWaits();
+        state_->handle = nullptr;
+    }
     // The last handle is gone: the thread runs on to its end and reaps itself.
     std::lock_guard<std::mutex> lock(state_->handleMutex);
     if (state_->thread.joinable())
@@ -71,12 +80,11 @@ std::shared_ptr<Thread> Thread::Start(std::function<uint32_t()> fn)
                 state->fn = nullptr;
                 code = fn();
             }
-            {
-                auto waitLock = LockWaits();
-                state->exitCode = code;
-                state->ended = true;
-            }
-            WakeWaiters();
+            auto waitLock = LockWaits();
+            state->exitCode = code;
+            state->ended = true;
+            if (state->handle)
+                state->handle->WakeWaitersLocked();
         });
     } catch (const std::system_error&) {
         return nullptr;

@@ -352,6 +352,21 @@ protected:
         return points;
     }
     size_t LastRoad() const { return town_->roads.size() - 1; }
+    // A calculated plan from the first road to the last with a stop on the middle one.
+    struct PlanWithAStop {
+        RouteManagerPtr points;
+        TargetPtr stop;
+        TargetPtr last;
+        int32_t lastLeg = 0; // the last leg's length as planned
+    };
+    void CalculatePlanWithAStop(PlanWithAStop& plan)
+    {
+        plan.points = Points({0, LastRoad() / 2, LastRoad()});
+        ASSERT_EQ(routing->CalculateRoute(plan.points, nullptr, nullptr, false, false), kRouteStatusUsable);
+        plan.points->GetAt(plan.stop, 1);
+        plan.points->GetAt(plan.last, 2);
+        plan.lastLeg = plan.last->GetRouteResult().length;
+    }
     // A fix on the first road and a guided calculation to the last one.
     RouteResult Guide(const RouteManagerPtr& points)
     {
@@ -619,18 +634,14 @@ TEST_F(RoutingOnTown, ASimulationDrivesTheStoredRouteWithGuidanceAndStopsWithIt)
 // the stop, the end of its leg, and waits there, and the next leg is calculated from there.
 TEST_F(RoutingOnTown, ASimulatedCarWaitsAtItsStartAndAtAStopUntilGuidanceTakesItOn)
 {
-    RouteManagerPtr points = Points({0, LastRoad() / 2, LastRoad()});
-    ASSERT_EQ(routing->CalculateRoute(points, nullptr, nullptr, false, false), kRouteStatusUsable);
-    TargetPtr stop, last;
-    points->GetAt(stop, 1);
-    points->GetAt(last, 2);
-    const int32_t leg = last->GetRouteResult().length;
-    const std::vector<RouteItem> items = Items(stop->GetRouteResult());
+    PlanWithAStop plan;
+    ASSERT_NO_FATAL_FAILURE(CalculatePlanWithAStop(plan));
+    const std::vector<RouteItem> items = Items(plan.stop->GetRouteResult());
     ASSERT_FALSE(items.empty());
     positioning->onStart = [&] { positioning->Drive(OnItem(items[0], 0.1f)); };
     positioning->guidance = [&] { return routing->IsGuidanceActive(); };
     script.Set({L"Arrive at the via point@then go on"});
-    ASSERT_TRUE(routing->StartSimulation(points, points->GetTotalLength(), nullptr, {}));
+    ASSERT_TRUE(routing->StartSimulation(plan.points, plan.points->GetTotalLength(), nullptr, {}));
     EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided"}));
 
     // Told of the stop some way before it.
@@ -639,14 +650,15 @@ TEST_F(RoutingOnTown, ASimulatedCarWaitsAtItsStartAndAtAStopUntilGuidanceTakesIt
     ASSERT_TRUE(WaitUntil([&] { return !routing->IsGuidanceActive(); }));
     EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided", "hold at a point"}));
     GeoPoint end;
-    ASSERT_TRUE(RouteSimulationWriter::LegEnd(stop->GetRouteResult(), end));
+    ASSERT_TRUE(RouteSimulationWriter::LegEnd(plan.stop->GetRouteResult(), end));
     EXPECT_NEAR(positioning->holdPoint.x, end.x, 1e-6);
     EXPECT_NEAR(positioning->holdPoint.y, end.y, 1e-6);
 
     // The next leg waits for the car to come to the stop, then leaves from there as the plan's
     // leg does.
     int32_t status = kRoutingNothingCalculated;
-    std::thread next([&] { status = routing->CalculateRouteAndGuide(points, nullptr, nullptr, {.allowUTurn = true}); });
+    std::thread next(
+        [&] { status = routing->CalculateRouteAndGuide(plan.points, nullptr, nullptr, {.allowUTurn = true}); });
     const bool waited = WaitUntil([&] { return positioning->heldAsked > 0; });
     positioning->Drive(OnItem(items.back(), 1.0f));
     positioning->held = true;
@@ -654,7 +666,7 @@ TEST_F(RoutingOnTown, ASimulatedCarWaitsAtItsStartAndAtAStopUntilGuidanceTakesIt
     ASSERT_TRUE(waited) << "the next leg did not wait for the car at the stop";
     ASSERT_EQ(status, kRouteStatusUsable);
     EXPECT_EQ(positioning->Holds(), (Events{"hold", "release, guided", "hold at a point", "release, guided"}));
-    EXPECT_NEAR(last->GetRouteResult().length, leg, 2);
+    EXPECT_NEAR(plan.last->GetRouteResult().length, plan.lastLeg, 2);
 }
 
 // Mended: a driven car is told of its stop some way before it, and the next leg was calculated
@@ -662,20 +674,17 @@ TEST_F(RoutingOnTown, ASimulatedCarWaitsAtItsStartAndAtAStopUntilGuidanceTakesIt
 // waits until the car is at the stop, and leaves from there as the plan's leg does.
 TEST_F(RoutingOnTown, ADrivenCarToldOfItsStopTakesTheNextLegFromTheStop)
 {
-    RouteManagerPtr points = Points({0, LastRoad() / 2, LastRoad()});
-    ASSERT_EQ(routing->CalculateRoute(points, nullptr, nullptr, false, false), kRouteStatusUsable);
-    TargetPtr stop, last;
-    points->GetAt(stop, 1);
-    points->GetAt(last, 2);
-    const int32_t leg = last->GetRouteResult().length;
-    const std::vector<RouteItem> items = Items(Guide(points));
+    PlanWithAStop plan;
+    ASSERT_NO_FATAL_FAILURE(CalculatePlanWithAStop(plan));
+    const std::vector<RouteItem> items = Items(Guide(plan.points));
     ASSERT_FALSE(items.empty());
     script.Set({L"Arrive at the via point@then go on"});
     positioning->Drive(OnItem(items.back(), 0.1f));
     ASSERT_TRUE(WaitUntil([&] { return !routing->IsGuidanceActive(); }));
 
     int32_t status = kRoutingNothingCalculated;
-    std::thread next([&] { status = routing->CalculateRouteAndGuide(points, nullptr, nullptr, {.allowUTurn = true}); });
+    std::thread next(
+        [&] { status = routing->CalculateRouteAndGuide(plan.points, nullptr, nullptr, {.allowUTurn = true}); });
     const bool waited = WaitUntil([&] { return routing->IsWaitingForCarAtStop(); });
     // Halfway it is not there yet; at the leg's end it is.
     positioning->Drive(OnItem(items.back(), 0.5f));
@@ -683,7 +692,7 @@ TEST_F(RoutingOnTown, ADrivenCarToldOfItsStopTakesTheNextLegFromTheStop)
     next.join();
     ASSERT_TRUE(waited) << "the next leg did not wait for the car at the stop";
     ASSERT_EQ(status, kRouteStatusUsable);
-    EXPECT_NEAR(last->GetRouteResult().length, leg, 2);
+    EXPECT_NEAR(plan.last->GetRouteResult().length, plan.lastLeg, 2);
     routing->StopGuidance(true);
 }
 

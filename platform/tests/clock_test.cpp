@@ -5,6 +5,8 @@
 #include <thread>
 #include <gtest/gtest.h>
 
+#include "platform/sync.h"
+
 namespace {
 
 class FakeClock final : public plat::ITimeSource {
@@ -63,23 +65,23 @@ TEST(Clock, SystemClockIsMonotonicAndSleeps)
     EXPECT_GE(plat::GetTickCount64(), 20u);
 }
 
-// The interface loop's pause: a wake from another thread ends the system clock's sleep, one
+// The interface loop's pause: a set from another thread ends the system clock's sleep, one
 // that came before the sleep ends the next at once, and a clock that a test drives only sleeps.
 TEST(Clock, AWokenPauseEndsEarlyOnTheSystemClockOnly)
 {
-    plat::PauseSignal signal;
-    std::thread waker([&] { signal.Wake(); });
-    EXPECT_TRUE(plat::SleepUnlessWoken(signal, 600000)); // ten minutes unless woken
+    plat::Event wake(false, false);
+    std::thread waker([&] { wake.Set(); });
+    EXPECT_TRUE(plat::SleepUnlessWoken(wake, 600000)); // ten minutes unless woken
     waker.join();
-    EXPECT_FALSE(plat::SleepUnlessWoken(signal, 1)) << "the wake was taken";
+    EXPECT_FALSE(plat::SleepUnlessWoken(wake, 1)) << "the wake was taken";
 
-    signal.Wake();
-    EXPECT_TRUE(plat::SleepUnlessWoken(signal, 600000));
+    wake.Set();
+    EXPECT_TRUE(plat::SleepUnlessWoken(wake, 600000));
 
     FakeClock fake;
     ScopedClock scoped(&fake);
-    signal.Wake();
-    EXPECT_FALSE(plat::SleepUnlessWoken(signal, 10));
+    wake.Set();
+    EXPECT_FALSE(plat::SleepUnlessWoken(wake, 10));
     EXPECT_EQ(fake.ms, 10u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -159,6 +160,74 @@ TEST(Sync, ManualSetReleasesEveryCurrentWaiterEvenWhenResetAtOnce)
         t.join();
     EXPECT_EQ(woken, 3);
     EXPECT_EQ(plat::WaitForObject(event.get(), 0), kWaitTimeout) << "a later waiter sees the reset";
+}
+
+// A waitable the test signals, counting how often its waiter looked at it: every look after
+// the first is a wake that waiter was given.
+class WatchedObject final : public plat::WaitObject {
+public:
+    void Signal()
+    {
+        auto lock = LockWaits();
+        signalled_ = true;
+        WakeWaitersLocked();
+    }
+    int Looks() const
+    {
+        auto lock = LockWaits();
+        return looks_;
+    }
+
+private:
+    bool IsSignalledLocked() const override
+    {
+        ++looks_;
+        return signalled_;
+    }
+    bool signalled_ = false; // both guarded by the wait lock
+    mutable int looks_ = 0;
+};
+
+// Signals keep to their object: a thread waiting on something else sleeps through many sets,
+// pulses and releases that another thread takes, and wakes only at its own object's signal.
+TEST(Sync, ASignalWakesOnlyTheThreadsWaitingOnItsObject)
+{
+    auto autoEvent = plat::Event::Create(false, false);
+    auto manualEvent = plat::Event::Create(true, false);
+    auto semaphore = plat::Semaphore::Create(0, 1);
+    struct Case {
+        const char* name;
+        plat::WaitObject* object;
+        std::function<void()> signal;
+    };
+    const Case cases[] = {
+        {"auto-reset set", autoEvent.get(), [&] { autoEvent->Set(); }},
+        {"manual-reset pulse", manualEvent.get(), [&] { manualEvent->Pulse(); }},
+        {"semaphore release", semaphore.get(), [&] { semaphore->Release(); }},
+    };
+    constexpr int kRounds = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchedObject watched;
+        std::thread bystander([&] { plat::WaitForObject(&watched, kReleasedWaitMs); });
+        EXPECT_TRUE(Eventually([&] { return watched.WaiterCount() == 1; }));
+        std::atomic<int> taken{0};
+        std::thread taker([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                if (plat::WaitForObject(c.object, kReleasedWaitMs) == kWaitObject0)
+                    ++taken;
+            }
+        });
+        for (int i = 0; i < kRounds; ++i) {
+            EXPECT_TRUE(Eventually([&] { return c.object->WaiterCount() == 1; }));
+            c.signal();
+            EXPECT_TRUE(Eventually([&] { return taken == i + 1; }));
+        }
+        taker.join();
+        watched.Signal();
+        bystander.join();
+        EXPECT_EQ(watched.Looks(), 2) << "once on entering the wait, once at its own signal";
+    }
 }
 
 TEST(Sync, SemaphoreCounts)

@@ -686,7 +686,7 @@ bool CScriptPlayer::Condition(const Command& command)
         for (int32_t number : ShownDialogs())
             if (number == command.number)
                 return true;
-        return m_playedStartDialogs.count(command.number) != 0;
+        return m_playedStartDialogs.Has(command.number);
     case Op::WaitVisible:
     case Op::WaitText: {
         CGUIObject* object = gui ? gui->GetObjectByID(command.number) : nullptr;
@@ -822,25 +822,36 @@ std::vector<int32_t> CScriptPlayer::ShownDialogs()
     return shown;
 }
 
+void PlayedStartAnimations::Look(const std::function<int32_t(int32_t)>& rootOf,
+                                 const std::function<bool(int32_t)>& played)
+{
+    if (m_firstPlayed && m_secondPlayed)
+        return;
+    for (int32_t number = 0; number < kDialogNumbers; ++number) {
+        const int32_t root = rootOf(number);
+        const bool first = root == CNavPictureAnimator::kFirstStartAnimation;
+        if ((first || root == CNavPictureAnimator::kSecondStartAnimation) && played(root)) {
+            m_dialogs.insert(number);
+            (first ? m_firstPlayed : m_secondPlayed) = true;
+        }
+    }
+}
+
 void CScriptPlayer::NotePlayedStartAnimations()
 {
-    // Once every start animation has played nothing is left to note: each look walks the
-    // interface's objects, a sixth of the interface thread's time while the map redraws.
     CMyGUI* gui = Gui();
-    if (!gui || m_startAnimationsNoted)
+    if (!gui)
         return;
-    size_t animations = 0;
-    for (int32_t number = 0; number < kDialogNumbers; ++number) {
-        const DialogInfo* info = GetDialogTable().Find(number);
-        if (!info || (info->objectId != CNavPictureAnimator::kFirstStartAnimation &&
-                      info->objectId != CNavPictureAnimator::kSecondStartAnimation))
-            continue;
-        ++animations;
-        if (auto* animator = dynamic_cast<CNavPictureAnimator*>(gui->GetObjectByID(info->objectId));
-            animator && animator->HasPlayed())
-            m_playedStartDialogs.insert(number);
-    }
-    m_startAnimationsNoted = animations > 0 && m_playedStartDialogs.size() == animations;
+    m_playedStartDialogs.Look(
+        [](int32_t number) {
+            // Find, not the application's lookup: that reports an unknown number as an error.
+            const DialogInfo* info = GetDialogTable().Find(number);
+            return info ? static_cast<int32_t>(info->objectId) : 0;
+        },
+        [gui](int32_t objectId) {
+            auto* animator = dynamic_cast<CNavPictureAnimator*>(gui->GetObjectByID(objectId));
+            return animator && animator->HasPlayed();
+        });
 }
 
 // The dialogs shown when an expectation failed: which page a click reached instead.

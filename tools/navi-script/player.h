@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,23 @@ public:
 private:
     int m_generations = 0;
     uint64_t m_awaitedPost = 0; // the last post of the generation looked for
+};
+
+// The dialogs of the two start animations that have played. The player looks before each
+// step (the first look can come after both have ended on a slow start); once both animations
+// are noted, the dialog table is not walked again.
+class PlayedStartAnimations {
+public:
+    // rootOf: a dialog number's root object id (0 for none); played: whether the animator of
+    // that object has played (false when there is none).
+    void Look(const std::function<int32_t(int32_t dialog)>& rootOf,
+              const std::function<bool(int32_t objectId)>& played);
+    bool Has(int32_t dialog) const { return m_dialogs.count(dialog) != 0; }
+
+private:
+    std::set<int32_t> m_dialogs;
+    bool m_firstPlayed = false;
+    bool m_secondPlayed = false;
 };
 
 class CScriptPlayer : public CGUIInputSource, public CGUIObserver {
@@ -116,8 +134,6 @@ public:
 private:
     std::string WaitReason(const Command& command);
     std::string ShownSummary();
-    // The start animations' dialogs that have played, looked at before each step: the first
-    // look can come after both have ended on a slow start.
     void NotePlayedStartAnimations();
     void Step();
     // True when the command is done; false while it waits. A failure ends the run.
@@ -170,8 +186,7 @@ private:
     bool m_failed = false;
     std::string m_failure;
     std::vector<std::string> m_unmet; // the expect lines that timed out, with their reasons
-    std::set<int32_t> m_playedStartDialogs;
-    bool m_startAnimationsNoted = false; // every start animation's dialog is in the set
+    PlayedStartAnimations m_playedStartDialogs;
     uint64_t m_startTick = 0;
     uint64_t m_framesAtLastEnd = 0;    // frames presented when the last command ended
     uint64_t m_mapFramesAtLastEnd = 0; // frames the map had drawn then

@@ -105,7 +105,7 @@ void CGUICommandHandler::InsertWaiting(CGUICommand* command)
     command->m_postNumber = ++m_posts;
     m_posted = true;
     if (std::this_thread::get_id() != m_interfaceThread.load())
-        m_pause.Wake();
+        m_pause.Set();
     // Behind every command of the same priority: equal priorities run in posting order.
     for (Queue::Iterator it = m_waiting.GetFirst(); it.IsValid(); ++it) {
         if ((*it)->m_priority > command->m_priority) {

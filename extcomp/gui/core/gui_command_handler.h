@@ -14,6 +14,7 @@
 #include "base/services/command_queue_interface.h"
 #include "extcomp/gui/core/gui_list.h"
 #include "platform/clock.h"
+#include "platform/sync.h"
 
 class CGUICommand;
 
@@ -101,12 +102,11 @@ private:
     CSemaphore m_lock;     // "QueueSemaphore", count 1, not re-entrant
     bool m_closed = false; // set by DeleteInstance: posts through the interface are dropped
     uint64_t m_posts = 0;  // guarded by m_lock
-    // Set by every post. A flag, not an event: setting a platform event wakes every waiting
-    // thread of the process, and commands are posted many times a second.
+    // Set by every post, the interface thread's own too (the pause's event is not).
     std::atomic<bool> m_posted{false};
-    // Woken by a post from any thread but the interface thread (the one that made the
-    // handler, or the last to run a pass): a command posting commands for ever on the
+    // Auto reset; set by a post from any thread but the interface thread (the one that made
+    // the handler, or the last to run a pass): a command posting commands for ever on the
     // interface thread still leaves the pauses.
-    plat::PauseSignal m_pause;
+    plat::Event m_pause{false, false};
     std::atomic<std::thread::id> m_interfaceThread;
 };

@@ -2,7 +2,10 @@
 #include "tools/navi-script/player.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
+#include "app/controls/picture_animator.h"
 #include "app/controls/search_input_field.h"
 #include "extcomp/gui/core/gui_button.h"
 #include "extcomp/gui/core/gui_command.h"
@@ -87,6 +90,48 @@ public:
 private:
     int& m_runs;
 };
+
+// The start animations' dialogs are looked for until both have played, then no more: the
+// walk of the dialog table ran at every step of the whole run.
+TEST(ScriptPlayerWaits, PlayedStartAnimationsAreLookedForUntilBothAreNoted)
+{
+    constexpr int32_t kFirstDialog = 3, kSecondDialog = 7, kOtherDialog = 9;
+    const std::map<int32_t, int32_t> roots = {
+        {kFirstDialog, CNavPictureAnimator::kFirstStartAnimation},
+        {kSecondDialog, CNavPictureAnimator::kSecondStartAnimation},
+        {kOtherDialog, CNavPictureAnimator::kWaitAnimation}, // an animation, not a start one
+    };
+    const auto rootOf = [&](int32_t dialog) {
+        const auto found = roots.find(dialog);
+        return found != roots.end() ? found->second : 0;
+    };
+    naviscript::PlayedStartAnimations noted;
+    std::set<int32_t> played;
+    int asked = 0;
+    const auto look = [&] {
+        noted.Look(rootOf, [&](int32_t objectId) {
+            ++asked;
+            return played.count(objectId) != 0;
+        });
+    };
+    look();
+    EXPECT_FALSE(noted.Has(kFirstDialog));
+    EXPECT_EQ(asked, 2) << "only the two animations' dialogs are asked about";
+    played.insert(CNavPictureAnimator::kFirstStartAnimation);
+    look();
+    EXPECT_TRUE(noted.Has(kFirstDialog));
+    EXPECT_FALSE(noted.Has(kSecondDialog));
+    // The first stays noted once its animator is gone (the second dialog replaced it).
+    played = {CNavPictureAnimator::kSecondStartAnimation};
+    look();
+    EXPECT_TRUE(noted.Has(kFirstDialog));
+    EXPECT_TRUE(noted.Has(kSecondDialog));
+    EXPECT_FALSE(noted.Has(kOtherDialog));
+    const int askedWhenBoth = asked;
+    look();
+    look();
+    EXPECT_EQ(asked, askedWhenBoth) << "both noted: the dialogs are not looked at again";
+}
 
 // While the car drives, a persistent filler is posted again after every pass: what waited
 // when the input was taken has run all the same, three generations of it. A look at the

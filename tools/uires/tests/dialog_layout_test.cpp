@@ -151,6 +151,51 @@ TEST_F(DialogLayout, EveryDialogAndPopupFitsItsTextsAndObjectsAtEveryBlock)
     EXPECT_TRUE(all.empty()) << all;
 }
 
+// Each dialog file's name and text.
+std::vector<std::pair<std::string, std::string>> DialogFiles()
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(entry.path().filename().string(),
+                           std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    return files;
+}
+
+// The opening tags of the search lists in a dialog file's text.
+std::vector<std::string> ComplexListTags(const std::string& text)
+{
+    static const std::regex list("<CNavComplexList [^>]*>");
+    std::vector<std::string> tags;
+    for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it)
+        tags.push_back(it->str());
+    return tags;
+}
+
+// A tag's numeric fields by name.
+std::map<std::string, int> NumbersOf(const std::string& tag)
+{
+    static const std::regex number("([A-Za-z0-9]+)=\"(-?[0-9]+)\"");
+    std::map<std::string, int> numbers;
+    for (std::sregex_iterator a(tag.begin(), tag.end(), number), end; a != end; ++a)
+        numbers[(*a)[1]] = std::stoi((*a)[2]);
+    return numbers;
+}
+
+// Picture symbol to its height at the native block (pictures.csv).
+std::map<std::string, int> PictureHeights()
+{
+    std::map<std::string, int> heights;
+    std::ifstream in(std::filesystem::path(NAV_UI_DATA_DIR) / "pictures.csv");
+    const std::regex row("(IMG_[A-Z0-9_]+),([0-9]+),([0-9]+),.*");
+    std::smatch m;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_match(line, m, row))
+            heights[m[1]] = std::stoi(m[3]);
+    return heights;
+}
+
 // Each search list of the dialog files: its numbers, and its three fonts' heights at the
 // native block (fonts.csv) as "InputFont", "TitleFont" and "ValueFont".
 std::vector<std::pair<std::string, std::map<std::string, int>>> SearchListHeaders()
@@ -164,22 +209,14 @@ std::vector<std::pair<std::string, std::map<std::string, int>>> SearchListHeader
             if (std::regex_match(line, m, row))
                 fontSizes[m[1]] = std::stoi(m[2]);
     }
-    const std::regex list("<CNavComplexList [^>]*>");
-    const std::regex number("([A-Za-z0-9]+)=\"(-?[0-9]+)\"");
     const std::regex font("(InputFont|TitleFont|ValueFont)=\"@([A-Z0-9_]+)\"");
     std::vector<std::pair<std::string, std::map<std::string, int>>> lists;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(NAV_UI_DATA_DIR) + "/dialogs")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it) {
-            std::map<std::string, int> v;
-            const std::string tag = it->str();
-            for (std::sregex_iterator a(tag.begin(), tag.end(), number); a != end; ++a)
-                v[(*a)[1]] = std::stoi((*a)[2]);
-            for (std::sregex_iterator a(tag.begin(), tag.end(), font); a != end; ++a)
+    for (const auto& [name, text] : DialogFiles()) {
+        for (const std::string& tag : ComplexListTags(text)) {
+            std::map<std::string, int> v = NumbersOf(tag);
+            for (std::sregex_iterator a(tag.begin(), tag.end(), font), end; a != end; ++a)
                 v[(*a)[1]] = fontSizes.count((*a)[2]) != 0 ? fontSizes[(*a)[2]] : 0;
-            lists.emplace_back(entry.path().filename().string() + " list " + std::to_string(lists.size() + 1),
-                               std::move(v));
+            lists.emplace_back(name + " list " + std::to_string(lists.size() + 1), std::move(v));
         }
     }
     return lists;
@@ -236,22 +273,15 @@ TEST(SearchListHeader, EachLineIsTallerThanItsFont)
 // its centre.
 TEST(SearchListEntries, AOneLineEntryStandsLevelWithItsIcon)
 {
-    const std::regex list("<CNavComplexList [^>]*>");
     const std::regex title("TitleTextID=\"@(TXT_LIST_CATEGORY|TXT_LIST_SUBCATEGORY)\"");
-    const std::regex number("([A-Za-z0-9]+)=\"(-?[0-9]+)\"");
     int lists = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(NAV_UI_DATA_DIR) + "/dialogs")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it) {
-            const std::string tag = it->str();
+    for (const auto& [name, text] : DialogFiles()) {
+        for (const std::string& tag : ComplexListTags(text)) {
             std::smatch t;
             if (!std::regex_search(tag, t, title))
                 continue;
-            SCOPED_TRACE(entry.path().filename().string() + " " + t[1].str());
-            std::map<std::string, int> v;
-            for (std::sregex_iterator a(tag.begin(), tag.end(), number); a != end; ++a)
-                v[(*a)[1]] = std::stoi((*a)[2]);
+            SCOPED_TRACE(name + " " + t[1].str());
+            std::map<std::string, int> v = NumbersOf(tag);
             ++lists;
             // The line's centre is half its height down the entry, the icon's half the entry's.
             EXPECT_LE(std::abs(v["EntryLine0Height"] - v["EntryHeight"]), 1);
@@ -266,31 +296,19 @@ TEST(SearchListEntries, AOneLineEntryStandsLevelWithItsIcon)
 // bottom frame line (a stored list with one entry showed a box open at the bottom).
 TEST(SearchListHeader, ItsPicturesAreNoHigherThanTheHeader)
 {
-    std::map<std::string, int> heights; // picture symbol to its height at the native block
-    {
-        std::ifstream in(std::string(NAV_UI_DATA_DIR) + "/pictures.csv");
-        const std::regex row("(IMG_[A-Z0-9_]+),([0-9]+),([0-9]+),.*");
-        std::smatch m;
-        for (std::string line; std::getline(in, line);)
-            if (std::regex_match(line, m, row))
-                heights[m[1]] = std::stoi(m[3]);
-    }
+    std::map<std::string, int> heights = PictureHeights();
     ASSERT_FALSE(heights.empty());
-    const std::regex list("<CNavComplexList [^>]*>");
     const std::regex header("HeaderHeight=\"([0-9]+)\"");
     const std::regex image(
         "(IdleImage|IdleTextImage|ActiveKeyImage|ActivePointerImage|PressedImage)=\"@([A-Z0-9_]+)\"");
     int lists = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(NAV_UI_DATA_DIR) + "/dialogs")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it) {
-            const std::string tag = it->str();
+    for (const auto& [name, text] : DialogFiles()) {
+        for (const std::string& tag : ComplexListTags(text)) {
             std::smatch h;
             ASSERT_TRUE(std::regex_search(tag, h, header));
-            SCOPED_TRACE(entry.path().filename().string() + " list " + std::to_string(++lists));
+            SCOPED_TRACE(name + " list " + std::to_string(++lists));
             int images = 0;
-            for (std::sregex_iterator a(tag.begin(), tag.end(), image); a != end; ++a, ++images) {
+            for (std::sregex_iterator a(tag.begin(), tag.end(), image), end; a != end; ++a, ++images) {
                 const std::string symbol = (*a)[2];
                 ASSERT_EQ(heights.count(symbol), 1u) << symbol;
                 EXPECT_LE(heights[symbol], std::stoi(h[1])) << (*a)[1] << " " << symbol;
@@ -547,13 +565,11 @@ TEST(DialogFiles, EveryCursorStartsHidden)
 {
     const std::regex shown("<CGUICursor [^>]*Invisible=\"false\"");
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
-        if (entry.path().extension() != ".xml")
+    for (const auto& [name, text] : DialogFiles()) {
+        if (std::filesystem::path(name).extension() != ".xml")
             continue;
         ++files;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_FALSE(std::regex_search(text, shown)) << entry.path().filename();
+        EXPECT_FALSE(std::regex_search(text, shown)) << name;
     }
     EXPECT_GT(files, 0);
 }
@@ -563,30 +579,20 @@ TEST(DialogFiles, EveryCursorStartsHidden)
 // over a 30-high picture, so that the typed name sat on the picture's bottom edge.
 TEST(DialogFiles, AStoreFieldsLinesLieOnItsPicture)
 {
-    std::map<std::string, int> heights; // picture symbol to its height at the native block
-    {
-        std::ifstream in(std::filesystem::path(NAV_UI_DATA_DIR) / "pictures.csv");
-        const std::regex row("(IMG_[A-Z0-9_]+),([0-9]+),([0-9]+),.*");
-        std::smatch m;
-        for (std::string line; std::getline(in, line);)
-            if (std::regex_match(line, m, row))
-                heights[m[1]] = std::stoi(m[3]);
-    }
+    std::map<std::string, int> heights = PictureHeights();
     const std::string open = "<CNav2LineTextFieldStore ", close = "</CNav2LineTextFieldStore>";
     const std::regex picture("NormalImage=\"@([A-Z0-9_]+)\"");
     const std::regex line("<CNavSearchInputField [^>]* Y=\"([0-9]+)\" Width=\"[0-9]+\" Height=\"([0-9]+)\"");
     int fields = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [name, text] : DialogFiles()) {
         for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1), ++fields) {
             const size_t stop = text.find(close, at);
-            ASSERT_NE(stop, std::string::npos) << entry.path().filename();
+            ASSERT_NE(stop, std::string::npos) << name;
             const std::string body = text.substr(at, stop - at);
             const std::string tag = body.substr(0, body.find('>'));
             std::smatch image;
-            ASSERT_TRUE(std::regex_search(tag, image, picture)) << entry.path().filename();
-            SCOPED_TRACE(entry.path().filename().string() + " " + image[1].str());
+            ASSERT_TRUE(std::regex_search(tag, image, picture)) << name;
+            SCOPED_TRACE(name + " " + image[1].str());
             ASSERT_EQ(heights.count(image[1]), 1u);
             int lines = 0;
             for (std::sregex_iterator l(body.begin(), body.end(), line), end; l != end; ++l, ++lines)
@@ -605,17 +611,15 @@ TEST(DialogFiles, ASettingsRowsLabelKeepsItsMarginFromTheRowsEdge)
     const std::string open = "<CNavSettingsControl ";
     const std::regex offset("<CGUIText [^>]*OffsetX=\"(-?[0-9]+)\"");
     int rows = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [name, text] : DialogFiles()) {
         for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1), ++rows) {
             // The row's label is the first text after the control's record.
             const size_t label = text.find("<CGUIText ", at);
-            ASSERT_NE(label, std::string::npos) << entry.path().filename();
+            ASSERT_NE(label, std::string::npos) << name;
             std::smatch m;
             const std::string tag = text.substr(label, text.find('>', label) - label + 1);
-            ASSERT_TRUE(std::regex_search(tag, m, offset)) << entry.path().filename();
-            EXPECT_GE(std::stoi(m[1]), 8) << entry.path().filename() << " row " << rows;
+            ASSERT_TRUE(std::regex_search(tag, m, offset)) << name;
+            EXPECT_GE(std::stoi(m[1]), 8) << name << " row " << rows;
         }
     }
     EXPECT_GT(rows, 0);
@@ -639,13 +643,11 @@ TEST(DialogFiles, TheCursorsOfCodeAndOfTheFilesShareOneColour)
     std::transform(global->begin(), global->end(), global->begin(), ::toupper);
     const std::regex cursor("<CGUICursor [^>]*Colour=\"([0-9A-Fa-f]+)\"");
     int cursors = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(NAV_UI_DATA_DIR) / "dialogs")) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& [name, text] : DialogFiles()) {
         for (std::sregex_iterator it(text.begin(), text.end(), cursor), end; it != end; ++it, ++cursors) {
             std::string colour = (*it)[1];
             std::transform(colour.begin(), colour.end(), colour.begin(), ::toupper);
-            EXPECT_EQ(colour, *global) << entry.path().filename();
+            EXPECT_EQ(colour, *global) << name;
         }
     }
     EXPECT_GT(cursors, 0);

@@ -19,6 +19,7 @@
 #include "extcomp/gui/core/tests/support/recording_receiver.h"
 #include "extcomp/gui/core/tests/support/scripted_input_source.h"
 #include "extcomp/gui/core/tests/support/trace_recorder.h"
+#include "platform/sync.h"
 
 namespace {
 
@@ -228,15 +229,15 @@ TEST(RunLoop, ACommandPostedDuringAPassStartsTheNextPassAtOnce)
     EXPECT_EQ(loop.input.polls, 18) << "nine passes before each pause";
 }
 
-// A clock whose pause ends at once when the loop's signal was woken, as the system clock's does.
+// A clock whose pause ends at once when the loop's wake event was set, as the system clock's does.
 class WakingClock : public DrivenClock {
 public:
-    bool SleepUnlessWoken(plat::PauseSignal& signal, uint32_t milliseconds) override
+    bool SleepUnlessWoken(plat::Event& wake, uint32_t milliseconds) override
     {
         ++pauses;
         if (duringPause)
             duringPause();
-        if (signal.WaitFor(0)) {
+        if (plat::WaitForObject(&wake, 0) == plat::kWaitObject0) {
             ++woken;
             return true;
         }
