@@ -134,14 +134,14 @@ tsan() {
 }
 tsan base/base_tests 'Sfs*:JobQueueThread*'
 tsan extcomp/ergl/comps/ergl/code/ergl_tests 'ErglThreads*'
-tsan extcomp/gui/core/guicore_tests 'ImageCache*'
+tsan extcomp/gui/core/guicore_tests 'ImageCache*:ResourceFileHandlerTest.MembersOpenOnSeveralThreadsAtOnce'
 tsan mapview/mapview_tests 'DrawingThreads*:SchematicDrawerThreads*'
 tsan navilib/navilib_tests 'Guidance*:RoutingOnTown*:TmcManagerThreads*:MapControlThreads*'
 tsan poi/poi_tests 'AddressSearch*:PoiAlongRoute*:PoiCategoryTable*:PoiWarner*:PoiOvermapData*'
 tsan positioning/positioning_tests 'GpsManagerTest*:GpsPortsTest*'
 tsan advisor/advisor_tests '*JunctionViewSelectedShownAndDroppedWhileAnotherThreadReads'
 tsan appcore/appcore_tests 'EventHubThreads*:SessionStateThreads*:DialogHistoryThreads*:PluginCommandsThreads*:MapOverlayThreads*:AppCoreThreads*:RouteJobsThreads*'
-tsan platform/platform_tests 'DeviceKeys*:PowerSupplyFolder*:DeviceCard*:InstanceTest*'
+tsan platform/platform_tests 'DeviceKeys*:PowerSupplyFolder*:DeviceCard*:InstanceTest*:Sync.*:Thread.*'
 tsan navmgmt/navmgmt_tests 'NavFormatterThreads*:SearchSessionThreads*:SearchModelThreads*:MapViewFramesThreads*:FavoritePoiThreads*:HardwareKeyThreads*'
 tsan app/commands/commands_tests 'ResolutionThreads*'
 
