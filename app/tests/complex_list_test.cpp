@@ -888,6 +888,67 @@ TEST_F(ComplexListTest, TakingAResultPostsSelectFillerFollowUpAndStopInOrder)
     }
 }
 
+// A tap takes the result it lands on: the header's own, or an entry below it, which moves into
+// the header and is the one selected. Entries replaced between the press and the release are no
+// longer the ones pressed: nothing is taken, never the result now in the pressed one's place.
+TEST_F(ComplexListTest, ATapTakesTheResultItLandsOn)
+{
+    const struct Case {
+        const char* name;
+        int32_t pressed = -1; // an entry's index; -1 the header
+        int32_t handle = 81;  // the header's handle once the tap is taken; 0 nothing taken
+        const char* header = "40 Quinashton Street";
+        bool refilled = false; // a search replaced the entries after the press
+    } cases[] = {
+        {"the header"},
+        {"the first entry below it", 1, 82, "42 Quinashton Street"},
+        {"the second entry below it", 2, 83, "44 Quinashton Street"},
+        {"an entry refilled after the press", 1, 0, "", true},
+    };
+    const std::vector<Record> stored = {
+        {"40 Quinashton Street", 81, 0, "Rostorford"},
+        {"42 Quinashton Street", 82, 0, "Rostorford"},
+        {"44 Quinashton Street", 83, 0, "Rostorford"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListOptions o;
+        o.id = CNavComplexList::kStoredList;
+        o.minLength = 0;
+        CNavComplexList* list = Make(o);
+        list->SetFocus();
+        Posted();
+        Pour(list, stored);
+        Posted();
+        ASSERT_TRUE(list->IsExpanded());
+        ASSERT_EQ(Text(list, 0), "40 Quinashton Street");
+        tree->Draw();
+        CGUIObject* pressed = c.pressed < 0 ? list->GetHeader() : list->GetList()->GetEntry(c.pressed);
+        tree->handler->SetPressedObject(pressed);
+        if (c.refilled) {
+            list->ResetSearch();
+            Pour(list,
+                 {{"44 Quinashton Street", 93, 0}, {"40 Quinashton Street", 91, 0}, {"42 Quinashton Street", 92, 0}});
+            Posted();
+            tree->Draw();
+        }
+        if (CGUIObject* still = tree->handler->GetPressedObject(); still && still != list->GetHeader())
+            list->GetList()->DoClick(Px(20), Px(60));
+        list->DoClick(Px(20), c.pressed < 0 ? Px(25) : Px(60));
+        tree->handler->SetPressedObject(nullptr);
+        const std::vector<std::string> posted = PostedWithoutIndex();
+        const bool selected = std::find(posted.begin(), posted.end(), "select") != posted.end();
+        EXPECT_EQ(selected, c.handle != 0);
+        if (c.handle != 0) {
+            EXPECT_EQ(list->GetHeader()->GetData(), c.handle);
+            EXPECT_EQ(Text(list, 1), c.header);
+        }
+        delete dialog;
+        dialog = nullptr;
+        Posted();
+    }
+}
+
 TEST_F(ComplexListTest, FirstResultOfTheCountryAndPoiListsKeepsTheirOwnRules)
 {
     struct Case {

@@ -171,6 +171,38 @@ TEST_F(ScriptRecentBothSearches, OneAddressFoundBothWaysIsListedOnce)
     EXPECT_EQ(records, 1u) << text.size() << " bytes";
 }
 
+// A tap on the recent destinations takes the result it lands on, at once, at both sizes: the
+// header's (40, 130 m) or the entry's below it (42, 140 m). Clicked at the middle of the whole
+// open list, a tap lands on the entry, not the header.
+class ScriptRecentTap : public ScriptRunOnDemoRoot {
+protected:
+    void PlayAtBothSizes(const char* tail)
+    {
+        const path played = root().parent_path() / tail;
+        std::ofstream(played, std::ios::binary)
+            << scriptrun::HostText(path(NAV_SCRIPTS_DIR) / "recent_two_stored.fragment")
+            << scriptrun::HostText(path(NAV_SCRIPTS_DIR) / tail);
+        for (const char* size : {"480x272", "800x480"}) {
+            SCOPED_TRACE(size);
+            // Each size stores its two destinations on a fresh copy.
+            scriptrun::fs::remove_all(root());
+            scriptrun::fs::copy(SourceRoot(), root(), scriptrun::fs::copy_options::recursive);
+            EXPECT_EQ(PlayFile(played.string(), {"--size", size}), 0) << ReportText();
+            scriptrun::fs::remove_all(report());
+        }
+    }
+};
+
+TEST_F(ScriptRecentTap, OneTapOnTheHeaderTakesItsResult)
+{
+    PlayAtBothSizes("recent_header_tap.script");
+}
+
+TEST_F(ScriptRecentTap, OneTapOnTheEntryBelowTakesThatEntry)
+{
+    PlayAtBothSizes("recent_entry_tap.script");
+}
+
 // Mended: after a restart the recent entry of a house number at a junction was routed "90 m", to
 // a point half a block short of its flag on the crossing street, where the address typed by hand
 // is 140 m to the flag. Read back, it routes as it did when stored: the same length and the same
