@@ -45,6 +45,31 @@ bool SamePoint(const GeoPoint& a, const GeoPoint& b)
     return a.x == b.x && a.y == b.y;
 }
 
+bool IsVertex(const GeoPoint& p, const std::vector<GeoPoint>& shape)
+{
+    return std::any_of(shape.begin(), shape.end(), [&](const GeoPoint& v) { return SamePoint(v, p); });
+}
+
+// The matched segment's ends are a route item's, whose shape is cut at the route's start and
+// destination: one end may lie between two vertices of the link. Such a segment is placed on
+// the shape by its ends' distances along it.
+bool DrivenAgainstShape(const PositionInfo& position, const std::vector<GeoPoint>& shape)
+{
+    if (!IsVertex(position.segmentFirst, shape) || !IsVertex(position.segmentSecond, shape)) {
+        const double first = DistanceAlongShape(position.segmentFirst, shape);
+        const double second = DistanceAlongShape(position.segmentSecond, shape);
+        if (first != second)
+            return second < first;
+    }
+    for (const GeoPoint& vertex : shape) {
+        if (SamePoint(vertex, position.segmentFirst))
+            return false;
+        if (SamePoint(vertex, position.segmentSecond))
+            return true;
+    }
+    return false;
+}
+
 double Manhattan(const GeoPoint& a, const GeoPoint& b)
 {
     return std::fabs(double(a.x) - double(b.x)) + std::fabs(double(a.y) - double(b.y));
@@ -247,15 +272,9 @@ void LinkProjection::AddPosition(const PositionInfo& position)
     std::vector<GeoPoint> shape;
     if (position.linkNumber != -1 && usable && FetchLink(position.linkNumber, object, shape)) {
         if (shape.size() >= 2) {
-            for (const GeoPoint& vertex : shape) {
-                if (SamePoint(vertex, position.segmentFirst))
-                    break;
-                if (SamePoint(vertex, position.segmentSecond)) {
-                    // Driven against the shape: measure from the end the vehicle came from.
-                    std::reverse(shape.begin(), shape.end());
-                    break;
-                }
-            }
+            // Driven against the shape: measure from the end the vehicle came from.
+            if (DrivenAgainstShape(position, shape))
+                std::reverse(shape.begin(), shape.end());
             Insert(RoutePoint{position.matchedPosition, shape[0], position.linkNumber,
                               float(DistanceAlongShape(position.matchedPosition, shape)), 0});
             return;

@@ -244,6 +244,18 @@ protected:
     {
         return OnShape(item.geometry, 0, t, int32_t(item.linkId), onRoute);
     }
+    // A position on the item the given metres before its end.
+    static PositionInfo BeforeEnd(const RouteItem& item, double metres)
+    {
+        const std::vector<GeoPoint>& g = item.geometry;
+        for (size_t i = g.size() - 1; i > 0; --i) {
+            const double step = GeoDistance(g[i - 1].x, g[i - 1].y, g[i].x, g[i].y);
+            if (metres <= step || i == 1)
+                return OnShape(g, i - 1, float(std::max(0.0, 1.0 - metres / step)), int32_t(item.linkId));
+            metres -= step;
+        }
+        return OnItem(item);
+    }
     // A road of the town that the route does not use.
     size_t RoadOffTheRoute(const RouteResult& route) const
     {
@@ -442,6 +454,54 @@ TEST_F(Guidance, ABackgroundRouteWaitsUntilTheCarAtAStopIsOnTheRoute)
         }
     }
     FAIL() << "no road of the town where the route from a stop turns back";
+}
+
+// A traffic recalculation taken over a few tens of metres before the arrival, whether it was
+// asked for on the arrival's road or on the road before, leads on to the destination. Mended:
+// on the route's last item, cut at the destination, a car driving against its road's shape was
+// taken for one along it, and the route from it went round the block to arrive.
+TEST_F(Guidance, ARouteTakenOverJustBeforeTheArrivalLeadsOnToIt)
+{
+    struct Case {
+        int back = 0;          // items before the last where the recalculation is asked for
+        double asked = 100;    // metres before that item's end
+        double takenOver = 48; // metres before the destination
+    };
+    // The last item is about 95 m long: 100 m before its end is its first junction.
+    const Case cases[] = {{}, {0, 60, 30}, {1, 20}, {0, 100, 20}};
+    for (const Case& c : cases) {
+        OnboardServer& s = Make();
+        s.SetRouteOptionFlag(1);
+        RouteResult route;
+        // Half way along the last road's middle segment, some way from either junction.
+        const size_t road = town_->roads.size() - 1;
+        const RoutePointListPtr destination =
+            planner->ProjectPointOnLink(OnRoad(road).matchedPosition, files_->roadIds[road]);
+        s.CalculateRoute(route, OnRoad(0), destination, 0, nullptr, 1, 1, 1, 0);
+        ASSERT_EQ(route.status, kRouteStatusUsable);
+        const std::vector<RouteItem> items = Items(route);
+        ASSERT_GE(items.size(), 3u);
+        const RouteItem& last = items.back();
+        const RouteItem& asked = items[items.size() - 1 - size_t(c.back)];
+        for (size_t i = 0; i + 1 + size_t(c.back) < items.size(); ++i)
+            positioning->Drive(OnItem(items[i]));
+        positioning->Drive(BeforeEnd(asked, c.asked));
+        log.Clear();
+        ASSERT_TRUE(s.Recalculate(nullptr));
+        ASSERT_TRUE(WaitUntil([&] { return s.HasBackgroundRoute(); }));
+        for (double before = c.takenOver; before > 4; before -= 4)
+            positioning->Drive(BeforeEnd(last, before));
+        const Events events = log.Events();
+        EXPECT_EQ(events.empty() ? "" : events.front(), "recalculated 8") << "asked " << c.asked << " back " << c.back;
+        EXPECT_EQ(std::count(events.begin(), events.end(), "started"), 0)
+            << "asked " << c.asked << " back " << c.back << " taken over " << c.takenOver;
+        const RouteResult now = s.GetCurrentRoute();
+        ASSERT_FALSE(Items(now).empty());
+        EXPECT_EQ(Items(now).back().linkId, last.linkId);
+        EXPECT_LE(now.length, int32_t(asked.length) + int32_t(last.length));
+        s.StopGuidance();
+        server.Reset();
+    }
 }
 
 TEST_F(Guidance, ThePeriodicBackgroundRouteIsTakenOverOnceAtTheNextPosition)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -233,6 +234,101 @@ TEST_F(RoutePlannerOnLargerTown, FirstGuidanceRouteIsWhole)
     EXPECT_EQ(Walk(guided), Walk(asked));
     EXPECT_EQ(guided.length, asked.length);
     EXPECT_EQ(guided.time, asked.time);
+}
+
+// A car some tens of metres before its destination on its own road, driven either way: the
+// route from the car is the stretch between them, however it is asked for. The matched segment
+// may be a route item's, cut at the route's start or destination; a car against the road's
+// shape on such a segment was taken for one along it, and its route went round the block.
+TEST_F(RoutePlannerOnTown, ADestinationAheadOnTheCarsOwnRoadIsReachedAlongIt)
+{
+    ASSERT_TRUE(planner->Open(RdPath()));
+    constexpr int32_t kOnRequest = 0, kFirstGuidance = 1, kBackground = 2;
+    enum Cut { kWhole, kAtDestination, kAtStart };
+    struct Case {
+        double gap = 48; // metres from the car to the destination
+        Cut cut = kWhole;
+        int32_t kind = kOnRequest;
+        uint8_t reuse = 0;
+        uint8_t perLinkSpeed = 0;
+    };
+    const Case cases[] = {
+        {},
+        {.gap = 2},
+        {.gap = 80},
+        {.cut = kAtDestination},
+        {.gap = 20, .cut = kAtDestination},
+        {.gap = 2, .cut = kAtDestination},
+        {.cut = kAtStart},
+        {.cut = kAtDestination, .kind = kFirstGuidance},
+        {.cut = kAtDestination, .reuse = 1},
+        {.cut = kAtDestination, .kind = kBackground, .reuse = 1, .perLinkSpeed = 1},
+        {.cut = kAtStart, .kind = kBackground, .perLinkSpeed = 1},
+    };
+    // A few roads each way are enough: every road of the town is alike here.
+    size_t tried = 0;
+    for (size_t road = 0; road < town_->roads.size() && tried < 8; ++road) {
+        for (const bool reversed : {false, true}) {
+            std::vector<GeoPoint> shape;
+            for (const IntPoint& p : town_->roads[road].points)
+                shape.push_back(MicroDegreesToDegrees(p));
+            if (reversed)
+                std::reverse(shape.begin(), shape.end());
+            std::vector<double> along{0};
+            for (size_t i = 1; i < shape.size(); ++i)
+                along.push_back(along.back() + GeoDistance(shape[i - 1].x, shape[i - 1].y, shape[i].x, shape[i].y));
+            if (shape.size() < 2 || along.back() < 130 || (reversed && town_->roads[road].oneWay))
+                continue;
+            ++tried;
+            // The point s metres along the road in the driven direction, and its segment.
+            const auto at = [&](double s, size_t* segment = nullptr) {
+                size_t i = 0;
+                while (i + 2 < shape.size() && along[i + 1] < s)
+                    ++i;
+                if (segment)
+                    *segment = i;
+                const double t = (s - along[i]) / (along[i + 1] - along[i]);
+                const GeoPoint &a = shape[i], &b = shape[i + 1];
+                return GeoPoint{float(a.x + t * (b.x - a.x)), float(a.y + t * (b.y - a.y))};
+            };
+            const int32_t link = files_->roadIds[road];
+            const auto matched = [&](double s, const Case& c) {
+                size_t segment = 0;
+                PositionInfo car;
+                car.matchedPosition = at(s, &segment);
+                car.gps.longitude = car.matchedPosition.x;
+                car.gps.latitude = car.matchedPosition.y;
+                car.gps.positionValid = 0;
+                car.gps.hdop = 1.0f;
+                car.segmentFirst = c.cut == kAtStart ? at(s - 3) : shape[segment];
+                car.segmentSecond = c.cut == kAtDestination ? at(s + c.gap) : shape[segment + 1];
+                car.linkNumber = link;
+                car.linkObject = link;
+                car.onRoad = 1;
+                car.matchedCourse = int16_t(GeoBearing(car.segmentFirst, car.segmentSecond));
+                return car;
+            };
+            for (const Case& c : cases) {
+                RouteOptions options = *planner->GetRouteOptions();
+                options.perLinkSpeedData = c.perLinkSpeed;
+                planner->SetRouteOptions(options);
+                const double from = 25;
+                const RoutePointListPtr destination = planner->ProjectPointOnLink(at(from + c.gap), link);
+                // The search before, from farther back on the road, as the route being driven was.
+                RouteResult before, r;
+                planner->CalculateFromPosition(before, matched(from - 20, c), destination, 0, nullptr, -1, kOnRequest,
+                                               0);
+                planner->CalculateFromPosition(r, matched(from, c), destination, c.reuse, nullptr, -1, c.kind, 0);
+                const std::string what = "road " + std::to_string(road) + (reversed ? " against" : " along") + " gap " +
+                                         std::to_string(int(c.gap)) + " cut " + std::to_string(c.cut) + " kind " +
+                                         std::to_string(c.kind) + " reuse " + std::to_string(c.reuse);
+                ASSERT_EQ(r.status, kRouteStatusUsable) << what;
+                EXPECT_NEAR(r.length, c.gap, 3) << what;
+                EXPECT_EQ(Walk(r), std::vector<uint32_t>{uint32_t(link)}) << what;
+            }
+        }
+    }
+    EXPECT_GT(tried, 0u);
 }
 
 TEST_F(RoutePlannerOnTown, TwoThreadsCalculateAtOnce)
