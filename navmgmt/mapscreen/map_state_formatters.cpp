@@ -34,7 +34,12 @@ bool HasCalculatedRoute(IRouteManager& plan)
 
 } // namespace navmgmt
 
-namespace {} // namespace
+namespace {
+
+// A message's decision while the route does not pass it.
+constexpr int32_t kTmcOffRoute = 2;
+
+} // namespace
 
 bool CMapStatusFormatter::GetData(MapStatusData& out)
 {
@@ -63,11 +68,20 @@ bool CMapStatusFormatter::GetData(MapStatusData& out)
 bool CManualCollisionFormatter::GetData(uint32_t& messageId)
 {
     const std::shared_ptr<CNavAppCore> app = CNavAppCore::Instance();
-    int32_t id = 0;
-    if (!app || !app->PopPendingTmcMessage(id))
+    if (!app)
         return false;
-    messageId = static_cast<uint32_t>(id);
-    return true;
+    const std::shared_ptr<ITmcManager> tmc = TmcManager();
+    // A message the route no longer passes asks nothing: on a busy machine the car could reach
+    // the stop before the question came up, and the popup then offered only Undo and Close. A
+    // route calculated again reports the messages still on it afresh.
+    for (int32_t id = 0; app->PopPendingTmcMessage(id);) {
+        const TmcMessageInfoPtr message = tmc ? tmc->GetMessage(id) : nullptr;
+        if (message && message->decision == kTmcOffRoute)
+            continue;
+        messageId = static_cast<uint32_t>(id);
+        return true;
+    }
+    return false;
 }
 
 bool COnMapTargetFormatter::GetData(OnMapTargetData& out)

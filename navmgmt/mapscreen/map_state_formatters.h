@@ -47,7 +47,7 @@ public:
 class CManualCollisionFormatter : public CNavFormatter {
 public:
     // The oldest queued TMC message waiting for the user's decision, taken out of the queue;
-    // false when none waits.
+    // queued messages the route no longer passes are dropped on the way. False when none waits.
     bool GetData(uint32_t& messageId);
 };
 

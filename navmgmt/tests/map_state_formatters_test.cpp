@@ -99,6 +99,37 @@ TEST_F(MapStateFormatters, ManualCollisionsOldestFirst)
     kit.Pump();
 }
 
+// A queued message the route no longer passes (decision 2: the car reached its stop first, or
+// the leg was calculated again without it) is not asked: its popup offered only Undo and Close.
+// A message the manager does not know is still handed on; its popup tells it is gone.
+TEST_F(MapStateFormatters, ManualCollisionsSkipMessagesOffTheRoute)
+{
+    const std::shared_ptr<CNavAppCore> app = CNavAppCore::Instance();
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(kit.core->GetTMCManagerImpl(true));
+    tmc->mode = 2;
+    struct Case {
+        int32_t id;
+        int32_t decision; // -1: unknown to the manager
+    };
+    const Case cases[] = {{51, 2}, {52, 0}, {53, 2}, {54, 1}, {55, -1}, {56, 2}};
+    std::vector<TmcMessageEntry> entries;
+    for (const Case& row : cases) {
+        auto message = std::make_shared<TmcMessageInfo>();
+        message->messageId = row.id;
+        message->decision = row.decision;
+        if (row.decision >= 0)
+            tmc->messages.push_back(message);
+        entries.push_back(TmcMessageEntry{0, message});
+    }
+    app->OnTmcMessages(&entries);
+    std::vector<uint32_t> asked;
+    for (uint32_t id = 0; CManualCollisionFormatter().GetData(id);)
+        asked.push_back(id);
+    EXPECT_EQ(asked, (std::vector<uint32_t>{52, 54, 55}));
+    kit.Pump();
+}
+
 TEST_F(MapStateFormatters, MapPointTargetTexts)
 {
     OnMapTargetData data;

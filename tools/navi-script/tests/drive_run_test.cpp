@@ -569,6 +569,9 @@ class ScriptMultiStopDrive : public DriveRun {};
 
 TEST_F(ScriptMultiStopDrive, LeadsBackAlongTheRoadFromTheStopToTheLastDestination)
 {
+    // The first leg is short: at eight times a busy machine could still be bringing up the
+    // traffic question as the car reached the stop, and a message behind the car is not asked.
+    SetSimulationSpeed("2.000000");
     ExpectCleanRun(Play("multi_stop_drive.script"));
     const std::vector<std::string> lines = Lines(HostText(base_ / "speech.txt"));
     const auto stop = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
