@@ -222,6 +222,32 @@ protected:
             shape.push_back(MicroDegreesToDegrees(p));
         return shape;
     }
+    // A car halfway along the middle segment of a road, in one of its two courses.
+    struct CarMidRoad {
+        size_t road;
+        std::vector<GeoPoint> heading; // the road's shape in the car's course
+        int32_t link;
+        size_t segment;
+        PositionInfo car;
+    };
+    // Such a car on every road before the last (the destination), both ways.
+    std::vector<CarMidRoad> CarsMidRoad() const
+    {
+        std::vector<CarMidRoad> cars;
+        for (size_t road = 0; road + 1 < town_->roads.size(); ++road) {
+            const std::vector<GeoPoint> shape = RoadShape(road);
+            if (shape.size() < 2)
+                continue;
+            for (const bool reversed : {false, true}) {
+                CarMidRoad c{road, shape, files_->roadIds[road], (shape.size() - 1) / 2, {}};
+                if (reversed)
+                    std::reverse(c.heading.begin(), c.heading.end());
+                c.car = OnShape(c.heading, c.segment, 0.5f, c.link);
+                cars.push_back(std::move(c));
+            }
+        }
+        return cars;
+    }
     PositionInfo OnRoad(size_t road, bool onRoute = true) const
     {
         const auto shape = RoadShape(road);
@@ -368,41 +394,30 @@ TEST_F(Guidance, ACarTurningOnTheFirstRoadOfTheRouteFromAStopHasNotLeftIt)
 {
     OnboardServer& s = Make();
     const size_t destination = town_->roads.size() - 1;
-    for (size_t road = 0; road < destination; ++road) {
-        std::vector<GeoPoint> shape = RoadShape(road);
-        if (shape.size() < 2)
+    for (const CarMidRoad& c : CarsMidRoad()) {
+        positioning->Drive(c.car);
+        RouteResult ahead, free;
+        s.CalculateRoute(ahead, c.car, Destination(destination), 0, nullptr, 1, 1, 0, 0);
+        s.StopGuidance();
+        s.CalculateRoute(free, c.car, Destination(destination), 0, nullptr, 1, 1, 0, 1);
+        const std::vector<RouteItem> items = Items(free);
+        // A route that turns back on the car's road.
+        if (free.status != kRouteStatusUsable || ahead.status != kRouteStatusUsable || free.length >= ahead.length ||
+            items.empty() || int32_t(items[0].linkId) != c.link) {
+            s.StopGuidance();
             continue;
-        for (const bool reversed : {false, true}) {
-            std::vector<GeoPoint> heading = shape;
-            if (reversed)
-                std::reverse(heading.begin(), heading.end());
-            const int32_t link = files_->roadIds[road];
-            const size_t segment = (shape.size() - 1) / 2;
-            const PositionInfo car = OnShape(heading, segment, 0.5f, link);
-            positioning->Drive(car);
-            RouteResult ahead, free;
-            s.CalculateRoute(ahead, car, Destination(destination), 0, nullptr, 1, 1, 0, 0);
-            s.StopGuidance();
-            s.CalculateRoute(free, car, Destination(destination), 0, nullptr, 1, 1, 0, 1);
-            const std::vector<RouteItem> items = Items(free);
-            // A route that turns back on the car's road.
-            if (free.status != kRouteStatusUsable || ahead.status != kRouteStatusUsable ||
-                free.length >= ahead.length || items.empty() || int32_t(items[0].linkId) != link) {
-                s.StopGuidance();
-                continue;
-            }
-            log.Clear();
-            // Rolling on in its course, against the route, before it turns.
-            positioning->Drive(OnShape(heading, segment, 0.8f, link, false));
-            EXPECT_EQ(log.Events(), Events{}) << "road " << road;
-            EXPECT_EQ(s.GetCurrentRoute().route, free.route);
-            // Turned and on the route; against it again, it has left it.
-            positioning->Drive(OnItem(items[0], 0.5f));
-            positioning->Drive(OnShape(heading, segment, 0.9f, link, false));
-            EXPECT_EQ(log.Events().empty() ? "" : log.Events().front(), "started") << "road " << road;
-            s.StopGuidance();
-            return;
         }
+        log.Clear();
+        // Rolling on in its course, against the route, before it turns.
+        positioning->Drive(OnShape(c.heading, c.segment, 0.8f, c.link, false));
+        EXPECT_EQ(log.Events(), Events{}) << "road " << c.road;
+        EXPECT_EQ(s.GetCurrentRoute().route, free.route);
+        // Turned and on the route; against it again, it has left it.
+        positioning->Drive(OnItem(items[0], 0.5f));
+        positioning->Drive(OnShape(c.heading, c.segment, 0.9f, c.link, false));
+        EXPECT_EQ(log.Events().empty() ? "" : log.Events().front(), "started") << "road " << c.road;
+        s.StopGuidance();
+        return;
     }
     FAIL() << "no road of the town where the route from a stop turns back";
 }
@@ -415,43 +430,32 @@ TEST_F(Guidance, ABackgroundRouteWaitsUntilTheCarAtAStopIsOnTheRoute)
 {
     OnboardServer& s = Make();
     const size_t destination = town_->roads.size() - 1;
-    for (size_t road = 0; road < destination; ++road) {
-        std::vector<GeoPoint> shape = RoadShape(road);
-        if (shape.size() < 2)
-            continue;
-        for (const bool reversed : {false, true}) {
-            std::vector<GeoPoint> heading = shape;
-            if (reversed)
-                std::reverse(heading.begin(), heading.end());
-            const int32_t link = files_->roadIds[road];
-            const size_t segment = (shape.size() - 1) / 2;
-            const PositionInfo car = OnShape(heading, segment, 0.5f, link);
-            positioning->Drive(car);
-            // With speed data the recalculation below runs in the background.
-            s.SetRouteOptionFlag(1);
-            RouteResult free;
-            s.CalculateRoute(free, car, Destination(destination), 0, nullptr, 1, 1, 1, 1);
-            const std::vector<RouteItem> items = Items(free);
-            // A route that turns back on the car's road.
-            if (free.status != kRouteStatusUsable || items.empty() || int32_t(items[0].linkId) != link ||
-                CourseDifference(car.matchedCourse, OnItem(items[0], 0.5f).matchedCourse) < 90) {
-                s.StopGuidance();
-                continue;
-            }
-            log.Clear();
-            ASSERT_TRUE(s.Recalculate(nullptr));
-            ASSERT_TRUE(WaitUntil([&] { return s.HasBackgroundRoute(); })) << "road " << road;
-            // Rolling on in its course before it turns.
-            positioning->Drive(OnShape(heading, segment, 0.8f, link, false));
-            EXPECT_EQ(log.Events(), Events{}) << "road " << road;
-            EXPECT_EQ(s.GetCurrentRoute().route, free.route);
-            // Turned and on the route; the next position takes the background route over.
-            positioning->Drive(OnItem(items[0], 0.5f));
-            positioning->Drive(OnItem(items[0], 0.6f));
-            EXPECT_EQ(log.Events(), Events{"recalculated 8"}) << "road " << road;
+    for (const CarMidRoad& c : CarsMidRoad()) {
+        positioning->Drive(c.car);
+        // With speed data the recalculation below runs in the background.
+        s.SetRouteOptionFlag(1);
+        RouteResult free;
+        s.CalculateRoute(free, c.car, Destination(destination), 0, nullptr, 1, 1, 1, 1);
+        const std::vector<RouteItem> items = Items(free);
+        // A route that turns back on the car's road.
+        if (free.status != kRouteStatusUsable || items.empty() || int32_t(items[0].linkId) != c.link ||
+            CourseDifference(c.car.matchedCourse, OnItem(items[0], 0.5f).matchedCourse) < 90) {
             s.StopGuidance();
-            return;
+            continue;
         }
+        log.Clear();
+        ASSERT_TRUE(s.Recalculate(nullptr));
+        ASSERT_TRUE(WaitUntil([&] { return s.HasBackgroundRoute(); })) << "road " << c.road;
+        // Rolling on in its course before it turns.
+        positioning->Drive(OnShape(c.heading, c.segment, 0.8f, c.link, false));
+        EXPECT_EQ(log.Events(), Events{}) << "road " << c.road;
+        EXPECT_EQ(s.GetCurrentRoute().route, free.route);
+        // Turned and on the route; the next position takes the background route over.
+        positioning->Drive(OnItem(items[0], 0.5f));
+        positioning->Drive(OnItem(items[0], 0.6f));
+        EXPECT_EQ(log.Events(), Events{"recalculated 8"}) << "road " << c.road;
+        s.StopGuidance();
+        return;
     }
     FAIL() << "no road of the town where the route from a stop turns back";
 }

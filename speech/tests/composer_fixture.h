@@ -146,6 +146,20 @@ protected:
         return copy.text;
     }
 
+    // The opening the composer says ahead of the advice, first composed at start (where it
+    // says nothing yet, as the advisor's first call finds it).
+    std::wstring OpeningAt(const Advice& advice, int32_t start)
+    {
+        Advice first = advice;
+        EXPECT_TRUE(Compose(first, start)) << start;
+        EXPECT_EQ(first.text, L"") << start;
+        AdviceList list;
+        list.AddAdvice(first);
+        EXPECT_TRUE(composer.ComposeAhead(list)) << start;
+        list.GetAdvice(0, first);
+        return first.text;
+    }
+
     struct DriveStep {
         int32_t distance;
         const wchar_t* text;

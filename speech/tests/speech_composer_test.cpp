@@ -88,14 +88,7 @@ TEST_F(SpeechComposer, AnOpeningThatSaysWhatThePhaseWillSayUsesItUp)
     int32_t walk = 20;
     for (const Case& c : cases) {
         const Advice advice = MakeAdvice(L"TurnLeft", ++walk, 3000);
-        Advice first = advice;
-        ASSERT_TRUE(Compose(first, c.start));
-        ASSERT_EQ(first.text, L"") << c.start;
-        AdviceList list;
-        list.AddAdvice(first);
-        ASSERT_TRUE(composer.ComposeAhead(list));
-        list.GetAdvice(0, first);
-        EXPECT_EQ(first.text, c.opening) << c.start;
+        EXPECT_EQ(OpeningAt(advice, c.start), c.opening) << c.start;
         EXPECT_EQ(SpokenAt(advice, 790), c.middle) << c.start;
     }
 }
@@ -259,14 +252,7 @@ TEST_F(SpeechComposer, AnOpeningJustBeyondAShortApproachUsesUpItsMiddlePhase)
     int32_t walk = 30;
     for (const Case& c : cases) {
         const Advice advice = MakeAdvice(L"TurnLeft", ++walk, 188);
-        Advice first = advice;
-        ASSERT_TRUE(Compose(first, c.start));
-        ASSERT_EQ(first.text, L"") << c.start;
-        AdviceList list;
-        list.AddAdvice(first);
-        ASSERT_TRUE(composer.ComposeAhead(list));
-        list.GetAdvice(0, first);
-        EXPECT_EQ(first.text, c.opening) << c.start;
+        EXPECT_EQ(OpeningAt(advice, c.start), c.opening) << c.start;
         EXPECT_EQ(SpokenAt(advice, 166), c.at166) << c.start;
         EXPECT_EQ(SpokenAt(advice, 90), L"Now turn left") << c.start;
     }

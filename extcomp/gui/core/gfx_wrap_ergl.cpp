@@ -73,6 +73,28 @@ private:
     bool held_ = false; // false when the lock was never created
 };
 
+// Opens the file through the resource handler, hands it to use and closes it again, also when
+// use throws (the exception goes on). False when the file cannot be opened.
+template <class Use> bool WithResourceFile(const CTextString& path, Use&& use)
+{
+    CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance();
+    CFileBase* file = handler ? handler->Open(path) : nullptr;
+    if (!file)
+        return false;
+    try {
+        use(file);
+        file->Rewind();
+    } catch (...) {
+        try {
+            handler->Close(file);
+        } catch (...) {
+        }
+        throw;
+    }
+    handler->Close(file);
+    return true;
+}
+
 } // namespace
 
 CGfxWrapeRGL::CGfxWrapeRGL()
@@ -335,24 +357,9 @@ CGfxImage* CGfxWrapeRGL::Decoded(int32_t imageId)
     m_files[index] = CTextString();
     m_notedWidth[index] = 0;
     m_notedHeight[index] = 0;
-    CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance();
-    CFileBase* file = nullptr;
     try {
-        file = handler ? handler->Open(path) : nullptr;
-        if (file) {
-            entry.reset(LoadImageThreadsafe(file));
-            file->Rewind();
-            CFileBase* done = file;
-            file = nullptr;
-            handler->Close(done);
-        }
+        WithResourceFile(path, [&](CFileBase* file) { entry.reset(LoadImageThreadsafe(file)); });
     } catch (...) {
-        if (file) {
-            try {
-                handler->Close(file);
-            } catch (...) {
-            }
-        }
         throw Report("CGfxWrapeRGL::LoadImg: Problem while loading image.\n");
     }
     if (!entry)
@@ -370,13 +377,8 @@ bool CGfxWrapeRGL::NotedSize(int32_t imageId, int32_t& width, int32_t& height)
     if (m_images[index] || !m_noted[index])
         return false;
     if (m_notedWidth[index] == 0) {
-        CGUIResourceFileHandler* handler = CGUIResourceFileHandler::GetInstance();
-        CFileBase* file = nullptr;
         try {
-            file = handler ? handler->Open(m_files[index]) : nullptr;
-            if (!file)
-                return false;
-            {
+            const bool opened = WithResourceFile(m_files[index], [&](CFileBase* file) {
                 eRImg_LoadLock lock;
                 if (eRImg_Decoder* decoder = eRImg_FindDecoder(file)) {
                     // Only a size the decoder would give the bitmaps.
@@ -385,18 +387,10 @@ bool CGfxWrapeRGL::NotedSize(int32_t imageId, int32_t& width, int32_t& height)
                         m_notedHeight[index] = decoder->GetHeight();
                     }
                 }
-            }
-            file->Rewind();
-            CFileBase* done = file;
-            file = nullptr;
-            handler->Close(done);
+            });
+            if (!opened)
+                return false;
         } catch (...) {
-            if (file) {
-                try {
-                    handler->Close(file);
-                } catch (...) {
-                }
-            }
             return false; // the decoding reports it
         }
         if (m_notedWidth[index] == 0)

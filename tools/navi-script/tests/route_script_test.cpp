@@ -17,6 +17,18 @@ namespace {
 using scriptrun::ScriptRunOnDemoRoot;
 using scriptrun::fs::path;
 
+// The pictures a run saved in its shots folder (none when it saved none). The folder alone:
+// the demo root's landmarks are pictures of the same kind.
+std::vector<path> ShotsIn(const path& folder)
+{
+    std::vector<path> shots;
+    if (scriptrun::fs::is_directory(folder))
+        for (const auto& entry : scriptrun::fs::directory_iterator(folder))
+            if (entry.path().extension() == ".bmp")
+                shots.push_back(entry.path());
+    return shots;
+}
+
 // Each run accepts the safety notice first.
 
 class ScriptRoutePlan : public ScriptRunOnDemoRoot {};
@@ -90,12 +102,7 @@ class ScriptRouteMode : public ScriptRunOnDemoRoot {};
 TEST_F(ScriptRouteMode, TheScreenshotHoldsTheRoutesColour)
 {
     ASSERT_EQ(Play("route_mode_screenshot.script"), 0) << ReportText();
-    std::vector<path> shots;
-    // The shots folder alone: the demo root's landmarks are pictures of the same kind.
-    if (scriptrun::fs::is_directory(root() / "NaviShots"))
-        for (const auto& entry : scriptrun::fs::directory_iterator(root() / "NaviShots"))
-            if (entry.path().extension() == ".bmp")
-                shots.push_back(entry.path());
+    const std::vector<path> shots = ShotsIn(root() / "NaviShots");
     ASSERT_EQ(shots.size(), 1u);
     const scriptrun::Shot shot = scriptrun::ReadShot(shots[0]);
     ASSERT_EQ(shot.error, "") << shots[0];
@@ -112,10 +119,7 @@ TEST_F(ScriptRouteOverviewWhole, TheOverviewShowsTheWholeLineAtBothSizes)
         SCOPED_TRACE(size);
         scriptrun::fs::remove_all(root() / "NaviShots");
         ASSERT_EQ(Play("route_overview_whole.script", {"--size", size}), 0) << ReportText();
-        std::vector<path> shots;
-        for (const auto& entry : scriptrun::fs::directory_iterator(root() / "NaviShots"))
-            if (entry.path().extension() == ".bmp")
-                shots.push_back(entry.path());
+        const std::vector<path> shots = ShotsIn(root() / "NaviShots");
         ASSERT_EQ(shots.size(), 1u);
         const scriptrun::Shot shot = scriptrun::ReadShot(shots[0]);
         ASSERT_EQ(shot.error, "") << shots[0];
