@@ -36,12 +36,6 @@ constexpr ui::ObjectId kScrollingPanel = ui::OBJ_SCROLLING_PANEL;
 constexpr ui::ObjectId kScrollingOptions = ui::OBJ_SCROLLING_OPTIONS_MENU;
 constexpr ui::ObjectId kCalculateRoutePanel = ui::OBJ_ROUTE_PANEL;
 constexpr ui::ObjectId kCalculateRouteOptions = ui::OBJ_MAP_ROUTE_OPTIONS_MENU;
-constexpr ui::ObjectId kLogbookIndicator = ui::OBJ_STATUS_LOGBOOK;
-constexpr ui::ObjectId kBatteryIndicator = ui::OBJ_STATUS_BATTERY;
-constexpr ui::ObjectId kTmcIndicator = ui::OBJ_STATUS_TMC;
-constexpr ui::ObjectId kGpsIndicator = ui::OBJ_STATUS_GPS;
-constexpr ui::ObjectId kSoundIndicator = ui::OBJ_STATUS_SOUND;
-constexpr ui::ObjectId kDirectionIndicator = ui::OBJ_STATUS_DIRECTION;
 constexpr ui::ObjectId kVolumeBar = ui::OBJ_VOLUME_CONTROL;
 constexpr ui::ObjectId kCalculationCheck = ui::OBJ_TOOLBOX_OPEN;
 
@@ -153,25 +147,25 @@ void CNavLibMapInterface::CreateStatusBarFillers()
 {
     CAppBuilders& builders = GetAppBuilders();
     IMapScreenHub& hub = GetHub();
-    CGUICommand* battery = Build(builders.statusBatteryFillerCmd, kBatteryIndicator);
-    hub.Subscribe(HubEvent::PowerState, battery, kBatteryIndicator);
-    CGUICommand* direction = Build(builders.statusDirectionFillerCmd, kDirectionIndicator);
-    hub.Subscribe(HubEvent::Position, direction, kDirectionIndicator);
-    CGUICommand* gps = Build(builders.statusGPSFillerCmd, kGpsIndicator);
-    hub.Subscribe(HubEvent::StatusIndicators, gps, kGpsIndicator);
+    CGUICommand* battery = Build(builders.statusBatteryFillerCmd, ui::OBJ_STATUS_BATTERY);
+    hub.Subscribe(HubEvent::PowerState, battery, ui::OBJ_STATUS_BATTERY);
+    CGUICommand* direction = Build(builders.statusDirectionFillerCmd, ui::OBJ_STATUS_DIRECTION);
+    hub.Subscribe(HubEvent::Position, direction, ui::OBJ_STATUS_DIRECTION);
+    CGUICommand* gps = Build(builders.statusGPSFillerCmd, ui::OBJ_STATUS_GPS);
+    hub.Subscribe(HubEvent::StatusIndicators, gps, ui::OBJ_STATUS_GPS);
     // The indicators hide while a junction view covers the map: kind 23 tells.
-    hub.Subscribe(HubEvent::JunctionView, battery, kBatteryIndicator);
-    hub.Subscribe(HubEvent::JunctionView, direction, kDirectionIndicator);
-    hub.Subscribe(HubEvent::JunctionView, gps, kGpsIndicator);
-    CGUICommand* logbook = Build(builders.statusLogbookFillerCmd, kLogbookIndicator);
-    hub.Subscribe(HubEvent::Trip, logbook, kLogbookIndicator);
-    hub.Subscribe(HubEvent::JunctionView, logbook, kLogbookIndicator);
-    CGUICommand* tmc = Build(builders.statusTMCFillerCmd, kTmcIndicator);
-    hub.Subscribe(HubEvent::TmcStatus, tmc, kTmcIndicator);
-    hub.Subscribe(HubEvent::JunctionView, tmc, kTmcIndicator);
-    CGUICommand* sound = Build(builders.statusSoundFillerCmd, kSoundIndicator);
-    hub.Subscribe(HubEvent::Volume, sound, kSoundIndicator);
-    hub.Subscribe(HubEvent::JunctionView, sound, kSoundIndicator);
+    hub.Subscribe(HubEvent::JunctionView, battery, ui::OBJ_STATUS_BATTERY);
+    hub.Subscribe(HubEvent::JunctionView, direction, ui::OBJ_STATUS_DIRECTION);
+    hub.Subscribe(HubEvent::JunctionView, gps, ui::OBJ_STATUS_GPS);
+    CGUICommand* logbook = Build(builders.statusLogbookFillerCmd, ui::OBJ_STATUS_LOGBOOK);
+    hub.Subscribe(HubEvent::Trip, logbook, ui::OBJ_STATUS_LOGBOOK);
+    hub.Subscribe(HubEvent::JunctionView, logbook, ui::OBJ_STATUS_LOGBOOK);
+    CGUICommand* tmc = Build(builders.statusTMCFillerCmd, ui::OBJ_STATUS_TMC);
+    hub.Subscribe(HubEvent::TmcStatus, tmc, ui::OBJ_STATUS_TMC);
+    hub.Subscribe(HubEvent::JunctionView, tmc, ui::OBJ_STATUS_TMC);
+    CGUICommand* sound = Build(builders.statusSoundFillerCmd, ui::OBJ_STATUS_SOUND);
+    hub.Subscribe(HubEvent::Volume, sound, ui::OBJ_STATUS_SOUND);
+    hub.Subscribe(HubEvent::JunctionView, sound, ui::OBJ_STATUS_SOUND);
     hub.Subscribe(HubEvent::MapView, builders.mapCtrlFillerCmd(kMapControl), kMapControl);
     hub.Subscribe(HubEvent::Volume, Build(builders.volumeFillerCmd, kVolumeBar), kVolumeBar);
     CreateCheckCalculationFiller();
@@ -180,8 +174,8 @@ void CNavLibMapInterface::CreateStatusBarFillers()
 void CNavLibMapInterface::UnsubscribeStatusBarFillers()
 {
     // 322 and 667 are objects of the status bar too, though this set builds no filler for them.
-    Unsubscribe(GetHub(), {kBatteryIndicator, kDirectionIndicator, kGpsIndicator, kLogbookIndicator, kTmcIndicator,
-                           kMapControl, kVolumeBar, ui::ObjectId(322), ui::ObjectId(667)});
+    Unsubscribe(GetHub(), {ui::OBJ_STATUS_BATTERY, ui::OBJ_STATUS_DIRECTION, ui::OBJ_STATUS_GPS, ui::OBJ_STATUS_LOGBOOK,
+                           ui::OBJ_STATUS_TMC, kMapControl, kVolumeBar, ui::ObjectId(322), ui::ObjectId(667)});
     UnsubscribeCheckCalculationFiller();
 }
 
