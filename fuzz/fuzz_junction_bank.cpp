@@ -2,6 +2,7 @@
 // picture it lists read and decoded onto a screen, and a few ids it does not list.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "extcomp/ergl/comps/ergl/code/ergl.h"
 #include "extcomp/ergl/comps/ergl/code/ergl_screen.h"
@@ -27,7 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t* at = data + 12 + 12 * i;
         const int32_t id = static_cast<int32_t>(at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24);
         bank.Load(id, screen);
-        bank.Has(id + 1);
+        // The next id, which the index may not list; none past the largest.
+        if (id < std::numeric_limits<int32_t>::max())
+            bank.Has(id + 1);
     }
     bank.Load(-1, screen);
     bank.Close();
